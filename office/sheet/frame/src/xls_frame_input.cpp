@@ -29,6 +29,7 @@ xlsPaintTarget TargetOf(Painter* painter)
     xlsPaintTarget target;
     if (painter != nullptr) {
         target.dc = painter->dc;
+        target.painter = painter;
         target.dpiX = painter->dpiX > 0 ? painter->dpiX : 96;
         target.dpiY = painter->dpiY > 0 ? painter->dpiY : 96;
     }

@@ -5,6 +5,7 @@
 #include "painter/painter.h"
 #include "painter/sheet_painting.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -46,6 +47,20 @@ void RangeHook(Painter* painter, int flag)
 {
     if (g_pXLSFrame != nullptr) {
         g_pXLSFrame->setRCInfo2Painter(painter, flag);
+    }
+}
+
+// The fonts a rich-text cell's runs name, added to the page's document as the page's own
+// fonts were; a font the book lacks ends the run of additions, so indexes stay aligned.
+void AppendBookFonts(KDWDoc* doc, xlsBook* book, int first, int end)
+{
+    xlsKDWWrite writer(book);
+    for (int i = first; i < end; ++i) {
+        const xlsFont* font = book->getFont(i);
+        if (font == nullptr) {
+            return;
+        }
+        writer.AppendPageFont(doc, font);
     }
 }
 
@@ -115,6 +130,7 @@ void xlsFrame::paint(Painter* painter, int x, int y)
     }
     xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);
     dc.setZoom(painter->zoom);
+    dc.setPainter(painter);
     const int32_t pageWidth = dc.Twips2DeviceX(widthTwips);
     const int32_t pageHeight = dc.Twips2DeviceY(heightTwips);
     m_view->setBounds({0, 0, pageWidth, pageHeight});
@@ -148,4 +164,5 @@ void RegisterSheetPainting()
     gSheetPaintingHooks.sheetExtentTwips = ExtentHook;
     gSheetPaintingHooks.paint = PaintHook;
     gSheetPaintingHooks.setRCInfo2Painter = RangeHook;
+    xlsWindowDC::setPageFontAppender(AppendBookFonts);
 }

@@ -320,8 +320,17 @@ xlsObj* xlsGroup::getTLS(int classNumber)
         }
     }
     xlsObj* made = xlsClass::newInstance(classNumber);
-    m_classObjects.push_back(made);
+    if (made != nullptr) {
+        m_classObjects.push_back(made);
+    }
     return made;
+}
+
+void xlsGroup::addTLS(xlsObj* object)
+{
+    if (object != nullptr) {
+        m_classObjects.push_back(object);
+    }
 }
 
 xlsObj* xlsGroup::DeleteMember(int classNumber)

@@ -2,11 +2,13 @@
 // widths in device pixels, cell text cut into lines, and drawing with underline and
 // strike-out.
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/tq_dc.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_text_layout.h"
 
 namespace {
 
@@ -150,6 +152,21 @@ void xlsWindowDC::drawChars(const xlsCharBuffer& text, int32_t start, int32_t co
         int32_t shift = (m_ascent + m_descent) / 2;
         y += m_font->m_script == 1 ? -shift : shift;
     }
+    DrawDecorated(text, start, count, x, y);
+}
+
+void xlsWindowDC::drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y, int angle)
+{
+    if (count <= 0 || start < 0 || start + count > text.getLength()) {
+        return;
+    }
+    const int32_t kept = m_deviceFont.setFontRotate(angle);
+    DrawDecorated(text, start, count, x, y);
+    m_deviceFont.setFontRotate(kept);
+}
+
+void xlsWindowDC::DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y)
+{
     int32_t colour = GetMFCColor(m_textColour);
     m_deviceFont.setFontColor(static_cast<uint32_t>(colour & 0xFFFFFF));
     BString piece(text.getUnits() + start, static_cast<uint32_t>(count));
@@ -283,13 +300,22 @@ void xlsWindowDC::LayoutLines(const xlsCharBuffer& text, int32_t width, bool wra
     }
 }
 
-void xlsWindowDC::DrawLine(const xlsCharBuffer& text, int line, int32_t x, int32_t y, int32_t width, bool justify)
+void xlsWindowDC::DrawPiece(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y,
+                            const int* angle)
 {
-    int32_t start = m_lineStarts[line];
-    int32_t end = m_lineEnds[line];
+    if (angle != nullptr) {
+        drawChars(text, start, count, x, y, *angle);
+    } else {
+        drawChars(text, start, count, x, y);
+    }
+}
+
+void xlsWindowDC::DrawRun(const xlsCharBuffer& text, int32_t start, int32_t end, int32_t x, int32_t y, int32_t width,
+                          bool justify, const int* angle)
+{
     const BChar* units = text.getUnits();
     if (!justify) {
-        drawChars(text, start, end - start, x, y);
+        DrawPiece(text, start, end - start, x, y, angle);
         return;
     }
     int spaces = 0;
@@ -305,7 +331,7 @@ void xlsWindowDC::DrawLine(const xlsCharBuffer& text, int line, int32_t x, int32
     double position = x;
     for (int32_t k = start, wordStart = start; k <= end; ++k) {
         if (k == end || units[k].unicode == ' ') {
-            drawChars(text, wordStart, k - wordStart, static_cast<int32_t>(position + 0.5), y);
+            DrawPiece(text, wordStart, k - wordStart, static_cast<int32_t>(position + 0.5), y, angle);
             position += GetBCharsWidthExact(units, wordStart, k - wordStart) + gap;
             wordStart = k + 1;
         }
@@ -341,16 +367,9 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
     if (clip != nullptr) {
         narrowClip(*clip);
     }
-    bool italic = m_font != nullptr && m_font->m_italic;
     for (int i = 0; i < lines && y <= lowest; ++i) {
-        int32_t lineWidth = m_lineWidths[i];
-        int32_t x = rect.left;
-        if ((flags & 7) == kAlignCentre) {
-            x = Midpoint(rect.left, rect.right) - lineWidth / 2;
-        } else if ((flags & 7) == kAlignRight) {
-            x = rect.right - lineWidth - (italic ? m_ascent / 3 : 0);
-        }
-        DrawLine(text, i, x, y, width, (flags & kJustify) != 0 && i + 1 < lines);
+        const int32_t x = AlignedX(rect, flags, m_lineWidths[i]);
+        DrawRun(text, m_lineStarts[i], m_lineEnds[i], x, y, width, (flags & kJustify) != 0 && i + 1 < lines, nullptr);
         y += m_lineHeight;
     }
     if (clip != nullptr) {
@@ -373,4 +392,41 @@ void xlsWindowDC::textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect
     }
     drawChars(text, start, count, x, y);
     restoreClip();
+}
+
+int32_t xlsWindowDC::AlignedX(const xlsPixelRect& rect, int flags, int32_t width) const
+{
+    if ((flags & 7) == kAlignCentre) {
+        return Midpoint(rect.left, rect.right) - width / 2;
+    }
+    if ((flags & 7) == kAlignRight) {
+        return rect.right - width - (m_font != nullptr && m_font->m_italic ? m_ascent / 3 : 0);
+    }
+    return rect.left;
+}
+
+void xlsWindowDC::drawBreakedText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags,
+                                  const xlsWndTextLayout& layout, int angle)
+{
+    const int lines = layout.getLineCount();
+    const int32_t h = layout.getTextHeight();
+    const double radians = -angle * 0.017453289;
+    const double cx = (rect.left + rect.right) / 2.0;
+    const double cy = (rect.top + rect.bottom) / 2.0;
+    for (int i = 0; i < lines; ++i) {
+        const int32_t start = std::clamp(layout.getLineStart(i), 0, text.getLength());
+        const int32_t end = std::clamp(layout.getLineEnd(i), start, text.getLength());
+        const int32_t width = getTextExtentX(text, start, end - start);
+        int32_t x = AlignedX(rect, flags, width);
+        int32_t y = rect.top + i * m_lineHeight;
+        if (angle != 0) {
+            // The line's point a quarter in from the text's corner, turned about the centre.
+            const double px = x + h * 3 / 4 - cx;
+            const double py = y + h * 3 / 4 - cy;
+            x = static_cast<int32_t>(std::lround(cx + px * std::cos(radians) - py * std::sin(radians)));
+            y = static_cast<int32_t>(std::lround(cy + px * std::sin(radians) + py * std::cos(radians)));
+        }
+        const bool justify = (flags & kJustify) != 0 && i + 1 < lines;
+        DrawRun(text, start, end, x, y, rect.right - rect.left, justify, &angle);
+    }
 }

@@ -47,6 +47,7 @@ xlsWindowDC* xlsJDKAdapter::getDC(const xlsPaintTarget& target)
         m_dc = std::make_unique<xlsWindowDC>(m_book, target.dc, target.dpiX, target.dpiY);
         m_device = target.dc;
     }
+    m_dc->setPainter(target.painter);
     return m_dc.get();
 }
 

@@ -242,7 +242,12 @@ public:
 
     void append(double number, xlsCharBuffer* buffer, int digits);
     void init(double number, xlsCharBuffer* buffer, int digits);
+    // The group's object of the class, made on first use when the model knows the class;
+    // null for a class it does not know, which then takes no slot.
     xlsObj* getTLS(int classNumber);
+    // A class of a library above the model: the group keeps and later deletes the object,
+    // found again by getTLS of any class number it answers to.
+    void addTLS(xlsObj* object);
     xlsObj* DeleteMember(int classNumber);
     void useThreadPool() { m_threadPool = xlsThreadPool::shared(); }
     xlsThreadPool* getThreadPool() const { return m_threadPool; }

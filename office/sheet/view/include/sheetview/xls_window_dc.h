@@ -6,20 +6,46 @@
 #include <cstdint>
 #include <vector>
 
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 #include "fonts/bfont.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_wnd_dc.h"
 
+class KDWDoc;
+class KDWTextLine;
+struct Painter;
 class TqDC;
 class TqKdwBrush;
 class TqKdwPen;
 class TqPen;
 class xlsBook;
+class xlsCell;
 class xlsCharBuffer;
 class xlsFont;
+class xlsGRObject;
 class xlsPalette;
+class xlsWndTextLayout;
+struct KDWxlsFormatInfo;
+struct xlsCachedFont;
+
+// Viewer text lines of a rich text, positioned in twips; the lines are freed with it.
+class xlsTextLines {
+public:
+    xlsTextLines() = default;
+    xlsTextLines(const xlsTextLines&) = delete;
+    xlsTextLines& operator=(const xlsTextLines&) = delete;
+    ~xlsTextLines() { clear(); }
+    void clear();
+    int count() const { return static_cast<int>(m_lines.size()); }
+    KDWTextLine* at(int i) const { return m_lines[i]; }
+    // Takes the line; false (the line freed) when the list cannot grow.
+    bool add(KDWTextLine* line);
+
+private:
+    std::vector<KDWTextLine*> m_lines;
+};
 
 // Left, top, right, bottom in device pixels; right and bottom are the last pixels inside.
 struct xlsPixelRect {
@@ -67,6 +93,13 @@ public:
         kWrap = 0x100,
         kLayoutOnly = 0x200,
     };
+    // Flags of the rich-text arrangement: no height limit, wrap at the rectangle's width.
+    static constexpr int kNoHeightLimit = 0x80;
+    static constexpr int kWrapRich = 0x100;
+    // Appends the book's fonts from `first` up to `end` (exclusive) to a viewer document's
+    // font table; the sheet frame, which writes the document's fonts, installs it.
+    using PageFontAppender = void (*)(KDWDoc* doc, xlsBook* book, int first, int end);
+    static void setPageFontAppender(PageFontAppender appender);
 
     xlsWindowDC(xlsBook* book, TqDC* dc, int dpiX, int dpiY);
     xlsWindowDC(const xlsWindowDC&) = delete;
@@ -74,6 +107,9 @@ public:
     ~xlsWindowDC() override;
 
     TqDC* getDevice() const { return m_dc; }
+    // The page painter drawing through the context: rich text is drawn as its text lines.
+    void setPainter(Painter* painter) { m_painter = painter; }
+    Painter* getPainter() const { return m_painter; }
     xlsBook* getBook() const { return m_book; }
 
     // ---- units ----
@@ -232,8 +268,17 @@ public:
     // One character a line down from the rectangle's top left, inside the clip when given.
     void drawVerticalText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip);
 
+    // The group's cached entry of the font at the size (pixels); null without a group.
+    const xlsCachedFont* getCachedFont(const xlsFont* font, int32_t size);
+
     // ---- text ----
     void drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
+    // Turned by the angle (degrees) for the call; no script offsets.
+    void drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y, int angle);
+    // The lines the layout broke the text into, aligned by the flags in the rectangle and,
+    // with an angle, turned about its centre.
+    void drawBreakedText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsWndTextLayout& layout,
+                         int angle);
     // Cell text in the rectangle (inclusive pixels) by the flags; the clip, when given, is
     // set for the drawing. Wrapped text is laid out only down to the rectangle's bottom (or
     // the clip's, when lower): lines that would start below both are never cut.
@@ -247,13 +292,46 @@ public:
     int32_t getLineEnd(int i) const { return m_lineEnds[i]; }
     int32_t getLineWidth(int i) const { return m_lineWidths[i]; }
 
+    // ---- rich text (xls_rich_text_lines.cpp, xls_rich_text_draw.cpp) ----
+    // The text's characters in lines of runs, by the runs' fonts (the first `runCount`
+    // records, ordered by character; the characters before the first in `defaultFont`),
+    // inside the rectangle (twips) by the flags; the total height in twips.
+    int32_t __xlsArrangeMultipleAttributeTextLines(xlsTextLines& lines, const KDWxlsFormatInfo* runs, int runCount,
+                                                   const BString& text, const BRect& rect, int defaultFont, int flags);
+    // Whether the cell's text carries font runs.
+    static bool HasRichText(const xlsCell* cell);
+    // The rich text's extent: 0 without runs; otherwise the rectangle grows to hold its
+    // widest line and all its lines laid out at 100 % without a height limit, and 1.
+    int getLayoutTexts(const xlsCharBuffer& text, const KDWxlsFormatInfo* runs, int runCount, xlsPixelRect& rect,
+                       int defaultFont, int flags);
+    // The positioned lines of the cell's (or the drawing object's) rich text in the
+    // rectangle (twips); false when it has none.
+    bool makeMultipleAttributeTextLines(xlsTextLines& lines, const xlsCell* cell, const BRect& rect, int defaultFont,
+                                        int flags);
+    bool makeMultipleAttributeTextLines(xlsTextLines& lines, xlsGRObject* object, const BRect& rect, int defaultFont);
+    // The cell's rich text in the cell rectangle (pixels) inside the clip, drawn by the page
+    // painter; nothing without a painter or runs.
+    void drawCellTexts(const xlsCell* cell, const xlsPixelRect& cellRect, const xlsPixelRect& clip, int defaultFont,
+                       int flags);
+    // The book's fonts the painter's document lacks appended to it, so that every run's
+    // font index is valid there.
+    void checkKDWFonts();
+
 private:
     // Cuts the text into lines of the width; stops once `maxLines` are laid out.
     void LayoutLines(const xlsCharBuffer& text, int32_t width, bool wrap, int maxLines);
     // How many characters from start fit in the width (exact: they fill it).
     int32_t FitCount(const BChar* units, int32_t start, int32_t end, int32_t width, bool* exact);
     int32_t BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width);
-    void DrawLine(const xlsCharBuffer& text, int line, int32_t x, int32_t y, int32_t width, bool justify);
+    // Characters start to end at (x, y), justified across the width when asked; turned by
+    // the angle when one is given, else with the font's script offsets.
+    void DrawRun(const xlsCharBuffer& text, int32_t start, int32_t end, int32_t x, int32_t y, int32_t width,
+                 bool justify, const int* angle);
+    void DrawPiece(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y, const int* angle);
+    // The characters in the text colour, then their underline and strike-out.
+    void DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
+    // A line's left edge by the flags' horizontal alignment.
+    int32_t AlignedX(const xlsPixelRect& rect, int flags, int32_t width) const;
     void BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits);
     void BuildPen(int32_t colour, int32_t width);
     void SelectPenBrush();
@@ -261,9 +339,11 @@ private:
     int32_t Dark(int32_t deviceColour);
     // Apart from the drawing code: the book's headers and the device's name one record alike.
     static xlsPalette* PaletteOf(xlsBook* book);
+    static int FontCountOf(const xlsBook* book);
 
     xlsBook* m_book;
     TqDC* m_dc;
+    Painter* m_painter = nullptr;
     TqKdwBrush* m_brush;
     TqKdwBrush* m_previousBrush = nullptr;
     TqKdwPen* m_devicePen;

@@ -12,6 +12,7 @@
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_window_dc.h"
 
+struct Painter;
 class TqDC;
 class xlsBook;
 class xlsGroup;
@@ -22,6 +23,7 @@ struct WindowType;
 // What a drawing context is made over: the page painter's device and its resolution.
 struct xlsPaintTarget {
     TqDC* dc = nullptr;
+    Painter* painter = nullptr;  // the page painter, which draws rich text
     int dpiX = 96;
     int dpiY = 96;
 };
