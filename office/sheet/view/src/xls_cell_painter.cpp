@@ -148,8 +148,11 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         default: out.flags = 2; break;
     }
     out.wraps = format->isWrap() || alignment == kJustify;
+    // Rich text is drawn by the page painter, which only the frame's painting has.
+    out.rich = xlsWindowDC::HasRichText(cell) && m_dc->getPainter() != nullptr;
     int32_t available = std::min(rect.right - rect.left, 30000) - 3 - m_dc->getTextWidth(BChar(u' '));
-    int32_t width = m_dc->getTextExtentExact(m_buffer, 0, m_buffer.getLength());
+    int32_t width =
+        out.rich ? RichTextWidth(cell, format) : m_dc->getTextExtentExact(m_buffer, 0, m_buffer.getLength());
     if (!out.wraps) {
         if (available < width && out.numeric && m_buffer.hasGeneralNumber()) {
             while (available < width && m_buffer.shrinkGeneralFormattedString()) {
@@ -259,7 +262,11 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
         flags |= vertical == 1 ? xlsWindowDC::kMiddle : (vertical == 2 ? xlsWindowDC::kBottom : 0);
         xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
         xlsPixelRect clip = rect.intersect(section);
-        m_dc->drawText(m_buffer, inner, flags, &clip);
+        if (text.rich) {
+            m_dc->drawCellTexts(cell, inner, clip, format->getFontIndex(), flags);
+        } else {
+            m_dc->drawText(m_buffer, inner, flags, &clip);
+        }
         deselectFont();
         return;
     }
@@ -290,9 +297,27 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
         reach.left = m_cols.getCell(first)->start;
         reach.right = m_cols.getCell(last)->end;
     }
-    xlsPixelRect clip = reach.intersect(section);
-    m_dc->textOut(text.left, text.y, true, clip, m_buffer, 0, m_buffer.getLength());
+    DrawShownText(cell, format, text, rect, reach.intersect(section));
     deselectFont();
+}
+
+void xlsSheetPainter::DrawShownText(const xlsCell* cell, const xlsSSFormat* format, const CellText& text,
+                                    const xlsPixelRect& rect, const xlsPixelRect& clip)
+{
+    if (text.rich) {
+        m_dc->drawCellTexts(cell, rect, clip, format->getFontIndex(), text.flags | xlsWindowDC::kNoHeightLimit);
+        return;
+    }
+    m_dc->textOut(text.left, text.y, true, clip, m_buffer, 0, m_buffer.getLength());
+}
+
+int32_t xlsSheetPainter::RichTextWidth(const xlsCell* cell, const xlsSSFormat* format)
+{
+    const BArray<KDWxlsFormatInfo>& runs = *cell->getFormatInfo();
+    xlsPixelRect extent{0, 0, 0, 0};
+    m_dc->getLayoutTexts(m_buffer, runs.at(0), static_cast<int>(runs.count()), extent, format->getFontIndex(),
+                         xlsWindowDC::kNoHeightLimit);
+    return static_cast<int32_t>(int64_t{extent.right - extent.left} * m_dc->getZoom() / 100);
 }
 
 bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry,
@@ -399,8 +424,7 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
                             m_dc->setTextColor(text.colour);
                             int last = OverflowEnd(row, rowObject, c, lastColEntry, text.right);
                             xlsPixelRect clip{rect.left, rect.top, m_cols.getCell(last)->end, rect.bottom};
-                            m_dc->textOut(text.left, text.y, true, clip.intersect(m_dc->getClipRect()), m_buffer, 0,
-                                          m_buffer.getLength());
+                            DrawShownText(source, sourceFormat, text, sourceRect, clip.intersect(m_dc->getClipRect()));
                         }
                         deselectFont();
                     }

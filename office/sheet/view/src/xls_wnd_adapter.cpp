@@ -363,10 +363,15 @@ int32_t xlsWndAdapter::getColor(int index)
     return m_colours[i];
 }
 
-xlsWndPanel::xlsWndPanel(WindowType* window, xlsJDKAdapter* provider)
-    : m_window(window), m_adapter(std::make_unique<xlsWndAdapter>(provider))
+xlsWndPanel::xlsWndPanel(WindowType* window, xlsJDKAdapter* provider) : m_window(window)
 {
-    m_adapter->setContainer(window);
+    init(std::make_unique<xlsWndAdapter>(provider));
+}
+
+void xlsWndPanel::init(std::unique_ptr<xlsWndAdapter> adapter)
+{
+    m_adapter = std::move(adapter);
+    m_adapter->setContainer(m_window);
 }
 
 bool xlsWndPanel::PassesKey(unsigned code)

@@ -194,6 +194,7 @@ public:
         bool numeric = false;
         bool wraps = false;
         bool overflows = false;  // may reach into empty neighbours
+        bool rich = false;       // drawn as lines of font runs
         int flags = 0;
         int32_t left = 0;   // first pixel of the text
         int32_t right = 0;  // last pixel
@@ -210,6 +211,12 @@ private:
     int OverflowStart(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int32_t textLeft);
     void PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
                        const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
+    // The laid-out text of the cell inside the clip: its rich text in the cell's rectangle,
+    // else the buffer at the text's place.
+    void DrawShownText(const xlsCell* cell, const xlsSSFormat* format, const CellText& text, const xlsPixelRect& rect,
+                       const xlsPixelRect& clip);
+    // A rich text's width at the zoom, as its lines lay it out.
+    int32_t RichTextWidth(const xlsCell* cell, const xlsSSFormat* format);
     bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
     xlsPixelRect CellRect(int rowEntry, int colEntry);
     int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);

@@ -18,6 +18,10 @@ class xlsBook;
 class xlsGroup;
 class xlsSSView;
 class xlsWndAdapter;
+class xlsWndComponent;
+class xlsWndEditPanel;
+class xlsWndPanel;
+class xlsWndTextLayout;
 struct WindowType;
 
 // What a drawing context is made over: the page painter's device and its resolution.
@@ -52,9 +56,34 @@ public:
     static constexpr int kComponent = 104;
     static constexpr int kPanel = 114;
     static constexpr int kWndPanel = 191;
+    static constexpr int kWndEditPanel = 192;
 
     virtual ~xlsComponent() = default;
     virtual int instanceof () const { return kComponent; }
+    // What every window part answers; a part that is not a window of its own answers no.
+    virtual void destroy() {}
+    virtual xlsPixelRect getBounds() const { return {}; }
+    virtual xlsPixelRect getPreferredSize() const { return getBounds(); }
+    virtual bool isFocus() const { return false; }
+    virtual bool isShowing() const { return false; }
+    virtual void requestFocus() {}
+    virtual void setFocus(bool) {}
+    virtual void setBounds(int32_t, int32_t, int32_t, int32_t) {}
+    // The bounds (x, y, width, height) and the part of them that shows (left, top, right,
+    // bottom).
+    virtual void setBoundsWithClip(int32_t x, int32_t y, int32_t w, int32_t h, int32_t, int32_t, int32_t, int32_t)
+    {
+        setBounds(x, y, w, h);
+    }
+    virtual void setVisible(bool) {}
+};
+
+// A component that is a window of the sheet: it has an adapter and the view it shows.
+class xlsPanel : public xlsComponent {
+public:
+    int instanceof () const override { return kPanel; }
+    virtual xlsWndAdapter* getAdapter() const = 0;
+    virtual xlsSSView* getView() const = 0;
 };
 
 class xlsAdapter {
@@ -81,6 +110,12 @@ public:
     xlsGroup* getGroup() const;
     // Asks the view once to let go of the window.
     virtual void destroy();
+    // Dialogs, printing and in-place editing belong to the viewer's own UI: nothing is
+    // shown, no job is made, the edit text is empty.
+    virtual int messageBox(const BString&, const BString&, int) { return 0; }
+    virtual int createPrintJob() { return 0; }
+    virtual int createPreviewJob() { return 0; }
+    virtual BString editText(const BString&) { return BString(); }
     static bool isRBtnClick() { return m_bRBtnClick; }
 
 protected:
@@ -104,6 +139,19 @@ public:
 
     void setContainer(WindowType* window) { m_container = window; }
     WindowType* getPanel() const { return m_container; }
+    xlsJDKAdapter* getJDKAdapter() const { return m_provider; }
+
+    // ---- the window parts the view and the controller ask for ----
+    // A sheet window (or one carrying only an edit field) for the window, showing the view.
+    std::unique_ptr<xlsWndPanel> createPanel(WindowType* window, xlsSSView* view, xlsController* controller);
+    std::unique_ptr<xlsWndEditPanel> createEditPanel(WindowType* window, xlsSSView* view, xlsController* controller);
+    // A part of this window without a window of its own, reporting focus to the controller.
+    std::unique_ptr<xlsWndComponent> createLightWeightComponent();
+    // A measurer over the context, learning its fonts into the group's cache.
+    std::unique_ptr<xlsWndTextLayout> createTextLayout(xlsWindowDC* dc);
+    // The sheet's scroll bars and list boxes are the viewer's: none is made here.
+    static xlsComponent* createScrollbar() { return nullptr; }
+    static xlsComponent* createDropDown() { return nullptr; }
     xlsWindowDC* getDC(const xlsPaintTarget& target) { return m_provider->getDC(target); }
     void releaseDC(xlsWindowDC* dc) { m_provider->releaseDC(dc); }
 
@@ -216,25 +264,63 @@ public:
 };
 
 // The sheet window: it owns its adapter and lets only the keys the sheet handles through.
-class xlsWndPanel : public xlsComponent {
+class xlsWndPanel : public xlsPanel {
 public:
     xlsWndPanel(WindowType* window, xlsJDKAdapter* provider);
     int instanceof () const override { return kWndPanel; }
-    xlsWndAdapter* getAdapter() const { return m_adapter.get(); }
-    xlsSSView* getView() const { return m_adapter->getView(); }
+    xlsWndAdapter* getAdapter() const override { return m_adapter.get(); }
+    xlsSSView* getView() const override { return m_adapter->getView(); }
+    // The adapter replaces the one held, which goes; it serves this panel's window.
+    void init(std::unique_ptr<xlsWndAdapter> adapter);
     // Tab, line feed, enter, escape, the page, end, home and arrow keys, and delete.
     static bool PassesKey(unsigned code);
     void keyPressed(const xlsPaintTarget& target, unsigned code, unsigned flags);
     void keyReleased(const xlsPaintTarget& target, unsigned code, unsigned flags);
     void focusGained();
     void focusLost();
-    bool isFocus() const { return m_focus; }
+    bool isFocus() const override { return m_focus; }
     void OnSize(int32_t width, int32_t height);
-    void destroy() { m_adapter->destroy(); }
+    void destroy() override { m_adapter->destroy(); }
     static bool isManagingFocus() { return true; }
 
 private:
     WindowType* m_window;
     std::unique_ptr<xlsWndAdapter> m_adapter;
     bool m_focus = false;
+};
+
+// A window that carries only an edit field, with the adapter of such windows.
+class xlsWndEditPanel : public xlsWndPanel {
+public:
+    xlsWndEditPanel(WindowType* window, xlsJDKAdapter* provider);
+    int instanceof () const override { return kWndEditPanel; }
+};
+
+// A part drawn inside the sheet window: its bounds, the part of them that shows, and its
+// focus reported to the controller; it never holds the focus itself.
+class xlsWndComponent : public xlsComponent {
+public:
+    xlsWndComponent(xlsController* controller, WindowType* container)
+        : m_controller(controller), m_container(container)
+    {}
+    void setBounds(int32_t x, int32_t y, int32_t w, int32_t h) override { m_bounds = {x, y, x + w, y + h}; }
+    void setBoundsWithClip(int32_t x, int32_t y, int32_t w, int32_t h, int32_t clipLeft, int32_t clipTop,
+                           int32_t clipRight, int32_t clipBottom) override;
+    // Left, top, right, bottom as set.
+    xlsPixelRect getBounds() const override { return m_bounds; }
+    // Null until a clip is set.
+    const xlsPixelRect* getClip() const { return m_clip.get(); }
+    WindowType* getContainer() const { return m_container; }
+    void focusGained();
+    void focusLost();
+    // The part has no window events of its own.
+    void focusInEvent() {}
+    void focusOutEvent() {}
+    void paintEvent() {}
+
+private:
+    xlsController* m_controller;
+    WindowType* m_container;
+    xlsPixelRect m_bounds{0, 0, 0, 0};
+    std::unique_ptr<xlsPixelRect> m_clip;
 };
