@@ -20,6 +20,8 @@
 #include "recording_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
+#include "sheetview/xls_wnd_cache.h"
+#include "sheetview/xls_wnd_text_layout.h"
 
 namespace wnd_adapter {
 
@@ -318,6 +320,61 @@ TEST_F(WndAdapter, TheWindowsSizes)
     EXPECT_FALSE(edit.isShowing());
     EXPECT_EQ(edit.getBounds().right, 9);
     EXPECT_EQ(edit.getPreferredSize().bottom, 9);
+}
+
+TEST_F(WndAdapter, WindowsMadeForTheViewShowItWithTheController)
+{
+    auto* window = reinterpret_cast<WindowType*>(&controller);  // any handle: never looked into
+    std::unique_ptr<xlsWndPanel> sheet = adapter()->createPanel(window, view.get(), &controller);
+    EXPECT_EQ(sheet->instanceof(), xlsComponent::kWndPanel);
+    EXPECT_EQ(sheet->getView(), view.get());
+    EXPECT_EQ(sheet->getAdapter()->getController(), &controller);
+    EXPECT_EQ(sheet->getAdapter()->getPanel(), window);
+    EXPECT_EQ(sheet->getAdapter()->getJDKAdapter(), provider.get());
+    EXPECT_TRUE(sheet->getAdapter()->isShowing());
+
+    std::unique_ptr<xlsWndEditPanel> edit = adapter()->createEditPanel(window, view.get(), &controller);
+    EXPECT_EQ(edit->instanceof(), xlsComponent::kWndEditPanel);
+    EXPECT_FALSE(edit->getAdapter()->isShowing());
+    EXPECT_EQ(edit->getAdapter()->getBounds().right, 9);
+    EXPECT_EQ(edit->getAdapter()->getPanel(), window);
+    EXPECT_EQ(edit->getView(), view.get());
+}
+
+TEST_F(WndAdapter, APartInsideTheWindowKeepsItsBoundsAndClipAndReportsFocus)
+{
+    std::unique_ptr<xlsWndComponent> part = adapter()->createLightWeightComponent();
+    EXPECT_EQ(part->getClip(), nullptr);
+    part->setBounds(10, 20, 30, 40);
+    EXPECT_EQ(part->getBounds().right, 40);
+    EXPECT_EQ(part->getBounds().bottom, 60);
+    part->setBoundsWithClip(1, 2, 3, 4, 5, 6, 7, 8);
+    ASSERT_NE(part->getClip(), nullptr);
+    EXPECT_EQ(part->getClip()->left, 5);
+    EXPECT_EQ(part->getClip()->bottom, 8);
+    EXPECT_EQ(part->getBounds().right, 4);
+    EXPECT_FALSE(part->isFocus());
+    controller.calls.clear();
+    part->focusGained();
+    part->focusLost();
+    EXPECT_EQ(controller.calls, (Calls{"focus", "blur"}));
+    EXPECT_FALSE(part->isFocus());
+}
+
+TEST_F(WndAdapter, TextLayoutsLearnTheirFontsIntoTheGroupsCache)
+{
+    xlsWindowDC* dc = adapter()->getDC(paintTarget);
+    std::unique_ptr<xlsWndTextLayout> layout = adapter()->createTextLayout(dc);
+    int height = 0;
+    int descent = 0;
+    int ascent = 0;
+    layout->setFont(book->getFont(0), 100, &height, &descent, &ascent);
+    EXPECT_GT(height, descent + ascent / 2);
+    EXPECT_EQ(xlsWndCache::getGroupCache(book->getGroup())->getCount(), 1);
+    EXPECT_GT(layout->getTextHeight(BString("a b c d e f"), 1), height);
+    adapter()->releaseDC(dc);
+    EXPECT_EQ(xlsWndAdapter::createScrollbar(), nullptr);
+    EXPECT_EQ(adapter()->editText(BString("x")).length(), 0U);
 }
 
 }  // namespace wnd_adapter
