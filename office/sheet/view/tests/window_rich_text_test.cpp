@@ -10,7 +10,9 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_text.h"
+#include "painter/painter.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -268,6 +270,43 @@ TEST_F(RichText, BrokenLinesDrawWhereTheLayoutPutThem)
         EXPECT_TRUE(inkIn(i * h, (i + 1) * h)) << i;
     }
     EXPECT_FALSE(inkIn(3 * h + 2, 120));
+}
+
+}  // namespace
+
+namespace {
+
+struct Appended {
+    KDWDoc* doc = nullptr;
+    int first = -1;
+    int end = -1;
+};
+Appended gAppended;  // NOLINT: what the appender below was last asked
+
+void RecordAppend(KDWDoc* doc, xlsBook*, int first, int end)
+{
+    gAppended = {doc, first, end};
+    doc->FontReSize(static_cast<int16_t>(end));
+}
+
+TEST_F(RichText, ThePagesDocumentIsGivenTheFontsItLacksOnce)
+{
+    xlsWindowDC::setPageFontAppender(RecordAppend);
+    Painter painter;
+    KDWDoc doc{BString("book.xls")};
+    doc.FontReSize(2);
+    painter.doc = &doc;
+    dc->setPainter(&painter);
+    gAppended = {};
+    dc->checkKDWFonts();
+    EXPECT_EQ(gAppended.doc, &doc);
+    EXPECT_EQ(gAppended.first, 2);
+    EXPECT_EQ(gAppended.end, book->getFontCount());
+    gAppended = {};
+    dc->checkKDWFonts();
+    EXPECT_EQ(gAppended.doc, nullptr);
+    dc->setPainter(nullptr);
+    xlsWindowDC::setPageFontAppender(nullptr);
 }
 
 }  // namespace
