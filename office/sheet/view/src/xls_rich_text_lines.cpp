@@ -27,8 +27,7 @@ bool IsWhite(uint16_t c) { return c == ' ' || c == '\t' || IsLineBreak(c); }
 
 // The font of each character: the default before the first run, a run's font from its
 // first character on; indexes outside the book's fonts fall back to font 0.
-std::vector<int> CharacterFonts(const KDWxlsFormatInfo* runs, int runCount, int length, int defaultFont,
-                                int fontCount)
+std::vector<int> CharacterFonts(const KDWxlsFormatInfo* runs, int runCount, int length, int defaultFont, int fontCount)
 {
     std::vector<int> fonts(static_cast<size_t>(length), defaultFont);
     for (int r = 0; r < runCount; ++r) {
@@ -289,9 +288,7 @@ int xlsWindowDC::getLayoutTexts(const xlsCharBuffer& text, const KDWxlsFormatInf
         widest = std::max(widest, lines.at(i)->width);
         height += lines.at(i)->height;
     }
-    auto atFullSize = [](int32_t value, int dpi) {
-        return static_cast<int32_t>((int64_t{value} * dpi + 720) / 1440);
-    };
+    auto atFullSize = [](int32_t value, int dpi) { return static_cast<int32_t>((int64_t{value} * dpi + 720) / 1440); };
     rect.right = std::max(rect.right, rect.left + atFullSize(widest, m_dpiX));
     rect.bottom = std::max(rect.bottom, rect.top + atFullSize(height, m_dpiY));
     return 1;

@@ -37,8 +37,7 @@ void xlsWndComponent::focusLost()
     }
 }
 
-std::unique_ptr<xlsWndPanel> xlsWndAdapter::createPanel(WindowType* window, xlsSSView* view,
-                                                        xlsController* controller)
+std::unique_ptr<xlsWndPanel> xlsWndAdapter::createPanel(WindowType* window, xlsSSView* view, xlsController* controller)
 {
     auto panel = std::make_unique<xlsWndPanel>(window, m_provider);
     panel->getAdapter()->init(view, controller);

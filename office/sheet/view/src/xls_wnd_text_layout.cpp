@@ -27,8 +27,8 @@ void xlsWndTextLayout::PrepareFont(BFont& out, int zoom) const
     out.setFontCoordinateType(kLayoutTwips, static_cast<int16_t>(zoom), static_cast<int16_t>(m_dpi),
                               static_cast<int16_t>(m_dpi));
     out.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
-    out.setFontInfo(m_font->m_height, m_font->m_bold ? 1 : 0, m_font->m_underline ? 1 : 0,
-                    m_font->m_strikeout ? 1 : 0, m_font->m_italic ? 1 : 0, -1, 0, 0);
+    out.setFontInfo(m_font->m_height, m_font->m_bold ? 1 : 0, m_font->m_underline ? 1 : 0, m_font->m_strikeout ? 1 : 0,
+                    m_font->m_italic ? 1 : 0, -1, 0, 0);
 }
 
 void xlsWndTextLayout::setFont(xlsFont* font, xlsWindowDC* dc, int zoom, int dpi)

@@ -204,8 +204,8 @@ TEST_F(RichText, TheGroupKeepsOneFontCacheWithOneEntryPerFont)
     xlsWndCache* cache = xlsWndCache::getGroupCache(book->getGroup());
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(xlsWndCache::getGroupCache(book->getGroup()), cache);
-    EXPECT_TRUE(cache->instanceof(3));
-    EXPECT_TRUE(cache->instanceof(111));
+    EXPECT_TRUE(cache->instanceof (3));
+    EXPECT_TRUE(cache->instanceof (111));
     const xlsCachedFont* first = dc->getCachedFont(book->getFont(0), 13);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(dc->getCachedFont(book->getFont(0), 13), first);

@@ -326,7 +326,7 @@ TEST_F(WndAdapter, WindowsMadeForTheViewShowItWithTheController)
 {
     auto* window = reinterpret_cast<WindowType*>(&controller);  // any handle: never looked into
     std::unique_ptr<xlsWndPanel> sheet = adapter()->createPanel(window, view.get(), &controller);
-    EXPECT_EQ(sheet->instanceof(), xlsComponent::kWndPanel);
+    EXPECT_EQ(sheet->instanceof (), xlsComponent::kWndPanel);
     EXPECT_EQ(sheet->getView(), view.get());
     EXPECT_EQ(sheet->getAdapter()->getController(), &controller);
     EXPECT_EQ(sheet->getAdapter()->getPanel(), window);
@@ -334,7 +334,7 @@ TEST_F(WndAdapter, WindowsMadeForTheViewShowItWithTheController)
     EXPECT_TRUE(sheet->getAdapter()->isShowing());
 
     std::unique_ptr<xlsWndEditPanel> edit = adapter()->createEditPanel(window, view.get(), &controller);
-    EXPECT_EQ(edit->instanceof(), xlsComponent::kWndEditPanel);
+    EXPECT_EQ(edit->instanceof (), xlsComponent::kWndEditPanel);
     EXPECT_FALSE(edit->getAdapter()->isShowing());
     EXPECT_EQ(edit->getAdapter()->getBounds().right, 9);
     EXPECT_EQ(edit->getAdapter()->getPanel(), window);

@@ -300,8 +300,7 @@ public:
 // focus reported to the controller; it never holds the focus itself.
 class xlsWndComponent : public xlsComponent {
 public:
-    xlsWndComponent(xlsController* controller, WindowType* container)
-        : m_controller(controller), m_container(container)
+    xlsWndComponent(xlsController* controller, WindowType* container) : m_controller(controller), m_container(container)
     {}
     void setBounds(int32_t x, int32_t y, int32_t w, int32_t h) override { m_bounds = {x, y, x + w, y + h}; }
     void setBoundsWithClip(int32_t x, int32_t y, int32_t w, int32_t h, int32_t clipLeft, int32_t clipTop,
