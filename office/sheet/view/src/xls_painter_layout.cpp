@@ -8,7 +8,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_sheet_painter.h"
 
-int32_t xlsViewSizer::getHeaderSize()
+int32_t xlsViewSizer::getHdrSize()
 {
     if (!m_shown || m_sheet == nullptr) {
         return 0;

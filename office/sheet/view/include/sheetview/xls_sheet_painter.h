@@ -33,7 +33,7 @@ class xlsTRange;
 // readers of the file show.
 class xlsViewSizer : public xlsSizer {
 public:
-    int32_t getHeaderSize() override;
+    int32_t getHdrSize() override;
     int32_t getSize(int32_t index) override;
     // A column's width in twips (0 hidden), its width in characters counted at charTwips.
     static int32_t ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips);
