@@ -47,8 +47,8 @@ TEST_F(Sizer, RowsRoundTwipsToTheNearestPixel)
         int pixels;
     };
     // (twips x dpi + 720) / 1440: 300 twips are 20 pixels at 96, 7 is the last to round down.
-    for (const Case& c : {Case{300, 96, 20}, Case{307, 96, 20}, Case{308, 96, 21}, Case{300, 192, 40},
-                          Case{15, 96, 1}, Case{7, 96, 0}}) {
+    for (const Case& c : {Case{300, 96, 20}, Case{307, 96, 20}, Case{308, 96, 21}, Case{300, 192, 40}, Case{15, 96, 1},
+                          Case{7, 96, 0}}) {
         sheet->setRowHeight(4, 4, c.twips, false, false);
         xlsSizer rows = Rows(c.dpi);
         EXPECT_EQ(rows.getSize(4), c.pixels) << c.twips << " twips at " << c.dpi;

@@ -7,6 +7,8 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_controller.h"
+#include "sheetview/xls_gr_obj_view.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -49,6 +51,10 @@ xlsPixelRect Square(int32_t x, int32_t y, int32_t size) { return {x, y, x + size
 bool IsEmptyBounds(const xlsPixelRect& r) { return r.right == -32767 && r.bottom == -32767; }
 
 }  // namespace
+
+bool xlsSSView::m_bInvokedBook = false;
+
+xlsController* xlsSSView::Controller() const { return m_adapter != nullptr ? m_adapter->getController() : nullptr; }
 
 bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2)
 {
@@ -186,8 +192,15 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         region.fill.push_back(header);
     }
     if (info->isAllowEditHeaders() && !m_sheet->isProtected() && !m_cellEditing && headerSource != nullptr) {
-        region.headerHandle =
+        xlsPixelRect& handle = region.headerHandle;
+        handle =
             Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
+        // A border being dragged takes the handle along with it.
+        if (m_resizeBarKind == kResizeColumn) {
+            handle = Square(m_resizeBarPos + kFrameWidth, handle.top, kHandleSize);
+        } else if (m_resizeBarKind == kResizeRow) {
+            handle = Square(handle.left, m_resizeBarPos + kFrameWidth, kHandleSize);
+        }
     }
     if (excludeActive && activeShown) {
         // The active cell stays clear; on the selection's edge it keeps the frame's line.
@@ -200,10 +213,23 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         Subtract(region.fill, hole);
         Subtract(region.frame, hole);
     }
+    // Objects that hide what lies under them keep the shade off themselves.
+    for (const xlsGRObjView* view = painter->getFirstObjView(); view != nullptr; view = view->getNext()) {
+        xlsPixelRect opaque;
+        if (view->excludeRectFromHighlight(opaque)) {
+            Subtract(region.fill, opaque);
+            Subtract(region.frame, opaque);
+        }
+    }
 }
 
 void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    // Nothing of the selection goes to paper, and only the edit mode shows it.
+    if ((dc != nullptr && dc->isPrinting()) || (m_editViewMode & kEditMode) == 0) {
+        return;
+    }
+    m_bInvokedBook = true;
     calcSelectionRgn();
     constexpr int32_t kShadeColour = 0x02FAE6D2;
     constexpr int kShadeAlpha = 128;
@@ -213,8 +239,62 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
         dc->semiTransparent(m_selectionRgn.fill, x, y, w, h, kShadeColour, kShadeAlpha);
         dc->semiTransparent(m_selectionRgn.frame, x, y, w, h,
                             m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+        if (xlsController* controller = Controller()) {
+            controller->checkInvertedObject(dc);
+        }
     }
     writeSelectionReport(dc);
+}
+
+void xlsSSView::paintResizeBar(xlsWindowDC* dc)
+{
+    if (m_resizeBarKind != kResizeColumn && m_resizeBarKind != kResizeRow) {
+        return;
+    }
+    if (!startPaint(dc, true)) {
+        return;
+    }
+    // Only where the window was just painted again: the bar is see-through, and laid twice
+    // over the same pixels it would darken them.
+    if (!m_lastInvalidRect.isEmpty()) {
+        constexpr int32_t kBarColour = 0x02000000;
+        constexpr int kBarAlpha = 80;
+        constexpr int32_t kBarWidth = 2;
+        const xlsPixelRect& clip = m_lastInvalidRect;
+        dc->saveClip();
+        dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+        if (m_resizeBarKind == kResizeColumn) {
+            dc->semiTransparentRect(m_resizeBarPos - 1, m_client.y, kBarWidth, m_client.height, kBarColour, kBarAlpha);
+        } else {
+            dc->semiTransparentRect(m_client.x, m_resizeBarPos - 1, m_client.width, kBarWidth, kBarColour, kBarAlpha);
+        }
+        dc->restoreClip();
+    }
+    endPaint();
+}
+
+void xlsSSView::paintFreezPanning(xlsWindowDC* dc)
+{
+    if (startPaint(dc, true)) {
+        m_painter.paintFreezPanning();
+        endPaint();
+    }
+    m_editViewMode = kPanningMode;
+}
+
+void xlsSheetPainter::paintFreezPanning()
+{
+    if (m_dc == nullptr) {
+        return;
+    }
+    constexpr int32_t kPanningColour = 0x02C6C6C6;
+    constexpr int kPanningAlpha = 100;
+    const int32_t left = m_cols.getHeaderEnd() + 1;
+    const int32_t top = m_rows.getHeaderEnd() + 1;
+    if (left <= m_bounds.right && top <= m_bounds.bottom) {
+        m_dc->semiTransparentRect(left, top, m_bounds.right - left + 1, m_bounds.bottom - top + 1, kPanningColour,
+                                  kPanningAlpha);
+    }
 }
 
 namespace {
@@ -292,9 +372,26 @@ void xlsSSView::writeSelectionReport(const xlsWindowDC* dc)
         return;
     }
     const xlsSelection* selection = info->getSelection();
-    if (!reportObject(dc, selection, report)) {
+    if (reportObject(dc, selection, report)) {
+        constexpr int32_t kKeptBits = 0xF000;
+        constexpr int32_t kKeptForObjects = 0x1000;
+        if ((m_report.kind & kKeptBits) != 0) {
+            report.kind |= kKeptForObjects;
+        }
+    } else {
         reportCells(selection, report);
     }
+    // A formula taking a reference picked on the sheet, and the moment it stops taking one.
+    constexpr int32_t kPicking = 0x100000;
+    constexpr int32_t kPickingEnded = 0x10000;
+    const xlsController* controller = Controller();
+    const bool picking = m_cellEditing && controller != nullptr && controller->canEatSelection();
+    if (picking) {
+        report.kind |= kPicking;
+    } else if (m_reportedPicking) {
+        report.kind |= kPickingEnded;
+    }
+    m_reportedPicking = picking;
     report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,
                                           painter->getRowList().getHeaderEnd() + 1,
                                           xlsSelectionReport::kCellAreaCorner};
@@ -309,7 +406,12 @@ void xlsSSView::reportCells(const xlsSelection* selection, xlsSelectionReport& r
     const xlsSelectionRgn& region = m_selectionRgn;
     report.rect = region.bounds;
     const bool wholeSheet = selection->getRangeCount() > 0 && region.unionRange.isWholeSheet();
-    if (IsEmptyBounds(region.bounds) || wholeSheet) {
+    if (wholeSheet) {
+        report.kind = xlsSelectionReport::kNothing;
+    } else if (m_cellEditing && !region.unionRange.isWholeRows() && !region.unionRange.isWholeCols()) {
+        // The cell being edited is reported wherever it lies.
+        report.kind = xlsSelectionReport::kCells;
+    } else if (IsEmptyBounds(region.bounds)) {
         report.kind = xlsSelectionReport::kNothing;
     } else if (region.unionRange.isWholeRows()) {
         report.kind = xlsSelectionReport::kWholeRows;
@@ -328,8 +430,8 @@ void xlsSSView::reportCells(const xlsSelection* selection, xlsSelectionReport& r
                                                                      : xlsSelectionReport::kHeaderHandle);
         } else if (!region.fillHandle.isEmpty()) {
             report.points[report.pointCount++] =
-                centre(region.fillHandle,
-                       m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
+                centre(region.fillHandle, m_autoFillMode && !m_cellEditing ? xlsSelectionReport::kAutoFillHandle
+                                                                           : xlsSelectionReport::kFillHandle);
         }
     }
 }

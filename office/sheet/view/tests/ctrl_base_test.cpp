@@ -107,8 +107,8 @@ TEST_F(CtrlBase, TheControlPaintsUnlessItsClipIsEmpty)
     };
     base.paint(nullptr);
     EXPECT_EQ(control.calls, (Calls{"paint"})) << "never placed";
-    for (const Case& c : {Case{1, 1, true}, Case{30, 20, true}, Case{0, 20, false}, Case{30, 0, false},
-                          Case{-5, 20, false}}) {
+    for (const Case& c :
+         {Case{1, 1, true}, Case{30, 20, true}, Case{0, 20, false}, Case{30, 0, false}, Case{-5, 20, false}}) {
         control.calls.clear();
         base.setBoundsWithClip(10, 20, 30, 40, 12, 22, c.width, c.height);
         base.paint(nullptr);

@@ -187,8 +187,8 @@ TEST_F(Controller, AClickOntoManyEmptyPositionsDoesNotPaint)
     // Above 99 positions a click stops when more than 100 of them are empty; a paint from
     // the menu always paints; the positions of every selected sheet count.
     const Case cases[] = {
-        {1, 12, 15, true, false},  {1, 12, 20, true, true},  {1, 12, 0, false, true}, {1, 9, 0, true, true},
-        {1, 11, 9, true, false},   {1, 11, 10, true, true},  {2, 6, 19, true, false}, {2, 6, 20, true, true},
+        {1, 12, 15, true, false}, {1, 12, 20, true, true}, {1, 12, 0, false, true}, {1, 9, 0, true, true},
+        {1, 11, 9, true, false},  {1, 11, 10, true, true}, {2, 6, 19, true, false}, {2, 6, 20, true, true},
     };
     ASSERT_EQ(book->insertSheets(1, 1), 1);
     for (const Case& c : cases) {

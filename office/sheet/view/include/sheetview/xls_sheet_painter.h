@@ -113,6 +113,8 @@ public:
 
     // ---- painting ----
     void paint(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The grey layer over the cells shown while panning (xls_selection_highlight.cpp).
+    void paintFreezPanning();
     void paintSection(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                       int firstColEntry, int lastColEntry, bool rowsScroll, bool colsScroll);
     void paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll,
