@@ -235,15 +235,45 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
     constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
-    if (dc != nullptr) {
-        dc->semiTransparent(m_selectionRgn.fill, x, y, w, h, kShadeColour, kShadeAlpha);
-        dc->semiTransparent(m_selectionRgn.frame, x, y, w, h,
+    const xlsPixelRect area = HighlightArea({x, y, x + w - 1, y + h - 1});
+    if (dc != nullptr && !area.isEmpty()) {
+        const int32_t areaWidth = area.right - area.left + 1;
+        const int32_t areaHeight = area.bottom - area.top + 1;
+        dc->semiTransparent(m_selectionRgn.fill, area.left, area.top, areaWidth, areaHeight, kShadeColour, kShadeAlpha);
+        dc->semiTransparent(m_selectionRgn.frame, area.left, area.top, areaWidth, areaHeight,
                             m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
         if (xlsController* controller = Controller()) {
             controller->checkInvertedObject(dc);
         }
     }
     writeSelectionReport(dc);
+}
+
+xlsPixelRect xlsSSView::HighlightArea(const xlsPixelRect& asked)
+{
+    xlsSheetPainter* painter = getPainter();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (painter == nullptr || info == nullptr) {
+        return {};
+    }
+    // Off the headers; off the frozen pane too when the selection starts in the scrolling
+    // part, whose cells scrolled out would otherwise be shaded over the frozen ones.
+    const xlsSelection* selection = info->getSelection();
+    auto start = [&](bool rows) {
+        const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+        if (selection->getRangeCount() == 0) {
+            return list.getHeaderEnd() + 1;
+        }
+        const xlsTRange& first = selection->getRange(0);
+        int32_t index = rows ? first.getRow1() : first.getCol1();
+        const int32_t last = rows ? first.getRow2() : first.getCol2();
+        while (index < last && (rows ? m_sheet->isRowHidden(index) : m_sheet->isColHidden(index))) {
+            ++index;
+        }
+        const bool scrolling = index >= painter->LowestScrollIndex(rows);
+        return (scrolling ? list.getFrozenEnd() : list.getHeaderEnd()) + 1;
+    };
+    return {std::max(asked.left, start(false)), std::max(asked.top, start(true)), asked.right, asked.bottom};
 }
 
 void xlsSSView::paintResizeBar(xlsWindowDC* dc)

@@ -19,7 +19,7 @@ namespace view_overlays {
 
 using view_testing::kWhite;
 
-constexpr int32_t kWidth = 320;  // five columns
+constexpr int32_t kWidth = 320;   // five columns
 constexpr int32_t kHeight = 200;  // ten rows
 
 // A drag that may scroll, from a range of its own or from the selection.
@@ -93,7 +93,7 @@ TEST_F(ViewOverlays, ADragScrollsAtTheEdgesAndOutOfAFrozenPaneToTheStart)
     struct Case {
         const char* what;
         int frozenCols;
-        int firstCol;  // scrolled to before the drag
+        int firstCol;   // scrolled to before the drag
         int anchorCol;  // -1: the selection's first range (column 0)
         int32_t x;
         bool scrollX;
@@ -306,6 +306,52 @@ TEST_F(ViewOverlays, AScrollMovesTheDragFeedbackWithTheCells)
     Attach();
     ASSERT_TRUE(view->panningScroll(-30, -7));
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"offset -30,-7"}));
+}
+
+// The shade lies over the cells only: whole rows and columns leave their headers as the
+// header painter drew them, and with two frozen columns and the view scrolled to column 5
+// a selection from column 2 leaves the frozen pane unshaded while one from column 0 shades
+// both panes.
+TEST_F(ViewOverlays, TheShadeKeepsOffTheHeadersAndOffAFrozenPaneItDoesNotStartIn)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    Paint();
+    const int32_t cellsLeft = view->getPainter()->getColList().getHeaderEnd() + 1;
+    const int32_t cellsTop = view->getPainter()->getRowList().getHeaderEnd() + 1;
+    for (const xlsTRange& whole : {xlsTRange(2, 0, 3, xlsTRange::kLastCol), xlsTRange(0, 1, xlsTRange::kLastRow, 1)}) {
+        Paint();
+        const int32_t headerX = whole.isWholeRows() ? cellsLeft - 5 : cellsLeft + 64 + 30;
+        const int32_t headerY = whole.isWholeRows() ? cellsTop + 50 : cellsTop - 5;
+        const uint32_t header = target->Pixel(headerX, headerY);
+        view->getSheetViewInfo()->getSelection()->setSelection(whole);
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        ASSERT_TRUE(Covers(view->getSelectionRgn().fill, headerX, headerY)) << "the region holds the header";
+        EXPECT_EQ(target->Pixel(headerX, headerY), header);
+        EXPECT_NE(target->Pixel(cellsLeft + 64 + 40, cellsTop + 50), kWhite) << "the cells are shaded";
+    }
+
+    sheet->getViewInfo()->setShowRowHeading(false);
+    sheet->getViewInfo()->setShowColHeading(false);
+    sheet->getViewInfo()->setFixedCol1(0);
+    sheet->getViewInfo()->setFixedCols(2);
+    view.reset();
+    Paint();
+    view->scroll(false, 5, 5, true);
+    struct Case {
+        int firstCol;
+        bool frozenShaded;
+    };
+    for (const Case& c : {Case{2, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.firstCol);
+        Paint();
+        view->getSheetViewInfo()->getSelection()->setSelection(xlsTRange(1, c.firstCol, 3, 6));
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        // Row 2, away from the active cell and the frame.
+        EXPECT_EQ(target->Pixel(40, 50) != kWhite, c.frozenShaded) << "frozen column 0";
+        EXPECT_EQ(target->Pixel(100, 50) != kWhite, c.frozenShaded) << "frozen column 1";
+        EXPECT_NE(target->Pixel(200, 50), kWhite) << "scrolling column 6";
+    }
 }
 
 }  // namespace view_overlays

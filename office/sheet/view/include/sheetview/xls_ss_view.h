@@ -305,6 +305,8 @@ private:
     bool m_reportedPicking = false;
     // The controller of the view's window; null without one.
     xlsController* Controller() const;
+    // The part of the asked rectangle the highlight may cover.
+    xlsPixelRect HighlightArea(const xlsPixelRect& asked);
     xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
