@@ -41,35 +41,35 @@ public:
     Calls calls;
 };
 
+// A sheet view in its window, taken down in the reverse order of its making.
+struct SheetWindow {
+    explicit SheetWindow(xlsController* controller)
+    {
+        panel.OnSize(100, 100);
+        panel.getAdapter()->init(&view, controller);
+    }
+    std::unique_ptr<xlsBook> book = book_testing::NewBook();
+    view_testing::DeviceTarget target{100, 100};
+    xlsJDKAdapter provider{book.get()};
+    xlsSSView view{book.get()};
+    xlsWndPanel panel{nullptr, &provider};
+};
+
 class CtrlBase : public base_testing::EngineBase {
 protected:
     void SetUp() override
     {
         EngineBase::SetUp();
-        book = book_testing::NewBook();
-        target = std::make_unique<view_testing::DeviceTarget>(100, 100);
-        provider = std::make_unique<xlsJDKAdapter>(book.get());
-        view = std::make_unique<xlsSSView>(book.get());
-        panel = std::make_unique<xlsWndPanel>(nullptr, provider.get());
-        panel->OnSize(100, 100);
-        panel->getAdapter()->init(view.get(), &controller);
-        control.view = view.get();
+        window = std::make_unique<SheetWindow>(&controller);
+        control.view = &window->view;
     }
     void TearDown() override
     {
-        panel.reset();
-        view.reset();
-        provider.reset();
-        target.reset();
-        book.reset();
+        window.reset();
         EngineBase::TearDown();
     }
-    std::unique_ptr<xlsBook> book;
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsJDKAdapter> provider;
-    std::unique_ptr<xlsSSView> view;
-    std::unique_ptr<xlsWndPanel> panel;
     view_testing::RecordingController controller;
+    std::unique_ptr<SheetWindow> window;
     RecordingControl control;
     xlsCtrlBase base{&control};
 };
@@ -123,11 +123,11 @@ TEST_F(CtrlBase, TheControlPaintsUnlessItsClipIsEmpty)
 TEST_F(CtrlBase, PointerEventsGoThroughTheSheetsWindowAsTheControls)
 {
     xlsPaintTarget paintTarget;
-    paintTarget.dc = target->dc();
+    paintTarget.dc = window->target.dc();
     EXPECT_EQ(base.processMouseEvent(paintTarget, 5, 6, 513, 1), 1);
     EXPECT_EQ(base.processMouseEvent(paintTarget, 5, 6, 514, 1), 1);
     EXPECT_EQ(controller.calls, (Calls{"down 5,6", "mouseDown 5,6", "up 5,6", "mouseUp 5,6"}));
-    EXPECT_EQ(panel->getAdapter()->getMouseComponent(), &control);
+    EXPECT_EQ(window->panel.getAdapter()->getMouseComponent(), &control);
     EXPECT_TRUE(control.calls.empty());
 
     // Without a window nothing takes it.
