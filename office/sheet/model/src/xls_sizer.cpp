@@ -54,7 +54,7 @@ int32_t xlsSizer::getSize(int32_t index)
     }
     int32_t size = list->getSize(index);
     bool characterUnits = !m_rows && !m_sheet->getBook()->isColWidthInTwips();
-    return ToPixels(characterUnits ? convertColWidth(size, true) : size);
+    return ShownSize(ToPixels(characterUnits ? convertColWidth(size, true) : size));
 }
 
 int32_t xlsSizer::getHdrSize()

@@ -62,8 +62,12 @@ TEST_F(Sizer, ColumnsKeptInCharactersCountTheCharacterWidth)
     EXPECT_EQ(Columns().getSize(2), 90);
     EXPECT_EQ(Columns(100, 7).getSize(2), 70);
     EXPECT_EQ(Columns(200).getSize(2), 180);
+    xlsSizer formulas = Columns();
+    formulas.setShowFormulas(true);
+    EXPECT_EQ(formulas.getSize(2), 180);
     sheet->setColHidden(2, 2, true);
     EXPECT_EQ(Columns().getSize(2), 0);
+    EXPECT_EQ(formulas.getSize(2), 0);
 }
 
 TEST_F(Sizer, ColumnsKeptInTwipsIgnoreTheCharacterWidth)
@@ -71,6 +75,14 @@ TEST_F(Sizer, ColumnsKeptInTwipsIgnoreTheCharacterWidth)
     sheet->setColWidth(1, 1, 1350, false);
     EXPECT_EQ(Columns(100, 9).getSize(1), 90);
     EXPECT_EQ(Columns(100, 5).getSize(1), 90);
+    // Shown formulas double columns only.
+    xlsSizer formulas = Columns();
+    formulas.setShowFormulas(true);
+    EXPECT_EQ(formulas.getSize(1), 180);
+    sheet->setRowHeight(1, 1, 300, false, false);
+    xlsSizer rows = Rows();
+    rows.setShowFormulas(true);
+    EXPECT_EQ(rows.getSize(1), 20);
 }
 
 TEST_F(Sizer, WidthsBetweenCharactersAndTwipsRoundToTheNearest)

@@ -29,6 +29,10 @@ public:
     // the nearest at the sizer's horizontal resolution.
     int32_t convertColWidth(int32_t width, bool toTwips) const;
     int getDefaultCharWidth() const { return m_charWidth; }
+    // A view showing formulas gives the columns twice their width.
+    void setShowFormulas(bool on) { m_showFormulas = on; }
+    // The size doubled for columns while the view shows formulas.
+    int32_t ShownSize(int32_t pixels) const { return !m_rows && m_showFormulas ? pixels * 2 : pixels; }
     int getZoom() const { return m_zoom; }
 
 private:
@@ -42,6 +46,7 @@ private:
     int32_t m_dpiY = 96;
     int32_t m_zoom = 100;
     int32_t m_charWidth = 9;
+    bool m_showFormulas = false;
 };
 
 // A view's text measurer, which a book listener hands out for sizing.
