@@ -137,6 +137,30 @@ bool xlsSSView::panningScroll(int32_t dx, int32_t dy)
     return moved;
 }
 
+bool xlsSSView::panningScroll(int32_t dx, int32_t dy, bool absoluteX, bool absoluteY)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    auto axis = [&](bool rows, int32_t delta, bool absolute) {
+        constexpr int kForward = 1;
+        constexpr int kBack = 2;
+        constexpr int kToIndex = 601;
+        if (delta == 0) {
+            return false;
+        }
+        if (absolute) {
+            const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+            return scroll(rows, kToIndex, list.getFirstRC() - delta, true);
+        }
+        return scroll(rows, delta < 0 ? kForward : kBack, 0, true);
+    };
+    const bool across = axis(false, dx, absoluteX);
+    return axis(true, dy, absoluteY) || across;
+}
+
 bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow, bool invalidateAll)
 {
     xlsSheetPainter* painter = getPainter();

@@ -146,6 +146,33 @@ TEST_F(ViewOverlays, ADragDownAtTheBottomScrollsARowACall)
     }
 }
 
+TEST_F(ViewOverlays, PanningByWholeRowsAndColumns)
+{
+    struct Case {
+        int32_t dx, dy;
+        bool absoluteX, absoluteY;
+        int32_t col, row;  // first shown after, from column 3 and row 4
+        bool moved;
+    };
+    const Case cases[] = {
+        {-1, 0, false, false, 4, 4, true}, {-9, 0, false, false, 4, 4, true}, {5, 0, false, false, 2, 4, true},
+        {0, -3, false, false, 3, 5, true}, {0, 7, false, false, 3, 3, true},  {2, 0, true, false, 1, 4, true},
+        {-4, -2, true, true, 7, 6, true},  {9, 9, true, true, 0, 0, true},    {0, 0, false, false, 3, 4, false},
+        {3, 4, true, true, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (c.absoluteX ? " absolute" : ""));
+        view.reset();
+        Paint();
+        view->scroll(false, 5, 3, true);
+        view->scroll(true, 5, 4, true);
+        EXPECT_EQ(view->panningScroll(c.dx, c.dy, c.absoluteX, c.absoluteY), c.moved);
+        EXPECT_EQ(FirstCol(), c.col);
+        EXPECT_EQ(FirstRow(), c.row);
+        EXPECT_EQ(view->getPainter()->getColList().getOffset(), 0);
+    }
+}
+
 TEST_F(ViewOverlays, ThePanningOverlayGreysTheCellsAndHidesTheSelection)
 {
     sheet->getViewInfo()->setShowRowHeading(true);

@@ -144,6 +144,9 @@ public:
 
     // ---- scrolling (xls_scrolling.cpp); the next paint moves what it can of the last frame ----
     bool panningScroll(int32_t dx, int32_t dy);
+    // By whole rows and columns: with an absolute flag to the first index less the delta,
+    // else one on for a negative delta and one back for a positive one.
+    bool panningScroll(int32_t dx, int32_t dy, bool absoluteX, bool absoluteY);
     // Whole rows or columns (types of xlsSheetPainter::scrollList); with invalidateAll the
     // whole window paints again.
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow, bool invalidateAll = false);
