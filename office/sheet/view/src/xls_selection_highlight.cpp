@@ -48,6 +48,22 @@ void Subtract(std::vector<xlsPixelRect>& list, const xlsPixelRect& hole)
 
 xlsPixelRect Square(int32_t x, int32_t y, int32_t size) { return {x, y, x + size - 1, y + size - 1}; }
 
+// The ring three pixels wide round r, kept right of the row header and below the column
+// header, clipped.
+void AddRing(std::vector<xlsPixelRect>& list, const xlsPixelRect& r, const xlsPixelRect& clip, int32_t rowHeaderRight,
+             int32_t colHeaderBottom)
+{
+    constexpr int32_t kWidth = xlsSSView::kFrameWidth;
+    const int32_t outerLeft = std::max(r.left - kWidth, rowHeaderRight + 1);
+    const int32_t outerTop = std::max(r.top - kWidth, colHeaderBottom + 1);
+    const int32_t outerRight = r.right + kWidth;
+    const int32_t outerBottom = r.bottom + kWidth;
+    AddClipped(list, {outerLeft, outerTop, outerRight, r.top}, clip);
+    AddClipped(list, {outerLeft, r.bottom, outerRight, outerBottom}, clip);
+    AddClipped(list, {outerLeft, r.top + 1, r.left, r.bottom - 1}, clip);
+    AddClipped(list, {r.right, r.top + 1, outerRight, r.bottom - 1}, clip);
+}
+
 bool IsEmptyBounds(const xlsPixelRect& r) { return r.right == -32767 && r.bottom == -32767; }
 
 }  // namespace
@@ -142,14 +158,7 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         clip.left = range.isWholeRows() ? window.left : std::max(window.left, rowHeaderRight + 1);
         clip.top = range.isWholeCols() ? window.top : std::max(window.top, colHeaderBottom + 1);
         if (withFrame) {
-            const int32_t outerLeft = std::max(r.left - kFrameWidth, rowHeaderRight + 1);
-            const int32_t outerTop = std::max(r.top - kFrameWidth, colHeaderBottom + 1);
-            const int32_t outerRight = r.right + kFrameWidth;
-            const int32_t outerBottom = r.bottom + kFrameWidth;
-            AddClipped(region.frame, {outerLeft, outerTop, outerRight, r.top}, clip);
-            AddClipped(region.frame, {outerLeft, r.bottom, outerRight, outerBottom}, clip);
-            AddClipped(region.frame, {outerLeft, r.top + 1, r.left, r.bottom - 1}, clip);
-            AddClipped(region.frame, {r.right, r.top + 1, outerRight, r.bottom - 1}, clip);
+            AddRing(region.frame, r, clip, rowHeaderRight, colHeaderBottom);
             AddClipped(region.fill, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
             if (r.top <= colHeaderBottom) {
                 AddClipped(region.fill, {r.left + 1, window.top, r.right - 1, colHeaderBottom}, window);
@@ -196,10 +205,11 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         handle =
             Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
         // A border being dragged takes the handle along with it.
+        constexpr int32_t kPastTheBar = 3;
         if (m_resizeBarKind == kResizeColumn) {
-            handle = Square(m_resizeBarPos + kFrameWidth, handle.top, kHandleSize);
+            handle = Square(m_resizeBarPos + kPastTheBar, handle.top, kHandleSize);
         } else if (m_resizeBarKind == kResizeRow) {
-            handle = Square(handle.left, m_resizeBarPos + kFrameWidth, kHandleSize);
+            handle = Square(handle.left, m_resizeBarPos + kPastTheBar, kHandleSize);
         }
     }
     if (excludeActive && activeShown) {
@@ -235,18 +245,46 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
     constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
+    constexpr int32_t kFormulaFrameColour = 0x020090FF;
+    xlsController* controller = Controller();
+    const bool formula = controller != nullptr && controller->isEditingFormula();
     const xlsPixelRect area = HighlightArea({x, y, x + w - 1, y + h - 1});
     if (dc != nullptr && !area.isEmpty()) {
         const int32_t areaWidth = area.right - area.left + 1;
         const int32_t areaHeight = area.bottom - area.top + 1;
         dc->semiTransparent(m_selectionRgn.fill, area.left, area.top, areaWidth, areaHeight, kShadeColour, kShadeAlpha);
-        dc->semiTransparent(m_selectionRgn.frame, area.left, area.top, areaWidth, areaHeight,
-                            m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
-        if (xlsController* controller = Controller()) {
+        const int32_t frameColour = formula          ? kFormulaFrameColour
+                                    : m_autoFillMode ? kAutoFillFrameColour
+                                                     : kSelectionFrameColour;
+        dc->semiTransparent(m_selectionRgn.frame, area.left, area.top, areaWidth, areaHeight, frameColour, 255);
+        if (formula) {
+            const std::vector<xlsPixelRect> ring = ReferenceRing(*controller);
+            dc->semiTransparent(ring, area.left, area.top, areaWidth, areaHeight, kSelectionFrameColour, 255);
+        }
+        if (controller != nullptr) {
             controller->checkInvertedObject(dc);
         }
     }
     writeSelectionReport(dc);
+}
+
+std::vector<xlsPixelRect> xlsSSView::ReferenceRing(const xlsController& controller)
+{
+    std::vector<xlsPixelRect> ring;
+    xlsTRange range;
+    xlsSheetPainter* painter = getPainter();
+    xlsPixelRect r;
+    if (painter == nullptr || !controller.getFormulaReference(range) ||
+        !isVisibleCellSelection(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2()) ||
+        !painter->getRect(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), r, true, true)) {
+        return ring;
+    }
+    const int32_t rowHeaderRight = painter->getColList().getHeaderEnd();
+    const int32_t colHeaderBottom = painter->getRowList().getHeaderEnd();
+    const xlsPixelRect cells{rowHeaderRight + 1, colHeaderBottom + 1, painter->getColList().getEntriesEnd(),
+                             painter->getRowList().getEntriesEnd()};
+    AddRing(ring, r, cells, rowHeaderRight, colHeaderBottom);
+    return ring;
 }
 
 xlsPixelRect xlsSSView::HighlightArea(const xlsPixelRect& asked)

@@ -43,12 +43,21 @@ public:
 class EditingController : public view_testing::RecordingController {
 public:
     bool canEatSelection() const override { return picking; }
+    bool isEditingFormula() const override { return formula; }
+    bool getFormulaReference(xlsTRange& range) const override
+    {
+        range = reference;
+        return hasReference;
+    }
     void checkInvertedObject(xlsWindowDC*) override { calls.emplace_back("inverted"); }
     void offsetInvert(int32_t dx, int32_t dy) override
     {
         calls.push_back("offset " + std::to_string(dx) + "," + std::to_string(dy));
     }
     bool picking = false;
+    bool formula = false;
+    bool hasReference = false;
+    xlsTRange reference;
 };
 
 class ViewOverlays : public view_testing::PlainGrid {
@@ -312,6 +321,38 @@ TEST_F(ViewOverlays, TheReportMarksAReferencePickedAndTheMomentPickingEnds)
     // The controller drew its drag feedback again at each of them.
     EXPECT_EQ(std::count(controller.calls.begin(), controller.calls.end(), "inverted"), 5);
     EXPECT_TRUE(xlsSSView::m_bInvokedBook);
+}
+
+// The frame turns orange while a formula is edited, and the range its reference names gets
+// the frame's usual teal as a ring of its own.
+TEST_F(ViewOverlays, AFormulaBeingEditedShowsItsReferenceRinged)
+{
+    constexpr uint32_t kTeal = 0x00D8D0;    // 0, 217, 211 as 16 bits keep it
+    constexpr uint32_t kOrange = 0xF89000;  // 255, 144, 0
+    Paint();
+    Attach();
+    view->getSheetViewInfo()->getSelection()->setSelection(xlsTRange(1, 1, 1, 1));
+    // The frame's right side runs from x = 127 to 130 beside B2 (64 to 127, 20 to 39); the
+    // reference D6:D7 (192 to 255, 100 to 139) gets a ring from 189 to 258.
+    struct Case {
+        bool formula;
+        bool reference;
+        uint32_t frame;
+        bool ringed;
+    };
+    for (const Case& c :
+         {Case{false, false, kTeal, false}, Case{true, false, kOrange, false}, Case{true, true, kOrange, true}}) {
+        SCOPED_TRACE(testing::Message() << c.formula << c.reference);
+        Paint();
+        controller.formula = c.formula;
+        controller.hasReference = c.reference;
+        controller.reference = xlsTRange(5, 3, 6, 3);
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        EXPECT_EQ(target->Pixel(129, 30), c.frame);
+        EXPECT_EQ(target->Pixel(257, 120) == kTeal, c.ringed) << "the ring's right side";
+        EXPECT_EQ(target->Pixel(220, 98) == kTeal, c.ringed) << "its top";
+        EXPECT_NE(target->Pixel(220, 120), kTeal) << "inside the reference";
+    }
 }
 
 TEST_F(ViewOverlays, NothingOfTheSelectionGoesToPaper)

@@ -52,6 +52,10 @@ public:
     virtual void OnFocusInputField() {}
     // Whether a formula being edited takes a reference picked on the sheet.
     virtual bool canEatSelection() const { return false; }
+    // Whether a formula is being edited, and the range on the view's sheet its reference
+    // picked on the sheet names; false when it names none.
+    virtual bool isEditingFormula() const { return false; }
+    virtual bool getFormulaReference(xlsTRange& /*range*/) const { return false; }
     // Draws again the feedback of a drawing object being dragged, when that is the gesture.
     virtual void checkInvertedObject(xlsWindowDC* /*dc*/) {}
 };

@@ -310,6 +310,8 @@ private:
     xlsController* Controller() const;
     // The part of the asked rectangle the highlight may cover.
     xlsPixelRect HighlightArea(const xlsPixelRect& asked);
+    // The ring round the range the formula being edited refers to on this sheet, when shown.
+    std::vector<xlsPixelRect> ReferenceRing(const xlsController& controller);
     xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
