@@ -163,6 +163,8 @@ int xlsSSController::copyAllObjectsFromSheet(xlsSheet* source)
         return 0;
     }
     xlsSheetPoint offset = getSelectionOffset();
+    xlsSelection before(selection->getOwner());
+    before.copy(selection);
     selection->clear();
     xlsSSCopyInfo info(sheet, source);
     for (xlsGRObject* object : originals) {
@@ -173,6 +175,10 @@ int xlsSSController::copyAllObjectsFromSheet(xlsSheet* source)
         if (xlsGRObject* made = copy(sheet, object, false, offset.x, offset.y, &info)) {
             selection->addSelection(made);
         }
+    }
+    // Nothing pasted: the selection stays where it was rather than on nothing at all.
+    if (selection->getObjectCount() == 0) {
+        selection->copy(&before);
     }
     return 1;
 }

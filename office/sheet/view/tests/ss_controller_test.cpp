@@ -311,6 +311,15 @@ TEST_F(Controller, ObjectsPastedFromASheetLandAtTheSelectionSelected)
     // Pasting a sheet's objects into itself copies each once.
     EXPECT_EQ(controller->copyAllObjectsFromSheet(sheet), 1);
     EXPECT_EQ(sheet->getObjList()->getCount(), 4);
+
+    // Objects that cannot be copied leave the selection where it was.
+    clip->getObjList()->clear();
+    clip->createObj(xlsGRObject::kRectangle);
+    Select(4, 4, 5, 5);
+    EXPECT_EQ(controller->copyAllObjectsFromSheet(clip), 1);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 4);
+    ASSERT_EQ(Selection().getRangeCount(), 1);
+    EXPECT_TRUE(Selection().getRange(0).equals(xlsTRange(4, 4, 5, 5)));
 }
 
 TEST_F(Controller, APasteStopsWhereTheSheetIsFullAndKeepsWhatItCopied)
