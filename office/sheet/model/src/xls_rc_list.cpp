@@ -259,7 +259,7 @@ void xlsRCList::layout()
     if (!m_printing && m_painter != nullptr) {
         m_painter->selectionInvalid();
     }
-    m_headerEnd = m_origin + sizer->getHeaderSize() - 1;
+    m_headerEnd = m_origin + sizer->getHdrSize() - 1;
     m_frozenEnd = m_headerEnd;
     m_count = 0;
     int32_t lower = m_frozenCount > 0 ? m_firstFrozen + m_frozenCount : getMinRC1();

@@ -33,9 +33,17 @@ int32_t xlsSizer::ToPixels(int64_t twips) const
 
 int32_t xlsSizer::convertColWidth(int32_t width, bool toTwips) const
 {
-    // A character width in twips at 96 dpi: 15 twips a pixel.
-    int64_t charTwips = int64_t{m_charWidth} * 15;
-    return static_cast<int32_t>(toTwips ? int64_t{width} * charTwips / 256 : int64_t{width} * 256 / charTwips);
+    // Twips a pixel at the resolution, and pixels a 1/256 of a character.
+    double perPixel = 1440.0 / m_dpiX;
+    double charPixels = m_charWidth / 256.0;
+    double converted = toTwips ? width * charPixels * perPixel : width / (charPixels * perPixel);
+    return static_cast<int32_t>(converted + 0.5);
+}
+
+xlsRCInfoItem* xlsSizer::getInfoItem(int32_t index) const
+{
+    xlsRCInfoList* list = List();
+    return list != nullptr ? list->getInfo(index) : nullptr;
 }
 
 int32_t xlsSizer::getSize(int32_t index)
@@ -46,17 +54,25 @@ int32_t xlsSizer::getSize(int32_t index)
     }
     int32_t size = list->getSize(index);
     bool characterUnits = !m_rows && !m_sheet->getBook()->isColWidthInTwips();
-    return ToPixels(characterUnits ? convertColWidth(size, true) : size);
+    return ShownSize(ToPixels(characterUnits ? convertColWidth(size, true) : size));
 }
 
-int32_t xlsSizer::getHeaderSize()
+int32_t xlsSizer::getHdrSize()
 {
+    // The header keeps its size whatever the zoom and resolution: 96 dots an inch.
     xlsRCInfoList* list = List();
-    return list != nullptr ? ToPixels(list->getHeaderSize()) : 0;
+    if (list == nullptr) {
+        return 0;
+    }
+    int64_t size = list->getHeaderSize();
+    if (!m_rows && !m_sheet->getBook()->isColWidthInTwips()) {
+        return static_cast<int32_t>((size * m_charWidth + 128) / 256);
+    }
+    return static_cast<int32_t>((size * kHeaderDpi + 720) / 1440);
 }
 
 int32_t xlsSizer::getRunEnd(int32_t index)
 {
     xlsRCInfoList* list = List();
-    return list != nullptr ? list->getInfo(index)->m_last : index;
+    return list != nullptr ? getInfoItem(index)->m_last : index;
 }

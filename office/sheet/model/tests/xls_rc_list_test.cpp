@@ -31,7 +31,7 @@ struct RunSizer : xlsSizer {
         }
         return 0;
     }
-    int32_t getHeaderSize() override { return header; }
+    int32_t getHdrSize() override { return header; }
     int32_t getRunEnd(int32_t index) override
     {
         for (const auto& [last, size] : runs) {

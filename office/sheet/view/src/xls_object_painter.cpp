@@ -119,6 +119,23 @@ void xlsGRObjView::draw(xlsWindowDC* dc, int32_t width, int32_t height) const
     fill.setPatternColor(keptPatternColour);
 }
 
+bool xlsGRObjView::excludeRectFromHighlight(xlsPixelRect& rect) const
+{
+    const int type = m_object->getType();
+    const bool opaque = type == xlsGRObject::kChart || type == xlsGRObject::kButton || type == xlsGRObject::kCheckBox ||
+                        type == xlsGRObject::kOwnControl ||
+                        (type == xlsGRObject::kRectangle && m_object->getBrush()->getPattern() != 0);
+    if (!opaque) {
+        return false;
+    }
+    const xlsPixelRect shown = m_objectRect.intersect(m_visibleRect);
+    if (shown.isEmpty()) {
+        return false;
+    }
+    rect = shown;
+    return true;
+}
+
 xlsSheetPainter::ObjViewList::~ObjViewList()
 {
     while (head != nullptr) {

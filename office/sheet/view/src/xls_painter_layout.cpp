@@ -8,7 +8,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_sheet_painter.h"
 
-int32_t xlsViewSizer::getHeaderSize()
+int32_t xlsViewSizer::getHdrSize()
 {
     if (!m_shown || m_sheet == nullptr) {
         return 0;
@@ -36,7 +36,7 @@ int32_t xlsViewSizer::getSize(int32_t index)
         return xlsSizer::getSize(index);
     }
     int64_t twips = ColumnTwips(m_sheet, index, m_charTwips);
-    return static_cast<int32_t>((twips * m_dpi * m_zoom / 100 + 720) / 1440);
+    return ShownSize(static_cast<int32_t>((twips * m_dpi * m_zoom / 100 + 720) / 1440));
 }
 
 void xlsSheetPainter::init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo)
@@ -114,6 +114,7 @@ void xlsSheetPainter::setRes()
     m_colSizer.m_charTwips = zeroTwips;
     m_colSizer.m_dpi = m_dpiX;
     m_colSizer.m_zoom = m_zoom;
+    m_colSizer.setShowFormulas(m_viewInfo != nullptr && m_viewInfo->isShowFormulas());
     SetNeedLayoutRC();
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/dib.h"
 #include "graphics/tq_dc.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -101,6 +102,12 @@ void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
 {
     if (dx == 0 && dy == 0) {
         return;
+    }
+    // Feedback a drag drew over the cells moves with them.
+    if (xlsController* controller = Controller()) {
+        if (xlsMouser* mouser = controller->curMouser()) {
+            mouser->offsetInvert(dx, dy);
+        }
     }
     if (m_paintInfo.isPending()) {
         // Two scrolls before a paint: the frame moves by both.

@@ -6,6 +6,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_controller.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
 
@@ -136,7 +137,31 @@ bool xlsSSView::panningScroll(int32_t dx, int32_t dy)
     return moved;
 }
 
-bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow)
+bool xlsSSView::panningScroll(int32_t dx, int32_t dy, bool absoluteX, bool absoluteY)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    auto axis = [&](bool rows, int32_t delta, bool absolute) {
+        constexpr int kForward = 1;
+        constexpr int kBack = 2;
+        constexpr int kToIndex = 601;
+        if (delta == 0) {
+            return false;
+        }
+        if (absolute) {
+            const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+            return scroll(rows, kToIndex, list.getFirstRC() - delta, true);
+        }
+        return scroll(rows, delta < 0 ? kForward : kBack, 0, true);
+    };
+    const bool across = axis(false, dx, absoluteX);
+    return axis(true, dy, absoluteY) || across;
+}
+
+bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow, bool invalidateAll)
 {
     xlsSheetPainter* painter = getPainter();
     if (painter == nullptr) {
@@ -153,7 +178,53 @@ bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow)
     } else if (moved) {
         invalidateFrame();
     }
+    if (invalidateAll) {
+        invalidate();
+    }
     return moved;
+}
+
+void xlsSSView::checkScroll(const xlsMouser* mouser, int32_t x, int32_t y)
+{
+    xlsSheetPainter* painter = getPainter();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (mouser == nullptr || painter == nullptr || info == nullptr || isPanning()) {
+        return;
+    }
+    const xlsSelection* selection = info->getSelection();
+    const xlsTRange* anchor = mouser->getScrollAnchor();
+    if (anchor == nullptr && selection->getRangeCount() > 0) {
+        anchor = &selection->getRange(0);
+    }
+    const xlsTRange start = anchor != nullptr ? *anchor : xlsTRange(0, 0);
+    // Past the frozen part: back to the start when the drag began in the frozen part, else
+    // on at the far edge. Over the frozen part or the header: back when it began scrolled.
+    auto scrollAxis = [&](bool rows, int32_t at, int32_t anchorIndex) {
+        constexpr int kForward = 1;
+        constexpr int kBack = 2;
+        constexpr int kToIndex = 601;
+        const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+        const int32_t farEdge = rows ? m_client.y + m_client.height - 1 : m_client.x + m_client.width - 1;
+        const bool fromFrozen = anchorIndex < painter->LowestScrollIndex(rows);
+        if (at > list.getFrozenEnd()) {
+            if (at < farEdge && fromFrozen) {
+                scroll(rows, kToIndex, 0, true, true);
+            } else if (at >= farEdge) {
+                scroll(rows, kForward, 0, true, true);
+            }
+        } else if (!fromFrozen) {
+            scroll(rows, kBack, 0, true, true);
+        } else if (at >= farEdge) {
+            scroll(rows, kForward, 0, true, true);
+        }
+    };
+    if (mouser->isScrollX()) {
+        scrollAxis(false, x, start.getCol1());
+    }
+    if (mouser->isScrollY()) {
+        scrollAxis(true, y, start.getRow1());
+    }
+    invalidScrollPos();
 }
 
 bool xlsSSView::offsetScrollAndLayout()

@@ -7,6 +7,8 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_controller.h"
+#include "sheetview/xls_gr_obj_view.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -46,9 +48,29 @@ void Subtract(std::vector<xlsPixelRect>& list, const xlsPixelRect& hole)
 
 xlsPixelRect Square(int32_t x, int32_t y, int32_t size) { return {x, y, x + size - 1, y + size - 1}; }
 
+// The ring three pixels wide round r, kept right of the row header and below the column
+// header, clipped.
+void AddRing(std::vector<xlsPixelRect>& list, const xlsPixelRect& r, const xlsPixelRect& clip, int32_t rowHeaderRight,
+             int32_t colHeaderBottom)
+{
+    constexpr int32_t kWidth = xlsSSView::kFrameWidth;
+    const int32_t outerLeft = std::max(r.left - kWidth, rowHeaderRight + 1);
+    const int32_t outerTop = std::max(r.top - kWidth, colHeaderBottom + 1);
+    const int32_t outerRight = r.right + kWidth;
+    const int32_t outerBottom = r.bottom + kWidth;
+    AddClipped(list, {outerLeft, outerTop, outerRight, r.top}, clip);
+    AddClipped(list, {outerLeft, r.bottom, outerRight, outerBottom}, clip);
+    AddClipped(list, {outerLeft, r.top + 1, r.left, r.bottom - 1}, clip);
+    AddClipped(list, {r.right, r.top + 1, outerRight, r.bottom - 1}, clip);
+}
+
 bool IsEmptyBounds(const xlsPixelRect& r) { return r.right == -32767 && r.bottom == -32767; }
 
 }  // namespace
+
+bool xlsSSView::m_bInvokedBook = false;
+
+xlsController* xlsSSView::Controller() const { return m_adapter != nullptr ? m_adapter->getController() : nullptr; }
 
 bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2)
 {
@@ -136,14 +158,7 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         clip.left = range.isWholeRows() ? window.left : std::max(window.left, rowHeaderRight + 1);
         clip.top = range.isWholeCols() ? window.top : std::max(window.top, colHeaderBottom + 1);
         if (withFrame) {
-            const int32_t outerLeft = std::max(r.left - kFrameWidth, rowHeaderRight + 1);
-            const int32_t outerTop = std::max(r.top - kFrameWidth, colHeaderBottom + 1);
-            const int32_t outerRight = r.right + kFrameWidth;
-            const int32_t outerBottom = r.bottom + kFrameWidth;
-            AddClipped(region.frame, {outerLeft, outerTop, outerRight, r.top}, clip);
-            AddClipped(region.frame, {outerLeft, r.bottom, outerRight, outerBottom}, clip);
-            AddClipped(region.frame, {outerLeft, r.top + 1, r.left, r.bottom - 1}, clip);
-            AddClipped(region.frame, {r.right, r.top + 1, outerRight, r.bottom - 1}, clip);
+            AddRing(region.frame, r, clip, rowHeaderRight, colHeaderBottom);
             AddClipped(region.fill, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
             if (r.top <= colHeaderBottom) {
                 AddClipped(region.fill, {r.left + 1, window.top, r.right - 1, colHeaderBottom}, window);
@@ -186,8 +201,16 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         region.fill.push_back(header);
     }
     if (info->isAllowEditHeaders() && !m_sheet->isProtected() && !m_cellEditing && headerSource != nullptr) {
-        region.headerHandle =
+        xlsPixelRect& handle = region.headerHandle;
+        handle =
             Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
+        // A border being dragged takes the handle along with it.
+        constexpr int32_t kPastTheBar = 3;
+        if (m_resizeBarKind == kResizeColumn) {
+            handle = Square(m_resizeBarPos + kPastTheBar, handle.top, kHandleSize);
+        } else if (m_resizeBarKind == kResizeRow) {
+            handle = Square(handle.left, m_resizeBarPos + kPastTheBar, kHandleSize);
+        }
     }
     if (excludeActive && activeShown) {
         // The active cell stays clear; on the selection's edge it keeps the frame's line.
@@ -200,21 +223,146 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         Subtract(region.fill, hole);
         Subtract(region.frame, hole);
     }
+    // Objects that hide what lies under them keep the shade off themselves.
+    for (const xlsGRObjView* view = painter->getFirstObjView(); view != nullptr; view = view->getNext()) {
+        xlsPixelRect opaque;
+        if (view->excludeRectFromHighlight(opaque)) {
+            Subtract(region.fill, opaque);
+            Subtract(region.frame, opaque);
+        }
+    }
 }
 
 void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    // Nothing of the selection goes to paper, and only the edit mode shows it.
+    if ((dc != nullptr && dc->isPrinting()) || (m_editViewMode & kEditMode) == 0) {
+        return;
+    }
+    m_bInvokedBook = true;
     calcSelectionRgn();
     constexpr int32_t kShadeColour = 0x02FAE6D2;
     constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
-    if (dc != nullptr) {
-        dc->semiTransparent(m_selectionRgn.fill, x, y, w, h, kShadeColour, kShadeAlpha);
-        dc->semiTransparent(m_selectionRgn.frame, x, y, w, h,
-                            m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+    constexpr int32_t kFormulaFrameColour = 0x020090FF;
+    xlsController* controller = Controller();
+    const bool formula = controller != nullptr && controller->isEditingFormula();
+    const xlsPixelRect area = HighlightArea({x, y, x + w - 1, y + h - 1});
+    if (dc != nullptr && !area.isEmpty()) {
+        const int32_t areaWidth = area.right - area.left + 1;
+        const int32_t areaHeight = area.bottom - area.top + 1;
+        dc->semiTransparent(m_selectionRgn.fill, area.left, area.top, areaWidth, areaHeight, kShadeColour, kShadeAlpha);
+        const int32_t frameColour = formula          ? kFormulaFrameColour
+                                    : m_autoFillMode ? kAutoFillFrameColour
+                                                     : kSelectionFrameColour;
+        dc->semiTransparent(m_selectionRgn.frame, area.left, area.top, areaWidth, areaHeight, frameColour, 255);
+        if (formula) {
+            const std::vector<xlsPixelRect> ring = ReferenceRing(*controller);
+            dc->semiTransparent(ring, area.left, area.top, areaWidth, areaHeight, kSelectionFrameColour, 255);
+        }
+        if (controller != nullptr) {
+            controller->checkInvertedObject(dc);
+        }
     }
     writeSelectionReport(dc);
+}
+
+std::vector<xlsPixelRect> xlsSSView::ReferenceRing(const xlsController& controller)
+{
+    std::vector<xlsPixelRect> ring;
+    xlsTRange range;
+    xlsSheetPainter* painter = getPainter();
+    xlsPixelRect r;
+    if (painter == nullptr || !controller.getFormulaReference(range) ||
+        !isVisibleCellSelection(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2()) ||
+        !painter->getRect(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), r, true, true)) {
+        return ring;
+    }
+    const int32_t rowHeaderRight = painter->getColList().getHeaderEnd();
+    const int32_t colHeaderBottom = painter->getRowList().getHeaderEnd();
+    const xlsPixelRect cells{rowHeaderRight + 1, colHeaderBottom + 1, painter->getColList().getEntriesEnd(),
+                             painter->getRowList().getEntriesEnd()};
+    AddRing(ring, r, cells, rowHeaderRight, colHeaderBottom);
+    return ring;
+}
+
+xlsPixelRect xlsSSView::HighlightArea(const xlsPixelRect& asked)
+{
+    xlsSheetPainter* painter = getPainter();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (painter == nullptr || info == nullptr) {
+        return {};
+    }
+    // Off the headers; off the frozen pane too when the selection starts in the scrolling
+    // part, whose cells scrolled out would otherwise be shaded over the frozen ones.
+    const xlsSelection* selection = info->getSelection();
+    auto start = [&](bool rows) {
+        const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+        if (selection->getRangeCount() == 0) {
+            return list.getHeaderEnd() + 1;
+        }
+        const xlsTRange& first = selection->getRange(0);
+        int32_t index = rows ? first.getRow1() : first.getCol1();
+        const int32_t last = rows ? first.getRow2() : first.getCol2();
+        while (index < last && (rows ? m_sheet->isRowHidden(index) : m_sheet->isColHidden(index))) {
+            ++index;
+        }
+        const bool scrolling = index >= painter->LowestScrollIndex(rows);
+        return (scrolling ? list.getFrozenEnd() : list.getHeaderEnd()) + 1;
+    };
+    return {std::max(asked.left, start(false)), std::max(asked.top, start(true)), asked.right, asked.bottom};
+}
+
+void xlsSSView::paintResizeBar(xlsWindowDC* dc)
+{
+    if (m_resizeBarKind != kResizeColumn && m_resizeBarKind != kResizeRow) {
+        return;
+    }
+    if (!startPaint(dc, true)) {
+        return;
+    }
+    // Only where the window was just painted again: the bar is see-through, and laid twice
+    // over the same pixels it would darken them.
+    if (!m_lastInvalidRect.isEmpty()) {
+        constexpr int32_t kBarColour = 0x02000000;
+        constexpr int kBarAlpha = 80;
+        constexpr int32_t kBarWidth = 2;
+        const xlsPixelRect& clip = m_lastInvalidRect;
+        dc->saveClip();
+        dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+        if (m_resizeBarKind == kResizeColumn) {
+            dc->semiTransparentRect(m_resizeBarPos - 1, m_client.y, kBarWidth, m_client.height, kBarColour, kBarAlpha);
+        } else {
+            dc->semiTransparentRect(m_client.x, m_resizeBarPos - 1, m_client.width, kBarWidth, kBarColour, kBarAlpha);
+        }
+        dc->restoreClip();
+    }
+    endPaint();
+}
+
+void xlsSSView::paintFreezPanning(xlsWindowDC* dc)
+{
+    if (startPaint(dc, true)) {
+        m_painter.paintFreezPanning();
+        endPaint();
+    }
+    m_editViewMode = kPanningMode;
+}
+
+void xlsSheetPainter::paintFreezPanning()
+{
+    if (m_dc == nullptr) {
+        return;
+    }
+    constexpr int32_t kPanningColour = 0x02C6C6C6;
+    constexpr int kPanningAlpha = 100;
+    const int32_t left = m_cols.getHeaderEnd() + 1;
+    const int32_t top = m_rows.getHeaderEnd() + 1;
+    if (left <= m_bounds.right && top <= m_bounds.bottom) {
+        m_dc->semiTransparentRect(left, top, m_bounds.right - left + 1, m_bounds.bottom - top + 1, kPanningColour,
+                                  kPanningAlpha);
+    }
 }
 
 namespace {
@@ -292,9 +440,26 @@ void xlsSSView::writeSelectionReport(const xlsWindowDC* dc)
         return;
     }
     const xlsSelection* selection = info->getSelection();
-    if (!reportObject(dc, selection, report)) {
+    if (reportObject(dc, selection, report)) {
+        constexpr int32_t kKeptBits = 0xF000;
+        constexpr int32_t kKeptForObjects = 0x1000;
+        if ((m_report.kind & kKeptBits) != 0) {
+            report.kind |= kKeptForObjects;
+        }
+    } else {
         reportCells(selection, report);
     }
+    // A formula taking a reference picked on the sheet, and the moment it stops taking one.
+    constexpr int32_t kPicking = 0x100000;
+    constexpr int32_t kPickingEnded = 0x10000;
+    const xlsController* controller = Controller();
+    const bool picking = m_cellEditing && controller != nullptr && controller->canEatSelection();
+    if (picking) {
+        report.kind |= kPicking;
+    } else if (m_reportedPicking) {
+        report.kind |= kPickingEnded;
+    }
+    m_reportedPicking = picking;
     report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,
                                           painter->getRowList().getHeaderEnd() + 1,
                                           xlsSelectionReport::kCellAreaCorner};
@@ -309,7 +474,12 @@ void xlsSSView::reportCells(const xlsSelection* selection, xlsSelectionReport& r
     const xlsSelectionRgn& region = m_selectionRgn;
     report.rect = region.bounds;
     const bool wholeSheet = selection->getRangeCount() > 0 && region.unionRange.isWholeSheet();
-    if (IsEmptyBounds(region.bounds) || wholeSheet) {
+    if (wholeSheet) {
+        report.kind = xlsSelectionReport::kNothing;
+    } else if (m_cellEditing && !region.unionRange.isWholeRows() && !region.unionRange.isWholeCols()) {
+        // The cell being edited is reported wherever it lies.
+        report.kind = xlsSelectionReport::kCells;
+    } else if (IsEmptyBounds(region.bounds)) {
         report.kind = xlsSelectionReport::kNothing;
     } else if (region.unionRange.isWholeRows()) {
         report.kind = xlsSelectionReport::kWholeRows;
@@ -328,8 +498,8 @@ void xlsSSView::reportCells(const xlsSelection* selection, xlsSelectionReport& r
                                                                      : xlsSelectionReport::kHeaderHandle);
         } else if (!region.fillHandle.isEmpty()) {
             report.points[report.pointCount++] =
-                centre(region.fillHandle,
-                       m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
+                centre(region.fillHandle, m_autoFillMode && !m_cellEditing ? xlsSelectionReport::kAutoFillHandle
+                                                                           : xlsSelectionReport::kFillHandle);
         }
     }
 }

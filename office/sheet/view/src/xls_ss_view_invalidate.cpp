@@ -30,6 +30,7 @@ void xlsSSView::invalidate(const xlsPixelRect& rect)
     if (part.isEmpty()) {
         return;
     }
+    m_lastInvalidRect = part;
     // A rectangle already covered adds nothing; one that covers others replaces them.
     if (std::any_of(m_invalidRects.begin(), m_invalidRects.end(),
                     [&](const xlsPixelRect& kept) { return Covers(kept, part); })) {

@@ -76,8 +76,12 @@ public:
     ~xlsGRObject() override;
     const char* className() const override { return "xlsGRObject"; }
 
+    using xlsBaseObj::clone;
     using xlsBaseObj::copy;
     virtual void init();
+    // A copy of the object made in the sheet, or null for an object that cannot be copied
+    // (the kinds of object that can say so themselves).
+    virtual xlsGRObject* clone(xlsSheet* /*sheet*/, xlsCopyInfo* /*info*/) const { return nullptr; }
     // Only between objects of one type; otherwise nothing is copied.
     virtual void copy(const xlsGRObject* other);
     virtual int getID() const { return m_id; }
@@ -179,6 +183,9 @@ private:
 // A sheet's objects in drawing order; it owns them.
 class xlsGRObjList {
 public:
+    // Identifiers run from 1 to this, one an object.
+    static constexpr int kMaxObjects = 65535;
+
     explicit xlsGRObjList(xlsSheet* sheet) : m_sheet(sheet) {}
     xlsSheet* getSheet() const { return m_sheet; }
     ~xlsGRObjList();
@@ -193,6 +200,8 @@ public:
     xlsGRObject* getFirstObj() const { return m_first; }
     xlsGRObject* getLastObj() const { return m_last; }
     int getCount() const { return m_count; }
+    // Every identifier is taken: the list takes no more objects.
+    bool isFull() const { return m_count >= kMaxObjects; }
     void bringToFront(xlsGRObject* object);
     void sendToBack(xlsGRObject* object);
     xlsGRObject* findShapeID(int id) const;

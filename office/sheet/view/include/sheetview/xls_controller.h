@@ -7,6 +7,8 @@
 #include "ebase/bstring.h"
 
 class xlsComponent;
+class xlsTRange;
+class xlsWindowDC;
 struct WindowType;
 
 class xlsMouser {
@@ -18,6 +20,15 @@ public:
     virtual bool dblClk(int32_t x, int32_t y) = 0;
     // Whether moves without a pressed button reach it (hover).
     virtual bool wantMovesWithMouseUp() const { return false; }
+    // Whether a drag past the window's edge scrolls the columns (X) or the rows (Y).
+    virtual bool isScrollX() const { return false; }
+    virtual bool isScrollY() const { return false; }
+    // Moves the drag feedback it drew by what the content scrolled.
+    virtual void offsetInvert(int32_t /*dx*/, int32_t /*dy*/) {}
+    // The range whose first cell tells auto-scroll whether the drag started in a frozen
+    // pane: the gesture's own (the range it started from, the object's anchor, the range
+    // moved or filled); null for the selection's first range.
+    virtual const xlsTRange* getScrollAnchor() const { return nullptr; }
 };
 
 class xlsController {
@@ -39,4 +50,12 @@ public:
     virtual void focusGained(xlsComponent*) {}
     virtual void focusLost(xlsComponent*) {}
     virtual void OnFocusInputField() {}
+    // Whether a formula being edited takes a reference picked on the sheet.
+    virtual bool canEatSelection() const { return false; }
+    // Whether a formula is being edited, and the range on the view's sheet its reference
+    // picked on the sheet names; false when it names none.
+    virtual bool isEditingFormula() const { return false; }
+    virtual bool getFormulaReference(xlsTRange& /*range*/) const { return false; }
+    // Draws again the feedback of a drawing object being dragged, when that is the gesture.
+    virtual void checkInvertedObject(xlsWindowDC* /*dc*/) {}
 };

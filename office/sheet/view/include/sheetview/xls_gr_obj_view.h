@@ -39,6 +39,10 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
 
+    // An object that hides what lies under it (a chart, a control, a filled rectangle) is
+    // left out of the selection's shade: true with the part of it that shows.
+    bool excludeRectFromHighlight(xlsPixelRect& rect) const;
+
     // The body with its top-left at the context's origin: the brush fills the box and the
     // pen frames it, inside the context's clip.
     void draw(xlsWindowDC* dc, int32_t width, int32_t height) const;

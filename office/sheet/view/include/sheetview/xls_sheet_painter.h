@@ -33,7 +33,7 @@ class xlsTRange;
 // readers of the file show.
 class xlsViewSizer : public xlsSizer {
 public:
-    int32_t getHeaderSize() override;
+    int32_t getHdrSize() override;
     int32_t getSize(int32_t index) override;
     // A column's width in twips (0 hidden), its width in characters counted at charTwips.
     static int32_t ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips);
@@ -113,6 +113,8 @@ public:
 
     // ---- painting ----
     void paint(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The grey layer over the cells shown while panning (xls_selection_highlight.cpp).
+    void paintFreezPanning();
     void paintSection(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                       int firstColEntry, int lastColEntry, bool rowsScroll, bool colsScroll);
     void paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll,

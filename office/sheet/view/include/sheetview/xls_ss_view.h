@@ -20,6 +20,8 @@ class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
 class xlsAdapter;
+class xlsController;
+class xlsMouser;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -142,7 +144,17 @@ public:
 
     // ---- scrolling (xls_scrolling.cpp); the next paint moves what it can of the last frame ----
     bool panningScroll(int32_t dx, int32_t dy);
-    bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+    // By whole rows and columns: with an absolute flag to the first index less the delta,
+    // else one on for a negative delta and one back for a positive one.
+    bool panningScroll(int32_t dx, int32_t dy, bool absoluteX, bool absoluteY);
+    // Whole rows or columns (types of xlsSheetPainter::scrollList); with invalidateAll the
+    // whole window paints again.
+    bool scroll(bool vertical, int type, int32_t index, bool layoutNow, bool invalidateAll = false);
+    // Auto-scroll while the mouser drags at (x, y): a row or column a call past the window's
+    // edge, back to the start when the drag leaves a frozen pane; nothing while panning.
+    void checkScroll(const xlsMouser* mouser, int32_t x, int32_t y);
+    // The adapters here make no scrollbars: nothing to answer.
+    static void scrollbarChanged() {}
     // Scrolls so that the cell shows whole; false when it already did.
     bool showCell(int32_t row, int32_t col);
     bool showActiveCell();
@@ -211,6 +223,27 @@ public:
     const xlsSelectionReport& getSelectionReport() const { return m_report; }
     void setSelectionReportSink(std::function<void(const xlsSelectionReport&)> sink) { m_reportSink = std::move(sink); }
     void setCellEditing(bool on) { m_cellEditing = on; }
+    // The edit view mode: bit value 1 edit mode (selections shown), 4 panning.
+    static constexpr int kEditMode = 1;
+    static constexpr int kPanningMode = 4;
+    int getEditViewMode() const { return m_editViewMode; }
+    void setEditViewMode(int mode) { m_editViewMode = mode; }
+    bool isPanning() const { return (m_editViewMode & kPanningMode) != 0; }
+    // The overlay over the cells while panning; the view is in panning mode from then on.
+    void paintFreezPanning(xlsWindowDC* dc);
+    // The column (kind 1) or row (2) border being dragged at a pixel position; 0 none.
+    static constexpr int kResizeColumn = 1;
+    static constexpr int kResizeRow = 2;
+    void setResizeBar(int kind, int32_t position)
+    {
+        m_resizeBarKind = kind;
+        m_resizeBarPos = position;
+    }
+    int getResizeBarKind() const { return m_resizeBarKind; }
+    // The dragged border's line, inside the last rectangle invalidated.
+    void paintResizeBar(xlsWindowDC* dc);
+    // Set once any view painted a selection.
+    static bool m_bInvokedBook;  // NOLINT: one flag for every view
     void setAutoFillMode(bool on) { m_autoFillMode = on; }
 
     // ---- state others read (xls_ss_view_state.cpp) ----
@@ -268,11 +301,23 @@ private:
     bool m_cellEditing = false;
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
+    int m_editViewMode = kEditMode;
+    int m_resizeBarKind = 0;
+    int32_t m_resizeBarPos = 0;
+    // Whether the last report was made while a formula took a picked reference.
+    bool m_reportedPicking = false;
+    // The controller of the view's window; null without one.
+    xlsController* Controller() const;
+    // The part of the asked rectangle the highlight may cover.
+    xlsPixelRect HighlightArea(const xlsPixelRect& asked);
+    // The ring round the range the formula being edited refers to on this sheet, when shown.
+    std::vector<xlsPixelRect> ReferenceRing(const xlsController& controller);
     xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
     bool ShownBySetting(int setting) const;
     std::vector<xlsPixelRect> m_invalidRects;
+    xlsPixelRect m_lastInvalidRect;  // empty before the first
 
     void writeSelectionReport(const xlsWindowDC* dc);
     // The painter's row or column list when laid out since the painter was made; else null.
