@@ -3,8 +3,9 @@
 // LibreOffice converting the same page to PDF in the same run (its run on a page of one
 // line end taken off as start-up). Every break at a line end once handed the whole rest of
 // the paragraph to the next line, so the work grew with the square of n.
-// Goals: each page read whole within a fifth of LibreOffice's time, and the engine's time
-// per line end at the largest n at most twice its time at the smallest (linear growth).
+// Goals: the engine's time per line end at the largest n at most 1.5 times its time at
+// the smallest (linear growth), and each page read whole within LibreOffice's time (the whole
+// page is laid out, not a first page of it: the other office benchmarks' fifth is for that).
 // Usage: office_html_line_ends_bench
 #include <chrono>
 #include <cstdio>
@@ -78,15 +79,15 @@ int main(int argc, char**)
         const double perEnd = engine / lineEnds * 1e6;
         firstPerEnd = firstPerEnd == 0 ? perEnd : firstPerEnd;
         lastPerEnd = perEnd;
-        met = met && engine <= word_bench::kFirstPageShare * office;
-        std::printf("%-12d %14.3f %14.3f %9.0f%% %16.2f (%d pages)\n", lineEnds, engine, office,
-                    100 * engine / office, perEnd, pages);
+        met = met && engine <= office;
+        std::printf("%-12d %14.3f %14.3f %9.0f%% %16.2f (%d pages)\n", lineEnds, engine, office, 100 * engine / office,
+                    perEnd, pages);
     }
     std::filesystem::remove_all(work);
     std::printf("soffice start-up %.2f s taken off\n", startUp);
-    const bool linear = lastPerEnd <= 2 * firstPerEnd;
-    std::printf("goal: every page within a fifth of LibreOffice's time: %s\n", met ? "met" : "missed");
-    std::printf("goal: time per line end at %d at most twice that at %d: %s (%.1f times)\n", kLineEnds[3],
+    const bool linear = lastPerEnd <= 1.5 * firstPerEnd;
+    std::printf("goal: every page within LibreOffice's time: %s\n", met ? "met" : "missed");
+    std::printf("goal: time per line end at %d at most 1.5 times that at %d: %s (%.1f times)\n", kLineEnds[3],
                 kLineEnds[0], linear ? "met" : "missed", lastPerEnd / firstPerEnd);
     return met && linear ? 0 : 1;
 }
