@@ -207,6 +207,21 @@ TEST_F(ParagraphMemory, ALineOfAFewLettersCarriesOnlyAPieceOfTheRest)
     }
 }
 
+// A paragraph a web page is still reading holds no mark yet, and its one line stands as the
+// paragraph's start and end: the line the layout cuts off after a line end goes on with the
+// paragraph, as a line broken off it does, and does not end it (the mark read next went to a
+// line of its own, standing in its own font's height).
+TEST_F(ParagraphMemory, APieceOfAParagraphStillBeingReadDoesNotEndIt)
+{
+    Renew();
+    CLine* first = AddParagraph(u"ab\vHead", Att(u"Times New Roman", 240), 0, false);
+    first->setStatus(CLine::kParaPosition, 3);
+    ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
+    ASSERT_NE(first->getNext(), nullptr);
+    EXPECT_EQ(Utf8(Lines().back().text), "Head");
+    EXPECT_FALSE(first->getNext()->isParaEnd());
+}
+
 // The formatter's measures are kept across the lines it lays out, grown only for a line
 // longer than any before: laying out a paragraph of a letter a line again asks the heap for
 // no more per line however long the paragraph, and no more than a line's own bookkeeping.

@@ -53,13 +53,14 @@ void RemoveRange(CLine* line, int from, int to)
     MarkChanged(line);
 }
 
-// Where the pieces of `line` after its first start. A line end ends a piece however short:
-// the layout starts a line after it all the same, and a piece running on past it would be
-// handed on, less a line, for every line up to the piece's end (a paragraph of a `<br>`
-// every few letters, whole, costs its length for each of its lines). A line of more than
-// two pieces is also cut every `piece` characters, but never before a line end, the mark
-// or a space: the end stays on the line of the character before it, and the spaces after
-// a word that fills the line hang at its end, as on the line laid out whole.
+// Where the pieces of `line` after its first start. A line end ends a piece however short
+// (but for the mark after it, which stays on its line): the layout starts a line after it
+// all the same, and a piece running on past it would be handed on, less a line, for every
+// line up to the piece's end (a paragraph of a `<br>` every few letters, whole, costs its
+// length for each of its lines). A line of more than two pieces is also cut every `piece`
+// characters, but never before a line end, the mark or a space: the end stays on the line
+// of the character before it, and the spaces after a word that fills the line hang at its
+// end, as on the line laid out whole.
 std::vector<int> PieceStarts(const CLine* line, int piece)
 {
     std::vector<int> starts;
@@ -68,7 +69,7 @@ std::vector<int> PieceStarts(const CLine* line, int piece)
     int from = 0;
     for (int i = 1; i < n; ++i) {
         const CCharSet* at = line->getCharSet(i);
-        const bool afterEnd = line->getCharSet(i - 1)->isCROrSoftEnterLink();
+        const bool afterEnd = line->getCharSet(i - 1)->isCROrSoftEnterLink() && !at->isCRLink();
         const bool full = cutsRuns && i - from >= piece && !at->isCROrSoftEnterLink() && !at->isSpace();
         if (afterEnd || full) {
             starts.push_back(i);
@@ -153,7 +154,10 @@ int CTextProc::cutLongLine(CLine* line, int piece)
     MarkChanged(line);
     CLine* after = line;
     for (std::unique_ptr<CLine>& next : pieces) {
-        next->setStatus(CLine::kParaPosition, next == pieces.back() ? position & 2 : 0);
+        // The paragraph ends on the last piece only once its mark is there: a text still
+        // being read (a web page's paragraph before its block ends) goes on on that line.
+        const bool ends = next == pieces.back() && next->endsWithParagraphMark();
+        next->setStatus(CLine::kParaPosition, ends ? position & 2 : 0);
         line->m_pLineList->insertAfter(after, next.get());
         after = next.release();
     }
