@@ -21,6 +21,13 @@ std::u16string Words(int n, int seed)
     return text + u"end";
 }
 
+struct Edit {
+    int line;  // line of paragraph 1 edited
+    int at;    // character index in it
+    std::u16string inserted;
+    int removed;  // characters removed at `at` before inserting
+};
+
 class Editing : public WordDoc {
 protected:
     std::vector<std::u16string> LineTexts()
@@ -43,19 +50,11 @@ protected:
         Arrange();
         return LineTexts();
     }
-};
-
-TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
-{
-    struct Row {
-        int line;  // line of paragraph 1 edited
-        int at;    // character index in it
-        std::u16string inserted;
-        int removed;  // characters removed at `at` before inserting
-    };
-    for (const Row& r : {Row{0, 3, u"inserted words here ", 0}, Row{1, 0, u"", 30}, Row{2, 5, u"x", 0},
-                         Row{0, 0, u"", 60}, Row{3, 2, u"a very long insertion of many words indeed ", 0}}) {
-        std::vector<std::u16string> paragraphs = {Words(70, 1), Words(90, 2), Words(40, 3)};
+    // The paragraphs laid out, the edit made in paragraph 1 and the edited line arranged again:
+    // every line is the line of a layout from scratch of the edited text.
+    void EditingMatchesScratch(std::vector<std::u16string> paragraphs, const Edit& r)
+    {
+        SCOPED_TRACE("line " + std::to_string(r.line) + " at " + std::to_string(r.at));
         Renew();
         uint16_t att = Att(u"Times New Roman", 240);
         for (const std::u16string& p : paragraphs) {
@@ -74,7 +73,9 @@ TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
             lineStart += l->getCharNum();
         }
         CCharSetArray* chars = line->m_pCharSets;
-        int removed = r.removed < chars->n() - r.at - 1 ? r.removed : chars->n() - r.at - 1;
+        // Within the line, the paragraph's mark kept: a line end may go.
+        const int most = chars->n() - r.at - (line->isParaEnd() ? 1 : 0);
+        const int removed = r.removed < most ? r.removed : most;
         chars->removeCharSets(r.at, removed);
         for (size_t i = 0; i < r.inserted.size(); ++i) {
             chars->InsertAt(static_cast<uint32_t>(r.at + static_cast<int>(i)),
@@ -89,10 +90,34 @@ TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
         CTextProc::arrangeDirtyLine(doc, line);
         std::vector<std::u16string> edited = LineTexts();
         std::vector<std::u16string> scratch = FromScratch(paragraphs);
-        EXPECT_EQ(edited.size(), scratch.size()) << "line " << r.line << " at " << r.at;
+        EXPECT_EQ(edited.size(), scratch.size());
         for (size_t i = 0; i < edited.size() && i < scratch.size(); ++i) {
-            EXPECT_EQ(Utf8(edited[i]), Utf8(scratch[i])) << "line " << r.line << " at " << r.at << ", line " << i;
+            EXPECT_EQ(Utf8(edited[i]), Utf8(scratch[i])) << "line " << i;
         }
+    }
+};
+
+TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
+{
+    for (const Edit& r : {Edit{0, 3, u"inserted words here ", 0}, Edit{1, 0, u"", 30}, Edit{2, 5, u"x", 0},
+                          Edit{0, 0, u"", 60}, Edit{3, 2, u"a very long insertion of many words indeed ", 0}}) {
+        EditingMatchesScratch({Words(70, 1), Words(90, 2), Words(40, 3)}, r);
+    }
+}
+
+// A paragraph of a line end every few letters, held in lines cut at its line ends: an edit
+// that removes line ends joins the lines, one that types them breaks a line again, and text
+// typed or replaced in a short line pushes only that line's words on.
+TEST_F(Editing, EditingAcrossLinesCutAtLineEndsMatchesALayoutFromScratch)
+{
+    std::u16string ends;
+    for (int i = 0; i < 1200; ++i) {
+        ends += i % 5 == 0 ? u"alpha be gamma\v" : u"ab\v";
+    }
+    ends += Words(200, 4);
+    for (const Edit& r : {Edit{3, 1, u"", 8}, Edit{2, 0, u"", 1}, Edit{4, 1, u"\v\vx\v", 0}, Edit{10, 2, u"y", 1},
+                          Edit{6, 0, Words(30, 5), 2}, Edit{0, 5, u"", 600}}) {
+        EditingMatchesScratch({Words(70, 1), ends, Words(40, 3)}, r);
     }
 }
 

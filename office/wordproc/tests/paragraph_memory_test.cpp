@@ -1,6 +1,7 @@
 // One long paragraph laid out: its lines hold the pool memory of their own characters, not
 // of the text that went on to the lines after them, so a long paragraph costs what the same
 // text costs in short ones; every line finds its page.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,63 @@ TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
     std::u16string endedLonger = longer;
     endedLonger[3000] = endedLonger[7001] = u'\v';
     EXPECT_EQ(laid(endedLonger, 700), laid(endedLonger, CTextProc::kLongLinePiece));
+    // A piece ending where a word fills a line: the space after the word hangs at the end of
+    // that line, as on the line laid out whole, and does not start the next one. Each of the
+    // first lines' last word is made a piece's end in turn.
+    const std::string uncut = laid(whole, 2000);
+    int end = 0;
+    for (const LaidLine& l : Lines()) {
+        end += static_cast<int>(l.text.size());
+        if (2 * end >= static_cast<int>(whole.size())) {
+            break;
+        }
+        if (whole[static_cast<size_t>(end - 1)] == u' ') {
+            EXPECT_EQ(laid(whole, end - 1), uncut) << "a piece ending before the space at " << end - 1;
+        }
+    }
+}
+
+// A soft line end every few letters (a `<br>` after each short line of a page): a line
+// broken off at a line end hands on the line after it alone, not the rest of the paragraph,
+// which every later line would carry again. Also for line ends in a row, a line end after a
+// space and one before the mark. Laid out, every line ends at its line end, as the
+// paragraph laid out from one line.
+TEST_F(ParagraphMemory, ALineBrokenAtALineEndHandsOnOnlyTheLineAfterIt)
+{
+    const auto repeated = [](const std::u16string& unit, int times) {
+        std::u16string text;
+        for (int i = 0; i < times; ++i) {
+            text += unit;
+        }
+        return text;
+    };
+    for (const std::u16string& text : {repeated(u"ab\v", 3000), repeated(u"\v", 3000), repeated(u"ab \v", 2000),
+                                       repeated(u"abc\v\v", 1500), repeated(u"de f\v", 1000) + Words(3000)}) {
+        SCOPED_TRACE(Utf8(text.substr(0, 6)));
+        Renew();
+        CLine* first = AddParagraph(text, Att(u"Times New Roman", 240));
+        ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
+        ASSERT_NE(first->getNext(), nullptr);
+        EXPECT_LE(first->getNext()->getCharNum(), 5) << "the line after the first holds the rest";
+        Arrange();
+        std::vector<std::u16string> expected(1);
+        for (const char16_t c : text + u"\n") {
+            expected.back().push_back(c);
+            if (c == u'\v') {
+                expected.emplace_back();
+            }
+        }
+        std::vector<std::u16string> lines;
+        for (const LaidLine& l : Lines()) {
+            ASSERT_FALSE(l.dirty);
+            lines.push_back(l.text);
+        }
+        // The words after the last line end wrap: only the lines before them are compared.
+        lines.resize(std::min(lines.size(), expected.size() - 1));
+        expected.resize(lines.size());
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(Utf8(BodyText()), Utf8(text + u"\n"));
+    }
 }
 
 // A letter a line (a font wider than the page): the line broken off the paragraph's start
@@ -147,6 +205,21 @@ TEST_F(ParagraphMemory, ALineOfAFewLettersCarriesOnlyAPieceOfTheRest)
         }
         EXPECT_EQ(laid, mark ? text + u"\n" : text);
     }
+}
+
+// A paragraph a web page is still reading holds no mark yet, and its one line stands as the
+// paragraph's start and end: the line the layout cuts off after a line end goes on with the
+// paragraph, as a line broken off it does, and does not end it (the mark read next went to a
+// line of its own, standing in its own font's height).
+TEST_F(ParagraphMemory, APieceOfAParagraphStillBeingReadDoesNotEndIt)
+{
+    Renew();
+    CLine* first = AddParagraph(u"ab\vHead", Att(u"Times New Roman", 240), 0, false);
+    first->setStatus(CLine::kParaPosition, 3);
+    ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
+    ASSERT_NE(first->getNext(), nullptr);
+    EXPECT_EQ(Utf8(Lines().back().text), "Head");
+    EXPECT_FALSE(first->getNext()->isParaEnd());
 }
 
 // The formatter's measures are kept across the lines it lays out, grown only for a line

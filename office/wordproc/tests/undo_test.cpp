@@ -1,5 +1,6 @@
 // The undo history: what one record holds, how records group, how a full history makes
 // room, and edits and undo with every heap request refused in turn.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,60 @@ TEST_F(Undo, AReplaceRecordKeepsTextsOfAnyLength)
     EXPECT_EQ(Dump(), before) << "all 300 units put back";
     ASSERT_EQ(engine().OnRedo(nullptr), 1);
     EXPECT_EQ(BodyText(), u"xshorty\n");
+}
+
+// A paragraph of a line end every few letters, laid out in lines cut at its line ends:
+// deleting across line ends, typing them, typing and replacing text there lay the lines out
+// as a fresh document of the edited text does, and undo and redo give back each layout.
+TEST_F(Undo, EditsAcrossLinesCutAtLineEndsLayOutAsAFreshDocument)
+{
+    std::u16string ends;
+    for (int i = 0; i < 600; ++i) {
+        ends += i % 5 == 0 ? u"alpha be gamma\v" : u"ab\v";
+    }
+    ends += Words(300);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"delete across line ends",
+         [&] {
+             Select(20, 31);
+             Key(CCaret::kDelete);
+         }},
+        {"back space over a line end",
+         [&] {
+             CaretAt(18);
+             Type(u"\b");
+         }},
+        {"type line ends",
+         [&] {
+             CaretAt(40);
+             Type(u"x\v\vy z\v");
+         }},
+        {"type a long word",
+         [&] {
+             CaretAt(60);
+             Type(u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz ");
+         }},
+        {"replace across line ends", [&] { Replace(14, u"\vab\vab\v", u" words in place of line ends "); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        Renew();
+        Start({ends});
+        const std::string before = LayoutDump();
+        e.edit();
+        const std::string after = LayoutDump();
+        ASSERT_NE(after, before);
+        const BodyCopy copy = Copy();
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        EXPECT_EQ(LayoutDump(), before);
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        EXPECT_EQ(LayoutDump(), after);
+        Rebuild(copy);
+        EXPECT_EQ(LayoutDump(), after) << "the edited text laid out in a fresh document";
+    }
 }
 
 // Each heap request of an edit, an undo and a redo refused in turn: the text is the one

@@ -373,12 +373,12 @@ public:
 
     // Moves between lines, frames and pages.
     static CLine* moveToNextLine(CLine* line, int index, CLine* target);
-    // A line of more than two pieces' characters before its first line end (or its last
-    // character) cut before it into lines of `piece` characters of its paragraph, the last
-    // keeping the line end and what follows it (no line starts with the end); all or
-    // nothing (0 when memory fails, nothing changed): the layout then breaks a line off a
-    // piece at a time, in time proportional to the piece rather than to the rest of the
-    // paragraph.
+    // A line cut into lines of its paragraph after each line end it holds and, when longer
+    // than two pieces of `piece` characters (none when `piece` is 0, for a line that does
+    // not wrap), every `piece` characters; a piece starts with a line end or a space only
+    // right after a line end, never with the mark. All or nothing (0 when memory fails,
+    // nothing changed): the layout then breaks a line off a piece at a time, in time
+    // proportional to the piece rather than to the rest of the paragraph.
     static constexpr int kLongLinePiece = 1024;
     static int cutLongLine(CLine* line, int piece);
     static CLine* moveToPrevLine(CLine* line, int count, CLine* target);

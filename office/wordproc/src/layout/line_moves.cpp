@@ -53,6 +53,32 @@ void RemoveRange(CLine* line, int from, int to)
     MarkChanged(line);
 }
 
+// Where the pieces of `line` after its first start. A line end ends a piece however short
+// (but for the mark after it, which stays on its line): the layout starts a line after it
+// all the same, and a piece running on past it would be handed on, less a line, for every
+// line up to the piece's end (a paragraph of a `<br>` every few letters, whole, costs its
+// length for each of its lines). A line of more than two pieces is also cut every `piece`
+// characters, but never before a line end, the mark or a space: the end stays on the line
+// of the character before it, and the spaces after a word that fills the line hang at its
+// end, as on the line laid out whole.
+std::vector<int> PieceStarts(const CLine* line, int piece)
+{
+    std::vector<int> starts;
+    const int n = line != nullptr && line->m_pCharSets != nullptr ? line->getCharNum() : 0;
+    const bool cutsRuns = piece > 0 && n > 2 * piece;
+    int from = 0;
+    for (int i = 1; i < n; ++i) {
+        const CCharSet* at = line->getCharSet(i);
+        const bool afterEnd = line->getCharSet(i - 1)->isCROrSoftEnterLink() && !at->isCRLink();
+        const bool full = cutsRuns && i - from >= piece && !at->isCROrSoftEnterLink() && !at->isSpace();
+        if (afterEnd || full) {
+            starts.push_back(i);
+            from = i;
+        }
+    }
+    return starts;
+}
+
 }  // namespace
 
 CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
@@ -102,33 +128,23 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
 
 int CTextProc::cutLongLine(CLine* line, int piece)
 {
-    const int n = line != nullptr && line->m_pCharSets != nullptr ? line->getCharNum() : 0;
-    if (piece <= 0 || n <= 2 * piece) {
+    const std::vector<int> starts = PieceStarts(line, piece);
+    if (starts.empty()) {
         return 1;
     }
-    // What follows a line end inside the line goes to a line of its own once the layout
-    // reaches that end: only the text before it is cut, the last piece keeping the end and
-    // the rest. Left whole, a line broken before the end would hand all of it on, and the
-    // next line again, for every line up to the end. No piece starts with the end (or the
-    // paragraph's mark): the end stays with the character before it, as on the whole line.
-    int last = 0;
-    while (last + 1 < n && !line->getCharSet(last)->isCROrSoftEnterLink()) {
-        ++last;
-    }
-    if (last <= 2 * piece) {
-        return 1;
-    }
+    const int n = line->getCharNum();
     // Deleted unless they get their places, also when a short heap unwinds from here.
     std::vector<std::unique_ptr<CLine>> pieces;
-    for (int from = piece; from < last; from += piece) {
-        std::unique_ptr<CLine> next(CopyOfRange(line, from, from + piece < last ? from + piece : n));
+    pieces.reserve(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k) {
+        std::unique_ptr<CLine> next(CopyOfRange(line, starts[k], k + 1 < starts.size() ? starts[k + 1] : n));
         if (next == nullptr) {
             return 0;
         }
         pieces.push_back(std::move(next));
     }
     CCharSetArray kept;
-    if (kept.TqCopy(line->m_pCharSets, 0, piece, true) != piece) {
+    if (kept.TqCopy(line->m_pCharSets, 0, starts.front(), true) != starts.front()) {
         return 0;
     }
     // Nothing can fail from here on.
@@ -138,7 +154,10 @@ int CTextProc::cutLongLine(CLine* line, int piece)
     MarkChanged(line);
     CLine* after = line;
     for (std::unique_ptr<CLine>& next : pieces) {
-        next->setStatus(CLine::kParaPosition, next == pieces.back() ? position & 2 : 0);
+        // The paragraph ends on the last piece only once its mark is there: a text still
+        // being read (a web page's paragraph before its block ends) goes on on that line.
+        const bool ends = next == pieces.back() && next->endsWithParagraphMark();
+        next->setStatus(CLine::kParaPosition, ends ? position & 2 : 0);
         line->m_pLineList->insertAfter(after, next.get());
         after = next.release();
     }

@@ -178,9 +178,10 @@ int CTextEngine::CutPastTheEdge(int edge)
 int CTextEngine::setArrangeValueOfLine(int from)
 {
     const bool wraps = isBodyFrame() || !frame->noWrap();
-    // Measured past the edge only as far as its piece: a whole unbroken paragraph would
-    // cost its length for every line broken off it.
-    if (from == 0 && wraps && CTextProc::cutLongLine(line, CTextProc::kLongLinePiece) == 0) {
+    // Measured past the edge only as far as its piece, and handing on at a line end only
+    // what its piece holds: a whole unbroken paragraph would cost its length for every line
+    // broken off it. A line that does not wrap breaks at its line ends alone.
+    if (from == 0 && CTextProc::cutLongLine(line, wraps ? CTextProc::kLongLinePiece : 0) == 0) {
         return 0;
     }
     if (SizeArrays() == 0) {
