@@ -791,9 +791,10 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
          {section(1, false, false, 6, 4, 0), section(2, false, true, 8, 5, 100), section(3, false, false, 30, 6, 200)},
          {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kInside}},
     };
-    // CI judges one document, another each commit.
-    for (const size_t k :
-         case_sample::Sample("PageFurnitureJudge/columns", cases.size(), DocumentStride(cases.size())).cases()) {
+    // Each document is a kind of its own (columns unbalanced, a page break into more, balanced
+    // before a continuous section; Arabic or Roman numbers centred, outside or inside), and the
+    // test's documents share one LibreOffice start: CI judges all three (half a second of CPU).
+    for (const size_t k : case_sample::Sample("PageFurnitureJudge/columns", cases.size(), 1).cases()) {
         SCOPED_TRACE(cases[k].name);
         Renew();
         JudgedDocument judged;

@@ -6,6 +6,7 @@
 #include "mail_adapter_access.h"
 #include "yx/api/account_api.h"
 #include "yx/api/mail_list_api.h"
+#include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
 
 using namespace yx::ipc::mail;

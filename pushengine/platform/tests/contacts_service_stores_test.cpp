@@ -11,6 +11,7 @@
 #include "yx/platform/qxv_client_contacts_sync_database.h"
 #include "yx/stores/common_client_contacts_sync_data_store.h"
 #include "yx/stores/common_client_recent_contacts_sync_database.h"
+#include "yx/sync/sync_service_info.h"
 
 using namespace yx::test;
 

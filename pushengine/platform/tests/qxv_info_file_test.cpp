@@ -11,6 +11,7 @@
 #include "platform_context_fixture.h"
 #include "yx/accounts/client_task.h"
 #include "yx/api/settings_api.h"
+#include "yx/port/qxv_debug_config.h"
 
 using namespace yx::test;
 

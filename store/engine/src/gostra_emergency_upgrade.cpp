@@ -1,5 +1,6 @@
 #include "engine/gostra_emergency_upgrade.h"
 
+#include "engine/gostra_eng_interface.h"
 #include "engine/gostra_http_field.h"
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"

@@ -181,9 +181,10 @@ void Word97Import::OpenBounded(const Streams& streams, double seconds)
             }
         });
         ASSERT_TRUE(fiber.started());
-        // Every 64th turn is enough: what a conversion holds it holds for many turns.
-        for (size_t turn = 0; fiber.turn(); ++turn) {
-            peak = turn % 64 == 0 ? std::max(peak, HeapHeld()) : peak;
+        // At every turn: a peak held for fewer turns than a sample's stride would pass unseen,
+        // and the count costs some 0.2 s of CPU over the bounds tests.
+        while (fiber.turn()) {
+            peak = std::max(peak, HeapHeld());
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -5,6 +5,11 @@
 #include "yx/api/device_api.h"
 #include "yx/api/wide_text.h"
 #include "yx/base/logger.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/core/client_context.h"
+#include "yx/core/connection_profile.h"
 
 using yx::api::concrete;
 using yx::api::contextOf;

@@ -9,6 +9,7 @@
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/base/logger.h"
+#include "yx/client_accounts/client_sync_service.h"
 
 using yx::api::kSettingForcedByServer;
 

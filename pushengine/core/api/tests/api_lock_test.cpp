@@ -10,6 +10,7 @@
 #include "yx/api/connection_api.h"
 #include "yx/api/device_api.h"
 #include "yx/api/settings_api.h"
+#include "yx/base/logger.h"
 
 namespace yx::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "api_fixture.h"
 #include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
+#include "yx/api/device_api.h"
 #include "yx/api/settings_api.h"
 
 namespace yx::test {

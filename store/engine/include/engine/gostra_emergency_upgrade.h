@@ -2,11 +2,15 @@
 
 #include <memory>
 
-#include "engine/gostra_eng_interface.h"
 #include "kwd/io/file.h"
 #include "kwd/net/http/http_header.h"
 #include "kwd/net/http/http_session.h"
 #include "kwd/net/http/http_transaction.h"
+#include "protocol/gostra_protocol_types.h"
+
+// Told of the download's progress (engine/gostra_eng_interface.h): a pointer to it needs none of
+// the store's engine, which that header brings.
+class IGostraEngInterfaceProgressObserver;
 
 // Fetches the download agent's package over HTTP when the agent itself is missing, into
 // "/Home/Share/Upgrade/VODuvur.oap", and reports progress (0 to 100), 256 (failed) or 257 (the

@@ -5,12 +5,20 @@
 
 #include <cstdint>
 
-#include "yx/accounts/settings_message.h"
-#include "yx/client_accounts/client_account.h"
-#include "yx/client_accounts/client_service.h"
-#include "yx/client_accounts/client_sync_service.h"
-#include "yx/core/client_context.h"
-#include "yx/core/connection_profile.h"
+#include "yx/accounts/client_config.h"
+#include "yx/accounts/client_task.h"
+#include "yx/base/datetime.h"
+#include "yx/base/result.h"
+#include "yx/base/string.h"
+
+// The calls take these by pointer or reference: their callers include what they use of them.
+class YxClientAccountImpl;
+class YxClientContext;
+class YxClientService;
+class YxClientSyncService;
+class YxConnectionProfile;
+class YxObject;
+class YxObjectList;
 
 unsigned short YxAccountGetCount(YxClientContext* context);
 YxClientAccountImpl* YxAccountGetByIndex(YxClientContext* context, unsigned short index, bool includeRemoved);
