@@ -97,7 +97,7 @@ TEST_F(FrameRichText, EachRunIsPaintedInItsFontWhereTheLineGoesOn)
             bool wraps;
         };
         const Case cases[] = {
-            {"one line", 3000, false},  // 200 pixels
+            {"one line", 3000, false},            // 200 pixels
             {"the big run wrapped", 1500, true},  // 100
         };
         for (const Case& c : cases) {

@@ -24,6 +24,7 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
         m_book = book;
         m_bookViewInfo.reset();
         m_sheet = nullptr;
+        m_modificationsTold = book != nullptr ? book->getModificationCount() : 0;
     }
     if (m_book == nullptr || m_book->getSheetCount() == 0) {
         return;
@@ -54,6 +55,7 @@ void xlsSSView::setCurrentTab(int index)
 {
     if (m_book != nullptr && index >= 0 && index < m_book->getSheetCount()) {
         setSheet(m_book->getSheet(index));
+        notifyViewUpdate();
     }
 }
 

@@ -440,8 +440,7 @@ void xlsWindowDC::invertOval(int32_t x, int32_t y, int32_t w, int32_t h)
     m_xorMode = kept;
 }
 
-void xlsWindowDC::draw3DBubble(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const xlsBrush* brush,
-                               const xlsPen* pen)
+void xlsWindowDC::draw3DBubble(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const xlsBrush* brush, const xlsPen* pen)
 {
     constexpr int kBubbleGradient = 72;
     constexpr int kBubbleStyle = 7;

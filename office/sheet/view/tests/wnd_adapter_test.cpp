@@ -279,10 +279,15 @@ TEST_F(WndAdapter, PaintingBorrowsTheOneContext)
     EXPECT_TRUE(adapter()->isOkToUpdateGUI());
     EXPECT_TRUE(Gridded());
     EXPECT_EQ(provider->getDC(paintTarget), provider->getDC(paintTarget));
+    // Made ready, the view's image is painted again.
+    target->Clear();
+    EXPECT_EQ(adapter()->readyDoubleBufferImage(paintTarget), 2);
+    EXPECT_TRUE(Gridded());
     // Switched off, the window paints nothing.
     target->Clear();
     adapter()->setRepaint(false);
     adapter()->paint(paintTarget);
+    EXPECT_EQ(adapter()->readyDoubleBufferImage(paintTarget), 0);
     EXPECT_FALSE(Gridded());
 }
 
@@ -374,7 +379,7 @@ TEST_F(WndAdapter, TextLayoutsLearnTheirFontsIntoTheGroupsCache)
     EXPECT_GT(layout->getTextHeight(BString("a b c d e f"), 1), height);
     adapter()->releaseDC(dc);
     EXPECT_EQ(xlsWndAdapter::createScrollbar(), nullptr);
-    EXPECT_EQ(adapter()->editText(BString("x")).length(), 0U);
+    EXPECT_EQ(adapter()->editText(BString("x"), BString("y"), 1, 40, -1, -1).length(), 0U);
 }
 
 }  // namespace wnd_adapter

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/bstring.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
@@ -20,6 +21,7 @@ class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
 class xlsAdapter;
+class xlsViewListener;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -110,9 +112,36 @@ public:
     // A sheet index past the end binds the last sheet.
     void setBook(xlsBook* book, int sheetIndex);
     void setSheet(xlsSheet* sheet);
+    // The model a view shows: for a sheet view, its book.
+    xlsBook* getModel() const { return m_book; }
+    // The sheet of that index becomes current and the listeners hear of it.
     void setCurrentTab(int index);
     int getCurrentTab() const;
     int getTabCount() const;
+
+    // ---- the sheets as tabs (xls_ss_view_tabs.cpp); an index without a sheet is no tab ----
+    // The sheet's name; empty for no tab.
+    BString getTabText(int index) const;
+    void setTabText(int index, const BString& name);
+    // Asks the window for a new name of the current sheet; an empty answer keeps the old.
+    void renameTab();
+    bool isTabSelected(int index);
+    void setTabSelected(int index, bool selected);
+    int getNrSheetsSelected();
+    // Only that sheet stays selected.
+    void selectOneSheet(int index);
+    // The current sheet (the book view's when there is none) kept within the book, alone
+    // selected, and bound again.
+    void fixupCurrentSheet();
+
+    // ---- view listeners and the kept image (xls_ss_view_listeners.cpp) ----
+    // Told in the order they came; not owned.
+    void addViewListener(xlsViewListener* listener);
+    void notifyViewUpdate();
+    // The listeners hear of a change only when the book changed since they last did.
+    void flushModifiedEvents();
+    // After the listeners heard of a change the kept frame no longer serves: 2, paint it.
+    int changeBufferImage();
 
     xlsBookViewInfo* getBookViewInfo();
     xlsSheetViewInfo* getSheetViewInfo();
@@ -270,6 +299,9 @@ private:
     bool m_headerHandleOverHidden = false;
     xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
+    std::vector<xlsViewListener*> m_viewListeners;
+    int m_modificationsTold = 0;  // the book's modification count the listeners last heard
+    bool m_imageDirty = false;
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
     bool ShownBySetting(int setting) const;
     std::vector<xlsPixelRect> m_invalidRects;

@@ -115,7 +115,13 @@ public:
     virtual int messageBox(const BString&, const BString&, int) { return 0; }
     virtual int createPrintJob() { return 0; }
     virtual int createPreviewJob() { return 0; }
-    virtual BString editText(const BString&) { return BString(); }
+    // The edit asks with a caption and the text to start from, its kind, the longest text
+    // taken and where it shows (-1: wherever the window likes).
+    virtual BString editText(const BString& /*caption*/, const BString& /*text*/, int /*kind*/, int /*maxLength*/,
+                             int /*x*/, int /*y*/)
+    {
+        return BString();
+    }
     static bool isRBtnClick() { return m_bRBtnClick; }
 
 protected:
@@ -204,6 +210,9 @@ public:
 
     // ---- painting and layout ----
     void paint(const xlsPaintTarget& target);
+    // With repainting on, the view is laid out and its kept image made ready, painted when
+    // the view asks: the view's answer (2 painted), 0 when repainting is off.
+    int readyDoubleBufferImage(const xlsPaintTarget& target);
     bool isOkToUpdateGUI() const { return m_updateAllowed; }
     bool canGetLock();
     void checkLayout();
