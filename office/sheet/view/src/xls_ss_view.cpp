@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -167,6 +169,53 @@ void xlsSSView::saveViewInfo()
         if (m_sheet->getViewInfo() != nullptr) {
             m_sheet->getViewInfo()->copy(m_sheetViewInfo.get());
         }
+        saveGRSelections();
+    }
+}
+
+void xlsSSView::saveGRSelections()
+{
+    xlsGRObjList* objects = m_sheet != nullptr ? m_sheet->getObjList() : nullptr;
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (objects == nullptr || info == nullptr) {
+        return;
+    }
+    for (xlsGRObject* object = objects->getFirstObj(); object != nullptr; object = object->getNextObject()) {
+        object->setSelected(false);
+    }
+    const xlsSelection* selection = info->getSelection();
+    for (int i = 0; selection != nullptr && i < selection->getObjectCount(); ++i) {
+        if (xlsGRObject* object = selection->getObject(i)) {
+            object->setSelected(true);
+        }
+    }
+}
+
+void xlsSSView::copyAll(xlsSSView* other)
+{
+    if (other == nullptr || m_book == nullptr || other->getBook() == nullptr || other->getBook() == m_book) {
+        return;
+    }
+    // The copy replaces the book's sheets: nothing of the old ones may be held past it.
+    m_painter.clearObjs();
+    m_sheet = nullptr;
+    invalidateBookViewInfo();
+    m_book->copy(other->getBook());
+    // The view shows the sheet the copy's window settings name current.
+    const xlsBookViewInfo* settings = m_book->getViewInfo();
+    setBook(m_book, settings != nullptr ? settings->getCurrentSheet() : 0);
+    getBookViewInfo();
+    fixupBookViewInfo();
+}
+
+void xlsSSView::prepareToClearBook()
+{
+    if (m_adapter != nullptr && m_adapter->getController() != nullptr) {
+        m_adapter->getController()->cancelEdit();
+    }
+    m_painter.clearObjs();
+    if (xlsSheetViewInfo* info = m_sheetViewInfo.get(); info != nullptr && info->getSelection() != nullptr) {
+        info->getSelection()->clearObjs();
     }
 }
 

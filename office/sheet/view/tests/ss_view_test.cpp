@@ -9,10 +9,14 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "recording_controller.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_view_listener.h"
 #include "sheetview/xls_window_dc.h"
@@ -157,7 +161,7 @@ TEST_F(SSView, ListenersHearOfANewSheetAndOfChangesOnce)
     view->setCurrentTab(2);
     EXPECT_EQ(log, (std::vector<std::string>{"first update", "second update"}));
     log.clear();
-    view->setCurrentTab(7);  // no such sheet: nothing to tell
+    view->setCurrentTab(7);       // no such sheet: nothing to tell
     view->flushModifiedEvents();  // the book did not change
     EXPECT_TRUE(log.empty());
     book->modified(false);
@@ -197,6 +201,130 @@ TEST_F(SSView, NewsForTheListenersMakesTheKeptFramePaintWhole)
         }
     }
     view_testing::EndFonts();
+}
+
+// A sheet with column widths of 64 pixels and rows of 20, no headers, in a 200 x 100 device.
+class SSViewPainted : public SSView {
+protected:
+    void SetUp() override
+    {
+        SSView::SetUp();
+        view_testing::StartFonts();
+        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        book->setColWidthInTwips(true);
+        for (int i = 0; i < book->getSheetCount(); ++i) {
+            xlsSheet* sheet = book->getSheet(i);
+            sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);
+            sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+            sheet->getViewInfo()->setShowRowHeading(false);
+            sheet->getViewInfo()->setShowColHeading(false);
+        }
+        target = std::make_unique<view_testing::DeviceTarget>(200, 100);
+        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+        view = std::make_unique<xlsSSView>(book.get());
+        view->getBookViewInfo()->setBorder(false);
+        view->setBounds({0, 0, 200, 100});
+    }
+    void TearDown() override
+    {
+        view.reset();
+        dc.reset();
+        target.reset();
+        view_testing::EndFonts();
+        SSView::TearDown();
+    }
+    xlsGRObject* Object(xlsSheet* sheet, int row, int col)
+    {
+        xlsGRObject* object = sheet->createObj(xlsGRObject::kPicture);
+        object->getAnchor().set(row, col, row + 1, col + 1);
+        return object;
+    }
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> dc;
+};
+
+TEST_F(SSViewPainted, RangesInTwipsOfTheWindowGiveTheirPlaceAndSize)
+{
+    // The cells' pixels as rangeToPixels gives them, 15 twips each at 96 dots an inch.
+    xlsPixelRect pixels;
+    ASSERT_EQ(view->rangeToPixels(dc.get(), 1, 1, 2, 3, pixels), 1);
+    EXPECT_GT(pixels.right - pixels.left, 2 * 64);
+    EXPECT_GT(pixels.bottom - pixels.top, 20);
+    xlsPixelRect twips;
+    ASSERT_EQ(view->objectPosToTwips(dc.get(), 1, 1, 2, 3, twips), 1);
+    EXPECT_EQ(twips.left, pixels.left * 15);
+    EXPECT_EQ(twips.top, pixels.top * 15);
+    EXPECT_EQ(twips.right, (pixels.right - pixels.left) * 15);  // the width
+    EXPECT_EQ(twips.bottom, (pixels.bottom - pixels.top) * 15);
+    xlsPixelRect fractions;
+    EXPECT_EQ(view->objectPosToTwips(dc.get(), 1.7, 1.2, 2.9, 3.5, fractions), 1);  // whole cells
+    EXPECT_EQ(fractions.left, twips.left);
+    EXPECT_EQ(fractions.right, twips.right);
+    EXPECT_EQ(view->objectPosToTwips(dc.get(), 40, 1, 41, 1, twips), 0);  // below the window
+    EXPECT_EQ(view->objectPosToTwips(nullptr, 1, 1, 2, 3, twips), -1);    // nothing to paint with
+}
+
+TEST_F(SSViewPainted, SavingTheViewMarksTheObjectsTheSelectionHolds)
+{
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* before = Object(sheet, 1, 1);
+    xlsGRObject* kept = Object(sheet, 3, 1);
+    xlsGRObject* chosen = Object(sheet, 5, 1);
+    before->setSelected(true);
+    kept->setSelected(true);
+    xlsSelection* selection = view->getSheetViewInfo()->getSelection();
+    selection->addSelection(kept);
+    selection->addSelection(chosen);
+    view->saveViewInfo();
+    EXPECT_FALSE(before->isSelected());
+    EXPECT_TRUE(kept->isSelected());
+    EXPECT_TRUE(chosen->isSelected());
+}
+
+TEST_F(SSViewPainted, ClearingTheBookCancelsTheEditAndLetsGoOfObjects)
+{
+    view_testing::RecordingController controller;
+    AnsweringAdapter window;
+    window.init(view.get(), &controller);
+    xlsGRObject* object = Object(book->getSheet(0), 1, 1);
+    view->getSheetViewInfo()->getSelection()->addSelection(object);
+    view->paint(dc.get(), 0, 0, 200, 100);
+    ASSERT_NE(view->getPainter()->getFirstObjView(), nullptr);
+    EXPECT_EQ(view->getMouser(), &controller);
+    view->prepareToClearBook();
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"cancelEdit"}));
+    EXPECT_EQ(view->getPainter()->getFirstObjView(), nullptr);
+    EXPECT_EQ(view->getSheetViewInfo()->getSelection()->getObjectCount(), 0);
+    window.init(view.get(), nullptr);
+    EXPECT_EQ(view->getMouser(), nullptr);
+}
+
+TEST_F(SSViewPainted, ACopiedBookShowsTheSheetItNamesCurrent)
+{
+    std::unique_ptr<xlsBook> other = book_testing::NewBook(3);
+    other->getViewInfo()->setCurrentSheet(1);
+    other->getViewInfo()->setBorder(true);  // this view's own copy has none
+    other->getSheet(1)->setText(0, 0, BString("copied"));
+    other->getSheet(1)->setName(BString("Second"));
+    xlsSSView source(other.get());
+    view->setCurrentTab(2);
+    Object(book->getSheet(2), 1, 1);
+    view->paint(dc.get(), 0, 0, 200, 100);  // the painter holds the old sheet and its objects
+    const xlsSheet* old = view->getSheet();
+    view->copyAll(&source);
+    ASSERT_EQ(book->getSheetCount(), 3);
+    EXPECT_EQ(view->getSheet(), book->getSheet(1));
+    EXPECT_NE(view->getSheet(), old);
+    EXPECT_EQ(Utf8(view->getTabText(1)), "Second");
+    EXPECT_EQ(view->getBookViewInfo()->getCurrentSheet(), 1);
+    EXPECT_TRUE(view->isBorder());          // the copy's window settings, not the ones held before
+    view->paint(dc.get(), 0, 0, 200, 100);  // nothing of the old sheets is reached
+    EXPECT_EQ(view->getPainter()->getFirstObjView(), nullptr);
+    // A view of the same book copies nothing.
+    xlsSSView same(book.get());
+    view->copyAll(&same);
+    view->copyAll(nullptr);
+    EXPECT_EQ(book->getSheetCount(), 3);
 }
 
 }  // namespace ss_view

@@ -39,4 +39,6 @@ public:
     virtual void focusGained(xlsComponent*) {}
     virtual void focusLost(xlsComponent*) {}
     virtual void OnFocusInputField() {}
+    // Ends the edit in progress without taking it.
+    virtual void cancelEdit() {}
 };

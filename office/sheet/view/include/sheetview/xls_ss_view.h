@@ -21,6 +21,7 @@ class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
 class xlsAdapter;
+class xlsMouser;
 class xlsViewListener;
 
 // A client rectangle: x, y, width and height in view pixels.
@@ -161,8 +162,18 @@ public:
     const xlsViewBounds& getClientRect() const { return m_client; }
     bool isBorder();
     // The window rectangle and scroll position written back to the book and sheet (twips of
-    // the window at 15 a pixel).
+    // the window at 15 a pixel), and which drawing objects are selected.
     void saveViewInfo();
+    // The sheet's drawing objects marked selected exactly when the selection holds them.
+    void saveGRSelections();
+    // This view's book becomes a copy of the other view's (when that is another book); the
+    // view shows the sheet the copy names current.
+    void copyAll(xlsSSView* other);
+    // Before the book is emptied: the edit is cancelled, no drawing object stays viewed or
+    // selected.
+    void prepareToClearBook();
+    // The controller's pointer handler of the moment; null without a controller.
+    xlsMouser* getMouser() const;
 
     // ---- painting ----
     bool startPaint(xlsWindowDC* dc, bool checkLayout);
@@ -277,6 +288,9 @@ public:
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
     // rangeToPixels in twips of the window (1440 a inch at the context's resolution).
     int rangeToTwips(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
+    // A range's rectangle in twips of the window: left and top, then width and height in
+    // right and bottom; the visibility as rangeToPixels answers it.
+    int objectPosToTwips(xlsWindowDC* dc, double row1, double col1, double row2, double col2, xlsPixelRect& out);
     // Twips of the window to a cell: -1 for a coordinate in a header.
     void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
 
