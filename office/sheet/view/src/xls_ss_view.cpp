@@ -153,6 +153,16 @@ void xlsSSView::setBounds(const xlsViewBounds& bounds)
     invalidateFrame();
 }
 
+void xlsSSView::layoutView()
+{
+    if (m_adapter == nullptr) {
+        return;
+    }
+    const xlsPixelRect bounds = m_adapter->getBounds();
+    setBounds({bounds.left, bounds.top, std::max(bounds.right - bounds.left + 1, 0),
+               std::max(bounds.bottom - bounds.top + 1, 0)});
+}
+
 void xlsSSView::saveViewInfo()
 {
     constexpr int32_t kTwipsPerPixel = 15;

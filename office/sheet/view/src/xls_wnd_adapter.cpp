@@ -328,7 +328,7 @@ void xlsWndAdapter::checkLayout()
         return;
     }
     m_layoutNeeded = false;
-    m_view->setBounds({0, 0, m_clientWidth, m_clientHeight});
+    m_view->layoutView();
     m_view->invalidatePainter();
 }
 

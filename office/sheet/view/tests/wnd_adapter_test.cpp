@@ -320,6 +320,20 @@ TEST_F(WndAdapter, TheWindowsSizes)
         EXPECT_EQ(adapter()->getGeometry().right, c.geometryRight) << c.width;
         EXPECT_EQ(adapter()->getPreferredSize().bottom, c.geometryBottom) << c.height;
     }
+    // Laid out at the next lock, the view takes the window's size, a pixel less each side
+    // when framed.
+    adapter()->setClientSize(120, 80);
+    adapter()->setRepaint(false);
+    adapter()->paint(paintTarget);
+    EXPECT_EQ(view->getClientRect().width, 0);  // not painted: not laid out
+    adapter()->setRepaint(true);
+    adapter()->paint(paintTarget);
+    EXPECT_EQ(view->getClientRect().width, 120);
+    EXPECT_EQ(view->getClientRect().height, 80);
+    view->getBookViewInfo()->setBorder(true);
+    view->layoutView();
+    EXPECT_EQ(view->getClientRect().x, 1);
+    EXPECT_EQ(view->getClientRect().width, 118);
     xlsWndEditAdapter edit(provider.get());
     edit.setClientSize(300, 300);
     EXPECT_FALSE(edit.isShowing());

@@ -160,6 +160,9 @@ public:
     // The window's place: sets the painter's bounds (inset by one pixel when framed).
     void setBounds(const xlsViewBounds& bounds);
     const xlsViewBounds& getClientRect() const { return m_client; }
+    // The window's bounds taken as the view's (the edit bar, kept by the edit bar's owner,
+    // takes no part of them).
+    void layoutView();
     bool isBorder();
     // The window rectangle and scroll position written back to the book and sheet (twips of
     // the window at 15 a pixel), and which drawing objects are selected.

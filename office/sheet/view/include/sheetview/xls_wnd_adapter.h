@@ -101,6 +101,8 @@ public:
     virtual bool isShowing() const { return false; }
     virtual bool isActive() const { return false; }
     virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
+    // Left, top, right, bottom of the window; none when it is not shown.
+    virtual xlsPixelRect getBounds() const { return {0, 0, -1, -1}; }
     xlsSSView* getView() const { return m_view; }
     xlsController* getController() const { return m_controller; }
     void setRepaint(bool on) { m_repaint = on; }
@@ -164,7 +166,7 @@ public:
     // ---- geometry ----
     void setClientSize(int32_t width, int32_t height);
     xlsPixelRect GetClientRect() const { return {0, 0, m_clientWidth - 1, m_clientHeight - 1}; }
-    virtual xlsPixelRect getBounds() const { return GetClientRect(); }
+    xlsPixelRect getBounds() const override { return GetClientRect(); }
     // Twice the client size, each kept in 16 bits, from (0, 0).
     virtual xlsPixelRect getGeometry() const;
     xlsPixelRect GetWindowRect() const { return getGeometry(); }
