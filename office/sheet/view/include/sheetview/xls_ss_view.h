@@ -15,6 +15,7 @@
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
 
+class xlsBRegion;
 class xlsBook;
 class xlsSelection;
 class xlsSheet;
@@ -286,6 +287,16 @@ public:
     // The active cell's format, or the sheet's for that place when the cell does not exist.
     const xlsSSFormat* getCurFormat();
 
+    // ---- reference texts to the selection (xls_ss_view_regions.cpp) ----
+    // The cells the reference text designates, read where the active cell is (the engine's
+    // parse options in flags); null, error 7 reported, when it designates none of this book.
+    std::unique_ptr<xlsBRegion> getRegion(const BString& text, int flags);
+    // The text's region becomes the selection, its sheet the current one; false when the
+    // text designates no cells of this book.
+    bool setSelection(const BString& text, int flags);
+    // The current sheet's print area (the defined name of that text) becomes the selection.
+    bool setSelectionPrintArea(const BString& name);
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
@@ -324,6 +335,7 @@ private:
     std::vector<xlsPixelRect> m_invalidRects;
 
     void writeSelectionReport(const xlsWindowDC* dc);
+    bool SelectRegion(const xlsBRegion& region);
     // The painter's row or column list when laid out since the painter was made; else null.
     xlsRCList* LaidOutList(bool rows);
     // The lowest index a list scrolls to, or the last one it scrolled to.
