@@ -23,10 +23,7 @@ xlsSSView::~xlsSSView()
 void xlsSSView::setBook(xlsBook* book, int sheetIndex)
 {
     if (book != m_book) {
-        m_book = book;
-        m_bookViewInfo.reset();
-        m_sheet = nullptr;
-        m_modificationsTold = book != nullptr ? book->getModificationCount() : 0;
+        setModel(book);
     }
     if (m_book == nullptr || m_book->getSheetCount() == 0) {
         return;
@@ -37,6 +34,14 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
         invalidateSheetViewInfo();
     }
     fixupBookViewInfo();
+}
+
+void xlsSSView::setModel(xlsBook* book)
+{
+    m_book = book;
+    m_bookViewInfo.reset();
+    m_sheet = nullptr;
+    m_modificationsTold = book != nullptr ? book->getModificationCount() : 0;
 }
 
 void xlsSSView::setSheet(xlsSheet* sheet)

@@ -114,8 +114,10 @@ public:
     // A sheet index past the end binds the last sheet.
     void setBook(xlsBook* book, int sheetIndex);
     void setSheet(xlsSheet* sheet);
-    // The model a view shows: for a sheet view, its book.
+    // The model a view shows: for a sheet view, its book. A new one keeps nothing of the
+    // last (no sheet, no settings) until setBook binds a sheet of it.
     xlsBook* getModel() const { return m_book; }
+    void setModel(xlsBook* book);
     // The sheet of that index becomes current and the listeners hear of it.
     void setCurrentTab(int index);
     int getCurrentTab() const;
