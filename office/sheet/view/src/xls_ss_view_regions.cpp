@@ -63,9 +63,8 @@ bool xlsSSView::setSelection(const BString& text, int flags)
 
 bool xlsSSView::setSelectionPrintArea(const BString& name)
 {
-    const xlsDefinedName* area = m_book != nullptr && m_sheet != nullptr
-                                     ? m_book->findPrintAreaDefinedName(name, m_sheet->getIndex())
-                                     : nullptr;
+    const xlsDefinedName* area =
+        m_book != nullptr && m_sheet != nullptr ? m_book->findPrintAreaDefinedName(name, m_sheet->getIndex()) : nullptr;
     if (area == nullptr) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "recording_controller.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -203,44 +204,23 @@ TEST_F(SSView, NewsForTheListenersMakesTheKeptFramePaintWhole)
     view_testing::EndFonts();
 }
 
-// A sheet with column widths of 64 pixels and rows of 20, no headers, in a 200 x 100 device.
-class SSViewPainted : public SSView {
+// A book of four plain grids in a 200 x 100 window of no frame.
+class SSViewPainted : public view_testing::PlainGrid {
 protected:
+    SSViewPainted() : PlainGrid(200, 100, 4) {}
     void SetUp() override
     {
-        SSView::SetUp();
-        view_testing::StartFonts();
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
-        book->setColWidthInTwips(true);
-        for (int i = 0; i < book->getSheetCount(); ++i) {
-            xlsSheet* sheet = book->getSheet(i);
-            sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);
-            sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
-            sheet->getViewInfo()->setShowRowHeading(false);
-            sheet->getViewInfo()->setShowColHeading(false);
-        }
-        target = std::make_unique<view_testing::DeviceTarget>(200, 100);
-        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+        PlainGrid::SetUp();
         view = std::make_unique<xlsSSView>(book.get());
         view->getBookViewInfo()->setBorder(false);
         view->setBounds({0, 0, 200, 100});
     }
-    void TearDown() override
+    xlsGRObject* Object(xlsSheet* on, int row, int col)
     {
-        view.reset();
-        dc.reset();
-        target.reset();
-        view_testing::EndFonts();
-        SSView::TearDown();
-    }
-    xlsGRObject* Object(xlsSheet* sheet, int row, int col)
-    {
-        xlsGRObject* object = sheet->createObj(xlsGRObject::kPicture);
+        xlsGRObject* object = on->createObj(xlsGRObject::kPicture);
         object->getAnchor().set(row, col, row + 1, col + 1);
         return object;
     }
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
 };
 
 TEST_F(SSViewPainted, RangesInTwipsOfTheWindowGiveTheirPlaceAndSize)
@@ -266,7 +246,6 @@ TEST_F(SSViewPainted, RangesInTwipsOfTheWindowGiveTheirPlaceAndSize)
 
 TEST_F(SSViewPainted, SavingTheViewMarksTheObjectsTheSelectionHolds)
 {
-    xlsSheet* sheet = book->getSheet(0);
     xlsGRObject* before = Object(sheet, 1, 1);
     xlsGRObject* kept = Object(sheet, 3, 1);
     xlsGRObject* chosen = Object(sheet, 5, 1);
