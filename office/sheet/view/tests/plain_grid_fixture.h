@@ -23,6 +23,14 @@ constexpr int32_t kBlueIndex = 12;
 constexpr int32_t kColumnTwips = 960;  // 64 pixels
 constexpr int32_t kRowTwips = 300;     // 20 pixels
 
+// A new book whose first font is DejaVu Sans of 10 points (the fonts started first).
+inline std::unique_ptr<xlsBook> DejaVuBook(int sheets = 1)
+{
+    std::unique_ptr<xlsBook> book = book_testing::NewBook(sheets);
+    book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+    return book;
+}
+
 class PlainGrid : public base_testing::EngineBase {
 protected:
     PlainGrid(int32_t width, int32_t height, int sheets = 1) : width_(width), height_(height), sheets_(sheets) {}
@@ -30,9 +38,8 @@ protected:
     {
         EngineBase::SetUp();
         StartFonts();
-        book = book_testing::NewBook(sheets_);
+        book = DejaVuBook(sheets_);
         book->setColWidthInTwips(true);
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
         for (int i = 0; i < book->getSheetCount(); ++i) {
             xlsSheet* each = book->getSheet(i);
             each->setDefaultColWidth(kColumnTwips);

@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
 #include "painter/painter.h"
@@ -34,8 +35,7 @@ protected:
     {
         EngineBase::SetUp();
         view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        book = view_testing::DejaVuBook();
         auto* big = new xlsFont;
         big->setFont(400, BString("DejaVu Sans"), true, false);
         bigFont = book->appendFont(big);

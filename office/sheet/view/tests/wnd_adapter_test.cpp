@@ -11,6 +11,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_palette.h"
@@ -34,8 +35,7 @@ protected:
     {
         EngineBase::SetUp();
         view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        book = view_testing::DejaVuBook();
         book->getSheet(0)->getViewInfo()->setShowRowHeading(false);
         book->getSheet(0)->getViewInfo()->setShowColHeading(false);
         target = std::make_unique<view_testing::DeviceTarget>(200, 100);
