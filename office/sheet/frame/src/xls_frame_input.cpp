@@ -38,7 +38,7 @@ xlsPaintTarget TargetOf(Painter* painter)
 
 }  // namespace
 
-xlsSSView* xlsFrame::InputView()
+xlsSSView* xlsFrame::CurrentView()
 {
     xlsSheet* current = sheet();
     if (current == nullptr) {
@@ -47,6 +47,7 @@ xlsSSView* xlsFrame::InputView()
     if (m_view == nullptr || m_view->getBook() != book()) {
         m_view = std::make_unique<xlsSSView>(book());
         m_view->getBookViewInfo()->setBorder(false);
+        m_view->addViewListener(m_mainListener.get());
     }
     if (m_view->getSheet() != current) {
         m_view->setSheet(current);
@@ -56,7 +57,7 @@ xlsSSView* xlsFrame::InputView()
 
 xlsWndPanel* xlsFrame::getPanel()
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     if (view == nullptr) {
         return nullptr;
     }
@@ -171,7 +172,7 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
 
 int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
     xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
     xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;

@@ -71,7 +71,7 @@ int KindOf(int type)
 
 const xlsTRange* xlsFrame::FirstSelectedRange()
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
     xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
     return selection != nullptr && selection->getRangeCount() > 0 ? &selection->getRange(0) : nullptr;
@@ -140,7 +140,7 @@ int xlsFrame::OnGetColWidth(unsigned short& points) { return LineSize(false, poi
 
 int xlsFrame::GetCellInfo(Painter* painter, _tagFENNIKSHEETCELLINFO* info)
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     xlsSheet* current = sheet();
     xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;
     xlsSheetViewInfo* viewInfo = view != nullptr ? view->getSheetViewInfo() : nullptr;

@@ -18,7 +18,7 @@ constexpr int kDefaultScale = 100;
 
 xlsRCList* xlsFrame::getRCList(char rows)
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;
     if (cells == nullptr) {
         return nullptr;
@@ -56,14 +56,14 @@ int xlsFrame::getOffset(char rows)
 
 int xlsFrame::getViewScale()
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
     return info != nullptr && info->getScale() > 0 ? info->getScale() : kDefaultScale;
 }
 
 void xlsFrame::setViewScale(int scale)
 {
-    xlsSSView* view = InputView();
+    xlsSSView* view = CurrentView();
     if (xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr) {
         info->setScale(static_cast<int16_t>(scale));
         view->invalidatePainter();

@@ -95,6 +95,7 @@ public:
         m_line->height = 0;
         m_line->width = 0;
         m_run = nullptr;
+        m_runHeights.clear();
         return true;
     }
     void close() { m_line = nullptr; }
@@ -108,6 +109,7 @@ public:
                 return false;
             }
             m_run->fontId = static_cast<int16_t>(font);
+            m_runHeights.push_back(height);
         }
         if (m_run->chars.Add(c) == nullptr) {
             return false;
@@ -129,16 +131,20 @@ public:
             if (last->chars.count() == 0) {
                 m_line->runs.RemoveAt(m_line->runs.count() - 1);
                 KDWDelete(last);
+                m_runHeights.pop_back();
             }
         }
         m_run = m_line->runs.count() > 0 ? m_line->runs[m_line->runs.count() - 1] : nullptr;
         m_line->width -= widths;
+        // A taller run that moved on no longer makes this line tall.
+        m_line->height = m_runHeights.empty() ? 0 : *std::max_element(m_runHeights.begin(), m_runHeights.end());
     }
 
 private:
     xlsTextLines& m_lines;
     KDWTextLine* m_line = nullptr;
     KDWText* m_run = nullptr;
+    std::vector<int32_t> m_runHeights;  // of the open line's runs, in order
 };
 
 int32_t TotalHeight(const xlsTextLines& lines)

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -21,9 +23,7 @@ xlsSSView::~xlsSSView()
 void xlsSSView::setBook(xlsBook* book, int sheetIndex)
 {
     if (book != m_book) {
-        m_book = book;
-        m_bookViewInfo.reset();
-        m_sheet = nullptr;
+        setModel(book);
     }
     if (m_book == nullptr || m_book->getSheetCount() == 0) {
         return;
@@ -34,6 +34,14 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
         invalidateSheetViewInfo();
     }
     fixupBookViewInfo();
+}
+
+void xlsSSView::setModel(xlsBook* book)
+{
+    m_book = book;
+    m_bookViewInfo.reset();
+    m_sheet = nullptr;
+    m_modificationsTold = book != nullptr ? book->getModificationCount() : 0;
 }
 
 void xlsSSView::setSheet(xlsSheet* sheet)
@@ -54,6 +62,7 @@ void xlsSSView::setCurrentTab(int index)
 {
     if (m_book != nullptr && index >= 0 && index < m_book->getSheetCount()) {
         setSheet(m_book->getSheet(index));
+        notifyViewUpdate();
     }
 }
 
@@ -149,6 +158,16 @@ void xlsSSView::setBounds(const xlsViewBounds& bounds)
     invalidateFrame();
 }
 
+void xlsSSView::layoutView()
+{
+    if (m_adapter == nullptr) {
+        return;
+    }
+    const xlsPixelRect bounds = m_adapter->getBounds();
+    setBounds({bounds.left, bounds.top, std::max(bounds.right - bounds.left + 1, 0),
+               std::max(bounds.bottom - bounds.top + 1, 0)});
+}
+
 void xlsSSView::saveViewInfo()
 {
     constexpr int32_t kTwipsPerPixel = 15;
@@ -165,6 +184,53 @@ void xlsSSView::saveViewInfo()
         if (m_sheet->getViewInfo() != nullptr) {
             m_sheet->getViewInfo()->copy(m_sheetViewInfo.get());
         }
+        saveGRSelections();
+    }
+}
+
+void xlsSSView::saveGRSelections()
+{
+    xlsGRObjList* objects = m_sheet != nullptr ? m_sheet->getObjList() : nullptr;
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (objects == nullptr || info == nullptr) {
+        return;
+    }
+    for (xlsGRObject* object = objects->getFirstObj(); object != nullptr; object = object->getNextObject()) {
+        object->setSelected(false);
+    }
+    const xlsSelection* selection = info->getSelection();
+    for (int i = 0; selection != nullptr && i < selection->getObjectCount(); ++i) {
+        if (xlsGRObject* object = selection->getObject(i)) {
+            object->setSelected(true);
+        }
+    }
+}
+
+void xlsSSView::copyAll(xlsSSView* other)
+{
+    if (other == nullptr || m_book == nullptr || other->getBook() == nullptr || other->getBook() == m_book) {
+        return;
+    }
+    // The copy replaces the book's sheets: nothing of the old ones may be held past it.
+    m_painter.clearObjs();
+    m_sheet = nullptr;
+    invalidateBookViewInfo();
+    m_book->copy(other->getBook());
+    // The view shows the sheet the copy's window settings name current.
+    const xlsBookViewInfo* settings = m_book->getViewInfo();
+    setBook(m_book, settings != nullptr ? settings->getCurrentSheet() : 0);
+    getBookViewInfo();
+    fixupBookViewInfo();
+}
+
+void xlsSSView::prepareToClearBook()
+{
+    if (m_adapter != nullptr && m_adapter->getController() != nullptr) {
+        m_adapter->getController()->cancelEdit();
+    }
+    m_painter.clearObjs();
+    if (xlsSheetViewInfo* info = m_sheetViewInfo.get(); info != nullptr && info->getSelection() != nullptr) {
+        info->getSelection()->clearObjs();
     }
 }
 

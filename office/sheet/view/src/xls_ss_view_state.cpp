@@ -162,3 +162,20 @@ int xlsSSView::rangeToTwips(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2,
     out = {twips(out.left, dpiX), twips(out.top, dpiY), twips(out.right, dpiX), twips(out.bottom, dpiY)};
     return visibility;
 }
+
+int xlsSSView::objectPosToTwips(xlsWindowDC* dc, double row1, double col1, double row2, double col2, xlsPixelRect& out)
+{
+    auto index = [](double at) { return static_cast<int32_t>(std::clamp(at, -1.0, 2147483647.0)); };
+    const int visibility = rangeToTwips(dc, index(row1), index(col1), index(row2), index(col2), out);
+    if (visibility > 0) {
+        out.right -= out.left;
+        out.bottom -= out.top;
+    }
+    return visibility;
+}
+
+xlsMouser* xlsSSView::getMouser() const
+{
+    xlsController* controller = m_adapter != nullptr ? m_adapter->getController() : nullptr;
+    return controller != nullptr ? controller->curMouser() : nullptr;
+}

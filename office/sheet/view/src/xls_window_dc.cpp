@@ -169,7 +169,11 @@ void xlsWindowDC::updatePenBrush()
         if (fillType >= kFirstPattern && fillType <= kLastPattern) {
             bits = xlsBrush::getPatternBits(fillType);
         } else if (fillType >= kFirstGradient && fillType <= kLastGradient) {
-            m_brush->createGradientBrush(1, 1, static_cast<uint32_t>(colour & 0xFFFFFF),
+            // A fill style without gradient values of its own takes the first kind.
+            const auto style = static_cast<int8_t>(m_fill.getGradientVariant() != 0 ? m_fill.getGradientVariant() : 1);
+            const auto variant =
+                static_cast<int8_t>(m_fill.getGradientSubVariant() != 0 ? m_fill.getGradientSubVariant() : 1);
+            m_brush->createGradientBrush(style, variant, static_cast<uint32_t>(colour & 0xFFFFFF),
                                          static_cast<uint32_t>(Dark(patternColour) & 0xFFFFFF), nullptr, nullptr);
             fillType = -1;
         } else if (fillType == kPictureTiled || fillType == kPictureStretched) {
@@ -434,6 +438,43 @@ void xlsWindowDC::invertOval(int32_t x, int32_t y, int32_t w, int32_t h)
     m_xorMode = true;
     oval(x, y, w, h);
     m_xorMode = kept;
+}
+
+void xlsWindowDC::draw3DBubble(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const xlsBrush* brush, const xlsPen* pen)
+{
+    constexpr int kBubbleGradient = 72;
+    constexpr int kBubbleStyle = 7;
+    constexpr int kBubbleVariant = 4;
+    constexpr int kBubbleDarkening = 150;
+    constexpr int32_t kHighlight = 1;  // palette white
+    if (pen != nullptr) {
+        getPen().set(pen->getStyle(), pen->getColor(), pen->getWeight(), pen->isAuto());
+    }
+    if (brush != nullptr) {
+        m_fill.setPattern(brush->getPattern());
+        m_fill.setFillColor(brush->getFillColor());
+        m_fill.setPatternColor(brush->getPatternColor());
+        if (brush->getPattern() >= kFirstGradient && brush->getPattern() <= kLastGradient) {
+            m_fill.setGradientVariant(brush->getGradientVariant(), brush->getGradientSubVariant());
+        } else if (brush->getPattern() == kPictureTiled || brush->getPattern() == kPictureStretched) {
+            m_fill.setImageIndex(brush->getImageIndex());
+        }
+    }
+    m_fill.setPattern(kBubbleGradient);
+    m_fill.setGradientVariant(kBubbleStyle, kBubbleVariant);
+    m_darkening = kBubbleDarkening;
+    m_fill.setPatternColor(kHighlight);
+    updatePenBrush();
+    m_dc->beginPath(1);
+    m_dc->ellipse(x1 + m_translateX, y1 + m_translateY, x2 + m_translateX, y2 + m_translateY);
+    m_dc->endPath();
+    m_dc->fillPath();
+    m_dc->abortPath();
+    finishPenBrush();
+    m_fill.setPattern(kFillSolid);
+    m_fill.setGradientVariant(0, 0);
+    updatePenBrush();
+    finishPenBrush();
 }
 
 void xlsWindowDC::semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha)

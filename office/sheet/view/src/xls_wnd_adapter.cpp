@@ -296,6 +296,20 @@ void xlsWndAdapter::paint(const xlsPaintTarget& target)
     m_view->paint(dc, 0, 0, m_clientWidth, m_clientHeight);
 }
 
+int xlsWndAdapter::readyDoubleBufferImage(const xlsPaintTarget& target)
+{
+    constexpr int kPaintAgain = 2;
+    if (!m_repaint || m_view == nullptr) {
+        return 0;
+    }
+    canGetLock();
+    const int ready = m_view->changeBufferImage();
+    if (ready == kPaintAgain) {
+        paint(target);
+    }
+    return ready;
+}
+
 bool xlsWndAdapter::canGetLock()
 {
     if (!m_lockTaken && m_updateAllowed) {
@@ -314,7 +328,7 @@ void xlsWndAdapter::checkLayout()
         return;
     }
     m_layoutNeeded = false;
-    m_view->setBounds({0, 0, m_clientWidth, m_clientHeight});
+    m_view->layoutView();
     m_view->invalidatePainter();
 }
 

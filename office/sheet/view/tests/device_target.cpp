@@ -56,6 +56,10 @@ DeviceTarget::~DeviceTarget()
 
 TqDC* DeviceTarget::dc() { return &impl_->dc; }
 
+const void* DeviceTarget::SelectedPen() const { return impl_->dc.curPen; }
+
+const void* DeviceTarget::SelectedBrush() const { return impl_->dc.curBrush; }
+
 uint32_t DeviceTarget::Pixel(int32_t x, int32_t y) const
 {
     uint16_t p = LoadPixel16(DibPixelAddress(impl_->bitmap.dib, x, y));

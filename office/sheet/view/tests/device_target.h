@@ -32,6 +32,9 @@ public:
     DeviceTarget& operator=(const DeviceTarget&) = delete;
 
     TqDC* dc();
+    // The pen and brush the device has selected, to compare.
+    const void* SelectedPen() const;
+    const void* SelectedBrush() const;
     // 0x00RRGGBB, each channel widened from the target's 5 or 6 bits.
     uint32_t Pixel(int32_t x, int32_t y) const;
     void Clear();

@@ -1,5 +1,6 @@
-// A book of one sheet of even cells, 64 by 20 pixels at 96 dpi with no headers, drawn on a
-// white device: cell (r, c) starts at (64 c, 20 r). The view's painting tests start from it.
+// A book of even cells, 64 by 20 pixels at 96 dpi with no headers (one sheet unless asked),
+// drawn on a white device: cell (r, c) starts at (64 c, 20 r). The view's painting tests
+// start from it.
 #pragma once
 
 #include <cstdint>
@@ -22,22 +23,32 @@ constexpr int32_t kBlueIndex = 12;
 constexpr int32_t kColumnTwips = 960;  // 64 pixels
 constexpr int32_t kRowTwips = 300;     // 20 pixels
 
+// A new book whose first font is DejaVu Sans of 10 points (the fonts started first).
+inline std::unique_ptr<xlsBook> DejaVuBook(int sheets = 1)
+{
+    std::unique_ptr<xlsBook> book = book_testing::NewBook(sheets);
+    book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+    return book;
+}
+
 class PlainGrid : public base_testing::EngineBase {
 protected:
-    PlainGrid(int32_t width, int32_t height) : width_(width), height_(height) {}
+    PlainGrid(int32_t width, int32_t height, int sheets = 1) : width_(width), height_(height), sheets_(sheets) {}
     void SetUp() override
     {
         EngineBase::SetUp();
         StartFonts();
-        book = book_testing::NewBook();
+        book = DejaVuBook(sheets_);
         book->setColWidthInTwips(true);
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        for (int i = 0; i < book->getSheetCount(); ++i) {
+            xlsSheet* each = book->getSheet(i);
+            each->setDefaultColWidth(kColumnTwips);
+            each->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
+            each->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
+            each->getViewInfo()->setShowRowHeading(false);
+            each->getViewInfo()->setShowColHeading(false);
+        }
         sheet = book->getSheet(0);
-        sheet->setDefaultColWidth(kColumnTwips);
-        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
-        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
-        sheet->getViewInfo()->setShowRowHeading(false);
-        sheet->getViewInfo()->setShowColHeading(false);
         target = std::make_unique<DeviceTarget>(width_, height_);
         dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
     }
@@ -59,6 +70,7 @@ protected:
 
 private:
     int32_t width_, height_;
+    int sheets_;
 };
 
 }  // namespace view_testing

@@ -23,6 +23,7 @@ public:
     void keyTyped(WindowType*, BChar c) override { calls.push_back("typed " + std::to_string(c.unicode)); }
     void focusGained(xlsComponent*) override { calls.push_back("focus"); }
     void focusLost(xlsComponent*) override { calls.push_back("blur"); }
+    void cancelEdit() override { calls.push_back("cancelEdit"); }
     bool down(int32_t x, int32_t y) override { return Note("down", x, y) && mouserAgrees; }
     bool up(int32_t x, int32_t y) override { return Note("up", x, y) && mouserAgrees; }
     bool move(int32_t x, int32_t y) override { return Note("move", x, y) && mouserAgrees; }

@@ -151,3 +151,43 @@ TEST_F(WindowShapes, HelpersCrossSortAndGrow)
 }
 
 }  // namespace window_shapes
+
+namespace window_shapes {
+
+TEST_F(WindowShapes, ABubbleShadesFromItsColourToWhiteAndLeavesASolidFill)
+{
+    constexpr int32_t kDeviceBlue = 0x02FF0000;
+    xlsBrush blue(1, kDeviceBlue, kDeviceBlue, false);
+    xlsPen frame;
+    frame.set(xlsPen::kSolid, kDeviceBlue, 0, false);
+    const void* devicePen = target->SelectedPen();
+    const void* deviceBrush = target->SelectedBrush();
+    dc->translate(2, 2);
+    dc->draw3DBubble(8, 8, 56, 56, &blue, &frame);
+    dc->translate(-2, -2);
+    // Blue throughout, lighter somewhere inside than near its frame; nothing outside.
+    auto blueness = [&](int32_t x, int32_t y) {
+        const uint32_t p = target->Pixel(x, y);
+        return static_cast<int>(p & 0xFF) - static_cast<int>(p >> 16 & 0xFF);
+    };
+    EXPECT_GT(blueness(34, 34), 0);
+    EXPECT_GT(blueness(34, 12), 0);
+    bool shaded = false;
+    for (int32_t x = 12; x < 56; ++x) {
+        shaded = shaded || target->Pixel(x, 34) != target->Pixel(12, 34);
+    }
+    EXPECT_TRUE(shaded);
+    EXPECT_EQ(target->Pixel(10, 10), kWhite);  // the box's corner lies outside the ball
+    EXPECT_EQ(target->Pixel(34, 4), kWhite);
+    // The device's pen and brush are its own again, and the fill style is a plain solid.
+    EXPECT_EQ(target->SelectedPen(), devicePen);
+    EXPECT_EQ(target->SelectedBrush(), deviceBrush);
+    EXPECT_EQ(dc->getFillStyle().getPattern(), 1);
+    EXPECT_EQ(dc->getFillStyle().getGradientVariant(), 0);
+    target->Clear();
+    dc->getFillStyle().setFillColor(kDeviceBlue);
+    dc->fillRect(0, 0, 4, 4);
+    EXPECT_EQ(target->Pixel(2, 2), view_testing::kBlue);
+}
+
+}  // namespace window_shapes

@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
 #include "painter/painter.h"
@@ -34,8 +35,7 @@ protected:
     {
         EngineBase::SetUp();
         view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        book = view_testing::DejaVuBook();
         auto* big = new xlsFont;
         big->setFont(400, BString("DejaVu Sans"), true, false);
         bigFont = book->appendFont(big);
@@ -149,6 +149,15 @@ TEST_F(RichText, LineHeightsFollowTheTallestRun)
               400);
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines.at(0)->height, 400);
+    // A taller word that moves on to the next line takes its height along.
+    const std::vector<KDWxlsFormatInfo> wrapped{{0, 0}, {3, bigFont}};
+    const int32_t width = Width("ab ", 0) + Width("c", bigFont) + 1;
+    EXPECT_EQ(dc->__xlsArrangeMultipleAttributeTextLines(lines, wrapped.data(), 2, BString("ab cd"),
+                                                         BRect(0, 0, width, 9999), 0, kWrap),
+              200 + 400);
+    ASSERT_EQ(lines.count(), 2);
+    EXPECT_EQ(lines.at(0)->height, 200);
+    EXPECT_EQ(lines.at(1)->height, 400);
 }
 
 TEST_F(RichText, CellLinesArePlacedByTheCellsAlignment)

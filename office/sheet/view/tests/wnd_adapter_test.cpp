@@ -11,6 +11,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_palette.h"
@@ -34,8 +35,7 @@ protected:
     {
         EngineBase::SetUp();
         view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        book = view_testing::DejaVuBook();
         book->getSheet(0)->getViewInfo()->setShowRowHeading(false);
         book->getSheet(0)->getViewInfo()->setShowColHeading(false);
         target = std::make_unique<view_testing::DeviceTarget>(200, 100);
@@ -279,10 +279,15 @@ TEST_F(WndAdapter, PaintingBorrowsTheOneContext)
     EXPECT_TRUE(adapter()->isOkToUpdateGUI());
     EXPECT_TRUE(Gridded());
     EXPECT_EQ(provider->getDC(paintTarget), provider->getDC(paintTarget));
+    // Made ready, the view's image is painted again.
+    target->Clear();
+    EXPECT_EQ(adapter()->readyDoubleBufferImage(paintTarget), 2);
+    EXPECT_TRUE(Gridded());
     // Switched off, the window paints nothing.
     target->Clear();
     adapter()->setRepaint(false);
     adapter()->paint(paintTarget);
+    EXPECT_EQ(adapter()->readyDoubleBufferImage(paintTarget), 0);
     EXPECT_FALSE(Gridded());
 }
 
@@ -315,6 +320,20 @@ TEST_F(WndAdapter, TheWindowsSizes)
         EXPECT_EQ(adapter()->getGeometry().right, c.geometryRight) << c.width;
         EXPECT_EQ(adapter()->getPreferredSize().bottom, c.geometryBottom) << c.height;
     }
+    // Laid out at the next lock, the view takes the window's size, a pixel less each side
+    // when framed.
+    adapter()->setClientSize(120, 80);
+    adapter()->setRepaint(false);
+    adapter()->paint(paintTarget);
+    EXPECT_EQ(view->getClientRect().width, 0);  // not painted: not laid out
+    adapter()->setRepaint(true);
+    adapter()->paint(paintTarget);
+    EXPECT_EQ(view->getClientRect().width, 120);
+    EXPECT_EQ(view->getClientRect().height, 80);
+    view->getBookViewInfo()->setBorder(true);
+    view->layoutView();
+    EXPECT_EQ(view->getClientRect().x, 1);
+    EXPECT_EQ(view->getClientRect().width, 118);
     xlsWndEditAdapter edit(provider.get());
     edit.setClientSize(300, 300);
     EXPECT_FALSE(edit.isShowing());
@@ -374,7 +393,7 @@ TEST_F(WndAdapter, TextLayoutsLearnTheirFontsIntoTheGroupsCache)
     EXPECT_GT(layout->getTextHeight(BString("a b c d e f"), 1), height);
     adapter()->releaseDC(dc);
     EXPECT_EQ(xlsWndAdapter::createScrollbar(), nullptr);
-    EXPECT_EQ(adapter()->editText(BString("x")).length(), 0U);
+    EXPECT_EQ(adapter()->editText(BString("x"), BString("y"), 1, 40, -1, -1).length(), 0U);
 }
 
 }  // namespace wnd_adapter

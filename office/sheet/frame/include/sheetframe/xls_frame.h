@@ -240,7 +240,9 @@ private:
     // Input: the sheet window over the view, the lender of its drawing context, and the
     // pointer gesture waiting for its outcome (-1 none).
     int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
-    xlsSSView* InputView();
+    // The view of the current sheet, made for the book at the first need with the frame's
+    // listener; null without a sheet.
+    xlsSSView* CurrentView();
     int EditModeAndOne();
     // The range the UI queries read: the first selected one, null without.
     const xlsTRange* FirstSelectedRange();

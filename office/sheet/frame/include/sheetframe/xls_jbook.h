@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_view_listener.h"
 
 class xlsBook;
 class xlsBookFile;
@@ -26,18 +27,6 @@ class xlsSheet;
 class xlsSheetViewInfo;
 // The UI's window the panel is made for (none on the host).
 struct WindowType;
-
-// What a sheet view tells its listeners.
-class xlsViewListener {
-public:
-    virtual ~xlsViewListener() = default;
-    virtual void modified() = 0;
-    virtual void objectGotFocus() = 0;
-    virtual void objectLostFocus() = 0;
-    virtual void selectionChanged() = 0;
-    virtual void viewChanged() = 0;
-    virtual void viewUpdate() = 0;
-};
 
 // What a controller tells its listeners.
 class xlsControllerListener {

@@ -122,6 +122,9 @@ public:
     bool isDeleted() const { return m_deleted; }
     bool isHidden() const { return m_hidden; }
     void setHidden(bool on) { m_hidden = on; }
+    // Whether the object was among the selected ones when its sheet's view was last saved.
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool on) { m_selected = on; }
     // Degrees clockwise, as the file gives them.
     int getRotation() const { return m_rotation; }
     void setRotation(int degrees) { m_rotation = degrees; }

@@ -134,6 +134,8 @@ public:
         m_gradientVariant = variant;
         m_gradientSubVariant = sub;
     }
+    int32_t getGradientVariant() const { return m_gradientVariant; }
+    int32_t getGradientSubVariant() const { return m_gradientSubVariant; }
     void setImageIndex(int32_t index) { m_imageIndex = index; }
     int32_t getImageIndex() const { return m_imageIndex; }
     void setGradientAngAndScale(int32_t angle, bool scaled)

@@ -58,4 +58,6 @@ public:
     virtual bool getFormulaReference(xlsTRange& /*range*/) const { return false; }
     // Draws again the feedback of a drawing object being dragged, when that is the gesture.
     virtual void checkInvertedObject(xlsWindowDC* /*dc*/) {}
+    // Ends the edit in progress without taking it.
+    virtual void cancelEdit() {}
 };

@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/bstring.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
 
+class xlsBRegion;
 class xlsBook;
 class xlsSelection;
 class xlsSheet;
@@ -22,6 +24,7 @@ class xlsWindowDC;
 class xlsAdapter;
 class xlsController;
 class xlsMouser;
+class xlsViewListener;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -112,9 +115,38 @@ public:
     // A sheet index past the end binds the last sheet.
     void setBook(xlsBook* book, int sheetIndex);
     void setSheet(xlsSheet* sheet);
+    // The model a view shows: for a sheet view, its book. A new one keeps nothing of the
+    // last (no sheet, no settings) until setBook binds a sheet of it.
+    xlsBook* getModel() const { return m_book; }
+    void setModel(xlsBook* book);
+    // The sheet of that index becomes current and the listeners hear of it.
     void setCurrentTab(int index);
     int getCurrentTab() const;
     int getTabCount() const;
+
+    // ---- the sheets as tabs (xls_ss_view_tabs.cpp); an index without a sheet is no tab ----
+    // The sheet's name; empty for no tab.
+    BString getTabText(int index) const;
+    void setTabText(int index, const BString& name);
+    // Asks the window for a new name of the current sheet; an empty answer keeps the old.
+    void renameTab();
+    bool isTabSelected(int index);
+    void setTabSelected(int index, bool selected);
+    int getNrSheetsSelected();
+    // Only that sheet stays selected.
+    void selectOneSheet(int index);
+    // The current sheet (the book view's when there is none) kept within the book, alone
+    // selected, and bound again.
+    void fixupCurrentSheet();
+
+    // ---- view listeners and the kept image (xls_ss_view_listeners.cpp) ----
+    // Told in the order they came; not owned.
+    void addViewListener(xlsViewListener* listener);
+    void notifyViewUpdate();
+    // The listeners hear of a change only when the book changed since they last did.
+    void flushModifiedEvents();
+    // After the listeners heard of a change the kept frame no longer serves: 2, paint it.
+    int changeBufferImage();
 
     xlsBookViewInfo* getBookViewInfo();
     xlsSheetViewInfo* getSheetViewInfo();
@@ -132,10 +164,23 @@ public:
     // The window's place: sets the painter's bounds (inset by one pixel when framed).
     void setBounds(const xlsViewBounds& bounds);
     const xlsViewBounds& getClientRect() const { return m_client; }
+    // The window's bounds taken as the view's (the edit bar, kept by the edit bar's owner,
+    // takes no part of them).
+    void layoutView();
     bool isBorder();
     // The window rectangle and scroll position written back to the book and sheet (twips of
-    // the window at 15 a pixel).
+    // the window at 15 a pixel), and which drawing objects are selected.
     void saveViewInfo();
+    // The sheet's drawing objects marked selected exactly when the selection holds them.
+    void saveGRSelections();
+    // This view's book becomes a copy of the other view's (when that is another book); the
+    // view shows the sheet the copy names current.
+    void copyAll(xlsSSView* other);
+    // Before the book is emptied: the edit is cancelled, no drawing object stays viewed or
+    // selected.
+    void prepareToClearBook();
+    // The controller's pointer handler of the moment; null without a controller.
+    xlsMouser* getMouser() const;
 
     // ---- painting ----
     bool startPaint(xlsWindowDC* dc, bool checkLayout);
@@ -276,11 +321,24 @@ public:
     // The active cell's format, or the sheet's for that place when the cell does not exist.
     const xlsSSFormat* getCurFormat();
 
+    // ---- reference texts to the selection (xls_ss_view_regions.cpp) ----
+    // The cells the reference text designates, read where the active cell is (the engine's
+    // parse options in flags); null, error 7 reported, when it designates none of this book.
+    std::unique_ptr<xlsBRegion> getRegion(const BString& text, int flags);
+    // The text's region becomes the selection, its sheet the current one; false when the
+    // text designates no cells of this book.
+    bool setSelection(const BString& text, int flags);
+    // The current sheet's print area (the defined name of that text) becomes the selection.
+    bool setSelectionPrintArea(const BString& name);
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
     // rangeToPixels in twips of the window (1440 a inch at the context's resolution).
     int rangeToTwips(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
+    // A range's rectangle in twips of the window: left and top, then width and height in
+    // right and bottom; the visibility as rangeToPixels answers it.
+    int objectPosToTwips(xlsWindowDC* dc, double row1, double col1, double row2, double col2, xlsPixelRect& out);
     // Twips of the window to a cell: -1 for a coordinate in a header.
     void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
 
@@ -314,12 +372,16 @@ private:
     std::vector<xlsPixelRect> ReferenceRing(const xlsController& controller);
     xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
+    std::vector<xlsViewListener*> m_viewListeners;
+    int m_modificationsTold = 0;  // the book's modification count the listeners last heard
+    bool m_imageDirty = false;
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
     bool ShownBySetting(int setting) const;
     std::vector<xlsPixelRect> m_invalidRects;
     xlsPixelRect m_lastInvalidRect;  // empty before the first
 
     void writeSelectionReport(const xlsWindowDC* dc);
+    bool SelectRegion(const xlsBRegion& region);
     // The painter's row or column list when laid out since the painter was made; else null.
     xlsRCList* LaidOutList(bool rows);
     // The lowest index a list scrolls to, or the last one it scrolled to.

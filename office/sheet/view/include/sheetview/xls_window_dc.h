@@ -199,6 +199,9 @@ public:
     // The ellipse in the box framed with the pen; invertOval in XOR mode.
     void oval(int32_t x, int32_t y, int32_t w, int32_t h);
     void invertOval(int32_t x, int32_t y, int32_t w, int32_t h);
+    // A ball in the corners' box: the pen's frame around a gradient from the brush's fill
+    // colour, darkened, to white. The fill style is solid afterwards.
+    void draw3DBubble(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const xlsBrush* brush, const xlsPen* pen);
     // A solid fill of a colour value, the fill style kept.
     void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
     // The colour laid over what is drawn, at an opacity of 0 (none) to 255 (covering).

@@ -101,6 +101,8 @@ public:
     virtual bool isShowing() const { return false; }
     virtual bool isActive() const { return false; }
     virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
+    // Left, top, right, bottom of the window; none when it is not shown.
+    virtual xlsPixelRect getBounds() const { return {0, 0, -1, -1}; }
     xlsSSView* getView() const { return m_view; }
     xlsController* getController() const { return m_controller; }
     void setRepaint(bool on) { m_repaint = on; }
@@ -115,7 +117,13 @@ public:
     virtual int messageBox(const BString&, const BString&, int) { return 0; }
     virtual int createPrintJob() { return 0; }
     virtual int createPreviewJob() { return 0; }
-    virtual BString editText(const BString&) { return BString(); }
+    // The edit asks with a caption and the text to start from, its kind, the longest text
+    // taken and where it shows (-1: wherever the window likes).
+    virtual BString editText(const BString& /*caption*/, const BString& /*text*/, int /*kind*/, int /*maxLength*/,
+                             int /*x*/, int /*y*/)
+    {
+        return BString();
+    }
     static bool isRBtnClick() { return m_bRBtnClick; }
 
 protected:
@@ -158,7 +166,7 @@ public:
     // ---- geometry ----
     void setClientSize(int32_t width, int32_t height);
     xlsPixelRect GetClientRect() const { return {0, 0, m_clientWidth - 1, m_clientHeight - 1}; }
-    virtual xlsPixelRect getBounds() const { return GetClientRect(); }
+    xlsPixelRect getBounds() const override { return GetClientRect(); }
     // Twice the client size, each kept in 16 bits, from (0, 0).
     virtual xlsPixelRect getGeometry() const;
     xlsPixelRect GetWindowRect() const { return getGeometry(); }
@@ -204,6 +212,9 @@ public:
 
     // ---- painting and layout ----
     void paint(const xlsPaintTarget& target);
+    // With repainting on, the view is laid out and its kept image made ready, painted when
+    // the view asks: the view's answer (2 painted), 0 when repainting is off.
+    int readyDoubleBufferImage(const xlsPaintTarget& target);
     bool isOkToUpdateGUI() const { return m_updateAllowed; }
     bool canGetLock();
     void checkLayout();
