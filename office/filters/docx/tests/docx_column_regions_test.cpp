@@ -116,12 +116,11 @@ protected:
     }
 };
 
-// Seeds whose columns still move: a cut table's continuation at a column's top takes its
-// paragraph mark on a line of its own read page by page, which it does not laid out whole
-// (the cut-down below); relayouts of an unchanged document move lines and add a page (seed
-// 14: 6 pages read page by page, 7 laid out whole, 8 laid out again; LibreOffice 5, which
-// balances the columns before a continuous section).
-constexpr size_t kColumnsStillMoving[] = {0, 4, 11, 14, 19};
+// Seeds whose columns still move: relayouts of an unchanged document move lines between
+// columns and add a page (seed 14: 6 pages read page by page, 7 laid out whole, 8 laid out
+// again; LibreOffice 5, balancing the columns before a continuous section), and the pages of
+// seeds 14 and 19 hold their lines out of order (vantor-render's text "went astray").
+constexpr size_t kColumnsStillMoving[] = {4, 11, 14, 19};
 
 TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 {
@@ -141,11 +140,11 @@ TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 }
 
 // Seed 14 cut down: a table cut at the first page's foot in three columns, its continuation
-// at the top of the next page's first column. Read page by page its anchor stands on a line of
-// its own and the paragraph mark after it on the next (everything below it 200 twips lower);
-// laid out whole both share one line. Left to mend: disabled until the continuation's line
-// stands alike.
-TEST_F(DocxColumnRegions, DISABLED_ACutTablesContinuationAtAColumnsTopKeepsItsMarkHoweverRead)
+// at the top of the next page's first column. Read page by page, the cut was joined back
+// and made again before the table's line took back its paragraph mark: the continuation
+// took a line of its own and the mark stayed on the next (everything below it 200 twips
+// lower); laid out whole both shared one line.
+TEST_F(DocxColumnRegions, ACutTablesContinuationAtAColumnsTopKeepsItsMarkHoweverRead)
 {
     // The words the seed gave (digits differ in width): each text's first number and count.
     const std::string path = MakeDocx("cut.docx", std::string(kRegions) + R"(
