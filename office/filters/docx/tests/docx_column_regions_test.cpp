@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 
 namespace docx_testing {
 namespace {
@@ -80,6 +82,34 @@ protected:
         return out.str();
     }
 
+    // Whether the numbered words stand in their order page by page, column by column, and
+    // the last section's line (its record) after all of them.
+    bool InOrder() const
+    {
+        int last = -1;
+        bool sectionSeen = false;
+        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
+            CFrameList* basics = doc->bodyPages.getPage(static_cast<int>(p))->m_pBasicList;
+            for (CFrame* f = basics != nullptr ? basics->getFirst() : nullptr; f != nullptr; f = basics->getNext(f)) {
+                for (CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                    std::string text;
+                    for (int i = 0; i < l->getCharNum(); ++i) {
+                        text.push_back(static_cast<char>(l->getCharSet(i)->code & 0x7F));
+                    }
+                    for (size_t at = text.find('w'); at != std::string::npos; at = text.find('w', at + 1)) {
+                        const int n = std::atoi(text.c_str() + at + 1);
+                        if (n <= last || sectionSeen) {
+                            return false;
+                        }
+                        last = n;
+                    }
+                    sectionSeen = sectionSeen || (l->m_pSection != nullptr && l->m_pSection->columnCount == 3);
+                }
+            }
+        }
+        return true;
+    }
+
     void LayOutAgain()
     {
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
@@ -116,11 +146,11 @@ protected:
     }
 };
 
-// Seeds whose columns still move: relayouts of an unchanged document move lines between
-// columns and add a page (seed 14: 6 pages read page by page, 7 laid out whole, 8 laid out
-// again; LibreOffice 5, balancing the columns before a continuous section), and the pages of
-// seeds 14 and 19 hold their lines out of order (vantor-render's text "went astray").
-constexpr size_t kColumnsStillMoving[] = {4, 11, 14, 19};
+// Seeds whose columns still move: read page by page, the region a continuous section's
+// columns take on the last page of the section stands another height (seed 4: an empty
+// paragraph in the first column or the second), and a table cut across two columns comes to
+// them otherwise (seed 11).
+constexpr size_t kColumnsStillMoving[] = {4, 11};
 
 TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 {
@@ -158,6 +188,35 @@ d.add_paragraph(run(404, 44))
 columns(1)
 )");
     EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+}
+
+// Seed 19 cut down: continuous sections of two columns, a page break inside the second,
+// a paragraph kept with the next, and a last section of three columns starting after a
+// second page break. The page break moved its frame's lines to the next page and left those
+// of the columns below it, where the last section had started, on the page: the last
+// section's paragraph came before the words it follows (read page by page four pages, laid
+// out whole three, vantor-render's text "went astray at page 4").
+TEST_F(DocxColumnRegions, APageBreakTakesTheColumnsBelowItToTheNextPage)
+{
+    const std::string path = MakeDocx("broken.docx", std::string(kRegions) + R"(
+from docx.enum.section import WD_SECTION
+def run(first, k): return ' '.join('w%04d' % i for i in range(first, first + k))
+d.add_paragraph(run(970, 63))
+columns(2)
+d.sections[0].start_type = WD_SECTION.CONTINUOUS
+d.add_paragraph(run(1033, 81))
+columns(2)
+d.add_paragraph(run(1114, 68))
+d.add_paragraph(run(1182, 39)).paragraph_format.keep_with_next = True
+d.add_paragraph(run(1221, 118))
+d.add_page_break()
+d.add_paragraph(run(1642, 17)).paragraph_format.keep_with_next = True
+columns(3)
+d.add_page_break()
+)");
+    EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+    EXPECT_TRUE(InOrder());
+    EXPECT_EQ(doc->bodyPages.count(), 3u);
 }
 
 }  // namespace
