@@ -110,6 +110,24 @@ protected:
         return true;
     }
 
+    // The basic frames standing above their own top or past their page's foot, as
+    // "page P: top-bottom" lines.
+    std::string FramesPastTheFoot() const
+    {
+        std::ostringstream out;
+        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
+            const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+            const int32_t foot = page->m_paper.m_nHeight - page->m_column.m_nBottom + 1;
+            CFrameList* basics = page->m_pBasicList;
+            for (CFrame* f = basics != nullptr ? basics->getFirst() : nullptr; f != nullptr; f = basics->getNext(f)) {
+                if (f->m_rcFrame.top > f->m_rcFrame.bottom || f->m_rcFrame.bottom > foot) {
+                    out << "page " << p << ": " << f->m_rcFrame.top << "-" << f->m_rcFrame.bottom << "\n";
+                }
+            }
+        }
+        return out.str();
+    }
+
     void LayOutAgain()
     {
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
@@ -151,6 +169,11 @@ protected:
 // paragraph in the first column or the second), and a table cut across two columns comes to
 // them otherwise (seed 11).
 constexpr size_t kColumnsStillMoving[] = {4, 11};
+// Seeds whose regions still reach past the foot: a region ends below its last line's
+// spacing after, which may pass the page's foot, and a continuous section after it opens a
+// region there, standing below the foot or with its top below its bottom (seed 11's page 5:
+// 1440 to 14608 against a foot at 14398, then 14608 to 15099 and 15099 to 14398).
+constexpr size_t kRegionsPastTheFoot[] = {2, 9, 11, 22, 24, 26};
 
 TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 {
@@ -165,6 +188,10 @@ TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
         ++ran;
         const std::string path = MakeDocx("regions.docx", SweepDocument(static_cast<int>(seed)));
         EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+        if (std::find(std::begin(kRegionsPastTheFoot), std::end(kRegionsPastTheFoot), seed) ==
+            std::end(kRegionsPastTheFoot)) {
+            EXPECT_EQ(FramesPastTheFoot(), "");
+        }
     }
     case_sample::Record(sweep, ran, 30);
 }
