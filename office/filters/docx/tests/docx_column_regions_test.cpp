@@ -169,31 +169,24 @@ protected:
 // paragraph in the first column or the second), and a table cut across two columns comes to
 // them otherwise (seed 11).
 constexpr size_t kColumnsStillMoving[] = {4, 11};
-// Seeds whose regions still reach past the foot: a region ends below its last line's
-// spacing after, which may pass the page's foot, and a continuous section after it opens a
-// region there, standing below the foot or with its top below its bottom (seed 11's page 5:
-// 1440 to 14608 against a foot at 14398, then 14608 to 15099 and 15099 to 14398).
-constexpr size_t kRegionsPastTheFoot[] = {2, 9, 11, 22, 24, 26};
 
 TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
-    size_t ran = 0;
-    for (size_t seed : case_sample::Sample(sweep, 30, 6, {}, case_sample::Counted::ByCaller).cases()) {
-        if (std::find(std::begin(kColumnsStillMoving), std::end(kColumnsStillMoving), seed) !=
-            std::end(kColumnsStillMoving)) {
-            continue;
-        }
+    for (size_t seed : case_sample::Sample(sweep, 30, 6, {2, 11, 14, 19}).cases()) {
         SCOPED_TRACE(seed);
-        ++ran;
         const std::string path = MakeDocx("regions.docx", SweepDocument(static_cast<int>(seed)));
-        EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
-        if (std::find(std::begin(kRegionsPastTheFoot), std::end(kRegionsPastTheFoot), seed) ==
-            std::end(kRegionsPastTheFoot)) {
-            EXPECT_EQ(FramesPastTheFoot(), "");
+        const std::string moved = ColumnsMovedBetweenLayouts(path);
+        if (std::find(std::begin(kColumnsStillMoving), std::end(kColumnsStillMoving), seed) ==
+            std::end(kColumnsStillMoving)) {
+            EXPECT_EQ(moved, "");
         }
+        // A region ended below its last line's spacing after, which may pass the foot, and a
+        // continuous section after it opened its region there, below the foot or with its top
+        // below its bottom (seeds 2, 9, 11, 22, 24 and 26; seed 11's page 5: 1440 to 14608
+        // against a foot at 14398, then 14608 to 15099 and 15099 to 14398).
+        EXPECT_EQ(FramesPastTheFoot(), "");
     }
-    case_sample::Record(sweep, ran, 30);
 }
 
 // Seed 14 cut down: a table cut at the first page's foot in three columns, its continuation
