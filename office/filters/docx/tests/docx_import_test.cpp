@@ -1355,6 +1355,30 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
     }
 }
 
+// Tables nested past eight are read into the cell that holds them: twelve levels make eight
+// tables, the innermost text kept (the glue refuses nesting past its contexts). Without the
+// bound twelve tables were made.
+TEST_F(DocxOpen, TablesNestedPastEightAreReadIntoTheEighthsCell)
+{
+    std::string open, close;
+    for (int level = 0; level < 12; ++level) {
+        open += "<w:tbl><w:tblGrid><w:gridCol w:w='4000'/></w:tblGrid><w:tr><w:tc>";
+        close += "</w:tc></w:tr></w:tbl>";
+    }
+    ASSERT_EQ(Open(MakeRawDocx("nested.docx", open + "<w:p><w:r><w:t>deep</w:t></w:r></w:p>" + close), INT_MAX), 1);
+    LayOutWhatIsLeft();
+    int tables = 0;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        tables += frame->m_nType == CFrame::kTable ? 1 : 0;
+    }
+    EXPECT_EQ(tables, 8);
+    std::vector<std::string> texts;
+    for (const auto& paragraph : ParagraphChars()) {
+        texts.push_back(wordproc_testing::Utf8(TextOf(paragraph)));
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "deep"), texts.end());
+}
+
 }  // namespace
 }  // namespace docx_testing
 

@@ -243,17 +243,30 @@ int CTextProc::pullCharSets(CLine* line, int from, int count, CCharSetArray* out
     return 1;
 }
 
-int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
+namespace {
+
+// The lines from `line` to its frame's end, then those of the page's basic frames after
+// that frame when `page` is given, moved to the head of `to` in their order.
+int MoveLinesToFrameHead(CLine* line, const CPage* page, CLineList* to)
 {
-    CLineList* to = frame != nullptr ? frame->lineList() : nullptr;
     if (line == nullptr || to == nullptr || line->m_pLineList == nullptr) {
         return 0;
     }
-    CLineList* from = line->m_pLineList;
+    std::vector<CLine*> moving;
+    for (CLine* l = line; l != nullptr; l = l->m_pLineList->getNextInFrame(l)) {
+        moving.push_back(l);
+    }
+    CFrame* holder = line->getFrame();
+    if (page != nullptr && page->m_pBasicList != nullptr && holder != nullptr && holder->m_pPage == page) {
+        for (CFrame* f = page->m_pBasicList->getNext(holder); f != nullptr; f = page->m_pBasicList->getNext(f)) {
+            for (CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                moving.push_back(l);
+            }
+        }
+    }
     CLine* after = nullptr;
-    for (CLine* l = line; l != nullptr;) {
-        CLine* next = from->getNextInFrame(l);
-        from->unLink(l);
+    for (CLine* l : moving) {
+        l->m_pLineList->unLink(l);
         l->m_nBase = 0;
         MarkChanged(l);
         if (after == nullptr) {
@@ -262,9 +275,15 @@ int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
             to->insertAfter(after, l);
         }
         after = l;
-        l = next;
     }
     return 1;
+}
+
+}  // namespace
+
+int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
+{
+    return MoveLinesToFrameHead(line, nullptr, frame != nullptr ? frame->lineList() : nullptr);
 }
 
 int32_t CTextProc::furnitureAfter(const CPage* page)
@@ -340,7 +359,9 @@ int CTextProc::moveToNextPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine*
         target = insertPage(doc, page);
         to = target != nullptr ? target->getFirstBasic() : nullptr;
     }
-    if (to == nullptr || moveTailLinesToNextFrame(line, to) == 0) {
+    // Everything after the line on its page goes with it: lines of the page's later columns
+    // and of a section's columns below, left behind, would come before it in the text.
+    if (to == nullptr || MoveLinesToFrameHead(line, page, to->lineList()) == 0) {
         postProcOverFrame(doc, frame, line);
         return 0;
     }

@@ -250,6 +250,8 @@ int StartSection(FennikDoc* doc, CLine* line, CSectionInfomation* section, uint8
 constexpr uint8_t kColumnBreak = 1;
 constexpr uint8_t kPageBreak = 2;
 
+int32_t KeptHeight(FennikDoc* doc, CLine* prev, const CColumn& column);
+
 }  // namespace
 
 int CLine::insertPageBreak(FennikDoc* doc, CSectionInfomation* section)
@@ -283,6 +285,16 @@ int CLine::insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* sect
         return started;
     }
     CLine* prev = getPrev();
+    CFrame* above = prev->getFrame();
+    // The text before it reaching the page's foot leaves the section no room there: it starts
+    // the next page, as it does where it stands on a page of its own already.
+    if (above != nullptr &&
+        KeptHeight(doc, prev, prev->getPage()->m_column) >= above->m_rcFrame.bottom - above->m_rcFrame.top) {
+        if (CTextProc::moveToNextPage(doc, prev->getPage(), getFrame(), this) == 0) {
+            return 0;
+        }
+        return StartSection(doc, this, section, kColumnBreak) > 0 ? 1 : 0;
+    }
     CFrame* first = createNewColumn(prev->getPage()->m_column, section);
     if (first == nullptr) {
         return 0;
@@ -331,6 +343,20 @@ int32_t RegionHeight(FennikDoc* doc, CFrameList* basics, CFrame* f0, CFrame* f, 
         }
     }
     return target;
+}
+
+// The height the region holding `prev`, the last line before a continuous section, keeps
+// above the section's region.
+int32_t KeptHeight(FennikDoc* doc, CLine* prev, const CColumn& column)
+{
+    CFrame* f = prev->getFrame();
+    CFrameList* basics = f != nullptr && f->m_pPage != nullptr ? f->m_pPage->m_pBasicList : nullptr;
+    const int region = column.getRegionCount();
+    if (basics == nullptr || region == 0) {
+        return 0;
+    }
+    const int n = column.columnCount(region - 1);
+    return RegionHeight(doc, basics, FirstOfRegion(basics, f), f, prev, n > 1 && doc->docType != 15, n);
 }
 
 // The new region's frames on the page, from `top` to `end`, with the layout's text direction;
@@ -383,9 +409,8 @@ CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
     const int32_t end = f->m_rcFrame.bottom;
     CFrame* f0 = FirstOfRegion(basics, f);
     const int last = region - 1;
-    const int n = column.columnCount(last);
-    const bool balance = n > 1 && doc->docType != 15;
-    const int32_t height = RegionHeight(doc, basics, f0, f, prev, balance, n);
+    const bool balance = column.columnCount(last) > 1 && doc->docType != 15;
+    const int32_t height = KeptHeight(doc, prev, column);
     const int32_t top = f->m_rcFrame.top + height;
     CFrameList made;  // deletes the frames if the page does not get them
     int32_t widths[CColumn::kMax] = {};

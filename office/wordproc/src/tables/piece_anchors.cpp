@@ -99,8 +99,14 @@ CLine* CTableProc::makeNewTableLinkAndMoveToNextLine(FennikDoc* doc, CLine* line
             following = CTextProc::getNextTextFrame(holder);
         }
     }
+    // The rest of the line's paragraph on the next line (a line that gave it up takes it back
+    // only when next measured) takes the continuation in front of it, in this frame as at the
+    // next one's head: a line of its own between them would keep the rest apart on its own line.
+    const bool restFollows =
+        !endsLine && !nextStartsTable && next != nullptr && holder != nullptr &&
+        (next->getFrame() == holder || (following != nullptr && following->getFirstLine() == next));
     CLine* target = nullptr;
-    if (following != nullptr && next != nullptr && following->getFirstLine() == next) {
+    if (restFollows) {
         if (index < line->getCharNum() && CTextProc::moveToNextLine(line, index, next) == nullptr) {
             return nullptr;
         }
