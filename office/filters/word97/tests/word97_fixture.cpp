@@ -195,7 +195,7 @@ void Word97Import::OpenBounded(const Streams& streams, std::initializer_list<Wor
                 },
                 [](FennikPMTTryHelper&) {});
         });
-        EXPECT_TRUE(fiber.started());
+        ASSERT_TRUE(fiber.started());
         // At every turn: a peak held for fewer turns than a sample's stride would pass unseen,
         // and the count costs some 0.2 s of CPU over the bounds tests. A cost out of
         // proportion stops the conversion at the turn it passes its limit.
