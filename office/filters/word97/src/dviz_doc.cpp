@@ -9,6 +9,7 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "word97/word97_sprms.h"
+#include "word97/word97_work.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -26,10 +27,12 @@ bool ReadAt(SvOleStream* stream, uint32_t offset, void* out, uint32_t count)
 }
 
 // The first index of [from, to) whose value is above `value`, by bisection (`to` when none):
-// for values in order the end of the interval holding it; any order still ends.
-size_t FirstAbove(const std::vector<uint32_t>& values, size_t from, size_t to, uint32_t value)
+// for values in order the end of the interval holding it; any order still ends. Each value
+// looked at counts a step.
+size_t FirstAbove(const std::vector<uint32_t>& values, size_t from, size_t to, uint32_t value, long& steps)
 {
     while (from < to) {
+        ++steps;
         const size_t middle = from + (to - from) / 2;
         if (values[middle] <= value) {
             from = middle + 1;
@@ -190,6 +193,7 @@ bool DOvizDoc::readSEPX()
 
 SEP DOvizDoc::section(size_t index) const
 {
+    ++w97::Work().sectionReads;
     SEP sep;
     const uint32_t fcSepx = index < sepxFcs.size() ? sepxFcs[index] : 0xFFFFFFFFu;
     SvOleStream* word = context.wordDocumentStream;
@@ -382,8 +386,11 @@ bool DOvizDoc::readLIST()
     std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     overrideLists.assign(overrides.size(), 0);
     for (size_t i = 0; i < overrides.size(); ++i) {
-        const auto found = std::lower_bound(byId.begin(), byId.end(), overrides[i].lsid,
-                                            [](const auto& entry, uint32_t lsid) { return entry.first < lsid; });
+        const auto found =
+            std::lower_bound(byId.begin(), byId.end(), overrides[i].lsid, [](const auto& entry, uint32_t lsid) {
+                ++w97::Work().listLookups;
+                return entry.first < lsid;
+            });
         if (found != byId.end() && found->first == overrides[i].lsid) {
             overrideLists[i] = found->second + 1;
         }
@@ -459,6 +466,7 @@ bool DOvizDoc::charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece
         fail(kNotWord97);
         return false;
     }
+    ++w97::Work().textReads;
     code = pcd.compressed() ? bytes[0] : static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     if (pcd.compressed()) {
         // The 8-bit pieces' few characters outside Latin-1.
@@ -482,7 +490,7 @@ bool DOvizDoc::locate(const std::vector<uint32_t>& fcs, const std::vector<uint32
                       int bytesPerRun)
 {
     // The interval holding `fc` searched, not walked: a table of many entries costs its log.
-    const size_t i = FirstAbove(fcs, 0, fcs.size(), fc);
+    const size_t i = FirstAbove(fcs, 0, fcs.size(), fc, w97::Work().binSteps);
     if (i == 0 || i > pages.size() || fc < fcs[i - 1] || fc >= fcs[i]) {
         return false;
     }
@@ -674,7 +682,7 @@ size_t DOvizDoc::sectionStartingAt(uint32_t at) const
         return 0;
     }
     // The later sections' CPs searched, not walked: each paragraph asks.
-    const size_t i = FirstAbove(sectionCps, 1, sepxFcs.size(), at);
+    const size_t i = FirstAbove(sectionCps, 1, sepxFcs.size(), at, w97::Work().sectionSteps);
     return i > 1 && sectionCps[i - 1] == at ? i - 1 : 0;
 }
 

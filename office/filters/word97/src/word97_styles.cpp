@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "word97/word97_work.h"
+
 void CSTSHI::setData(const W97Bytes& b, size_t offset)
 {
     cstd = b.u16(offset);
@@ -67,8 +69,10 @@ CDocSTD* CDocSTD::find(const StyleList& styles, uint16_t istd)
 {
     // The sheet's styles are kept in istd order.
     const auto at =
-        std::lower_bound(styles.begin(), styles.end(), istd,
-                         [](const std::unique_ptr<CDocSTD>& style, uint16_t id) { return style->istd < id; });
+        std::lower_bound(styles.begin(), styles.end(), istd, [](const std::unique_ptr<CDocSTD>& style, uint16_t id) {
+            ++w97::Work().styleLookups;
+            return style->istd < id;
+        });
     return at != styles.end() && (*at)->istd == istd ? at->get() : nullptr;
 }
 
@@ -124,8 +128,10 @@ void CDocSTD::copyBase(const StyleList& styles)
 
 void CDocSTD::setCharAttribute()
 {
-    w97::WalkSprms({chpx.data(), chpx.size()},
-                   [&](uint16_t opcode, const W97Bytes& operand) { chp->uncompressCHPXOpCode(opcode, operand); });
+    w97::WalkSprms({chpx.data(), chpx.size()}, [&](uint16_t opcode, const W97Bytes& operand) {
+        ++w97::Work().styleSprms;
+        chp->uncompressCHPXOpCode(opcode, operand);
+    });
     chp->istd = istd;
 }
 
@@ -136,6 +142,8 @@ void CDocSTD::setParaAttribute()
     if (bytes.size < 2) {
         return;
     }
-    w97::WalkSprms(bytes.sub(2, bytes.size - 2),
-                   [&](uint16_t opcode, const W97Bytes& operand) { pap->uncompressPAPXOpCode(opcode, operand); });
+    w97::WalkSprms(bytes.sub(2, bytes.size - 2), [&](uint16_t opcode, const W97Bytes& operand) {
+        ++w97::Work().styleSprms;
+        pap->uncompressPAPXOpCode(opcode, operand);
+    });
 }

@@ -1,6 +1,7 @@
 // Hostile copies whose structures would cost far more than their bytes: based-on chains as
 // deep as the sheet allows, pieces that read the same bytes over and over, bin tables and
-// section tables of many entries. Each opens within what its bytes are worth.
+// section tables of many entries. Each opens within what its bytes are worth: the steps the
+// reader takes through the structure its bytes would multiply are counted, not timed.
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,22 +76,27 @@ void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx, con
 TEST_F(Word97Open, ABasedOnChainAsDeepAsTheSheetEnds)
 {
     // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
+    // Each style is found by bisection a few times (its own base, its paragraphs' runs): a
+    // walk of the sheet for each would look at eight million.
     Streams streams = ReadStreams(DocumentPath("attributes"));
-    ChainedSheet(streams, 4094, {});
-    OpenBounded(streams, 30);
+    constexpr long kCount = 4094, kBisection = 13;
+    ChainedSheet(streams, kCount, {});
+    OpenBounded(streams, {{"styles looked at", &w97::WorkCounts::styleLookups, 4 * kCount * kBisection}});
 }
 
 TEST_F(Word97Open, NestedIndentsAlongAChainStayInRange)
 {
     // Five styles, each nesting its left indent 16,000 times by the largest step: the sum
-    // passes what 32 bits hold.
+    // passes what 32 bits hold. Each style's exceptions are applied once, its bases' taken
+    // built: not built again along the chain of each style based on them.
     Streams streams = ReadStreams(DocumentPath("attributes"));
+    constexpr long kCount = 5, kSprms = 16000;
     std::string papx;
-    for (int i = 0; i < 16000; ++i) {
+    for (int i = 0; i < kSprms; ++i) {
         papx += Bytes16(0x4610) + Bytes16(0x7FFF);
     }
-    ChainedSheet(streams, 5, papx);
-    OpenBounded(streams, 30);
+    ChainedSheet(streams, kCount, papx);
+    OpenBounded(streams, {{"style sprms applied", &w97::WorkCounts::styleSprms, kCount * kSprms}});
 }
 
 TEST_F(Word97Open, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
@@ -111,13 +117,16 @@ TEST_F(Word97Open, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
     }
     Replace(streams, kPieces, clx);
     Put32(word, kText, kCount * kLength);
-    OpenBounded(streams, 30);
+    // Each character takes a byte of the stream at least: no more are read than it holds.
+    const long stream = static_cast<long>(word.size());
+    OpenBounded(streams, {{"characters read", &w97::WorkCounts::textReads, stream}});
 }
 
 TEST_F(Word97Open, ManyBinTableEntriesAreSearchedNotWalked)
 {
     // 16384 paragraphs, and bin tables of 800,000 empty intervals before the one that holds
-    // all the text.
+    // all the text: a paragraph's two lookups (its run's, its mark's) each bisect a table
+    // (21 steps), where a walk would look at 800,000 entries.
     Streams streams = ReadStreams(DocumentPath("attributes"));
     std::string& word = streams["WordDocument"];
     word.resize((word.size() + 511) / 512 * 512);
@@ -142,12 +151,15 @@ TEST_F(Word97Open, ManyBinTableEntriesAreSearchedNotWalked)
         }
         Replace(streams, pair, plc);
     }
-    OpenBounded(streams, 15);
+    constexpr long kBisection = 21;
+    OpenBounded(streams, {{"bin entries looked at", &w97::WorkCounts::binSteps, 2 * kParagraphs * kBisection}});
 }
 
 TEST_F(Word97Open, ManySectionsCostNoMoreThanTheirText)
 {
-    // A section table of 1,000,000 sections over a text of a few hundred characters.
+    // A section table of 1,000,000 sections over a text of a few hundred characters: only
+    // the sections that start in the text are read, and each paragraph's end bisects the
+    // section starts (21 steps).
     Streams streams = ReadStreams(DocumentPath("attributes"));
     const std::string& word = streams.at("WordDocument");
     const std::string& table = streams.at("1Table");
@@ -162,7 +174,10 @@ TEST_F(Word97Open, ManySectionsCostNoMoreThanTheirText)
         plc += sed;
     }
     Replace(streams, kSections, plc);
-    OpenBounded(streams, 30);
+    const long text = Get32(word, kText);
+    constexpr long kBisection = 21;
+    OpenBounded(streams, {{"sections read", &w97::WorkCounts::sectionReads, text + 1},
+                          {"section starts looked at", &w97::WorkCounts::sectionSteps, text * kBisection}});
 }
 
 TEST_F(Word97Open, AParagraphOfHugeCharactersStillStopsAStep)
@@ -261,7 +276,7 @@ TEST_F(Word97Open, ListNumbersCostNoMoreThanTheirLevels)
     Streams streams = ReadStreams(DocumentPath("attributes"));
     constexpr uint32_t kParagraphs = 64;
     ListItems(streams, kParagraphs, 1, Level(u'\0' + std::u16string(0xFFFE, u'x')));
-    OpenBounded(streams, 30);
+    OpenBounded(streams, {});
     const std::vector<std::string> paragraphs = Paragraphs();
     ASSERT_EQ(paragraphs.size(), kParagraphs);
     // The numbers in all as much as sixteen times the text and a little more: the first
@@ -278,10 +293,11 @@ TEST_F(Word97Open, ListNumbersCostNoMoreThanTheirLevels)
 TEST_F(Word97Open, ListItemsFindTheirListsWithoutSearching)
 {
     // 16,384 items of the last of 32,767 lists: a search of the definitions per item
-    // would compare half a billion of them.
+    // would compare half a billion of them. The one override's list is found once, by
+    // bisection (16 steps).
     Streams streams = ReadStreams(DocumentPath("attributes"));
     ListItems(streams, 16384, 0x7FFF, Level(std::u16string(u"\0.", 2)));
-    OpenBounded(streams, 15);
+    OpenBounded(streams, {{"lists looked at", &w97::WorkCounts::listLookups, 16}});
     const std::vector<std::string> paragraphs = Paragraphs();
     ASSERT_EQ(paragraphs.size(), 16384u);
     EXPECT_EQ(paragraphs.back(), "16384.");

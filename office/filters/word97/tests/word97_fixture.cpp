@@ -1,7 +1,6 @@
 #include "word97_fixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -27,6 +26,7 @@
 #include "fonts/bdatastream.h"
 #include "fonts/bfile.h"
 #include "rt/engine_context.h"
+#include "rt/try_frame.h"
 #include "text_import_fixture.h"
 #include "word97/word97_reader.h"
 #include "wordproc/line.h"
@@ -164,31 +164,52 @@ int Word97Import::Open(const std::string& path, int firstPage) { return OpenThro
 
 void Word97Import::ConvertAll() { ConvertEveryPage(); }
 
-void Word97Import::OpenBounded(const Streams& streams, double seconds)
+void Word97Import::OpenBounded(const Streams& streams, std::initializer_list<WorkLimit> limits)
 {
     const std::string out = folder.path() + "/bounded.doc";
     WriteStreams(streams, out);
     const size_t file = FileText(out).size();
     const size_t before = HeapHeld();
     size_t peak = before;
-    const auto start = std::chrono::steady_clock::now();
+    const w97::WorkCounts start = w97::Work();
+    // The first limit the steps so far pass, if any.
+    const auto passed = [&]() -> const WorkLimit* {
+        for (const WorkLimit& limit : limits) {
+            if (w97::Work().*limit.count - start.*limit.count > limit.most) {
+                return &limit;
+            }
+        }
+        return nullptr;
+    };
+    const WorkLimit* over = nullptr;
     {
         wordproc_testing::EngineFiber fiber([&] {
-            if (Open(out) != 0) {
-                ConvertAll();
-            } else {
-                EXPECT_NE(doc->resultCode, 1);
-            }
+            FennikPMTTry(
+                Tqcontext,
+                [&] {
+                    if (Open(out) != 0) {
+                        ConvertAll();
+                    } else {
+                        EXPECT_NE(doc->resultCode, 1);
+                    }
+                },
+                [](FennikPMTTryHelper&) {});
         });
         ASSERT_TRUE(fiber.started());
         // At every turn: a peak held for fewer turns than a sample's stride would pass unseen,
-        // and the count costs some 0.2 s of CPU over the bounds tests.
+        // and the count costs some 0.2 s of CPU over the bounds tests. A cost out of
+        // proportion stops the conversion at the turn it passes its limit.
         while (fiber.turn()) {
             peak = std::max(peak, HeapHeld());
+            if (over == nullptr && (over = passed()) != nullptr) {
+                fiber.stop(kTqThreadErrCancel);
+            }
         }
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), seconds);
+    over = over != nullptr ? over : passed();
+    if (over != nullptr) {
+        ADD_FAILURE() << over->name << ": " << w97::Work().*over->count - start.*over->count << " past " << over->most;
+    }
     EXPECT_LE(peak - before, 16 * file + (16u << 20)) << "a file of " << file << " bytes";
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "scratch_folder.h"
+#include "word97/word97_work.h"
 #include "wordproc_fixture.h"
 
 class CCharSet;
@@ -40,10 +42,17 @@ protected:
     int Open(const std::string& path, int firstPage = INT32_MAX - 8);
     // Every page the document has, converted.
     void ConvertAll();
+    // At most `most` steps of the reader's count `count` (`name` in the message).
+    struct WorkLimit {
+        const char* name;
+        long w97::WorkCounts::*count;
+        long most;
+    };
     // The copy opened and converted whole on the engine's fiber, as the user's road does:
-    // within a time that only a cost out of proportion to its bytes passes, and holding at
-    // most 16 times the file's bytes while it converts.
-    void OpenBounded(const Streams& streams, double seconds);
+    // within `limits` (the steps a cost out of proportion to its bytes passes; the
+    // conversion is stopped at the turn it passes one) and holding at most 16 times the
+    // file's bytes while it converts.
+    void OpenBounded(const Streams& streams, std::initializer_list<WorkLimit> limits);
     // The document's paragraphs (marks left out), in UTF-8, and their characters.
     std::vector<std::string> Paragraphs() const;
     std::vector<std::vector<const CCharSet*>> ParagraphChars() const;
