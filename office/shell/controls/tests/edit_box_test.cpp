@@ -3,6 +3,7 @@
 // breaker by character and by word, scrolled so that the caret stays shown.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,29 @@ TEST_F(EditBox, KeypadEventsThatCannotBeTakenChangeNothing)
         EXPECT_EQ(Keypad(field, kCommit, u"x"), palctl::kNotSupported) << "read-only";
         EXPECT_EQ(FieldText(field), u"keep");
         EXPECT_EQ(FieldCaret(field), 4);
+    });
+}
+
+// An event's length is the poster's word; the held text ends where its zero is.
+TEST_F(EditBox, AKeypadEventTakesNoMoreThanItsHeldText)
+{
+    const std::vector<std::pair<uint32_t, std::u16string>> cases = {
+        {2, u"ab"}, {1, u"a"}, {0, u""}, {3, u"ab"}, {100000, u"ab"}, {0xffffffffu, u"ab"},
+    };
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        for (const auto& [claimed, taken] : cases) {
+            field->ClearData();
+            // On the heap and exactly as long as the text, so that a read past its end is caught.
+            auto held = std::make_unique<uint16_t[]>(3);
+            held[0] = u'a';
+            held[1] = u'b';
+            held[2] = 0;
+            const uint32_t handle = porting::HoldRecord(porting::RecordKind::UnicodeText, held.get());
+            EXPECT_EQ(field->OnKeypadEvent(kCommit, handle, claimed), palctl::kOk) << claimed;
+            porting::ReleaseRecord(porting::RecordKind::UnicodeText, handle);
+            EXPECT_EQ(FieldText(field), taken) << claimed;
+        }
     });
 }
 
