@@ -298,4 +298,45 @@ TEST_F(AutoFill, AStoreWithoutMemoryRefusesAndStaysAsItWas)
     });
 }
 
+// A whole-store save keeps the file's other fields only when they were read: a value
+// stored before any lookup reads the file first.
+TEST_F(AutoFill, AValueStoredBeforeAnyLookupKeepsTheFilesOtherFields)
+{
+    Put(kFile, "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\n\r\n\r\n");
+    OnDevice([&] {
+        palCAutoFillData* store = Fresh();
+        ASSERT_EQ(store->SetAutoFillItem(nullptr, "city", "Seoul"), kOk);
+        ASSERT_EQ(store->SaveAutoFillDB(), kOk);
+        EXPECT_EQ(ReadBack("mail", nullptr), std::vector<std::string>{"me@here"});
+        EXPECT_EQ(ReadBack(nullptr, "city"), std::vector<std::string>{"Seoul"});
+    });
+}
+
+// A read that runs out of memory at any step holds no item, stores nothing and keeps the
+// file: a save of half a store would drop the rest, and only a malformed file is removed.
+TEST_F(AutoFill, AReadWithoutMemoryAtAnyStepNeverLosesTheFile)
+{
+    const std::string before = "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\nD=you@there\n\r\n\r\n";
+    const std::vector<std::string> values{"me@here", "you@there"};
+    for (long n = 1; n <= 20; ++n) {
+        Put(kFile, before);
+        OnDevice([&] {
+            palCAutoFillData* store = Fresh();
+            palCAutoFillItem* item = nullptr;
+            common::RefuseComponentHeapRequest(n);
+            const tqResult found = store->GetAutoFillItem("mail", nullptr, &item);
+            common::RefuseComponentHeapRequest(0);
+            if (found == kOk) {
+                EXPECT_EQ(Values(item), values) << "request " << n;
+            } else {
+                EXPECT_EQ(store->ItemCount(), 0) << "request " << n;
+            }
+            ASSERT_EQ(store->SetAutoFillItem("other", nullptr, "x"), kOk) << "request " << n;
+            ASSERT_EQ(store->SaveAutoFillDB(), kOk) << "request " << n;
+            EXPECT_EQ(ReadBack("mail", nullptr), values) << "request " << n;
+            EXPECT_EQ(ReadBack("other", nullptr), std::vector<std::string>{"x"}) << "request " << n;
+        });
+    }
+}
+
 }  // namespace
