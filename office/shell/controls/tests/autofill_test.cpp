@@ -312,6 +312,27 @@ TEST_F(AutoFill, AValueStoredBeforeAnyLookupKeepsTheFilesOtherFields)
     });
 }
 
+// The store follows its path: another file's fields are its own, the same path read once.
+TEST_F(AutoFill, AnotherPathHoldsOnlyItsOwnFields)
+{
+    Put(kFile, "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\n\r\n\r\n");
+    Put("other.dat", "[S]\r\nI=\"city\"\r\nN=\"\"\r\nD=Seoul\n\r\n\r\n");
+    OnDevice([&] {
+        palCAutoFillData* store = Fresh();
+        palCAutoFillItem* item = nullptr;
+        ASSERT_EQ(store->GetAutoFillItem("mail", nullptr, &item), kOk);
+        ASSERT_EQ(store->SetFileName(kPath), kOk);
+        EXPECT_EQ(store->ItemCount(), 1) << "the same path is not read again";
+        ASSERT_EQ(store->SetFileName("./other.dat"), kOk);
+        EXPECT_EQ(store->GetAutoFillItem("mail", nullptr, &item), kFailed);
+        ASSERT_EQ(store->GetAutoFillItem("city", nullptr, &item), kOk);
+        ASSERT_EQ(store->SetAutoFillItem("city", nullptr, "Busan"), kOk);
+        ASSERT_EQ(store->SaveAutoFillDB(), kOk);
+        EXPECT_EQ(ReadBack("mail", nullptr), std::vector<std::string>{"me@here"}) << "the first file as it was";
+    });
+    EXPECT_EQ(Bytes("other.dat"), "[S]\r\nI=\"city\"\r\nN=\"\"\r\nD=Seoul\nD=Busan\n\r\n\r\n");
+}
+
 // A read that runs out of memory at any step holds no item, stores nothing and keeps the
 // file: a save of half a store would drop the rest, and only a malformed file is removed.
 TEST_F(AutoFill, AReadWithoutMemoryAtAnyStepNeverLosesTheFile)
