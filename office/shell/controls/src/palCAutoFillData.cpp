@@ -125,10 +125,13 @@ bool TakeValue(palCAutoFillItem& item, const char* value, uint32_t length)
     }
     std::memcpy(copy, value, length);
     copy[length] = '\0';
-    item.SetAutoFillData(copy, 0);
-    // Taken, or already the newest (the same line twice in a row).
-    const char* newest = item.ValueAt(item.ValueCount() - 1);
-    const bool taken = newest != nullptr && std::strcmp(newest, copy) == 0;
+    // Taken, nothing to take (a value that starts with a zero byte) or already the newest
+    // (the same line twice in a row); else memory ran out.
+    bool taken = item.SetAutoFillData(copy, 0) == 1 || copy[0] == '\0';
+    if (!taken) {
+        const char* newest = item.ValueAt(item.ValueCount() - 1);
+        taken = newest != nullptr && std::strcmp(newest, copy) == 0;
+    }
     common_IHeapInl_Free(copy);
     return taken;
 }

@@ -207,6 +207,10 @@ TEST_F(AutoFill, ABrokenFileIsRemovedAtTheFirstLookupAndFindsNothing)
     // A record with its value's carriage return kept and an unknown identifier ignored.
     Put(kFile, "[S]\r\nI=\"a\"\r\nX=\"ignored\"\r\nN=\"n\"\r\nD=v\r\n\r\n");
     OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"v\r"}); });
+    // A value that starts with a zero byte is no value; the record and the file stay.
+    const char zeroed[] = "[S]\r\nI=\"a\"\r\nD=\0x\nD=v\n\r\n";
+    Put(kFile, std::string(zeroed, sizeof zeroed - 1));
+    OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"v"}); });
     // No file, an empty one: nothing found, nothing removed.
     Put(kFile, "");
     OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"(none)"}); });
