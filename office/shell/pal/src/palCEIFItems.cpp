@@ -64,37 +64,6 @@ bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
         language->UnicodeToMultibyte(units, out, static_cast<int>(length + 1), static_cast<__ENET_MIMECHARSET>(70)));
 }
 
-// An item switched on and off by its digit: access times and new pages.
-class SwitchItem : public palIEIFItem {
-public:
-    SwitchItem(palCEIFMan& manager, const char* keyword, const char* name)
-        : palIEIFItem(manager), keyword_(keyword), name_(name)
-    {}
-    void StartCheck(uintptr_t on, uintptr_t) override
-    {
-        char reason[64];
-        if ((on != 0) == (status_ != 0)) {
-            std::snprintf(reason, sizeof reason, "Already %s %s Check!", on != 0 ? "Enabled" : "Disabled", name_);
-            PrintFailMessage(reason);
-        } else {
-            PrintSuccessMessage();
-        }
-        status_ = on != 0 ? 1 : 0;
-    }
-
-protected:
-    const char* Keyword() const override { return keyword_; }
-
-private:
-    const char* keyword_;
-    const char* name_;
-};
-
-class palCEIFItemACCTime final : public SwitchItem {
-public:
-    explicit palCEIFItemACCTime(palCEIFMan& manager) : SwitchItem(manager, "ACCTIME", "ACCTime") {}
-};
-
 class palCEIFItemNewPage final : public SwitchItem {
 public:
     explicit palCEIFItemNewPage(palCEIFMan& manager) : SwitchItem(manager, "NEWPAGE", "NewPage") {}
@@ -468,6 +437,21 @@ protected:
 
 }  // namespace
 
+void SwitchItem::StartCheck(uintptr_t on, uintptr_t)
+{
+    char reason[64];
+    if ((on != 0) == (status_ != 0)) {
+        std::snprintf(reason, sizeof reason, "Already %s %s Check!", on != 0 ? "Enabled" : "Disabled", name_);
+        PrintFailMessage(reason);
+    } else {
+        PrintSuccessMessage();
+        if (on != 0) {
+            SwitchedOn();
+        }
+    }
+    status_ = on != 0 ? 1 : 0;
+}
+
 void palIEIFItem::PrintSuccessMessage()
 {
     char line[32];
@@ -489,7 +473,7 @@ void palIEIFItem::PrintFailMessage(const char* reason)
 palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
 {
     switch (type) {
-        case kEIFAccTime: return new (std::nothrow) palCEIFItemACCTime(manager);
+        case kEIFAccTime: return MakeACCTimeItem(manager);
         case kEIFNewPage: return new (std::nothrow) palCEIFItemNewPage(manager);
         case kEIFDelCache: return new (std::nothrow) palCEIFItemDelCache(manager);
         case kEIFWapCon: return new (std::nothrow) palCEIFItemWAPCON(manager);
