@@ -35,9 +35,8 @@ constexpr struct {
     uintptr_t bit;
     int32_t measured;
 } kClassBits[] = {
-    {0x80000, kPageDisplay},      {0x40000, kSecondPageDownload}, {0x20000, kPageDownload},
-    {0x10000, kSocketConnection}, {0x8000, kDnsQuery},            {0x4000, kPortingLayer},
-    {0x1000, kTotalAccess},
+    {0x80000, kPageDisplay}, {0x40000, kSecondPageDownload}, {0x20000, kPageDownload}, {0x10000, kSocketConnection},
+    {0x8000, kDnsQuery},     {0x4000, kPortingLayer},        {0x1000, kTotalAccess},
 };
 
 // What each record's line calls its elapsed time, and its failure form (none for sockets).
@@ -45,8 +44,8 @@ constexpr struct {
     const char* name;
     const char* failure;
 } kLines[kRecords] = {
-    {"TAT", "Access FAIL"}, {"RST", "RLP FAIL"},   {"PPPNT", "PPP FAIL"},  {"DNSQT", "DNSQ FAIL"},
-    {"SCT", nullptr},       {"PDT", "PDT FAIL"},   {"PDT2", "PDT2 FAIL"},  {"DIST", "Display FAIL"},
+    {"TAT", "Access FAIL"}, {"RST", "RLP FAIL"}, {"PPPNT", "PPP FAIL"}, {"DNSQT", "DNSQ FAIL"},
+    {"SCT", nullptr},       {"PDT", "PDT FAIL"}, {"PDT2", "PDT2 FAIL"}, {"DIST", "Display FAIL"},
 };
 
 int32_t MeasuredClass(uintptr_t flags)

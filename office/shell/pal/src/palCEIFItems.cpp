@@ -219,7 +219,8 @@ protected:
     const char* Keyword() const override { return "UOPEN"; }
 
 private:
-    // The page's text (at most 4,096 bytes) and its title.
+    // The page's text (at most 4,096 bytes), its title, its links' texts and keys and its
+    // text inputs.
     void ReportPage(const char* location)
     {
         char* buffer = manager_.GetEIFBuffer();
@@ -250,6 +251,101 @@ private:
             manager_.EIFTrace(bytes);
             manager_.EIFTrace("\r\n");
         }
+        if (efIEIFDocument* document = manager_.GetDocumentHandle()) {
+            for (const char* tag : {"a", "wml:anchor"}) {
+                ReportInnerTexts(*document, "LINK TEXT:", tag);
+            }
+            ReportAttributes(*document, "LINK TEXT:", "do", "label");
+            for (const char* tag : {"a", "wml:anchor"}) {
+                ReportAttributes(*document, "KEY(MENU):", tag, "accesskey");
+            }
+            ReportTextInputs(*document, "INPUT:");
+            ReportInnerTexts(*document, "INPUT:", "textarea");
+        }
+    }
+
+    static int32_t Count(efIEIFDocument& document, const char* tag)
+    {
+        int32_t count = 0;
+        return common::Succeeded(document.GetElementsByTagName(tag, &count)) ? count : 0;
+    }
+
+    // Element k's attribute in bytes; false when it has none.
+    static bool Attribute(efIEIFDocument& document, const char* tag, int32_t k, const char* name, char* out,
+                          uint32_t capacity)
+    {
+        tqWString value;
+        return common::Succeeded(document.GetAttribute(tag, k, name, &value)) && ToBytes(value, out, capacity);
+    }
+
+    // "label[tag]:" and each element's inner text on a line of its own.
+    void ReportInnerTexts(efIEIFDocument& document, const char* label, const char* tag)
+    {
+        char bytes[paleif::kBufferBytes];
+        for (int32_t k = 0, n = Count(document, tag); k < n; ++k) {
+            tqWString text;
+            const bool has = common::Succeeded(document.GetInnerText(tag, k, &text)) &&
+                             ToBytes(text, bytes, sizeof bytes) && bytes[0] != '\0';
+            WriteTagged(label, tag, nullptr, has ? bytes : "[No Text In This Tag]");
+        }
+    }
+
+    // "label[tag]:" and the attribute's values of all the tag's elements on one line.
+    void ReportAttributes(efIEIFDocument& document, const char* label, const char* tag, const char* name)
+    {
+        char bytes[paleif::kBufferBytes];
+        bool any = false;
+        for (int32_t k = 0, n = Count(document, tag); k < n; ++k) {
+            if (!Attribute(document, tag, k, name, bytes, sizeof bytes)) {
+                continue;
+            }
+            if (!any) {
+                WriteLabel(label, tag, nullptr);
+            }
+            manager_.EIFTrace(any ? ", " : "");
+            manager_.EIFTrace(bytes);
+            any = true;
+        }
+        if (any) {
+            manager_.EIFTrace("\r\n");
+        }
+    }
+
+    // "label[input-type:text]:" and the value of each input whose type is text.
+    void ReportTextInputs(efIEIFDocument& document, const char* label)
+    {
+        char type[32];
+        char value[paleif::kBufferBytes];
+        for (int32_t k = 0, n = Count(document, "input"); k < n; ++k) {
+            if (!Attribute(document, "input", k, "type", type, sizeof type) ||
+                !palCEIFMan::LSStringCmp("text", type, 0)) {
+                continue;
+            }
+            if (!Attribute(document, "input", k, "value", value, sizeof value)) {
+                value[0] = '\0';
+            }
+            WriteTagged(label, "input", type, value);
+        }
+    }
+
+    // "label[tag]:" or "label[tag-type:type]:".
+    void WriteLabel(const char* label, const char* tag, const char* type)
+    {
+        manager_.EIFTrace(label);
+        manager_.EIFTrace("[");
+        manager_.EIFTrace(tag);
+        if (type != nullptr) {
+            manager_.EIFTrace("-type:");
+            manager_.EIFTrace(type);
+        }
+        manager_.EIFTrace("]:");
+    }
+
+    void WriteTagged(const char* label, const char* tag, const char* type, const char* text)
+    {
+        WriteLabel(label, tag, type);
+        manager_.EIFTrace(text);
+        manager_.EIFTrace("\r\n");
     }
 
     uint8_t reported_ = 0;

@@ -13,6 +13,11 @@ namespace porting {
 using TickSource = uint32_t (*)();
 void SetTickSource(TickSource source);
 
+// The porting API's calendar time (pl_ITime_Time) reads `source`, seconds since the epoch,
+// from now on; null returns to the host's clock.
+using CalendarSource = uint32_t (*)();
+void SetCalendarSource(CalendarSource source);
+
 // Trace lines go to `sink`; null (the default) drops them, as the phone's back end does.
 using TraceSink = void (*)(const char* message);
 void SetTraceSink(TraceSink sink);
