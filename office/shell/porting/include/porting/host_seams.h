@@ -1,6 +1,6 @@
 // What a host program or a test steers of the host porting back end: the clock the tick
-// reads, where trace lines go, where file calls go, refusals of the platform heap and
-// failures of file calls.
+// and the calendar read, where trace lines go, where file calls go, refusals of the platform
+// heap and failures of file calls.
 #pragma once
 
 #include <cstdint>
