@@ -49,7 +49,8 @@ tqResult palCEditBox::OnDraw(palCDC* dc, tq_tagRECT*)
 namespace {
 
 // The skin's background image from its place within `rect`, repeated across, down or both
-// ways as the skin says, cut at the rectangle's edges.
+// ways as the skin says up to the rectangle's right and bottom edges; the window cuts the
+// last copies.
 void DrawBackGroundImage(palCDC* dc, const PAL_EDITBOX_SKIN& skin, const tq_tagRECT& rect)
 {
     palCSkinManager* skins = palCSkinManager::Instance();
@@ -66,8 +67,7 @@ void DrawBackGroundImage(palCDC* dc, const PAL_EDITBOX_SKIN& skin, const tq_tagR
     for (int32_t y = top; y <= rect.bottom; y += tile.cy) {
         for (int32_t x = left; x <= rect.right; x += tile.cx) {
             tq_tagPOINT at{x, y};
-            tq_tagSIZE part{std::min(tile.cx, rect.right + 1 - x), std::min(tile.cy, rect.bottom + 1 - y)};
-            dc->BitBlt(image, &at, &part, 0, 0);
+            dc->BitBlt(image, &at, &tile, 0, 0);
             if (!across) {
                 break;
             }

@@ -244,7 +244,10 @@ private:
             last->time.elapsed = static_cast<uint32_t>(value);
             last->hasElapsed = 1;
         } else if (const auto* text = reinterpret_cast<const char*>(value)) {
-            std::snprintf(last->text, sizeof last->text, "%s", text);
+            // Never more of the caller's text than fits: it need not end within reach.
+            const size_t n = strnlen(text, sizeof last->text - 1);
+            std::memcpy(last->text, text, n);
+            last->text[n] = '\0';
         }
     }
 

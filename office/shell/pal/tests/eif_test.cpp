@@ -478,4 +478,85 @@ TEST_F(EIFAccessTime, AClockThatCannotBeReadFailsTheMeasurementAndOffWritesNothi
     });
 }
 
+std::vector<std::string> g_measurementCalls;
+
+void HearMeasurement(int32_t item, bool start)
+{
+    g_measurementCalls.push_back((start ? "start " : "serial out ") + std::to_string(item));
+}
+
+TEST_F(EIFAccessTime, ThePortingLayersMeasurementStartsWithTheCheckAndOnItsFlags)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        g_measurementCalls.clear();
+        porting::WatchEIFMeasurement(HearMeasurement);
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        Send("*SKT*ACCTIME=1");
+        Send("*SKT*ACCTIME=1");
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        manager->SetEIFData(kEIFAccTime, 0x4010, 0);
+        manager->SetEIFData(kEIFAccTime, 0x4100, 0);
+        Send("*SKT*ACCTIME=0");
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        Send("*SKT*ACCTIME=1");
+        porting::WatchEIFMeasurement(nullptr);
+        EXPECT_EQ(g_measurementCalls, (std::vector<std::string>{"start 0", "start 0", "serial out 0", "start 0"}));
+    });
+}
+
+// What the page report writes after the title, for pages of other elements.
+TEST_F(EIF, APageReportsOnlyTheElementsItHas)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        const std::vector<StandInElement> standard = StandInDocument::page;
+        const struct {
+            const char* name;
+            std::vector<StandInElement> page;
+            int32_t inputs;
+            std::string after;
+        } rows[] = {
+            {"none", {}, 0, ""},
+            {"attributes missing or empty",
+             {{"a", "Go", {{"accesskey", ""}}}, {"do", "", {}}, {"input", "", {{"value", "v"}}}},
+             1,
+             "LINK TEXT:[a]:Go\r\n"},
+            {"more inputs than the page names", {{"input", "", {{"type", "text"}}}}, 3, "INPUT:[input-type:text]:\r\n"},
+            {"keys of both link tags",
+             {{"wml:anchor", "", {{"accesskey", "5"}}}, {"wml:anchor", "", {{"accesskey", "6"}}}},
+             0,
+             "LINK TEXT:[wml:anchor]:[No Text In This Tag]\r\nLINK TEXT:[wml:anchor]:[No Text In This Tag]\r\n"
+             "KEY(MENU):[wml:anchor]:5, 6\r\n"},
+        };
+        static const char page[] = "wps://page";
+        for (const auto& row : rows) {
+            StandInDocument::page = row.page;
+            StandInDocument::inputs = row.inputs;
+            Send("*SKT*UOPEN=wps://start");
+            manager->SetEIFData(kEIFUOpen, static_cast<uintptr_t>(-3), 0);
+            written.clear();
+            manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+            const std::string head = "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n";
+            EXPECT_EQ(written, head + row.after) << row.name;
+        }
+        StandInDocument::page = standard;
+        StandInDocument::inputs = 2;
+    });
+}
+
+TEST_F(EIF, APageWithoutADocumentReportsItsTextAndTitle)
+{
+    OnDevice([&] {
+        StandInBrowser::hasDocument = false;
+        palCEIFMan* manager = On();
+        Send("*SKT*UOPEN=wps://start");
+        written.clear();
+        static const char page[] = "wps://page";
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+        EXPECT_EQ(written, "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n");
+        StandInBrowser::hasDocument = true;
+    });
+}
+
 }  // namespace
