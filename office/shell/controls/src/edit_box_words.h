@@ -11,7 +11,22 @@ namespace paledit {
 constexpr uint16_t kBackspace = 0x08;
 constexpr uint32_t kDisabledText = 0xc0c0c0;
 // The skin's words.
-enum EditWord { kText = 0, kBack = 1, kActiveText = 2, kActiveBack = 3, kBorder = 4, kActiveBorder = 5 };
+enum EditWord {
+    kText = 0,
+    kBack = 1,
+    kActiveText = 2,
+    kActiveBack = 3,
+    kBorder = 4,
+    kActiveBorder = 5,
+    kImage = 6,  // the skin manager's handle of the background image
+    kImageX = 7,
+    kImageY = 8,
+    kImageRepeat = 9,
+};
+// How the background image repeats from its place; any other value draws it once.
+constexpr uint32_t kRepeatBothWays = 0;
+constexpr uint32_t kRepeatAcross = 2;
+constexpr uint32_t kRepeatDown = 3;
 // The shell's profile services the field reads: symbol mode, block mode, rolling text.
 constexpr int kProfileSymbolMode = 2;
 constexpr int kProfileBlockMode = 3;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/component_heap.h"
+#include "common/pl_file.h"
 #include "common/tq_string.h"
 #include "framework/palCFile.h"
 #include "framework/palCGlVarList.h"
@@ -63,18 +64,19 @@ public:
         return true;
     }
 
+    enum class Found { kYes, kMalformed, kNoMemory };
     // The text after the next `="`, unescaped, to its closing quote, into `out` (a heap
-    // string, null when empty); false when the form is not there.
-    bool Identifier(char** out)
+    // string, null when empty).
+    Found Identifier(char** out)
     {
         const char* open = Find("=\"", at_);
         if (open == nullptr) {
-            return false;
+            return Found::kMalformed;
         }
         uint32_t k = static_cast<uint32_t>(open - bytes_) + 2;
         auto* text = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(n_ - k + 1)));
         if (text == nullptr) {
-            return false;
+            return Found::kNoMemory;
         }
         uint32_t length = 0;
         for (; k < n_ && bytes_[k] != '"'; ++k) {
@@ -85,7 +87,7 @@ public:
         }
         if (k >= n_) {
             common_IHeapInl_Free(text);
-            return false;  // no closing quote
+            return Found::kMalformed;  // no closing quote
         }
         text[length] = '\0';
         at_ = k + 1;
@@ -94,7 +96,7 @@ public:
             text = nullptr;
         }
         *out = text;
-        return true;
+        return Found::kYes;
     }
 
 private:
@@ -113,6 +115,26 @@ private:
     uint32_t n_;
     uint32_t at_ = 0;
 };
+
+// A value line's `length` bytes as the item's newest value; false when memory ran out.
+bool TakeValue(palCAutoFillItem& item, const char* value, uint32_t length)
+{
+    char* copy = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(length + 1)));
+    if (copy == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, value, length);
+    copy[length] = '\0';
+    // Taken, nothing to take (a value that starts with a zero byte) or already the newest
+    // (the same line twice in a row); else memory ran out.
+    bool taken = item.SetAutoFillData(copy, 0) == 1 || copy[0] == '\0';
+    if (!taken) {
+        const char* newest = item.ValueAt(item.ValueCount() - 1);
+        taken = newest != nullptr && std::strcmp(newest, copy) == 0;
+    }
+    common_IHeapInl_Free(copy);
+    return taken;
+}
 
 }  // namespace
 
@@ -214,9 +236,7 @@ tqResult palCAutoFillData::GetAutoFillItem(const char* id, const char* name, pal
     if ((id == nullptr && name == nullptr) || out == nullptr) {
         return palautofill::kBadArgument;
     }
-    if (items_.GetCount() == 0) {
-        BuildAutoFillInitialList();
-    }
+    ReadFileOnce();
     *out = Find(id, name);
     return *out != nullptr ? palautofill::kOk : palautofill::kFailed;
 }
@@ -225,6 +245,9 @@ tqResult palCAutoFillData::SetAutoFillItem(const char* id, const char* name, con
 {
     if (value == nullptr || (id == nullptr && name == nullptr) || std::strchr(value, '\n') != nullptr) {
         return palautofill::kBadArgument;
+    }
+    if (!ReadFileOnce()) {
+        return palautofill::kFailed;
     }
     if (palCAutoFillItem* item = Find(id, name)) {
         item->SetAutoFillData(value, 1);
@@ -248,6 +271,10 @@ tqResult palCAutoFillData::SetFileName(const char* path)
     char* copy = StringDump(path);
     if (copy == nullptr) {
         return palautofill::kFailed;
+    }
+    if (path_ == nullptr || std::strcmp(path_, copy) != 0) {
+        DestroyItems();
+        read_ = 0;
     }
     common_IHeapInl_Free(path_);
     path_ = copy;
@@ -276,6 +303,7 @@ tqResult palCAutoFillData::SaveAllAutoFillItemToFile()
 tqResult palCAutoFillData::ClearAutoFillItemList()
 {
     DestroyItems();
+    read_ = 1;
     palCFileManager* files = palCFileManager::Instance();
     char twin[512];
     if (path_ != nullptr && files != nullptr) {
@@ -303,20 +331,44 @@ tqResult palCAutoFillData::GetNextAutoFillItem(palCAutoFillItem** out)
     return *out != nullptr ? palautofill::kOk : palautofill::kFailed;
 }
 
-void palCAutoFillData::BuildAutoFillInitialList()
+bool palCAutoFillData::ReadFileOnce()
 {
-    if (path_ == nullptr || !palfile::RecoverTwin(path_)) {
-        return;
+    if (read_ == 0 && BuildAutoFillInitialList()) {
+        read_ = 1;
+    }
+    return read_ != 0;
+}
+
+bool palCAutoFillData::BuildAutoFillInitialList()
+{
+    DestroyItems();
+    if (path_ == nullptr) {
+        return true;
+    }
+    if (!palfile::RecoverTwin(path_)) {
+        return false;
     }
     uint32_t read = 0;
     char* bytes = palfile::ReadWhole(path_, kLargestFile, &read);
-    if (read > 0 && !ParseRecords(bytes, read)) {
-        ClearAutoFillItemList();
+    PAL_FILE_INFO info{};
+    if (bytes == nullptr) {
+        // Only a file that is not there, or empty, holds no records.
+        return !common::Succeeded(pl_IFileMgr_IsExist(path_)) ||
+               (common::Succeeded(pl_IFileMgr_GetInfo(path_, &info)) && info.size == 0);
     }
+    const Parse parsed = ParseRecords(bytes, read);
     common_IHeapInl_Free(bytes);
+    if (parsed == Parse::kMalformed) {
+        ClearAutoFillItemList();
+    } else if (parsed == Parse::kNoMemory) {
+        // What was read is not the whole store: a save of it would drop the rest.
+        DestroyItems();
+        return false;
+    }
+    return true;
 }
 
-bool palCAutoFillData::ParseRecords(const char* bytes, uint32_t n)
+palCAutoFillData::Parse palCAutoFillData::ParseRecords(const char* bytes, uint32_t n)
 {
     RecordScanner scan(bytes, n);
     palCAutoFillItem* item = nullptr;
@@ -324,50 +376,43 @@ bool palCAutoFillData::ParseRecords(const char* bytes, uint32_t n)
         const char key = scan.Peek();
         if (key == '[') {
             if (!scan.Section()) {
-                return false;
+                return Parse::kMalformed;
             }
             item = new palCAutoFillItem;
             if (item == nullptr) {
-                return false;
+                return Parse::kNoMemory;
             }
             item->AddRef();
             if (items_.AddTail(item) == 0) {
                 item->Release();
-                return false;
+                return Parse::kNoMemory;
             }
             continue;
         }
         if (item == nullptr) {
-            return false;  // nothing before the first section
+            return Parse::kMalformed;  // nothing before the first section
         }
         if (key == 'D') {
             const char* value = nullptr;
             uint32_t length = 0;
             if (!scan.Value(&value, &length)) {
-                return false;
+                return Parse::kMalformed;
             }
-            if (length > 0) {
-                char* copy = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(length + 1)));
-                if (copy == nullptr) {
-                    return false;
-                }
-                std::memcpy(copy, value, length);
-                copy[length] = '\0';
-                item->SetAutoFillData(copy, 0);
-                common_IHeapInl_Free(copy);
+            if (length > 0 && !TakeValue(*item, value, length)) {
+                return Parse::kNoMemory;
             }
             continue;
         }
         char* text = nullptr;
-        if (!scan.Identifier(&text)) {
-            return false;
+        const RecordScanner::Found found = scan.Identifier(&text);
+        if (found != RecordScanner::Found::kYes) {
+            return found == RecordScanner::Found::kMalformed ? Parse::kMalformed : Parse::kNoMemory;
         }
-        if (key == 'I') {
-            item->SetId(text);
-        } else if (key == 'N') {
-            item->SetName(text);
-        }
+        const bool kept = key == 'I' ? item->SetId(text) : key == 'N' ? item->SetName(text) : true;
         common_IHeapInl_Free(text);
+        if (!kept) {
+            return Parse::kNoMemory;
+        }
     }
-    return true;
+    return Parse::kRecords;
 }

@@ -131,10 +131,11 @@ int32_t palCControl::TranslateKeyAction(int32_t key) const
 
 tqResult palCControl::SetFontInfo(EPAL_FontInfoType type, long value)
 {
-    if (type == kFontInfoSize) {
-        fontStyle_.size = static_cast<uint32_t>(value);
-    } else if (type == kFontInfoStyle) {
-        fontStyle_.weight = static_cast<uint32_t>(value);
+    uint32_t* word = type == kFontInfoSize ? &fontStyle_.size : type == kFontInfoStyle ? &fontStyle_.weight : nullptr;
+    if (word != nullptr && *word != static_cast<uint32_t>(value)) {
+        *word = static_cast<uint32_t>(value);
+        // A font made before is of the old style: the next use makes one of the new.
+        palref::ReleaseInto(font_);
     }
     return palctl::kOk;
 }

@@ -579,7 +579,12 @@ tqResult palCEditBox::OnKeypadEvent(uint32_t type, uint32_t handle, uint32_t len
     if (text == nullptr && !(type == kKeypadCommit && handle == 0)) {
         return palctl::kNotSupported;
     }
-    return OnKeypadText(type, text, text != nullptr ? static_cast<int32_t>(length) : 0);
+    // The held text ends with a zero: a length the event claims past it reads nothing more.
+    int32_t units = 0;
+    while (text != nullptr && static_cast<uint32_t>(units) < length && units < INT32_MAX && text[units] != 0) {
+        ++units;
+    }
+    return OnKeypadText(type, text, units);
 }
 
 tqResult palCEditBox::OnKeypadText(uint32_t type, const uint16_t* text, int32_t length)

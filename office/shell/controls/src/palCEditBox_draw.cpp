@@ -13,6 +13,8 @@
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/palCScrollBar.h"
+#include "pal/palCImage.h"
+#include "pal/palCSkinManager.h"
 #include "pal/window_results.h"
 
 tqResult palCEditBox::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
@@ -44,6 +46,40 @@ tqResult palCEditBox::OnDraw(palCDC* dc, tq_tagRECT*)
     return palctl::kOk;
 }
 
+namespace {
+
+// The skin's background image from its place within `rect`, repeated across, down or both
+// ways as the skin says up to the rectangle's right and bottom edges; the window cuts the
+// last copies.
+void DrawBackGroundImage(palCDC* dc, const PAL_EDITBOX_SKIN& skin, const tq_tagRECT& rect)
+{
+    palCSkinManager* skins = palCSkinManager::Instance();
+    palCImage* image = skins != nullptr ? skins->Image(skin.colors[paledit::kImage]) : nullptr;
+    tq_tagSIZE tile{};
+    if (image == nullptr || !common::Succeeded(image->GetSize(&tile)) || tile.cx <= 0 || tile.cy <= 0) {
+        return;
+    }
+    const uint32_t repeat = skin.colors[paledit::kImageRepeat];
+    const bool across = repeat == paledit::kRepeatBothWays || repeat == paledit::kRepeatAcross;
+    const bool down = repeat == paledit::kRepeatBothWays || repeat == paledit::kRepeatDown;
+    const int32_t left = rect.left + static_cast<int32_t>(skin.colors[paledit::kImageX]);
+    const int32_t top = rect.top + static_cast<int32_t>(skin.colors[paledit::kImageY]);
+    for (int32_t y = top; y <= rect.bottom; y += tile.cy) {
+        for (int32_t x = left; x <= rect.right; x += tile.cx) {
+            tq_tagPOINT at{x, y};
+            dc->BitBlt(image, &at, &tile, 0, 0);
+            if (!across) {
+                break;
+            }
+        }
+        if (!down) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void palCEditBox::DrawBackGround(palCDC* dc, const tq_tagRECT& rect)
 {
     const PAL_EDITBOX_SKIN skin = Skin();
@@ -55,6 +91,7 @@ void palCEditBox::DrawBackGround(palCDC* dc, const tq_tagRECT& rect)
     dc->SetBrush(&fill, nullptr);
     tq_tagRECT outline = rect;
     dc->DrawFillRect(&outline);
+    DrawBackGroundImage(dc, skin, rect);
     dc->DrawRect(&outline);
 }
 

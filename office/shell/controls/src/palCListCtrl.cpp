@@ -126,11 +126,29 @@ void palCListCtrl::Check4OwnerDrawing() { TakeOwnerDrawing(kClassId, listStyle_,
 
 tqResult palCListCtrl::OnSize(tq_tagSIZE* size)
 {
+    LayOutRows();
+    return palCControl::OnSize(size);
+}
+
+void palCListCtrl::LayOutRows()
+{
     if (UpdateScrollBar() == 0) {
         UpdateDrawItems(Width(), Height());
         UpdateScrollBar();
     }
-    return palCControl::OnSize(size);
+}
+
+// A list already measured measures its rows again in the new font.
+tqResult palCListCtrl::SetFontInfo(EPAL_FontInfoType type, long value)
+{
+    long before = 0;
+    GetFontInfo(type, &before);
+    const tqResult answer = palCControl::SetFontInfo(type, value);
+    if (fontHeight_ > 0 && before != value) {
+        UpdateFontHeight();
+        LayOutRows();
+    }
+    return answer;
 }
 
 void palCListCtrl::UpdateFontHeight()

@@ -207,6 +207,10 @@ TEST_F(AutoFill, ABrokenFileIsRemovedAtTheFirstLookupAndFindsNothing)
     // A record with its value's carriage return kept and an unknown identifier ignored.
     Put(kFile, "[S]\r\nI=\"a\"\r\nX=\"ignored\"\r\nN=\"n\"\r\nD=v\r\n\r\n");
     OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"v\r"}); });
+    // A value that starts with a zero byte is no value; the record and the file stay.
+    const char zeroed[] = "[S]\r\nI=\"a\"\r\nD=\0x\nD=v\n\r\n";
+    Put(kFile, std::string(zeroed, sizeof zeroed - 1));
+    OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"v"}); });
     // No file, an empty one: nothing found, nothing removed.
     Put(kFile, "");
     OnDevice([&] { EXPECT_EQ(ReadBack("a", nullptr), std::vector<std::string>{"(none)"}); });
@@ -296,6 +300,68 @@ TEST_F(AutoFill, AStoreWithoutMemoryRefusesAndStaysAsItWas)
             EXPECT_EQ(store->ItemCount(), 1) << "request " << n;
         }
     });
+}
+
+// A whole-store save keeps the file's other fields only when they were read: a value
+// stored before any lookup reads the file first.
+TEST_F(AutoFill, AValueStoredBeforeAnyLookupKeepsTheFilesOtherFields)
+{
+    Put(kFile, "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\n\r\n\r\n");
+    OnDevice([&] {
+        palCAutoFillData* store = Fresh();
+        ASSERT_EQ(store->SetAutoFillItem(nullptr, "city", "Seoul"), kOk);
+        ASSERT_EQ(store->SaveAutoFillDB(), kOk);
+        EXPECT_EQ(ReadBack("mail", nullptr), std::vector<std::string>{"me@here"});
+        EXPECT_EQ(ReadBack(nullptr, "city"), std::vector<std::string>{"Seoul"});
+    });
+}
+
+// The store follows its path: another file's fields are its own, the same path read once.
+TEST_F(AutoFill, AnotherPathHoldsOnlyItsOwnFields)
+{
+    Put(kFile, "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\n\r\n\r\n");
+    Put("other.dat", "[S]\r\nI=\"city\"\r\nN=\"\"\r\nD=Seoul\n\r\n\r\n");
+    OnDevice([&] {
+        palCAutoFillData* store = Fresh();
+        palCAutoFillItem* item = nullptr;
+        ASSERT_EQ(store->GetAutoFillItem("mail", nullptr, &item), kOk);
+        ASSERT_EQ(store->SetFileName(kPath), kOk);
+        EXPECT_EQ(store->ItemCount(), 1) << "the same path is not read again";
+        ASSERT_EQ(store->SetFileName("./other.dat"), kOk);
+        EXPECT_EQ(store->GetAutoFillItem("mail", nullptr, &item), kFailed);
+        ASSERT_EQ(store->GetAutoFillItem("city", nullptr, &item), kOk);
+        ASSERT_EQ(store->SetAutoFillItem("city", nullptr, "Busan"), kOk);
+        ASSERT_EQ(store->SaveAutoFillDB(), kOk);
+        EXPECT_EQ(ReadBack("mail", nullptr), std::vector<std::string>{"me@here"}) << "the first file as it was";
+    });
+    EXPECT_EQ(Bytes("other.dat"), "[S]\r\nI=\"city\"\r\nN=\"\"\r\nD=Seoul\nD=Busan\n\r\n\r\n");
+}
+
+// A read that runs out of memory at any step holds no item, stores nothing and keeps the
+// file: a save of half a store would drop the rest, and only a malformed file is removed.
+TEST_F(AutoFill, AReadWithoutMemoryAtAnyStepNeverLosesTheFile)
+{
+    const std::string before = "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\nD=you@there\n\r\n\r\n";
+    const std::vector<std::string> values{"me@here", "you@there"};
+    for (long n = 1; n <= 20; ++n) {
+        Put(kFile, before);
+        OnDevice([&] {
+            palCAutoFillData* store = Fresh();
+            palCAutoFillItem* item = nullptr;
+            common::RefuseComponentHeapRequest(n);
+            const tqResult found = store->GetAutoFillItem("mail", nullptr, &item);
+            common::RefuseComponentHeapRequest(0);
+            if (found == kOk) {
+                EXPECT_EQ(Values(item), values) << "request " << n;
+            } else {
+                EXPECT_EQ(store->ItemCount(), 0) << "request " << n;
+            }
+            ASSERT_EQ(store->SetAutoFillItem("other", nullptr, "x"), kOk) << "request " << n;
+            ASSERT_EQ(store->SaveAutoFillDB(), kOk) << "request " << n;
+            EXPECT_EQ(ReadBack("mail", nullptr), values) << "request " << n;
+            EXPECT_EQ(ReadBack("other", nullptr), std::vector<std::string>{"x"}) << "request " << n;
+        });
+    }
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ void BuildGallery()
     auto* list = control_app::Make<palCListCtrl>(g_controls[control_gallery::kList]);
     if (list != nullptr) {
         r = RectOf(control_gallery::kList);
-        // Its rows keep the list's own font size, measured as it is made.
         list->CreateControl(&r, root, control_gallery::kList);
+        list->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         list->SetStyle(kListSelectable);
         for (const char* item : {"Alpha", "Beta", "Gamma", "Delta"}) {
             list->AddItem(item, 0, 0);

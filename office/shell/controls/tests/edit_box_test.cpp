@@ -3,6 +3,7 @@
 // breaker by character and by word, scrolled so that the caret stays shown.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "controls/palCEditBox.h"
 #include "controls/palCListCtrl.h"
 #include "controls/palCLineBreaker.h"
+#include "pal/palCImage.h"
 #include "pal/palCScrollBar.h"
+#include "pal/palCSkinManager.h"
 #include "porting/held_records.h"
 
 namespace edit_box_test {
@@ -185,6 +188,29 @@ TEST_F(EditBox, KeypadEventsThatCannotBeTakenChangeNothing)
     });
 }
 
+// An event's length is the poster's word; the held text ends where its zero is.
+TEST_F(EditBox, AKeypadEventTakesNoMoreThanItsHeldText)
+{
+    const std::vector<std::pair<uint32_t, std::u16string>> cases = {
+        {2, u"ab"}, {1, u"a"}, {0, u""}, {3, u"ab"}, {100000, u"ab"}, {0xffffffffu, u"ab"},
+    };
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        for (const auto& [claimed, taken] : cases) {
+            field->ClearData();
+            // On the heap and exactly as long as the text, so that a read past its end is caught.
+            auto held = std::make_unique<uint16_t[]>(3);
+            held[0] = u'a';
+            held[1] = u'b';
+            held[2] = 0;
+            const uint32_t handle = porting::HoldRecord(porting::RecordKind::UnicodeText, held.get());
+            EXPECT_EQ(field->OnKeypadEvent(kCommit, handle, claimed), palctl::kOk) << claimed;
+            porting::ReleaseRecord(porting::RecordKind::UnicodeText, handle);
+            EXPECT_EQ(FieldText(field), taken) << claimed;
+        }
+    });
+}
+
 TEST_F(EditBox, KeysMoveTheCaretAndClearDeletesBeforeIt)
 {
     OnDevice([&] {
@@ -339,6 +365,55 @@ TEST_F(EditBox, TheFieldDrawsItsTextStarsOrOnlyItsBackground)
         field->EnableWindow(0);
         inkFor(kEditSingle, u"abc");
         EXPECT_EQ(CountOnScreen(0x000000, inside), 0) << "a disabled field's text is grey";
+    });
+}
+
+// An 8 x 4 green image (its colour the same in either byte order) named by its handle in words 6 to 9: at (x, y) in the
+// field, repeated as the skin says and cut at the field's edge; a removed image's handle draws nothing.
+TEST_F(EditBox, TheSkinsBackgroundImageIsDrawnFromItsPlaceAsItRepeats)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle, 120, 24);  // 10, 10 to 129, 33
+        auto* image = new palCImage;
+        image->AddRef();
+        const tq_tagRECT sized{0, 0, 7, 3};
+        ASSERT_TRUE(common::Succeeded(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized)));
+        ASSERT_TRUE(common::Succeeded(image->FillDIBits(8, 4, 0x00FC00)));
+        palCSkinManager* skins = palCSkinManager::Instance();
+        ASSERT_NE(skins, nullptr);
+        const uint32_t handle = skins->AddImage(image);
+        ASSERT_NE(handle, 0u);
+        PAL_EDITBOX_SKIN skin{};
+        ASSERT_EQ(field->IGetSkin(&skin), palctl::kOk);
+        const tq_tagRECT inside{11, 11, 128, 32};
+        const struct {
+            uint32_t repeat;
+            int green;
+        } rows[] = {
+            {1, 8 * 4},                 // once, whole
+            {2, (118 - 5) * 4},         // across, cut at the right edge: x 16 to 128
+            {3, 8 * (22 - 3)},          // down, cut at the bottom: y 14 to 32
+            {0, (118 - 5) * (22 - 3)},  // both ways
+        };
+        for (const auto& row : rows) {
+            skin.colors[6] = handle;
+            skin.colors[7] = 6;
+            skin.colors[8] = 4;
+            skin.colors[9] = row.repeat;
+            field->SetSkin(&skin);
+            PaintAll();
+            EXPECT_EQ(CountOnScreen(0x00FC00, inside), row.green) << "repeat " << row.repeat;
+            EXPECT_EQ(ScreenPixel(16, 14), As565(0x00FC00)) << "its top-left at (6, 4) in the field";
+            EXPECT_NE(ScreenPixel(15, 14), As565(0x00FC00)) << "repeat " << row.repeat;
+            EXPECT_NE(ScreenPixel(16, 13), As565(0x00FC00)) << "repeat " << row.repeat;
+        }
+        skins->RemoveImage(handle);
+        const uint32_t next = skins->AddImage(image);
+        EXPECT_NE(next, handle) << "a reused slot takes a new handle";
+        PaintAll();
+        EXPECT_EQ(CountOnScreen(0x00FC00, inside), 0) << "the removed handle names no image";
+        skins->RemoveImage(next);
+        image->Release();
     });
 }
 

@@ -175,6 +175,35 @@ TEST_F(List, OneItemMoreThanRowsMakesTheBarAndOneFewerDropsIt)
     });
 }
 
+// A font size given after the list was made reaches its rows: measured, laid out and drawn
+// in the new size, the bar kept as the items ask.
+TEST_F(List, ANewFontSizeLaysTheRowsOutAgain)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(12);
+        const int32_t small = list->RowHeight();
+        const int smallRows = list->RowCount();
+        ASSERT_GT(smallRows, 3);
+        long size = 0;
+        list->GetFontInfo(kFontInfoSize, &size);
+        list->SetFontInfo(kFontInfoSize, 40);
+        int height = 0;
+        ASSERT_EQ(list->GetItemHeight(&height), palctl::kOk);
+        EXPECT_GT(height, small + 10);
+        EXPECT_EQ(height, list->GetTextSize(1).cy + 2) << "the rows are of the font now drawn";
+        EXPECT_EQ(list->RowCount(), 120 / height);
+        EXPECT_LT(list->RowCount(), smallRows);
+        EXPECT_EQ(list->Row(1)->rect.top, 3 + height);
+        EXPECT_EQ(list->Row(0)->rect.bottom - list->Row(0)->rect.top + 1, height);
+        ExpectRowsFrom(list, 0, 12);
+        ASSERT_NE(list->Bar(), nullptr);
+        list->SetFontInfo(kFontInfoSize, size);
+        EXPECT_EQ(list->RowHeight(), small) << "and back";
+        EXPECT_EQ(list->RowCount(), smallRows);
+        ExpectRowsFrom(list, 0, 12);
+    });
+}
+
 // At the last item the focus wraps to the first focusable one under style 0x80 (and back up
 // from the top); without it the owner hears the end (0x4407 with 1) and that the list is done.
 // Disabled items and headings are skipped both ways.

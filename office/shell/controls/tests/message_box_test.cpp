@@ -166,6 +166,29 @@ TEST_F(MessageBoxes, ATimeBoxEndsByItselfOrAtOnceOnOk)
     host.Call([&] { EXPECT_EQ(heard.size(), 1u) << "a time box ended by OK does not end again"; });
 }
 
+// The kinds without a button of their own answer 5 and no text, before and after OK.
+TEST_F(MessageBoxes, TheTimeAndOperationBoxesAnswerFiveWithoutText)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        for (const EPAL_MsgBoxType kind : {kMsgTime, kMsgOperation}) {
+            PAL_MSGBOX_STYLEPARAM style = Style(kind, "Working");
+            style.timeout = 5000;
+            palCMsgBox* box = Open(style);
+            for (int pass = 0; pass < 2; ++pass) {
+                PAL_CONTROL_MSGBOX_DATA data{};
+                data.value = -1;
+                data.text = "stale";
+                ASSERT_EQ(box->GetMsgBoxData(&data), palctl::kOk) << kind;
+                EXPECT_EQ(data.kind, kind);
+                EXPECT_EQ(data.value, 5) << kind << " pass " << pass;
+                EXPECT_EQ(data.text, nullptr) << kind << " pass " << pass;
+                Key(box, kVKeyOk);
+            }
+        }
+    });
+}
+
 TEST_F(MessageBoxes, AMessageLongerThanTheSpaceEndsInAnEllipsisAtTheMaximumHeight)
 {
     OnDevice([&] {

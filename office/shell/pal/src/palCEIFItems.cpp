@@ -64,37 +64,6 @@ bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
         language->UnicodeToMultibyte(units, out, static_cast<int>(length + 1), static_cast<__ENET_MIMECHARSET>(70)));
 }
 
-// An item switched on and off by its digit: access times and new pages.
-class SwitchItem : public palIEIFItem {
-public:
-    SwitchItem(palCEIFMan& manager, const char* keyword, const char* name)
-        : palIEIFItem(manager), keyword_(keyword), name_(name)
-    {}
-    void StartCheck(uintptr_t on, uintptr_t) override
-    {
-        char reason[64];
-        if ((on != 0) == (status_ != 0)) {
-            std::snprintf(reason, sizeof reason, "Already %s %s Check!", on != 0 ? "Enabled" : "Disabled", name_);
-            PrintFailMessage(reason);
-        } else {
-            PrintSuccessMessage();
-        }
-        status_ = on != 0 ? 1 : 0;
-    }
-
-protected:
-    const char* Keyword() const override { return keyword_; }
-
-private:
-    const char* keyword_;
-    const char* name_;
-};
-
-class palCEIFItemACCTime final : public SwitchItem {
-public:
-    explicit palCEIFItemACCTime(palCEIFMan& manager) : SwitchItem(manager, "ACCTIME", "ACCTime") {}
-};
-
 class palCEIFItemNewPage final : public SwitchItem {
 public:
     explicit palCEIFItemNewPage(palCEIFMan& manager) : SwitchItem(manager, "NEWPAGE", "NewPage") {}
@@ -250,7 +219,8 @@ protected:
     const char* Keyword() const override { return "UOPEN"; }
 
 private:
-    // The page's text (at most 4,096 bytes) and its title.
+    // The page's text (at most 4,096 bytes), its title, its links' texts and keys and its
+    // text inputs.
     void ReportPage(const char* location)
     {
         char* buffer = manager_.GetEIFBuffer();
@@ -281,6 +251,101 @@ private:
             manager_.EIFTrace(bytes);
             manager_.EIFTrace("\r\n");
         }
+        if (efIEIFDocument* document = manager_.GetDocumentHandle()) {
+            for (const char* tag : {"a", "wml:anchor"}) {
+                ReportInnerTexts(*document, "LINK TEXT:", tag);
+            }
+            ReportAttributes(*document, "LINK TEXT:", "do", "label");
+            for (const char* tag : {"a", "wml:anchor"}) {
+                ReportAttributes(*document, "KEY(MENU):", tag, "accesskey");
+            }
+            ReportTextInputs(*document, "INPUT:");
+            ReportInnerTexts(*document, "INPUT:", "textarea");
+        }
+    }
+
+    static int32_t Count(efIEIFDocument& document, const char* tag)
+    {
+        int32_t count = 0;
+        return common::Succeeded(document.GetElementsByTagName(tag, &count)) ? count : 0;
+    }
+
+    // Element k's attribute in bytes; false when it has none.
+    static bool Attribute(efIEIFDocument& document, const char* tag, int32_t k, const char* name, char* out,
+                          uint32_t capacity)
+    {
+        tqWString value;
+        return common::Succeeded(document.GetAttribute(tag, k, name, &value)) && ToBytes(value, out, capacity);
+    }
+
+    // "label[tag]:" and each element's inner text on a line of its own.
+    void ReportInnerTexts(efIEIFDocument& document, const char* label, const char* tag)
+    {
+        char bytes[paleif::kBufferBytes];
+        for (int32_t k = 0, n = Count(document, tag); k < n; ++k) {
+            tqWString text;
+            const bool has = common::Succeeded(document.GetInnerText(tag, k, &text)) &&
+                             ToBytes(text, bytes, sizeof bytes) && bytes[0] != '\0';
+            WriteTagged(label, tag, nullptr, has ? bytes : "[No Text In This Tag]");
+        }
+    }
+
+    // "label[tag]:" and the attribute's values of all the tag's elements on one line.
+    void ReportAttributes(efIEIFDocument& document, const char* label, const char* tag, const char* name)
+    {
+        char bytes[paleif::kBufferBytes];
+        bool any = false;
+        for (int32_t k = 0, n = Count(document, tag); k < n; ++k) {
+            if (!Attribute(document, tag, k, name, bytes, sizeof bytes)) {
+                continue;
+            }
+            if (!any) {
+                WriteLabel(label, tag, nullptr);
+            }
+            manager_.EIFTrace(any ? ", " : "");
+            manager_.EIFTrace(bytes);
+            any = true;
+        }
+        if (any) {
+            manager_.EIFTrace("\r\n");
+        }
+    }
+
+    // "label[input-type:text]:" and the value of each input whose type is text.
+    void ReportTextInputs(efIEIFDocument& document, const char* label)
+    {
+        char type[32];
+        char value[paleif::kBufferBytes];
+        for (int32_t k = 0, n = Count(document, "input"); k < n; ++k) {
+            if (!Attribute(document, "input", k, "type", type, sizeof type) ||
+                !palCEIFMan::LSStringCmp("text", type, 0)) {
+                continue;
+            }
+            if (!Attribute(document, "input", k, "value", value, sizeof value)) {
+                value[0] = '\0';
+            }
+            WriteTagged(label, "input", type, value);
+        }
+    }
+
+    // "label[tag]:" or "label[tag-type:type]:".
+    void WriteLabel(const char* label, const char* tag, const char* type)
+    {
+        manager_.EIFTrace(label);
+        manager_.EIFTrace("[");
+        manager_.EIFTrace(tag);
+        if (type != nullptr) {
+            manager_.EIFTrace("-type:");
+            manager_.EIFTrace(type);
+        }
+        manager_.EIFTrace("]:");
+    }
+
+    void WriteTagged(const char* label, const char* tag, const char* type, const char* text)
+    {
+        WriteLabel(label, tag, type);
+        manager_.EIFTrace(text);
+        manager_.EIFTrace("\r\n");
     }
 
     uint8_t reported_ = 0;
@@ -468,6 +533,21 @@ protected:
 
 }  // namespace
 
+void SwitchItem::StartCheck(uintptr_t on, uintptr_t)
+{
+    char reason[64];
+    if ((on != 0) == (status_ != 0)) {
+        std::snprintf(reason, sizeof reason, "Already %s %s Check!", on != 0 ? "Enabled" : "Disabled", name_);
+        PrintFailMessage(reason);
+    } else {
+        PrintSuccessMessage();
+        if (on != 0) {
+            SwitchedOn();
+        }
+    }
+    status_ = on != 0 ? 1 : 0;
+}
+
 void palIEIFItem::PrintSuccessMessage()
 {
     char line[32];
@@ -489,7 +569,7 @@ void palIEIFItem::PrintFailMessage(const char* reason)
 palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
 {
     switch (type) {
-        case kEIFAccTime: return new (std::nothrow) palCEIFItemACCTime(manager);
+        case kEIFAccTime: return MakeACCTimeItem(manager);
         case kEIFNewPage: return new (std::nothrow) palCEIFItemNewPage(manager);
         case kEIFDelCache: return new (std::nothrow) palCEIFItemDelCache(manager);
         case kEIFWapCon: return new (std::nothrow) palCEIFItemWAPCON(manager);

@@ -29,3 +29,32 @@ protected:
     palCEIFMan& manager_;
     uint8_t status_ = 0;
 };
+
+// An item switched on and off by its digit: access times and new pages.
+class SwitchItem : public palIEIFItem {
+public:
+    SwitchItem(palCEIFMan& manager, const char* keyword, const char* name)
+        : palIEIFItem(manager), keyword_(keyword), name_(name)
+    {}
+    void StartCheck(uintptr_t on, uintptr_t) override;
+
+protected:
+    // What an item does when a command switches it on from off.
+    virtual void SwitchedOn() {}
+    const char* Keyword() const override { return keyword_; }
+
+private:
+    const char* keyword_;
+    const char* name_;
+};
+
+namespace paleif {
+// Elapsed milliseconds as seconds, a point and three digits of milliseconds ("1.005").
+struct ElapsedText {
+    char text[16];
+};
+ElapsedText FormatElapsed(uint32_t milliseconds);
+}  // namespace paleif
+
+// The access-time item (type 0).
+palIEIFItem* MakeACCTimeItem(palCEIFMan& manager);

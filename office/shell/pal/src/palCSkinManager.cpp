@@ -277,3 +277,33 @@ PAL_OD_PAINT_HANDLER palCSkinManager::PaintHandler(EPAL_SkinType kind, long* use
     }
     return paintHandlers_[kind];
 }
+
+uint32_t palCSkinManager::AddImage(palCImage* image)
+{
+    if (image == nullptr) {
+        return 0;
+    }
+    for (uint32_t slot = 0; slot < kImageSlots; ++slot) {
+        if (images_[slot].image == nullptr) {
+            // The slot in the low byte, the generation above it; never 0.
+            imageGeneration_ = (imageGeneration_ + 1) & 0xFFFFFFu;
+            images_[slot] = {image, (imageGeneration_ << 8) | (slot + 1)};
+            return images_[slot].handle;
+        }
+    }
+    return 0;
+}
+
+void palCSkinManager::RemoveImage(uint32_t handle)
+{
+    const uint32_t slot = (handle & 0xFFu) - 1;
+    if (handle != 0 && slot < kImageSlots && images_[slot].handle == handle) {
+        images_[slot] = {};
+    }
+}
+
+palCImage* palCSkinManager::Image(uint32_t handle) const
+{
+    const uint32_t slot = (handle & 0xFFu) - 1;
+    return handle != 0 && slot < kImageSlots && images_[slot].handle == handle ? images_[slot].image : nullptr;
+}

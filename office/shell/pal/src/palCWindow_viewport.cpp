@@ -5,6 +5,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
 #include "pal/palCMemFrameBuffer.h"
+#include "pal/palCScrollBar.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"

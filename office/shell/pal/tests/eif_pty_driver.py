@@ -24,10 +24,23 @@ CASES = [
     ("HELLO", ""),
     ("*SKT*GETURL=99999999999", ""),
     ("*SKT*NEWPAGE=1", "NEWPAGE:1\r\n"),
-    # The stand-in browser loads the page at once: its text is cut to the 4,096 bytes the
-    # output buffer holds.
-    ("*SKT*UOPEN=wps://page", "\r\n\r\nOK\r\n\r\nTEXT:" + "x" * 4096 + "\r\nTITLE:A Title\r\n"),
     ("*SKT*ACCTIME=1", "ACCTIME:1\r\n"),
+    # The stand-in browser loads the page at once: its text is cut to the 4,096 bytes the
+    # output buffer holds; its links' texts and keys and its text inputs follow the title, and
+    # its access times (on a clock standing still) come around the page.
+    (
+        "*SKT*UOPEN=wps://page",
+        "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 3, DNSQT = 0.000 DNSIP = \r\n"
+        + "\r\n\r\nOK\r\n\r\nTEXT:"
+        + "x" * 4096
+        + "\r\nTITLE:A Title\r\n"
+        + "LINK TEXT:[a]:Home\r\nLINK TEXT:[a]:[No Text In This Tag]\r\n"
+        + "LINK TEXT:[wml:anchor]:Next\r\nLINK TEXT:[do]:Back, Menu\r\n"
+        + "KEY(MENU):[a]:1, 2\r\n"
+        + "INPUT:[input-type:Text]:kim\r\nINPUT:[textarea]:A note\r\n"
+        + "INPUT:[textarea]:[No Text In This Tag]\r\n"
+        + "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 3, TAT = 0.000\r\n",
+    ),
     ("*SKT*ACCTIME=1", "ACCTIME:0 [Already Enabled ACCTime Check!]\r\n"),
 ]
 

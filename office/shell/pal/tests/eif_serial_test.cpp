@@ -17,6 +17,7 @@
 #include "framework/palCClassFactory.h"
 #include "pal/palCEIFMan.h"
 #include "pal/pal_classes.h"
+#include "porting/host_seams.h"
 #include "window_fixture.h"
 
 namespace {
@@ -102,6 +103,7 @@ protected:
             delete palCEIFMan::Instance();
             palCEIFMan::SetSerialOut(nullptr);
             StandInBrowser::loadsPages = false;
+            porting::SetCalendarSource(nullptr);
         });
         if (g_line >= 0) {
             close(g_line);
@@ -119,6 +121,8 @@ TEST_F(EIFSerial, APseudoTerminalsLinesGetTheirAnswersInOrder)
         palCClassFactory::RegisterClass(paleif::kBrowserClassId, MakeBrowser);
         palCClassFactory::RegisterClass(paleif::kPageTextClassId, MakePage);
         StandInBrowser::loadsPages = true;
+        // 2011-03-01 09:05:03 UTC, standing still: the access times the page reports take 0 ms.
+        porting::SetCalendarSource([] { return uint32_t{1298970303}; });
         palCEIFMan::SetSerialOut(&ToLine);
         palCEIFMan::Instance()->TurnOffEIF(0);
 

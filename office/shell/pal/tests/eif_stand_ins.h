@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pal/palCEIFMan.h"
@@ -38,7 +39,16 @@ public:
     int refs = 1;
 };
 
-// A document of `inputs` input and `selects` select elements; -1 cannot be collected.
+// An element of the stand-in page: its tag, its inner text and its attributes.
+struct StandInElement {
+    std::string tag;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+// A document of `inputs` input and `selects` select elements (-1: they cannot be collected)
+// and of the elements of `page` for every other tag; its inputs are the page's "input"
+// elements, in order, and bare ones after those.
 class StandInDocument final : public Counted<efIEIFDocument> {
 public:
     tqResult QueryInterface(ECLSID, void** out) override
@@ -48,11 +58,58 @@ public:
     }
     tqResult GetElementsByTagName(const char* tag, int32_t* count) override
     {
-        *count = std::string(tag) == "input" ? inputs : std::string(tag) == "select" ? selects : 0;
+        const std::string name(tag);
+        *count = name == "input"    ? inputs
+                 : name == "select" ? selects
+                                    : static_cast<int32_t>(std::count_if(page.begin(), page.end(),
+                                                                         [&](const auto& e) { return e.tag == name; }));
         return *count >= 0 ? 0x40360100u : 0x80300000u;
+    }
+    tqResult GetInnerText(const char* tag, int32_t index, tqWString* out) override
+    {
+        const StandInElement* element = Find(tag, index);
+        if (element == nullptr) {
+            return 0x80300000u;
+        }
+        *out = Wide(element->text);
+        return 0x40360100u;
+    }
+    tqResult GetAttribute(const char* tag, int32_t index, const char* name, tqWString* out) override
+    {
+        if (const StandInElement* element = Find(tag, index)) {
+            for (const auto& [key, value] : element->attributes) {
+                if (key == name) {
+                    *out = Wide(value);
+                    return 0x40360100u;
+                }
+            }
+        }
+        return 0x80300000u;
     }
     static inline int32_t inputs = 2;
     static inline int32_t selects = 2;
+    static inline std::vector<StandInElement> page = {
+        {"a", "Home", {{"accesskey", "1"}}},
+        {"a", "", {{"accesskey", "2"}}},
+        {"wml:anchor", "Next", {}},
+        {"do", "", {{"label", "Back"}}},
+        {"do", "", {{"label", "Menu"}}},
+        {"input", "", {{"type", "Text"}, {"value", "kim"}}},
+        {"input", "", {{"type", "password"}, {"value", "secret"}}},
+        {"textarea", "A note", {}},
+        {"textarea", "", {}},
+    };
+
+private:
+    static const StandInElement* Find(const std::string& tag, int32_t index)
+    {
+        for (const auto& element : page) {
+            if (element.tag == tag && index-- == 0) {
+                return &element;
+            }
+        }
+        return nullptr;
+    }
 };
 
 // A browser whose links are "http://link<n>" for n up to 5, at "wps://here".
@@ -67,8 +124,14 @@ public:
     {
         opened.emplace_back(url);
         if (loadsPages) {
-            // The page comes at once, and its location is reported as a browser does.
-            palCEIFMan::Instance()->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(url));
+            // The page comes at once, and its location and its access times are reported as
+            // a browser does.
+            palCEIFMan* manager = palCEIFMan::Instance();
+            manager->SetEIFData(kEIFAccTime, 0x1001, 0);
+            manager->SetEIFData(kEIFAccTime, 0x8001, 0);
+            manager->SetEIFData(kEIFAccTime, 0x8010, 0);
+            manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(url));
+            manager->SetEIFData(kEIFAccTime, 0x1010, 0);
         }
         return 0x40360100u;
     }

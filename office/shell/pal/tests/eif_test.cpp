@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "framework/palCClassFactory.h"
+#include "kwd/host/clock.h"
+#include "../src/palCEIFItems.h"
+#include "porting/host_seams.h"
 #include "pal/palCEIFMan.h"
 #include "pal/pal_classes.h"
 #include "eif_stand_ins.h"
@@ -119,7 +122,13 @@ TEST_F(EIF, AnOpenedPageIsReportedOnceWithAtMostTheBuffersText)
         static const char page[] = "wps://page";
         manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
         EXPECT_EQ(StandInPage::located, "wps://page");
-        EXPECT_EQ(written, "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n");
+        EXPECT_EQ(written, "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') +
+                               "\r\nTITLE:A Title\r\n"
+                               "LINK TEXT:[a]:Home\r\nLINK TEXT:[a]:[No Text In This Tag]\r\n"
+                               "LINK TEXT:[wml:anchor]:Next\r\nLINK TEXT:[do]:Back, Menu\r\n"
+                               "KEY(MENU):[a]:1, 2\r\n"
+                               "INPUT:[input-type:Text]:kim\r\nINPUT:[textarea]:A note\r\n"
+                               "INPUT:[textarea]:[No Text In This Tag]\r\n");
         written.clear();
         manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
         EXPECT_EQ(written, "") << "reported once";
@@ -307,6 +316,245 @@ TEST_F(EIF, SelectChoosesOptionsListByList)
         palCEIFMan::Instance()->TurnOffEIF(0);
         EXPECT_EQ(Send("*SKT*SELECT=1"), "SELECT:0 [Cannot Get ElementCollection]\r\n");
         EXPECT_EQ(Send("*SKT*INPUT=a"), "INPUT:0 [Cannot Get ElementCollection]\r\n");
+        StandInBrowser::hasDocument = true;
+    });
+}
+
+// The clock the access-time item reads: the calendar's seconds and the platform's milliseconds
+// move together from `g_startSeconds` (0 makes the calendar fail).
+uint32_t g_startSeconds = 0;
+uint32_t g_offset = 0;
+long long g_baseTicks = 0;
+
+uint32_t Calendar() { return g_startSeconds == 0 ? 0 : g_startSeconds + g_offset / 1000; }
+
+void ClockAt(uint32_t startSeconds, uint32_t milliseconds)
+{
+    g_startSeconds = startSeconds;
+    g_offset = milliseconds;
+    Kwd::Host::Clock::SetVirtualTicks(g_baseTicks + milliseconds);
+}
+
+// 2011-03-01 09:05:03 UTC and one second before midnight.
+constexpr uint32_t kMorning = 1298970303;
+constexpr uint32_t kBeforeMidnight = 1298937599;
+
+TEST(EIFElapsed, MillisecondsKeepTheirThreeDigits)
+{
+    const struct {
+        uint32_t milliseconds;
+        const char* text;
+    } rows[] = {{0, "0.000"}, {5, "0.005"}, {999, "0.999"}, {1005, "1.005"}, {1500, "1.500"}, {60000, "60.000"}};
+    for (const auto& row : rows) {
+        EXPECT_STREQ(paleif::FormatElapsed(row.milliseconds).text, row.text) << row.milliseconds;
+    }
+}
+
+class EIFAccessTime : public EIF {
+protected:
+    void TearDown() override
+    {
+        porting::SetCalendarSource(nullptr);
+        EIF::TearDown();
+    }
+};
+
+TEST_F(EIFAccessTime, EachFinishedMeasurementIsOneLine)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        g_baseTicks = Kwd::Host::Clock::Ticks() + 1;
+        porting::SetCalendarSource(Calendar);
+        struct Step {
+            uint32_t milliseconds;
+            uint32_t flags;
+            uintptr_t value;
+        };
+        const struct {
+            const char* name;
+            uint32_t start;
+            std::vector<Step> steps;
+            std::string lines;
+        } rows[] = {
+            {"total access",
+             kMorning,
+             {{0, 0x1001, 0}, {1005, 0x1010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 4, TAT = 1.005\r\n"},
+            {"a second start keeps the first",
+             kMorning,
+             {{0, 0x1001, 0}, {2000, 0x1001, 0}, {2250, 0x1000, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 5, TAT = 2.250\r\n"},
+            {"a finish without a start", kMorning, {{0, 0x1010, 0}, {10, 0x8010, 0}, {20, 0x20010, 0}}, ""},
+            {"dns query",
+             kMorning,
+             {{0, 0x8001, 0}, {250, 0x8010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 3, DNSQT = 0.250 DNSIP = \r\n"},
+            {"page download starts again",
+             kMorning,
+             {{0, 0x20001, 0}, {3000, 0x20001, 0}, {3070, 0x20010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 6, FT =  9: 5: 6, PDT = 0.070\r\n"},
+            {"the highest class bit wins",
+             kMorning,
+             {{0, 0x21001, 0}, {40, 0x20010, 0}, {50, 0x1010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 3, PDT = 0.040\r\n"},
+            {"sockets: data goes to the last record, a record without an elapsed time is skipped",
+             kMorning,
+             {{0, 0x10001, 7}, {100, 0x10001, 8}, {100, 0x10001, 9}, {100, 0x100000, 40}, {1200, 0x10010, 7}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 4, SCT = 1.200\r\n"
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  0: 0: 0, SCT = 0.040\r\n"},
+            {"an unknown socket", kMorning, {{0, 0x10001, 7}, {10, 0x10010, 8}}, ""},
+            {"second page download",
+             kMorning,
+             {{0, 0x40100, 0}, {0, 0x40001, 0}, {500, 0x40100, 0}, {900, 0x40200, 0}, {950, 0x40010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 3, PDT2 = 0.400\r\n"},
+            {"second page download without a finish",
+             kMorning,
+             {{0, 0x40001, 0}, {500, 0x40100, 0}, {950, 0x40010, 0}},
+             "*SKT*ACCTIME : PDT2 FAIL, Fail Reason\r\n"},
+            {"display sums its drawing",
+             kMorning,
+             {{0, 0x80001, 0},
+              {100, 0x80100, 0},
+              {130, 0x80200, 0},
+              {700, 0x80200, 0},
+              {800, 0x80100, 0},
+              {820, 0x80200, 0},
+              {2000, 0x80010, 0}},
+             "*SKT*ACCTIME : ST= 9: 5: 3, FT =  9: 5: 5, DIST = 0.050\r\n"},
+            {"a finish at midnight",
+             kBeforeMidnight,
+             {{0, 0x1001, 0}, {1005, 0x1010, 0}},
+             "*SKT*ACCTIME : ST=23:59:59, FT =  0: 0: 0, TAT = 1.005\r\n"},
+            {"porting layer only", kMorning, {{0, 0x4001, 0}, {10, 0x4010, 0}}, ""},
+        };
+        uint32_t at = 0;
+        for (const auto& row : rows) {
+            manager->StartCheck(-1, 0, 0);
+            at += 10000;
+            Send("*SKT*ACCTIME=1");
+            written.clear();
+            for (const Step& step : row.steps) {
+                ClockAt(row.start - at / 1000, at + step.milliseconds);
+                manager->SetEIFData(kEIFAccTime, step.flags, step.value);
+            }
+            EXPECT_EQ(written, row.lines) << row.name;
+            Send("*SKT*ACCTIME=0");
+        }
+    });
+}
+
+TEST_F(EIFAccessTime, AClockThatCannotBeReadFailsTheMeasurementAndOffWritesNothing)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        g_baseTicks = Kwd::Host::Clock::Ticks() + 1;
+        porting::SetCalendarSource(Calendar);
+        const struct {
+            uint32_t start;
+            uint32_t finish;
+            const char* line;
+        } rows[] = {
+            {0x1001, 0x1010, "*SKT*ACCTIME : Access FAIL, Fail Reason\r\n"},
+            {0x8001, 0x8010, "*SKT*ACCTIME : DNSQ FAIL, Fail Reason\r\n"},
+            {0x20001, 0x20010, "*SKT*ACCTIME : PDT FAIL, Fail Reason\r\n"},
+            {0x80001, 0x80010, "*SKT*ACCTIME : Display FAIL, Fail Reason\r\n"},
+        };
+        Send("*SKT*ACCTIME=1");
+        uint32_t at = 0;
+        for (const auto& row : rows) {
+            ClockAt(kMorning, at += 1000);
+            manager->SetEIFData(kEIFAccTime, row.start, 0);
+            ClockAt(0, at += 1000);
+            written.clear();
+            manager->SetEIFData(kEIFAccTime, row.finish, 0);
+            EXPECT_EQ(written, row.line);
+        }
+        Send("*SKT*ACCTIME=0");
+        written.clear();
+        ClockAt(kMorning, at += 1000);
+        manager->SetEIFData(kEIFAccTime, 0x1001, 0);
+        manager->SetEIFData(kEIFAccTime, 0x1010, 0);
+        EXPECT_EQ(written, "");
+    });
+}
+
+std::vector<std::string> g_measurementCalls;
+
+void HearMeasurement(int32_t item, bool start)
+{
+    g_measurementCalls.push_back((start ? "start " : "serial out ") + std::to_string(item));
+}
+
+TEST_F(EIFAccessTime, ThePortingLayersMeasurementStartsWithTheCheckAndOnItsFlags)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        g_measurementCalls.clear();
+        porting::WatchEIFMeasurement(HearMeasurement);
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        Send("*SKT*ACCTIME=1");
+        Send("*SKT*ACCTIME=1");
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        manager->SetEIFData(kEIFAccTime, 0x4010, 0);
+        manager->SetEIFData(kEIFAccTime, 0x4100, 0);
+        Send("*SKT*ACCTIME=0");
+        manager->SetEIFData(kEIFAccTime, 0x4001, 0);
+        Send("*SKT*ACCTIME=1");
+        porting::WatchEIFMeasurement(nullptr);
+        EXPECT_EQ(g_measurementCalls, (std::vector<std::string>{"start 0", "start 0", "serial out 0", "start 0"}));
+    });
+}
+
+// What the page report writes after the title, for pages of other elements.
+TEST_F(EIF, APageReportsOnlyTheElementsItHas)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        const std::vector<StandInElement> standard = StandInDocument::page;
+        const struct {
+            const char* name;
+            std::vector<StandInElement> page;
+            int32_t inputs;
+            std::string after;
+        } rows[] = {
+            {"none", {}, 0, ""},
+            {"attributes missing or empty",
+             {{"a", "Go", {{"accesskey", ""}}}, {"do", "", {}}, {"input", "", {{"value", "v"}}}},
+             1,
+             "LINK TEXT:[a]:Go\r\n"},
+            {"more inputs than the page names", {{"input", "", {{"type", "text"}}}}, 3, "INPUT:[input-type:text]:\r\n"},
+            {"keys of both link tags",
+             {{"wml:anchor", "", {{"accesskey", "5"}}}, {"wml:anchor", "", {{"accesskey", "6"}}}},
+             0,
+             "LINK TEXT:[wml:anchor]:[No Text In This Tag]\r\nLINK TEXT:[wml:anchor]:[No Text In This Tag]\r\n"
+             "KEY(MENU):[wml:anchor]:5, 6\r\n"},
+        };
+        static const char page[] = "wps://page";
+        for (const auto& row : rows) {
+            StandInDocument::page = row.page;
+            StandInDocument::inputs = row.inputs;
+            Send("*SKT*UOPEN=wps://start");
+            manager->SetEIFData(kEIFUOpen, static_cast<uintptr_t>(-3), 0);
+            written.clear();
+            manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+            const std::string head = "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n";
+            EXPECT_EQ(written, head + row.after) << row.name;
+        }
+        StandInDocument::page = standard;
+        StandInDocument::inputs = 2;
+    });
+}
+
+TEST_F(EIF, APageWithoutADocumentReportsItsTextAndTitle)
+{
+    OnDevice([&] {
+        StandInBrowser::hasDocument = false;
+        palCEIFMan* manager = On();
+        Send("*SKT*UOPEN=wps://start");
+        written.clear();
+        static const char page[] = "wps://page";
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+        EXPECT_EQ(written, "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n");
         StandInBrowser::hasDocument = true;
     });
 }

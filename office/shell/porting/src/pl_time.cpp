@@ -3,8 +3,11 @@
 #include <ctime>
 
 #include "common/pl_results.h"
+#include "porting/host_seams.h"
 
 namespace {
+
+porting::CalendarSource g_calendar = nullptr;
 
 std::tm ToTm(const PAL_TIME& record)
 {
@@ -43,11 +46,17 @@ tqResult BreakDown(uint32_t seconds, PAL_TIME* record, std::tm* (*convert)(const
 
 }  // namespace
 
+namespace porting {
+
+void SetCalendarSource(CalendarSource source) { g_calendar = source; }
+
+}  // namespace porting
+
 extern "C" {
 
 tqResult pl_ITime_Time(uint32_t* seconds)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = g_calendar != nullptr ? static_cast<std::time_t>(g_calendar()) : std::time(nullptr);
     if (seconds == nullptr || now <= 0) {
         return pl::kFailed;
     }

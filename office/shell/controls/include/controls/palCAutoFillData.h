@@ -109,8 +109,11 @@ public:
 
     // The file is read at the first lookup; the item has no reference added.
     tqResult GetAutoFillItem(const char* id, const char* name, palCAutoFillItem** out) override;
-    // A value holding a line feed is refused: it would end its line in the file.
+    // A value holding a line feed is refused: it would end its line in the file. The file is
+    // read first, so that the next save keeps its other fields; while it cannot be read,
+    // nothing is stored.
     tqResult SetAutoFillItem(const char* id, const char* name, const char* value) override;
+    // Another path than the one in use drops the items of the old file.
     tqResult SetFileName(const char* path) override;
     // The whole store is written to a twin, synced, which then takes the file's name.
     tqResult SaveAutoFillDB() override;
@@ -119,8 +122,9 @@ public:
     tqResult GetFirstAutoFillItem(palCAutoFillItem** out) override;
     tqResult GetNextAutoFillItem(palCAutoFillItem** out) override;
 
-    // Reads the file's records; a malformed file is cleared away.
-    void BuildAutoFillInitialList();
+    // Reads the file's records; a malformed file is cleared away. False, with no item and the
+    // file kept, when it could not be read whole (a failed read, memory running out).
+    bool BuildAutoFillInitialList();
     int ItemCount() const { return items_.GetCount(); }
 
 private:
@@ -129,10 +133,14 @@ private:
     // Every record, each followed by CR LF, as the file's whole new content.
     tqResult SaveAllAutoFillItemToFile();
     void DestroyItems();
-    // One pass over the file's bytes; false at the first thing that is not a record.
-    bool ParseRecords(const char* bytes, uint32_t n);
+    // The file's records read once for its path; false while they cannot be.
+    bool ReadFileOnce();
+    enum class Parse { kRecords, kMalformed, kNoMemory };
+    // One pass over the file's bytes, up to the first thing that is not a record.
+    Parse ParseRecords(const char* bytes, uint32_t n);
 
     char* path_ = nullptr;
     tqVoidList items_;  // palCAutoFillItem*, one reference each, in file order
     int walk_ = 0;
+    uint8_t read_ = 0;  // the file at the path was read, or there was none
 };

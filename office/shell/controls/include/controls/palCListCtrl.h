@@ -190,6 +190,8 @@ public:
     // The check box of the item's row, with a reference for the caller.
     tqResult IGetItemCheckBox(int index, palCCheckBox** out) override;
 
+    // The font's size or style changed, and the rows measured and laid out again.
+    tqResult SetFontInfo(EPAL_FontInfoType type, long value) override;
     // The font's style taken, and the rows measured again.
     int SetFont(palCFont* font);
     using palCControl::SetFont;
@@ -240,6 +242,8 @@ private:
     void UpdateFontHeight();
     tq_tagSIZE SizeFor(int32_t textWidth, int rows, int arrow);
     void UpdateDrawItems(int32_t width, int32_t height);
+    // The rows for the window's size, with the bar coming or going as the items ask.
+    void LayOutRows();
     void UpdateItemAfter(int index);
     bool UpdateItem(int index);
     void FreeRows();

@@ -32,11 +32,15 @@ constexpr uint32_t kHostBytes = 253;
 constexpr uint32_t kDefaultProxyPort = 9093;
 }  // namespace paleif
 
-// The page's document: how many elements of a tag it holds.
+// The page's document: how many elements of a tag it holds, and of element `index` (from 0)
+// of a tag its inner text and its attributes.
 class efIEIFDocument : public common_IUnknown {
 public:
     // A failure when the elements cannot be collected.
     virtual tqResult GetElementsByTagName(const char* tag, int32_t* count) = 0;
+    virtual tqResult GetInnerText(const char* tag, int32_t index, tqWString* out) = 0;
+    // A failure when the element has no such attribute.
+    virtual tqResult GetAttribute(const char* tag, int32_t index, const char* name, tqWString* out) = 0;
 };
 
 // A form field registered with the input item: it takes one value, `last` set for the last

@@ -38,6 +38,8 @@ struct PAL_CHECKBOX_SKIN {
 struct PAL_COMBO_SKIN {
     uint32_t colors[15];
 };
+// Its seventh word names the background image by the handle the skin manager's AddImage
+// gave (0 for none): the record's words stay 32 bits, which no host pointer fits.
 struct PAL_EDITBOX_SKIN {
     uint32_t colors[11];
 };
@@ -127,6 +129,13 @@ public:
     uint32_t CornerColor() const { return scrollBar_.colors[0]; }
     const PAL_SCROLLBAR_SKIN& ScrollBarSkin() const { return scrollBar_; }
 
+    // Skin images by 32-bit handle. The caller keeps the image alive until it removes it; a
+    // handle of a removed image, or of none, finds nothing, even once its slot is reused.
+    // 0 when the table is full.
+    uint32_t AddImage(palCImage* image);
+    void RemoveImage(uint32_t handle);
+    palCImage* Image(uint32_t handle) const;
+
 private:
     palCSkinManager();
     // The kind's record and its size; null for a kind outside the ten.
@@ -151,4 +160,12 @@ private:
     long sizeUsers_[kSkinKinds] = {};
     PAL_OD_PAINT_HANDLER paintHandlers_[kSkinKinds] = {};
     long paintUsers_[kSkinKinds] = {};
+    static constexpr uint32_t kImageSlots = 16;
+    struct SkinImage {
+        palCImage* image = nullptr;
+        uint32_t handle = 0;
+    };
+    SkinImage images_[kImageSlots];
+    // Counts up so that a slot's next handle differs from its last.
+    uint32_t imageGeneration_ = 0;
 };

@@ -1,6 +1,6 @@
 // What a host program or a test steers of the host porting back end: the clock the tick
-// reads, where trace lines go, where file calls go, refusals of the platform heap and
-// failures of file calls.
+// and the calendar read, who hears the serial test calls, where trace lines go, where file
+// calls go, refusals of the platform heap and failures of file calls.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,17 @@ namespace porting {
 // The tick reads `source` from now on; null returns to the process's monotonic clock.
 using TickSource = uint32_t (*)();
 void SetTickSource(TickSource source);
+
+// The porting API's calendar time (pl_ITime_Time) reads `source`, seconds since the epoch,
+// from now on; null returns to the host's clock.
+using CalendarSource = uint32_t (*)();
+void SetCalendarSource(CalendarSource source);
+
+// The access-time measurement calls of the serial test interface (pl_EIF_ItemAcctime_Start,
+// `start` true, and pl_EIF_ItemAcctime_SerialOut), which do nothing on this host, are told to
+// `watch`; null (the default) tells no one.
+using EIFMeasurementWatch = void (*)(int32_t item, bool start);
+void WatchEIFMeasurement(EIFMeasurementWatch watch);
 
 // Trace lines go to `sink`; null (the default) drops them, as the phone's back end does.
 using TraceSink = void (*)(const char* message);
