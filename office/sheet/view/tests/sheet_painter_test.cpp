@@ -798,6 +798,83 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
     EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
 }
 
+// A device colour (0x02BBGGRR) as the 16-bit target keeps it (0x00RRGGBB).
+uint32_t Kept(uint32_t device)
+{
+    const uint32_t r = device & 0xF8;
+    const uint32_t g = (device >> 8) & 0xFC;
+    const uint32_t b = (device >> 16) & 0xF8;
+    return (r << 16) | (g << 8) | b;
+}
+
+// Headers of the rows and columns the selection holds: blue with white labels and dark
+// edges in edit mode; their neighbours, and every header while panning, keep the plain look.
+TEST_F(SheetPainter, SelectedRowsAndColumnsShowInTheirHeaders)
+{
+    constexpr uint32_t kEdge = 0x0203402E;
+    constexpr uint32_t kSelectedRow = 0x02F3A85F;
+    constexpr uint32_t kRowBackground = 0x02DCDCDC;
+    constexpr uint32_t kSeparator = 0x027E7E74;
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    Paint();
+    xlsSelection* selection = view->getSheetViewInfo()->getSelection();
+    selection->setSelection(0, 2, xlsTRange::kLastRow, 2, 0, 2);  // column C whole
+    Paint();
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t xh = painter->getColList().getHeaderEnd();
+    const int32_t yh = painter->getRowList().getHeaderEnd();
+    const int32_t cStart = xh + 1 + 2 * 64;
+    const int32_t cEnd = cStart + 63;
+    const int32_t row5Start = yh + 1 + 4 * 20;
+    auto brightIn = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        int n = 0;
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; ++x) {
+                n += (target->Pixel(x, y) >> 16) > 0xE0 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // Column C: a blue gradient (more blue than red), edges left and right of it and along
+    // its bottom, its letter in white; B's header beside it stays grey. The column holds
+    // every row, so the row headers show selected.
+    for (int32_t y : {1, yh / 2, yh - 1}) {
+        const uint32_t p = target->Pixel(cStart + 2, y);
+        EXPECT_GT(p & 0xFF, p >> 16) << y;
+        const uint32_t grey = target->Pixel(cStart - 62, y);
+        EXPECT_EQ(grey >> 16, grey & 0xFF) << y;
+        EXPECT_EQ(target->Pixel(cStart - 1, y), Kept(kEdge)) << y;
+        EXPECT_EQ(target->Pixel(cEnd, y), Kept(kEdge)) << y;
+    }
+    EXPECT_EQ(target->Pixel(cStart + 30, yh), Kept(kEdge));
+    EXPECT_GT(brightIn(cStart, 0, cEnd - 1, yh - 1), 0);
+    EXPECT_EQ(target->Pixel(1, row5Start - 10), Kept(kSelectedRow));
+    // Row 5 whole: the solid selected fill, dark edges above, below and at its right; row 4
+    // keeps its grey, its label stays black.
+    selection->setSelection(4, 0, 4, xlsTRange::kLastCol, 4, 0);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, row5Start + 10), Kept(kSelectedRow));
+    EXPECT_EQ(target->Pixel(1, row5Start - 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(1, row5Start + 19), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(xh, row5Start + 10), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(1, row5Start - 10), Kept(kRowBackground));
+    EXPECT_GT(brightIn(0, row5Start, xh - 1, row5Start + 18), 0);
+    EXPECT_EQ(brightIn(0, row5Start - 20, xh - 1, row5Start - 2), 0);
+    // A single cell: its row and its column.
+    selection->setSelection(1, 1);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, yh + 1 + 20 + 10), Kept(kSelectedRow));
+    EXPECT_EQ(target->Pixel(1, row5Start + 10), Kept(kRowBackground));
+    EXPECT_EQ(target->Pixel(cStart - 65, 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(cEnd, 1), Kept(kSeparator));
+    // Panning: no header shows the selection.
+    view->setEditViewMode(xlsSSView::kPanningMode);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, yh + 1 + 20 + 10), Kept(kRowBackground));
+    EXPECT_EQ(target->Pixel(cStart - 62, 1), target->Pixel(cStart + 2, 1));
+}
+
 }  // namespace
 
 namespace {

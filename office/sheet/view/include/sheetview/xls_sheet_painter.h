@@ -151,6 +151,11 @@ public:
                  int32_t colour2, const xlsPixelRect& clip = {});
     // The clip of a header label: after the frozen part for a scrolling entry.
     xlsPixelRect LabelClip(const xlsRCList& list, int entry);
+    // Whether a range of the selection holds the row (isRow) or the column.
+    bool isSelectedRCHeader(int32_t index, bool isRow) const;
+    // Headers show the selection only where the view lets them: in edit mode, while object
+    // taps are reported, or while a find and replace runs.
+    void setHeadersShowSelection(bool on) { m_headersShowSelection = on; }
 
     // ---- drawing objects (xls_object_painter.cpp) ----
     // One view for every shown object of the sheet that reaches the visible area, the
@@ -223,6 +228,9 @@ private:
     xlsPixelRect CellRect(int rowEntry, int colEntry);
     int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
+    // The header cell of one row or column entry, in its selected look or its plain one.
+    void PaintHeaderCell(const xlsCharBuffer& label, const xlsPixelRect& cell, bool isRow, bool selected,
+                         const xlsPixelRect& clip);
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
                          int32_t right, bool itsRightSide);
@@ -287,6 +295,7 @@ private:
     bool m_showGridLines = true;
     bool m_showColHeaders = true;
     bool m_showRowHeaders = true;
+    bool m_headersShowSelection = true;
     xlsPixelRect m_bounds;
     xlsViewSizer m_rowSizer;
     xlsViewSizer m_colSizer;
