@@ -335,6 +335,57 @@ TEST_F(SheetPainter, BordersKeepTheirPrecedence)
     EXPECT_EQ(target->Pixel(62, RowTop(6) + 10), kRed);  // the rest of A's thick side
 }
 
+// A merged range just outside the painted cells keeps its border on their edge: each strip
+// painted alone looks as the whole sheet painted at once.
+TEST_F(SheetPainter, AMergedNeighbourKeepsItsBorderOnThePaintedEdge)
+{
+    const struct {
+        const char* what;
+        xlsTRange range;
+        Look look;
+        int32_t x, y, w, h;  // the strip painted alone
+    } kCases[] = {
+        {"above", {2, 1, 3, 2}, {.borderBottom = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+        {"below", {6, 1, 7, 2}, {.borderTop = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+        {"left", {2, 0, 3, 0}, {.borderRight = xlsBorder::kThick}, 64, 0, 128, kHeight},
+        {"right", {2, 3, 3, 3}, {.borderLeft = xlsBorder::kThick}, 64, 0, 128, kHeight},
+        {"through", {3, 1, 6, 1}, {.borderLeft = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+    };
+    for (const auto& c : kCases) {
+        view.reset();
+        sheet->addMergeCell(
+            new xlsMergedCells(c.range.getRow1(), c.range.getCol1(), c.range.getRow2(), c.range.getCol2()));
+        for (int32_t r = c.range.getRow1(); r <= c.range.getRow2(); ++r) {
+            for (int32_t col = c.range.getCol1(); col <= c.range.getCol2(); ++col) {
+                Styled(r, col, c.look);
+            }
+        }
+        Paint();
+        std::vector<uint32_t> whole;
+        for (int32_t y = c.y; y < c.y + c.h; ++y) {
+            for (int32_t x = c.x; x < c.x + c.w; ++x) {
+                whole.push_back(target->Pixel(x, y));
+            }
+        }
+        Paint(c.x, c.y, c.w, c.h);
+        size_t i = 0;
+        int differing = 0;
+        for (int32_t y = c.y; y < c.y + c.h; ++y) {
+            for (int32_t x = c.x; x < c.x + c.w; ++x) {
+                differing += target->Pixel(x, y) != whole[i++] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_TRUE(Inked(c.x, c.y, c.x + c.w - 1, c.y + c.h - 1)) << c.what;
+        sheet->removeMergedCells(c.range);
+        for (int32_t r = c.range.getRow1(); r <= c.range.getRow2(); ++r) {
+            for (int32_t col = c.range.getCol1(); col <= c.range.getCol2(); ++col) {
+                Styled(r, col, {});
+            }
+        }
+    }
+}
+
 // Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
 // to 2 below, 24 columns from the cell's second; '#' ink, '.' none.
 TEST_F(SheetPainter, EachBorderStyleDrawsItsPattern)

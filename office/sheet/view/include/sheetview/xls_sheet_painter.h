@@ -133,12 +133,18 @@ public:
     int getMergedCellSize() const;
     bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                         int firstColEntry, int lastColEntry);
-    void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
+    void paintBorder(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry);
     void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     // The side of the cell just outside the painted columns that lies on their edge.
     void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
     void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    // The rectangle of a merged range met outside the painted cells: from one of its cells
+    // placed at `cell`; for a row beside the painted ones, from the entry's column placed at
+    // (top, bottom), answering the last entry the range covers.
+    xlsPixelRect checkMergedCells(const xlsTRange& range, int32_t row, int32_t col, const xlsPixelRect& cell);
+    int checkMergedCells(const xlsTRange& range, int32_t row, int32_t top, int32_t bottom, int colEntry,
+                         int lastColEntry, xlsPixelRect& rect);
     // The paint's context takes the book font at the painter's zoom, and lets it go.
     void selectFont(xlsFont* font) { m_dc->setFont(font); }
     void deselectFont() { m_dc->finishFont(); }
@@ -234,7 +240,12 @@ private:
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
                          int32_t right, bool itsRightSide);
-    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The borders of a row beside the painted ones; a merged range there only when it does
+    // not reach the painted row next to it, which draws it otherwise.
+    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry,
+                             int32_t paintedRow);
+    // Pixels of the indexes first to last, whole runs of one size at a time.
+    static int32_t SizeBetween(xlsSizer& sizer, int32_t first, int32_t last);
     void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
     // Cuts the entry range to the frozen part or the scrolling part of the list.
     static void PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
