@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -101,6 +102,15 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
     switch (msg) {
         case kPointerDown:
         case kPressAndHold: {
+            // A press ends a cell edit with its entry, taking over what the edit field
+            // holds; a formula being edited stays open for the reference the press picks.
+            int edited = 0;
+            const bool formula = m_controller != nullptr && m_controller->isEditingFormula();
+            if (isEditing()) {
+                getTextFromUI();
+                getSelectionFromUI();
+                edited = formula ? 1 : (OnEndEdit(painter, false, false) & 1);
+            }
             if (m_pointerMsg == -1) {
                 m_savedViewMode = m_editViewMode;
             }
@@ -112,7 +122,10 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             if (status == 2) {
                 ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
             }
-            return status & 0xFF;
+            if (formula && m_view != nullptr) {
+                m_view->invalidateAll();
+            }
+            return edited | (status & 0xFF);
         }
         case kPointerMove: {
             if (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "device_target.h"
+#include "sheetframe/sheet_ui_callbacks.h"
 #include "input_frame_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_rc_list.h"
@@ -126,6 +129,120 @@ TEST_F(FrameInput, PanningLetsOnlyTheNavigationKeysBy)
     frame->keyPressed(&painter, 65, 0);
     frame->keyReleased(&painter, 65, 0);
     EXPECT_EQ(controller.calls, (Calls{"key 13", "keyUp 65"}));
+}
+
+// The user interface's edit field as a test sink: its text and caret.
+struct EditField {
+    static std::string text;
+    static int start, end;
+};
+std::string EditField::text;
+int EditField::start = 0;
+int EditField::end = 0;
+
+class FrameEdit : public FrameInput {
+protected:
+    void SetUp() override
+    {
+        FrameInput::SetUp();
+        SheetUICallbacks calls;
+        calls.getFormulaFieldText = [](char* buffer) {
+            std::snprintf(buffer, kFormulaFieldBytes, "%s", EditField::text.c_str());
+            return static_cast<int>(EditField::text.size());
+        };
+        calls.getFormulaFieldSelection = [](int* s, int* e) {
+            *s = EditField::start;
+            *e = EditField::end;
+        };
+        SetSheetUICallbacks(&calls);
+        EditField::text = "h\xC3\xA9llo";  // "héllo"
+        EditField::start = 2;
+        EditField::end = 4;
+    }
+    void TearDown() override
+    {
+        SetSheetUICallbacks(nullptr);
+        FrameInput::TearDown();
+    }
+};
+
+// A press while a cell is edited enters what the edit field holds before the press goes
+// on; a formula being edited takes the field's text but stays open for the reference.
+TEST_F(FrameEdit, APressEndsACellEditWithTheFieldsText)
+{
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    const struct {
+        const char* what;
+        int msg;
+        bool formula;
+        Calls calls;
+    } kCases[] = {
+        {"press", 513, false, {"text h\xC3\xA9llo", "caret 2,4", "endEdit commit"}},
+        {"hold", 4353, false, {"text h\xC3\xA9llo", "caret 2,4", "endEdit commit"}},
+        {"formula", 513, true, {"text h\xC3\xA9llo", "caret 2,4"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        controller.editing = true;
+        controller.formula = c.formula;
+        controller.calls.clear();
+        EXPECT_EQ(Pointer(c.msg, 100, 50) & 1, 1);
+        EXPECT_EQ(controller.calls, c.calls);
+        EXPECT_EQ(frame->isEditing(), c.formula);
+        Pointer(4352, 100, 50);
+    }
+    // Without an edit a press touches neither field nor controller.
+    controller.editing = false;
+    controller.calls.clear();
+    Pointer(513, 100, 50);
+    EXPECT_TRUE(controller.calls.empty());
+}
+
+TEST_F(FrameEdit, AnEditEndsWithItsEntryUnlessCancelled)
+{
+    // Nothing to end.
+    EXPECT_EQ(frame->OnEndEdit(&painter, false, true), 0);
+    EXPECT_TRUE(controller.calls.empty());
+    const struct {
+        const char* what;
+        bool cancel, fromUI;
+        unsigned flags;  // of the last input: 0x10 Control, 0x08 Shift
+        Calls calls;
+    } kCases[] = {
+        {"enter", false, false, 1, {"endEdit commit"}},
+        {"from the field", false, true, 1, {"text h\xC3\xA9llo", "caret 2,4", "endEdit commit"}},
+        {"cancel", true, true, 1, {"text h\xC3\xA9llo", "caret 2,4", "endEdit cancel"}},
+        {"ctrl+shift", false, false, 0x19, {"endEdit commit array"}},
+        {"ctrl", false, false, 0x11, {"endEdit commit"}},
+        {"shift", false, false, 0x09, {"endEdit commit"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Pointer(0x0100, 5, 5, c.flags);  // straight to the window: its key state
+        controller.editing = true;
+        controller.calls.clear();
+        EXPECT_EQ(frame->OnEndEdit(&painter, c.cancel, c.fromUI), 1);
+        EXPECT_EQ(controller.calls, c.calls);
+        EXPECT_FALSE(frame->isEditing());
+    }
+}
+
+TEST_F(FrameEdit, AFieldTextLongerThanItsBufferIsCutAtIt)
+{
+    EditField::text = std::string(kFormulaFieldBytes + 50, 'x');
+    controller.editing = true;
+    frame->getTextFromUI();
+    ASSERT_EQ(controller.calls.size(), 1u);
+    EXPECT_EQ(controller.calls[0], "text " + std::string(kFormulaFieldBytes - 1, 'x'));
+}
+
+TEST_F(FrameEdit, TheToolBarBringsEditModeBack)
+{
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    EXPECT_EQ(frame->OnShowToolBar(1, 200, 120), 1);
+    EXPECT_EQ(frame->OnGetEditViewMode(), xlsFrame::kEditMode);
+    EXPECT_EQ(frame->OnShowToolBar(1, 200, 120), 1);
+    EXPECT_EQ(frame->OnGetEditViewMode(), xlsFrame::kEditMode);
 }
 
 TEST_F(FrameInput, WithoutAControllerInputIsIgnored)

@@ -164,6 +164,15 @@ public:
     void keyReleased(Painter* painter, unsigned key, unsigned flags);
     void focusGained(Painter* painter);
     void focusLost(Painter* painter);
+    // The cell edit (src/xls_frame_edit.cpp): whether the controller edits a cell; the edit
+    // field's text and caret handed to it; the edit ended, with its entry unless cancelled
+    // (from the UI: the field's text and caret taken first), 1 when one was ended.
+    bool isEditing() const;
+    void getTextFromUI();
+    void getSelectionFromUI();
+    int OnEndEdit(Painter* painter, bool cancel, bool fromUI);
+    // The tool bar shown: panning gives way to edit mode; the window takes the size.
+    int OnShowToolBar(char show, unsigned width, unsigned height);
     // The controller the sheet window hands its input to (null: none, input is ignored).
     void setController(xlsController* controller);
     // The sheet window, made with the sheet view at the first need.
