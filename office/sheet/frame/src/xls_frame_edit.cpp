@@ -13,10 +13,7 @@
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
-bool xlsFrame::isEditing() const
-{
-    return m_controller != nullptr && m_controller->isEditing();
-}
+bool xlsFrame::isEditing() const { return m_controller != nullptr && m_controller->isEditing(); }
 
 void xlsFrame::getTextFromUI()
 {
@@ -76,8 +73,6 @@ int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
     if (m_panel != nullptr) {
         m_panel->OnSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
     }
-    if (m_view != nullptr) {
-        m_view->invalidateAll();
-    }
+    MarkViewForRepaint();
     return 1;
 }

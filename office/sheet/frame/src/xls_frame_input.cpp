@@ -122,8 +122,8 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             if (status == 2) {
                 ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
             }
-            if (formula && m_view != nullptr) {
-                m_view->invalidateAll();
+            if (formula) {
+                MarkViewForRepaint();
             }
             return edited | (status & 0xFF);
         }

@@ -309,4 +309,102 @@ TEST_F(FrameInput, FlicksPanAwayFromTheEdgesButNeverPastThem)
     view_testing::EndFonts();
 }
 
+// The highest first row and column the painter may scroll to keep a screen filled, and the
+// page's size: headers and every row and column of the page, never below an A4 page.
+TEST_F(FrameInput, ThePageBoundaryKeepsTheScreenFilled)
+{
+    sheet->getBook()->setColWidthInTwips(true);
+    sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
+    sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+    const int32_t headerWidth = sheet->getHdrWidth();
+    const int32_t headerHeight = sheet->getHdrHeight();
+    const struct {
+        const char* what;
+        int rows, cols, zoom;
+        bool headers;
+        int hiddenRows;  // the page's last rows hidden
+        int32_t lastRow, lastCol, width, height;
+    } kCases[] = {
+        {"fits one screen", 5, 3, 100, false, 0, 1, 1, 5953, 8419},
+        {"fits, headers", 5, 3, 100, true, 0, 1, 1, 5953, 8419},
+        // 300 pixels hold 15 rows, 400 pixels 6.25 columns: the 15th row and the 7th column
+        // from the end fill the screen.
+        {"larger", 100, 20, 100, false, 0, 86, 14, 19200, 30000},
+        {"larger, headers", 100, 20, 100, true, 0, 86, 14, 19200 + headerWidth, 30000 + headerHeight},
+        {"hidden rows count nothing", 100, 20, 100, false, 10, 76, 14, 19200, 27000},
+        {"twice the zoom", 100, 20, 200, false, 0, 93, 17, 19200, 30000},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        sheet->getViewInfo()->setShowRowHeading(c.headers);
+        sheet->getViewInfo()->setShowColHeading(c.headers);
+        sheet->setRowHidden(0, xlsTRange::kLastRow, false);
+        if (c.hiddenRows > 0) {
+            sheet->setRowHidden(c.rows - c.hiddenRows, c.rows - 1, true);
+        }
+        Painter page{};
+        page.paintRect = BRect(0, 0, 400, 300);
+        page.zoom = static_cast<int16_t>(c.zoom);
+        page.dpiX = page.dpiY = 96;
+        page.sheetRowCount = c.rows;
+        page.sheetColCount = c.cols;
+        frame->checkBoundary(&page);
+        EXPECT_EQ(page.sheetLastRow, c.lastRow);
+        EXPECT_EQ(page.sheetLastCol, c.lastCol);
+        EXPECT_EQ(page.docWidthTwips, c.width);
+        EXPECT_EQ(page.docHeightTwips, c.height);
+    }
+    frame->checkBoundary(nullptr);  // nothing to fill
+}
+
+// The view takes the painter's first row and column and the pixels scrolled into them, and
+// hands the same back.
+TEST_F(FrameInput, TheViewFollowsThePaintersPlace)
+{
+    view_testing::StartFonts();
+    {
+        view_testing::DeviceTarget target(400, 300);
+        sheet->getBook()->setColWidthInTwips(true);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target.dc();
+        Window()->setClientSize(400, 300);
+        Window()->paint(device);
+        const struct {
+            int32_t top, offsetY, left, offsetX;
+            int32_t shownTop, shownOffsetY, shownLeft, shownOffsetX;
+        } kCases[] = {
+            {5, 7, 3, 10, 5, 7, 3, 10},
+            {0, 0, 0, 0, 0, 0, 0, 0},
+            {2, 45, 1, 70, 4, 5, 2, 6},  // offsets past the first row or column move on
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.top);
+            painter.sheetTopRow = c.top;
+            painter.sheetOffsetY = c.offsetY;
+            painter.sheetLeftCol = c.left;
+            painter.sheetOffsetX = c.offsetX;
+            frame->setRCInfoFromPainter(&painter);
+            Window()->paint(device);
+            Painter back{};
+            frame->setRCInfo2Painter(&back, 0);
+            EXPECT_EQ(back.sheetTopRow, c.shownTop);
+            EXPECT_EQ(back.sheetOffsetY, c.shownOffsetY);
+            EXPECT_EQ(back.sheetLeftCol, c.shownLeft);
+            EXPECT_EQ(back.sheetOffsetX, c.shownOffsetX);
+        }
+        frame->setRCInfoFromPainter(nullptr);
+        // A pan waiting for its paint is forgotten: the next paint is whole.
+        xlsSSView* view = frame->getPanel()->getView();
+        ASSERT_TRUE(view->panningScroll(0, -10));
+        ASSERT_TRUE(view->getPaintInfo().isPending());
+        frame->initPanningInfo();
+        EXPECT_FALSE(view->getPaintInfo().isPending());
+        made.reset();
+    }
+    view_testing::EndFonts();
+}
+
 }  // namespace frame_input

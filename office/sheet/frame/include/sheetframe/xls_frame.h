@@ -123,7 +123,15 @@ public:
     // kMostPagePixels a side). 0 without a book or sheet.
     static constexpr int32_t kMostPagePixels = 16384;
     void paint(Painter* painter, int x, int y);
+    // With flag, the page's rows and columns, the highest first row and column, the
+    // document's size, zoom range and page map follow as well.
     void setRCInfo2Painter(Painter* painter, int flag);
+    // The view laid out from the painter's first row and column and their offsets.
+    void setRCInfoFromPainter(Painter* painter);
+    // The painter's highest first row and column (plus one; 1 when the page fits the
+    // screen) and the document's size in twips: headers and all rows and columns of the
+    // page, at least an A4 page.
+    void checkBoundary(Painter* painter);
     int getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height);
 
     // Saving and state.
@@ -196,6 +204,8 @@ public:
     void setDrawing_ActionZoom(char drawing) { m_zoomDrawing = drawing != 0; }
     int getOrgScale_ActionZoom() const { return m_zoomOrgScale; }
     char isDrawing_ActionZoom() const { return m_zoomDrawing ? 1 : 0; }
+    // The view's record of a pan waiting to be painted is dropped: the next paint is whole.
+    void initPanningInfo();
     bool isFlick() const { return m_flick; }
     // 1 when the flick pans (panning mode), else 0.
     int startFlick(Painter* painter);
@@ -251,6 +261,8 @@ private:
     int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
     xlsSSView* InputView();
     int EditModeAndOne();
+    // The view painted again in full at the next paint (its place kept).
+    void MarkViewForRepaint();
     // The range the UI queries read: the first selected one, null without.
     const xlsTRange* FirstSelectedRange();
     int LineSize(bool rows, unsigned short& points);
