@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kTremor = 2;
 constexpr unsigned kFirstNavigationKey = 33;
 constexpr unsigned kLastNavigationKey = 40;
+constexpr unsigned kEnterKey = 13;
+constexpr unsigned kEscapeKey = 27;
 
 bool Inside(const xlsPixelRect& rect, int32_t x, int32_t y)
 {
@@ -291,4 +293,24 @@ void xlsFrame::focusLost(Painter*)
     if (xlsWndPanel* panel = getPanel()) {
         panel->focusLost();
     }
+}
+
+int xlsFrame::OnTextInput(Painter* painter, unsigned short& key)
+{
+    if (painter == nullptr || m_jBook == nullptr) {
+        return 0;
+    }
+    if (sheet() != nullptr && sheet()->isProtected()) {
+        return kProtected;
+    }
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr) {
+        return 0;
+    }
+    const bool cancel = key == kTextInputCancel;
+    if (cancel && m_controller != nullptr && m_controller->isEditingFormula()) {
+        MarkViewForRepaint();  // the reference picked for the formula goes
+    }
+    panel->keyPressed(TargetOf(painter), cancel ? kEscapeKey : kEnterKey, 0);
+    return 1;
 }

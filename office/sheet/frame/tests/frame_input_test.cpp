@@ -236,6 +236,35 @@ TEST_F(FrameEdit, AFieldTextLongerThanItsBufferIsCutAtIt)
     EXPECT_EQ(controller.calls[0], "text " + std::string(kFormulaFieldBytes - 1, 'x'));
 }
 
+// The interface's done and cancel reach the window as Enter and Escape, in either mode;
+// nothing passes on a protected sheet or without a painter.
+TEST_F(FrameEdit, DoneAndCancelReachTheWindowAsEnterAndEscape)
+{
+    const struct {
+        int mode;
+        unsigned short key;
+        const char* call;
+    } kCases[] = {
+        {xlsFrame::kEditMode, 1, "key 27"},
+        {xlsFrame::kEditMode, 0, "key 13"},
+        {xlsFrame::kPanningMode, 1, "key 27"},
+        {xlsFrame::kPanningMode, 13, "key 13"},
+    };
+    for (const auto& c : kCases) {
+        frame->OnSetEditViewMode(c.mode, 0, 0, 0);
+        controller.calls.clear();
+        unsigned short key = c.key;
+        EXPECT_EQ(frame->OnTextInput(&painter, key), 1);
+        EXPECT_EQ(controller.calls, Calls{c.call}) << c.key;
+    }
+    controller.calls.clear();
+    unsigned short key = 0;
+    EXPECT_EQ(frame->OnTextInput(nullptr, key), 0);
+    sheet->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnTextInput(&painter, key), xlsFrame::kProtected);
+    EXPECT_TRUE(controller.calls.empty());
+}
+
 TEST_F(FrameEdit, TheToolBarBringsEditModeBack)
 {
     frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);

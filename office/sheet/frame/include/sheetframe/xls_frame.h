@@ -179,6 +179,10 @@ public:
     void getTextFromUI();
     void getSelectionFromUI();
     int OnEndEdit(Painter* painter, bool cancel, bool fromUI);
+    // The interface's done (any key) or cancel (key 1) for the cell edit: Enter or Escape to
+    // the window. 1, 0 without a painter or book, kProtected on a protected sheet.
+    static constexpr unsigned short kTextInputCancel = 1;
+    int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
     // The controller the sheet window hands its input to (null: none, input is ignored).
