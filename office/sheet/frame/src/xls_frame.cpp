@@ -360,8 +360,16 @@ int xlsFrame::OnSetEditViewMode(int mode, unsigned, unsigned, char)
         const xlsSheet* current = sheet();
         m_protectedSaved = current != nullptr && current->isProtected() ? 1 : 0;
     }
-    m_editViewMode = mode;
+    StoreEditViewMode(mode);
     return 1;
+}
+
+void xlsFrame::StoreEditViewMode(int mode)
+{
+    m_editViewMode = mode;
+    if (m_view != nullptr) {
+        m_view->setEditViewMode(mode);
+    }
 }
 
 int xlsFrame::OnPrevPage()

@@ -68,7 +68,7 @@ int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
     // Protection is switched off again for the selected sheets with the sheet actions; the
     // mode is what the frame keeps until then.
     if ((m_editViewMode & kPanningMode) != 0) {
-        m_editViewMode = kEditMode;
+        StoreEditViewMode(kEditMode);
     }
     if (m_panel != nullptr) {
         m_panel->OnSize(static_cast<int32_t>(width), static_cast<int32_t>(height));

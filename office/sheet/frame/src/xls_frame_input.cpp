@@ -50,6 +50,7 @@ xlsSSView* xlsFrame::InputView()
     if (m_view == nullptr || m_view->getBook() != book()) {
         m_view = std::make_unique<xlsSSView>(book());
         m_view->getBookViewInfo()->setBorder(false);
+        m_view->setEditViewMode(m_editViewMode);
     }
     if (m_view->getSheet() != current) {
         m_view->setSheet(current);
@@ -163,7 +164,7 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             }
             m_pointerMsg = -1;
             int result = ToPanel(painter, kPointerUp, point.x, point.y, flags);
-            m_editViewMode = m_savedViewMode;
+            StoreEditViewMode(m_savedViewMode);
             return kept | (result & 0xFF);
         }
         case kPointerDoubleClick:

@@ -149,15 +149,9 @@ int xlsFrame::getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& hei
 
 void xlsFrame::paint(Painter* painter, int x, int y)
 {
-    xlsSheet* current = sheet();
-    if (painter == nullptr || painter->dc == nullptr || current == nullptr) {
+    if (painter == nullptr || painter->dc == nullptr || InputView() == nullptr) {
         return;
     }
-    if (m_view == nullptr || m_view->getBook() != book()) {
-        m_view = std::make_unique<xlsSSView>(book());
-        m_view->getBookViewInfo()->setBorder(false);
-    }
-    m_view->setSheet(current);
     xlsSheetViewInfo* info = m_view->getSheetViewInfo();
     if (info == nullptr) {
         return;

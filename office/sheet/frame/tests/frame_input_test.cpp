@@ -265,6 +265,23 @@ TEST_F(FrameEdit, DoneAndCancelReachTheWindowAsEnterAndEscape)
     EXPECT_TRUE(controller.calls.empty());
 }
 
+// The view shows selections by the mode the frame switches: it learns every change, the
+// mode a gesture began in coming back included.
+TEST_F(FrameInput, TheViewKeepsTheFramesMode)
+{
+    xlsSSView* view = frame->getPanel()->getView();
+    EXPECT_EQ(view->getEditViewMode(), frame->OnGetEditViewMode());
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    EXPECT_EQ(view->getEditViewMode(), xlsFrame::kEditMode);
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    EXPECT_EQ(view->getEditViewMode(), xlsFrame::kPanningMode);
+    Pointer(513, 100, 50);
+    Pointer(514, 100, 50);  // a tap switches to edit mode while it lasts
+    EXPECT_EQ(view->getEditViewMode(), xlsFrame::kPanningMode);
+    frame->OnShowToolBar(1, 100, 100);
+    EXPECT_EQ(view->getEditViewMode(), xlsFrame::kEditMode);
+}
+
 TEST_F(FrameEdit, TheToolBarBringsEditModeBack)
 {
     frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);

@@ -265,6 +265,8 @@ private:
     int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
     xlsSSView* InputView();
     int EditModeAndOne();
+    // The mode kept, and told to the view, which shows selections by it.
+    void StoreEditViewMode(int mode);
     // The view painted again in full at the next paint (its place kept).
     void MarkViewForRepaint();
     // The range the UI queries read: the first selected one, null without.
