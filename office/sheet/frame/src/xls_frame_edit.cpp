@@ -67,12 +67,10 @@ int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
 {
     // Protection is switched off again for the selected sheets with the sheet actions; the
     // mode is what the frame keeps until then.
-    if ((m_editViewMode & kPanningMode) != 0) {
+    if ((OnGetEditViewMode() & kPanningMode) != 0) {
         StoreEditViewMode(kEditMode);
     }
-    if (m_panel != nullptr) {
-        m_panel->OnSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    }
+    ResizePanel(width, height);
     MarkViewForRepaint();
     return 1;
 }

@@ -115,7 +115,7 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
                 edited = formula ? 1 : (OnEndEdit(painter, false, false) & 1);
             }
             if (m_pointerMsg == -1) {
-                m_savedViewMode = m_editViewMode;
+                m_savedViewMode = OnGetEditViewMode();
             }
             m_pointerMsg = msg;
             m_pointerFlags = flags;
@@ -172,14 +172,14 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             m_pointerFlags = flags;
             m_lastX = point.x;
             m_lastY = point.y;
-            m_savedViewMode = m_editViewMode;
+            m_savedViewMode = OnGetEditViewMode();
             return 0;
         case kGestureReset:
             m_pointerMsg = -1;
             m_pointerFlags = 0;
             m_lastX = point.x;
             m_lastY = point.y;
-            m_savedViewMode = m_editViewMode;
+            m_savedViewMode = OnGetEditViewMode();
             return 0;
         default: return ToPanel(painter, msg, point.x, point.y, flags);
     }
@@ -194,7 +194,7 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
     if (selection == nullptr || cells == nullptr || m_controller == nullptr) {
         return 0;
     }
-    const bool active = (m_editViewMode & kEditMode) != 0 || m_sendObjInfo != 0;
+    const bool active = (OnGetEditViewMode() & kEditMode) != 0 || m_sendObjInfo != 0;
     xlsPixelRect rowHeader;
     xlsPixelRect colHeader;
     const bool inHeader = (cells->getRowHdrRect(rowHeader) && Inside(rowHeader, m_lastX, m_lastY)) ||

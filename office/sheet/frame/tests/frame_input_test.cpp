@@ -150,6 +150,7 @@ protected:
             std::snprintf(buffer, kFormulaFieldBytes, "%s", EditField::text.c_str());
             return static_cast<int>(EditField::text.size());
         };
+        calls.setFormulaFieldText = [](const char* text) { EditField::text = text; };
         calls.getFormulaFieldSelection = [](int* s, int* e) {
             *s = EditField::start;
             *e = EditField::end;
@@ -280,6 +281,38 @@ TEST_F(FrameInput, TheViewKeepsTheFramesMode)
     EXPECT_EQ(view->getEditViewMode(), xlsFrame::kPanningMode);
     frame->OnShowToolBar(1, 100, 100);
     EXPECT_EQ(view->getEditViewMode(), xlsFrame::kEditMode);
+}
+
+// Leaving the panning overlay for plain panning empties the edit bar; a size given goes to
+// the window, switched or not.
+TEST_F(FrameEdit, ModeSwitchesSizeTheWindowAndEmptyTheEditBar)
+{
+    xlsSSView* view = frame->getPanel()->getView();
+    const struct {
+        int from, to;
+        bool emptied;
+    } kCases[] = {
+        {xlsFrame::kPanningOverlayShown, xlsFrame::kPanningMode, true},
+        {xlsFrame::kEditMode, xlsFrame::kPanningMode, false},
+        {xlsFrame::kPanningMode, xlsFrame::kEditMode, false},
+        {xlsFrame::kEditMode, xlsFrame::kEditMode, false},
+    };
+    int32_t width = 300;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        view->setEditViewMode(c.from);
+        EditField::text = "=A1";
+        ++width;
+        EXPECT_EQ(frame->OnSetEditViewMode(c.to, static_cast<unsigned>(width), 200, 1), 1);
+        EXPECT_EQ(frame->OnGetEditViewMode(), c.to);
+        EXPECT_EQ(EditField::text, c.emptied ? "" : "=A1");
+        const xlsPixelRect client = frame->getPanel()->getAdapter()->GetClientRect();
+        EXPECT_EQ(client.right + 1, width);
+        EXPECT_EQ(client.bottom + 1, 200);
+    }
+    // The frame's own switches pass no size and keep the window's.
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    EXPECT_EQ(frame->getPanel()->getAdapter()->GetClientRect().right + 1, width);
 }
 
 TEST_F(FrameEdit, TheToolBarBringsEditModeBack)

@@ -105,9 +105,12 @@ public:
     // leaving edit mode remembers the current sheet's protection.
     static constexpr int kEditMode = 1;
     static constexpr int kPanningMode = 2;
-    int OnGetEditViewMode() const { return m_editViewMode; }
+    // Set by the sheet view once it painted its panning overlay; panning all the same.
+    static constexpr int kPanningOverlayShown = 4;
+    // The word the view keeps (the frame's own until a view is made).
+    int OnGetEditViewMode() const;
     int OnSetEditViewMode(int mode, unsigned width, unsigned height, char repaint);
-    bool isPanningMode() const { return m_jBook != nullptr && (m_editViewMode & kEditMode) == 0; }
+    bool isPanningMode() const { return m_jBook != nullptr && (OnGetEditViewMode() & kEditMode) == 0; }
     void setSendObjInfo(char on) { m_sendObjInfo = on != 0 ? 1 : 0; }
     char isSendObjInfo() const { return static_cast<char>(m_sendObjInfo); }
 
@@ -267,6 +270,8 @@ private:
     int EditModeAndOne();
     // The mode kept, and told to the view, which shows selections by it.
     void StoreEditViewMode(int mode);
+    // The window takes the size, when one is given and it differs.
+    void ResizePanel(unsigned width, unsigned height);
     // The view painted again in full at the next paint (its place kept).
     void MarkViewForRepaint();
     // The range the UI queries read: the first selected one, null without.
