@@ -29,6 +29,24 @@ protected:
         return frame->getStatus(&painter, tagBPoint{x, y}, msg, flags, false);
     }
     xlsWndAdapter* Window() { return frame->getPanel()->getAdapter(); }
+    // Cells of 64 by 20 pixels.
+    void EvenCells()
+    {
+        sheet->getBook()->setColWidthInTwips(true);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+    }
+    // The window at 400 by 300 over even cells, painted once into the target.
+    xlsPaintTarget ShowWindow(view_testing::DeviceTarget& target)
+    {
+        EvenCells();
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target.dc();
+        Window()->setClientSize(400, 300);
+        Window()->paint(device);
+        return device;
+    }
 };
 
 TEST_F(FrameInput, ATapGivesTheWindowOnePressAndOneReleaseAtTheRelease)
@@ -341,14 +359,7 @@ TEST_F(FrameInput, FlicksPanAwayFromTheEdgesButNeverPastThem)
     view_testing::StartFonts();
     {
         view_testing::DeviceTarget target(400, 300);
-        sheet->getBook()->setColWidthInTwips(true);
-        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
-        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
-        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
-        xlsPaintTarget device;
-        device.dc = target.dc();
-        Window()->setClientSize(400, 300);
-        Window()->paint(device);
+        ShowWindow(target);
         painter.dc = target.dc();
         xlsRCList* rows = frame->getRCList(1);
         ASSERT_NE(rows, nullptr);
@@ -392,9 +403,7 @@ TEST_F(FrameInput, FlicksPanAwayFromTheEdgesButNeverPastThem)
 // page's size: headers and every row and column of the page, never below an A4 page.
 TEST_F(FrameInput, ThePageBoundaryKeepsTheScreenFilled)
 {
-    sheet->getBook()->setColWidthInTwips(true);
-    sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
-    sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+    EvenCells();
     const int32_t headerWidth = sheet->getHdrWidth();
     const int32_t headerHeight = sheet->getHdrHeight();
     const struct {
@@ -443,14 +452,7 @@ TEST_F(FrameInput, TheViewFollowsThePaintersPlace)
     view_testing::StartFonts();
     {
         view_testing::DeviceTarget target(400, 300);
-        sheet->getBook()->setColWidthInTwips(true);
-        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
-        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
-        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
-        xlsPaintTarget device;
-        device.dc = target.dc();
-        Window()->setClientSize(400, 300);
-        Window()->paint(device);
+        const xlsPaintTarget device = ShowWindow(target);
         const struct {
             int32_t top, offsetY, left, offsetX;
             int32_t shownTop, shownOffsetY, shownLeft, shownOffsetX;
