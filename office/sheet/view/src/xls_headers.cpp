@@ -26,7 +26,15 @@ constexpr int32_t kSelectedEdge = 0x0203402E;
 // across, its look would hang on where the first column starts and move with every scroll.
 constexpr int kShadeDownwards = 0;
 
+// A row or column after a hidden one: its header marks the place with a double line.
+bool AfterHidden(xlsSizer& sizer, int32_t index) { return index > 0 && sizer.getSize(index - 1) == 0; }
+
 }  // namespace
+
+int32_t xlsSheetPainter::LineColour(bool selected) const
+{
+    return selected && m_headersShowSelection ? kSelectedEdge : kSeparator;
+}
 
 void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                               int32_t colour1, int32_t colour2, const xlsPixelRect& clip)
@@ -172,8 +180,11 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatColNr(entry->index, label);
             }
-            PaintHeaderCell(label, {entry->start, oy, entry->end, yh}, false, isSelectedRCHeader(entry->index, false),
-                            LabelClip(m_cols, c));
+            const bool selected = isSelectedRCHeader(entry->index, false);
+            PaintHeaderCell(label, {entry->start, oy, entry->end, yh}, false, selected, LabelClip(m_cols, c));
+            if (AfterHidden(m_colSizer, entry->index)) {
+                m_dc->fillWithColor(entry->start - 1, oy, 2, yh - oy + 1, LineColour(selected));
+            }
         }
     }
     if (paintRowHeader && firstRowEntry <= lastRowEntry) {
@@ -190,8 +201,11 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatRowNr(entry->index, label);
             }
-            PaintHeaderCell(label, {ox, entry->start, xh, entry->end}, true, isSelectedRCHeader(entry->index, true),
-                            LabelClip(m_rows, r));
+            const bool selected = isSelectedRCHeader(entry->index, true);
+            PaintHeaderCell(label, {ox, entry->start, xh, entry->end}, true, selected, LabelClip(m_rows, r));
+            if (AfterHidden(m_rowSizer, entry->index)) {
+                m_dc->fillWithColor(ox, entry->start - 1, xh - ox + 1, 2, LineColour(selected));
+            }
         }
     }
     deselectFont();

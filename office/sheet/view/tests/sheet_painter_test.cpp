@@ -919,6 +919,25 @@ TEST_F(SheetPainter, SelectedRowsAndColumnsShowInTheirHeaders)
     EXPECT_EQ(target->Pixel(1, row5Start + 10), Kept(kRowBackground));
     EXPECT_EQ(target->Pixel(cStart - 65, 1), Kept(kEdge));
     EXPECT_EQ(target->Pixel(cEnd, 1), Kept(kSeparator));
+    // A hidden column or row leaves a double line at the start of the next one's header:
+    // in the edge colour on a selected one.
+    sheet->setColHidden(3, 3, true);
+    sheet->setRowHidden(6, 6, true);
+    selection->setSelection(7, 4);
+    view->invalidatePainter();
+    Paint();
+    const int32_t eStart = cStart + 64;  // D is hidden
+    const int32_t row8Start = row5Start + 2 * 20;
+    EXPECT_EQ(target->Pixel(eStart, 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(cStart, 1), target->Pixel(cStart + 5, 1));  // C follows no hidden column
+    EXPECT_EQ(target->Pixel(1, row8Start), Kept(kEdge));
+    selection->setSelection(0, 0);
+    Paint();
+    EXPECT_EQ(target->Pixel(eStart, 1), Kept(kSeparator));
+    EXPECT_EQ(target->Pixel(1, row8Start), Kept(kSeparator));
+    sheet->setColHidden(3, 3, false);
+    sheet->setRowHidden(6, 6, false);
+    view->invalidatePainter();
     // Panning: no header shows the selection.
     view->setEditViewMode(xlsSSView::kPanningMode);
     Paint();

@@ -235,6 +235,8 @@ private:
     int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
     // The header cell of one row or column entry, in its selected look or its plain one.
+    // The colour of a header's edge lines: dark when it shows selected.
+    int32_t LineColour(bool selected) const;
     void PaintHeaderCell(const xlsCharBuffer& label, const xlsPixelRect& cell, bool isRow, bool selected,
                          const xlsPixelRect& clip);
     // The borders of a row outside the painted ones, placed at (top, bottom).
