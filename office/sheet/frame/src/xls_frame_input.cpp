@@ -199,6 +199,14 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
     xlsPixelRect colHeader;
     const bool inHeader = (cells->getRowHdrRect(rowHeader) && Inside(rowHeader, m_lastX, m_lastY)) ||
                           (cells->getColHdrRect(colHeader) && Inside(colHeader, m_lastX, m_lastY));
+    const xlsViewBounds& client = view->getClientRect();
+    const xlsPixelRect cellArea{cells->getColList().getHeaderEnd() + 1, cells->getRowList().getHeaderEnd() + 1,
+                                client.x + client.width - 1, client.y + client.height - 1};
+    const bool inCells = Inside(cellArea, m_lastX, m_lastY);
+    const xlsSelectionRgn& handles = view->getSelectionRgn();
+    const bool inFillHandle = Inside(handles.fillHandle, m_lastX, m_lastY);
+    const bool inHeaderHandle = Inside(handles.headerHandle, m_lastX, m_lastY);
+    // Selected objects are not kept in the selection yet: none is hit-tested.
     const bool objects = selection->getObjectCount() > 0;
     switch (msg) {
         case kPointerMove:
@@ -209,11 +217,25 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
                 OnSetEditViewMode(kPanningMode, 0, 0, 0);
                 return 1;
             }
-            if (m_pointerMsg == kPointerDown && !objects && inHeader) {
-                return 2;
+            if (objects) {
+                return 1;
+            }
+            if (m_pointerMsg == kPointerDown) {
+                if (inHeader) {
+                    return 2;
+                }
+                // A drag from a handle resizes or fills: it needs edit mode, as a drag
+                // elsewhere only selects.
+                if (inHeaderHandle || (inFillHandle && selection->getRangeCount() > 0)) {
+                    return EditModeAndOne();
+                }
+                return 1;
+            }
+            if (inFillHandle || (inCells && m_autoFillMode)) {
+                return EditModeAndOne();
             }
             return 1;
-        case kPointerDown:
+        case kPointerDown: {
             if (!active) {
                 return 0;
             }
@@ -221,13 +243,13 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
                 EditModeAndOne();
                 return 2;
             }
-            // No object is selected while objects are not kept in the selection; a press
-            // away from the fill handle ends auto-fill.
-            if (m_autoFillMode) {
+            // A press away from the fill handle ends auto-fill.
+            if (m_autoFillMode && !inFillHandle) {
                 m_autoFillMode = false;
                 return 1;
             }
             return 0;
+        }
         case kPointerUp:
             if (!active) {
                 return m_pointerMsg == kPointerDown ? EditModeAndOne() : 0;
@@ -246,8 +268,9 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
             if (!active || (sheet() != nullptr && sheet()->isProtected())) {
                 return 0;
             }
-            const bool wholeLines = selection->isRowHeaderSelected() || selection->isColHeaderSelected();
-            if (inHeader || wholeLines) {
+            const bool wholeLines = selection->isCurWholeRows() || selection->isCurWholeCols() ||
+                                    selection->isRowHeaderSelected() || selection->isColHeaderSelected();
+            if (!inCells || m_controller->isEditingFormula() || wholeLines) {
                 return 0;
             }
             m_autoFillMode = !m_autoFillMode;

@@ -447,6 +447,69 @@ TEST_F(FrameInput, ThePageBoundaryKeepsTheScreenFilled)
 
 // The view takes the painter's first row and column and the pixels scrolled into them, and
 // hands the same back.
+// With object reports on, a drag in panning mode pans, but one from the fill handle or the
+// header handle needs edit mode: it fills or resizes. A press-and-hold starts auto-fill only
+// in the cells.
+TEST_F(FrameInput, DragsFromTheHandlesSwitchToEditMode)
+{
+    view_testing::StartFonts();
+    {
+        view_testing::DeviceTarget target(400, 300);
+        sheet->getViewInfo()->setShowRowHeading(true);
+        sheet->getViewInfo()->setShowColHeading(true);
+        const xlsPaintTarget device = ShowWindow(target);
+        xlsSSView* view = frame->getPanel()->getView();
+        xlsSheetViewInfo* info = view->getSheetViewInfo();
+        info->setShowSelections(1);
+        info->setAllowFillRange(true);
+        info->setAllowEditHeaders(true);
+        frame->setSendObjInfo(1);
+        auto centre = [](const xlsPixelRect& r) { return tagBPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+        const struct {
+            const char* what;
+            xlsTRange selected;
+            bool fromFillHandle, fromHeaderHandle;
+            int modeWhileDragging;
+        } kCases[] = {
+            {"a cell", xlsTRange(1, 1, 1, 1), false, false, xlsFrame::kPanningMode},
+            {"the fill handle", xlsTRange(1, 1, 1, 1), true, false, xlsFrame::kEditMode},
+            {"the header handle", xlsTRange(0, 2, xlsTRange::kLastRow, 2), false, true, xlsFrame::kEditMode},
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.what);
+            frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+            info->getSelection()->setSelection(c.selected);
+            view->calcSelectionRgn();
+            const xlsSelectionRgn& handles = view->getSelectionRgn();
+            tagBPoint from{250, 200};
+            if (c.fromFillHandle) {
+                ASSERT_FALSE(handles.fillHandle.isEmpty());
+                from = centre(handles.fillHandle);
+            } else if (c.fromHeaderHandle) {
+                ASSERT_FALSE(handles.headerHandle.isEmpty());
+                from = centre(handles.headerHandle);
+            }
+            Pointer(513, from.x, from.y);
+            Pointer(512, from.x + 10, from.y + 10);
+            EXPECT_EQ(frame->OnGetEditViewMode(), c.modeWhileDragging);
+            Pointer(514, from.x + 10, from.y + 10);
+            EXPECT_EQ(frame->OnGetEditViewMode(), xlsFrame::kPanningMode);  // the gesture's mode back
+        }
+        // Press-and-hold: auto-fill toggles in the cells, not in a header nor over whole lines.
+        info->getSelection()->setSelection(1, 1);
+        EXPECT_EQ(Pointer(4353, 10, 5) & 0xFF, 0);  // the column header
+        Pointer(4352, 10, 5);
+        EXPECT_EQ(Pointer(4353, 250, 200) & 0xFF, 1);
+        Pointer(4352, 250, 200);
+        info->getSelection()->setSelection(xlsTRange(0, 2, xlsTRange::kLastRow, 2));
+        EXPECT_EQ(Pointer(4353, 250, 200) & 0xFF, 0);
+        Pointer(4352, 250, 200);
+        Window()->paint(device);
+        made.reset();
+    }
+    view_testing::EndFonts();
+}
+
 TEST_F(FrameInput, TheViewFollowsThePaintersPlace)
 {
     view_testing::StartFonts();
