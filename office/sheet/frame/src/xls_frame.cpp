@@ -12,6 +12,7 @@
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetframe/sheet_ui_callbacks.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_func.h"
 #include "sheetmodel/xls_book.h"
@@ -350,18 +351,51 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
     return 1;
 }
 
-int xlsFrame::OnSetEditViewMode(int mode, unsigned, unsigned, char)
+int xlsFrame::OnGetEditViewMode() const { return m_view != nullptr ? m_view->getEditViewMode() : m_editViewMode; }
+
+int xlsFrame::OnSetEditViewMode(int mode, unsigned width, unsigned height, char repaint)
 {
-    // The panel's size and its repaint come with the sheet view.
-    if ((m_editViewMode & mode) != 0) {
+    const int current = OnGetEditViewMode();
+    if ((current & mode) != 0) {
+        ResizePanel(width, height);
         return 1;
     }
-    if ((m_editViewMode & kEditMode) != 0) {
-        const xlsSheet* current = sheet();
-        m_protectedSaved = current != nullptr && current->isProtected() ? 1 : 0;
+    if ((current & kEditMode) != 0) {
+        const xlsSheet* shown = sheet();
+        m_protectedSaved = shown != nullptr && shown->isProtected() ? 1 : 0;
+    } else if (current == kPanningOverlayShown && mode == kPanningMode) {
+        BOnSetFormulaFieldText("");  // the edit bar shows no cell while the sheet pans
     }
-    m_editViewMode = mode;
+    // Switching protection off again for the selected sheets on entering edit mode comes
+    // with the sheet actions.
+    StoreEditViewMode(mode);
+    ResizePanel(width, height);
+    if (repaint != 0) {
+        MarkViewForRepaint();
+    }
     return 1;
+}
+
+void xlsFrame::ResizePanel(unsigned width, unsigned height)
+{
+    // The frame's own switches pass no size: the window keeps its own.
+    if (m_panel == nullptr || width == 0 || height == 0) {
+        return;
+    }
+    const xlsPixelRect client = m_panel->getAdapter()->GetClientRect();
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    if (client.right + 1 != w || client.bottom + 1 != h) {
+        m_panel->OnSize(w, h);
+    }
+}
+
+void xlsFrame::StoreEditViewMode(int mode)
+{
+    m_editViewMode = mode;
+    if (m_view != nullptr) {
+        m_view->setEditViewMode(mode);
+    }
 }
 
 int xlsFrame::OnPrevPage()

@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int32_t kTremor = 2;
 constexpr unsigned kFirstNavigationKey = 33;
 constexpr unsigned kLastNavigationKey = 40;
+constexpr unsigned kEnterKey = 13;
+constexpr unsigned kEscapeKey = 27;
 
 bool Inside(const xlsPixelRect& rect, int32_t x, int32_t y)
 {
@@ -48,6 +51,7 @@ xlsSSView* xlsFrame::CurrentView()
         m_view = std::make_unique<xlsSSView>(book());
         m_view->getBookViewInfo()->setBorder(false);
         m_view->addViewListener(m_mainListener.get());
+        m_view->setEditViewMode(m_editViewMode);
     }
     if (m_view->getSheet() != current) {
         m_view->setSheet(current);
@@ -102,8 +106,17 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
     switch (msg) {
         case kPointerDown:
         case kPressAndHold: {
+            // A press ends a cell edit with its entry, taking over what the edit field
+            // holds; a formula being edited stays open for the reference the press picks.
+            int edited = 0;
+            const bool formula = m_controller != nullptr && m_controller->isEditingFormula();
+            if (isEditing()) {
+                getTextFromUI();
+                getSelectionFromUI();
+                edited = formula ? 1 : (OnEndEdit(painter, false, false) & 1);
+            }
             if (m_pointerMsg == -1) {
-                m_savedViewMode = m_editViewMode;
+                m_savedViewMode = OnGetEditViewMode();
             }
             m_pointerMsg = msg;
             m_pointerFlags = flags;
@@ -113,7 +126,10 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             if (status == 2) {
                 ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
             }
-            return status & 0xFF;
+            if (formula) {
+                MarkViewForRepaint();
+            }
+            return edited | (status & 0xFF);
         }
         case kPointerMove: {
             if (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold) {
@@ -149,7 +165,7 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             }
             m_pointerMsg = -1;
             int result = ToPanel(painter, kPointerUp, point.x, point.y, flags);
-            m_editViewMode = m_savedViewMode;
+            StoreEditViewMode(m_savedViewMode);
             return kept | (result & 0xFF);
         }
         case kPointerDoubleClick:
@@ -157,14 +173,14 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             m_pointerFlags = flags;
             m_lastX = point.x;
             m_lastY = point.y;
-            m_savedViewMode = m_editViewMode;
+            m_savedViewMode = OnGetEditViewMode();
             return 0;
         case kGestureReset:
             m_pointerMsg = -1;
             m_pointerFlags = 0;
             m_lastX = point.x;
             m_lastY = point.y;
-            m_savedViewMode = m_editViewMode;
+            m_savedViewMode = OnGetEditViewMode();
             return 0;
         default: return ToPanel(painter, msg, point.x, point.y, flags);
     }
@@ -179,11 +195,19 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
     if (selection == nullptr || cells == nullptr || m_controller == nullptr) {
         return 0;
     }
-    const bool active = (m_editViewMode & kEditMode) != 0 || m_sendObjInfo != 0;
+    const bool active = (OnGetEditViewMode() & kEditMode) != 0 || m_sendObjInfo != 0;
     xlsPixelRect rowHeader;
     xlsPixelRect colHeader;
     const bool inHeader = (cells->getRowHdrRect(rowHeader) && Inside(rowHeader, m_lastX, m_lastY)) ||
                           (cells->getColHdrRect(colHeader) && Inside(colHeader, m_lastX, m_lastY));
+    const xlsViewBounds& client = view->getClientRect();
+    const xlsPixelRect cellArea{cells->getColList().getHeaderEnd() + 1, cells->getRowList().getHeaderEnd() + 1,
+                                client.x + client.width - 1, client.y + client.height - 1};
+    const bool inCells = Inside(cellArea, m_lastX, m_lastY);
+    const xlsSelectionRgn& handles = view->getSelectionRgn();
+    const bool inFillHandle = Inside(handles.fillHandle, m_lastX, m_lastY);
+    const bool inHeaderHandle = Inside(handles.headerHandle, m_lastX, m_lastY);
+    // Selected objects are not kept in the selection yet: none is hit-tested.
     const bool objects = selection->getObjectCount() > 0;
     switch (msg) {
         case kPointerMove:
@@ -194,11 +218,25 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
                 OnSetEditViewMode(kPanningMode, 0, 0, 0);
                 return 1;
             }
-            if (m_pointerMsg == kPointerDown && !objects && inHeader) {
-                return 2;
+            if (objects) {
+                return 1;
+            }
+            if (m_pointerMsg == kPointerDown) {
+                if (inHeader) {
+                    return 2;
+                }
+                // A drag from a handle resizes or fills: it needs edit mode, as a drag
+                // elsewhere only selects.
+                if (inHeaderHandle || (inFillHandle && selection->getRangeCount() > 0)) {
+                    return EditModeAndOne();
+                }
+                return 1;
+            }
+            if (inFillHandle || (inCells && m_autoFillMode)) {
+                return EditModeAndOne();
             }
             return 1;
-        case kPointerDown:
+        case kPointerDown: {
             if (!active) {
                 return 0;
             }
@@ -206,13 +244,13 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
                 EditModeAndOne();
                 return 2;
             }
-            // No object is selected while objects are not kept in the selection; a press
-            // away from the fill handle ends auto-fill.
-            if (m_autoFillMode) {
+            // A press away from the fill handle ends auto-fill.
+            if (m_autoFillMode && !inFillHandle) {
                 m_autoFillMode = false;
                 return 1;
             }
             return 0;
+        }
         case kPointerUp:
             if (!active) {
                 return m_pointerMsg == kPointerDown ? EditModeAndOne() : 0;
@@ -231,8 +269,9 @@ int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
             if (!active || (sheet() != nullptr && sheet()->isProtected())) {
                 return 0;
             }
-            const bool wholeLines = selection->isRowHeaderSelected() || selection->isColHeaderSelected();
-            if (inHeader || wholeLines) {
+            const bool wholeLines = selection->isCurWholeRows() || selection->isCurWholeCols() ||
+                                    selection->isRowHeaderSelected() || selection->isColHeaderSelected();
+            if (!inCells || m_controller->isEditingFormula() || wholeLines) {
                 return 0;
             }
             m_autoFillMode = !m_autoFillMode;
@@ -279,4 +318,24 @@ void xlsFrame::focusLost(Painter*)
     if (xlsWndPanel* panel = getPanel()) {
         panel->focusLost();
     }
+}
+
+int xlsFrame::OnTextInput(Painter* painter, unsigned short& key)
+{
+    if (painter == nullptr || m_jBook == nullptr) {
+        return 0;
+    }
+    if (sheet() != nullptr && sheet()->isProtected()) {
+        return kProtected;
+    }
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr) {
+        return 0;
+    }
+    const bool cancel = key == kTextInputCancel;
+    if (cancel && m_controller != nullptr && m_controller->isEditingFormula()) {
+        MarkViewForRepaint();  // the reference picked for the formula goes
+    }
+    panel->keyPressed(TargetOf(painter), cancel ? kEscapeKey : kEnterKey, 0);
+    return 1;
 }

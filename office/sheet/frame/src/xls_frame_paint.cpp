@@ -2,10 +2,14 @@
 // painter's context, and gives the painter the page's size and the range in view.
 #include <algorithm>
 
+#include "painter/document_globals.h"
+#include "painter/page_map.h"
 #include "painter/painter.h"
 #include "painter/sheet_painting.h"
+#include "painter/zoom.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
+#include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -16,19 +20,69 @@ namespace {
 
 constexpr int32_t kTwipsPerPixel = 15;  // at 100 % and 96 dots an inch
 
-// Twips of the first `count` rows (or columns) that show, stopping past `limit`; widths in
-// characters counted at charTwips, as the view counts them.
+// The least document a sheet page makes, in twips: a portrait A4 page.
+constexpr int64_t kLeastDocWidthTwips = 5953;
+constexpr int64_t kLeastDocHeightTwips = 8419;
+
+// Twips of one row (or column), 0 when hidden; widths in characters counted at charTwips,
+// as the view counts them.
+int64_t LineTwips(xlsSheet* sheet, bool rows, int index, int32_t charTwips)
+{
+    if (rows) {
+        return sheet->isRowHidden(index) ? 0 : sheet->getRowHeight(index);
+    }
+    return xlsViewSizer::ColumnTwips(sheet, index, charTwips);
+}
+
+// Twips of the first `count` rows (or columns) that show, stopping past `limit`.
 int64_t ShownTwips(xlsSheet* sheet, bool rows, int count, int32_t charTwips, int64_t limit)
 {
     int64_t total = 0;
     for (int i = 0; i < count && total <= limit; ++i) {
-        if (rows) {
-            total += sheet->isRowHidden(i) ? 0 : sheet->getRowHeight(i);
-        } else {
-            total += xlsViewSizer::ColumnTwips(sheet, i, charTwips);
-        }
+        total += LineTwips(sheet, rows, i, charTwips);
     }
     return total;
+}
+
+// The twips of a character of the book's first font at the painter's resolution: what
+// widths kept in characters count (0 without a context).
+int32_t CharTwips(Painter* painter, xlsBook* book)
+{
+    if (painter->dc == nullptr || book->getFont(0) == nullptr) {
+        return 0;
+    }
+    xlsWindowDC dc(book, painter->dc, painter->dpiX, painter->dpiY);
+    dc.setFont(book->getFont(0));
+    const int32_t twips = dc.getCharWidthTwips(BChar(u'0'));
+    dc.finishFont();
+    return twips;
+}
+
+// Lines summed from the page's last upward: the highest first line (plus one) that still
+// fills the screen, 1 when all of them do not, and the twips of them all.
+struct PageLines {
+    int32_t highestFirst = 1;
+    int64_t twips = 0;
+};
+
+PageLines SumFromTheEnd(xlsSheet* sheet, bool rows, int count, int32_t charTwips, int64_t screenTwips)
+{
+    PageLines lines;
+    bool filled = false;
+    for (int i = count - 1; i >= 0; --i) {
+        lines.twips += LineTwips(sheet, rows, i, charTwips);
+        if (!filled && screenTwips > 0 && lines.twips >= screenTwips) {
+            lines.highestFirst = i + 1;
+            filled = true;
+        }
+    }
+    return lines;
+}
+
+// Screen pixels in twips at the zoom and resolution.
+int64_t ScreenTwips(int32_t pixels, int zoom, int dpi)
+{
+    return pixels <= 0 ? 0 : int64_t{pixels} * 1440 * 100 / (int64_t{dpi > 0 ? dpi : 96} * (zoom > 0 ? zoom : 100));
 }
 
 int ExtentHook(Painter* painter, int32_t* width, int32_t* height)
@@ -79,13 +133,7 @@ int xlsFrame::getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& hei
     }
     const int64_t limit = int64_t{kMostPagePixels} * kTwipsPerPixel;
     const xlsSheetViewInfo* info = current->getViewInfo();
-    int32_t charTwips = 0;
-    if (painter->dc != nullptr && book()->getFont(0) != nullptr) {
-        xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);
-        dc.setFont(book()->getFont(0));
-        charTwips = dc.getCharWidthTwips(BChar(u'0'));
-        dc.finishFont();
-    }
+    const int32_t charTwips = CharTwips(painter, book());
     int64_t w = ShownTwips(current, false, cols, charTwips, limit);
     int64_t h = ShownTwips(current, true, rows, charTwips, limit);
     if (info == nullptr || info->isShowRowHeading()) {
@@ -134,7 +182,45 @@ void xlsFrame::paint(Painter* painter, int x, int y)
     m_view->paint(&dc, painter->ptView.x, painter->ptView.y, w, h);
 }
 
-void xlsFrame::setRCInfo2Painter(Painter* painter, int)
+void xlsFrame::checkBoundary(Painter* painter)
+{
+    xlsSheet* current = sheet();
+    if (painter == nullptr || current == nullptr) {
+        return;
+    }
+    const xlsSheetViewInfo* info = current->getViewInfo();
+    const int64_t headerHeight = info == nullptr || info->isShowColHeading() ? current->getHdrHeight() : 0;
+    const int64_t headerWidth = info == nullptr || info->isShowRowHeading() ? current->getHdrWidth() : 0;
+    const int32_t charTwips = CharTwips(painter, book());
+    const BRect& screen = painter->paintRect;
+    const PageLines rows = SumFromTheEnd(current, true, painter->sheetRowCount, charTwips,
+                                         ScreenTwips(screen.bottom - screen.top, painter->zoom, painter->dpiY));
+    const PageLines cols = SumFromTheEnd(current, false, painter->sheetColCount, charTwips,
+                                         ScreenTwips(screen.right - screen.left, painter->zoom, painter->dpiX));
+    painter->sheetLastRow = rows.highestFirst;
+    painter->sheetLastCol = cols.highestFirst;
+    constexpr int64_t kMost = INT32_MAX;
+    painter->docWidthTwips =
+        static_cast<int32_t>(std::min(std::max(headerWidth + cols.twips, kLeastDocWidthTwips), kMost));
+    painter->docHeightTwips =
+        static_cast<int32_t>(std::min(std::max(headerHeight + rows.twips, kLeastDocHeightTwips), kMost));
+}
+
+void xlsFrame::setRCInfoFromPainter(Painter* painter)
+{
+    xlsRCList* rows = painter != nullptr ? getRCList(1) : nullptr;
+    xlsRCList* cols = painter != nullptr ? getRCList(0) : nullptr;
+    if (rows == nullptr || cols == nullptr) {
+        return;
+    }
+    rows->layoutFromStart(painter->sheetTopRow);
+    rows->setNewOffset(painter->sheetOffsetY);
+    cols->layoutFromStart(painter->sheetLeftCol);
+    cols->setNewOffset(painter->sheetOffsetX);
+    MarkViewForRepaint();
+}
+
+void xlsFrame::setRCInfo2Painter(Painter* painter, int flag)
 {
     if (painter == nullptr || m_view == nullptr) {
         return;
@@ -151,6 +237,19 @@ void xlsFrame::setRCInfo2Painter(Painter* painter, int)
     painter->sheetEndCol = shown->getColList().getLastRC() + 1;
     painter->sheetOffsetX = shown->getColList().getOffset();
     painter->sheetOffsetY = shown->getRowList().getOffset();
+    int rows = 0;
+    int cols = 0;
+    if (flag == 0 || painter->page == nullptr || checkMaxRC(painter, rows, cols) == 0) {
+        return;
+    }
+    painter->sheetRowCount = rows;
+    painter->sheetColCount = cols;
+    checkBoundary(painter);
+    setDocSize_Painter(painter);
+    int32_t leastZoom = 0;
+    int32_t mostZoom = 0;
+    getMinMaxZoom_Painter(painter, &leastZoom, &mostZoom);
+    makePageMap_Painter(painter, nullptr);
 }
 
 void RegisterSheetPainting()

@@ -54,6 +54,21 @@ int xlsFrame::getOffset(char rows)
     return list->getFrozenEnd() + 1 - span[0];
 }
 
+void xlsFrame::initPanningInfo()
+{
+    if (m_view != nullptr) {
+        m_view->invalidateFrame();
+    }
+}
+
+void xlsFrame::MarkViewForRepaint()
+{
+    if (m_view != nullptr) {
+        m_view->invalidateFrame();
+        m_view->invalidate();
+    }
+}
+
 int xlsFrame::getViewScale()
 {
     xlsSSView* view = CurrentView();

@@ -54,7 +54,7 @@ void xlsSheetPainter::DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect
     m_dc->setCellPens(false);
 }
 
-void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEntry)
+void xlsSheetPainter::paintBorder(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry)
 {
     const xlsRCListEntry* rowInfo = m_rows.getCell(rowEntry);
     int32_t row = rowInfo->index;
@@ -78,8 +78,11 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         int32_t col = m_cols.getCell(c)->index;
         if (const xlsMergedCells* range = getMergedCells(row, col)) {
-            bool lastRow =
-                rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
+            // Drawn once, at the range's last row and column among the painted ones: a
+            // range that runs on below them is drawn here too, or its sides through the
+            // painted rows would be missing.
+            bool lastRow = rowEntry == lastRowEntry || rowEntry + 1 >= m_rows.getEntryCount() ||
+                           m_rows.getCell(rowEntry + 1)->index > range->getRow2();
             bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
             if (lastRow && lastCol) {
                 xlsPixelRect rect = MergedRect(*range, rowEntry, c);
@@ -104,11 +107,53 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     }
 }
 
+int32_t xlsSheetPainter::SizeBetween(xlsSizer& sizer, int32_t first, int32_t last)
+{
+    int64_t pixels = 0;
+    for (int32_t i = first; i <= last;) {
+        const int32_t runEnd = std::min(std::max(sizer.getRunEnd(i), i), last);
+        pixels += static_cast<int64_t>(sizer.getSize(i)) * (runEnd - i + 1);
+        i = runEnd + 1;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(pixels, INT32_MAX));
+}
+
+xlsPixelRect xlsSheetPainter::checkMergedCells(const xlsTRange& range, int32_t row, int32_t col,
+                                               const xlsPixelRect& cell)
+{
+    xlsPixelRect rect = cell;
+    rect.top -= SizeBetween(m_rowSizer, range.getRow1(), row - 1);
+    rect.bottom += SizeBetween(m_rowSizer, row + 1, range.getRow2());
+    rect.left -= SizeBetween(m_colSizer, range.getCol1(), col - 1);
+    rect.right += SizeBetween(m_colSizer, col + 1, range.getCol2());
+    return rect;
+}
+
+int xlsSheetPainter::checkMergedCells(const xlsTRange& range, int32_t row, int32_t top, int32_t bottom, int colEntry,
+                                      int lastColEntry, xlsPixelRect& rect)
+{
+    const xlsRCListEntry* column = m_cols.getCell(colEntry);
+    rect = checkMergedCells(range, row, column->index, {column->start, top, column->end, bottom});
+    int last = colEntry;
+    while (last < lastColEntry && m_cols.getCell(last + 1)->index <= range.getCol2() &&
+           m_cols.getCell(last + 1)->index > m_cols.getCell(last)->index) {
+        ++last;
+    }
+    return last;
+}
+
 void xlsSheetPainter::SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col,
                                       int32_t left, int32_t right, bool itsRightSide)
 {
-    if (getMergedCells(row, col) != nullptr) {
-        return;  // a merged neighbour's border goes around its range, drawn by its own entry
+    if (const xlsMergedCells* range = getMergedCells(row, col)) {
+        // A range reaching into the painted columns is drawn with them; one wholly beside
+        // them still lays its side on their edge.
+        const bool beside = itsRightSide ? range->getCol2() <= col : range->getCol1() >= col;
+        if (beside) {
+            DrawBorderOf(getPaintFormat(m_sheet->getRow(range->getRow1()), range->getRow1(), range->getCol1()),
+                         checkMergedCells(*range, row, col, {left, top, right, bottom}), true, true);
+        }
+        return;
     }
     DrawBorderOf(getPaintFormat(rowObject, row, col), {left, top, right, bottom}, !itsRightSide, itsRightSide);
 }
@@ -150,15 +195,25 @@ void xlsSheetPainter::paintBorderFromRight(int32_t top, int32_t bottom, int32_t 
     SideOfNeighbour(top, bottom, row, rowObject, col, last->end + 1, last->end + m_colSizer.getSize(col), false);
 }
 
-void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry,
+                                          int32_t paintedRow)
 {
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* column = m_cols.getCell(c);
-        if (getMergedCells(row, column->index) == nullptr) {
+        const xlsMergedCells* range = getMergedCells(row, column->index);
+        if (range == nullptr) {
             DrawBorderOf(getPaintFormat(rowObject, row, column->index), {column->start, top, column->end, bottom}, true,
                          true);
+            continue;
         }
+        xlsPixelRect rect;
+        const int last = checkMergedCells(*range, row, top, bottom, c, lastColEntry, rect);
+        if (paintedRow < range->getRow1() || paintedRow > range->getRow2()) {
+            DrawBorderOf(getPaintFormat(m_sheet->getRow(range->getRow1()), range->getRow1(), range->getCol1()), rect,
+                         true, true);
+        }
+        c = last;
     }
 }
 
@@ -170,7 +225,8 @@ void xlsSheetPainter::paintBorderFromAbove(int firstRowEntry, int firstColEntry,
         --row;
     }
     if (row >= 0) {
-        NeighbourRowBorders(row, first->start - m_rowSizer.getSize(row), first->start - 1, firstColEntry, lastColEntry);
+        NeighbourRowBorders(row, first->start - m_rowSizer.getSize(row), first->start - 1, firstColEntry, lastColEntry,
+                            first->index);
     }
 }
 
@@ -185,6 +241,7 @@ void xlsSheetPainter::paintBorderFromBelow(int lastRowEntry, int firstColEntry, 
         ++row;
     }
     if (row <= xlsTRange::kLastRow) {
-        NeighbourRowBorders(row, last->end + 1, last->end + m_rowSizer.getSize(row), firstColEntry, lastColEntry);
+        NeighbourRowBorders(row, last->end + 1, last->end + m_rowSizer.getSize(row), firstColEntry, lastColEntry,
+                            last->index);
     }
 }

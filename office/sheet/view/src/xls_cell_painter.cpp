@@ -75,13 +75,8 @@ xlsPixelRect xlsSheetPainter::MergedRect(const xlsTRange& range, int rowEntry, i
         while (n > 0 && list.getCell(n - 1)->index >= first && list.getCell(n - 1)->index < list.getCell(n)->index) {
             --n;
         }
-        start = list.getCell(n)->start;
-        for (int32_t i = first; i < list.getCell(n)->index; ++i) {
-            start -= sizer.getSize(i);
-        }
-        for (int32_t i = list.getCell(entry)->index + 1; i <= last; ++i) {
-            end += sizer.getSize(i);
-        }
+        start = list.getCell(n)->start - SizeBetween(sizer, first, list.getCell(n)->index - 1);
+        end += SizeBetween(sizer, list.getCell(entry)->index + 1, last);
     };
     reach(m_rows, m_rowSizer, rowEntry, range.getRow1(), range.getRow2(), rect.top, rect.bottom);
     reach(m_cols, m_colSizer, colEntry, range.getCol1(), range.getCol2(), rect.left, rect.right);
@@ -455,7 +450,7 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
         paintRow(r, lastRowEntry, firstColEntry, lastColEntry, rowsScroll, colsScroll);
     }
     for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
-        paintBorder(r, firstColEntry, lastColEntry);
+        paintBorder(r, lastRowEntry, firstColEntry, lastColEntry);
     }
     paintBorderFromBelow(lastRowEntry, firstColEntry, lastColEntry, rowsScroll);
     m_dc->restoreClip();

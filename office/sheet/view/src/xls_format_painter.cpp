@@ -32,6 +32,12 @@ std::vector<xlsSheet*> xlsSSController::getSelectedSheets() const
     return sheets;
 }
 
+bool xlsSSController::isSelectedSheetProtected() const
+{
+    const std::vector<xlsSheet*> sheets = getSelectedSheets();
+    return std::any_of(sheets.begin(), sheets.end(), [](const xlsSheet* sheet) { return sheet->isProtected(); });
+}
+
 void xlsSSController::startFormatPaint()
 {
     xlsSelection* selection = Selection();

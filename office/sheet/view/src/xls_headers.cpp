@@ -17,11 +17,24 @@ constexpr int32_t kRowBackground = 0x02DCDCDC;
 constexpr int32_t kCorner = 0x02DCDCDC;
 constexpr int32_t kSeparator = 0x027E7E74;
 constexpr int32_t kLabel = 0x02000000;
+constexpr int32_t kSelectedLabel = 0x02FFFFFF;
+constexpr int32_t kSelectedColumnTop = 0xFBBB7D;
+constexpr int32_t kSelectedColumnBottom = 0xEE9B4A;
+constexpr int32_t kSelectedRow = 0x02F3A85F;
+constexpr int32_t kSelectedEdge = 0x0203402E;
 // The column header shades from its top to its bottom, the same all along the strip: shaded
 // across, its look would hang on where the first column starts and move with every scroll.
 constexpr int kShadeDownwards = 0;
 
+// A row or column after a hidden one: its header marks the place with a double line.
+bool AfterHidden(xlsSizer& sizer, int32_t index) { return index > 0 && sizer.getSize(index - 1) == 0; }
+
 }  // namespace
+
+int32_t xlsSheetPainter::LineColour(bool selected) const
+{
+    return selected && m_headersShowSelection ? kSelectedEdge : kSeparator;
+}
 
 void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                               int32_t colour1, int32_t colour2, const xlsPixelRect& clip)
@@ -86,6 +99,62 @@ xlsFont xlsSheetPainter::headerFont()
     return font;
 }
 
+bool xlsSheetPainter::isSelectedRCHeader(int32_t index, bool isRow) const
+{
+    const xlsSelection* selection = m_viewInfo != nullptr ? m_viewInfo->getSelection() : nullptr;
+    if (selection == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < selection->getRangeCount(); ++i) {
+        const xlsTRange& range = selection->getRange(i);
+        const int32_t first = isRow ? range.getRow1() : range.getCol1();
+        const int32_t last = isRow ? range.getRow2() : range.getCol2();
+        if (index >= first && index <= last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void xlsSheetPainter::PaintHeaderCell(const xlsCharBuffer& label, const xlsPixelRect& cell, bool isRow, bool selected,
+                                      const xlsPixelRect& clip)
+{
+    if (!selected || !m_headersShowSelection) {
+        drawHdr(label, cell.left, cell.top, cell.right - 1, cell.bottom - 1, -1, -1, clip);
+        if (isRow) {
+            m_dc->fillWithColor(cell.left, cell.bottom, cell.right - cell.left + 1, 1, kSeparator);
+        } else {
+            m_dc->fillWithColor(cell.right, cell.top, 1, cell.bottom - cell.top + 1, kSeparator);
+        }
+        return;
+    }
+    // The selected look fills the whole cell, so a scrolling one keeps it out of the
+    // frozen part's header as it does its label.
+    const bool clipped = !clip.isEmpty();
+    if (clipped && m_dc->narrowClip(clip) == 2) {
+        m_dc->restoreClip();
+        return;
+    }
+    m_dc->setTextColor(kSelectedLabel);
+    const int32_t width = cell.right - cell.left;
+    const int32_t height = cell.bottom - cell.top;
+    if (isRow) {
+        drawHdr(label, cell.left, cell.top, cell.right, cell.bottom, kSelectedRow, kSelectedRow, clip);
+        m_dc->fillWithColor(cell.left, cell.top - 1, width + 1, 1, kSelectedEdge);
+        m_dc->fillWithColor(cell.left, cell.bottom, width + 1, 1, kSelectedEdge);
+        m_dc->fillWithColor(cell.right, cell.top, 1, height, kSelectedEdge);
+    } else {
+        drawHdr(label, cell.left, cell.top, cell.right, cell.bottom, kSelectedColumnTop, kSelectedColumnBottom, clip);
+        m_dc->fillWithColor(cell.left - 1, cell.top, 1, height + 1, kSelectedEdge);
+        m_dc->fillWithColor(cell.right, cell.top, 1, height + 1, kSelectedEdge);
+        m_dc->fillWithColor(cell.left, cell.bottom, width, 1, kSelectedEdge);
+    }
+    m_dc->setTextColor(kLabel);
+    if (clipped) {
+        m_dc->restoreClip();
+    }
+}
+
 bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry,
                                   bool paintRowHeader, bool paintColHeader)
 {
@@ -101,6 +170,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
         int32_t start = m_cols.getCell(firstColEntry)->start;
         int32_t end = m_cols.getCell(lastColEntry)->end;
         drawHdr(xlsCharBuffer(), start, oy, end, yh, kColumnTop, kColumnBottom);
+        m_dc->fillWithColor(xh, yh, end - xh + 1, 1, kSeparator);
         for (int c = firstColEntry; c <= lastColEntry; ++c) {
             const xlsRCListEntry* entry = m_cols.getCell(c);
             label.clear();
@@ -110,15 +180,18 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatColNr(entry->index, label);
             }
-            drawHdr(label, entry->start, oy, entry->end - 1, yh - 1, -1, -1, LabelClip(m_cols, c));
-            m_dc->fillWithColor(entry->end, oy, 1, yh - oy + 1, kSeparator);
+            const bool selected = isSelectedRCHeader(entry->index, false);
+            PaintHeaderCell(label, {entry->start, oy, entry->end, yh}, false, selected, LabelClip(m_cols, c));
+            if (AfterHidden(m_colSizer, entry->index)) {
+                m_dc->fillWithColor(entry->start - 1, oy, 2, yh - oy + 1, LineColour(selected));
+            }
         }
-        m_dc->fillWithColor(xh, yh, end - xh + 1, 1, kSeparator);
     }
     if (paintRowHeader && firstRowEntry <= lastRowEntry) {
         int32_t start = m_rows.getCell(firstRowEntry)->start;
         int32_t end = m_rows.getCell(lastRowEntry)->end;
         drawHdr(xlsCharBuffer(), ox, start, xh, end, kRowBackground, kRowBackground);
+        m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
         for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
             const xlsRCListEntry* entry = m_rows.getCell(r);
             label.clear();
@@ -128,10 +201,12 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatRowNr(entry->index, label);
             }
-            drawHdr(label, ox, entry->start, xh - 1, entry->end - 1, -1, -1, LabelClip(m_rows, r));
-            m_dc->fillWithColor(ox, entry->end, xh - ox + 1, 1, kSeparator);
+            const bool selected = isSelectedRCHeader(entry->index, true);
+            PaintHeaderCell(label, {ox, entry->start, xh, entry->end}, true, selected, LabelClip(m_rows, r));
+            if (AfterHidden(m_rowSizer, entry->index)) {
+                m_dc->fillWithColor(ox, entry->start - 1, xh - ox + 1, 2, LineColour(selected));
+            }
         }
-        m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
     }
     deselectFont();
     if (xh > ox && yh > oy) {

@@ -247,6 +247,7 @@ bool xlsSSView::startPaint(xlsWindowDC* dc, bool checkLayout)
     }
     if (m_paintNesting == 1) {
         painter->init(dc);
+        painter->setHeadersShowSelection((m_editViewMode & kEditMode) != 0);
         m_paintDC = dc;
         if (checkLayout) {
             painter->checkLayout();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ebase/tq_text.h"
 #include "sheetview/xls_controller.h"
 
 namespace view_testing {
@@ -29,6 +30,26 @@ public:
     bool move(int32_t x, int32_t y) override { return Note("move", x, y) && mouserAgrees; }
     bool dblClk(int32_t x, int32_t y) override { return Note("dblClk", x, y) && mouserAgrees; }
     bool wantMovesWithMouseUp() const override { return hover; }
+    bool isEditing() const override { return editing; }
+    bool isEditingFormula() const override { return editing && formula; }
+    void setEditText(const BString& text) override
+    {
+        std::string utf8(text.length() * 4 + 1, '\0');
+        const int n = FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.unicode()),
+                                           static_cast<int>(text.length()), utf8.data(), static_cast<int>(utf8.size()));
+        utf8.resize(static_cast<size_t>(n));
+        calls.push_back("text " + utf8);
+    }
+    void setEditSelection(int start, int end) override
+    {
+        calls.push_back("caret " + std::to_string(start) + "," + std::to_string(end));
+    }
+    bool endEdit(bool commit, bool asArray) override
+    {
+        calls.push_back(std::string("endEdit") + (commit ? " commit" : " cancel") + (asArray ? " array" : ""));
+        editing = false;
+        return true;
+    }
 
     bool Note(const char* what, int32_t x, int32_t y)
     {
@@ -40,6 +61,8 @@ public:
     int classNumber = 0;
     bool mouserAgrees = true;
     bool hover = false;
+    bool editing = false;  // a cell edit runs until it is ended
+    bool formula = false;  // ...and edits a formula
 };
 
 }  // namespace view_testing

@@ -335,6 +335,57 @@ TEST_F(SheetPainter, BordersKeepTheirPrecedence)
     EXPECT_EQ(target->Pixel(62, RowTop(6) + 10), kRed);  // the rest of A's thick side
 }
 
+// A merged range just outside the painted cells keeps its border on their edge: each strip
+// painted alone looks as the whole sheet painted at once.
+TEST_F(SheetPainter, AMergedNeighbourKeepsItsBorderOnThePaintedEdge)
+{
+    const struct {
+        const char* what;
+        xlsTRange range;
+        Look look;
+        int32_t x, y, w, h;  // the strip painted alone
+    } kCases[] = {
+        {"above", {2, 1, 3, 2}, {.borderBottom = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+        {"below", {6, 1, 7, 2}, {.borderTop = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+        {"left", {2, 0, 3, 0}, {.borderRight = xlsBorder::kThick}, 64, 0, 128, kHeight},
+        {"right", {2, 3, 3, 3}, {.borderLeft = xlsBorder::kThick}, 64, 0, 128, kHeight},
+        {"through", {3, 1, 6, 1}, {.borderLeft = xlsBorder::kThick}, 0, RowTop(4), kWidth, 40},
+    };
+    for (const auto& c : kCases) {
+        view.reset();
+        sheet->addMergeCell(
+            new xlsMergedCells(c.range.getRow1(), c.range.getCol1(), c.range.getRow2(), c.range.getCol2()));
+        for (int32_t r = c.range.getRow1(); r <= c.range.getRow2(); ++r) {
+            for (int32_t col = c.range.getCol1(); col <= c.range.getCol2(); ++col) {
+                Styled(r, col, c.look);
+            }
+        }
+        Paint();
+        std::vector<uint32_t> whole;
+        for (int32_t y = c.y; y < c.y + c.h; ++y) {
+            for (int32_t x = c.x; x < c.x + c.w; ++x) {
+                whole.push_back(target->Pixel(x, y));
+            }
+        }
+        Paint(c.x, c.y, c.w, c.h);
+        size_t i = 0;
+        int differing = 0;
+        for (int32_t y = c.y; y < c.y + c.h; ++y) {
+            for (int32_t x = c.x; x < c.x + c.w; ++x) {
+                differing += target->Pixel(x, y) != whole[i++] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_TRUE(Inked(c.x, c.y, c.x + c.w - 1, c.y + c.h - 1)) << c.what;
+        sheet->removeMergedCells(c.range);
+        for (int32_t r = c.range.getRow1(); r <= c.range.getRow2(); ++r) {
+            for (int32_t col = c.range.getCol1(); col <= c.range.getCol2(); ++col) {
+                Styled(r, col, {});
+            }
+        }
+    }
+}
+
 // Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
 // to 2 below, 24 columns from the cell's second; '#' ink, '.' none.
 TEST_F(SheetPainter, EachBorderStyleDrawsItsPattern)
@@ -796,6 +847,102 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
     }
     EXPECT_GT(target->Pixel(columnB, 1) & 0xFF, target->Pixel(columnB, headerEnds[0] - 2) & 0xFF);
     EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
+}
+
+// A device colour (0x02BBGGRR) as the 16-bit target keeps it (0x00RRGGBB).
+uint32_t Kept(uint32_t device)
+{
+    const uint32_t r = device & 0xF8;
+    const uint32_t g = (device >> 8) & 0xFC;
+    const uint32_t b = (device >> 16) & 0xF8;
+    return (r << 16) | (g << 8) | b;
+}
+
+// Headers of the rows and columns the selection holds: blue with white labels and dark
+// edges in edit mode; their neighbours, and every header while panning, keep the plain look.
+TEST_F(SheetPainter, SelectedRowsAndColumnsShowInTheirHeaders)
+{
+    constexpr uint32_t kEdge = 0x0203402E;
+    constexpr uint32_t kSelectedRow = 0x02F3A85F;
+    constexpr uint32_t kRowBackground = 0x02DCDCDC;
+    constexpr uint32_t kSeparator = 0x027E7E74;
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    Paint();
+    xlsSelection* selection = view->getSheetViewInfo()->getSelection();
+    selection->setSelection(0, 2, xlsTRange::kLastRow, 2, 0, 2);  // column C whole
+    Paint();
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t xh = painter->getColList().getHeaderEnd();
+    const int32_t yh = painter->getRowList().getHeaderEnd();
+    const int32_t cStart = xh + 1 + 2 * 64;
+    const int32_t cEnd = cStart + 63;
+    const int32_t row5Start = yh + 1 + 4 * 20;
+    auto brightIn = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        int n = 0;
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; ++x) {
+                n += (target->Pixel(x, y) >> 16) > 0xE0 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // Column C: a blue gradient (more blue than red), edges left and right of it and along
+    // its bottom, its letter in white; B's header beside it stays grey. The column holds
+    // every row, so the row headers show selected.
+    for (int32_t y : {1, yh / 2, yh - 1}) {
+        const uint32_t p = target->Pixel(cStart + 2, y);
+        EXPECT_GT(p & 0xFF, p >> 16) << y;
+        const uint32_t grey = target->Pixel(cStart - 62, y);
+        EXPECT_EQ(grey >> 16, grey & 0xFF) << y;
+        EXPECT_EQ(target->Pixel(cStart - 1, y), Kept(kEdge)) << y;
+        EXPECT_EQ(target->Pixel(cEnd, y), Kept(kEdge)) << y;
+    }
+    EXPECT_EQ(target->Pixel(cStart + 30, yh), Kept(kEdge));
+    EXPECT_GT(brightIn(cStart, 0, cEnd - 1, yh - 1), 0);
+    EXPECT_EQ(target->Pixel(1, row5Start - 10), Kept(kSelectedRow));
+    // Row 5 whole: the solid selected fill, dark edges above, below and at its right; row 4
+    // keeps its grey, its label stays black.
+    selection->setSelection(4, 0, 4, xlsTRange::kLastCol, 4, 0);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, row5Start + 10), Kept(kSelectedRow));
+    EXPECT_EQ(target->Pixel(1, row5Start - 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(1, row5Start + 19), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(xh, row5Start + 10), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(1, row5Start - 10), Kept(kRowBackground));
+    EXPECT_GT(brightIn(0, row5Start, xh - 1, row5Start + 18), 0);
+    EXPECT_EQ(brightIn(0, row5Start - 20, xh - 1, row5Start - 2), 0);
+    // A single cell: its row and its column.
+    selection->setSelection(1, 1);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, yh + 1 + 20 + 10), Kept(kSelectedRow));
+    EXPECT_EQ(target->Pixel(1, row5Start + 10), Kept(kRowBackground));
+    EXPECT_EQ(target->Pixel(cStart - 65, 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(cEnd, 1), Kept(kSeparator));
+    // A hidden column or row leaves a double line at the start of the next one's header:
+    // in the edge colour on a selected one.
+    sheet->setColHidden(3, 3, true);
+    sheet->setRowHidden(6, 6, true);
+    selection->setSelection(7, 4);
+    view->invalidatePainter();
+    Paint();
+    const int32_t eStart = cStart + 64;  // D is hidden
+    const int32_t row8Start = row5Start + 2 * 20;
+    EXPECT_EQ(target->Pixel(eStart, 1), Kept(kEdge));
+    EXPECT_EQ(target->Pixel(cStart, 1), target->Pixel(cStart + 5, 1));  // C follows no hidden column
+    EXPECT_EQ(target->Pixel(1, row8Start), Kept(kEdge));
+    selection->setSelection(0, 0);
+    Paint();
+    EXPECT_EQ(target->Pixel(eStart, 1), Kept(kSeparator));
+    EXPECT_EQ(target->Pixel(1, row8Start), Kept(kSeparator));
+    sheet->setColHidden(3, 3, false);
+    sheet->setRowHidden(6, 6, false);
+    view->invalidatePainter();
+    // Panning: no header shows the selection.
+    view->setEditViewMode(xlsSSView::kPanningMode);
+    Paint();
+    EXPECT_EQ(target->Pixel(1, yh + 1 + 20 + 10), Kept(kRowBackground));
+    EXPECT_EQ(target->Pixel(cStart - 62, 1), target->Pixel(cStart + 2, 1));
 }
 
 }  // namespace

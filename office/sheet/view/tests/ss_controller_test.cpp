@@ -175,6 +175,29 @@ TEST_F(Controller, RefusedPaintsChangeNothingAndDisarm)
     }
 }
 
+// Protection counts on the selected sheets only: the view's own when none is marked.
+TEST_F(Controller, AProtectedSheetCountsWhenItIsSelected)
+{
+    ASSERT_EQ(book->insertSheets(1, 1), 1);
+    xlsSheet* other = book->getSheet(1);
+    const struct {
+        const char* what;
+        bool ownProtected, otherProtected, otherSelected, answer;
+    } kCases[] = {
+        {"none protected", false, false, true, false},
+        {"own protected", true, false, false, true},
+        {"another, not selected", false, true, false, false},
+        {"another, selected too", false, true, true, true},
+    };
+    for (const auto& c : kCases) {
+        sheet->setEnableProtection(c.ownProtected, false);
+        other->setEnableProtection(c.otherProtected, false);
+        view->getBookViewInfo()->setSheetSelected(0, c.otherSelected);
+        view->getBookViewInfo()->setSheetSelected(1, c.otherSelected);
+        EXPECT_EQ(controller->isSelectedSheetProtected(), c.answer) << c.what;
+    }
+}
+
 TEST_F(Controller, AClickOntoManyEmptyPositionsDoesNotPaint)
 {
     struct Case {

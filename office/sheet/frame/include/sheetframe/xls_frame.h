@@ -105,9 +105,12 @@ public:
     // leaving edit mode remembers the current sheet's protection.
     static constexpr int kEditMode = 1;
     static constexpr int kPanningMode = 2;
-    int OnGetEditViewMode() const { return m_editViewMode; }
+    // Set by the sheet view once it painted its panning overlay; panning all the same.
+    static constexpr int kPanningOverlayShown = 4;
+    // The word the view keeps (the frame's own until a view is made).
+    int OnGetEditViewMode() const;
     int OnSetEditViewMode(int mode, unsigned width, unsigned height, char repaint);
-    bool isPanningMode() const { return m_jBook != nullptr && (m_editViewMode & kEditMode) == 0; }
+    bool isPanningMode() const { return m_jBook != nullptr && (OnGetEditViewMode() & kEditMode) == 0; }
     void setSendObjInfo(char on) { m_sendObjInfo = on != 0 ? 1 : 0; }
     char isSendObjInfo() const { return static_cast<char>(m_sendObjInfo); }
 
@@ -123,7 +126,15 @@ public:
     // kMostPagePixels a side). 0 without a book or sheet.
     static constexpr int32_t kMostPagePixels = 16384;
     void paint(Painter* painter, int x, int y);
+    // With flag, the page's rows and columns, the highest first row and column, the
+    // document's size, zoom range and page map follow as well.
     void setRCInfo2Painter(Painter* painter, int flag);
+    // The view laid out from the painter's first row and column and their offsets.
+    void setRCInfoFromPainter(Painter* painter);
+    // The painter's highest first row and column (plus one; 1 when the page fits the
+    // screen) and the document's size in twips: headers and all rows and columns of the
+    // page, at least an A4 page.
+    void checkBoundary(Painter* painter);
     int getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height);
 
     // Saving and state.
@@ -164,6 +175,19 @@ public:
     void keyReleased(Painter* painter, unsigned key, unsigned flags);
     void focusGained(Painter* painter);
     void focusLost(Painter* painter);
+    // The cell edit (src/xls_frame_edit.cpp): whether the controller edits a cell; the edit
+    // field's text and caret handed to it; the edit ended, with its entry unless cancelled
+    // (from the UI: the field's text and caret taken first), 1 when one was ended.
+    bool isEditing() const;
+    void getTextFromUI();
+    void getSelectionFromUI();
+    int OnEndEdit(Painter* painter, bool cancel, bool fromUI);
+    // The interface's done (any key) or cancel (key 1) for the cell edit: Enter or Escape to
+    // the window. 1, 0 without a painter or book, kProtected on a protected sheet.
+    static constexpr unsigned short kTextInputCancel = 1;
+    int OnTextInput(Painter* painter, unsigned short& key);
+    // The tool bar shown: panning gives way to edit mode; the window takes the size.
+    int OnShowToolBar(char show, unsigned width, unsigned height);
     // The controller the sheet window hands its input to (null: none, input is ignored).
     void setController(xlsController* controller);
     // The sheet window, made with the sheet view at the first need.
@@ -187,6 +211,8 @@ public:
     void setDrawing_ActionZoom(char drawing) { m_zoomDrawing = drawing != 0; }
     int getOrgScale_ActionZoom() const { return m_zoomOrgScale; }
     char isDrawing_ActionZoom() const { return m_zoomDrawing ? 1 : 0; }
+    // The view's record of a pan waiting to be painted is dropped: the next paint is whole.
+    void initPanningInfo();
     bool isFlick() const { return m_flick; }
     // 1 when the flick pans (panning mode), else 0.
     int startFlick(Painter* painter);
@@ -244,6 +270,12 @@ private:
     // listener; null without a sheet.
     xlsSSView* CurrentView();
     int EditModeAndOne();
+    // The mode kept, and told to the view, which shows selections by it.
+    void StoreEditViewMode(int mode);
+    // The window takes the size, when one is given and it differs.
+    void ResizePanel(unsigned width, unsigned height);
+    // The view painted again in full at the next paint (its place kept).
+    void MarkViewForRepaint();
     // The range the UI queries read: the first selected one, null without.
     const xlsTRange* FirstSelectedRange();
     int LineSize(bool rows, unsigned short& points);

@@ -60,4 +60,13 @@ public:
     virtual void checkInvertedObject(xlsWindowDC* /*dc*/) {}
     // Ends the edit in progress without taking it.
     virtual void cancelEdit() {}
+
+    // ---- the cell being edited ----
+    virtual bool isEditing() const { return false; }
+    // The text and caret (unit offsets) the edit field shows, taken over before an edit ends.
+    virtual void setEditText(const BString& /*text*/) {}
+    virtual void setEditSelection(int /*start*/, int /*end*/) {}
+    // Ends the edit, entering its text unless cancelled (commit false), as an array formula
+    // with asArray: whether an edit was ended.
+    virtual bool endEdit(bool /*commit*/, bool /*asArray*/) { return false; }
 };

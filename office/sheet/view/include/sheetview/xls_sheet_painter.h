@@ -133,12 +133,18 @@ public:
     int getMergedCellSize() const;
     bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                         int firstColEntry, int lastColEntry);
-    void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
+    void paintBorder(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry);
     void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     // The side of the cell just outside the painted columns that lies on their edge.
     void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
     void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    // The rectangle of a merged range met outside the painted cells: from one of its cells
+    // placed at `cell`; for a row beside the painted ones, from the entry's column placed at
+    // (top, bottom), answering the last entry the range covers.
+    xlsPixelRect checkMergedCells(const xlsTRange& range, int32_t row, int32_t col, const xlsPixelRect& cell);
+    int checkMergedCells(const xlsTRange& range, int32_t row, int32_t top, int32_t bottom, int colEntry,
+                         int lastColEntry, xlsPixelRect& rect);
     // The paint's context takes the book font at the painter's zoom, and lets it go.
     void selectFont(xlsFont* font) { m_dc->setFont(font); }
     void deselectFont() { m_dc->finishFont(); }
@@ -151,6 +157,11 @@ public:
                  int32_t colour2, const xlsPixelRect& clip = {});
     // The clip of a header label: after the frozen part for a scrolling entry.
     xlsPixelRect LabelClip(const xlsRCList& list, int entry);
+    // Whether a range of the selection holds the row (isRow) or the column.
+    bool isSelectedRCHeader(int32_t index, bool isRow) const;
+    // Headers show the selection only where the view lets them: in edit mode, while object
+    // taps are reported, or while a find and replace runs.
+    void setHeadersShowSelection(bool on) { m_headersShowSelection = on; }
 
     // ---- drawing objects (xls_object_painter.cpp) ----
     // One view for every shown object of the sheet that reaches the visible area, the
@@ -223,10 +234,20 @@ private:
     xlsPixelRect CellRect(int rowEntry, int colEntry);
     int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
+    // The header cell of one row or column entry, in its selected look or its plain one.
+    // The colour of a header's edge lines: dark when it shows selected.
+    int32_t LineColour(bool selected) const;
+    void PaintHeaderCell(const xlsCharBuffer& label, const xlsPixelRect& cell, bool isRow, bool selected,
+                         const xlsPixelRect& clip);
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
                          int32_t right, bool itsRightSide);
-    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The borders of a row beside the painted ones; a merged range there only when it does
+    // not reach the painted row next to it, which draws it otherwise.
+    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry,
+                             int32_t paintedRow);
+    // Pixels of the indexes first to last, whole runs of one size at a time.
+    static int32_t SizeBetween(xlsSizer& sizer, int32_t first, int32_t last);
     void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
     // Cuts the entry range to the frozen part or the scrolling part of the list.
     static void PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
@@ -287,6 +308,7 @@ private:
     bool m_showGridLines = true;
     bool m_showColHeaders = true;
     bool m_showRowHeaders = true;
+    bool m_headersShowSelection = true;
     xlsPixelRect m_bounds;
     xlsViewSizer m_rowSizer;
     xlsViewSizer m_colSizer;

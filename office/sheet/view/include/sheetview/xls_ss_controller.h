@@ -38,6 +38,10 @@ public:
     explicit xlsSSController(xlsSSView* view) : m_view(view) {}
     xlsSSView* getView() const { return m_view; }
 
+    // Whether protection is on for any selected sheet (the view's own when none is marked):
+    // what refuses commands that change cells.
+    bool isSelectedSheetProtected() const;
+
     // ---- the format painter (xls_format_painter.cpp) ----
     // Armed with a copy of the one selected range; anything else reports kNeedsOneRange.
     void startFormatPaint();

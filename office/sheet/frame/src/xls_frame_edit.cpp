@@ -1,0 +1,76 @@
+// The cell edit as the frame sees it: the text and caret the user interface's edit field
+// holds are handed to the controller before an edit ends, and the edit ends with or without
+// its entry; the tool bar brings edit mode back.
+#include <cstdint>
+#include <vector>
+
+#include "ebase/tq_text.h"
+#include "sheetframe/sheet_ui_callbacks.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_controller.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
+
+bool xlsFrame::isEditing() const { return m_controller != nullptr && m_controller->isEditing(); }
+
+void xlsFrame::getTextFromUI()
+{
+    if (m_controller == nullptr) {
+        return;
+    }
+    std::vector<char> bytes(kFormulaFieldBytes, '\0');
+    const int length = BOnGetFormulaFieldText(bytes.data());
+    // A field answering more than its buffer holds is read only as far as the buffer.
+    const int used = length < 0 ? 0 : (length < kFormulaFieldBytes ? length : kFormulaFieldBytes - 1);
+    std::vector<uint16_t> units(static_cast<size_t>(used) + 1, 0);
+    const int count = FennikUTF8ToWideChar(bytes.data(), used, units.data(), used + 1);
+    m_controller->setEditText(BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(count)));
+}
+
+void xlsFrame::getSelectionFromUI()
+{
+    if (m_controller == nullptr) {
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    BOnGetFormulaFieldSelection(&start, &end);
+    m_controller->setEditSelection(start, end);
+}
+
+int xlsFrame::OnEndEdit(Painter*, bool cancel, bool fromUI)
+{
+    if (!isEditing()) {
+        return 0;
+    }
+    if (fromUI) {
+        getTextFromUI();
+        getSelectionFromUI();
+    }
+    if (cancel) {
+        return m_controller->endEdit(false, false) ? 1 : 0;
+    }
+    xlsSSView* view = m_view.get();
+    xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
+    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const bool hasRange = selection != nullptr && selection->getRangeCount() > 0;
+    const bool ctrl = hasRange && xlsWndAdapter::isControlDown();
+    const bool shift = hasRange && xlsWndAdapter::isShiftDown();
+    // Ctrl with Shift enters an array formula over the selection; Ctrl alone is to copy the
+    // entry over the whole selection, which waits for the range fill.
+    return m_controller->endEdit(true, ctrl && shift) ? 1 : 0;
+}
+
+int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
+{
+    // Protection is switched off again for the selected sheets with the sheet actions; the
+    // mode is what the frame keeps until then.
+    if ((OnGetEditViewMode() & kPanningMode) != 0) {
+        StoreEditViewMode(kEditMode);
+    }
+    ResizePanel(width, height);
+    MarkViewForRepaint();
+    return 1;
+}
