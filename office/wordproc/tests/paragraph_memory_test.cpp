@@ -129,7 +129,8 @@ TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
 // A soft line end every few letters (a `<br>` after each short line of a page): a line
 // broken off at a line end hands on the line after it alone, not the rest of the paragraph,
 // which every later line would carry again. Also for line ends in a row, a line end after a
-// space and one before the mark. Laid out, every line ends at its line end, as the
+// space and one before the mark, and a word and three line ends before the mark (each
+// of the three stands on a line). Laid out, every line ends at its line end, as the
 // paragraph laid out from one line.
 TEST_F(ParagraphMemory, ALineBrokenAtALineEndHandsOnOnlyTheLineAfterIt)
 {
@@ -140,8 +141,9 @@ TEST_F(ParagraphMemory, ALineBrokenAtALineEndHandsOnOnlyTheLineAfterIt)
         }
         return text;
     };
-    for (const std::u16string& text : {repeated(u"ab\v", 3000), repeated(u"\v", 3000), repeated(u"ab \v", 2000),
-                                       repeated(u"abc\v\v", 1500), repeated(u"de f\v", 1000) + Words(3000)}) {
+    for (const std::u16string& text :
+         {repeated(u"ab\v", 3000), repeated(u"\v", 3000), repeated(u"ab \v", 2000), repeated(u"abc\v\v", 1500),
+          repeated(u"de f\v", 1000) + Words(3000), std::u16string(u"fill color\v\v\v")}) {
         SCOPED_TRACE(Utf8(text.substr(0, 6)));
         Renew();
         CLine* first = AddParagraph(text, Att(u"Times New Roman", 240));
