@@ -906,6 +906,50 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
     case_sample::Record(sweep, ran, 50);
 }
 
+// Drawing a page lays its frame out again. The formatter fills a frame as full as it can, so
+// the frame took back the lines the keep rules had carried on to the next page (a heading
+// kept with its paragraph), and the pass went on laying out every page after it, which the
+// rules then carried back: a page drawn could lay out the rest of the document, some 2,000
+// lines on a page of 63. A page laid out again costs its own lines and the next pages'.
+TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
+{
+    const std::string path = MakeDocx("headings.docx", R"(
+import random
+r = random.Random(1)
+w = 'report budget figure quarter market growth value policy review summary plan result'.split()
+s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'
+for i in range(160):
+    if i % 14 == 0:
+        d.add_heading('Section %d' % i, 1)
+    else:
+        d.add_paragraph(s(40))
+)");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const uint32_t pages = doc->bodyPages.count();
+    ASSERT_GE(pages, 12u);
+    std::vector<int32_t> costs;
+    for (uint32_t n = 1; n <= pages; ++n) {
+        CFrame* frame = doc->bodyPages.getPage(static_cast<int>(n))->getFirstBasic();
+        const int32_t before = doc->arrangeCounter;
+        CTextProc::arrangeMarkingLines(doc, frame->getFirstLine(), frame->getLastLine());
+        costs.push_back(doc->arrangeCounter - before);
+    }
+    EXPECT_EQ(doc->bodyPages.count(), pages);
+    int32_t lines = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        ++lines;
+    }
+    std::string each;
+    for (int32_t c : costs) {
+        each += " " + std::to_string(c);
+    }
+    // The next page's lines are laid out again when the frame gives some back: some 115 on a
+    // page of 34, against 957 with the rest of the document.
+    const int32_t perPage = lines / static_cast<int32_t>(pages);
+    EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 4 * perPage) << lines << " lines; each page:" << each;
+}
+
 // Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's
 // foot with its first line above it: laid out whole, read page by page and laid out again,
 // the row is cut below that line, which stays. Once the spanning cell and the row beneath it

@@ -283,6 +283,17 @@ void FinishFrame(FennikDoc* doc, CFrame* frame)
     }
 }
 
+// A line the pass placed past its last line's frame at the head of another body frame, the
+// lines after it laid out before.
+bool HeadsAFrameLaidOutAfter(const CLine* line, const CFrame* lastFrame)
+{
+    const CFrame* frame = line->getFrame();
+    const CLine* next = line->getNext();
+    return frame != nullptr && frame != lastFrame && frame->m_nType == CFrame::kBasic &&
+           line->getPrevInFrame() == nullptr && line->getPrev() != nullptr && next != nullptr && !next->isDirty() &&
+           next->getStatus(CLine::kPositionsValid) != 0;
+}
+
 CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipClean, int pageLimit, int noSection)
 {
     if (doc == nullptr || first == nullptr || first->getFrame() == nullptr || first->getPage() == nullptr) {
@@ -315,6 +326,13 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     int32_t counted = 0;
     CLine* line = first;
     CLine* stop = nullptr;
+    const bool keeping = marking && body && KeepsParagraphsTogether(doc);
+    // The last line may be gone, pulled into the lines before it: the pass is past it once it
+    // leaves the last line's frame.
+    const CFrame* lastFrame = last != nullptr ? last->getFrame() : nullptr;
+    bool inLastFrame = false;
+    // The keep rules are yet to be applied from this line on.
+    CLine* unkept = first;
     while (line != nullptr) {
         if (marking) {
             AdvanceProgress(true);
@@ -329,7 +347,8 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         if (pageLimit != 0 && number > pageLimit) {
             break;
         }
-        reachedEnd = reachedEnd || line == last || last == nullptr;
+        reachedEnd = reachedEnd || line == last || last == nullptr || (inLastFrame && line->getFrame() != lastFrame);
+        inLastFrame = inLastFrame || line->getFrame() == lastFrame;
         int r = CTextProc::kSkipped;
         if (!skipping || line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
             skipping = false;
@@ -340,20 +359,37 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         if (marking && (line->m_flags2 & CLine::kRestartBit) != 0) {
             line->m_flags2 = static_cast<uint16_t>(line->m_flags2 & ~CLine::kRestartBit);
             line = line->getFrame()->getFirstLine();
+            unkept = first;
             continue;
         }
         if (r == CTextProc::kFailed || line->isOverFrame()) {
             break;
+        }
+        if (keeping && reachedEnd && HeadsAFrameLaidOutAfter(line, lastFrame)) {
+            // The formatter fills a frame as full as it can, so a frame laid out again takes
+            // back the lines the keep rules had carried on to the next; the pass would then lay
+            // every later frame out again, and the rules carry each back, for every frame
+            // asked for. The rules are applied where the pass enters a frame: the frame then
+            // stands as it did, and the pass ends on its lines.
+            const int32_t arranged = doc->arrangeCounter;
+            CLine* kept = CTextProc::protectWidowLine(doc, unkept, line, pageLimit);
+            if (doc->arrangeCounter != arranged && kept != nullptr) {
+                stop = kept;
+                line = kept->getNext();
+                unkept = line;
+                continue;
+            }
+            unkept = line;
         }
         if (reachedEnd && (r == CTextProc::kStop || r == CTextProc::kSkipped || r == 2)) {
             break;
         }
         line = line->getNext();
     }
-    if (marking && body && stop != nullptr && KeepsParagraphsTogether(doc)) {
+    if (keeping && stop != nullptr && unkept != nullptr) {
         // The keep rules break moved lines again, which may free the line the pass stopped
         // at: the caller is given the line their walk stopped at instead.
-        if (CLine* kept = CTextProc::protectWidowLine(doc, first, stop, pageLimit); kept != nullptr) {
+        if (CLine* kept = CTextProc::protectWidowLine(doc, unkept, stop, pageLimit); kept != nullptr) {
             stop = kept;
         }
     }
