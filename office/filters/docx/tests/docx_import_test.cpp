@@ -910,7 +910,8 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 // the frame took back the lines the keep rules had carried on to the next page (a heading
 // kept with its paragraph), and the pass went on laying out every page after it, which the
 // rules then carried back: a page drawn could lay out the rest of the document, some 2,000
-// lines on a page of 63. A page laid out again costs its own lines and the next pages'.
+// lines on a page of 63; and the rules' own layout after carrying lines on did the same. A
+// page laid out again costs its own lines and a few next pages'.
 TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
 {
     const std::string path = MakeDocx("headings.docx", R"(
@@ -918,9 +919,16 @@ import random
 r = random.Random(1)
 w = 'report budget figure quarter market growth value policy review summary plan result'.split()
 s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'
-for i in range(160):
-    if i % 14 == 0:
+for i in range(400):
+    k = i % 14
+    if k == 0:
         d.add_heading('Section %d' % i, 1)
+    elif k in (3, 4):
+        d.add_paragraph(s(8), style='List Number')
+    elif k == 9:
+        t = d.add_table(rows=3, cols=3)
+        for c in t._cells:
+            c.text = s(3)
     else:
         d.add_paragraph(s(40))
 )");
@@ -944,10 +952,11 @@ for i in range(160):
     for (int32_t c : costs) {
         each += " " + std::to_string(c);
     }
-    // The next page's lines are laid out again when the frame gives some back: some 115 on a
-    // page of 34, against 957 with the rest of the document.
+    // The next pages' lines are laid out again where the frame gives some back: at most 280
+    // on pages of 32 lines, against 3,287 when the rules' own layout went on over the later
+    // pages, and the rest of the document each time before.
     const int32_t perPage = lines / static_cast<int32_t>(pages);
-    EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 4 * perPage) << lines << " lines; each page:" << each;
+    EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 10 * perPage) << lines << " lines; each page:" << each;
 }
 
 // Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's

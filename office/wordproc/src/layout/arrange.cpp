@@ -74,6 +74,9 @@ void AdvanceProgress(bool growLimit)
     }
 }
 
+// Keep-rule walks inside the keep rules' layout nest no deeper: each holds a stack frame.
+constexpr int32_t kDeepestKeepWalks = 32;
+
 bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
 
 // Keep rules hold in documents of any length. Held only up to 49 pages, a document read page
@@ -517,6 +520,8 @@ CLine* CTextProc::arrangeDirtyLine(FennikDoc* doc, CLine* first)
 CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit)
 {
     CLine* stop = nullptr;
+    const CFrame* movedTo = line != nullptr ? line->getFrame() : nullptr;
+    CLine* unkept = line;
     for (CLine* l = doc != nullptr ? line : nullptr; l != nullptr && l->getCharNum() != 0; l = l->getNext()) {
         const CPage* page = l->getPage();
         if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
@@ -527,6 +532,24 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
         stop = l;
         if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
             break;
+        }
+        // Laid out on, these lines would take back what the rules carried on from every later
+        // frame: as in a pass, the rules are applied where they enter a frame laid out before.
+        // The walks nest as deep as the frames they cross; past a bound the lines go on as
+        // they fall, for the walk that started them to carry.
+        if (doc->nestedKeepWalks < kDeepestKeepWalks && KeepsParagraphsTogether(doc) &&
+            HeadsAFrameLaidOutAfter(l, movedTo)) {
+            const int32_t arranged = doc->arrangeCounter;
+            ++doc->nestedKeepWalks;
+            struct Leave {
+                FennikDoc* doc;
+                ~Leave() { --doc->nestedKeepWalks; }
+            } leave{doc};
+            CLine* kept = protectWidowLine(doc, unkept, l, pageLimit);
+            if (doc->arrangeCounter != arranged && kept != nullptr) {
+                return kept;
+            }
+            unkept = l;
         }
     }
     return stop;
