@@ -906,20 +906,15 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
     case_sample::Record(sweep, ran, 50);
 }
 
-// Drawing a page lays its frame out again. The formatter fills a frame as full as it can, so
-// the frame took back the lines the keep rules had carried on to the next page (a heading
-// kept with its paragraph), and the pass went on laying out every page after it, which the
-// rules then carried back: a page drawn could lay out the rest of the document, some 2,000
-// lines on a page of 63; and the rules' own layout after carrying lines on did the same. A
-// page laid out again costs its own lines and a few next pages'.
-TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
+// Headings kept with their paragraphs, lists and 3 x 3 tables, as the benchmark's document.
+std::string HeadingsListsAndTables(int blocks)
 {
-    const std::string path = MakeDocx("headings.docx", R"(
+    return "blocks = " + std::to_string(blocks) + R"(
 import random
 r = random.Random(1)
 w = 'report budget figure quarter market growth value policy review summary plan result'.split()
 s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'
-for i in range(400):
+for i in range(blocks):
     k = i % 14
     if k == 0:
         d.add_heading('Section %d' % i, 1)
@@ -931,7 +926,18 @@ for i in range(400):
             c.text = s(3)
     else:
         d.add_paragraph(s(40))
-)");
+)";
+}
+
+// A page's frame laid out again, as drawing a page did. The formatter fills a frame as full
+// as it can, so the frame took back the lines the keep rules had carried on to the next page
+// (a heading kept with its paragraph), and the pass went on laying out every page after it,
+// which the rules then carried back: a page drawn could lay out the rest of the document, some
+// 2,000 lines on a page of 63; and the rules' own layout after carrying lines on did the same.
+// A page laid out again costs its own lines and a few next pages'.
+TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
+{
+    const std::string path = MakeDocx("headings.docx", HeadingsListsAndTables(400));
     ASSERT_EQ(Open(path, INT_MAX), 1);
     LayOutWhatIsLeft();
     const uint32_t pages = doc->bodyPages.count();
@@ -957,6 +963,28 @@ for i in range(400):
     // pages, and the rest of the document each time before.
     const int32_t perPage = lines / static_cast<int32_t>(pages);
     EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 10 * perPage) << lines << " lines; each page:" << each;
+}
+
+// A table's line measures the table by laying its cells out, which made the shared bands a
+// line is placed in the last cell's: the table stood that cell's margins right of where it
+// belongs (216 twips here) until its line was laid out again. The first layout puts every
+// table where the text's left edge less the cell margin (108 twips) sets it, as Word does.
+TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
+{
+    const std::string path = MakeDocx("tables.docx", HeadingsListsAndTables(120));
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    int tables = 0;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const CPage* page = frame->m_nType == CFrame::kTable ? frame->m_pPage : nullptr;
+        const CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
+        if (body == nullptr) {
+            continue;
+        }
+        ++tables;
+        EXPECT_EQ(frame->m_rcFrame.left, body->m_rcFrame.left - 108) << "table on page " << page->m_nPageNum;
+    }
+    EXPECT_GE(tables, 8);
 }
 
 // Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's
