@@ -20,7 +20,9 @@
 #include "docx_fixture.h"
 #include "rt/engine_context.h"
 #include "testing/case_sample.h"
+#include "model/kdw_doc.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
@@ -963,6 +965,38 @@ TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
     // pages, and the rest of the document each time before.
     const int32_t perPage = lines / static_cast<int32_t>(pages);
     EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 10 * perPage) << lines << " lines; each page:" << each;
+}
+
+// A page drawn laid its body frame out again, though the reading had laid it out: the frame
+// took back what the keep rules had carried on, and the rules carried it on again over the
+// later pages, 13 layouts of each line of a 125-page document. Read whole, drawing every
+// page lays out no body line again.
+TEST_F(DocxOpen, PagesDrawnAfterTheWholeIsReadLayNoBodyLineOutAgain)
+{
+    const std::string path = MakeDocx("drawn.docx", HeadingsListsAndTables(400));
+    OpenPageByPage(path);
+    ASSERT_NE(doc, nullptr);
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    ASSERT_GE(pages, 12);
+    int32_t cells = 0;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const auto* table = frame->m_nType == CFrame::kTable ? static_cast<const CBTable*>(frame->m_pContent) : nullptr;
+        for (const CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+             row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                ++cells;
+            }
+        }
+    }
+    const int32_t before = doc->arrangeCounter;
+    for (int n = 1; n <= pages; ++n) {
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), n, &request), 1) << n;
+        KDWDelete(request.page);
+    }
+    // The cells' own lines are laid out once as their pages are drawn, one line each here;
+    // 2,112 lines before.
+    EXPECT_LE(doc->arrangeCounter - before, cells);
 }
 
 // A table's line measures the table by laying its cells out, which made the shared bands a
