@@ -20,7 +20,9 @@
 #include "docx_fixture.h"
 #include "rt/engine_context.h"
 #include "testing/case_sample.h"
+#include "model/kdw_doc.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
@@ -904,6 +906,119 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
         EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
     }
     case_sample::Record(sweep, ran, 50);
+}
+
+// Headings kept with their paragraphs, lists and 3 x 3 tables, as the benchmark's document.
+std::string HeadingsListsAndTables(int blocks)
+{
+    return "blocks = " + std::to_string(blocks) + R"(
+import random
+r = random.Random(1)
+w = 'report budget figure quarter market growth value policy review summary plan result'.split()
+s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'
+for i in range(blocks):
+    k = i % 14
+    if k == 0:
+        d.add_heading('Section %d' % i, 1)
+    elif k in (3, 4):
+        d.add_paragraph(s(8), style='List Number')
+    elif k == 9:
+        t = d.add_table(rows=3, cols=3)
+        for c in t._cells:
+            c.text = s(3)
+    else:
+        d.add_paragraph(s(40))
+)";
+}
+
+// A page's frame laid out again, as drawing a page did. The formatter fills a frame as full
+// as it can, so the frame took back the lines the keep rules had carried on to the next page
+// (a heading kept with its paragraph), and the pass went on laying out every page after it,
+// which the rules then carried back: a page drawn could lay out the rest of the document, some
+// 2,000 lines on a page of 63; and the rules' own layout after carrying lines on did the same.
+// A page laid out again costs its own lines and a few next pages'.
+TEST_F(DocxOpen, APageLaidOutAgainLaysOutItsOwnLinesNotTheRestOfTheDocument)
+{
+    const std::string path = MakeDocx("headings.docx", HeadingsListsAndTables(400));
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const uint32_t pages = doc->bodyPages.count();
+    ASSERT_GE(pages, 12u);
+    std::vector<int32_t> costs;
+    for (uint32_t n = 1; n <= pages; ++n) {
+        CFrame* frame = doc->bodyPages.getPage(static_cast<int>(n))->getFirstBasic();
+        const int32_t before = doc->arrangeCounter;
+        CTextProc::arrangeMarkingLines(doc, frame->getFirstLine(), frame->getLastLine());
+        costs.push_back(doc->arrangeCounter - before);
+    }
+    EXPECT_EQ(doc->bodyPages.count(), pages);
+    int32_t lines = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        ++lines;
+    }
+    std::string each;
+    for (int32_t c : costs) {
+        each += " " + std::to_string(c);
+    }
+    // The next pages' lines are laid out again where the frame gives some back: at most 280
+    // on pages of 32 lines, against 3,287 when the rules' own layout went on over the later
+    // pages, and the rest of the document each time before.
+    const int32_t perPage = lines / static_cast<int32_t>(pages);
+    EXPECT_LE(*std::max_element(costs.begin(), costs.end()), 10 * perPage) << lines << " lines; each page:" << each;
+}
+
+// A page drawn laid its body frame out again, though the reading had laid it out: the frame
+// took back what the keep rules had carried on, and the rules carried it on again over the
+// later pages, 13 layouts of each line of a 125-page document. Read whole, drawing every
+// page lays out no body line again.
+TEST_F(DocxOpen, PagesDrawnAfterTheWholeIsReadLayNoBodyLineOutAgain)
+{
+    const std::string path = MakeDocx("drawn.docx", HeadingsListsAndTables(400));
+    OpenPageByPage(path);
+    ASSERT_NE(doc, nullptr);
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    ASSERT_GE(pages, 12);
+    int32_t cells = 0;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const auto* table = frame->m_nType == CFrame::kTable ? static_cast<const CBTable*>(frame->m_pContent) : nullptr;
+        for (const CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+             row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                ++cells;
+            }
+        }
+    }
+    const int32_t before = doc->arrangeCounter;
+    for (int n = 1; n <= pages; ++n) {
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), n, &request), 1) << n;
+        KDWDelete(request.page);
+    }
+    // The cells' own lines are laid out once as their pages are drawn, one line each here;
+    // 2,112 lines before.
+    EXPECT_LE(doc->arrangeCounter - before, cells);
+}
+
+// A table's line measures the table by laying its cells out, which made the shared bands a
+// line is placed in the last cell's: the table stood that cell's margins right of where it
+// belongs (216 twips here) until its line was laid out again. The first layout puts every
+// table where the text's left edge less the cell margin (108 twips) sets it, as Word does.
+TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
+{
+    const std::string path = MakeDocx("tables.docx", HeadingsListsAndTables(120));
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    int tables = 0;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const CPage* page = frame->m_nType == CFrame::kTable ? frame->m_pPage : nullptr;
+        const CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
+        if (body == nullptr) {
+            continue;
+        }
+        ++tables;
+        EXPECT_EQ(frame->m_rcFrame.left, body->m_rcFrame.left - 108) << "table on page " << page->m_nPageNum;
+    }
+    EXPECT_GE(tables, 8);
 }
 
 // Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's

@@ -368,6 +368,8 @@ public:
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
     int32_t arrangeCounter = 0;
+    // Keep-rule walks started inside the keep rules' own layout, now running.
+    int32_t nestedKeepWalks = 0;
     // The measures of the pass running, its formatters' to share (wordproc/line_measures.h).
     CLineMeasures* keptMeasures = nullptr;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.

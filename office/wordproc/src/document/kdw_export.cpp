@@ -84,10 +84,15 @@ void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
     if ((frame->m_flags[1] & kLinesArranged) != 0) {
         return;
     }
+    CLine* first = frame->getFirstLine();
     if (frame->m_nType == CFrame::kNote) {
         // The footnote layout sized the frame to its notes: its lines stay in it.
         CTextProc::arrangeOnlyOneFrame(doc, frame);
-    } else if (CLine* first = frame->getFirstLine(); first != nullptr) {
+    } else if (first != nullptr && frame->m_nType == CFrame::kBasic) {
+        // Body lines the load laid out stand: laid out again, a page's frame would take back
+        // what the keep rules carried on, and the rules carry it on again over later pages.
+        doc->ChkArrangeLines(first, frame->getLastLine(), 1);
+    } else if (first != nullptr) {
         CTextProc::arrangeMarkingLines(doc, first, frame->getLastLine());
     }
     frame->m_flags[1] |= kLinesArranged;

@@ -74,6 +74,9 @@ void AdvanceProgress(bool growLimit)
     }
 }
 
+// Keep-rule walks inside the keep rules' layout nest no deeper: each holds a stack frame.
+constexpr int32_t kDeepestKeepWalks = 32;
+
 bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
 
 // Keep rules hold in documents of any length. Held only up to 49 pages, a document read page
@@ -283,6 +286,17 @@ void FinishFrame(FennikDoc* doc, CFrame* frame)
     }
 }
 
+// A line the pass placed past its last line's frame at the head of another body frame, the
+// lines after it laid out before.
+bool HeadsAFrameLaidOutAfter(const CLine* line, const CFrame* lastFrame)
+{
+    const CFrame* frame = line->getFrame();
+    const CLine* next = line->getNext();
+    return frame != nullptr && frame != lastFrame && frame->m_nType == CFrame::kBasic &&
+           line->getPrevInFrame() == nullptr && line->getPrev() != nullptr && next != nullptr && !next->isDirty() &&
+           next->getStatus(CLine::kPositionsValid) != 0;
+}
+
 CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipClean, int pageLimit, int noSection)
 {
     if (doc == nullptr || first == nullptr || first->getFrame() == nullptr || first->getPage() == nullptr) {
@@ -315,6 +329,13 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     int32_t counted = 0;
     CLine* line = first;
     CLine* stop = nullptr;
+    const bool keeping = marking && body && KeepsParagraphsTogether(doc);
+    // The last line may be gone, pulled into the lines before it: the pass is past it once it
+    // leaves the last line's frame.
+    const CFrame* lastFrame = last != nullptr ? last->getFrame() : nullptr;
+    bool inLastFrame = false;
+    // The keep rules are yet to be applied from this line on.
+    CLine* unkept = first;
     while (line != nullptr) {
         if (marking) {
             AdvanceProgress(true);
@@ -329,7 +350,8 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         if (pageLimit != 0 && number > pageLimit) {
             break;
         }
-        reachedEnd = reachedEnd || line == last || last == nullptr;
+        reachedEnd = reachedEnd || line == last || last == nullptr || (inLastFrame && line->getFrame() != lastFrame);
+        inLastFrame = inLastFrame || line->getFrame() == lastFrame;
         int r = CTextProc::kSkipped;
         if (!skipping || line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
             skipping = false;
@@ -340,20 +362,37 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         if (marking && (line->m_flags2 & CLine::kRestartBit) != 0) {
             line->m_flags2 = static_cast<uint16_t>(line->m_flags2 & ~CLine::kRestartBit);
             line = line->getFrame()->getFirstLine();
+            unkept = first;
             continue;
         }
         if (r == CTextProc::kFailed || line->isOverFrame()) {
             break;
+        }
+        if (keeping && reachedEnd && HeadsAFrameLaidOutAfter(line, lastFrame)) {
+            // The formatter fills a frame as full as it can, so a frame laid out again takes
+            // back the lines the keep rules had carried on to the next; the pass would then lay
+            // every later frame out again, and the rules carry each back, for every frame
+            // asked for. The rules are applied where the pass enters a frame: the frame then
+            // stands as it did, and the pass ends on its lines.
+            const int32_t arranged = doc->arrangeCounter;
+            CLine* kept = CTextProc::protectWidowLine(doc, unkept, line, pageLimit);
+            if (doc->arrangeCounter != arranged && kept != nullptr) {
+                stop = kept;
+                line = kept->getNext();
+                unkept = line;
+                continue;
+            }
+            unkept = line;
         }
         if (reachedEnd && (r == CTextProc::kStop || r == CTextProc::kSkipped || r == 2)) {
             break;
         }
         line = line->getNext();
     }
-    if (marking && body && stop != nullptr && KeepsParagraphsTogether(doc)) {
+    if (keeping && stop != nullptr && unkept != nullptr) {
         // The keep rules break moved lines again, which may free the line the pass stopped
         // at: the caller is given the line their walk stopped at instead.
-        if (CLine* kept = CTextProc::protectWidowLine(doc, first, stop, pageLimit); kept != nullptr) {
+        if (CLine* kept = CTextProc::protectWidowLine(doc, unkept, stop, pageLimit); kept != nullptr) {
             stop = kept;
         }
     }
@@ -481,6 +520,8 @@ CLine* CTextProc::arrangeDirtyLine(FennikDoc* doc, CLine* first)
 CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit)
 {
     CLine* stop = nullptr;
+    const CFrame* movedTo = line != nullptr ? line->getFrame() : nullptr;
+    CLine* unkept = line;
     for (CLine* l = doc != nullptr ? line : nullptr; l != nullptr && l->getCharNum() != 0; l = l->getNext()) {
         const CPage* page = l->getPage();
         if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
@@ -491,6 +532,24 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
         stop = l;
         if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
             break;
+        }
+        // Laid out on, these lines would take back what the rules carried on from every later
+        // frame: as in a pass, the rules are applied where they enter a frame laid out before.
+        // The walks nest as deep as the frames they cross; past a bound the lines go on as
+        // they fall, for the walk that started them to carry.
+        if (doc->nestedKeepWalks < kDeepestKeepWalks && KeepsParagraphsTogether(doc) &&
+            HeadsAFrameLaidOutAfter(l, movedTo)) {
+            const int32_t arranged = doc->arrangeCounter;
+            ++doc->nestedKeepWalks;
+            struct Leave {
+                FennikDoc* doc;
+                ~Leave() { --doc->nestedKeepWalks; }
+            } leave{doc};
+            CLine* kept = protectWidowLine(doc, unkept, l, pageLimit);
+            if (doc->arrangeCounter != arranged && kept != nullptr) {
+                return kept;
+            }
+            unkept = l;
         }
     }
     return stop;

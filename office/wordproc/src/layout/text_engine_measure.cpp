@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -400,6 +401,24 @@ bool ContinuesTableAbove(FennikDoc* doc, const CLine* line)
     return lower != nullptr && CTextProc::isSameLogicalTable(upper, lower);
 }
 
+// Measuring a table lays its cells' lines out, each in bands of its own, and the bands are
+// shared: the table's line is placed in the bands it was given, kept across the measuring.
+bool TableHeightChanged(FennikDoc* doc, CLine* line)
+{
+    class KeptBands {
+    public:
+        KeptBands() { std::copy(std::begin(AppStatic().bands), std::end(AppStatic().bands), std::begin(kept)); }
+        ~KeptBands() { std::copy(std::begin(kept), std::end(kept), std::begin(AppStatic().bands)); }
+        KeptBands(const KeptBands&) = delete;
+        KeptBands& operator=(const KeptBands&) = delete;
+
+    private:
+        CBand kept[CAppStatic::kMaxBands];
+    };
+    const KeptBands bands;
+    return CTableProc::checkTableHeightOfLine(doc, line) != 0;
+}
+
 bool NeedsSpacingBelow(const CFrame* frame)
 {
     return frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kNote || frame->m_nType == CFrame::kHeader ||
@@ -571,7 +590,7 @@ int CTextEngine::getTopPositionOfLine()
         currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
         currentBand = currentBand < 0 ? 0 : currentBand;
         const bool adjustsTable = hasInlineTable != 0 && isBodyFrame();
-        if (adjustsTable && mayAdjustTable != 0 && CTableProc::checkTableHeightOfLine(doc, line) != 0) {
+        if (adjustsTable && mayAdjustTable != 0 && TableHeightChanged(doc, line)) {
             resetHeightOfTableLine();
         }
         // A table heading its frame is placed even when it passes the end, but is cut first.
