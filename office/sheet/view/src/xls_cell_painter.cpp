@@ -1,6 +1,7 @@
 // The paint pipeline and one row of cells: fills, merged ranges, the text of each cell with
 // its alignment, overflow into empty neighbours and the "#" of numbers that do not fit.
 #include <algorithm>
+#include <cstdlib>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -260,12 +261,17 @@ void xlsSheetPainter::ClearPassedCells(int32_t row, const xlsRow* rowObject, int
     }
     // No gridline crosses the text: the lines between the cells it covers go.
     for (int c = first; c < last; ++c) {
-        const xlsRCListEntry* entry = m_cols.getCell(c);
-        const xlsSSFormat* right = getPaintFormat(rowObject, row, m_cols.getCell(c + 1)->index);
-        if (!HasPattern(m_book, right)) {
-            FillRun({entry->end, top, entry->end, bottom - 1},
-                    m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
-        }
+        ClearGridlineAfter(row, rowObject, top, bottom, c, m_cols.getCell(c + 1)->index);
+    }
+}
+
+void xlsSheetPainter::ClearGridlineAfter(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom,
+                                         int colEntry, int32_t nextCol)
+{
+    const xlsRCListEntry* entry = m_cols.getCell(colEntry);
+    const xlsSSFormat* right = getPaintFormat(rowObject, row, nextCol);
+    if (!HasPattern(m_book, right)) {
+        FillRun({entry->end, top, entry->end, bottom - 1}, m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
     }
 }
 
@@ -308,19 +314,25 @@ int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int col
     return last;
 }
 
-int xlsSheetPainter::PaintTextFromLeft(int32_t row, const xlsRow* rowObject, int colEntry, int lastColEntry,
-                                       const xlsPixelRect& rect, int32_t lastUsed)
+int xlsSheetPainter::PaintEnteringText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
+                                       int lastColEntry, const xlsPixelRect& rect, int32_t lastUsed, bool fromLeft)
 {
-    // The nearest value cell left of the painted ones, not beyond the farthest source; the
-    // empty columns between count for its place.
+    // The nearest value cell beyond the painted ones on that side, not beyond the farthest
+    // source; the empty columns between count for its place.
     const int32_t col = m_cols.getCell(colEntry)->index;
-    int32_t position = rect.left;
-    for (int32_t k = col - 1; k >= 0 && position > rect.left - kFarthestSource; --k) {
+    const int32_t step = fromLeft ? -1 : 1;
+    int32_t position = fromLeft ? rect.left : rect.right + 1;
+    int32_t nextShown = -1;  // the first shown column on the source's side
+    for (int32_t k = col + step;
+         k >= 0 && (fromLeft || k <= lastUsed) && std::abs(position - rect.left) < kFarthestSource; k += step) {
         const int32_t size = m_colSizer.getSize(k);
-        position -= size;
+        position += fromLeft ? -size : 0;
+        const int32_t start = position;
+        position += fromLeft ? 0 : size;
         if (size == 0 || k > lastUsed) {
             continue;
         }
+        nextShown = nextShown < 0 ? k : nextShown;
         const xlsCell* source = rowObject != nullptr ? rowObject->getCell(k) : nullptr;
         if (getMergedCells(row, k) != nullptr) {
             return colEntry;
@@ -329,17 +341,25 @@ int xlsSheetPainter::PaintTextFromLeft(int32_t row, const xlsRow* rowObject, int
             continue;
         }
         const xlsSSFormat* sourceFormat = getPaintFormat(rowObject, row, k);
+        int first = colEntry;
         int last = colEntry;
-        if (source->isText() && FlowsRight(sourceFormat)) {
-            xlsPixelRect sourceRect{position, rect.top, position + size - 1, rect.bottom};
+        if (source->isText() && (fromLeft ? FlowsRight(sourceFormat) : FlowsLeft(sourceFormat))) {
+            xlsPixelRect sourceRect{start, rect.top, start + size - 1, rect.bottom};
             CellText text = LayoutText(source, sourceFormat, sourceRect);
-            if (text.present && text.right >= rect.left) {
+            if (text.present && (fromLeft ? text.right >= rect.left : text.left <= rect.right)) {
                 // As where the source itself is painted: the cells it passes filled first,
                 // no gridline across it.
-                last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
-                ClearPassedCells(row, rowObject, rect.top, rect.bottom, colEntry, last, colEntry);
+                if (fromLeft) {
+                    last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
+                } else {
+                    first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
+                }
+                ClearPassedCells(row, rowObject, rect.top, rect.bottom, first, last, colEntry);
+                if (!fromLeft) {
+                    ClearGridlineAfter(row, rowObject, rect.top, rect.bottom, colEntry, nextShown);  // toward it
+                }
                 m_dc->setTextColor(text.colour);
-                xlsPixelRect clip{rect.left, rect.top, m_cols.getCell(last)->end, rect.bottom};
+                xlsPixelRect clip{m_cols.getCell(first)->start, rect.top, m_cols.getCell(last)->end, rect.bottom};
                 DrawShownText(source, sourceFormat, text, sourceRect, clip.intersect(m_dc->getClipRect()));
             }
         }
@@ -438,7 +458,9 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
         }
         xlsPixelRect rect = CellRect(rowEntry, c);
         const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(col) : nullptr;
-        const bool enteringFromLeft = !isValueCell(cell) && !showFormulas && c == firstColEntry;
+        const bool empty = !isValueCell(cell) && !showFormulas;
+        const bool enteringFromLeft = empty && c == firstColEntry;
+        const bool enteringFromRight = empty && c == lastColEntry && col < lastUsed;
         if (col > lastUsed && !enteringFromLeft) {
             c = skipEmptyCells(row, rowInfo->start, rowInfo->end, c, lastColEntry) - 1;
             if (c >= lastColEntry) {
@@ -452,8 +474,14 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
         }
         // The columns a text runs over are done with it: painting their fills again would
         // hide it.
-        if (enteringFromLeft) {
-            c = PaintTextFromLeft(row, rowObject, c, lastColEntry, rect, lastUsed);
+        if (empty) {
+            const int reached = enteringFromLeft ? PaintEnteringText(row, rowObject, c, firstColEntry, lastColEntry,
+                                                                     rect, lastUsed, true)
+                                                 : c;
+            if (enteringFromRight) {
+                PaintEnteringText(row, rowObject, c, firstColEntry, lastColEntry, rect, lastUsed, false);
+            }
+            c = reached;
         } else if (isValueCell(cell)) {
             c = PaintCellText(row, rowObject, c, firstColEntry, lastColEntry, rect, cell, format, false);
         }

@@ -329,22 +329,59 @@ TEST_F(SheetPainter, OverflowingTextShowsOverTheFillsItPasses)
 }
 
 // A strip a scroll uncovers beside a text that runs on past the window continues that text
-// as a whole paint does: drawn at its own cell's place, no gridline across it.
+// as a whole paint does: drawn at its own cell's place, no gridline across it. Left-aligned
+// texts run right past the window's right edge (uncovered by a scroll left); a right-aligned
+// one left past its left edge (uncovered by a scroll back right).
 TEST_F(SheetPainter, AStripUncoveredBesideARunningTextContinuesIt)
 {
     sheet->setColWidth(0, 40, 1000, false);  // 66 2/3 pixels: each column rounded alone
-    Text(1, 0, "a long text running over many many empty cells to the right of its own one and on");
-    Text(3, 1, "one more running text, from the second column on and past the window's edge too");
-    for (int32_t dx : {-30, -64, -100}) {
-        SCOPED_TRACE(dx);
+    struct Case {
+        bool rightAligned;
+        int32_t before;  // a first scroll, painted
+        int32_t dx;      // the scroll whose strip is compared
+    } const cases[] = {{false, 0, -30},  {false, 0, -64},  {false, 0, -100},
+                       {true, -400, 30}, {true, -200, 64}, {true, -150, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rightAligned << " " << c.before << " " << c.dx);
+        sheet->clear();
+        sheet->setColWidth(0, 40, 1000, false);
+        if (c.rightAligned) {
+            Text(5, 9, "a right-aligned text running left over the empty cells before it", {.alignment = 3});
+        } else {
+            Text(1, 0, "a long text running over many many empty cells to the right of its own one and on");
+            Text(3, 1, "one more running text, from the second column on and past the window's edge too");
+        }
         view.reset();
         Paint();
-        view->panningScroll(dx, 0);
+        view->panningScroll(c.before, 0);
+        Paint();
+        view->panningScroll(c.dx, 0);
         Paint();
         ASSERT_TRUE(view->isFrameMoved());
         const std::vector<uint32_t> moved = Frame();
         EXPECT_EQ(Differing(moved, FreshFrame()), 0);
     }
+}
+
+// A right-aligned text whose cell lies right of the painted columns shows its beginning in
+// the empty cells left of it, in the whole window and in a part painted alone.
+TEST_F(SheetPainter, ATextEnteringFromTheRightShowsWhereItReaches)
+{
+    Text(3, 7, "right aligned words reaching left", {.alignment = 3});  // column H: past the window
+    Text(5, 2, "right aligned words reaching", {.alignment = 3});
+    Paint();
+    EXPECT_TRUE(Inked(320, RowTop(3), kWidth - 1, RowEnd(3) - 1));
+    const std::vector<uint32_t> whole = Frame();
+    view.reset();
+    Paint(0, 0, 128, kHeight);  // columns A and B alone
+    int differing = 0;
+    for (int32_t y = RowTop(5); y < RowEnd(5); ++y) {
+        for (int32_t x = 0; x < 128; ++x) {
+            differing += whole[static_cast<size_t>(y * kWidth + x)] != target->Pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(Inked(64, RowTop(5), 127, RowEnd(5) - 1));
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SheetPainter, NumbersTooWideShowHashesCentred)
