@@ -114,16 +114,7 @@ protected:
         }
         return found;
     }
-    std::vector<uint32_t> Frame() const
-    {
-        std::vector<uint32_t> pixels;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                pixels.push_back(target->Pixel(x, y));
-            }
-        }
-        return pixels;
-    }
+    std::vector<uint32_t> Frame() const { return target->Pixels(); }
     // The frame a view made anew paints at the view's place: laid out at the same first
     // cells and moved by the same offsets before its only paint, so that nothing of an
     // earlier frame serves it.
