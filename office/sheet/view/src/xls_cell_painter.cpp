@@ -265,6 +265,18 @@ void xlsSheetPainter::ClearPassedCells(int32_t row, const xlsRow* rowObject, int
     }
 }
 
+void xlsSheetPainter::ClearGridlineOnward(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom,
+                                          int colEntry, int last, int32_t textRight)
+{
+    // The painted columns may end before the pane does: a text running on past the last of
+    // them crosses its right gridline too.
+    const int frozen = m_cols.getFrozenEntryCount();
+    const int paneLast = colEntry < frozen ? frozen - 1 : m_cols.getEntryCount() - 1;
+    if (last < paneLast && OverflowEnd(row, rowObject, last, paneLast, textRight) > last) {
+        ClearGridlineAfter(row, rowObject, top, bottom, last, m_cols.getCell(last + 1)->index);
+    }
+}
+
 void xlsSheetPainter::ClearGridlineAfter(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom,
                                          int colEntry, int32_t nextCol)
 {
@@ -306,6 +318,7 @@ int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int col
         last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
         int first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
         ClearPassedCells(row, rowObject, rect.top, rect.bottom, first, last, colEntry);
+        ClearGridlineOnward(row, rowObject, rect.top, rect.bottom, colEntry, last, text.right);
         reach.left = m_cols.getCell(first)->start;
         reach.right = m_cols.getCell(last)->end;
     }
@@ -351,6 +364,7 @@ int xlsSheetPainter::PaintEnteringText(int32_t row, const xlsRow* rowObject, int
                 // no gridline across it.
                 if (fromLeft) {
                     last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
+                    ClearGridlineOnward(row, rowObject, rect.top, rect.bottom, colEntry, last, text.right);
                 } else {
                     first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
                 }

@@ -330,8 +330,8 @@ TEST_F(SheetPainter, AStripUncoveredBesideARunningTextContinuesIt)
         bool rightAligned;
         int32_t before;  // a first scroll, painted
         int32_t dx;      // the scroll whose strip is compared
-    } const cases[] = {{false, 0, -30},  {false, 0, -64},  {false, 0, -100},
-                       {true, -400, 30}, {true, -200, 64}, {true, -150, 100}};
+    } const cases[] = {{false, 0, -30},  {false, 0, -64},   {false, 0, -100},  {true, -400, 30},
+                       {true, -200, 64}, {true, -150, 100}, {false, -400, 30}, {false, -150, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rightAligned << " " << c.before << " " << c.dx);
         sheet->clear();

@@ -222,6 +222,10 @@ private:
     // and the gridlines between them painted out.
     void ClearPassedCells(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int first, int last,
                           int filled);
+    // The gridline after `last` painted out when the text from the column entry runs on past it
+    // within the pane.
+    void ClearGridlineOnward(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int colEntry, int last,
+                             int32_t textRight);
     // The gridline at the column entry's end painted out, unless the next column is filled.
     void ClearGridlineAfter(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int colEntry,
                             int32_t nextCol);
