@@ -1,6 +1,7 @@
 // The paint pipeline and one row of cells: fills, merged ranges, the text of each cell with
 // its alignment, overflow into empty neighbours and the "#" of numbers that do not fit.
 #include <algorithm>
+#include <cstdlib>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -240,14 +241,55 @@ int xlsSheetPainter::OverflowStart(int32_t row, const xlsRow* rowObject, int col
     return start;
 }
 
-void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
-                                    int lastColEntry, const xlsPixelRect& rect, const xlsCell* cell,
-                                    const xlsSSFormat* format, bool merged)
+void xlsSheetPainter::ClearPassedCells(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int first,
+                                       int last, int filled)
+{
+    for (int c = first; c <= last; ++c) {
+        if (c == filled) {
+            continue;
+        }
+        const xlsRCListEntry* column = m_cols.getCell(c);
+        const xlsSSFormat* passedFormat = getPaintFormat(rowObject, row, column->index);
+        if (HasPattern(m_book, passedFormat)) {
+            fillCell(column->start, top, column->end - 1, bottom - 1, passedFormat);
+        }
+    }
+    // No gridline crosses the text: the lines between the cells it covers go.
+    for (int c = first; c < last; ++c) {
+        ClearGridlineAfter(row, rowObject, top, bottom, c, m_cols.getCell(c + 1)->index);
+    }
+}
+
+void xlsSheetPainter::ClearGridlineOnward(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom,
+                                          int colEntry, int last, int32_t textRight)
+{
+    // The painted columns may end before the pane does: a text running on past the last of
+    // them crosses its right gridline too.
+    const int frozen = m_cols.getFrozenEntryCount();
+    const int paneLast = colEntry < frozen ? frozen - 1 : m_cols.getEntryCount() - 1;
+    if (last < paneLast && OverflowEnd(row, rowObject, last, paneLast, textRight) > last) {
+        ClearGridlineAfter(row, rowObject, top, bottom, last, m_cols.getCell(last + 1)->index);
+    }
+}
+
+void xlsSheetPainter::ClearGridlineAfter(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom,
+                                         int colEntry, int32_t nextCol)
+{
+    const xlsRCListEntry* entry = m_cols.getCell(colEntry);
+    const xlsSSFormat* right = getPaintFormat(rowObject, row, nextCol);
+    if (!HasPattern(m_book, right)) {
+        FillRun({entry->end, top, entry->end, bottom - 1}, m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
+    }
+}
+
+int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
+                                   int lastColEntry, const xlsPixelRect& rect, const xlsCell* cell,
+                                   const xlsSSFormat* format, bool merged)
 {
     CellText text = LayoutText(cell, format, rect);
     if (!text.present || m_buffer.getLength() == 0) {
         deselectFont();
-        return;
+        return colEntry;
     }
     m_dc->setTextColor(text.colour);
     xlsPixelRect section = m_dc->getClipRect();
@@ -263,37 +305,77 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
             m_dc->drawText(m_buffer, inner, flags, &clip);
         }
         deselectFont();
-        return;
+        return colEntry;
     }
     xlsPixelRect reach = rect;
+    int last = colEntry;
     if (!merged && text.overflows && (text.left < rect.left || text.right > rect.right)) {
-        int last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
+        last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
         int first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
-        for (int c = first; c <= last; ++c) {
-            if (c == colEntry) {
-                continue;
-            }
-            const xlsRCListEntry* column = m_cols.getCell(c);
-            xlsPixelRect passed{column->start, rect.top, column->end, rect.bottom};
-            const xlsSSFormat* passedFormat = getPaintFormat(rowObject, row, m_cols.getCell(c)->index);
-            if (HasPattern(m_book, passedFormat)) {
-                fillCell(passed.left, passed.top, passed.right - 1, passed.bottom - 1, passedFormat);
-            }
-        }
-        // No gridline crosses the text: the lines between the cells it covers go.
-        for (int c = first; c < last; ++c) {
-            const xlsRCListEntry* entry = m_cols.getCell(c);
-            const xlsSSFormat* right = getPaintFormat(rowObject, row, m_cols.getCell(c + 1)->index);
-            if (!HasPattern(m_book, right)) {
-                FillRun({entry->end, rect.top, entry->end, rect.bottom - 1},
-                        m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
-            }
-        }
+        ClearPassedCells(row, rowObject, rect.top, rect.bottom, first, last, colEntry);
+        ClearGridlineOnward(row, rowObject, rect.top, rect.bottom, colEntry, last, text.right);
         reach.left = m_cols.getCell(first)->start;
         reach.right = m_cols.getCell(last)->end;
     }
     DrawShownText(cell, format, text, rect, reach.intersect(section));
     deselectFont();
+    return last;
+}
+
+int xlsSheetPainter::PaintEnteringText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
+                                       int lastColEntry, const xlsPixelRect& rect, int32_t lastUsed, bool fromLeft)
+{
+    // The nearest value cell beyond the painted ones on that side, not beyond the farthest
+    // source; the empty columns between count for its place.
+    const int32_t col = m_cols.getCell(colEntry)->index;
+    const int32_t step = fromLeft ? -1 : 1;
+    int32_t position = fromLeft ? rect.left : rect.right + 1;
+    int32_t nextShown = -1;  // the first shown column on the source's side
+    for (int32_t k = col + step;
+         k >= 0 && (fromLeft || k <= lastUsed) && std::abs(position - rect.left) < kFarthestSource; k += step) {
+        const int32_t size = m_colSizer.getSize(k);
+        position += fromLeft ? -size : 0;
+        const int32_t start = position;
+        position += fromLeft ? 0 : size;
+        if (size == 0 || k > lastUsed) {
+            continue;
+        }
+        nextShown = nextShown < 0 ? k : nextShown;
+        const xlsCell* source = rowObject != nullptr ? rowObject->getCell(k) : nullptr;
+        if (getMergedCells(row, k) != nullptr) {
+            return colEntry;
+        }
+        if (!isValueCell(source)) {
+            continue;
+        }
+        const xlsSSFormat* sourceFormat = getPaintFormat(rowObject, row, k);
+        int first = colEntry;
+        int last = colEntry;
+        if (source->isText() && (fromLeft ? FlowsRight(sourceFormat) : FlowsLeft(sourceFormat))) {
+            xlsPixelRect sourceRect{start, rect.top, start + size - 1, rect.bottom};
+            CellText text = LayoutText(source, sourceFormat, sourceRect);
+            if (text.present && (fromLeft ? text.right >= rect.left : text.left <= rect.right)) {
+                // As where the source itself is painted: the cells it passes filled first,
+                // no gridline across it.
+                if (fromLeft) {
+                    last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
+                    ClearGridlineOnward(row, rowObject, rect.top, rect.bottom, colEntry, last, text.right);
+                } else {
+                    first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
+                }
+                ClearPassedCells(row, rowObject, rect.top, rect.bottom, first, last, colEntry);
+                if (!fromLeft) {
+                    ClearGridlineAfter(row, rowObject, rect.top, rect.bottom, colEntry, nextShown);  // toward it
+                }
+                m_dc->setTextColor(text.colour);
+                xlsPixelRect clip{m_cols.getCell(first)->start, rect.top, m_cols.getCell(last)->end, rect.bottom};
+                DrawShownText(source, sourceFormat, text, sourceRect, clip.intersect(m_dc->getClipRect()));
+            }
+        }
+        deselectFont();
+        return last;
+    }
+    return colEntry;
 }
 
 void xlsSheetPainter::DrawShownText(const xlsCell* cell, const xlsSSFormat* format, const CellText& text,
@@ -383,53 +465,34 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
         if (PaintMerged(row, rowEntry, lastRowEntry, c, lastColEntry, col)) {
             continue;
         }
-        if (col > lastUsed) {
+        xlsPixelRect rect = CellRect(rowEntry, c);
+        const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(col) : nullptr;
+        const bool empty = !isValueCell(cell) && !showFormulas;
+        const bool enteringFromLeft = empty && c == firstColEntry;
+        const bool enteringFromRight = empty && c == lastColEntry && col < lastUsed;
+        if (col > lastUsed && !enteringFromLeft) {
             c = skipEmptyCells(row, rowInfo->start, rowInfo->end, c, lastColEntry) - 1;
             if (c >= lastColEntry) {
                 break;
             }
             continue;
         }
-        xlsPixelRect rect = CellRect(rowEntry, c);
-        const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(col) : nullptr;
         const xlsSSFormat* format = getPaintFormat(rowObject, row, col);
         if (HasPattern(m_book, format)) {
             fillCell(rect.left, rect.top, rect.right - 1, rect.bottom - 1, format);
         }
-        if (!isValueCell(cell) && !showFormulas && c == firstColEntry) {
-            // Text entering from the left: the nearest value cell left of the painted ones,
-            // not beyond the farthest source.
-            int32_t position = rect.left;
-            for (int32_t k = std::min(lastUsed + 1, col) - 1; k >= 0 && position > rect.left - kFarthestSource; --k) {
-                int32_t size = m_colSizer.getSize(k);
-                position -= size;
-                const xlsCell* source = rowObject != nullptr ? rowObject->getCell(k) : nullptr;
-                if (size == 0) {
-                    continue;
-                }
-                if (getMergedCells(row, k) != nullptr) {
-                    break;
-                }
-                if (isValueCell(source)) {
-                    const xlsSSFormat* sourceFormat = getPaintFormat(rowObject, row, k);
-                    if (source->isText() && FlowsRight(sourceFormat)) {
-                        xlsPixelRect sourceRect{position, rect.top, position + size - 1, rect.bottom};
-                        CellText text = LayoutText(source, sourceFormat, sourceRect);
-                        if (text.present && text.right >= rect.left) {
-                            m_dc->setTextColor(text.colour);
-                            int last = OverflowEnd(row, rowObject, c, lastColEntry, text.right);
-                            xlsPixelRect clip{rect.left, rect.top, m_cols.getCell(last)->end, rect.bottom};
-                            DrawShownText(source, sourceFormat, text, sourceRect, clip.intersect(m_dc->getClipRect()));
-                        }
-                        deselectFont();
-                    }
-                    break;
-                }
+        // The columns a text runs over are done with it: painting their fills again would
+        // hide it.
+        if (empty) {
+            const int reached = enteringFromLeft ? PaintEnteringText(row, rowObject, c, firstColEntry, lastColEntry,
+                                                                     rect, lastUsed, true)
+                                                 : c;
+            if (enteringFromRight) {
+                PaintEnteringText(row, rowObject, c, firstColEntry, lastColEntry, rect, lastUsed, false);
             }
-            continue;
-        }
-        if (isValueCell(cell)) {
-            PaintCellText(row, rowObject, c, firstColEntry, lastColEntry, rect, cell, format, false);
+            c = reached;
+        } else if (isValueCell(cell)) {
+            c = PaintCellText(row, rowObject, c, firstColEntry, lastColEntry, rect, cell, format, false);
         }
     }
 }

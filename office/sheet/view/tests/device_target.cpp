@@ -69,6 +69,18 @@ uint32_t DeviceTarget::Pixel(int32_t x, int32_t y) const
     return r << 16 | g << 8 | b;
 }
 
+std::vector<uint32_t> DeviceTarget::Pixels() const
+{
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    for (int32_t y = 0; y < height_; ++y) {
+        for (int32_t x = 0; x < width_; ++x) {
+            pixels.push_back(Pixel(x, y));
+        }
+    }
+    return pixels;
+}
+
 void DeviceTarget::Clear()
 {
     impl_->dc.clear(0xFFFFFFu);

@@ -37,6 +37,8 @@ public:
     const void* SelectedBrush() const;
     // 0x00RRGGBB, each channel widened from the target's 5 or 6 bits.
     uint32_t Pixel(int32_t x, int32_t y) const;
+    // Every pixel, row after row.
+    std::vector<uint32_t> Pixels() const;
     void Clear();
     // Glyphs drawn since the last Clear, in drawing order (clipped ones included).
     const std::vector<GlyphMark>& Glyphs() const;

@@ -59,16 +59,7 @@ protected:
         target->Clear();
         view->paint(dc.get(), 0, 0, kWidth, kHeight);
     }
-    std::vector<uint32_t> Frame() const
-    {
-        std::vector<uint32_t> pixels;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                pixels.push_back(target->Pixel(x, y));
-            }
-        }
-        return pixels;
-    }
+    std::vector<uint32_t> Frame() const { return target->Pixels(); }
     std::vector<uint32_t> FreshFrame()
     {
         xlsSSView fresh(book.get());

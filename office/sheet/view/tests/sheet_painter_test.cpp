@@ -114,6 +114,35 @@ protected:
         }
         return found;
     }
+    std::vector<uint32_t> Frame() const { return target->Pixels(); }
+    // The frame a view made anew paints at the view's place: laid out at the same first
+    // cells and moved by the same offsets before its only paint, so that nothing of an
+    // earlier frame serves it.
+    std::vector<uint32_t> FreshFrame()
+    {
+        xlsSheetPainter* painter = view->getPainter();
+        xlsSSView fresh(book.get());
+        fresh.getBookViewInfo()->setBorder(false);
+        fresh.setBounds({0, 0, kWidth, kHeight});
+        fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
+        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+        EXPECT_TRUE(fresh.startPaint(dc.get(), true));
+        fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+        fresh.endPaint();
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        EXPECT_FALSE(fresh.isFrameMoved());
+        return Frame();
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int differing = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            differing += a[i] != b[i] ? 1 : 0;
+        }
+        return differing;
+    }
     static int32_t ColumnEnd(int col) { return 64 * col + 63; }
     static int32_t RowTop(int row) { return 20 * row; }
     static int32_t RowEnd(int row) { return 20 * row + 19; }
@@ -255,6 +284,95 @@ TEST_F(SheetPainter, TextOverflowsIntoEmptyNeighboursOnly)
     EXPECT_EQ(target->Pixel(63, RowTop(2) + 1), kGrid);
     // Row 4: a right-aligned text reaches left.
     EXPECT_TRUE(Inked(64, RowTop(3), 127, RowEnd(3) - 1));
+}
+
+// A text shows over the fills of the empty cells it runs into, whether they are cells of
+// the row or past its last one, and whether its own cell is painted or lies left of the
+// painted ones.
+TEST_F(SheetPainter, OverflowingTextShowsOverTheFillsItPasses)
+{
+    const std::string longText = "a long text running over many cells";
+    Text(1, 0, longText);
+    Styled(1, 1, {.fill = 1});  // a cell of the row
+    Text(2, 0, longText);
+    sheet->setColInfo(2, 2, false, kColumnTwips, Format({.fill = 1}), 0, false, false);  // past the last cell
+    for (int32_t left : {0, 64}) {
+        SCOPED_TRACE(left);
+        view.reset();
+        Paint(left, 0, kWidth - left, kHeight);
+        bool inkedOverB = false;
+        bool inkedOverC = false;
+        for (int32_t x = 64; x < 128; ++x) {
+            for (int32_t y = RowTop(1); y < RowEnd(1); ++y) {
+                uint32_t p = target->Pixel(x, y);
+                inkedOverB = inkedOverB || (p != kRed && p != kWhite && p != kGrid);
+            }
+        }
+        for (int32_t x = 128; x < 192; ++x) {
+            for (int32_t y = RowTop(2); y < RowEnd(2); ++y) {
+                uint32_t p = target->Pixel(x, y);
+                inkedOverC = inkedOverC || (p != kRed && p != kWhite && p != kGrid);
+            }
+        }
+        EXPECT_TRUE(inkedOverB);
+        EXPECT_TRUE(inkedOverC);
+    }
+}
+
+// A strip a scroll uncovers beside a text that runs on past the window continues that text
+// as a whole paint does: drawn at its own cell's place, no gridline across it. Left-aligned
+// texts run right past the window's right edge (uncovered by a scroll left); a right-aligned
+// one left past its left edge (uncovered by a scroll back right).
+TEST_F(SheetPainter, AStripUncoveredBesideARunningTextContinuesIt)
+{
+    sheet->setColWidth(0, 40, 1000, false);  // 66 2/3 pixels: each column rounded alone
+    struct Case {
+        bool rightAligned;
+        int32_t before;  // a first scroll, painted
+        int32_t dx;      // the scroll whose strip is compared
+    } const cases[] = {{false, 0, -30},  {false, 0, -64},   {false, 0, -100},  {true, -400, 30},
+                       {true, -200, 64}, {true, -150, 100}, {false, -400, 30}, {false, -150, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rightAligned << " " << c.before << " " << c.dx);
+        sheet->clear();
+        sheet->setColWidth(0, 40, 1000, false);
+        if (c.rightAligned) {
+            Text(5, 9, "a right-aligned text running left over the empty cells before it", {.alignment = 3});
+        } else {
+            Text(1, 0, "a long text running over many many empty cells to the right of its own one and on");
+            Text(3, 1, "one more running text, from the second column on and past the window's edge too");
+        }
+        view.reset();
+        Paint();
+        view->panningScroll(c.before, 0);
+        Paint();
+        view->panningScroll(c.dx, 0);
+        Paint();
+        ASSERT_TRUE(view->isFrameMoved());
+        const std::vector<uint32_t> moved = Frame();
+        EXPECT_EQ(Differing(moved, FreshFrame()), 0);
+    }
+}
+
+// A right-aligned text whose cell lies right of the painted columns shows its beginning in
+// the empty cells left of it, in the whole window and in a part painted alone.
+TEST_F(SheetPainter, ATextEnteringFromTheRightShowsWhereItReaches)
+{
+    Text(3, 7, "right aligned words reaching left", {.alignment = 3});  // column H: past the window
+    Text(5, 2, "right aligned words reaching", {.alignment = 3});
+    Paint();
+    EXPECT_TRUE(Inked(320, RowTop(3), kWidth - 1, RowEnd(3) - 1));
+    const std::vector<uint32_t> whole = Frame();
+    view.reset();
+    Paint(0, 0, 128, kHeight);  // columns A and B alone
+    int differing = 0;
+    for (int32_t y = RowTop(5); y < RowEnd(5); ++y) {
+        for (int32_t x = 0; x < 128; ++x) {
+            differing += whole[static_cast<size_t>(y * kWidth + x)] != target->Pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(Inked(64, RowTop(5), 127, RowEnd(5) - 1));
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SheetPainter, NumbersTooWideShowHashesCentred)
@@ -617,34 +735,8 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
             if (!sample.takes(l * kSteps + static_cast<size_t>(step))) {
                 continue;
             }
-            std::vector<uint32_t> painted;
-            for (int32_t y = 0; y < kHeight; ++y) {
-                for (int32_t x = 0; x < kWidth; ++x) {
-                    painted.push_back(target->Pixel(x, y));
-                }
-            }
-            // Laid out at the same first cells and moved by the same offsets before its only
-            // paint, so that nothing of an earlier frame serves it.
-            xlsSheetPainter* painter = view->getPainter();
-            xlsSSView fresh(book.get());
-            fresh.getBookViewInfo()->setBorder(false);
-            fresh.setBounds({0, 0, kWidth, kHeight});
-            fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
-            fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
-            fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
-            ASSERT_TRUE(fresh.startPaint(dc.get(), true));
-            fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
-            fresh.endPaint();
-            target->Clear();
-            fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
-            ASSERT_FALSE(fresh.isFrameMoved());
-            int differing = 0;
-            for (int32_t y = 0, i = 0; y < kHeight; ++y) {
-                for (int32_t x = 0; x < kWidth; ++x, ++i) {
-                    differing += painted[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
-                }
-            }
-            ASSERT_EQ(differing, 0) << "step " << step;
+            const std::vector<uint32_t> painted = Frame();
+            ASSERT_EQ(Differing(painted, FreshFrame()), 0) << "step " << step;
         }
         EXPECT_GT(moved, 25);
     }

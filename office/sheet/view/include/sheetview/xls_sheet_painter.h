@@ -222,8 +222,24 @@ private:
     // within the pane, and only as far as the text reaches.
     int OverflowEnd(int32_t row, const xlsRow* rowObject, int colEntry, int lastColEntry, int32_t textRight);
     int OverflowStart(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int32_t textLeft);
-    void PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
-                       const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
+    // The cell's text, and its overflow; the last column entry the text runs over.
+    int PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
+                      const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
+    // The text of a cell left of the first painted entry (or right of the last) that runs
+    // into it; the last column entry it runs over.
+    int PaintEnteringText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
+                          const xlsPixelRect& rect, int32_t lastUsed, bool fromLeft);
+    // Fills of the entries first to last a text runs over (all but the one already filled),
+    // and the gridlines between them painted out.
+    void ClearPassedCells(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int first, int last,
+                          int filled);
+    // The gridline after `last` painted out when the text from the column entry runs on past it
+    // within the pane.
+    void ClearGridlineOnward(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int colEntry, int last,
+                             int32_t textRight);
+    // The gridline at the column entry's end painted out, unless the next column is filled.
+    void ClearGridlineAfter(int32_t row, const xlsRow* rowObject, int32_t top, int32_t bottom, int colEntry,
+                            int32_t nextCol);
     // The laid-out text of the cell inside the clip: its rich text in the cell's rectangle,
     // else the buffer at the text's place.
     void DrawShownText(const xlsCell* cell, const xlsSSFormat* format, const CellText& text, const xlsPixelRect& rect,
