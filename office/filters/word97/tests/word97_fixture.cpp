@@ -9,17 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#if defined(WORD97_HEAP_COUNTED)
-#include <sanitizer/allocator_interface.h>
-#endif
-
+#include "base_fixture.h"
 #include "cfb/load_ole_file.h"
 #include "engine_fiber.h"
 #include "cfb/ole_stream.h"
@@ -32,20 +22,6 @@
 #include "wordproc/line.h"
 
 namespace word97_testing {
-
-namespace {
-
-// The bytes the heap holds now; 0 where no sanitizer counts them.
-size_t HeapHeld()
-{
-#if defined(WORD97_HEAP_COUNTED)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return 0;
-#endif
-}
-
-}  // namespace
 
 namespace {
 
@@ -169,7 +145,7 @@ void Word97Import::OpenBounded(const Streams& streams, double seconds)
     const std::string out = folder.path() + "/bounded.doc";
     WriteStreams(streams, out);
     const size_t file = FileText(out).size();
-    const size_t before = HeapHeld();
+    const size_t before = base_testing::HeapHeld();
     size_t peak = before;
     const auto start = std::chrono::steady_clock::now();
     {
@@ -184,7 +160,7 @@ void Word97Import::OpenBounded(const Streams& streams, double seconds)
         // At every turn: a peak held for fewer turns than a sample's stride would pass unseen,
         // and the count costs some 0.2 s of CPU over the bounds tests.
         while (fiber.turn()) {
-            peak = std::max(peak, HeapHeld());
+            peak = std::max(peak, base_testing::HeapHeld());
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
