@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BASE_HEAP_COUNTED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define BASE_HEAP_COUNTED 1
+#endif
+#if defined(BASE_HEAP_COUNTED)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
@@ -132,6 +143,15 @@ int SweepAllocationFailuresBothWays(FailureSweep sweep)
         fewest = fewest < 0 ? requests : std::min(fewest, requests);
     }
     return fewest;
+}
+
+size_t HeapHeld()
+{
+#if defined(BASE_HEAP_COUNTED)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
 }
 
 }  // namespace base_testing

@@ -1,9 +1,10 @@
 // The engine's floor set up for the base types, and a sweep that fails each heap-pool
-// request of an operation in turn.
+// request of an operation in turn; the heap the sanitizer counts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,5 +46,8 @@ int SweepAllocationFailures(const FailureSweep& sweep);
 // The sweep run both ways a refusal can end: answered with null, then unwound by the engine's
 // escape (the sweep's own `escape` is set for each). Returns the fewer requests of the two.
 int SweepAllocationFailuresBothWays(FailureSweep sweep);
+
+// The bytes the heap holds now; 0 where no sanitizer counts them.
+size_t HeapHeld();
 
 }  // namespace base_testing

@@ -153,7 +153,7 @@ int DocxImport::Open(const std::string& path, int firstPage)
     return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
 }
 
-int DocxImport::OpenPageByPage(const std::string& path)
+int DocxImport::OpenPageByPage(const std::string& path, const std::function<void()>& afterStep)
 {
     CloseTheFace();
     LeaveSingletonsToTheFace();
@@ -171,10 +171,16 @@ int DocxImport::OpenPageByPage(const std::string& path)
     int loaded = s_pConv2Filter->GetEditTotalPageNum();
     int steps = 0;
     for (; DezizEvavido_IsFinishedLoading() == 0 && steps < 100000; ++steps) {
+        if (afterStep) {
+            afterStep();
+        }
         if (ReadWordPagesOn(viewerDoc_, loaded + 1) == 0) {
             break;
         }
         loaded = std::max(loaded, s_pConv2Filter->GetEditTotalPageNum());
+    }
+    if (afterStep) {
+        afterStep();
     }
     EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1) << "after " << steps << " steps";
     return steps;

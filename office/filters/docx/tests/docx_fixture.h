@@ -2,6 +2,7 @@
 // test writes by hand) makes each package, and the document's paragraphs are read back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ protected:
     int Open(const std::string& path, int firstPage = 1);
     // The file opened as the viewer opens it, through the filter face at its first page, and
     // read on by the background steps the painter takes (each asking for the page after
-    // those loaded) until the face is done: `doc` is the face's. The steps taken.
-    int OpenPageByPage(const std::string& path);
+    // those loaded) until the face is done: `doc` is the face's; `afterStep` runs after
+    // the open and after each step. The steps taken.
+    int OpenPageByPage(const std::string& path, const std::function<void()>& afterStep = {});
     // The document's paragraphs (list characters included, marks left out), in UTF-8.
     std::vector<std::string> Paragraphs() const;
 

@@ -316,3 +316,62 @@ TEST_F(DocxEndnotes, ReferencesAndNotesShowTheMarksLibreOfficeShows)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A body paragraph per note, each referencing its own: as many notes as paragraphs.
+constexpr char kNoteOnEveryParagraph[] = R"py(
+import zipfile
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+R = "http://schemas.openxmlformats.org/"
+body = "".join('<w:p><w:r><w:t>Paragraph %d of the body text that runs on for a while.</w:t></w:r><w:r><w:rPr>'
+               '<w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r></w:p>' % (i, i)
+               for i in range(1, count + 1))
+notes = "".join('<w:footnote w:id="%d"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> Note %d text.'
+                '</w:t></w:r></w:p></w:footnote>' % (i, i) for i in range(1, count + 1))
+CT = "application/vnd.openxmlformats-officedocument.wordprocessingml."
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="%spackage/2006/content-types"><Default '
+               'Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default '
+               'Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType='
+               '"%sdocument.main+xml"/><Override PartName="/word/footnotes.xml" ContentType="%sfootnotes+xml"/></Types>'
+               % (R, CT, CT))
+    z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="%spackage/2006/relationships"><Relationship '
+               'Id="rId1" Type="%sofficeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>'
+               '</Relationships>' % (R, R))
+    z.writestr("word/_rels/document.xml.rels", '<?xml version="1.0"?><Relationships xmlns="%spackage/2006/'
+               'relationships"><Relationship Id="rId9" Type="%sofficeDocument/2006/relationships/footnotes" '
+               'Target="footnotes.xml"/></Relationships>' % (R, R))
+    z.writestr("word/document.xml", '<?xml version="1.0"?><w:document %s><w:body>%s<w:sectPr><w:pgSz w:w="12240" '
+               'w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>'
+               '</w:body></w:document>' % (W, body))
+    z.writestr("word/footnotes.xml", '<?xml version="1.0"?><w:footnotes %s>%s</w:footnotes>' % (W, notes))
+)py";
+
+class DocxNoteLoad : public DocxImport {};
+
+// The background load of a document with a note on every paragraph: each line is laid out
+// a bounded number of times (a page's notes again at each of its references), and the heap
+// never holds more than a bounded multiple of the text. Each step of the load laying out
+// again from the first page makes the work grow with the square of the notes: at 600 notes
+// some 330 measures a line where the load takes some 45.
+TEST_F(DocxNoteLoad, ANoteOnEveryParagraphLoadsInWorkAndHeapThatGrowWithTheText)
+{
+    constexpr int kNotes = 600;
+    const std::string path = folder.path() + "/notes.docx";
+    wordproc_testing::RunPython("count, path = " + std::to_string(kNotes) + ", '" + path + "'" + kNoteOnEveryParagraph);
+    const size_t before = base_testing::HeapHeld();
+    size_t peak = before;
+    ASSERT_GT(OpenPageByPage(path, [&] { peak = std::max(peak, base_testing::HeapHeld()); }), 0);
+    uint64_t lines = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        ++lines;
+    }
+    ASSERT_GE(lines, static_cast<uint64_t>(kNotes));
+    EXPECT_LE(doc->linesMeasured, 100 * lines) << "lines: " << lines;
+    EXPECT_LE(peak - before, size_t{16} << 20);
+}
+
+}  // namespace
+}  // namespace docx_testing

@@ -8,17 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#if defined(WORD97_HEAP_COUNTED)
-#include <sanitizer/allocator_interface.h>
-#endif
-
+#include "base_fixture.h"
 #include "cfb/load_ole_file.h"
 #include "engine_fiber.h"
 #include "cfb/ole_stream.h"
@@ -32,20 +22,6 @@
 #include "wordproc/line.h"
 
 namespace word97_testing {
-
-namespace {
-
-// The bytes the heap holds now; 0 where no sanitizer counts them.
-size_t HeapHeld()
-{
-#if defined(WORD97_HEAP_COUNTED)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return 0;
-#endif
-}
-
-}  // namespace
 
 namespace {
 
@@ -169,7 +145,7 @@ void Word97Import::OpenBounded(const Streams& streams, std::initializer_list<Wor
     const std::string out = folder.path() + "/bounded.doc";
     WriteStreams(streams, out);
     const size_t file = FileText(out).size();
-    const size_t before = HeapHeld();
+    const size_t before = base_testing::HeapHeld();
     size_t peak = before;
     const w97::WorkCounts start = w97::Work();
     // The first limit the steps so far pass, if any.
@@ -200,7 +176,7 @@ void Word97Import::OpenBounded(const Streams& streams, std::initializer_list<Wor
         // and the count costs some 0.2 s of CPU over the bounds tests. A cost out of
         // proportion stops the conversion at the turn it passes its limit.
         while (fiber.turn()) {
-            peak = std::max(peak, HeapHeld());
+            peak = std::max(peak, base_testing::HeapHeld());
             if (over == nullptr && (over = passed()) != nullptr) {
                 fiber.stop(kTqThreadErrCancel);
             }

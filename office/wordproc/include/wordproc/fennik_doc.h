@@ -331,6 +331,9 @@ public:
     uint32_t frameIdCounter = 0;
     int32_t docSerial = 0;
     int32_t importedUpTo = 0;
+    // Lines the layout has measured since the document was made: its work, which grows with
+    // the text as long as each line is laid out a bounded number of times.
+    uint64_t linesMeasured = 0;
     int8_t editMode = 0;
     uint8_t loadFlags = 0;
     uint8_t drawFlags = 0;

@@ -56,6 +56,19 @@ int Refused()
 // A page of the look-ahead: the largest int stays the largest int.
 int Ahead(int n, int by) { return n > INT_MAX - by ? INT_MAX : n + by; }
 
+// Where a background step's layout goes on: the first line the import or an earlier step
+// left dirty. A step that began again at the document's first line would lay out every
+// page before it at every step, which footnotes keep from ending early: the whole load
+// would grow with the square of the pages.
+CLine* FirstDirtyLine(CLine* first)
+{
+    CLine* line = first;
+    while (line != nullptr && !line->isDirty()) {
+        line = line->getNext();
+    }
+    return line;
+}
+
 }  // namespace
 
 CConv2XFilter::~CConv2XFilter()
@@ -249,8 +262,7 @@ int CConv2XFilter::readOnlyPage(KDWDoc* viewerDoc, int n)
         if (n < last) {
             return 1;
         }
-        CLine* first = doc.getFirstLine();
-        CLine* from = first != nullptr ? first->getFirstNextDirtyLine() : nullptr;
+        CLine* from = FirstDirtyLine(doc.getFirstLine());
         CLine* stopped = from != nullptr ? CTextProc::arrangeMarkingLines(&doc, from, nullptr, 0, last + 7) : nullptr;
         CPage* page = stopped != nullptr ? stopped->getPage() : nullptr;
         if (n != 0 && page != nullptr && page->m_nPageNum > last + 1) {

@@ -172,10 +172,29 @@ CFrame* NextBodyFrame(FennikDoc* doc, CFrame* body)
     return following != nullptr ? following->getFirstBasic() : nullptr;
 }
 
+// The frame's lines of notes after `last`, taken out of it in their order. They come last
+// in the frame, which holds its lines in note order.
+std::vector<CLine*> TakeNotesAfter(CFrame* note, int last)
+{
+    std::vector<CLine*> after;
+    for (CLine* l = note->getLastLine(); l != nullptr && l->m_nNoteNum > last; l = l->getPrevInFrame()) {
+        after.push_back(l);
+    }
+    std::reverse(after.begin(), after.end());
+    for (CLine* l : after) {
+        note->getLineList()->unLink(l);
+    }
+    return after;
+}
+
 // The note frame's top put where its lines up to note `last` just fit, never above `limit`
-// (page twips); the lines after them returned, taken out of the frame.
+// (page twips); the lines after them returned, taken out of the frame. The notes after
+// `last` are never placed here now, so they are taken out before the frame is laid out:
+// laying out every note still waiting for its reference at each reference would make a
+// document's layout grow with the square of its notes.
 std::vector<CLine*> TrimTo(FennikDoc* doc, CFrame* note, int last, int32_t limit)
 {
+    const std::vector<CLine*> later = TakeNotesAfter(note, last);
     note->m_rcFrame.top = limit;
     MarkDirty(note);
     CTextProc::arrangeOnlyOneFrame(doc, note);
@@ -191,6 +210,7 @@ std::vector<CLine*> TrimTo(FennikDoc* doc, CFrame* note, int last, int32_t limit
     for (CLine* l : rest) {
         note->getLineList()->unLink(l);
     }
+    rest.insert(rest.end(), later.begin(), later.end());
     if (keep != nullptr) {
         const int32_t height = CTextProc::getArrangedHeightInFrame(note, keep);
         note->m_rcFrame.top = std::max(limit, note->m_rcFrame.bottom - height);

@@ -476,6 +476,9 @@ void CTextEngine::puckerAutoWidth()
 
 int CTextEngine::prepareArrangeOfOneLine()
 {
+    if (doc != nullptr) {
+        ++doc->linesMeasured;
+    }
     expandAutoWidth();
     if (CTextProc::getLineStartAndWidth(doc, frame, line, lineStart, lineWidth) == 0) {
         return 0;
