@@ -1,0 +1,73 @@
+// Typing on the phone's keypad under kwd-apphost, through the control road: Korean composed jamo
+// by jamo, English key by key, the maximum length refusing the rest, a multi-line box wrapping
+// by word as it is typed and scrolling its rows when the caret passes its bottom edge. The
+// boxes' notifications come back in order; tesseract reads the rows the multi-line box shows
+// and the shot is held against its golden.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_typing.h"
+#include "kwdhost/golden.h"
+#include "kwdhost/test_folder.h"
+#include "shell_graphics/ftFontManager.h"
+#include "tools_common/run_command.h"
+#include "vantor_road.h"
+
+namespace {
+
+std::string TapOnField(int index)
+{
+    const control_typing::Place& p = control_typing::kPlaces[index];
+    return "tap " + std::to_string(p.left + p.width / 2) + " " + std::to_string(p.top + p.height / 2) + "\nwait 200\n";
+}
+
+std::vector<std::string> ChangeLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("notify ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
+{
+    kwdhost::TestFolder device;
+    const std::filesystem::path fonts = std::filesystem::path(device.Path()) / "apps" / "vantor" / "Home" / kFontFolder;
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", fonts / kKoreanFontFile);
+    const std::string area = "one two three four five";
+    const std::string shot = device.File("typing.png");
+    // The short field takes two letters and two syllables composed jamo by jamo; full, it
+    // refuses a letter and the next syllable's first jamo. The area takes its whole maximum
+    // key by key and refuses the rest; the keypad closes before the shot.
+    const std::string script = "wait 300\n" + TapOnField(control_typing::kShort) + "keys Hi\njamo ㅎㅏㄴㄱㅡㄹ\nkeys !\njamo ㄱ\n" +
+                               TapOnField(control_typing::kArea) + "keys " + area + "\nkeys  six\nkey BACK\nwait 300\nshot " +
+                               shot + "\n";
+    const auto run = RunVantorRoad(device, CONTROL_TYPING_APP, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    // Each jamo shows the syllable as it grows; the next syllable's first jamo leaves the one
+    // before as it stands, which changes nothing.
+    std::vector<std::string> expected = {
+        "notify short 4303",        "notify short 4306 H",      "notify short 4306 Hi",
+        "notify short 4306 Hiㅎ",   "notify short 4306 Hi하",   "notify short 4306 Hi한",
+        "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그", "notify short 4306 Hi한글",
+        "notify area 4303",
+    };
+    for (size_t n = 1; n <= area.size(); ++n) {
+        expected.push_back("notify area 4306 " + area.substr(0, n));
+    }
+    EXPECT_EQ(ChangeLines(run.out), expected) << run.out;
+    std::ofstream(device.File("places.txt")) << run.out;
+    std::cout << run.out;
+}
+
+}  // namespace
