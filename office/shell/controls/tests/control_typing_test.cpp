@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,9 @@
 #include "vantor_road.h"
 
 namespace {
+
+// Wider than the multi-line box's scroll bar, which tesseract would read as a letter.
+constexpr int kAreaBarSide = 12;
 
 std::string TapOnField(int index)
 {
@@ -49,25 +51,34 @@ TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
     // The short field takes two letters and two syllables composed jamo by jamo; full, it
     // refuses a letter and the next syllable's first jamo. The area takes its whole maximum
     // key by key and refuses the rest; the keypad closes before the shot.
-    const std::string script = "wait 300\n" + TapOnField(control_typing::kShort) + "keys Hi\njamo ㅎㅏㄴㄱㅡㄹ\nkeys !\njamo ㄱ\n" +
-                               TapOnField(control_typing::kArea) + "keys " + area + "\nkeys  six\nkey BACK\nwait 300\nshot " +
-                               shot + "\n";
+    const std::string script = "wait 300\n" + TapOnField(control_typing::kShort) +
+                               "keys Hi\njamo ㅎㅏㄴㄱㅡㄹ\nkeys !\njamo ㄱ\n" + TapOnField(control_typing::kArea) +
+                               "keys " + area + "\nkeys  six\nkey BACK\nwait 300\nshot " + shot + "\n";
     const auto run = RunVantorRoad(device, CONTROL_TYPING_APP, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     // Each jamo shows the syllable as it grows; the next syllable's first jamo leaves the one
     // before as it stands, which changes nothing.
     std::vector<std::string> expected = {
-        "notify short 4303",        "notify short 4306 H",      "notify short 4306 Hi",
-        "notify short 4306 Hiㅎ",   "notify short 4306 Hi하",   "notify short 4306 Hi한",
-        "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그", "notify short 4306 Hi한글",
-        "notify area 4303",
+        "notify short 4303",        "notify short 4306 H",    "notify short 4306 Hi",     "notify short 4306 Hiㅎ",
+        "notify short 4306 Hi하",   "notify short 4306 Hi한", "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그",
+        "notify short 4306 Hi한글", "notify area 4303",
     };
     for (size_t n = 1; n <= area.size(); ++n) {
         expected.push_back("notify area 4306 " + area.substr(0, n));
     }
     EXPECT_EQ(ChangeLines(run.out), expected) << run.out;
-    std::ofstream(device.File("places.txt")) << run.out;
-    std::cout << run.out;
+    // The area's text side, left of its bar: scrolled to keep the caret shown, its last two
+    // rows as the word wrap breaks them.
+    const control_typing::Place& box = control_typing::kPlaces[control_typing::kArea];
+    using vorn::tools::shell_quoted;
+    const auto judged = vorn::tools::run_command(
+        std::string(VORN_SYSTEM_PYTHON) + " " + shell_quoted(CONTROLS_TESTS_DIR "/edit_rows_judge.py") + " " +
+        shell_quoted(shot) + " " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+        std::to_string(box.left + box.width - 1 - kAreaBarSide) + " " + std::to_string(box.top + box.height - 1) +
+        " 'three four' five");
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    // The Korean syllables as composed, and the rest, as the screen shows them.
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(CONTROLS_TESTS_DIR) + "/golden/typing.png"));
 }
 
 }  // namespace
