@@ -48,20 +48,22 @@ TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
     std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", fonts / kKoreanFontFile);
     const std::string area = "one two three four five";
     const std::string shot = device.File("typing.png");
-    // The short field takes two letters and two syllables composed jamo by jamo; full, it
-    // refuses a letter and the next syllable's first jamo. The area takes its whole maximum
+    // The short field takes two letters and three syllables composed jamo by jamo (the last
+    // vowel takes the final consonant before it to open a syllable); full, it refuses a letter
+    // and the next syllable's first jamo. The area takes its whole maximum
     // key by key and refuses the rest; the keypad closes before the shot.
     const std::string script = "wait 300\n" + TapOnField(control_typing::kShort) +
-                               "keys Hi\njamo ㅎㅏㄴㄱㅡㄹ\nkeys !\njamo ㄱ\n" + TapOnField(control_typing::kArea) +
+                               "keys Hi\njamo ㅎㅏㄴㄱㅡㄹㅏ\nkeys !\njamo ㄱ\n" + TapOnField(control_typing::kArea) +
                                "keys " + area + "\nkeys  six\nkey BACK\nwait 300\nshot " + shot + "\n";
     const auto run = RunVantorRoad(device, CONTROL_TYPING_APP, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     // Each jamo shows the syllable as it grows; the next syllable's first jamo leaves the one
     // before as it stands, which changes nothing.
     std::vector<std::string> expected = {
-        "notify short 4303",        "notify short 4306 H",    "notify short 4306 Hi",     "notify short 4306 Hiㅎ",
-        "notify short 4306 Hi하",   "notify short 4306 Hi한", "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그",
-        "notify short 4306 Hi한글", "notify area 4303",
+        "notify short 4303",        "notify short 4306 H",        "notify short 4306 Hi",
+        "notify short 4306 Hiㅎ",   "notify short 4306 Hi하",     "notify short 4306 Hi한",
+        "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그",   "notify short 4306 Hi한글",
+        "notify short 4306 Hi한그", "notify short 4306 Hi한그라", "notify area 4303",
     };
     for (size_t n = 1; n <= area.size(); ++n) {
         expected.push_back("notify area 4306 " + area.substr(0, n));
@@ -77,8 +79,9 @@ TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
         std::to_string(box.left + box.width - 1 - kAreaBarSide) + " " + std::to_string(box.top + box.height - 1) +
         " 'three four' five");
     EXPECT_EQ(judged.exit_code, 0) << judged.out;
-    // The Korean syllables as composed, and the rest, as the screen shows them.
-    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(CONTROLS_TESTS_DIR) + "/golden/typing.png"));
+    // The Korean syllables as composed, and the rest, as the screen shows them: no pixel off,
+    // since one refused character is a few dozen.
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(CONTROLS_TESTS_DIR) + "/golden/typing.png", 0.0));
 }
 
 }  // namespace
