@@ -19,12 +19,7 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 {
     std::printf("notify %s %x", control_typing::kPlaces[index].name, event->type);
     if (event->type == palCEditBox::kChangedCode) {
-        auto* edit = static_cast<palCEditBox*>(g_controls[index]);
-        int32_t length = 0;
-        edit->GetDataLen(&length);
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        edit->GetData(text.data());
-        std::printf(" %s", text.c_str());
+        std::printf(" %s", control_app::TextOf(*static_cast<palCEditBox*>(g_controls[index])).c_str());
     }
     std::printf("\n");
     std::fflush(stdout);
