@@ -9,9 +9,9 @@ namespace control_typing {
 using control_road::Place;
 
 enum Index { kShort, kArea, kCount };
-constexpr Place kPlaces[kCount] = {{"short", 20, 20, 200, 50}, {"area", 20, 100, 150, 60}};
+constexpr Place kPlaces[kCount] = {{"short", 20, 20, 300, 50}, {"area", 20, 100, 150, 60}};
 // The most characters each takes.
-constexpr int kMaxLengths[kCount] = {5, 23};
+constexpr int kMaxLengths[kCount] = {9, 23};
 constexpr int kFontSize = 24;
 
 }  // namespace control_typing

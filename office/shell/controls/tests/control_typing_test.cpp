@@ -48,23 +48,26 @@ TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
     std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", fonts / kKoreanFontFile);
     const std::string area = "one two three four five";
     const std::string shot = device.File("typing.png");
-    // The short field takes two letters and three syllables composed jamo by jamo (the last
-    // vowel takes the final consonant before it to open a syllable); full, it refuses a letter
-    // and the next syllable's first jamo. The area takes its whole maximum
-    // key by key and refuses the rest; the keypad closes before the shot.
+    // The short field takes two letters, then Korean jamo by jamo: a syllable grows and the
+    // next consonant that can end it does; a vowel takes that final consonant to open the next
+    // syllable; a vowel after a whole syllable, or a consonant after a vowel or consonant alone
+    // (or one that ends no syllable), stands on its own. Full, it refuses a letter and the
+    // next jamo. The area takes its whole maximum key by key and refuses the rest; the keypad
+    // closes before the shot.
     const std::string script = "wait 300\n" + TapOnField(control_typing::kShort) +
-                               "keys Hi\njamo ㅎㅏㄴㄱㅡㄹㅏ\nkeys !\njamo ㄱ\n" + TapOnField(control_typing::kArea) +
-                               "keys " + area + "\nkeys  six\nkey BACK\nwait 300\nshot " + shot + "\n";
+                               "keys Hi\njamo ㅎㅏㄴㄱㅡㄹㅏㅏㄸㅏㄸㄱ\nkeys !\njamo ㄱ\n" +
+                               TapOnField(control_typing::kArea) + "keys " + area +
+                               "\nkeys  six\nkey BACK\nwait 300\nshot " + shot + "\n";
     const auto run = RunVantorRoad(device, CONTROL_TYPING_APP, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    // Each jamo shows the syllable as it grows; the next syllable's first jamo leaves the one
-    // before as it stands, which changes nothing.
-    std::vector<std::string> expected = {
-        "notify short 4303",        "notify short 4306 H",        "notify short 4306 Hi",
-        "notify short 4306 Hiㅎ",   "notify short 4306 Hi하",     "notify short 4306 Hi한",
-        "notify short 4306 Hi한ㄱ", "notify short 4306 Hi한그",   "notify short 4306 Hi한글",
-        "notify short 4306 Hi한그", "notify short 4306 Hi한그라", "notify area 4303",
-    };
+    // Each jamo shows the field as the keypad composes; a character the next jamo leaves as it
+    // stands changes nothing.
+    std::vector<std::string> expected = {"notify short 4303"};
+    for (const char* shown : {"H", "Hi", "Hiㅎ", "Hi하", "Hi한", "Hi한ㄱ", "Hi한그", "Hi한글", "Hi한그", "Hi한그라",
+                              "Hi한그라ㅏ", "Hi한그라ㅏㄸ", "Hi한그라ㅏ따", "Hi한그라ㅏ따ㄸ", "Hi한그라ㅏ따ㄸㄱ"}) {
+        expected.push_back(std::string("notify short 4306 ") + shown);
+    }
+    expected.push_back("notify area 4303");
     for (size_t n = 1; n <= area.size(); ++n) {
         expected.push_back("notify area 4306 " + area.substr(0, n));
     }
