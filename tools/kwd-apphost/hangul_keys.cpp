@@ -1,5 +1,7 @@
 #include "hangul_keys.h"
 
+#include <iterator>
+
 #include "input_script.h"
 
 namespace apphost {

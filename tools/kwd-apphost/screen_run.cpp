@@ -1,12 +1,11 @@
 #include "screen_run.h"
 
-#include "hangul_keys.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 
+#include "hangul_keys.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/driving.h"
 #include "kwd/host/screen.h"
