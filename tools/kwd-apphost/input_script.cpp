@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "hangul_keys.h"
+
 namespace apphost {
 
 namespace {
@@ -158,6 +160,19 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest;
         return std::string();
     }
+    if (verb == "jamo") {
+        std::vector<std::string> shown;
+        std::string wrong;
+        if (rest.empty()) {
+            return "jamo wants the Korean jamo to type";
+        }
+        if (!ComposeHangul(rest, shown, wrong)) {
+            return "jamo wants Korean jamo, a key each (ㄱ to ㅎ, ㅏ to ㅣ), not '" + wrong + "'";
+        }
+        step.kind = InputStep::Kind::kJamo;
+        step.text = rest;
+        return std::string();
+    }
     if (verb == "wait") {
         words >> a;
         if (!Number(a, 0, kLongestWait, step.milliseconds) || (words >> more)) {
@@ -176,7 +191,7 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, key, text, keys, turn, wait, shot, texts)";
+    return "no step '" + verb + "' (tap, drag, key, text, keys, jamo, turn, wait, shot, texts)";
 }
 
 }  // namespace

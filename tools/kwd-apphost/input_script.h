@@ -7,6 +7,9 @@
 //   text STRING      the rest of the line typed into the control being edited, at once
 //   keys STRING      the same typed key by key, as the keypad's keys type it: each character
 //                    reaches the control on its own, the app at rest between two
+//   jamo STRING      Korean typed jamo by jamo (ㄱ to ㅎ, ㅏ to ㅣ, a key each): the keypad
+//                    composes each syllable in the control as the keys come, the app at rest
+//                    after each
 //   turn SIDE        the phone turned to SIDE (portrait, landscape, portrait-reverse,
 //                    landscape-reverse): the app's screen follows as its orientation allows
 //   wait MS          MS milliseconds pass
@@ -25,7 +28,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kKey, kText, kKeys, kTurn, kWait, kShot, kTexts };
+    enum class Kind { kTap, kDrag, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;

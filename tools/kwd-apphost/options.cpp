@@ -25,6 +25,7 @@ const char* const kUsage =
     "                          key CODE       the keypad key of code CODE (1 to 255)\n"
     "                          text STRING    the rest of the line typed\n"
     "                          keys STRING    the same typed key by key\n"
+    "                          jamo STRING    Korean typed jamo by jamo, composed as typed\n"
     "                          turn SIDE      the phone turned: portrait, landscape,\n"
     "                                         portrait-reverse or landscape-reverse\n"
     "                          wait MS        MS milliseconds pass\n"

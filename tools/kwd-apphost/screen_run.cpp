@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "hangul_keys.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/driving.h"
 #include "kwd/host/screen.h"
@@ -200,6 +201,21 @@ bool ScreenRun::TypeKeyByKey(const std::string& text)
     return true;
 }
 
+bool ScreenRun::ComposeJamo(const std::string& keys)
+{
+    std::vector<std::string> shown;
+    std::string wrong;
+    if (!ComposeHangul(keys, shown, wrong)) {
+        return false;
+    }
+    for (const std::string& composed : shown) {
+        if (!Kwd::Host::Screen::Compose(composed) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ScreenRun::RunStep(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
@@ -222,6 +238,7 @@ bool ScreenRun::RunStep(const InputStep& step)
             break;
         case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
         case InputStep::Kind::kKeys: posted = TypeKeyByKey(step.text); break;
+        case InputStep::Kind::kJamo: posted = ComposeJamo(step.text); break;
         case InputStep::Kind::kTurn: posted = Screen::Turn(step.side); break;
         case InputStep::Kind::kWait:
             if (!Wait(std::chrono::milliseconds(step.milliseconds))) {

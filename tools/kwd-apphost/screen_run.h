@@ -41,6 +41,8 @@ private:
     bool Drag(const InputStep& step);
     // Each character of `text` typed on its own, the app at rest before the next.
     bool TypeKeyByKey(const std::string& text);
+    // The keypad's composition of each jamo in turn.
+    bool ComposeJamo(const std::string& keys);
     // Lets `span` pass: false when the app's loop ended first.
     bool Wait(std::chrono::milliseconds span);
     // The screen saved, unless it was already; a failure is kept for Finish.

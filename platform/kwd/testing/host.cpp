@@ -164,6 +164,8 @@ bool Host::Key(Kwd::Ui::KeyCode key)
 
 bool Host::Type(const std::string& utf8) { return Kwd::Host::Screen::Type(utf8) && RunUntilIdle(); }
 
+bool Host::Compose(const std::string& utf8) { return Kwd::Host::Screen::Compose(utf8) && RunUntilIdle(); }
+
 bool Host::Turn(Kwd::Ui::OrientationStatus status) { return Kwd::Host::Screen::Turn(status) && RunUntilIdle(); }
 
 bool Host::Snapshot(const std::string& pngPath)

@@ -252,6 +252,39 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
     });
 }
 
+// The keypad composes a character in place: each step shows the character grown from the one
+// before, an ended composition leaves it, and at the limit a composed character still changes
+// while a new one is refused.
+TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
+        field->AddTextEventListener(recorder);
+        form->AddControl(*field);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    Lines();
+    struct Step {
+        bool typed;
+        const char* text;
+    };
+    for (const Step& step :
+         {Step{true, "a"}, Step{false, "ㅎ"}, Step{false, "하"}, Step{false, "한"}, Step{false, ""}, Step{false, "ㄱ"},
+          Step{false, "그"}, Step{false, "글"}, Step{false, ""}, Step{true, "b"}, Step{false, "ㄹ"}}) {
+        ASSERT_TRUE(step.typed ? host.Type(step.text) : host.Compose(step.text));
+    }
+    EXPECT_EQ((Lines_{"text a", "text aㅎ", "text a하", "text a한", "text a한ㄱ", "text a한그", "text a한글"}),
+              Lines());
+    // A text the program sets (which tells no listener) is composed no further.
+    host.Call([&] { field->SetText(String(L"xy")); });
+    ASSERT_TRUE(host.Compose("ㄹ"));
+    host.Call([&] { field->SetText(String(L"p")); });
+    ASSERT_TRUE(host.Compose("z"));
+    EXPECT_EQ((Lines_{"text xyㄹ", "text pz"}), Lines());
+}
+
 TEST_F(InputTest, TheClearButtonEmptiesTheFieldOnlyWhenEnabledShownAndTappedWhole)
 {
     // The field spans x 20..460, y 130..210 on the screen (the client area starts at y 110):

@@ -185,6 +185,11 @@ class ApphostScreens(unittest.TestCase):
             ("keys \udce0\udc80\udc80\n", ":1: keys wants UTF-8 text"),
             ("keys \udced\udca0\udc80\n", ":1: keys wants UTF-8 text"),
             ("keys \udcf4\udc90\udc80\udc80\n", ":1: keys wants UTF-8 text"),
+            ("jamo\n", ":1: jamo wants the Korean jamo"),
+            # A syllable already composed, a compound final and a Latin letter are no keys.
+            ("jamo ㅎㅏ한\n", ":1: jamo wants Korean jamo, a key each (ㄱ to ㅎ, ㅏ to ㅣ), not '한'"),
+            ("jamo ㄳ\n", ":1: jamo wants Korean jamo, a key each (ㄱ to ㅎ, ㅏ to ㅣ), not 'ㄳ'"),
+            ("jamo ㅎa\n", ":1: jamo wants Korean jamo, a key each (ㄱ to ㅎ, ㅏ to ㅣ), not 'a'"),
             ("\n\nshot\n", ":3: shot wants the PNG file"),
             ("shot  \t\n", ":1: shot wants the PNG file"),
             ("wait 1\ntexts \n", ":2: texts wants the file"),
@@ -246,7 +251,7 @@ class ApphostScreens(unittest.TestCase):
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
-        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "keys STRING",
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "keys STRING", "jamo STRING",
                      "turn SIDE", "wait MS",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "controls/controls_classes.h"
 #include "controls/palCControl.h"
+#include "controls/palCEditBox.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
@@ -60,6 +63,16 @@ inline void PaintWhite(palCWindow* root, const PAL_WINDOW_EVENT& event)
         tq_tagRECT area = *root->PaintRect();
         root->PaintDC()->DrawFillRect(&area);
     }
+}
+
+// An edit box's text in the default character set.
+inline std::string TextOf(palCEditBox& edit)
+{
+    int32_t length = 0;
+    edit.GetDataLen(&length);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    edit.GetData(text.data());
+    return text.c_str();
 }
 
 // A control of its class, referenced and kept in `slot`; null when it cannot be made.

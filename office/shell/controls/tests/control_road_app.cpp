@@ -83,12 +83,7 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
     } else if (index == control_road::kList) {
         std::printf(" %d", static_cast<int>(event->param1));
     } else if (index == control_road::kEdit && event->type == palCEditBox::kChangedCode) {
-        auto* edit = static_cast<palCEditBox*>(g_controls[index]);
-        int32_t length = 0;
-        edit->GetDataLen(&length);
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        edit->GetData(text.data());
-        std::printf(" %s", text.c_str());
+        std::printf(" %s", control_app::TextOf(*static_cast<palCEditBox*>(g_controls[index])).c_str());
     }
     std::printf("\n");
     if (index == control_road::kButton && event->type == palCButton::kNotifyCode) {

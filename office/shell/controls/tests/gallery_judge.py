@@ -37,14 +37,20 @@ def read_places(path):
     return places
 
 
-def words_read(shot):
+def tesseract_lines(shot, psm):
+    """The lines tesseract reads in `shot` (enlarged first) in page segmentation mode `psm`."""
     big = shot.resize((shot.width * OCR_ENLARGEMENT, shot.height * OCR_ENLARGEMENT), Image.LANCZOS)
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "shot.png")
         big.save(picture)
-        run = subprocess.run(["tesseract", picture, "-", "--psm", "11"], capture_output=True, text=True,
+        run = subprocess.run(["tesseract", picture, "-", "--psm", psm], capture_output=True, text=True,
                              env=dict(os.environ, OMP_THREAD_LIMIT="1"), check=False)
-    return set("".join(c if c.isalnum() else " " for c in run.stdout).split())
+    return [line.strip() for line in run.stdout.splitlines() if line.strip()]
+
+
+def words_read(shot):
+    lines = tesseract_lines(shot, "11")
+    return set("".join(c if c.isalnum() else " " for c in " ".join(lines)).split())
 
 
 def selected(pixel):

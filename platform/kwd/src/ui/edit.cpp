@@ -52,24 +52,32 @@ public:
     Control& TargetControl() override { return edit_; }
     void InsertText(const Base::String& text) override
     {
-        Base::String accepted = text;
-        if (!edit_.multiLine_) {
-            accepted.Replace(L'\n', L' ');
-        }
-        int room = edit_.GetRemainingLength();
-        if (room <= 0 || accepted.IsEmpty()) {
+        edit_.composing_ = 0;
+        Append(text);
+    }
+    // The keypad's composition: the character being composed shown in place of the one composed
+    // before (as far as the limit leaves room); an empty text ends the composition as it stands.
+    void ComposeText(const Base::String& text) override
+    {
+        const int before = edit_.composing_;
+        edit_.composing_ = 0;
+        if (text.IsEmpty()) {
             return;
         }
-        if (accepted.GetLength() > room) {
-            Base::String fitting;
-            accepted.SubString(0, room, fitting);
-            accepted = fitting;
+        const Base::String shown = edit_.text_;
+        Base::String kept;
+        shown.SubString(0, shown.GetLength() - before, kept);
+        edit_.text_ = kept;
+        if (!Append(text)) {
+            edit_.text_ = shown;
+            edit_.composing_ = before;
+            return;
         }
-        edit_.text_ += accepted;
-        edit_.Changed();
+        edit_.composing_ = edit_.text_.GetLength() - kept.GetLength();
     }
     void DeleteBackward() override
     {
+        edit_.composing_ = 0;
         if (edit_.text_.IsEmpty()) {
             return;
         }
@@ -90,6 +98,7 @@ public:
     }
     void KeypadClosed() override
     {
+        edit_.composing_ = 0;
         auto alive = edit_.AliveToken();
         edit_.TellKeypad(kClosed, edit_.action_);
         if (ScrollPanel* panel = alive.expired() ? nullptr : EnclosingScrollPanel(edit_)) {
@@ -112,6 +121,27 @@ public:
     void CommandPressed(int position) override { edit_.TellCommand(position); }
 
 private:
+    // What fits of `text` added at the end; false when nothing did.
+    bool Append(const Base::String& text)
+    {
+        Base::String accepted = text;
+        if (!edit_.multiLine_) {
+            accepted.Replace(L'\n', L' ');
+        }
+        int room = edit_.GetRemainingLength();
+        if (room <= 0 || accepted.IsEmpty()) {
+            return false;
+        }
+        if (accepted.GetLength() > room) {
+            Base::String fitting;
+            accepted.SubString(0, room, fitting);
+            accepted = fitting;
+        }
+        edit_.text_ += accepted;
+        edit_.Changed();
+        return true;
+    }
+
     EditBase& edit_;
 };
 
@@ -149,6 +179,7 @@ result EditBase::SetText(const Base::String& text)
         return E_INVALID_ARG;
     }
     text_ = text;
+    composing_ = 0;
     Invalidate(false);
     TextChanged();
     return E_SUCCESS;

@@ -76,6 +76,11 @@ bool Type(const std::string& utf8)
     return Post([utf8] { Screen::Get().Type(Base::String(utf8.c_str())); });
 }
 
+bool Compose(const std::string& utf8)
+{
+    return Post([utf8] { Screen::Get().Compose(Base::String(utf8.c_str())); });
+}
+
 bool Turn(Ui::OrientationStatus status)
 {
     return Post([status] { Screen::Get().Turn(status); });

@@ -14,6 +14,8 @@ public:
     virtual ~TextTarget() = default;
     virtual Control& TargetControl() = 0;
     virtual void InsertText(const Base::String& text) = 0;
+    // The character being composed, in place of the one before; empty: the composition ends.
+    virtual void ComposeText(const Base::String& text) = 0;
     virtual void DeleteBackward() = 0;
     virtual void KeypadWillOpen() = 0;
     virtual void KeypadOpened() = 0;

@@ -402,6 +402,13 @@ void Screen::Type(const Base::String& text)
     }
 }
 
+void Screen::Compose(const Base::String& text)
+{
+    if (TextTarget* target = keypad_->Target()) {
+        target->ComposeText(text);
+    }
+}
+
 void Screen::Turn(OrientationStatus status)
 {
     if (status < ORIENTATION_STATUS_PORTRAIT || status > ORIENTATION_STATUS_LANDSCAPE_REVERSE) {

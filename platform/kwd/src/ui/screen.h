@@ -57,6 +57,7 @@ public:
     void Touch(TouchStatus status, const Graphics::Point& screenPoint);
     void Key(KeyCode key, KeyState state);
     void Type(const Base::String& text);
+    void Compose(const Base::String& text);
     void Turn(OrientationStatus status);
     void SetFocus(Control* control);
     Control* Focused() const { return focused_; }

@@ -55,6 +55,8 @@ public:
     bool LongPress(int x, int y);
     bool Key(Kwd::Ui::KeyCode key);
     bool Type(const std::string& utf8);
+    // The keypad's character being composed ("" ends the composition).
+    bool Compose(const std::string& utf8);
     bool Turn(Kwd::Ui::OrientationStatus status);
     // Writes the screen as PNG; fails the test (and answers false) when it cannot.
     bool Snapshot(const std::string& pngPath);

@@ -121,6 +121,8 @@ private:
     Base::String guide_;
     Base::String title_;
     int limit_ = 100;
+    // The keypad's character being composed: the last this many units of the text.
+    int composing_ = 0;
     int size_ = 32;
     bool multiLine_ = false;
     bool keypadEnabled_ = true;
