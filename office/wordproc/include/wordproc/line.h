@@ -210,6 +210,23 @@ public:
     uint8_t m_bMoved = 0;
 };
 
+// Tells a walk that holds a line across layout steps whether one of them freed it: joining,
+// refitting and moving lines free them under whoever holds them. Watches nest.
+class CLineWatch {
+public:
+    explicit CLineWatch(const CLine* line);
+    ~CLineWatch();
+    CLineWatch(const CLineWatch&) = delete;
+    CLineWatch& operator=(const CLineWatch&) = delete;
+    bool gone() const { return line_ == nullptr; }
+    // Called as a line is freed.
+    static void lineFreed(const CLine* line);
+
+private:
+    const CLine* line_;
+    CLineWatch* outer_;
+};
+
 class CLineList : public WpPoolObject {
 public:
     CLineList();

@@ -26,8 +26,27 @@ CLine::CLine(const CLine* source)
     }
 }
 
+namespace {
+// Layout runs on one thread per document; the watches of one thread form a stack.
+thread_local CLineWatch* innermostWatch = nullptr;
+}  // namespace
+
+CLineWatch::CLineWatch(const CLine* line) : line_(line), outer_(innermostWatch) { innermostWatch = this; }
+
+CLineWatch::~CLineWatch() { innermostWatch = outer_; }
+
+void CLineWatch::lineFreed(const CLine* line)
+{
+    for (CLineWatch* watch = innermostWatch; watch != nullptr; watch = watch->outer_) {
+        if (watch->line_ == line) {
+            watch->line_ = nullptr;
+        }
+    }
+}
+
 CLine::~CLine()
 {
+    CLineWatch::lineFreed(this);
     // The anchor lookup's last answer must not outlive its line.
     if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
         CTextProc::resetAnchorPositionCache(theDOvizDoc);
