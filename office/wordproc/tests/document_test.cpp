@@ -261,6 +261,31 @@ TEST_F(Tables, ALineTakenOutOfItsListOutlivesIt)
     EXPECT_EQ(second.getFirst(), moved);
 }
 
+// A walk holding a line across layout steps learns that one of them freed it, whichever
+// watches are open; a watch on no line never reports it gone.
+TEST_F(Tables, AWatchedLineFreedIsReportedGone)
+{
+    CLineList list;
+    CLine* held = new CLine();
+    CLine* other = new CLine();
+    list.insertAtTail(held);
+    list.insertAtTail(other);
+    const CLineWatch outer(held);
+    const CLineWatch none(nullptr);
+    {
+        const CLineWatch inner(other);
+        list.remove(other);
+        EXPECT_TRUE(inner.gone());
+        EXPECT_FALSE(outer.gone());
+    }
+    held->remove();
+    EXPECT_TRUE(outer.gone());
+    EXPECT_FALSE(none.gone());
+    CLine* reused = new CLine();
+    list.insertAtTail(reused);
+    EXPECT_TRUE(outer.gone());
+}
+
 TEST_F(Tables, DocumentAccessorsAtTheirEdges)
 {
     EXPECT_EQ(doc->getDrawPageNum(0), 0);

@@ -218,13 +218,14 @@ public:
     ~CLineWatch();
     CLineWatch(const CLineWatch&) = delete;
     CLineWatch& operator=(const CLineWatch&) = delete;
-    bool gone() const { return line_ == nullptr; }
+    bool gone() const { return gone_; }
     // Called as a line is freed.
     static void lineFreed(const CLine* line);
 
 private:
     const CLine* line_;
     CLineWatch* outer_;
+    bool gone_ = false;
 };
 
 class CLineList : public WpPoolObject {

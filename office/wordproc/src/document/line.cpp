@@ -38,9 +38,7 @@ CLineWatch::~CLineWatch() { innermostWatch = outer_; }
 void CLineWatch::lineFreed(const CLine* line)
 {
     for (CLineWatch* watch = innermostWatch; watch != nullptr; watch = watch->outer_) {
-        if (watch->line_ == line) {
-            watch->line_ = nullptr;
-        }
+        watch->gone_ = watch->gone_ || (line != nullptr && watch->line_ == line);
     }
 }
 
