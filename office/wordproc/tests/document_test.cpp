@@ -262,28 +262,39 @@ TEST_F(Tables, ALineTakenOutOfItsListOutlivesIt)
 }
 
 // A walk holding a line across layout steps learns that one of them freed it, whichever
-// watches are open; a watch on no line never reports it gone.
-TEST_F(Tables, AWatchedLineFreedIsReportedGone)
+// watches are open, and finds the line before it in the list it left standing in its place;
+// a watch on no line never reports it gone.
+TEST_F(Tables, AWatchedLineFreedIsReportedGoneAndItsPlaceTaken)
 {
     CLineList list;
-    CLine* held = new CLine();
-    CLine* other = new CLine();
-    list.insertAtTail(held);
-    list.insertAtTail(other);
-    const CLineWatch outer(held);
+    CLine* first = new CLine();
+    CLine* middle = new CLine();
+    CLine* last = new CLine();
+    for (CLine* line : {first, middle, last}) {
+        list.insertAtTail(line);
+    }
+    const CLineWatch onFirst(first);
+    const CLineWatch onLast(last);
     const CLineWatch none(nullptr);
     {
-        const CLineWatch inner(other);
-        list.remove(other);
-        EXPECT_TRUE(inner.gone());
-        EXPECT_FALSE(outer.gone());
+        const CLineWatch onMiddle(middle);
+        list.remove(middle);
+        EXPECT_TRUE(onMiddle.gone());
+        EXPECT_EQ(onMiddle.line(), first);
+        EXPECT_FALSE(onLast.gone());
     }
-    held->remove();
-    EXPECT_TRUE(outer.gone());
+    // The line standing in for a freed one is followed when it goes in turn.
+    last->remove();
+    EXPECT_EQ(onLast.line(), first);
+    first->remove();
+    EXPECT_TRUE(onFirst.gone());
+    EXPECT_EQ(onFirst.line(), nullptr);
+    EXPECT_EQ(onLast.line(), nullptr);
     EXPECT_FALSE(none.gone());
-    CLine* reused = new CLine();
-    list.insertAtTail(reused);
-    EXPECT_TRUE(outer.gone());
+    // A line made at a freed one's address is not the watched line come back.
+    list.insertAtTail(new CLine());
+    EXPECT_TRUE(onFirst.gone());
+    EXPECT_EQ(onFirst.line(), nullptr);
 }
 
 TEST_F(Tables, DocumentAccessorsAtTheirEdges)

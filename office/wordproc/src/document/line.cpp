@@ -31,14 +31,30 @@ namespace {
 thread_local CLineWatch* innermostWatch = nullptr;
 }  // namespace
 
-CLineWatch::CLineWatch(const CLine* line) : line_(line), outer_(innermostWatch) { innermostWatch = this; }
+CLineWatch::CLineWatch(CLine* line) : line_(line), outer_(innermostWatch) { innermostWatch = this; }
 
 CLineWatch::~CLineWatch() { innermostWatch = outer_; }
 
-void CLineWatch::lineFreed(const CLine* line)
+void CLineWatch::lineUnlinked(const CLine* line, CLine* before)
 {
     for (CLineWatch* watch = innermostWatch; watch != nullptr; watch = watch->outer_) {
-        watch->gone_ = watch->gone_ || (line != nullptr && watch->line_ == line);
+        if (line != nullptr && watch->line_ == line) {
+            watch->standIn_ = before;
+        }
+    }
+}
+
+void CLineWatch::lineFreed(const CLine* line)
+{
+    for (CLineWatch* watch = innermostWatch; watch != nullptr && line != nullptr; watch = watch->outer_) {
+        if (watch->standIn_ == line) {
+            watch->standIn_ = nullptr;
+        }
+        if (watch->line_ == line) {
+            watch->line_ = watch->standIn_;
+            watch->standIn_ = nullptr;
+            watch->gone_ = true;
+        }
     }
 }
 
@@ -526,6 +542,7 @@ void CLineList::unLink(CLine* line)
     if (line == nullptr || line == m_pHead) {
         return;
     }
+    CLineWatch::lineUnlinked(line, line->m_pPrev != m_pHead ? line->m_pPrev : nullptr);
     line->m_pPrev->m_pNext = line->m_pNext;
     line->m_pNext->m_pPrev = line->m_pPrev;
     line->m_pNext = line->m_pPrev = line;

@@ -439,7 +439,7 @@ CLine* KeptRunStart(FennikDoc* doc, CLine* from)
 // never further: a paragraph that spans frames would else be put out of its order. The lines
 // after are laid out again from there; the walk goes on after the paragraph's last line. That
 // layout may join or refit lines and free them, the paragraph's last among them: the walk
-// then goes on from the line the layout stopped at, which stands.
+// then goes on after the line that took its place, or from the line the layout stopped at.
 CLine* MoveTail(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
 {
     CLine* tail = from;
@@ -452,7 +452,7 @@ CLine* MoveTail(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
         const CLineWatch held(last);
         CLine* reached = CTextProc::protectWidowRearrange(doc, from, pageLimit);
         if (held.gone()) {
-            return reached != nullptr ? reached : from;
+            return held.line() != nullptr ? held.line() : reached != nullptr ? reached : from;
         }
     }
     return last;
@@ -595,9 +595,13 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             }
             stop = line;
         }
-        // A step that laid lines out again may have freed `last`: the walk ends at the line it
-        // returned, and its caller lays out and walks on from there.
-        if (line == last || end.gone()) {
+        // A step that laid lines out again may have freed `last`: the walk ends at the line
+        // that took its place, or, with none, at the line the step returned, and its caller
+        // lays out and walks on from there.
+        if (end.gone()) {
+            last = end.line();
+        }
+        if (line == last || (end.gone() && last == nullptr)) {
             break;
         }
     }
