@@ -261,6 +261,42 @@ TEST_F(Tables, ALineTakenOutOfItsListOutlivesIt)
     EXPECT_EQ(second.getFirst(), moved);
 }
 
+// A walk holding a line across layout steps learns that one of them freed it, whichever
+// watches are open, and finds the line before it in the list it left standing in its place;
+// a watch on no line never reports it gone.
+TEST_F(Tables, AWatchedLineFreedIsReportedGoneAndItsPlaceTaken)
+{
+    CLineList list;
+    CLine* first = new CLine();
+    CLine* middle = new CLine();
+    CLine* last = new CLine();
+    for (CLine* line : {first, middle, last}) {
+        list.insertAtTail(line);
+    }
+    const CLineWatch onFirst(first);
+    const CLineWatch onLast(last);
+    const CLineWatch none(nullptr);
+    {
+        const CLineWatch onMiddle(middle);
+        list.remove(middle);
+        EXPECT_TRUE(onMiddle.gone());
+        EXPECT_EQ(onMiddle.line(), first);
+        EXPECT_FALSE(onLast.gone());
+    }
+    // The line standing in for a freed one is followed when it goes in turn.
+    last->remove();
+    EXPECT_EQ(onLast.line(), first);
+    first->remove();
+    EXPECT_TRUE(onFirst.gone());
+    EXPECT_EQ(onFirst.line(), nullptr);
+    EXPECT_EQ(onLast.line(), nullptr);
+    EXPECT_FALSE(none.gone());
+    // A line made at a freed one's address is not the watched line come back.
+    list.insertAtTail(new CLine());
+    EXPECT_TRUE(onFirst.gone());
+    EXPECT_EQ(onFirst.line(), nullptr);
+}
+
 TEST_F(Tables, DocumentAccessorsAtTheirEdges)
 {
     EXPECT_EQ(doc->getDrawPageNum(0), 0);

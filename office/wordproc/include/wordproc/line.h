@@ -210,6 +210,30 @@ public:
     uint8_t m_bMoved = 0;
 };
 
+// Tells a walk that holds a line across layout steps whether one of them freed it: joining,
+// refitting and moving lines free them under whoever holds them. A freed line's place is
+// taken by the line before it in the list it left (the one a join pulled its text into),
+// null when none stands. Watches nest.
+class CLineWatch {
+public:
+    explicit CLineWatch(CLine* line);
+    ~CLineWatch();
+    CLineWatch(const CLineWatch&) = delete;
+    CLineWatch& operator=(const CLineWatch&) = delete;
+    bool gone() const { return gone_; }
+    // The watched line, or the one standing in its place once it is gone.
+    CLine* line() const { return line_; }
+    // Called as a line leaves its list, `before` it there, and as a line is freed.
+    static void lineUnlinked(const CLine* line, CLine* before);
+    static void lineFreed(const CLine* line);
+
+private:
+    CLine* line_;
+    CLine* standIn_ = nullptr;
+    CLineWatch* outer_;
+    bool gone_ = false;
+};
+
 class CLineList : public WpPoolObject {
 public:
     CLineList();

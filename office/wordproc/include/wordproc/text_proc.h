@@ -541,7 +541,8 @@ public:
     // beyond the limit; the line it stopped at.
     static CLine* protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit);
     // Widow and orphan control, keep with next and keep together from first to last (or
-    // the page limit, 0 none); the line it stopped at.
+    // the page limit, 0 none); the line it stopped at. Where a step's layout freed `last`, the
+    // walk ends at the line that took its place, or with none at the line the step returned.
     static CLine* protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, int pageLimit);
     // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
     static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);

@@ -26,8 +26,41 @@ CLine::CLine(const CLine* source)
     }
 }
 
+namespace {
+// Layout runs on one thread per document; the watches of one thread form a stack.
+thread_local CLineWatch* innermostWatch = nullptr;
+}  // namespace
+
+CLineWatch::CLineWatch(CLine* line) : line_(line), outer_(innermostWatch) { innermostWatch = this; }
+
+CLineWatch::~CLineWatch() { innermostWatch = outer_; }
+
+void CLineWatch::lineUnlinked(const CLine* line, CLine* before)
+{
+    for (CLineWatch* watch = innermostWatch; watch != nullptr; watch = watch->outer_) {
+        if (line != nullptr && watch->line_ == line) {
+            watch->standIn_ = before;
+        }
+    }
+}
+
+void CLineWatch::lineFreed(const CLine* line)
+{
+    for (CLineWatch* watch = innermostWatch; watch != nullptr && line != nullptr; watch = watch->outer_) {
+        if (watch->standIn_ == line) {
+            watch->standIn_ = nullptr;
+        }
+        if (watch->line_ == line) {
+            watch->line_ = watch->standIn_;
+            watch->standIn_ = nullptr;
+            watch->gone_ = true;
+        }
+    }
+}
+
 CLine::~CLine()
 {
+    CLineWatch::lineFreed(this);
     // The anchor lookup's last answer must not outlive its line.
     if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
         CTextProc::resetAnchorPositionCache(theDOvizDoc);
@@ -509,6 +542,7 @@ void CLineList::unLink(CLine* line)
     if (line == nullptr || line == m_pHead) {
         return;
     }
+    CLineWatch::lineUnlinked(line, line->m_pPrev != m_pHead ? line->m_pPrev : nullptr);
     line->m_pPrev->m_pNext = line->m_pNext;
     line->m_pNext->m_pPrev = line->m_pPrev;
     line->m_pNext = line->m_pPrev = line;

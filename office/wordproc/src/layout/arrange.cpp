@@ -437,7 +437,9 @@ CLine* KeptRunStart(FennikDoc* doc, CLine* from)
 
 // The lines from `from` to the end of their frame go to the head of the frame that follows,
 // never further: a paragraph that spans frames would else be put out of its order. The lines
-// after are laid out again from there; the walk goes on after the paragraph's last line.
+// after are laid out again from there; the walk goes on after the paragraph's last line. That
+// layout may join or refit lines and free them, the paragraph's last among them: the walk
+// then goes on after the line that took its place, or from the line the layout stopped at.
 CLine* MoveTail(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
 {
     CLine* tail = from;
@@ -447,7 +449,11 @@ CLine* MoveTail(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
     CLine* following = tail->getNext();
     if (following != nullptr && following->getFrame() != nullptr &&
         CTextProc::moveTailLinesToNextFrame(from, following->getFrame()) != 0) {
-        CTextProc::protectWidowRearrange(doc, from, pageLimit);
+        const CLineWatch held(last);
+        CLine* reached = CTextProc::protectWidowRearrange(doc, from, pageLimit);
+        if (held.gone()) {
+            return held.line() != nullptr ? held.line() : reached != nullptr ? reached : from;
+        }
     }
     return last;
 }
@@ -558,6 +564,7 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
 CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, int pageLimit)
 {
     CLine* stop = nullptr;
+    const CLineWatch end(last);
     for (CLine* line = doc != nullptr ? first : nullptr; line != nullptr; line = line->getNext()) {
         // A walk, not a layout: the count of arranged lines stays.
         AdvanceProgress(true);
@@ -588,7 +595,13 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             }
             stop = line;
         }
-        if (line == last) {
+        // A step that laid lines out again may have freed `last`: the walk ends at the line
+        // that took its place, or, with none, at the line the step returned, and its caller
+        // lays out and walks on from there.
+        if (end.gone()) {
+            last = end.line();
+        }
+        if (line == last || (end.gone() && last == nullptr)) {
             break;
         }
     }
