@@ -469,6 +469,13 @@ TEST_F(EIFAccessTime, AClockThatCannotBeReadFailsTheMeasurementAndOffWritesNothi
             manager->SetEIFData(kEIFAccTime, row.finish, 0);
             EXPECT_EQ(written, row.line);
         }
+        // A socket started while the clock could not be read has no elapsed time to write.
+        ClockAt(0, at += 1000);
+        manager->SetEIFData(kEIFAccTime, 0x10001, 7);
+        ClockAt(kMorning, at += 1000);
+        written.clear();
+        manager->SetEIFData(kEIFAccTime, 0x10010, 7);
+        EXPECT_EQ(written, "");
         Send("*SKT*ACCTIME=0");
         written.clear();
         ClockAt(kMorning, at += 1000);
