@@ -48,26 +48,33 @@ tqResult palCEditBox::OnDraw(palCDC* dc, tq_tagRECT*)
 
 namespace {
 
-// The skin's background image from its place within `rect`, repeated across, down or both
-// ways as the skin says up to the rectangle's right and bottom edges; the window cuts the
-// last copies.
+// A skin word taken as a coordinate, moved within [low, high].
+int32_t Within(uint32_t word, int32_t low, int32_t high) { return std::clamp(static_cast<int32_t>(word), low, high); }
+
+// The skin's background image from its place within the area inside the border (`rect`
+// less 2 at the left and top and 1 at the right and bottom), repeated across, down or both
+// ways as the skin says, cut at the area's edges. The place is moved into the area, so a
+// skin's word never draws over the border or loops over coordinates far outside.
 void DrawBackGroundImage(palCDC* dc, const PAL_EDITBOX_SKIN& skin, const tq_tagRECT& rect)
 {
     palCSkinManager* skins = palCSkinManager::Instance();
     palCImage* image = skins != nullptr ? skins->Image(skin.colors[paledit::kImage]) : nullptr;
     tq_tagSIZE tile{};
-    if (image == nullptr || !common::Succeeded(image->GetSize(&tile)) || tile.cx <= 0 || tile.cy <= 0) {
+    const tq_tagRECT area{rect.left + 2, rect.top + 2, rect.right - 1, rect.bottom - 1};
+    if (image == nullptr || !common::Succeeded(image->GetSize(&tile)) || tile.cx <= 0 || tile.cy <= 0 ||
+        area.left > area.right || area.top > area.bottom) {
         return;
     }
     const uint32_t repeat = skin.colors[paledit::kImageRepeat];
     const bool across = repeat == paledit::kRepeatBothWays || repeat == paledit::kRepeatAcross;
     const bool down = repeat == paledit::kRepeatBothWays || repeat == paledit::kRepeatDown;
-    const int32_t left = rect.left + static_cast<int32_t>(skin.colors[paledit::kImageX]);
-    const int32_t top = rect.top + static_cast<int32_t>(skin.colors[paledit::kImageY]);
-    for (int32_t y = top; y <= rect.bottom; y += tile.cy) {
-        for (int32_t x = left; x <= rect.right; x += tile.cx) {
+    const int32_t left = Within(skin.colors[paledit::kImageX], area.left, area.right);
+    const int32_t top = Within(skin.colors[paledit::kImageY], area.top, area.bottom);
+    for (int32_t y = top; y <= area.bottom; y += tile.cy) {
+        for (int32_t x = left; x <= area.right; x += tile.cx) {
             tq_tagPOINT at{x, y};
-            dc->BitBlt(image, &at, &tile, 0, 0);
+            tq_tagSIZE part{std::min(tile.cx, area.right + 1 - x), std::min(tile.cy, area.bottom + 1 - y)};
+            dc->BitBlt(image, &at, &part, 0, 0);
             if (!across) {
                 break;
             }

@@ -364,4 +364,50 @@ TEST_F(AutoFill, AReadWithoutMemoryAtAnyStepNeverLosesTheFile)
     }
 }
 
+// A value stored while the read runs out of memory at any step is refused or kept with the
+// file's other fields; the file is never saved short of them.
+TEST_F(AutoFill, AValueStoredWithoutMemoryAtAnyStepNeverLosesTheFile)
+{
+    const std::string before = "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\nD=you@there\n\r\n\r\n";
+    const std::vector<std::string> values{"me@here", "you@there"};
+    for (long n = 1; n <= 24; ++n) {
+        Put(kFile, before);
+        OnDevice([&] {
+            palCAutoFillData* store = Fresh();
+            common::RefuseComponentHeapRequest(n);
+            const tqResult stored = store->SetAutoFillItem("other", nullptr, "x");
+            common::RefuseComponentHeapRequest(0);
+            store->SaveAutoFillDB();
+            EXPECT_EQ(ReadBack("mail", nullptr), values) << "request " << n;
+            EXPECT_EQ(ReadBack("other", nullptr),
+                      stored == kOk ? std::vector<std::string>{"x"} : std::vector<std::string>{"(none)"})
+                << "request " << n;
+        });
+    }
+}
+
+// A file cut at any byte is read as far as it goes or removed as broken; a value stored
+// afterwards is saved and read back, and no read strays past the cut.
+TEST_F(AutoFill, AFileCutAtAnyByteIsReadOrRemovedAndTakesNewValues)
+{
+    const std::string whole =
+        "[S]\r\nI=\"mail\"\r\nN=\"\"\r\nD=me@here\n\r\n[S]\r\nI=\"\"\r\nN=\"c\\\"ity\"\r\nD=Seoul\n\r\n\r\n";
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        Put(kFile, whole.substr(0, cut));
+        OnDevice([&] {
+            palCAutoFillData* store = Fresh();
+            palCAutoFillItem* item = nullptr;
+            store->GetAutoFillItem("mail", nullptr, &item);
+            ASSERT_EQ(store->SetAutoFillItem("other", nullptr, "x"), kOk) << "cut " << cut;
+            ASSERT_EQ(store->SaveAutoFillDB(), kOk) << "cut " << cut;
+            EXPECT_EQ(ReadBack("other", nullptr), std::vector<std::string>{"x"}) << "cut " << cut;
+            const std::vector<std::string> mail = ReadBack("mail", nullptr);
+            // A value line cut before its line feed is taken as far as it goes.
+            const bool whole = mail.size() == 1 && std::string("me@here").rfind(mail[0], 0) == 0;
+            EXPECT_TRUE(whole || mail == std::vector<std::string>{"(none)"} || mail.empty())
+                << "cut " << cut << ": " << (mail.empty() ? "" : mail[0]);
+        });
+    }
+}
+
 }  // namespace

@@ -407,6 +407,27 @@ TEST_F(EditBox, TheSkinsBackgroundImageIsDrawnFromItsPlaceAsItRepeats)
             EXPECT_NE(ScreenPixel(15, 14), As565(0x00FC00)) << "repeat " << row.repeat;
             EXPECT_NE(ScreenPixel(16, 13), As565(0x00FC00)) << "repeat " << row.repeat;
         }
+        // A place outside the area inside the border (2 from the left and top, 1 from the
+        // right and bottom) is moved into it: never drawn over the border or beyond it.
+        const struct {
+            uint32_t x;
+            uint32_t repeat;
+            int green;
+            int firstX;
+        } outside[] = {
+            {0xFFFFFFF0u, 1, 8 * 4, 12},    // left of the field: at the area's left
+            {0x7FFFFFFFu, 1, 1 * 4, 128},   // far right: its last column, cut
+            {0x80000000u, 2, 117 * 4, 12},  // the farthest left, repeated across
+        };
+        for (const auto& row : outside) {
+            skin.colors[7] = row.x;
+            skin.colors[9] = row.repeat;
+            field->SetSkin(&skin);
+            PaintAll();
+            EXPECT_EQ(CountOnScreen(0x00FC00, inside), row.green) << "x " << row.x;
+            EXPECT_EQ(ScreenPixel(row.firstX, 14), As565(0x00FC00)) << "x " << row.x;
+            EXPECT_NE(ScreenPixel(row.firstX - 1, 14), As565(0x00FC00)) << "x " << row.x;
+        }
         skins->RemoveImage(handle);
         const uint32_t next = skins->AddImage(image);
         EXPECT_NE(next, handle) << "a reused slot takes a new handle";

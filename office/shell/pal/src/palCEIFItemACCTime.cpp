@@ -219,7 +219,8 @@ private:
             return;
         }
         found->time.Finish();
-        if (found->time.finished) {
+        // Without both readings there is no elapsed time, only a clock's raw count.
+        if (found->time.started && found->time.finished) {
             found->time.Elapse();
             found->hasElapsed = 1;
         }

@@ -46,7 +46,8 @@ const char* ErrorName(uintptr_t code)
     }
 }
 
-// UTF-16 into the default multibyte set, cut to `capacity` - 1 bytes; false when it fails.
+// UTF-16 into the default multibyte set; false when it fails or needs more than `capacity`
+// - 1 bytes.
 bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
 {
     palCLanguageEx* language = palCLanguageEx::Instance();
@@ -62,6 +63,31 @@ bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
     std::memset(out, 0, capacity);
     return common::Succeeded(
         language->UnicodeToMultibyte(units, out, static_cast<int>(length + 1), static_cast<__ENET_MIMECHARSET>(70)));
+}
+
+// As ToBytes, but a text too long for `capacity` is cut after its longest start that fits,
+// never inside a surrogate pair: a page's texts are reported as far as they go, not dropped.
+bool ToCutBytes(const tqWString& text, char* out, uint32_t capacity)
+{
+    if (ToBytes(text, out, capacity)) {
+        return true;
+    }
+    // Every unit takes a byte at least, so no longer start fits; the first always fits.
+    uint32_t fits = 0;
+    uint32_t over = std::min(text.SizeOf(), capacity) + 1;
+    while (over - fits > 1) {
+        const uint32_t middle = fits + (over - fits) / 2;
+        if (ToBytes(text.SubStr(0, static_cast<int>(middle)), out, capacity)) {
+            fits = middle;
+        } else {
+            over = middle;
+        }
+    }
+    const uint16_t* units = text.GetWStr();
+    if (fits > 0 && units[fits - 1] >= 0xD800 && units[fits - 1] <= 0xDBFF) {
+        --fits;
+    }
+    return fits > 0 && ToBytes(text.SubStr(0, static_cast<int>(fits)), out, capacity);
 }
 
 class palCEIFItemNewPage final : public SwitchItem {
@@ -245,8 +271,8 @@ private:
         tqWString title;
         efIEIFBrowser* browser = manager_.GetBrowserHandle();
         char bytes[paleif::kBufferBytes];
-        if (browser != nullptr && common::Succeeded(browser->GetTitle(&title)) && ToBytes(title, bytes, sizeof bytes) &&
-            bytes[0] != '\0') {
+        if (browser != nullptr && common::Succeeded(browser->GetTitle(&title)) &&
+            ToCutBytes(title, bytes, sizeof bytes) && bytes[0] != '\0') {
             manager_.EIFTrace("TITLE:");
             manager_.EIFTrace(bytes);
             manager_.EIFTrace("\r\n");
@@ -275,7 +301,7 @@ private:
                           uint32_t capacity)
     {
         tqWString value;
-        return common::Succeeded(document.GetAttribute(tag, k, name, &value)) && ToBytes(value, out, capacity);
+        return common::Succeeded(document.GetAttribute(tag, k, name, &value)) && ToCutBytes(value, out, capacity);
     }
 
     // "label[tag]:" and each element's inner text on a line of its own.
@@ -285,7 +311,7 @@ private:
         for (int32_t k = 0, n = Count(document, tag); k < n; ++k) {
             tqWString text;
             const bool has = common::Succeeded(document.GetInnerText(tag, k, &text)) &&
-                             ToBytes(text, bytes, sizeof bytes) && bytes[0] != '\0';
+                             ToCutBytes(text, bytes, sizeof bytes) && bytes[0] != '\0';
             WriteTagged(label, tag, nullptr, has ? bytes : "[No Text In This Tag]");
         }
     }

@@ -469,6 +469,13 @@ TEST_F(EIFAccessTime, AClockThatCannotBeReadFailsTheMeasurementAndOffWritesNothi
             manager->SetEIFData(kEIFAccTime, row.finish, 0);
             EXPECT_EQ(written, row.line);
         }
+        // A socket started while the clock could not be read has no elapsed time to write.
+        ClockAt(0, at += 1000);
+        manager->SetEIFData(kEIFAccTime, 0x10001, 7);
+        ClockAt(kMorning, at += 1000);
+        written.clear();
+        manager->SetEIFData(kEIFAccTime, 0x10010, 7);
+        EXPECT_EQ(written, "");
         Send("*SKT*ACCTIME=0");
         written.clear();
         ClockAt(kMorning, at += 1000);
@@ -528,6 +535,12 @@ TEST_F(EIF, APageReportsOnlyTheElementsItHas)
              0,
              "LINK TEXT:[wml:anchor]:[No Text In This Tag]\r\nLINK TEXT:[wml:anchor]:[No Text In This Tag]\r\n"
              "KEY(MENU):[wml:anchor]:5, 6\r\n"},
+            {"texts longer than the buffer, cut",
+             {{"a", std::string(5000, 'y'), {{"accesskey", std::string(5000, 'k')}}},
+              {"input", "", {{"type", "text"}, {"value", std::string(5000, 'v')}}}},
+             1,
+             "LINK TEXT:[a]:" + std::string(4096, 'y') + "\r\nKEY(MENU):[a]:" + std::string(4096, 'k') +
+                 "\r\nINPUT:[input-type:text]:" + std::string(4096, 'v') + "\r\n"},
         };
         static const char page[] = "wps://page";
         for (const auto& row : rows) {
