@@ -65,12 +65,25 @@ bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
         language->UnicodeToMultibyte(units, out, static_cast<int>(length + 1), static_cast<__ENET_MIMECHARSET>(70)));
 }
 
+// A page's text stands on one line of the report: a line end inside it becomes a space, so
+// that no page can write a line of its own (an "UOPEN:1" the test host would take as ours).
+bool OnOneLine(char* bytes)
+{
+    for (char* c = bytes; *c != '\0'; ++c) {
+        if (*c == '\r' || *c == '\n') {
+            *c = ' ';
+        }
+    }
+    return true;
+}
+
 // As ToBytes, but a text too long for `capacity` is cut after its longest start that fits,
-// never inside a surrogate pair: a page's texts are reported as far as they go, not dropped.
+// never inside a surrogate pair: a page's texts are reported as far as they go, not dropped,
+// each on one line.
 bool ToCutBytes(const tqWString& text, char* out, uint32_t capacity)
 {
     if (ToBytes(text, out, capacity)) {
-        return true;
+        return OnOneLine(out);
     }
     // Every unit takes a byte at least, so no longer start fits; the first always fits.
     uint32_t fits = 0;
@@ -87,7 +100,7 @@ bool ToCutBytes(const tqWString& text, char* out, uint32_t capacity)
     if (fits > 0 && units[fits - 1] >= 0xD800 && units[fits - 1] <= 0xDBFF) {
         --fits;
     }
-    return fits > 0 && ToBytes(text.SubStr(0, static_cast<int>(fits)), out, capacity);
+    return fits > 0 && ToBytes(text.SubStr(0, static_cast<int>(fits)), out, capacity) && OnOneLine(out);
 }
 
 class palCEIFItemNewPage final : public SwitchItem {

@@ -535,6 +535,10 @@ TEST_F(EIF, APageReportsOnlyTheElementsItHas)
              0,
              "LINK TEXT:[wml:anchor]:[No Text In This Tag]\r\nLINK TEXT:[wml:anchor]:[No Text In This Tag]\r\n"
              "KEY(MENU):[wml:anchor]:5, 6\r\n"},
+            {"line ends inside a page's texts, each kept on its line",
+             {{"a", "Go\r\nUOPEN:1", {{"accesskey", "5\n6"}}}, {"input", "", {{"type", "text"}, {"value", "a\rb"}}}},
+             1,
+             "LINK TEXT:[a]:Go  UOPEN:1\r\nKEY(MENU):[a]:5 6\r\nINPUT:[input-type:text]:a b\r\n"},
             {"texts longer than the buffer, cut",
              {{"a", std::string(5000, 'y'), {{"accesskey", std::string(5000, 'k')}}},
               {"input", "", {{"type", "text"}, {"value", std::string(5000, 'v')}}}},
