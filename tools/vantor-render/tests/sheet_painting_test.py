@@ -6,7 +6,8 @@ pixel; a 300-twip row 20 pixels; a width in characters counts the "0" of the boo
 fontTools measures it in the face fontconfig picks for that name), its fills (pdftoppm at 96 dpi: the same colours in the same order,
 the same height) and its texts' horizontal placement (words found by `pdftotext -bbox`
 scaled to 96 dpi, the ink of each on both pages measured inside its own cell: within 2
-pixels plus 1 a 100 of the text's width).
+pixels plus 1 a 100 of the text's width) and the bottom-aligned texts' height (their lowest ink,
+descenders whole, measured from the fill row's top edge: within 2 pixels).
 Rendered with `--dpi 96`: at `--zoom 100` the engine draws page streams at 200 dpi.
 Usage: sheet_painting_test.py VANTOR_RENDER MAKE_SHEETS"""
 import os
@@ -149,12 +150,12 @@ class SheetPaintingTest(unittest.TestCase):
                 middle = (found[0][0][0] + found[0][0][1]) // 2
                 down = self.column(image, middle, y, h)
                 height = next((k for k, p in enumerate(down) if not near(p, FILLS[found[0][1]])), len(down))
-                return [index for _, index in found], height
-        return [], 0
+                return [index for _, index in found], height, y
+        return [], 0, None
 
     def test_fills_are_those_libreoffice_shows(self):
-        ours, our_height = self.fills(self.ours)
-        theirs, their_height = self.fills(self.theirs)
+        ours, our_height, _ = self.fills(self.ours)
+        theirs, their_height, _ = self.fills(self.theirs)
         self.assertEqual(ours, theirs)
         self.assertEqual(ours, [0, 1, 2, 3])
         self.assertLessEqual(abs(our_height - their_height), 1)
@@ -222,6 +223,34 @@ class SheetPaintingTest(unittest.TestCase):
                     wanted = (x0 + x1) / 2 - (their_left + their_right) / 2
                 self.assertLessEqual(abs(placed - wanted), tolerance, "%s: %.1f against LibreOffice's %.1f" %
                                      (word, placed, wanted))
+
+    @staticmethod
+    def ink_rows(image, top, bottom, left, right):
+        """First and last dark row of ink in the band."""
+        ys = [y for y in range(int(top), int(bottom)) for x in range(int(left), int(right))
+              if dark(image.getpixel((x, y)))]
+        return (min(ys), max(ys)) if ys else None
+
+    def test_bottom_aligned_texts_sit_as_high_as_libreoffice_places_them(self):
+        # The fill row's top edge is the one row edge both pages show; the texts of the rows
+        # above it are measured from there: their ink's lowest row, descenders whole.
+        rows, cols = self.our_edges()
+        _, _, our_fill_top = self.fills(self.ours)
+        _, _, their_fill_top = self.fills(self.theirs)
+        self.assertIsNotNone(our_fill_top)
+        self.assertIsNotNone(their_fill_top)
+        # (word, shown row, first column, last column the ink may reach)
+        for word, row, first, last in [("overflowing", 1, 0, 3), ("42", 2, 3, 3)]:
+            with self.subTest(word):
+                x0, y0, x1, y1 = self.words[word]
+                theirs = self.ink_rows(self.theirs, y0 - 3, y1 + 4, x0, x1 + 1)
+                ours = self.ink_rows(self.ours, rows[row] + 1, rows[row + 1] + 1, cols[first] + 1, cols[last + 1])
+                self.assertIsNotNone(theirs)
+                self.assertIsNotNone(ours)
+                self.assertLess(ours[1], rows[row + 1], "%s: ink on the gridline" % word)
+                placed, wanted = our_fill_top - ours[1], their_fill_top - theirs[1]
+                self.assertLessEqual(abs(placed - wanted), 2, "%s: lowest ink %d pixels above the fills, "
+                                     "LibreOffice's %d" % (word, placed, wanted))
 
     def test_numbers_too_wide_show_hashes_centred(self):
         # LibreOffice shows hashes there too, though fewer and at the cell's right; the sheet
