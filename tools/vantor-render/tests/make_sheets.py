@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the workbook of the sheet-painting test with xlwt (python3-xlwt): one sheet of
 column widths and row heights of many sizes, a hidden row, fills, texts by alignment, an
-overflowing text, numbers too wide for their column, a merged range, a wrapped text, and a
-row of cells with each border style.
+overflowing text, numbers too wide for their column, a merged range, a wrapped text cut by its
+row and one shown whole, and a row of cells with each border style.
 Usage: make_sheets.py FOLDER  (writes FOLDER/sheets.xls)"""
 import os
 import sys
@@ -30,7 +30,8 @@ def main():
     widths = [3000, 2000, 4000, 1500, 2600, 5000, 2200, 2800]  # 1/256 of a character
     for col, width in enumerate(widths):
         sheet.col(col).width = width
-    heights = {0: 300, 1: 255, 2: 480, 3: 360, 4: 300, 5: 300, 6: 600, 7: 315, 8: 300, 9: 300, 10: 300}
+    heights = {0: 300, 1: 255, 2: 480, 3: 360, 4: 300, 5: 300, 6: 600, 7: 315, 8: 300, 9: 300, 10: 300,
+               11: 1500}
     for row, height in heights.items():
         sheet.row(row).height_mismatch = True
         sheet.row(row).height = height
@@ -45,6 +46,7 @@ def main():
         sheet.write(3, col, None, style(fill=name))
     sheet.write_merge(6, 7, 1, 2, "merged", style(fill="yellow", align="center"))
     sheet.write(4, 5, "wrapped words in a narrow cell", style(wrap=True))
+    sheet.write(11, 5, "a wrapped text of several words shown whole", style(wrap=True))
     styles = ["thin", "medium", "dashed", "dotted", "thick", "double", "hair", "medium_dashed"]
     for col, name in enumerate(styles):
         sheet.write(9, col, None, style(border=name))

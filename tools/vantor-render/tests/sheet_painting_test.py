@@ -6,9 +6,14 @@ pixel; a 300-twip row 20 pixels; a width in characters counts the "0" of the boo
 fontTools measures it in the face fontconfig picks for that name), its fills (pdftoppm at 96 dpi: the same colours in the same order,
 the same height) and its texts' horizontal placement (words found by `pdftotext -bbox`
 scaled to 96 dpi, the ink of each on both pages measured inside its own cell: within 2
-pixels plus 1 a 100 of the text's width).
+pixels plus 1 a 100 of the text's width) and the bottom-aligned texts' height (their lowest ink,
+descenders whole, measured from the fill row's top edge: within 2 pixels), and every cell's text
+read back by tesseract from a 288-dpi render against LibreOffice's CSV of the values as shown
+(letters compared, tesseract's spaces aside; a wrapped text in a row too short for it only
+begins the value; numbers too wide show hashes instead).
 Rendered with `--dpi 96`: at `--zoom 100` the engine draws page streams at 200 dpi.
 Usage: sheet_painting_test.py VANTOR_RENDER MAKE_SHEETS"""
+import csv
 import os
 import re
 import subprocess
@@ -67,6 +72,17 @@ class SheetPaintingTest(unittest.TestCase):
         for kind in ("xlsx", "pdf"):
             subprocess.run(["soffice", profile, "--headless", "--convert-to", kind, "--outdir", folder, book],
                            check=True, capture_output=True, timeout=600)
+        # The cells' text as LibreOffice shows it (formatted values), one row a line.
+        subprocess.run(["soffice", profile, "--headless", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false", "--outdir",
+                        folder, book], check=True, capture_output=True, timeout=600)
+        with open(os.path.join(folder, "sheets.csv"), newline="", encoding="utf-8") as shown_csv:
+            cls.shown = list(csv.reader(shown_csv))
+        # Three times the size for the reading back of the texts by tesseract.
+        cls.large = os.path.join(folder, "large.png")
+        large = subprocess.run([TOOL, "render", book, "--page", "1", "--dpi", "288", "--output", cls.large],
+                               capture_output=True, text=True, timeout=300)
+        assert large.returncode == 0, large.stderr
         subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", os.path.join(folder, "sheets.pdf"),
                         os.path.join(folder, "theirs")], check=True, timeout=300)
         words = subprocess.run(["pdftotext", "-bbox", os.path.join(folder, "sheets.pdf"), "-"], check=True,
@@ -85,6 +101,10 @@ class SheetPaintingTest(unittest.TestCase):
         cls.widths = [sheet.column_dimensions[openpyxl.utils.get_column_letter(c + 1)].width for c in range(8)]
         font = sheet.parent._fonts[0]
         cls.digit = digit_twips(font.name, font.sz)
+        cls.merged = [(m.min_row - 1, m.min_col - 1, m.max_row - 1, m.max_col - 1) for m in sheet.merged_cells.ranges]
+        cls.all_hidden = [sheet.row_dimensions[r + 1].hidden for r in range(len(cls.shown))]
+        cls.wraps = {(cell.row - 1, cell.column - 1) for line in sheet.iter_rows() for cell in line
+                     if cell.alignment is not None and cell.alignment.wrap_text}
 
     @classmethod
     def tearDownClass(cls):
@@ -96,12 +116,13 @@ class SheetPaintingTest(unittest.TestCase):
     def row(self, image, y, left, right):
         return [image.getpixel((x, y)) for x in range(left, right)]
 
-    def our_edges(self):
+    def our_edges(self, image=None):
         """The headers' separators and the gridlines after them: the last pixel of the column
         header, of each row; of the row header, of each column."""
-        w, h = self.ours.size
-        down = self.column(self.ours, w - 3, 0, h)
-        across = self.row(self.ours, h - 3, 0, w)
+        image = image or self.ours
+        w, h = image.size
+        down = self.column(image, w - 3, 0, h)
+        across = self.row(image, h - 3, 0, w)
         top = next(y for y, p in enumerate(down) if near(p, SEPARATOR, 8))
         left = next(x for x, p in enumerate(across) if near(p, SEPARATOR, 8))
         rows = [top] + [y for y in range(top + 1, h) if near(down[y], GRID, 4)]
@@ -149,12 +170,12 @@ class SheetPaintingTest(unittest.TestCase):
                 middle = (found[0][0][0] + found[0][0][1]) // 2
                 down = self.column(image, middle, y, h)
                 height = next((k for k, p in enumerate(down) if not near(p, FILLS[found[0][1]])), len(down))
-                return [index for _, index in found], height
-        return [], 0
+                return [index for _, index in found], height, y
+        return [], 0, None
 
     def test_fills_are_those_libreoffice_shows(self):
-        ours, our_height = self.fills(self.ours)
-        theirs, their_height = self.fills(self.theirs)
+        ours, our_height, _ = self.fills(self.ours)
+        theirs, their_height, _ = self.fills(self.theirs)
         self.assertEqual(ours, theirs)
         self.assertEqual(ours, [0, 1, 2, 3])
         self.assertLessEqual(abs(our_height - their_height), 1)
@@ -222,6 +243,85 @@ class SheetPaintingTest(unittest.TestCase):
                     wanted = (x0 + x1) / 2 - (their_left + their_right) / 2
                 self.assertLessEqual(abs(placed - wanted), tolerance, "%s: %.1f against LibreOffice's %.1f" %
                                      (word, placed, wanted))
+
+    @staticmethod
+    def ink_rows(image, top, bottom, left, right):
+        """First and last dark row of ink in the band."""
+        ys = [y for y in range(int(top), int(bottom)) for x in range(int(left), int(right))
+              if dark(image.getpixel((x, y)))]
+        return (min(ys), max(ys)) if ys else None
+
+    def test_bottom_aligned_texts_sit_as_high_as_libreoffice_places_them(self):
+        # The fill row's top edge is the one row edge both pages show; the texts of the rows
+        # above it are measured from there: their ink's lowest row, descenders whole.
+        rows, cols = self.our_edges()
+        _, _, our_fill_top = self.fills(self.ours)
+        _, _, their_fill_top = self.fills(self.theirs)
+        self.assertIsNotNone(our_fill_top)
+        self.assertIsNotNone(their_fill_top)
+        # (word, shown row, first column, last column the ink may reach)
+        for word, row, first, last in [("overflowing", 1, 0, 3), ("42", 2, 3, 3)]:
+            with self.subTest(word):
+                x0, y0, x1, y1 = self.words[word]
+                theirs = self.ink_rows(self.theirs, y0 - 3, y1 + 4, x0, x1 + 1)
+                ours = self.ink_rows(self.ours, rows[row] + 1, rows[row + 1] + 1, cols[first] + 1, cols[last + 1])
+                self.assertIsNotNone(theirs)
+                self.assertIsNotNone(ours)
+                self.assertLess(ours[1], rows[row + 1], "%s: ink on the gridline" % word)
+                placed, wanted = our_fill_top - ours[1], their_fill_top - theirs[1]
+                self.assertLessEqual(abs(placed - wanted), 2, "%s: lowest ink %d pixels above the fills, "
+                                     "LibreOffice's %d" % (word, placed, wanted))
+
+    def read_back(self, image, box, lines):
+        """The words tesseract reads in the box of the image, one line or a block."""
+        # Ink black on white, whatever the fill: tesseract reads nothing on the yellow.
+        crop = image.crop(box).convert("L").point(lambda v: 0 if v < 110 else 255)
+        framed = Image.new("L", (crop.width + 40, crop.height + 40), 255)
+        framed.paste(crop, (20, 20))
+        path = os.path.join(self.folder.name, "cell.png")
+        framed.save(path)
+        read = subprocess.run(["tesseract", path, "-", "--psm", "7" if lines == 1 else "6"], check=True,
+                              capture_output=True, text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+        return " ".join(read.stdout.split())
+
+    def cell_box(self, rows, cols, row, col, shown_row):
+        """The pixels a cell's text may show in: its merged range, or its row from its column to
+        the next cell holding text (where an overflowing text stops)."""
+        for top, left, bottom, right in self.merged:
+            if (top, left) == (row, col):
+                shown_bottom = shown_row + sum(not h for h in self.all_hidden[row:bottom + 1])
+                return cols[left] + 1, rows[shown_row] + 1, cols[right + 1], rows[shown_bottom]
+        values = self.shown[row]
+        after = next((c for c in range(col + 1, len(values)) if values[c]), len(cols) - 1)
+        return cols[col] + 1, rows[shown_row] + 1, cols[min(after, len(cols) - 1)], rows[shown_row + 1]
+
+    def test_every_cell_shows_the_text_libreoffice_shows(self):
+        image = Image.open(self.large).convert("RGB")
+        rows, cols = self.our_edges(image)
+        shown_row = 0
+        checked = 0
+        for row, values in enumerate(self.shown):
+            if self.all_hidden[row]:
+                continue
+            for col, text in enumerate(values):
+                if not text:
+                    continue
+                with self.subTest(row=row, col=col, text=text):
+                    box = self.cell_box(rows, cols, row, col, shown_row)
+                    wrapped = (row, col) in self.wraps
+                    read = self.read_back(image, box, 2 if wrapped else 1)
+                    if re.fullmatch(r"[\d.,]+", text) and not any(c.isdigit() for c in read):
+                        continue  # too wide: hashes, as test_numbers_too_wide_show_hashes_centred checks
+                    # Spaces as tesseract hears them differ: the letters are compared.
+                    letters, wanted = read.replace(" ", ""), text.replace(" ", "")
+                    if wrapped and box[3] - box[1] < 3 * 48:
+                        # Its row shows the first line alone: a beginning of the text.
+                        self.assertTrue(letters and wanted.startswith(letters), "%r of %r" % (read, text))
+                    else:
+                        self.assertEqual(letters, wanted, "%r read, %r shown" % (read, text))
+                    checked += 1
+            shown_row += 1
+        self.assertGreaterEqual(checked, 8)
 
     def test_numbers_too_wide_show_hashes_centred(self):
         # LibreOffice shows hashes there too, though fewer and at the cell's right; the sheet

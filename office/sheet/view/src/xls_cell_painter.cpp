@@ -190,17 +190,12 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         out.left = rect.left + (rect.right - rect.left + 1) / 2 - width / 2;
         out.right = out.left + width - 1;
     }
-    int32_t d = m_dc->getDescent() * 2 / 3;
-    int32_t centre = Midpoint(rect.top, rect.bottom) - m_dc->getAscent() / 2;
+    const int32_t d = m_dc->getDescent() * 2 / 3;
     switch (format->getVerticalAlignment()) {
-        case 1: out.y = centre; break;
-        case 2:
-            out.y =
-                std::max(rect.bottom - m_dc->getLineHeight() - (font != nullptr && font->m_underline ? d : 0), centre);
-            break;
+        case 1: out.y = std::max(Midpoint(rect.top, rect.bottom) - m_dc->getAscent() / 2, rect.top + d); break;
+        case 2: out.y = m_dc->BottomAlignedTop(rect.top, rect.bottom, 1); break;
         default: out.y = rect.top + d; break;
     }
-    out.y = std::max(out.y, rect.top + d);
     out.colour = m_buffer.hasColour() ? m_buffer.getColour() : (font != nullptr ? font->m_colour : 0);
     out.overflows = !out.wraps && !out.numeric && alignment != kFill;
     if (alignment == kFill) {

@@ -41,8 +41,11 @@ void xlsWindowDC::updateFont()
                              m_font->m_strikeout ? 1 : 0, m_font->m_italic ? 1 : 0, -1, 0, 0);
     m_previousFont = m_dc->setFont(&m_deviceFont);
     m_fontSelected = true;
-    m_lineHeight = Twips2DeviceY(m_deviceFont.getCharHeight());
+    // Glyphs are drawn with their baseline the nominal size below the text's top, and the
+    // descenders hang under it: a line only as tall as the nominal size puts the tails of g,
+    // p and y under a bottom-aligned cell's gridline. Ascent and descent come in pixels.
     m_descent = m_deviceFont.getDescenderHeight();
+    m_lineHeight = Twips2DeviceY(m_deviceFont.getCharHeight()) + m_descent;
     m_ascent = std::min(m_deviceFont.getCharAscent(), m_lineHeight - m_descent);
 }
 
@@ -338,6 +341,13 @@ void xlsWindowDC::DrawRun(const xlsCharBuffer& text, int32_t start, int32_t end,
     }
 }
 
+int32_t xlsWindowDC::BottomAlignedTop(int32_t top, int32_t bottom, int lines) const
+{
+    const int32_t total = m_lineHeight * lines;
+    const int32_t underline = m_font != nullptr && m_font->m_underline ? m_descent * 2 / 3 : 0;
+    return std::max({bottom - total - underline, Midpoint(top, bottom) - total / 2, top});
+}
+
 void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip)
 {
     int32_t width = rect.right - rect.left;
@@ -358,12 +368,10 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
     int32_t d = m_descent * 2 / 3;
     int32_t y = rect.top + d;
     if ((flags & 0x70) == kMiddle) {
-        y = Midpoint(rect.top, rect.bottom) - (lines > 1 ? total / 2 : m_ascent / 2);
+        y = std::max(Midpoint(rect.top, rect.bottom) - (lines > 1 ? total / 2 : m_ascent / 2), y);
     } else if ((flags & 0x70) == kBottom) {
-        int32_t underline = m_font != nullptr && m_font->m_underline ? d : 0;
-        y = std::max(rect.bottom - total - underline, Midpoint(rect.top, rect.bottom) - total / 2);
+        y = BottomAlignedTop(rect.top, rect.bottom, lines);
     }
-    y = std::max(y, rect.top + d);
     if (clip != nullptr) {
         narrowClip(*clip);
     }

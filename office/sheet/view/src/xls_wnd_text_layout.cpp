@@ -52,9 +52,11 @@ void xlsWndTextLayout::setFont(xlsFont* font, xlsWindowDC* dc, int zoom, int dpi
     // Measured with a font of its own: whatever the context has selected stays selected.
     BFont measure;
     PrepareFont(measure, zoom);
-    m_height = ToPixels(measure.getCharHeight(), zoom);
-    m_descent = ToPixels(measure.getDescenderHeight(), zoom);
-    m_ascent = std::min(ToPixels(measure.getCharAscent(), zoom), m_height - m_descent);
+    // As the window context draws: the baseline the nominal size below the top, descenders
+    // under it; ascent and descent come in pixels.
+    m_descent = measure.getDescenderHeight();
+    m_height = ToPixels(measure.getCharHeight(), zoom) + m_descent;
+    m_ascent = std::min(measure.getCharAscent(), m_height - m_descent);
 }
 
 void xlsWndTextLayout::setFont(const xlsFont* font, int zoom, int* height, int* descent, int* ascent)

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plain_grid_fixture.h"
@@ -41,6 +42,7 @@ struct Look {
     int32_t foreground = kRedIndex;
     int32_t background = kBlueIndex;
     int alignment = 0;
+    int vertical = 2;  // bottom, as in a new book
     bool wrap = false;
     int valueFormat = 0;
     int borderLeft = 0;
@@ -65,6 +67,7 @@ protected:
                     look.borderColour, look.borderColour, look.borderColour, 0, 0);
         xf->setBorderIndex(book->newBorderFormat(border));
         xf->setHorizontalAlignment(look.alignment);
+        xf->setVerticalAlignment(look.vertical);
         xf->setWrap(look.wrap);
         xf->setValueFormatIndex(look.valueFormat);
         xf->setUsedFlags(true, true, true, true, true, true);
@@ -113,6 +116,17 @@ protected:
             }
         }
         return found;
+    }
+    // The first and last pixel rows holding ink of the text's colour between the columns.
+    std::pair<int32_t, int32_t> InkRows(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        std::pair<int32_t, int32_t> rows{-1, -1};
+        for (int32_t y = top; y <= bottom; ++y) {
+            if (Inked(left, y, right, y)) {
+                rows = {rows.first < 0 ? y : rows.first, y};
+            }
+        }
+        return rows;
     }
     std::vector<uint32_t> Frame() const { return target->Pixels(); }
     // The frame a view made anew paints at the view's place: laid out at the same first
@@ -257,6 +271,23 @@ TEST_F(SheetPainter, TextsSitByTheirAlignment)
     EXPECT_GE(numberEnd, 127 - 6);
     auto [general, generalEnd] = extent(4);
     EXPECT_LE(general, 64 + 4);
+}
+
+TEST_F(SheetPainter, ABottomAlignedTextKeepsItsDescendersAboveTheGridline)
+{
+    Text(1, 1, "g", {.vertical = 0});              // top, in a 20-pixel row: room below for the whole tail
+    Text(3, 1, "g");                               // bottom, the default
+    sheet->setRowHeight(5, 5, 255, false, false);  // a new book's 17-pixel row: the line just fits
+    Text(5, 1, "g");
+    Paint();
+    auto [topTop, topEnd] = InkRows(64, 126, RowTop(1), RowEnd(1));
+    ASSERT_GE(topTop, 0);
+    for (auto [row, end] : {std::pair{3, RowEnd(3)}, std::pair{5, RowTop(5) + 16}}) {
+        auto [first, last] = InkRows(64, 126, RowTop(row), end);
+        ASSERT_GE(first, 0) << row;
+        EXPECT_LT(last, end) << row;                      // the gridline row stays clear
+        EXPECT_EQ(last - first, topEnd - topTop) << row;  // nothing of the tail cut
+    }
 }
 
 TEST_F(SheetPainter, TextOverflowsIntoEmptyNeighboursOnly)

@@ -260,6 +260,11 @@ public:
     int32_t getAscent() const { return m_ascent; }
     int32_t getDescent() const { return m_descent; }
     int32_t getLineHeight() const { return m_lineHeight; }
+    // Where the top of `lines` lines at the bottom of the rectangle goes: as low as the last
+    // descender allows (an underline more), never above the centred lines nor the top. The
+    // top margin of the other alignments is left out: in a row just as tall as the line it
+    // would push the descenders under the gridline.
+    int32_t BottomAlignedTop(int32_t top, int32_t bottom, int lines) const;
     int32_t getTextWidth(BChar c);
     // The character's width in twips, whatever the zoom and resolution.
     int32_t getCharWidthTwips(BChar c);
