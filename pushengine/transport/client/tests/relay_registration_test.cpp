@@ -210,15 +210,30 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
          false,
          Yx_PAUSE_REASON_REGISTRATION_FAILED},
     };
+    // The row before leaves a retry waiting out its back-off. The loop turns the clock while it
+    // waits on real sockets, so that retry may start against the old relay as it stops; a
+    // connect asked for then joins it and ends with its socket error, never meeting this row's
+    // refusal. Each row holds the engine paused while its relay restarts, and lifts the pause
+    // with the new relay set.
+    const auto resumeOnRelay = [&] {
+        ui([&] {
+            manager().setConnectionInfo(YxString(u"relay.test"), relay.relayPort());
+            context->setPaused(false, 0, 0);
+        });
+        connect();
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ui([&] {
-            context->setPaused(false, 0, 0);
+            context->setPaused(true, Yx_PAUSE_REASON_USER, 0);
             transport().getTransportSettings()->setRelayInfo(nullptr, nullptr);
         });
+        const auto down = [&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); };
+        waitUntil(down);
+        ASSERT_TRUE(down()) << "the pause ended the link and its connect";
         ASSERT_NO_FATAL_FAILURE(restartRelay(true));
         if (row.registered) {
-            connect();
+            resumeOnRelay();
             ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
             ASSERT_NO_FATAL_FAILURE(endLink());
         }
@@ -226,7 +241,7 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
         request["op"] = "switch";
         ASSERT_TRUE(relay.require(request).has_value());
         observer.events.clear();
-        connect();
+        resumeOnRelay();
         waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
         EXPECT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
         // A pause ends the link with its own reason.
