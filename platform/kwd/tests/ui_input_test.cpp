@@ -285,6 +285,44 @@ TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
     EXPECT_EQ((Lines_{"text xyㄹ", "text pz"}), Lines());
 }
 
+// At the limit, a composition that would not fit whole changes nothing: the final consonant a
+// vowel moves on to open the next syllable stays where it was, and no surrogate pair is cut,
+// whether composed or typed.
+TEST_F(InputTest, TheKeypadsCompositionAtTheLimitChangesAllOrNothing)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
+        field->AddTextEventListener(recorder);
+        form->AddControl(*field);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    Lines();
+    for (const char* composed : {"ㄱ", "그", "글"}) {
+        ASSERT_TRUE(host.Compose(composed));
+    }
+    // Room for the syllable the final leaves and the one it opens: both, the last composed on.
+    ASSERT_TRUE(host.Compose("그라"));
+    ASSERT_TRUE(host.Compose("랑"));
+    EXPECT_EQ((Lines_{"text ㄱ", "text 그", "text 글", "text 그라", "text 그랑"}), Lines());
+    host.Call([&] { field->SetText(String(L"a")); });
+    ASSERT_TRUE(host.Type("b"));
+    for (const char* composed : {"ㄱ", "그", "글", "그라", "", "\xF0\x9F\x98\x80"}) {
+        ASSERT_TRUE(host.Compose(composed));
+    }
+    ASSERT_TRUE(host.Type("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(host.Compose("ㄹ"));
+    EXPECT_EQ((Lines_{"text ab", "text abㄱ", "text ab그", "text ab글"}), Lines());
+    host.Call([&] { EXPECT_EQ(field->GetText().ToUtf8(), "ab글"); });
+    // One unit of room left: a pair, composed or typed, is refused whole.
+    host.Call([&] { field->SetText(String(L"xy")); });
+    ASSERT_TRUE(host.Compose("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(host.Type("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(Lines_{}, Lines());
+    host.Call([&] { EXPECT_EQ(field->GetText().ToUtf8(), "xy"); });
+}
+
 TEST_F(InputTest, TheClearButtonEmptiesTheFieldOnlyWhenEnabledShownAndTappedWhole)
 {
     // The field spans x 20..460, y 130..210 on the screen (the client area starts at y 110):
