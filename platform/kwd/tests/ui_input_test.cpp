@@ -85,6 +85,20 @@ protected:
         return lines;
     }
     using Lines_ = std::vector<std::string>;
+    // A field of at most three characters, heard by the recorder, with the keypad opened on it.
+    EditField* OpenShortField()
+    {
+        EditField* field = nullptr;
+        host.Call([&] {
+            field = new EditField();
+            field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
+            field->AddTextEventListener(recorder);
+            form->AddControl(*field);
+        });
+        EXPECT_TRUE(host.Tap(100, 180));
+        Lines();
+        return field;
+    }
 
     Form* form = nullptr;
     Recorder recorder;
@@ -257,15 +271,7 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
 // while a new one is refused.
 TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
 {
-    EditField* field = nullptr;
-    host.Call([&] {
-        field = new EditField();
-        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
-        field->AddTextEventListener(recorder);
-        form->AddControl(*field);
-    });
-    ASSERT_TRUE(host.Tap(100, 180));
-    Lines();
+    EditField* field = OpenShortField();
     struct Step {
         bool typed;
         const char* text;
@@ -285,20 +291,12 @@ TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
     EXPECT_EQ((Lines_{"text xyㄹ", "text pz"}), Lines());
 }
 
-// At the limit, a composition that would not fit whole changes nothing: the final consonant a
-// vowel moves on to open the next syllable stays where it was, and no surrogate pair is cut,
-// whether composed or typed.
+// At the limit, a composition that would not fit whole changes nothing and ends: the final
+// consonant a vowel moves on to open the next syllable stays where it was, what is composed on
+// from the refused syllable replaces nothing, and no surrogate pair is cut, composed or typed.
 TEST_F(InputTest, TheKeypadsCompositionAtTheLimitChangesAllOrNothing)
 {
-    EditField* field = nullptr;
-    host.Call([&] {
-        field = new EditField();
-        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
-        field->AddTextEventListener(recorder);
-        form->AddControl(*field);
-    });
-    ASSERT_TRUE(host.Tap(100, 180));
-    Lines();
+    EditField* field = OpenShortField();
     for (const char* composed : {"ㄱ", "그", "글"}) {
         ASSERT_TRUE(host.Compose(composed));
     }
@@ -308,7 +306,7 @@ TEST_F(InputTest, TheKeypadsCompositionAtTheLimitChangesAllOrNothing)
     EXPECT_EQ((Lines_{"text ㄱ", "text 그", "text 글", "text 그라", "text 그랑"}), Lines());
     host.Call([&] { field->SetText(String(L"a")); });
     ASSERT_TRUE(host.Type("b"));
-    for (const char* composed : {"ㄱ", "그", "글", "그라", "", "\xF0\x9F\x98\x80"}) {
+    for (const char* composed : {"ㄱ", "그", "글", "그라", "랑", "", "\xF0\x9F\x98\x80"}) {
         ASSERT_TRUE(host.Compose(composed));
     }
     ASSERT_TRUE(host.Type("\xF0\x9F\x98\x80"));

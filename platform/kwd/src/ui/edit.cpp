@@ -66,8 +66,8 @@ public:
         if (text.IsEmpty()) {
             return;
         }
+        // Refused, the composition ends: what the keypad composes on from it is no longer shown.
         if (text.GetLength() > edit_.GetRemainingLength() + before) {
-            edit_.composing_ = before;
             return;
         }
         Base::String kept;
