@@ -114,11 +114,13 @@ bool ComposeHangul(const std::string& keys, std::vector<std::string>& shown, std
         } else if (now.initial >= 0 && now.vowel < 0) {
             now.vowel = vowel;
         } else if (now.final > 0 && Initial(kFinals[now.final]) >= 0) {
-            // The final consonant opens the next syllable with this vowel.
+            // The final consonant opens the next syllable with this vowel, in one step: the
+            // field takes both or, full, neither, so the consonant is never lost.
             const int moved = Initial(kFinals[now.final]);
             now.final = 0;
-            shown.push_back(Utf8(now.Shown()));
-            startAgain(Syllable{moved, vowel, 0});
+            const std::string ended = Utf8(now.Shown());
+            now = Syllable{moved, vowel, 0};
+            shown.push_back(ended + Utf8(now.Shown()));
             continue;
         } else {
             startAgain(Syllable{-1, vowel, 0});

@@ -10,7 +10,9 @@
 namespace apphost {
 
 // What the keypad shows after each of the jamo of `keys` (UTF-8 compatibility jamo): the
-// character being composed, or "" where the composition ends (the composed character stays).
+// character being composed, or "" where the composition ends (the composed character stays),
+// or, where a final consonant moves on, the syllable it left and the one it opens (the last
+// still being composed).
 // False, with the first character that is not a jamo in `wrong`, when `keys` holds one.
 bool ComposeHangul(const std::string& keys, std::vector<std::string>& shown, std::string& wrong);
 

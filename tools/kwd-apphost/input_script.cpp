@@ -166,6 +166,10 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         if (rest.empty()) {
             return "jamo wants the Korean jamo to type";
         }
+        // A byte that starts no character is not written back into the message.
+        if (!ValidUtf8(rest)) {
+            return "jamo wants UTF-8 text: Korean jamo, a key each";
+        }
         if (!ComposeHangul(rest, shown, wrong)) {
             return "jamo wants Korean jamo, a key each (ㄱ to ㅎ, ㅏ to ㅣ), not '" + wrong + "'";
         }

@@ -85,6 +85,20 @@ protected:
         return lines;
     }
     using Lines_ = std::vector<std::string>;
+    // A field of at most three characters, heard by the recorder, with the keypad opened on it.
+    EditField* OpenShortField()
+    {
+        EditField* field = nullptr;
+        host.Call([&] {
+            field = new EditField();
+            field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
+            field->AddTextEventListener(recorder);
+            form->AddControl(*field);
+        });
+        EXPECT_TRUE(host.Tap(100, 180));
+        Lines();
+        return field;
+    }
 
     Form* form = nullptr;
     Recorder recorder;
@@ -257,15 +271,7 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
 // while a new one is refused.
 TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
 {
-    EditField* field = nullptr;
-    host.Call([&] {
-        field = new EditField();
-        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 3);
-        field->AddTextEventListener(recorder);
-        form->AddControl(*field);
-    });
-    ASSERT_TRUE(host.Tap(100, 180));
-    Lines();
+    EditField* field = OpenShortField();
     struct Step {
         bool typed;
         const char* text;
@@ -283,6 +289,36 @@ TEST_F(InputTest, TheKeypadsCompositionReplacesOnlyTheCharacterBeingComposed)
     host.Call([&] { field->SetText(String(L"p")); });
     ASSERT_TRUE(host.Compose("z"));
     EXPECT_EQ((Lines_{"text xyㄹ", "text pz"}), Lines());
+}
+
+// At the limit, a composition that would not fit whole changes nothing and ends: the final
+// consonant a vowel moves on to open the next syllable stays where it was, what is composed on
+// from the refused syllable replaces nothing, and no surrogate pair is cut, composed or typed.
+TEST_F(InputTest, TheKeypadsCompositionAtTheLimitChangesAllOrNothing)
+{
+    EditField* field = OpenShortField();
+    for (const char* composed : {"ㄱ", "그", "글"}) {
+        ASSERT_TRUE(host.Compose(composed));
+    }
+    // Room for the syllable the final leaves and the one it opens: both, the last composed on.
+    ASSERT_TRUE(host.Compose("그라"));
+    ASSERT_TRUE(host.Compose("랑"));
+    EXPECT_EQ((Lines_{"text ㄱ", "text 그", "text 글", "text 그라", "text 그랑"}), Lines());
+    host.Call([&] { field->SetText(String(L"a")); });
+    ASSERT_TRUE(host.Type("b"));
+    for (const char* composed : {"ㄱ", "그", "글", "그라", "랑", "", "\xF0\x9F\x98\x80"}) {
+        ASSERT_TRUE(host.Compose(composed));
+    }
+    ASSERT_TRUE(host.Type("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(host.Compose("ㄹ"));
+    EXPECT_EQ((Lines_{"text ab", "text abㄱ", "text ab그", "text ab글"}), Lines());
+    host.Call([&] { EXPECT_EQ(field->GetText().ToUtf8(), "ab글"); });
+    // One unit of room left: a pair, composed or typed, is refused whole.
+    host.Call([&] { field->SetText(String(L"xy")); });
+    ASSERT_TRUE(host.Compose("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(host.Type("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(Lines_{}, Lines());
+    host.Call([&] { EXPECT_EQ(field->GetText().ToUtf8(), "xy"); });
 }
 
 TEST_F(InputTest, TheClearButtonEmptiesTheFieldOnlyWhenEnabledShownAndTappedWhole)

@@ -517,17 +517,35 @@ tqResult palCEditBox::Focus()
     return SetFocus();
 }
 
+int32_t palCEditBox::MostUnits() const
+{
+    const int32_t formatted = format_.MaxLength();
+    if (formatted < 0) {
+        return maxLength_;
+    }
+    return maxLength_ == 0 ? formatted : std::min(maxLength_, formatted);
+}
+
+void palCEditBox::Compose(const uint16_t* text, int32_t length)
+{
+    const int32_t most = MostUnits();
+    // Refused, the composition ends: what the keypad composes on from it is not shown.
+    if (most != 0 && static_cast<int32_t>(text_.SizeOf()) - composing_ + length > most) {
+        composing_ = 0;
+        return;
+    }
+    const int32_t kept = Replace(caret_ - composing_, composing_, text, length);
+    const bool pair = kept >= 2 && text[kept - 2] >= 0xd800 && text[kept - 2] < 0xdc00;
+    composing_ = pair ? 2 : std::min(kept, 1);
+}
+
 int32_t palCEditBox::Replace(int32_t from, int32_t n, const uint16_t* with, int32_t count)
 {
     const auto length = static_cast<int32_t>(text_.SizeOf());
     from = std::clamp(from, 0, length);
     n = std::clamp(n, 0, length - from);
-    // What is replaced makes room for what comes in; the format's places bound it too.
-    int32_t most = maxLength_;
-    const int32_t formatted = format_.MaxLength();
-    if (formatted >= 0) {
-        most = most == 0 ? formatted : std::min(most, formatted);
-    }
+    // What is replaced makes room for what comes in.
+    const int32_t most = MostUnits();
     const int32_t room = most == 0 ? count : std::max(most - length + n, 0);
     int32_t kept = std::min(count, room);
     // A character the format does not take at its place is refused, and what follows it.
@@ -622,9 +640,9 @@ tqResult palCEditBox::TypeKeypadText(uint32_t type, const uint16_t* text, int32_
                 Replace(caret_ - gone, gone, nullptr, 0);
                 return palctl::kOk;
             }
-            composing_ = Replace(caret_ - composing_, composing_, text, length);
+            Compose(text, length);
             return palctl::kOk;
-        case kKeypadReplace: composing_ = Replace(caret_ - composing_, composing_, text, length); return palctl::kOk;
+        case kKeypadReplace: Compose(text, length); return palctl::kOk;
         case kKeypadCommit: {
             const int32_t composed = composing_;
             EndComposition();

@@ -63,8 +63,8 @@ TEST(ControlTyping, TheKeypadComposesKoreanWrapsAndScrollsUpToTheMaximum)
     // Each jamo shows the field as the keypad composes; a character the next jamo leaves as it
     // stands changes nothing.
     std::vector<std::string> expected = {"notify short 4303"};
-    for (const char* shown : {"H", "Hi", "Hiㅎ", "Hi하", "Hi한", "Hi한ㄱ", "Hi한그", "Hi한글", "Hi한그", "Hi한그라",
-                              "Hi한그라ㅏ", "Hi한그라ㅏㄸ", "Hi한그라ㅏ따", "Hi한그라ㅏ따ㄸ", "Hi한그라ㅏ따ㄸㄱ"}) {
+    for (const char* shown : {"H", "Hi", "Hiㅎ", "Hi하", "Hi한", "Hi한ㄱ", "Hi한그", "Hi한글", "Hi한그라", "Hi한그라ㅏ",
+                              "Hi한그라ㅏㄸ", "Hi한그라ㅏ따", "Hi한그라ㅏ따ㄸ", "Hi한그라ㅏ따ㄸㄱ"}) {
         expected.push_back(std::string("notify short 4306 ") + shown);
     }
     expected.push_back("notify area 4303");

@@ -534,6 +534,27 @@ TEST_F(EditBox, CommittingTheComposedCharacterTellsNoChange)
     });
 }
 
+// A full field refuses a vowel that would move the last syllable's final consonant on, whole:
+// the consonant stays, and what the keypad composes on from the refused syllable replaces
+// nothing. With room, the syllable left and the one opened both go in.
+TEST_F(EditBox, AFullFieldKeepsTheFinalConsonantAVowelWouldMoveOn)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        field->SetMaxDataLen(3);
+        EXPECT_EQ(Keypad(field, kCommit, u"ab"), palctl::kOk);
+        for (const char16_t* composed : {u"글", u"그라", u"란"}) {
+            EXPECT_EQ(Keypad(field, kCompose, composed), palctl::kOk);
+        }
+        EXPECT_EQ(FieldText(field), u"ab글");
+        field->SetMaxDataLen(5);
+        for (const char16_t* composed : {u"글", u"그라", u"란"}) {
+            EXPECT_EQ(Keypad(field, kCompose, composed), palctl::kOk);
+        }
+        EXPECT_EQ(FieldText(field), u"ab글그란");
+    });
+}
+
 // A bar pressed elsewhere ends the editing first: what the keypad composes stays typed and the
 // document takes the focus. The field's own bar and its autofill list's bar scroll for it and
 // leave it editing.

@@ -55,8 +55,10 @@ public:
         edit_.composing_ = 0;
         Append(text);
     }
-    // The keypad's composition: the character being composed shown in place of the one composed
-    // before (as far as the limit leaves room); an empty text ends the composition as it stands.
+    // The keypad's composition: `text` shown in place of the character composed before, its last
+    // character still being composed and any before it ended (a final consonant moving on to
+    // open the next syllable). All of it or nothing: a composed character cut by the limit would
+    // lose the letter the keypad moved; an empty text ends the composition as it stands.
     void ComposeText(const Base::String& text) override
     {
         const int before = edit_.composing_;
@@ -64,16 +66,15 @@ public:
         if (text.IsEmpty()) {
             return;
         }
-        const Base::String shown = edit_.text_;
-        Base::String kept;
-        shown.SubString(0, shown.GetLength() - before, kept);
-        edit_.text_ = kept;
-        if (!Append(text)) {
-            edit_.text_ = shown;
-            edit_.composing_ = before;
+        // Refused, the composition ends: what the keypad composes on from it is no longer shown.
+        if (text.GetLength() > edit_.GetRemainingLength() + before) {
             return;
         }
-        edit_.composing_ = edit_.text_.GetLength() - kept.GetLength();
+        Base::String kept;
+        edit_.text_.SubString(0, edit_.text_.GetLength() - before, kept);
+        edit_.text_ = kept;
+        Append(text);
+        edit_.composing_ = text.GetLength() - WithoutLast(text).GetLength();
     }
     void DeleteBackward() override
     {
@@ -121,8 +122,8 @@ public:
     void CommandPressed(int position) override { edit_.TellCommand(position); }
 
 private:
-    // What fits of `text` added at the end; false when nothing did.
-    bool Append(const Base::String& text)
+    // What fits of `text` added at the end.
+    void Append(const Base::String& text)
     {
         Base::String accepted = text;
         if (!edit_.multiLine_) {
@@ -130,16 +131,21 @@ private:
         }
         int room = edit_.GetRemainingLength();
         if (room <= 0 || accepted.IsEmpty()) {
-            return false;
+            return;
         }
         if (accepted.GetLength() > room) {
+            // The limit never splits a surrogate pair.
+            const wchar_t cut = accepted[room - 1];
+            room -= cut >= 0xD800 && cut <= 0xDBFF ? 1 : 0;
+            if (room == 0) {
+                return;
+            }
             Base::String fitting;
             accepted.SubString(0, room, fitting);
             accepted = fitting;
         }
         edit_.text_ += accepted;
         edit_.Changed();
-        return true;
     }
 
     EditBase& edit_;

@@ -14,7 +14,8 @@ public:
     virtual ~TextTarget() = default;
     virtual Control& TargetControl() = 0;
     virtual void InsertText(const Base::String& text) = 0;
-    // The character being composed, in place of the one before; empty: the composition ends.
+    // The character being composed (the last of `text`, any before it ended), in place of the
+    // one before, whole or not at all; empty: the composition ends.
     virtual void ComposeText(const Base::String& text) = 0;
     virtual void DeleteBackward() = 0;
     virtual void KeypadWillOpen() = 0;

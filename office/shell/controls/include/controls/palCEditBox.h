@@ -271,6 +271,12 @@ private:
     // text[from, from + n) becomes `with`, cut to the room the maximum and the format leave;
     // the caret ends after what went in. The number of characters put in.
     int32_t Replace(int32_t from, int32_t n, const uint16_t* with, int32_t count);
+    // The most units the maximum and the format's places allow; 0: no bound.
+    int32_t MostUnits() const;
+    // The keypad's `text` in place of the character composed before, whole or, past the
+    // maximum, not at all (a final consonant moving on to open the next syllable comes with
+    // the syllable it leaves and must not be lost); its last character is composed on.
+    void Compose(const uint16_t* text, int32_t length);
     // The selection, when there is one, taken out (the caret at its start).
     void DeleteSelection();
     void Changed();

@@ -245,10 +245,17 @@ void xbaVirtualKeypad::OnTextValueChanged(const Ui::Control& source)
             xbaPostText(4116, c);
         }
     } else if (delta == 1) {
-        if (previousLength_ > 0 && justDeleted_ == 0) {
-            xbaPostText(4118, b);
+        const bool ended = previousLength_ > 0 && justDeleted_ == 0;
+        if (ended && b != last_) {
+            // The ended character changed as the next began (a final consonant moving on to
+            // open the next syllable): both in one event, which the field takes whole or not.
+            xbaPostText(4116, b + c);
+        } else {
+            if (ended) {
+                xbaPostText(4118, b);
+            }
+            xbaPostText(4116, c);
         }
-        xbaPostText(4116, c);
         justDeleted_ = 0;
     } else {
         justDeleted_ = 0;

@@ -29,13 +29,25 @@ public:
             auto* text = static_cast<char16_t*>(porting::ReleaseRecord(block.kind, block.handle));
             line += " ";
             for (const char16_t* at = text; *at != 0; ++at) {
-                line += *at == u'\b' ? std::string("<bs>") : std::string(1, static_cast<char>(*at));
+                line += *at == u'\b' ? std::string("<bs>") : Utf8(*at);
             }
             EXPECT_EQ(static_cast<long>(std::char_traits<char16_t>::length(text)), param2);
             block.free(text);
         }
         lines.push_back(line);
         return true;
+    }
+    // A unit of the text as UTF-8 (a surrogate on its own, as these texts hold none).
+    static std::string Utf8(char16_t unit)
+    {
+        if (unit < 0x80) {
+            return std::string(1, static_cast<char>(unit));
+        }
+        if (unit < 0x800) {
+            return {static_cast<char>(0xC0 | (unit >> 6)), static_cast<char>(0x80 | (unit & 0x3F))};
+        }
+        return {static_cast<char>(0xE0 | (unit >> 12)), static_cast<char>(0x80 | ((unit >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (unit & 0x3F))};
     }
     void SendEvent(unsigned type, unsigned param1, unsigned long) override
     {

@@ -61,6 +61,17 @@ TEST_F(KeypadTest, TypedTextReachesTheMiddlewareAsCharactersAndCommits)
     EXPECT_EQ((Lines{"4116 c"}), Taken());
 }
 
+// A vowel moving a final consonant on ends one syllable as it opens the next: one character
+// event carries both, for the field to take whole or not at all.
+TEST_F(KeypadTest, AFinalConsonantMovingOnComesWithTheSyllableItLeaves)
+{
+    Open();
+    for (const char* composed : {"ㄱ", "그", "글", "그라", "랑"}) {
+        ASSERT_TRUE(host.Compose(composed));
+    }
+    EXPECT_EQ((Lines{"4116 ㄱ", "4116 그", "4116 글", "4116 그라", "4116 랑"}), Taken());
+}
+
 TEST_F(KeypadTest, APasteCommitsTheWholeTextAndResets)
 {
     Open();

@@ -19,8 +19,9 @@ bool Key(Ui::KeyCode key, Ui::KeyState state);
 // Text committed by the keypad into the control being edited.
 bool Type(const std::string& utf8);
 // The keypad composing a character (a Korean syllable jamo by jamo): shown in the control in
-// place of the one composed before, as the phone's keypad shows it; an empty text ends the
-// composition, leaving what it shows.
+// place of the one composed before, as the phone's keypad shows it, whole or, past the limit,
+// not at all; its last character goes on being composed, any before it end (a final consonant
+// moving on to open the next syllable). An empty text ends the composition, leaving what it shows.
 bool Compose(const std::string& utf8);
 bool Turn(Ui::OrientationStatus status);
 // Redraws the screen and writes it as a PNG file (opaque RGBA, 8 bits a channel); false with a

@@ -1,5 +1,6 @@
 // Text entry through a hidden edit control of the platform: what the user types reaches the
-// middleware as posted events (4116 a character, 4117 a replaced one, 4118 committed text,
+// middleware as posted events (4116 a character, or the syllable a final consonant leaves
+// with the one it opens, 4117 a replaced one, 4118 committed text,
 // 4120 the action key, 4115 sent as the keypad opens and closes).
 #pragma once
 
