@@ -41,6 +41,9 @@ bool FolderName(const char* name)
            std::strpbrk(name, "/\\") == nullptr;
 }
 
+// A folder of the store and, when one is named, a folder inside it.
+bool FolderNames(const char* name, const char* sub) { return FolderName(name) && (!Named(sub) || FolderName(sub)); }
+
 // The file's size by seeking to its end; the position is back at the start. -1 on failure.
 int SizeOf(BFileObject* file)
 {
@@ -342,7 +345,7 @@ int TqClipboardMakeDirectory(const char* name) { return TqClipboardMakeSubDirect
 int TqClipboardMakeSubDirectory(const char* name, const char* sub)
 {
     ClipboardPath path;
-    if (!FolderName(name) || (Named(sub) && !FolderName(sub)) || !path.Join(name)) {
+    if (!FolderNames(name, sub) || !path.Join(name)) {
         return 0;
     }
     BMakeDirectory(kRoot);
@@ -361,8 +364,7 @@ int TqClipboardRemoveDirectory(const char* name) { return TqClipboardRemoveSubDi
 int TqClipboardRemoveSubDirectory(const char* name, const char* sub)
 {
     ClipboardPath path;
-    if (!FolderName(name) || (Named(sub) && !FolderName(sub)) ||
-        !(Named(sub) ? path.Join(name, sub) : path.Join(name))) {
+    if (!FolderNames(name, sub) || !(Named(sub) ? path.Join(name, sub) : path.Join(name))) {
         return 0;
     }
     RemoveTree(path.text);
