@@ -10,6 +10,15 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
 
+namespace {
+
+// The kinds of move scroll() takes.
+constexpr int kForward = 1;
+constexpr int kBack = 2;
+constexpr int kToIndex = 601;
+
+}  // namespace
+
 int32_t xlsSheetPainter::LowestScrollIndex(bool rows) const
 {
     const xlsRCList& list = rows ? m_rows : m_cols;
@@ -145,9 +154,6 @@ bool xlsSSView::panningScroll(int32_t dx, int32_t dy, bool absoluteX, bool absol
     }
     painter->checkLayout();
     auto axis = [&](bool rows, int32_t delta, bool absolute) {
-        constexpr int kForward = 1;
-        constexpr int kBack = 2;
-        constexpr int kToIndex = 601;
         if (delta == 0) {
             return false;
         }
@@ -200,9 +206,6 @@ void xlsSSView::checkScroll(const xlsMouser* mouser, int32_t x, int32_t y)
     // Past the frozen part: back to the start when the drag began in the frozen part, else
     // on at the far edge. Over the frozen part or the header: back when it began scrolled.
     auto scrollAxis = [&](bool rows, int32_t at, int32_t anchorIndex) {
-        constexpr int kForward = 1;
-        constexpr int kBack = 2;
-        constexpr int kToIndex = 601;
         const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
         const int32_t farEdge = rows ? m_client.y + m_client.height - 1 : m_client.x + m_client.width - 1;
         const bool fromFrozen = anchorIndex < painter->LowestScrollIndex(rows);
