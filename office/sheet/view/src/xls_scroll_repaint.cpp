@@ -178,8 +178,7 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
 {
     const xlsPaintInfo info = m_paintInfo;
     m_paintInfo.init();
-    const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
-                              m_client.y + m_client.height - 1};
+    const xlsPixelRect client = m_client.pixels();
     if (!m_frameValid || !info.isPending() || !SameRect(clip, client) || !SameRect(m_lastFrameRect, client) ||
         m_lastEdges != FrameEdges()) {
         return false;
@@ -225,8 +224,7 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
 
 void xlsSSView::updateViewImage(xlsWindowDC* dc)
 {
-    const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
-                              m_client.y + m_client.height - 1};
+    const xlsPixelRect client = m_client.pixels();
     DeviceRows rows;
     if (client.isEmpty() || !DeviceRowsOf(dc, client, rows)) {
         m_frameValid = false;

@@ -270,7 +270,7 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
         return;
     }
     xlsPixelRect area{x, y, x + w - 1, y + h - 1};
-    xlsPixelRect bounds{m_client.x, m_client.y, m_client.x + m_client.width - 1, m_client.y + m_client.height - 1};
+    xlsPixelRect bounds = m_client.pixels();
     if (!area.intersect(bounds).isEmpty()) {
         dc->saveClip();
         xlsPixelRect clip = area.intersect(bounds);

@@ -24,8 +24,7 @@ void xlsSSView::invalidate(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void xlsSSView::invalidate(const xlsPixelRect& rect)
 {
-    const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
-                              m_client.y + m_client.height - 1};
+    const xlsPixelRect client = m_client.pixels();
     const xlsPixelRect part = rect.intersect(client);
     if (part.isEmpty()) {
         return;

@@ -32,6 +32,8 @@ struct xlsViewBounds {
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // The same area as inclusive edges.
+    xlsPixelRect pixels() const { return {x, y, x + width - 1, y + height - 1}; }
 };
 
 // What the user interface reads of the selection to draw its handles.
