@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kProfileBrandKey = 5;
-constexpr int32_t kProfileVersionKey = 3;
 constexpr uint32_t kDirectoryLookupEnabledSetting = 25;
 constexpr uint32_t kDirectoryUrlSetting = 26;
 
@@ -108,11 +106,11 @@ YxResult YxQXVInfoFile::write(YxClientContext* context, YxClientTask* task)
     const auto profileText = [&profile](int32_t key) {
         return profile.isNull() ? YxString(u"") : profile.getString(key, YxString(u""));
     };
-    const bool written = writeLine(*info.file, u"brand", profileText(kProfileBrandKey)) &&
+    const bool written = writeLine(*info.file, u"brand", profileText(yx::profile::kBrandId)) &&
                          writeLine(*info.file, u"gsd", YxString(lookupEnabled ? u"on" : u"off")) &&
                          writeLine(*info.file, u"gsdurl", textOf(globalSetting(context, kDirectoryUrlSetting))) &&
                          writeLine(*info.file, u"host", host) &&
-                         writeLine(*info.file, u"yxver", profileText(kProfileVersionKey));
+                         writeLine(*info.file, u"yxver", profileText(yx::profile::kVersion));
     YxResult result = written ? info.file->flush() : info.file->getLastErrorCode();
     if (!written && yx::succeeded(result))
         result = yx::kFailed;

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char16_t* kGeneral = u"general";
-constexpr int32_t kProfileEngineVersionKey = 3;
-constexpr int32_t kProfileOsVersionKey = 7;
 constexpr int kLevelWhileCharging = 100;
 constexpr int kLevelWhenUnknown = 50;
 constexpr int kMinuteMillis = 60000;
@@ -135,8 +133,8 @@ bool yxclientengine::startContext()
 void yxclientengine::logStarted()
 {
     const YxTransportProfile profile = YxGetDeviceProfileInfo(context_);
-    const YxString osVersion = profileText(profile, kProfileOsVersionKey);
-    const YxString engineVersion = profileText(profile, kProfileEngineVersionKey);
+    const YxString osVersion = profileText(profile, yx::profile::kPlatformVersion);
+    const YxString engineVersion = profileText(profile, yx::profile::kVersion);
     if (YxClientConnectionManager* connection = context_->getConnectionManager()) {
         const YxString host = connection->getConnectionHost();
         if (YxRootLogger* root = YxLogger::getRootLogger())
