@@ -49,7 +49,6 @@ CDocxConv::~CDocxConv()
 {
     FennikPackage::EndXmlParser(this);
     delete currentPara;
-    delete hyperlinkRelations;
     // A stop inside nested tables leaves each level's record open.
     while (currentTable != nullptr) {
         CDocxTable* outer = currentTable->outer;

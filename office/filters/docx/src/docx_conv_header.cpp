@@ -172,7 +172,9 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     {
         const OutsideBody reading(*this, frame->lineList());
         headerSection = &section;
+        headerFooterPart = package->ReadRelationPartName(header ? "header" : "footer", reference->id);
         loader->readHeaderFooterFile(reference->id, kind);
+        headerFooterPart.clear();
         headerSection = nullptr;
     }
     // A missing or unreadable part leaves its header out. But memory refused on the way (the

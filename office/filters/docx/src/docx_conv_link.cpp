@@ -66,11 +66,15 @@ void CDocxConv::appendMark(uint16_t code, uint8_t linkType, uint8_t subType)
 
 void CDocxConv::startHyperlink(const char* relationshipId)
 {
-    // A header's links name its own part's relationships, and every page shows a copy.
-    if (outsideBody) {
-        return;
+    // A link names a relationship of the part it is read from.
+    BString target;
+    if (readingNotes != nullptr) {
+        target = getRelationHyperLinkName_Note(readingNotes == &footnotes ? 1 : 0, relationshipId);
+    } else if (!headerFooterPart.empty()) {
+        target = getRelationHyperLinkName_HFooter(headerFooterPart.c_str(), relationshipId);
+    } else if (!outsideBody) {
+        target = getRelationHyperLinkName(relationshipId);
     }
-    const BString target = getRelationHyperLinkName(relationshipId);
     if (target.isEmpty() || nextFieldId() < 0) {
         return;
     }
@@ -97,30 +101,72 @@ void CDocxConv::endHyperlink()
     }
 }
 
-BString CDocxConv::getRelationHyperLinkName(const char* id)
+void CDocxConv::LinkTargets::take(std::vector<PackageRelationship*>* relationships)
 {
-    if (id == nullptr || package == nullptr) {
-        return BString();
-    }
-    if (!hyperlinkRelationsRead) {
-        hyperlinkRelationsRead = true;
-        hyperlinkRelations = package->ReadRelationHyperLinkName();
-        // Found by id, not by a scan per link: a file may hold tens of thousands.
-        for (const PackageRelationship* relationship :
-             hyperlinkRelations != nullptr ? *hyperlinkRelations : std::vector<PackageRelationship*>()) {
-            if (relationship->getTargetURI() != nullptr) {
-                hyperlinkById.emplace(Units(relationship->getId()), relationship);
-            }
+    read = true;
+    byId.clear();
+    const std::unique_ptr<std::vector<PackageRelationship*>> owned(relationships);
+    for (const PackageRelationship* relationship : owned != nullptr ? *owned : std::vector<PackageRelationship*>()) {
+        if (relationship->getTargetURI() != nullptr) {
+            byId.emplace(Units(relationship->getId()), relationship->getTargetURI()->getUrl());
         }
     }
+}
+
+BString CDocxConv::LinkTargets::find(const char* id) const
+{
     // The id's bytes as the package keeps them (one unit each), with no engine string between:
     // one that memory refused would lose the link without a word.
     std::u16string units;
     for (const char* c = id; *c != 0; ++c) {
         units.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
     }
-    const auto found = hyperlinkById.find(units);
-    return found != hyperlinkById.end() ? found->second->getTargetURI()->getUrl() : BString();
+    const auto found = byId.find(units);
+    return found != byId.end() ? found->second : BString();
+}
+
+BString CDocxConv::getRelationHyperLinkName(const char* id)
+{
+    if (id == nullptr || package == nullptr) {
+        return BString();
+    }
+    if (!bodyLinks.read) {
+        bodyLinks.take(package->ReadRelationHyperLinkName());
+    }
+    return bodyLinks.find(id);
+}
+
+BString CDocxConv::getRelationHyperLinkName_Note(char footnotePart, const char* id)
+{
+    if (id == nullptr || package == nullptr) {
+        return BString();
+    }
+    LinkTargets& links = footnotePart != 0 ? footnoteLinks : endnoteLinks;
+    if (!links.read) {
+        links.take(package->ReadRelationHyperLinkName(footnotePart != 0 ? "word/_rels/footnotes.xml.rels"
+                                                                        : "word/_rels/endnotes.xml.rels"));
+    }
+    return links.find(id);
+}
+
+BString CDocxConv::getRelationHyperLinkName_HFooter(const char* partName, const char* id)
+{
+    if (partName == nullptr || id == nullptr || package == nullptr) {
+        return BString();
+    }
+    if (!headerFooterLinks.read || headerFooterLinksPart != partName) {
+        // "/word/header1.xml" keeps its relationships in "word/_rels/header1.xml.rels".
+        std::string name = partName;
+        if (name.rfind('/', 0) == 0) {
+            name.erase(0, 1);
+        }
+        if (name.rfind("word/", 0) == 0) {
+            name.erase(0, 5);
+        }
+        headerFooterLinksPart = partName;
+        headerFooterLinks.take(package->ReadRelationHyperLinkName(("word/_rels/" + name + ".rels").c_str()));
+    }
+    return headerFooterLinks.find(id);
 }
 
 void CDocxConv::createHyperLink(const BString& target, char, int)

@@ -19,6 +19,15 @@ void ReadNumber(int32_t& field, const TQ_XML_Parser_Callback_Info* info, const c
     }
 }
 
+// A page that reads as 0 from "NaN" or as 8 twips from "8.5in" cannot be laid out: a size
+// that is not a number keeps the one the section had.
+void ReadPageSize(int32_t& field, const TQ_XML_Parser_Callback_Info* info, const char* name)
+{
+    if (DocxIsDecimal(TqXmlAttribute(info, name))) {
+        ReadNumber(field, info, name);
+    }
+}
+
 uint8_t SectionTypeOf(const char* v, uint8_t kept)
 {
     static const char* const kTypes[] = {"nextPage", "nextColumn", "continuous", "evenPage", "oddPage"};
@@ -102,9 +111,9 @@ void CDocxSection::readSection(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
     if (std::strcmp(e, "w:pgSz") == 0) {
-        ReadNumber(pageWidth, info, "w:w");
-        ReadNumber(pageHeight, info, "w:h");
-        ReadNumber(paperCode, info, "w:code");
+        ReadPageSize(pageWidth, info, "w:w");
+        ReadPageSize(pageHeight, info, "w:h");
+        ReadPageSize(paperCode, info, "w:code");
         if (DocxEquals(TqXmlAttribute(info, "w:orient"), "landscape")) {
             landscape = 1;
         }

@@ -151,6 +151,31 @@ int32_t DocxDecimal(const char* value)
     return static_cast<int32_t>(read);
 }
 
+bool DocxIsDecimal(const char* value)
+{
+    if (value == nullptr) {
+        return false;
+    }
+    const char* at = value;
+    while (*at == ' ' || *at == '\t') {
+        ++at;
+    }
+    if (*at == '+' || *at == '-') {
+        ++at;
+    }
+    const char* digits = at;
+    while (*at >= '0' && *at <= '9') {
+        ++at;
+    }
+    if (at == digits) {
+        return false;
+    }
+    while (*at == ' ' || *at == '\t') {
+        ++at;
+    }
+    return *at == 0;
+}
+
 int32_t DocxHex(const char* value, int32_t fallback)
 {
     if (value == nullptr) {

@@ -3,6 +3,7 @@
 // and a bookmark entry with its marks. Hostile links and bookmarks open without a stray mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <sstream>
@@ -15,7 +16,11 @@
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 
 namespace docx_testing {
 namespace {
@@ -50,15 +55,15 @@ std::ostream& operator<<(std::ostream& out, const Link& l)
     return out << "{" << l.text << ", " << l.target << ", " << l.kind << "}";
 }
 
-// Writes links of each kind; python-docx names each w:hyperlink's text and the target of
-// its relationship (none for one that is no hyperlink's), then each bookmark's name.
-const char kLinks[] = R"(
+// What the programs below start with: link(p, target, text, part) appends a w:hyperlink of
+// that text to the paragraph, related by `part` (the document's when none is named).
+const char kLinkMaker[] = R"(
 from docx.opc.constants import RELATIONSHIP_TYPE as RT
 from docx.oxml import OxmlElement, parse_xml
 from docx.oxml.ns import qn
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-def link(p, target, text):
-    rid = d.part.relate_to(target, RT.HYPERLINK, is_external=True)
+def link(p, target, text, part=None):
+    rid = (part or d.part).relate_to(target, RT.HYPERLINK, is_external=True)
     h = OxmlElement('w:hyperlink')
     h.set(qn('r:id'), rid)
     r = OxmlElement('w:r')
@@ -67,6 +72,11 @@ def link(p, target, text):
     r.append(t)
     h.append(r)
     p._p.append(h)
+)";
+
+// Writes links of each kind; python-docx names each w:hyperlink's text and the target of
+// its relationship (none for one that is no hyperlink's), then each bookmark's name.
+const char kLinks[] = R"(
 p = d.add_paragraph('See ')
 link(p, 'http://example.com/a', 'Example')
 p.add_run(' and ')
@@ -101,11 +111,76 @@ for b in body.iter(qn('w:bookmarkStart')):
     print('B', b.get(qn('w:name')).encode().hex())
 )";
 
+// A link in the header, the footer, a footnote, an endnote and the body, each related by
+// its own part: the header's, footer's and notes' ids are the same "rId1" (python-docx
+// numbers each part's relationships from 1; the notes parts are written here, as it makes
+// none), each naming another target.
+const char kPartLinks[] = R"(
+import zipfile
+s = d.sections[0]
+link(s.header.paragraphs[0], 'http://example.com/header', 'Top', s.header.part)
+link(s.footer.paragraphs[0], 'mailto:foot@example.com', 'Foot', s.footer.part)
+p = d.add_paragraph('Body ')
+link(p, 'http://example.com/body', 'Inside')
+p._p.append(parse_xml('<w:r %s><w:footnoteReference w:id="1"/></w:r>' % W))
+p._p.append(parse_xml('<w:r %s><w:endnoteReference w:id="1"/></w:r>' % W))
+path = folder + '/part-links-notes.docx'  # python-docx's own file, with the notes parts added
+d.save(path)
+z = zipfile.ZipFile(path)
+parts = {n: z.read(n) for n in z.namelist()}
+z.close()
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+T = 'application/vnd.openxmlformats-officedocument.wordprocessingml.'
+for kind, target in (('footnote', 'http://example.com/footnote'), ('endnote', 'http://example.com/endnote')):
+    parts['word/%ss.xml' % kind] = ('<?xml version="1.0"?><w:%ss %s xmlns:r="%s"><w:%s w:id="1"><w:p>'
+        '<w:r><w:t xml:space="preserve">Note </w:t></w:r><w:hyperlink r:id="rId1"><w:r><w:t>%s</w:t></w:r>'
+        '</w:hyperlink></w:p></w:%s></w:%ss>' % (kind, W, R, kind, kind.capitalize(), kind, kind)).encode()
+    parts['word/_rels/%ss.xml.rels' % kind] = ('<?xml version="1.0"?><Relationships xmlns='
+        '"http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%s/hyperlink" '
+        'Target="%s" TargetMode="External"/></Relationships>' % (R, target)).encode()
+    parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(b'</Relationships>',
+        ('<Relationship Id="rId%ss" Type="%s/%ss" Target="%ss.xml"/></Relationships>' % (kind, R, kind, kind)).encode())
+    parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(b'</Types>',
+        ('<Override PartName="/word/%ss.xml" ContentType="%s%ss+xml"/></Types>' % (kind, T, kind)).encode())
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    for n, data in parts.items():
+        z.writestr(n, data)
+)";
+
+// LibreOffice's reading of the file's links: each one's text and target, sorted.
+const char kJudgePartLinks[] = R"(
+import os, subprocess, sys
+import xml.etree.ElementTree as E
+path = sys.argv[1]
+out = os.path.dirname(path)
+subprocess.run(['soffice', '-env:UserInstallation=file://' + out + '/profile', '--headless', '--convert-to', 'fodt',
+                '--outdir', out, path], check=True, capture_output=True)
+ns = {'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0', 'xlink': 'http://www.w3.org/1999/xlink'}
+links = set()
+for a in E.parse(path[:-5] + '.fodt').iter('{%s}a' % ns['text']):
+    links.add((''.join(a.itertext()), a.get('{%s}href' % ns['xlink'])))
+for text, target in sorted(links):
+    print(text.encode().hex(), target.encode().hex())
+)";
+
 class DocxLinks : public DocxImport {
 protected:
+    // What the judge `program` (saved as `name`, run on its own) prints of the file at `path`.
+    std::string Judge(const std::string& name, const char* program, const std::string& path) const
+    {
+        const std::string judge = folder.path() + "/" + name;
+        wordproc_testing::RunPython("open('" + judge + "', 'w').write(" + "'''" + program + "''')\n");
+        return wordproc_testing::RunPython(
+            "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
+            "'], capture_output=True, text=True, check=True).stdout)\n");
+    }
+
     // The hyperlink fields in text order, each with its start and end mark; marks that
     // name no field, an end without a start or a start without an end fail the test.
-    std::vector<Link> Links() const
+    std::vector<Link> Links() const { return LinksIn(doc->getFirstLine(), false); }
+
+    // The same in the lines from `first` on: the document's, or a frame's own (`inFrame`).
+    std::vector<Link> LinksIn(const CLine* first, bool inFrame) const
     {
         std::vector<Link> out;
         std::map<int, const CField*> fields;  // by id (the table's own search is linear)
@@ -113,7 +188,7 @@ protected:
             fields[doc->fieldArray.at(i)->id] = doc->fieldArray.at(i);
         }
         int open = -1;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (const CLine* line = first; line != nullptr; line = inFrame ? line->getNextInFrame() : line->getNext()) {
             for (int i = 0; i < line->getCharNum(); ++i) {
                 const CCharSet* c = line->getCharSet(i);
                 if (c->isFieldStartLink()) {
@@ -161,13 +236,9 @@ protected:
 
 TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
 {
-    const std::string path = MakeDocx("links.docx", kLinks);
+    const std::string path = MakeDocx("links.docx", std::string(kLinkMaker) + kLinks);
     ASSERT_EQ(Open(path, INT_MAX), 1);
-    const std::string judge = folder.path() + "/links_judge.py";
-    wordproc_testing::RunPython("open('" + judge + "', 'w').write(" + "'''" + kJudgeLinks + "''')\n");
-    std::istringstream lines(wordproc_testing::RunPython(
-        "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
-        "'], capture_output=True, text=True, check=True).stdout)\n"));
+    std::istringstream lines(Judge("links_judge.py", kJudgeLinks, path));
     // The kind each target is: an address, an e-mail; other schemes are bookmark links,
     // which the viewer pages never hand on to be opened.
     const std::map<std::string, int> kinds = {
@@ -198,6 +269,47 @@ TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
     // The marks are not text.
     EXPECT_EQ(Paragraphs(),
               (std::vector<std::string>{"See Example and Secure", "Mail me", "UpperFileScriptBareIntent", "Marked"}));
+}
+
+// Each link resolves through the relationships of the part it is in, as LibreOffice reads
+// them: none is lost, none takes the body's target of its id.
+TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
+{
+    MakeDocx("part-links.docx", std::string(kLinkMaker) + kPartLinks);
+    const std::string path = folder.path() + "/part-links-notes.docx";
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    std::istringstream lines(Judge("part_links_judge.py", kJudgePartLinks, path));
+    std::vector<std::pair<std::string, std::string>> judged;
+    for (std::string text, target; lines >> text >> target;) {
+        judged.emplace_back(wordproc_testing::HexBytes(text), wordproc_testing::HexBytes(target));
+    }
+    ASSERT_EQ(judged.size(), 5u) << "LibreOffice's reading of the file changed";
+
+    // The body's and the endnotes' (which follow the body), the footnote's in its note
+    // frame, the header's and footer's in the page furniture.
+    std::vector<Link> found = Links();
+    const CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType == CFrame::kNote) {
+            for (const Link& l : LinksIn(f->getFirstLine(), true)) {
+                found.push_back(l);
+            }
+        }
+    }
+    for (const bool header : {true, false}) {
+        const CFrame* frame = doc->pageFurniture.frameAt(0, header, CPageFurniture::kOddPage);
+        ASSERT_NE(frame, nullptr);
+        for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
+            found.push_back(l);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const Link& l : found) {
+        made.emplace_back(l.text, l.target);
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, judged);
 }
 
 // Links without a hyperlink relationship, links in links, bookmarks without an end or a

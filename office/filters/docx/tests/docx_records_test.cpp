@@ -42,6 +42,31 @@ TEST_F(DocxRecords, AnEmptySectionIsAnA4PortraitPage)
     EXPECT_EQ(s.firstPageNumber, -1);
 }
 
+// A page size that is not a number keeps the one before it (the default, or an earlier
+// w:pgSz's); a whole number with blanks around it is one.
+TEST_F(DocxRecords, APageSizeThatIsNoNumberKeepsTheOneBefore)
+{
+    struct Row {
+        const char* attributes;
+        int32_t width, height, code;
+    };
+    for (const Row& r :
+         {Row{"w:w='NaN' w:h='INF' w:code='1e30'", 11906, 16838, 0},
+          Row{"w:w='8.5in' w:h='11in' w:code='9x'", 11906, 16838, 0}, Row{"w:w='' w:h='-' w:code=' '", 11906, 16838, 0},
+          Row{"w:w=' 12240 ' w:h='+15840' w:code='1'", 12240, 15840, 1},
+          Row{"w:w='-5' w:h='99999999999'", -5, INT32_MAX, 0}}) {
+        CDocxSection s;
+        ASSERT_EQ(ParseInto(&s, kSection, std::string("<w:pgSz ") + r.attributes + "/>"), 1) << r.attributes;
+        EXPECT_EQ(s.pageWidth, r.width) << r.attributes;
+        EXPECT_EQ(s.pageHeight, r.height) << r.attributes;
+        EXPECT_EQ(s.paperCode, r.code) << r.attributes;
+    }
+    CDocxSection s;
+    ASSERT_EQ(ParseInto(&s, kSection, "<w:pgSz w:w='12240' w:h='15840'/><w:pgSz w:w='NaN' w:h='1e30'/>"), 1);
+    EXPECT_EQ(s.pageWidth, 12240);
+    EXPECT_EQ(s.pageHeight, 15840);
+}
+
 TEST_F(DocxRecords, SectionElementsSetTheirValues)
 {
     CDocxSection s;

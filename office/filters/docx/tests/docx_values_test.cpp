@@ -172,6 +172,13 @@ TEST(DocxValues, NumbersAreReadAsTheLibraryReadsThemButHeldToThirtyTwoBits)
         EXPECT_EQ(DocxDecimal(r.text), r.value) << r.text;
     }
     EXPECT_EQ(DocxDecimal(nullptr), 0);
+    for (const char* number : {"12", " -7 ", "+5", "2147483648", "0\t"}) {
+        EXPECT_TRUE(DocxIsDecimal(number)) << number;
+    }
+    for (const char* other : {"", " ", "-", "+-1", "NaN", "INF", "1e30", "8.5in", "12 3", "0x10"}) {
+        EXPECT_FALSE(DocxIsDecimal(other)) << other;
+    }
+    EXPECT_FALSE(DocxIsDecimal(nullptr));
     EXPECT_EQ(DocxHex("81", 255), 0x81);
     EXPECT_EQ(DocxHex("zz", 255), 255);
 }

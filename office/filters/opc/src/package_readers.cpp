@@ -168,6 +168,12 @@ BString FennikPackage::ReadRelationImageName(const char* id)
     return relationship != nullptr ? TargetPath(relationship) : BString();
 }
 
+std::string FennikPackage::ReadRelationPartName(const char* type, const char* id)
+{
+    PackageRelationship* relationship = RelationshipOf(MainPart(), type, id);
+    return relationship != nullptr ? Utf8Of(TargetPath(relationship)) : std::string();
+}
+
 int FennikPackage::ReadMainPart_PPTX(const tagCallbackParam* param, bool checkOnly)
 {
     PackageRelationship* main = RelationshipOf(nullptr, "officeDocument");

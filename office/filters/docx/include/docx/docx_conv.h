@@ -102,6 +102,12 @@ public:
     // Links and bookmarks. The target of the document part's hyperlink relationship of that
     // id (relationships of other types are no hyperlinks), empty when there is none.
     BString getRelationHyperLinkName(const char* id);
+    // The same in the footnotes part's relationships (`footnotePart` not 0) or the endnotes
+    // part's, each read once.
+    BString getRelationHyperLinkName_Note(char footnotePart, const char* id);
+    // The same in a header or footer part's relationships ("/word/header1.xml": those of
+    // "word/_rels/header1.xml.rels"), kept until another part is asked for.
+    BString getRelationHyperLinkName_HFooter(const char* partName, const char* id);
     // A hyperlink field of the text collected since its start mark: an address ("http://"
     // or "https://" targets), an e-mail ("mailto:") or a bookmark (any other target); its
     // end mark after the text. Nothing for a link without text.
@@ -173,8 +179,9 @@ public:
     // The furniture set of each section, by its index in the loader's list.
     std::vector<int32_t> sectionFurniture;
     // A header, footer or notes part is being read: its paragraphs are no body (no page
-    // estimate, no section change, no tables as tables, no links or bookmarks: those of
-    // every page's copy of a header would share their ids).
+    // estimate, no section change, no tables as tables, no bookmarks: every page's copy of
+    // a header would repeat a name that must be the document's once). Its links stay: each
+    // page's copy shows the one field.
     bool outsideBody = false;
     // The section a header or footer part is being read for (its page-number format);
     // null while anything else is read.
@@ -323,11 +330,20 @@ public:
     std::u16string hyperlinkText;
     BString hyperlinkTarget;
     bool inHyperlink = false;
-    // The document part's hyperlink relationships, read at the first link (owned; the
-    // relationships are the package's), and the first of each id found by its id.
-    std::vector<PackageRelationship*>* hyperlinkRelations = nullptr;
-    std::unordered_map<std::u16string, const PackageRelationship*> hyperlinkById;
-    bool hyperlinkRelationsRead = false;
+    // A part's hyperlink targets by relationship id (the first of each id), read at its
+    // first link: found by id, not by a scan per link, as a file may hold tens of thousands.
+    struct LinkTargets {
+        std::unordered_map<std::u16string, BString> byId;
+        bool read = false;
+        // From the relationships the package read (the array is taken and released).
+        void take(std::vector<PackageRelationship*>* relationships);
+        BString find(const char* id) const;
+    };
+    LinkTargets bodyLinks, footnoteLinks, endnoteLinks, headerFooterLinks;
+    // The header or footer part whose links `headerFooterLinks` holds.
+    std::string headerFooterLinksPart;
+    // The part name of the header or footer being read, empty while anything else is.
+    std::string headerFooterPart;
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;

@@ -28,6 +28,9 @@ public:
 // A decimal attribute value as the C library reads it (leading blanks and digits, an
 // optional sign; 0 without digits), held to the 32-bit range instead of overflowing.
 int32_t DocxDecimal(const char* value);
+// Whether the value is a whole decimal number and nothing else (blanks around it, an
+// optional sign): "NaN", "INF", "1e30" and "8.5in" are not.
+bool DocxIsDecimal(const char* value);
 // A hexadecimal value; `fallback` when it has no hexadecimal digit.
 int32_t DocxHex(const char* value, int32_t fallback);
 // "off", "0" and "false".

@@ -94,6 +94,9 @@ public:
     // source part (their targets stay as written); null when the part cannot be read.
     std::vector<PackageRelationship*>* ReadRelationHyperLinkName(const char* relationshipsPartName);
     BString ReadRelationImageName(const char* id);
+    // The part name ("/word/header1.xml", UTF-8) the document part's relationship of that
+    // type and id targets, empty when there is none.
+    std::string ReadRelationPartName(const char* type, const char* id);
 
     // Presentations.
     int ReadMainPart_PPTX(const tagCallbackParam* param, bool checkOnly);
