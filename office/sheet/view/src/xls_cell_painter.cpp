@@ -293,7 +293,8 @@ int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int col
         int vertical = format->getVerticalAlignment();
         flags |= vertical == 1 ? xlsWindowDC::kMiddle : (vertical == 2 ? xlsWindowDC::kBottom : 0);
         xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
-        xlsPixelRect clip = rect.intersect(section);
+        // The lines cut at the cell's bottom stop above its gridline.
+        xlsPixelRect clip = xlsPixelRect{rect.left, rect.top, rect.right, rect.bottom - 1}.intersect(section);
         if (text.rich) {
             m_dc->drawCellTexts(cell, inner, clip, format->getFontIndex(), flags);
         } else {

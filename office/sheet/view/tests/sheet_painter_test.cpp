@@ -1269,3 +1269,26 @@ TEST_F(SheetPainter, ShowingACellScrollsItIntoTheWindow)
         EXPECT_EQ(differing, 0);
     }
 }
+
+TEST_F(SheetPainter, AWrappedTextCutAtTheCellsBottomLeavesItsGridline)
+{
+    // Rows too short for the lines, in every vertical alignment and at three zooms: the
+    // last line shown is cut above the gridline, not drawn over it.
+    for (int zoom : {50, 100, 200}) {
+        for (int twips : {150, 255, 500}) {
+            for (int vertical : {0, 1, 2}) {
+                sheet->getViewInfo()->setScale(static_cast<int16_t>(zoom));
+                sheet->setRowHeight(2, 2, twips, false, false);
+                Text(2, 0, "gy gy gy gy gy gy gy gy", {.vertical = vertical, .wrap = true});
+                Paint();
+                const xlsRCListEntry cell = *view->getPainter()->getRowList().getCell(2);
+                const xlsRCListEntry column = *view->getPainter()->getColList().getCell(0);
+                view.reset();
+                for (int32_t x = column.start; x < column.end; ++x) {
+                    ASSERT_EQ(target->Pixel(x, cell.end), kGrid)
+                        << "zoom " << zoom << ", " << twips << " twips, alignment " << vertical << ", x " << x;
+                }
+            }
+        }
+    }
+}
