@@ -735,10 +735,11 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     // the background and gridlines over the headers (0), a column partly under the row header
     // painted as a frozen one (1); with frozen panes, a scrolled column's border in the frozen
     // pane (0) and gridline crossings at the strip's or the frame's last column (3, 31); with
-    // both, labels of scrolled rows over the frozen rows' header (0).
+    // both, labels of scrolled rows over the frozen rows' header (0), and the line after the
+    // hidden row drawn into that header while its row was partly scrolled under (10).
     const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
                                      {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0, 2 * kSteps + 3,
-                                      2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
+                                      2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 10, 3 * kSteps + 29});
     for (size_t l = 0; l < kLooks; ++l) {
         const Look& look = looks[l];
         SCOPED_TRACE(look.name);
