@@ -196,6 +196,9 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         case 2: out.y = m_dc->BottomAlignedTop(rect.top, rect.bottom, 1); break;
         default: out.y = rect.top + d; break;
     }
+    // The top margin gives way before the tails do: in a new book's 17-pixel rows a top or
+    // centred line would otherwise hang its descenders on the gridline.
+    out.y = std::max(std::min(out.y, rect.bottom - m_dc->getLineHeight()), rect.top);
     out.colour = m_buffer.hasColour() ? m_buffer.getColour() : (font != nullptr ? font->m_colour : 0);
     out.overflows = !out.wraps && !out.numeric && alignment != kFill;
     if (alignment == kFill) {
@@ -293,7 +296,8 @@ int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int col
         int vertical = format->getVerticalAlignment();
         flags |= vertical == 1 ? xlsWindowDC::kMiddle : (vertical == 2 ? xlsWindowDC::kBottom : 0);
         xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
-        xlsPixelRect clip = rect.intersect(section);
+        // The lines cut at the cell's bottom stop above its gridline.
+        xlsPixelRect clip = xlsPixelRect{rect.left, rect.top, rect.right, rect.bottom - 1}.intersect(section);
         if (text.rich) {
             m_dc->drawCellTexts(cell, inner, clip, format->getFontIndex(), flags);
         } else {
@@ -302,7 +306,8 @@ int xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int col
         deselectFont();
         return colEntry;
     }
-    xlsPixelRect reach = rect;
+    // A line taller than its row is cut above the gridline.
+    xlsPixelRect reach{rect.left, rect.top, rect.right, rect.bottom - 1};
     int last = colEntry;
     if (!merged && text.overflows && (text.left < rect.left || text.right > rect.right)) {
         last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);

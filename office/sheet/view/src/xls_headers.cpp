@@ -67,6 +67,28 @@ xlsPixelRect xlsSheetPainter::LabelClip(const xlsRCList& list, int entry)
     return &list == &m_cols ? xlsPixelRect{from, -kFar, kFar, kFar} : xlsPixelRect{-kFar, from, kFar, kFar};
 }
 
+void xlsSheetPainter::PaintLineAfterHidden(xlsRCList& list, int entry, int32_t from, int32_t to, bool selected)
+{
+    // The line straddles the edge between the hidden ones and this one. Partly scrolled under
+    // the frozen ones it is clipped as the label is: drawn into their header it would stay
+    // there in a frame kept across the next scroll, which repaints no frozen header.
+    const int32_t edge = list.getCell(entry)->start;
+    int32_t first = edge - 1;
+    if (entry >= list.getFrozenEntryCount()) {
+        first = std::max(first, list.getFrozenEnd() + 1);
+    }
+    if (first > edge) {
+        return;
+    }
+    const int32_t across = to - from + 1;
+    const int32_t along = edge - first + 1;
+    if (&list == &m_cols) {
+        m_dc->fillWithColor(first, from, along, across, LineColour(selected));
+    } else {
+        m_dc->fillWithColor(from, first, across, along, LineColour(selected));
+    }
+}
+
 xlsFont xlsSheetPainter::headerFont()
 {
     // One label font for both headers: the book's first, made smaller while it is taller
@@ -183,7 +205,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             const bool selected = isSelectedRCHeader(entry->index, false);
             PaintHeaderCell(label, {entry->start, oy, entry->end, yh}, false, selected, LabelClip(m_cols, c));
             if (AfterHidden(m_colSizer, entry->index)) {
-                m_dc->fillWithColor(entry->start - 1, oy, 2, yh - oy + 1, LineColour(selected));
+                PaintLineAfterHidden(m_cols, c, oy, yh, selected);
             }
         }
     }
@@ -204,7 +226,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             const bool selected = isSelectedRCHeader(entry->index, true);
             PaintHeaderCell(label, {ox, entry->start, xh, entry->end}, true, selected, LabelClip(m_rows, r));
             if (AfterHidden(m_rowSizer, entry->index)) {
-                m_dc->fillWithColor(ox, entry->start - 1, xh - ox + 1, 2, LineColour(selected));
+                PaintLineAfterHidden(m_rows, r, ox, xh, selected);
             }
         }
     }

@@ -273,17 +273,23 @@ TEST_F(SheetPainter, TextsSitByTheirAlignment)
     EXPECT_LE(general, 64 + 4);
 }
 
-TEST_F(SheetPainter, ABottomAlignedTextKeepsItsDescendersAboveTheGridline)
+TEST_F(SheetPainter, TextsKeepTheirDescendersAboveTheGridline)
 {
     Text(1, 1, "g", {.vertical = 0});              // top, in a 20-pixel row: room below for the whole tail
     Text(3, 1, "g");                               // bottom, the default
     sheet->setRowHeight(5, 5, 255, false, false);  // a new book's 17-pixel row: the line just fits
     Text(5, 1, "g");
+    sheet->setRowHeight(7, 7, 255, false, false);  // top and centred lines there give up their margin
+    Text(7, 1, "g", {.vertical = 0});
+    sheet->setRowHeight(9, 9, 255, false, false);
+    Text(9, 1, "g", {.vertical = 1});
     Paint();
     auto [topTop, topEnd] = InkRows(64, 126, RowTop(1), RowEnd(1));
     ASSERT_GE(topTop, 0);
-    for (auto [row, end] : {std::pair{3, RowEnd(3)}, std::pair{5, RowTop(5) + 16}}) {
-        auto [first, last] = InkRows(64, 126, RowTop(row), end);
+    auto top = [](int row) { return 20 * row - 3 * ((row - 5) / 2); };  // rows 5, 7 and 9 are 17 pixels
+    for (auto [row, end] : {std::pair{3, RowEnd(3)}, std::pair{5, RowTop(5) + 16}, std::pair{7, top(7) + 16},
+                            std::pair{9, top(9) + 16}}) {
+        auto [first, last] = InkRows(64, 126, row >= 5 ? top(row) : RowTop(row), end);
         ASSERT_GE(first, 0) << row;
         EXPECT_LT(last, end) << row;                      // the gridline row stays clear
         EXPECT_EQ(last - first, topEnd - topTop) << row;  // nothing of the tail cut
@@ -729,10 +735,11 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     // the background and gridlines over the headers (0), a column partly under the row header
     // painted as a frozen one (1); with frozen panes, a scrolled column's border in the frozen
     // pane (0) and gridline crossings at the strip's or the frame's last column (3, 31); with
-    // both, labels of scrolled rows over the frozen rows' header (0).
+    // both, labels of scrolled rows over the frozen rows' header (0), and the line after the
+    // hidden row drawn into that header while its row was partly scrolled under (10).
     const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
                                      {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0, 2 * kSteps + 3,
-                                      2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
+                                      2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 10, 3 * kSteps + 29});
     for (size_t l = 0; l < kLooks; ++l) {
         const Look& look = looks[l];
         SCOPED_TRACE(look.name);
@@ -1267,5 +1274,31 @@ TEST_F(SheetPainter, ShowingACellScrollsItIntoTheWindow)
             }
         }
         EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(SheetPainter, ATextCutAtTheCellsBottomLeavesItsGridline)
+{
+    // Rows too short for the lines, wrapped or not, in every vertical alignment and at three
+    // zooms: the last line shown is cut above the gridline, not drawn over it.
+    for (int zoom : {50, 100, 200}) {
+        for (int twips : {150, 200, 255, 500}) {
+            for (int look = 0; look < 6; ++look) {
+                sheet->getViewInfo()->setScale(static_cast<int16_t>(zoom));
+                sheet->setRowHeight(2, 2, twips, false, false);
+                const int vertical = look % 3;
+                const bool wrap = look >= 3;
+                Text(2, 0, wrap ? "gy gy gy gy gy gy gy gy" : "gyÁgyÁ", {.vertical = vertical, .wrap = wrap});
+                Paint();
+                const xlsRCListEntry cell = *view->getPainter()->getRowList().getCell(2);
+                const xlsRCListEntry column = *view->getPainter()->getColList().getCell(0);
+                view.reset();
+                for (int32_t x = column.start; x < column.end; ++x) {
+                    ASSERT_EQ(target->Pixel(x, cell.end), kGrid)
+                        << "zoom " << zoom << ", " << twips << " twips, alignment " << vertical
+                        << (wrap ? ", wrapped" : "") << ", x " << x;
+                }
+            }
+        }
     }
 }

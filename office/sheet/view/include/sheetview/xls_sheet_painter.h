@@ -157,6 +157,8 @@ public:
                  int32_t colour2, const xlsPixelRect& clip = {});
     // The clip of a header label: after the frozen part for a scrolling entry.
     xlsPixelRect LabelClip(const xlsRCList& list, int entry);
+    // The double line where hidden rows or columns end, across the header from `from` to `to`.
+    void PaintLineAfterHidden(xlsRCList& list, int entry, int32_t from, int32_t to, bool selected);
     // Whether a range of the selection holds the row (isRow) or the column.
     bool isSelectedRCHeader(int32_t index, bool isRow) const;
     // Headers show the selection only where the view lets them: in edit mode, while object
