@@ -343,9 +343,9 @@ int dvFileNavigator::CreateFile(const char* name)
         const char* extension;
         uint8_t kind;
         int type;
-    } kNewKinds[] = {{".doc", kDvaViewWord, kDvaFileDoc},     {".xls", kDvaViewSheet, kDvaFileXls},
-                     {".ppt", kDvaViewSlide, kDvaFilePpt},    {".docx", kDvaViewWord, kDvaFileDocx},
-                     {".xlsx", kDvaViewSheet, kDvaFileXlsx},  {".pptx", kDvaViewSlide, kDvaFilePptx}};
+    } kNewKinds[] = {{".doc", kDvaViewWord, kDvaFileDoc},    {".xls", kDvaViewSheet, kDvaFileXls},
+                     {".ppt", kDvaViewSlide, kDvaFilePpt},   {".docx", kDvaViewWord, kDvaFileDocx},
+                     {".xlsx", kDvaViewSheet, kDvaFileXlsx}, {".pptx", kDvaViewSlide, kDvaFilePptx}};
     if (name == nullptr ||
         dvFileUtils::ConcatFileNameAndPath(newFilePath_, sizeof(newFilePath_), name, GetCurrentFolder()) == 0) {
         return 0;
@@ -369,8 +369,8 @@ int dvFileNavigator::CreateTemplate(const _tagDVA_FILEINFO& entry)
     static constexpr struct {
         const char* extension;
         uint8_t kind;
-    } kTemplateKinds[] = {{".docx", kDvaViewWord},  {".doc", kDvaViewWord},  {".xlsx", kDvaViewSheet},
-                          {".xls", kDvaViewSheet},  {".pptx", kDvaViewSlide}, {".ppt", kDvaViewSlide}};
+    } kTemplateKinds[] = {{".docx", kDvaViewWord}, {".doc", kDvaViewWord},   {".xlsx", kDvaViewSheet},
+                          {".xls", kDvaViewSheet}, {".pptx", kDvaViewSlide}, {".ppt", kDvaViewSlide}};
     if (IsDvaFolder(entry) ||
         dvFileUtils::ConcatFileNameAndPath(templatePath_, sizeof(templatePath_), entry.name, kTemplateFolder) == 0) {
         return 0;

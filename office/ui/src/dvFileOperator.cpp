@@ -126,9 +126,7 @@ int dvFileOperator::StartCommand(int operation, void* a, void* b, dvIFileOperato
             break;
         case kOperateExtract: started = StartExtract(static_cast<const char*>(a)); break;
         case kOperateCreateFolder: started = StartCreateFolder(static_cast<const char*>(a)); break;
-        case kOperateBackup:
-            started = StartBackup(static_cast<const char*>(a), static_cast<tqVoidList*>(b));
-            break;
+        case kOperateBackup: started = StartBackup(static_cast<const char*>(a), static_cast<tqVoidList*>(b)); break;
         default: started = StartCopy(static_cast<const char*>(a), static_cast<tqVoidList*>(b)); break;
     }
     if (!started || !StartTimer()) {
@@ -450,10 +448,16 @@ void dvFileOperator::StepCreateFolder()
     char folder[kDvaPathLength];
     char path[kDvaPathLength];
     efIFileManager* files = ui_files::Manager();
-    const bool made =
-        files != nullptr && dvFileUtils::SplitFileNameAndPath(to_, name, sizeof(name), folder, sizeof(folder)) != 0 &&
-        dvFileUtils::GetUniquePath(path, sizeof(path), folder, name, 1) != 0 &&
-        ui_result::Succeeded(files->MkDir(path)) && ui_result::Succeeded(pl_IFileMgr_SyncFolderOf(path));
+    const bool made = files != nullptr &&
+                      dvFileUtils::SplitFileNameAndPath(to_, name, sizeof(name), folder, sizeof(folder)) != 0 &&
+                      dvFileUtils::GetUniquePath(path, sizeof(path), folder, name, 1) != 0 &&
+                      ui_result::Succeeded(files->MkDir(path));
+    // A folder whose name may not have reached storage is not reported as made.
+    if (made && !ui_result::Succeeded(pl_IFileMgr_SyncFolderOf(path))) {
+        files->RmDir(path);
+        Finish(kResultFailed);
+        return;
+    }
     Finish(made ? kResultSuccess : kResultFailed);
 }
 

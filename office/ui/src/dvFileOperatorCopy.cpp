@@ -49,8 +49,7 @@ bool dvFileOperator::StartCopy(const char* destination, tqVoidList* items)
     std::strcpy(destination_, destination);
     for (int i = 0; i < items->GetCount(); ++i) {
         const auto* from = static_cast<const _tagDVA_COPYITEM*>(items->ElementAt(i));
-        _tagDVA_COPYITEM* item =
-            from != nullptr ? NewCopyItem(from->source, destination, from->info) : nullptr;
+        _tagDVA_COPYITEM* item = from != nullptr ? NewCopyItem(from->source, destination, from->info) : nullptr;
         if (item == nullptr || sources_.AddTail(item) == 0) {
             FreeCopyItem(item);
             return false;
@@ -132,29 +131,31 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
     if (dvFileUtils::ConcatFileNameAndPath(existing, sizeof(existing), info.name, folder) == 0) {
         return false;
     }
-    bool ok = true;
+    // Remembered before its contents, so that the removal, the last first, takes the deepest
+    // folders first.
+    if (operation_ == kOperateMove) {
+        char* moved = dvUtil::strDuplicate(source);
+        if (moved == nullptr || movedFolders_.AddTail(moved) == 0) {
+            common_IHeapInl_Free(moved);
+            return false;
+        }
+    }
     if (AsksBeforeOverwriting() && dvFileUtils::IsInDirectory(folder, source) == 0 && ui_files::IsFolder(existing)) {
-        ok = PrepareFolder(source, existing);
-        if (ok && folderAnswer_ != kAnswerMerge) {
+        if (!PrepareFolder(source, existing)) {
+            return false;
+        }
+        if (folderAnswer_ != kAnswerMerge) {
             std::strcpy(pendingFolder_, existing);
             std::strcpy(pendingSource_, source);
             askingFolder_ = true;
             Ask(info.name);
         }
-    } else {
-        char made[kDvaPathLength];
-        efIFileManager* files = ui_files::Manager();
-        ok = files != nullptr && dvFileUtils::GetUniquePath(made, sizeof(made), folder, info.name, 1) != 0 &&
-             ui_result::Succeeded(files->MkDir(made)) && PrepareFolder(source, made);
+        return true;
     }
-    if (ok && operation_ == kOperateMove) {
-        char* moved = dvUtil::strDuplicate(source);
-        ok = moved != nullptr && movedFolders_.AddTail(moved) != 0;
-        if (!ok) {
-            common_IHeapInl_Free(moved);
-        }
-    }
-    return ok;
+    char made[kDvaPathLength];
+    efIFileManager* files = ui_files::Manager();
+    return files != nullptr && dvFileUtils::GetUniquePath(made, sizeof(made), folder, info.name, 1) != 0 &&
+           ui_result::Succeeded(files->MkDir(made)) && PrepareFolder(source, made);
 }
 
 bool dvFileOperator::PrepareFolder(const char* source, const char* into)

@@ -30,26 +30,30 @@ struct ExtensionRow {
 
 // Searched in this order; a type's first row gives its default extension.
 constexpr ExtensionRow kStandardTypes[] = {
-    {".txt", kDvaFileText},  {".xls", kDvaFileXls},      {".doc", kDvaFileDoc},      {".hwp", kDvaFileHwp},
-    {".pdf", kDvaFilePdf},   {".ppt", kDvaFilePpt},      {".docx", kDvaFileDocx},    {".xlsx", kDvaFileXlsx},
-    {".pptx", kDvaFilePptx}, {".wmf", kDvaFileImage},    {".emf", kDvaFileImage},    {".tif", kDvaFileImage},
-    {".tiff", kDvaFileImage}, {".zip", kDvaFileZip},     {".", kDvaFileOther},       {".htm", kDvaFileWebPage},
+    {".txt", kDvaFileText},     {".xls", kDvaFileXls},     {".doc", kDvaFileDoc},       {".hwp", kDvaFileHwp},
+    {".pdf", kDvaFilePdf},      {".ppt", kDvaFilePpt},     {".docx", kDvaFileDocx},     {".xlsx", kDvaFileXlsx},
+    {".pptx", kDvaFilePptx},    {".wmf", kDvaFileImage},   {".emf", kDvaFileImage},     {".tif", kDvaFileImage},
+    {".tiff", kDvaFileImage},   {".zip", kDvaFileZip},     {".", kDvaFileOther},        {".htm", kDvaFileWebPage},
     {".html", kDvaFileWebPage}, {".mht", kDvaFileWebPage}, {".mhtml", kDvaFileWebPage},
 };
 
 constexpr ExtensionRow kExtendedTypes[] = {
-    {".jpeg", kDvaFileImage},         {".jpg", kDvaFileImage},   {".bmp", kDvaFileImage},   {".gif", kDvaFileImage},
-    {".png", kDvaFileImage},          {".wbmp", kDvaFileImage},  {".pcx", kDvaFileImage},   {".wmf", kDvaFileImage},
-    {".emf", kDvaFileImage},          {".tif", kDvaFileImage},   {".tiff", kDvaFileImage},  {".exe", kDvaFileProgram},
-    {".com", kDvaFileProgram},        {".pkg", kDvaFileProgram}, {".apk", kDvaFileProgram}, {".aac", kDvaFileAudio},
-    {".amr", kDvaFileAudio},          {".imy", kDvaFileAudio},   {".mp3", kDvaFileAudio},   {".wma", kDvaFileAudio},
-    {".wav", kDvaFileAudio},          {".ogg", kDvaFileAudio},   {".mid", kDvaFileAudio},   {".midi", kDvaFileAudio},
-    {".m4a", kDvaFileAudio},          {".mmf", kDvaFileAudio},   {".avi", kDvaFileVideo},   {".mp4", kDvaFileVideo},
-    {".mpg", kDvaFileVideo},          {".mkv", kDvaFileVideo},   {".divx", kDvaFileVideo},  {".3gp", kDvaFileVideo},
-    {".3gpp", kDvaFileVideo},         {".asf", kDvaFileVideo},   {".wmv", kDvaFileVideo},   {".m4v", kDvaFileVideo},
-    {".ico", kDvaFileOtherPicture},   {".img", kDvaFileOtherPicture}, {".tga", kDvaFileOtherPicture},
-    {".wpg", kDvaFileDrawing},        {".gul", kDvaFileDrawing}, {".vcf", kDvaFileContact}, {".vcd", kDvaFileOther},
-    {".vcs", kDvaFileOther},          {".vmg", kDvaFileOther},   {".vnt", kDvaFileOther},   {".", kDvaFileOther},
+    {".jpeg", kDvaFileImage},       {".jpg", kDvaFileImage},        {".bmp", kDvaFileImage},
+    {".gif", kDvaFileImage},        {".png", kDvaFileImage},        {".wbmp", kDvaFileImage},
+    {".pcx", kDvaFileImage},        {".wmf", kDvaFileImage},        {".emf", kDvaFileImage},
+    {".tif", kDvaFileImage},        {".tiff", kDvaFileImage},       {".exe", kDvaFileProgram},
+    {".com", kDvaFileProgram},      {".pkg", kDvaFileProgram},      {".apk", kDvaFileProgram},
+    {".aac", kDvaFileAudio},        {".amr", kDvaFileAudio},        {".imy", kDvaFileAudio},
+    {".mp3", kDvaFileAudio},        {".wma", kDvaFileAudio},        {".wav", kDvaFileAudio},
+    {".ogg", kDvaFileAudio},        {".mid", kDvaFileAudio},        {".midi", kDvaFileAudio},
+    {".m4a", kDvaFileAudio},        {".mmf", kDvaFileAudio},        {".avi", kDvaFileVideo},
+    {".mp4", kDvaFileVideo},        {".mpg", kDvaFileVideo},        {".mkv", kDvaFileVideo},
+    {".divx", kDvaFileVideo},       {".3gp", kDvaFileVideo},        {".3gpp", kDvaFileVideo},
+    {".asf", kDvaFileVideo},        {".wmv", kDvaFileVideo},        {".m4v", kDvaFileVideo},
+    {".ico", kDvaFileOtherPicture}, {".img", kDvaFileOtherPicture}, {".tga", kDvaFileOtherPicture},
+    {".wpg", kDvaFileDrawing},      {".gul", kDvaFileDrawing},      {".vcf", kDvaFileContact},
+    {".vcd", kDvaFileOther},        {".vcs", kDvaFileOther},        {".vmg", kDvaFileOther},
+    {".vnt", kDvaFileOther},        {".", kDvaFileOther},
 };
 
 constexpr int kMaxExtensionCharacters = 5;
@@ -169,10 +173,7 @@ SlotCompare ComparisonFor(int method, bool ascending)
     return ascending ? kUp[m] : kDown[m];
 }
 
-bool IsNameRefused(char c)
-{
-    return std::strchr("/*<>\\|\"?:", c) != nullptr;
-}
+bool IsNameRefused(char c) { return std::strchr("/*<>\\|\"?:", c) != nullptr; }
 
 }  // namespace
 
@@ -244,8 +245,7 @@ void dvFileUtils::GetDvFileInfo(const PAL_FILE_INFO& platform, _tagDVA_FILEINFO*
 
 // --- paths and names --------------------------------------------------------------------
 
-int dvFileUtils::SplitFileNameAndPath(const char* path, char* name, int nameCapacity, char* folder,
-                                      int folderCapacity)
+int dvFileUtils::SplitFileNameAndPath(const char* path, char* name, int nameCapacity, char* folder, int folderCapacity)
 {
     const char* separator = path != nullptr ? LastSeparator(path) : nullptr;
     if (separator == nullptr) {
@@ -290,10 +290,7 @@ void dvFileUtils::GetFileNameWithoutExtension(tqcCString& text, const char* name
     text.Assign(name, dot != nullptr ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name)));
 }
 
-void dvFileUtils::SetFileReName(const char* source, char* target)
-{
-    std::memcpy(target, source, std::strlen(source));
-}
+void dvFileUtils::SetFileReName(const char* source, char* target) { std::memcpy(target, source, std::strlen(source)); }
 
 int dvFileUtils::IsSameDirectory(const char* a, const char* b)
 {
@@ -649,8 +646,8 @@ int dvFileUtils::MoveFileListItems(int isFolderList, tqVoidArray& array, tqVoidL
 {
     const int count = array.GetSize();
     void* marked = index >= 0 && index < count ? array.GetElement(index) : nullptr;
-    auto** slots = count > 0 ? static_cast<void**>(common_IHeapInl_Alloc(count * static_cast<int>(sizeof(void*))))
-                             : nullptr;
+    auto** slots =
+        count > 0 ? static_cast<void**>(common_IHeapInl_Alloc(count * static_cast<int>(sizeof(void*)))) : nullptr;
     if (slots != nullptr) {
         for (int i = 0; i < count; ++i) {
             slots[i] = array.GetElement(i);

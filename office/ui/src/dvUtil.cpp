@@ -59,8 +59,7 @@ char* ToMultiByte(const uint16_t* text, int codePage, int* bytes)
         return nullptr;
     }
     std::memset(out, 0, length + 1);
-    if (!ui_result::Succeeded(
-            language->UnicodeToMultibyte(source, out, ui_text::Length(text), Charset(codePage)))) {
+    if (!ui_result::Succeeded(language->UnicodeToMultibyte(source, out, ui_text::Length(text), Charset(codePage)))) {
         common_IHeapInl_Free(out);
         return nullptr;
     }
@@ -157,7 +156,7 @@ int convertUTF8ToMultiByte(const char* text, char* out, int capacity)
 {
     uint16_t bridge[kUtf8BridgeUnits];
     return convertUTF8ToUnicode(text, bridge, kUtf8BridgeUnits) > 0 ? convertToMultiByte(bridge, out, capacity, 0)
-                                                                     : Deliver<char>(nullptr, 0, out, capacity);
+                                                                    : Deliver<char>(nullptr, 0, out, capacity);
 }
 
 int convertMultiByteToUTF8(const char* text, char* out, int capacity)
@@ -227,8 +226,8 @@ char* strDuplicate(const char* text)
 uint16_t* strDuplicate(const uint16_t* text)
 {
     const int n = ui_text::Length(text);
-    auto* copy = n > 0 ? static_cast<uint16_t*>(common_IHeapInl_Alloc((n + 1) * static_cast<int>(sizeof(uint16_t))))
-                       : nullptr;
+    auto* copy =
+        n > 0 ? static_cast<uint16_t*>(common_IHeapInl_Alloc((n + 1) * static_cast<int>(sizeof(uint16_t)))) : nullptr;
     if (copy != nullptr) {
         std::memcpy(copy, text, static_cast<size_t>(n + 1) * sizeof(uint16_t));
     }

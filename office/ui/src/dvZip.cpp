@@ -34,9 +34,8 @@ uint8_t* ReadWhole(const char* path, int* length)
     tqSmartPTR held;
     palCFile* file = ui_files::Open(held, path, "rb");
     uint32_t size = 0;
-    if (file == nullptr || !ui_result::Succeeded(file->Seek(kSeekEnd, 0)) ||
-        !ui_result::Succeeded(file->Tell(&size)) || size == 0 || size > 0x7FFFFFFF ||
-        !ui_result::Succeeded(file->Seek(kSeekStart, 0))) {
+    if (file == nullptr || !ui_result::Succeeded(file->Seek(kSeekEnd, 0)) || !ui_result::Succeeded(file->Tell(&size)) ||
+        size == 0 || size > 0x7FFFFFFF || !ui_result::Succeeded(file->Seek(kSeekStart, 0))) {
         return nullptr;
     }
     auto* bytes = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
@@ -56,8 +55,7 @@ uint8_t* ReadWhole(const char* path, int* length)
 bool InRange(dvZipArchive* zip, int index)
 {
     ZIPENTRY count{};
-    return zip != nullptr && TqZipGetItemAttribute(zip->layer, &count, -1) != 0 && index >= 0 &&
-           index < count.index;
+    return zip != nullptr && TqZipGetItemAttribute(zip->layer, &count, -1) != 0 && index >= 0 && index < count.index;
 }
 
 // Whether the item's name stays below the folder it is extracted to: relative, without a
@@ -221,7 +219,10 @@ int dvZipGetItemName(dvZipArchive* zip, char* name, int index)
     return name != nullptr && InRange(zip, index) ? TqZipGetItemName(zip->layer, name, index) : 0;
 }
 
-int dvZipGetItemSize(dvZipArchive* zip, int index) { return InRange(zip, index) ? TqZipGetItemSize(zip->layer, index) : 0; }
+int dvZipGetItemSize(dvZipArchive* zip, int index)
+{
+    return InRange(zip, index) ? TqZipGetItemSize(zip->layer, index) : 0;
+}
 
 int dvZipExtractFile(dvZipArchive* zip, int index, dvZipProgress progress, const char* targetFolder)
 {

@@ -46,8 +46,7 @@ public:
     // --- paths and names
     // Divides at the last "/" or "\": the name after it, the folder before it plus "/".
     // 0 without a separator, or when a part does not fit its buffer (nothing written).
-    static int SplitFileNameAndPath(const char* path, char* name, int nameCapacity, char* folder,
-                                    int folderCapacity);
+    static int SplitFileNameAndPath(const char* path, char* name, int nameCapacity, char* folder, int folderCapacity);
     // Folder, "/" unless it ends in one, then the name, into out of `capacity` bytes (out
     // may be the folder itself); 0, out untouched, when the path would not fit.
     static int ConcatFileNameAndPath(char* out, int capacity, const char* name, const char* folder);
