@@ -139,7 +139,8 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
     items.Add("A", "one.txt", false);
     char destination[] = "sdc:///B";
     finished = Finished{};
-    host.Call([&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &finished), 1); });
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &finished), 1); });
     host.Advance(200);
     host.Call([&] {
         ASSERT_STREQ(self->PendingQuestion(), "one.txt");
@@ -224,7 +225,8 @@ TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
     items.Add("A", "big.bin", false);
     char destination[] = "sdc:///B";
     finished = Finished{};
-    host.Call([&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateExport, destination, &items.list, &finished), 1); });
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateExport, destination, &items.list, &finished), 1); });
     // Preparation, the open and a first block.
     for (int i = 0; i < 200 && !std::filesystem::exists(Card("B/big.bin.dvpart")); ++i) {
         host.Advance(10);
@@ -256,7 +258,8 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
             }
             for (const std::string name : {"one.txt", "sub/two.docx"}) {
                 if (std::filesystem::exists(Card("B/A/" + name))) {
-                    EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)), std::filesystem::file_size(Card("A/" + name)))
+                    EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)),
+                              std::filesystem::file_size(Card("A/" + name)))
                         << step;
                 }
             }
@@ -275,9 +278,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfABackupKeepsTheOlderBackup)
             PutCard("docs/a_backup.docx", "older");
         },
         [&] { return Run(dvFileOperator::kOperateBackup, document, &callers); },
-        [this](long step) {
-            EXPECT_EQ(Tree("docs"), "a.docx 655361;a_backup.docx 5\n") << step;
-        });
+        [this](long step) { EXPECT_EQ(Tree("docs"), "a.docx 655361;a_backup.docx 5\n") << step; });
     EXPECT_GT(failures, 2);
     EXPECT_EQ(Tree("docs"), "a.docx 655361;a_backup.docx 655361\n");
 }
@@ -286,20 +287,22 @@ TEST_F(FileOperator, ARefusedStepOfARenameOrANewFolderLeavesTheOldState)
 {
     char from[] = "sdc:///R/report.docx";
     char to[] = "sdc:///R/final.docx";
-    const int renames = SweepWriteFaults([this] {
-        std::filesystem::remove_all(Card("R"));
-        PutCard("R/report.docx", "r");
-    },
-                                         [&] { return Run(dvFileOperator::kOperateRenameFile, from, to); },
-                                         [this](long step) { EXPECT_EQ(Tree("R"), "report.docx 1\n") << step; });
+    const int renames = SweepWriteFaults(
+        [this] {
+            std::filesystem::remove_all(Card("R"));
+            PutCard("R/report.docx", "r");
+        },
+        [&] { return Run(dvFileOperator::kOperateRenameFile, from, to); },
+        [this](long step) { EXPECT_EQ(Tree("R"), "report.docx 1\n") << step; });
     EXPECT_GE(renames, 1);
     char folder[] = "sdc:///N/New";
-    const int folders = SweepWriteFaults([this] {
-        std::filesystem::remove_all(Card("N"));
-        FolderOnCard("N");
-    },
-                                         [&] { return Run(dvFileOperator::kOperateCreateFolder, folder, nullptr); },
-                                         [this](long step) { EXPECT_EQ(Tree("N"), "\n") << step; });
+    const int folders = SweepWriteFaults(
+        [this] {
+            std::filesystem::remove_all(Card("N"));
+            FolderOnCard("N");
+        },
+        [&] { return Run(dvFileOperator::kOperateCreateFolder, folder, nullptr); },
+        [this](long step) { EXPECT_EQ(Tree("N"), "\n") << step; });
     EXPECT_GE(folders, 1);
     EXPECT_EQ(Tree("N"), "New/\n");
 }

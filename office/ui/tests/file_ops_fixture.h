@@ -99,14 +99,14 @@ protected:
     // Whether Python's filecmp finds the two memory-card trees equal, file bytes included.
     bool SameTrees(const std::string& a, const std::string& b) const
     {
-        return SystemPython("import filecmp,sys\n"
-                            "def same(d):\n"
-                            "    if d.left_only or d.right_only or d.funny_files: return False\n"
-                            "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
-                            "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
-                            "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
-                            vorn::tools::shell_quoted(Card(a)) + " " + vorn::tools::shell_quoted(Card(b))) ==
-               "True\n";
+        return SystemPython(
+                   "import filecmp,sys\n"
+                   "def same(d):\n"
+                   "    if d.left_only or d.right_only or d.funny_files: return False\n"
+                   "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
+                   "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
+                   "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
+                   vorn::tools::shell_quoted(Card(a)) + " " + vorn::tools::shell_quoted(Card(b))) == "True\n";
     }
 
     dvFileOperator* self = nullptr;

@@ -55,7 +55,8 @@ TEST_F(FileUtils, APathIsJoinedOnlyWhenItFitsItsBuffer)
     EXPECT_STREQ(folder, "sdc:///a/b.doc") << "the output may be the folder";
     char name[8];
     char parent[16];
-    EXPECT_EQ(dvFileUtils::SplitFileNameAndPath("sdc:///x/longname.txt", name, sizeof(name), parent, sizeof(parent)), 0);
+    EXPECT_EQ(dvFileUtils::SplitFileNameAndPath("sdc:///x/longname.txt", name, sizeof(name), parent, sizeof(parent)),
+              0);
     EXPECT_EQ(dvFileUtils::SplitFileNameAndPath("sdc:///x/a.txt", name, sizeof(name), parent, sizeof(parent)), 1);
     EXPECT_STREQ(name, "a.txt");
     EXPECT_STREQ(parent, "sdc:///x/");
@@ -71,8 +72,8 @@ TEST(FileTypes, TheExtensionGivesTheType)
         const char* name;
         int standard;
         int extended;
-    } rows[] = {{"a.HTM", 20, 20}, {"b.JPG", 19, 11}, {"c.mp3", 19, 14}, {"d.3gpp", 19, 15}, {"e.txt", 0, 0},
-                {"f.pptx", 9, 9},  {"g.", 19, 19},    {"h.abcdef", 19, 19}, {"noext", 19, 19}, {"t.TIF", 11, 11}};
+    } rows[] = {{"a.HTM", 20, 20}, {"b.JPG", 19, 11}, {"c.mp3", 19, 14},    {"d.3gpp", 19, 15}, {"e.txt", 0, 0},
+                {"f.pptx", 9, 9},  {"g.", 19, 19},    {"h.abcdef", 19, 19}, {"noext", 19, 19},  {"t.TIF", 11, 11}};
     for (const auto& row : rows) {
         EXPECT_EQ(dvFileUtils::GetFileType(row.name, 0), row.standard) << row.name;
         EXPECT_EQ(dvFileUtils::GetFileType(row.name, 1), row.extended) << row.name;
@@ -87,9 +88,9 @@ TEST(FileNames, NamesAreCheckedAsTheyAreTyped)
         const char* name;
         int file;
         int folder;
-    } rows[] = {{"final", 1, 1}, {"", 0, 0},     {" lead", 0, 0},  {".hidden", 0, 0}, {"a.b", 1, 0},
-                {"a/b", 0, 0},   {"a*b", 0, 0},  {"a<b", 0, 0},    {"a>b", 0, 0},     {"a\\b", 0, 0},
-                {"a|b", 0, 0},   {"a\"b", 0, 0}, {"a?b", 0, 0},    {"a:b", 0, 0},     {"tail ", 1, 1}};
+    } rows[] = {{"final", 1, 1}, {"", 0, 0},     {" lead", 0, 0}, {".hidden", 0, 0}, {"a.b", 1, 0},
+                {"a/b", 0, 0},   {"a*b", 0, 0},  {"a<b", 0, 0},   {"a>b", 0, 0},     {"a\\b", 0, 0},
+                {"a|b", 0, 0},   {"a\"b", 0, 0}, {"a?b", 0, 0},   {"a:b", 0, 0},     {"tail ", 1, 1}};
     for (const auto& row : rows) {
         EXPECT_EQ(dvFileUtils::CheckValidFileName(row.name), row.file) << row.name;
         EXPECT_EQ(dvFileUtils::CheckValidFolderName(row.name), row.folder) << row.name;

@@ -17,23 +17,25 @@ protected:
     void PutArchive(const std::string& name, const std::string& items) const
     {
         std::filesystem::create_directories(std::filesystem::path(Card(name)).parent_path());
-        SystemPython("import sys,zipfile\n"
-                     "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
-                     "    for item in sys.argv[2].split(';'):\n"
-                     "        n,t=item.split('=',1)\n"
-                     "        z.writestr(n,t)\n",
-                     vorn::tools::shell_quoted(Card(name)) + " " + vorn::tools::shell_quoted(items));
+        SystemPython(
+            "import sys,zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+            "    for item in sys.argv[2].split(';'):\n"
+            "        n,t=item.split('=',1)\n"
+            "        z.writestr(n,t)\n",
+            vorn::tools::shell_quoted(Card(name)) + " " + vorn::tools::shell_quoted(items));
     }
 
     // Whether each item zipfile reads from the archive is the file below the folder.
     bool ExtractedAsZipfileReads(const std::string& archive, const std::string& folder) const
     {
-        return SystemPython("import os,sys,zipfile\n"
-                            "z=zipfile.ZipFile(sys.argv[1])\n"
-                            "print(all(open(os.path.join(sys.argv[2],i.filename),'rb').read()==z.read(i)"
-                            " for i in z.infolist() if not i.is_dir()))\n",
-                            vorn::tools::shell_quoted(Card(archive)) + " " +
-                                vorn::tools::shell_quoted(Card(folder))) == "True\n";
+        return SystemPython(
+                   "import os,sys,zipfile\n"
+                   "z=zipfile.ZipFile(sys.argv[1])\n"
+                   "print(all(open(os.path.join(sys.argv[2],i.filename),'rb').read()==z.read(i)"
+                   " for i in z.infolist() if not i.is_dir()))\n",
+                   vorn::tools::shell_quoted(Card(archive)) + " " + vorn::tools::shell_quoted(Card(folder))) ==
+               "True\n";
     }
 };
 
@@ -73,7 +75,9 @@ TEST_F(ZipAccess, AnItemIsWrittenBelowTheTargetWithTheFoldersItNeeds)
     host.Call([] {
         dvZipArchive* zip = dvZipFileOpen("sdc:///z/docs.zip", nullptr, "sdc:///T");
         ASSERT_NE(zip, nullptr);
-        EXPECT_EQ(dvZipExtractFile(zip, 0, [](int p) { *seen = p; }, "sdc:///T"), kDvZipOk);
+        EXPECT_EQ(dvZipExtractFile(
+                      zip, 0, [](int p) { *seen = p; }, "sdc:///T"),
+                  kDvZipOk);
         EXPECT_EQ(dvZipExtractFile(zip, 1, nullptr, nullptr), kDvZipOk) << "into the base folder";
         dvZipClose(zip);
     });
