@@ -1,0 +1,157 @@
+// The file operator (singleton 7): one long file operation at a time (delete, copy, move,
+// search, rename, extract, send, create a folder, back up), run a step at a time on a 1 ms
+// platform timer so that the UI stays responsive, and ended with one notification.
+#pragma once
+
+#include <cstdint>
+
+#include "common/component.h"
+#include "common/tqVoidList.h"
+#include "ui/dvFileInfo.h"
+#include "ui/dvSingleton.h"
+
+class dvFileTarget;
+class dvViewGroup;
+struct dvZipArchive;
+
+class dvIFileOperatorEventListener {
+public:
+    virtual ~dvIFileOperatorEventListener() = default;
+    // `list`: the search results (7), the created paths (4, freed after the call), the
+    // caller's list (13), else null.
+    virtual int OnFileOperateFinished(int operation, int result, tqVoidList* list) = 0;
+};
+
+class dvFileOperator : public dvSingleton {
+public:
+    enum eFileOperateType : int {
+        kOperateNone = 0,
+        kOperateDelete = 1,
+        kOperateCopy = 2,
+        kOperateCopyToSD = 3,
+        kOperateImport = 4,
+        kOperateExport = 5,
+        kOperateMove = 6,
+        kOperateSearch = 7,
+        kOperateRenameFile = 8,
+        kOperateRenameFolder = 9,
+        kOperateExtract = 10,
+        kOperateSend = 11,
+        kOperateCreateFolder = 12,
+        kOperateBackup = 13,
+    };
+    enum eState : int { kStateIdle = 0, kStatePreparing = 1, kStateRunning = 2, kStateWaiting = 3, kStateFinished = 4 };
+    enum eResult : int { kResultSuccess = 1, kResultCancelled = 2, kResultFailed = 3 };
+    // Apply-to-all answers: files 0 ask, 1 overwrite, 2 stop; folders 0 ask, 1 merge.
+    enum eAnswer : int { kAnswerAsk = 0, kAnswerOverwrite = 1, kAnswerStop = 2, kAnswerMerge = 1 };
+
+    static constexpr uint32_t kNoError = 0x40000000u;
+    static constexpr uint32_t kSendEvent = 0x710B;
+    static constexpr int kCopyBlock = 0xA0000;
+    static constexpr unsigned kStepPeriod = 1;
+
+    dvFileOperator() = default;
+    ~dvFileOperator() override;
+
+    static dvFileOperator* instance();
+
+    // 1 when the operation started (operation 11: the send's result); 0 while one runs, for
+    // an operation outside 1 to 13 or arguments it cannot take. Lists are copied.
+    int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener);
+    int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener, dvViewGroup* form);
+    void CancelCommand() { cancel_ = true; }
+    uint32_t GetLastError() const { return lastError_; }
+    int GetState() const { return state_; }
+    int GetOperation() const { return operation_; }
+
+    // The answers of the overwrite questions while the operator waits: for the file named in
+    // the question (overwrite it, or skip it) or the folder (merge into it, or leave it out).
+    void AnswerFileOverwrite(bool overwrite, bool applyToAll);
+    void AnswerFolderOverwrite(bool merge, bool applyToAll);
+    // What is being asked about while waiting: the item's name, null when nothing is asked.
+    const char* PendingQuestion() const { return state_ == kStateWaiting ? question_ : nullptr; }
+
+    static void FreeCopyItem(_tagDVA_COPYITEM* item);
+    static void FreeDeleteItem(_tagDVA_DELETEITEM* item);
+
+    // One step of the running operation (the timer's work).
+    void Step();
+
+private:
+    static unsigned int OnTimer(void* user);
+    bool StartTimer();
+    void StopTimer();
+    void Finish(int result);
+    void Release();
+
+    bool StartDelete(tqVoidList* items);
+    bool StartCopy(const char* destination, tqVoidList* items);
+    bool StartSearch(const char* text);
+    bool StartTwoPaths(const char* from, const char* to);
+    bool StartExtract(const char* archive);
+    bool StartCreateFolder(const char* path);
+    bool StartBackup(const char* document, tqVoidList* list);
+    int Send(const char* path);
+
+    void StepDelete();
+    bool ExpandDeleteItem(const char* path, const _tagDVA_FILEINFO& info);
+    void StepSearch();
+    void StepRename();
+    void StepExtract();
+    void StepCreateFolder();
+
+    // Copying (dvFileOperatorCopy.cpp).
+    void StepCopy();
+    void StepPrepareCopy();
+    bool PrepareFolder(const char* source, const char* into);
+    bool PrepareItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
+    bool AddCopyItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
+    bool BeginFile(_tagDVA_COPYITEM& item);
+    void CopyBlock();
+    void EndFile();
+    void StepRemoveMovedFolders();
+    void DropPendingFolder();
+    bool IsCopy() const;
+    void StepBackup();
+    bool AsksBeforeOverwriting() const { return operation_ == kOperateCopy || operation_ == kOperateMove; }
+    bool CopiesFolders() const { return operation_ != kOperateCopyToSD && operation_ != kOperateExport; }
+    void Ask(const char* name);
+
+    int operation_ = kOperateNone;
+    dvIFileOperatorEventListener* listener_ = nullptr;
+    dvViewGroup* form_ = nullptr;
+    int state_ = kStateIdle;
+    bool cancel_ = false;
+    uint32_t lastError_ = kNoError;
+    tqSmartPTR timer_;
+
+    tqVoidList items_;          // copy or delete items
+    tqVoidList sources_;        // the prepared top-level items (copy items) still to prepare
+    tqVoidList movedFolders_;   // folders to remove after a move, heap strings
+    tqVoidList created_;        // paths made by operation 4
+    tqVoidList searchFolders_;  // heap strings
+    tqVoidList searchResults_;  // _tagDVA_SEARCHRESULT
+    tqVoidList* callerList_ = nullptr;
+
+    char destination_[kDvaPathLength] = {};
+    char searchText_[kDvaNameLength] = {};
+    char from_[kDvaPathLength] = {};
+    char to_[kDvaPathLength] = {};
+    char question_[kDvaNameLength] = {};
+    char pendingFolder_[kDvaPathLength] = {};  // the existing folder asked about, and its source
+    char pendingSource_[kDvaPathLength] = {};
+    bool askingFolder_ = false;
+    int resume_ = kStateRunning;  // the state an answer returns to
+    int fileAnswer_ = kAnswerAsk;
+    int folderAnswer_ = kAnswerAsk;
+    int copied_ = 0;
+
+    tqSmartPTR source_;
+    dvFileTarget* target_ = nullptr;
+    uint8_t* buffer_ = nullptr;
+    uint32_t fileSize_ = 0;
+    uint32_t done_ = 0;
+
+    dvZipArchive* archive_ = nullptr;
+    int nextItem_ = 0;
+};

@@ -1,0 +1,385 @@
+// The file operator's copies: copy, import, export and move of files and folders, and the
+// backup of a document, one block of a file per step, each target file written whole or
+// not at all (dvFileTarget).
+#include <cstring>
+#include <new>
+
+#include "common/component_heap.h"
+#include "dvFileTarget.h"
+#include "file_platform.h"
+#include "ui/dvFileOperator.h"
+#include "ui/dvFileUtils.h"
+#include "ui/dvUtil.h"
+
+namespace {
+
+constexpr const char* kBackupSuffix = "_backup";
+
+_tagDVA_COPYITEM* NewCopyItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info)
+{
+    auto* item = static_cast<_tagDVA_COPYITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_COPYITEM)));
+    if (item == nullptr) {
+        return nullptr;
+    }
+    item->source = dvUtil::strDuplicate(source);
+    item->destination = dvUtil::strDuplicate(folder);
+    item->info = info;
+    item->overwrite = 0;
+    if (item->source == nullptr || item->destination == nullptr) {
+        dvFileOperator::FreeCopyItem(item);
+        return nullptr;
+    }
+    return item;
+}
+
+bool IsEmptyFolder(const char* folder)
+{
+    efIFileManager* files = ui_files::Manager();
+    PAL_FILE_INFO info{};
+    return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
+}
+
+}  // namespace
+
+bool dvFileOperator::StartCopy(const char* destination, tqVoidList* items)
+{
+    if (destination == nullptr || items == nullptr || std::strlen(destination) >= sizeof(destination_)) {
+        return false;
+    }
+    std::strcpy(destination_, destination);
+    for (int i = 0; i < items->GetCount(); ++i) {
+        const auto* from = static_cast<const _tagDVA_COPYITEM*>(items->ElementAt(i));
+        _tagDVA_COPYITEM* item = from != nullptr ? NewCopyItem(from->source, destination, from->info) : nullptr;
+        if (item == nullptr || sources_.AddTail(item) == 0) {
+            FreeCopyItem(item);
+            return false;
+        }
+    }
+    state_ = kStatePreparing;
+    return true;
+}
+
+void dvFileOperator::Ask(const char* name)
+{
+    std::strncpy(question_, name, sizeof(question_) - 1);
+    question_[sizeof(question_) - 1] = '\0';
+    resume_ = state_;
+    state_ = kStateWaiting;
+    StopTimer();
+}
+
+void dvFileOperator::StepCopy()
+{
+    if (cancel_) {
+        Finish(kResultCancelled);
+        return;
+    }
+    if (state_ == kStatePreparing) {
+        StepPrepareCopy();
+    } else if (target_ != nullptr && target_->IsOpen()) {
+        CopyBlock();
+    } else if (items_.GetCount() > 0) {
+        auto* item = static_cast<_tagDVA_COPYITEM*>(items_.GetFirst());
+        if (!BeginFile(*item) && state_ == kStateRunning) {
+            Finish(kResultFailed);
+        }
+    } else if (movedFolders_.GetCount() > 0) {
+        StepRemoveMovedFolders();
+    } else {
+        Finish(copied_ > 0 ? kResultSuccess : kResultCancelled);
+    }
+}
+
+void dvFileOperator::StepPrepareCopy()
+{
+    auto* source = static_cast<_tagDVA_COPYITEM*>(sources_.RemoveElementAt(0));
+    if (source == nullptr) {
+        state_ = kStateRunning;
+        return;
+    }
+    const bool ok = PrepareItem(source->source, destination_, source->info);
+    FreeCopyItem(source);
+    if (!ok) {
+        Finish(kResultFailed);
+    }
+}
+
+bool dvFileOperator::AddCopyItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info)
+{
+    _tagDVA_COPYITEM* item = NewCopyItem(source, folder, info);
+    if (item == nullptr || items_.AddTail(item) == 0) {
+        FreeCopyItem(item);
+        return false;
+    }
+    return true;
+}
+
+bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info)
+{
+    if (IsDvaUpEntry(info)) {
+        return true;
+    }
+    if (!IsDvaFolder(info)) {
+        return AddCopyItem(source, folder, info);
+    }
+    // A folder copied into itself or below it would copy what the copy makes: nothing of it
+    // is copied.
+    if (!CopiesFolders() || dvFileUtils::IsSubDirectory(source, folder) != 0) {
+        return true;
+    }
+    char existing[kDvaPathLength];
+    if (dvFileUtils::ConcatFileNameAndPath(existing, sizeof(existing), info.name, folder) == 0) {
+        return false;
+    }
+    // Remembered before its contents, so that the removal, the last first, takes the deepest
+    // folders first.
+    if (operation_ == kOperateMove) {
+        char* moved = dvUtil::strDuplicate(source);
+        if (moved == nullptr || movedFolders_.AddTail(moved) == 0) {
+            common_IHeapInl_Free(moved);
+            return false;
+        }
+    }
+    if (AsksBeforeOverwriting() && dvFileUtils::IsInDirectory(folder, source) == 0 && ui_files::IsFolder(existing)) {
+        if (!PrepareFolder(source, existing)) {
+            return false;
+        }
+        if (folderAnswer_ != kAnswerMerge) {
+            std::strcpy(pendingFolder_, existing);
+            std::strcpy(pendingSource_, source);
+            askingFolder_ = true;
+            Ask(info.name);
+        }
+        return true;
+    }
+    char made[kDvaPathLength];
+    efIFileManager* files = ui_files::Manager();
+    return files != nullptr && dvFileUtils::GetUniquePath(made, sizeof(made), folder, info.name, 1) != 0 &&
+           ui_result::Succeeded(files->MkDir(made)) && PrepareFolder(source, made);
+}
+
+bool dvFileOperator::PrepareFolder(const char* source, const char* into)
+{
+    tqVoidList entries;
+    bool ok = dvFileUtils::ReadFolderEntries(source, entries);
+    char child[kDvaPathLength];
+    for (int i = 0; ok && i < entries.GetCount(); ++i) {
+        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
+        ok = dvFileUtils::ConcatFileNameAndPath(child, sizeof(child), entry.name, source) != 0 &&
+             PrepareItem(child, into, entry);
+    }
+    dvFileUtils::ClearAllocatedListItems(entries);
+    return ok;
+}
+
+bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
+{
+    char target[kDvaPathLength];
+    if (dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), item.info.name, item.destination) == 0) {
+        return false;
+    }
+    const bool alreadyThere = dvFileUtils::IsInDirectory(item.destination, item.source) != 0;
+    if (AsksBeforeOverwriting() && !alreadyThere && item.overwrite == 0 && ui_files::Exists(target)) {
+        if (fileAnswer_ == kAnswerStop) {
+            Finish(kResultCancelled);
+            return false;
+        }
+        if (fileAnswer_ != kAnswerOverwrite) {
+            askingFolder_ = false;
+            Ask(item.info.name);
+            return false;
+        }
+        item.overwrite = 1;
+    }
+    if (item.overwrite == 0 &&
+        dvFileUtils::GetUniquePath(target, sizeof(target), item.destination, item.info.name, 0) == 0) {
+        return false;
+    }
+    palCFile* source = ui_files::Open(source_, item.source, "rb");
+    uint32_t size = 0;
+    if (source == nullptr || !ui_result::Succeeded(source->Seek(kSeekEnd, 0)) ||
+        !ui_result::Succeeded(source->Tell(&size)) || !ui_result::Succeeded(source->Seek(kSeekStart, 0))) {
+        return false;
+    }
+    if (buffer_ == nullptr) {
+        buffer_ = static_cast<uint8_t*>(common_IHeapInl_Alloc(kCopyBlock));
+    }
+    if (target_ == nullptr) {
+        target_ = new (std::nothrow) dvFileTarget;
+    }
+    if (buffer_ == nullptr || target_ == nullptr || !target_->Open(target)) {
+        return false;
+    }
+    fileSize_ = size;
+    done_ = 0;
+    return true;
+}
+
+void dvFileOperator::CopyBlock()
+{
+    auto* source = static_cast<palCFile*>(static_cast<efIFileObject*>(source_.Get()));
+    const uint32_t want = fileSize_ - done_ < static_cast<uint32_t>(kCopyBlock) ? fileSize_ - done_ : kCopyBlock;
+    uint32_t read = 0;
+    if (want > 0 && (source == nullptr || !ui_result::Succeeded(source->Read(buffer_, want, &read)) || read != want ||
+                     !target_->Write(buffer_, static_cast<int>(read)))) {
+        Finish(kResultFailed);
+        return;
+    }
+    done_ += read;
+    if (done_ >= fileSize_) {
+        EndFile();
+    }
+}
+
+void dvFileOperator::EndFile()
+{
+    ui_files::Close(source_);
+    if (!target_->Commit()) {
+        Finish(kResultFailed);
+        return;
+    }
+    if (operation_ == kOperateBackup) {
+        Finish(kResultSuccess);
+        return;
+    }
+    auto* item = static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(0));
+    ++copied_;
+    bool ok = true;
+    if (operation_ == kOperateImport) {
+        char* path = dvUtil::strDuplicate(target_->Target());
+        ok = path != nullptr && created_.AddTail(path) != 0;
+        if (!ok) {
+            common_IHeapInl_Free(path);
+        }
+    }
+    efIFileManager* files = ui_files::Manager();
+    if (ok && operation_ == kOperateMove) {
+        ok = files != nullptr && ui_result::Succeeded(files->Remove(item->source));
+    }
+    FreeCopyItem(item);
+    if (!ok) {
+        Finish(kResultFailed);
+    }
+}
+
+void dvFileOperator::StepRemoveMovedFolders()
+{
+    auto* folder = static_cast<char*>(movedFolders_.RemoveElementAt(movedFolders_.GetCount() - 1));
+    efIFileManager* files = ui_files::Manager();
+    // A folder still holding a file the user chose to keep stays.
+    const bool ok = !IsEmptyFolder(folder) || (files != nullptr && ui_result::Succeeded(files->RmDir(folder)));
+    common_IHeapInl_Free(folder);
+    if (!ok) {
+        Finish(kResultFailed);
+    }
+}
+
+void dvFileOperator::DropPendingFolder()
+{
+    for (int i = items_.GetCount() - 1; i >= 0; --i) {
+        auto* item = static_cast<_tagDVA_COPYITEM*>(items_.ElementAt(i));
+        if (dvFileUtils::IsSubDirectory(pendingFolder_, item->destination) != 0) {
+            FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(i)));
+        }
+    }
+    for (int i = movedFolders_.GetCount() - 1; i >= 0; --i) {
+        if (dvFileUtils::IsSubDirectory(pendingSource_, static_cast<const char*>(movedFolders_.ElementAt(i))) != 0) {
+            common_IHeapInl_Free(movedFolders_.RemoveElementAt(i));
+        }
+    }
+}
+
+void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)
+{
+    if (state_ != kStateWaiting || askingFolder_) {
+        return;
+    }
+    auto* item = static_cast<_tagDVA_COPYITEM*>(items_.GetFirst());
+    if (overwrite) {
+        item->overwrite = 1;
+        fileAnswer_ = applyToAll ? kAnswerOverwrite : fileAnswer_;
+    } else {
+        FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(0)));
+        fileAnswer_ = applyToAll ? kAnswerStop : fileAnswer_;
+    }
+    state_ = resume_;
+    if (!StartTimer()) {
+        Finish(kResultFailed);
+    }
+}
+
+void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
+{
+    if (state_ != kStateWaiting || !askingFolder_) {
+        return;
+    }
+    askingFolder_ = false;
+    if (merge) {
+        if (applyToAll) {
+            folderAnswer_ = kAnswerMerge;
+        }
+        fileAnswer_ = kAnswerOverwrite;
+    } else if (applyToAll) {
+        Finish(kResultCancelled);
+        return;
+    } else {
+        DropPendingFolder();
+    }
+    state_ = resume_;
+    if (!StartTimer()) {
+        Finish(kResultFailed);
+    }
+}
+
+// --- backup -----------------------------------------------------------------------------
+
+bool dvFileOperator::StartBackup(const char* document, tqVoidList* list)
+{
+    char name[kDvaNameLength];
+    char folder[kDvaPathLength];
+    if (document == nullptr || std::strlen(document) >= sizeof(from_) ||
+        dvFileUtils::SplitFileNameAndPath(document, name, sizeof(name), folder, sizeof(folder)) == 0) {
+        return false;
+    }
+    tqcCString backup;
+    dvFileUtils::GetFileNameWithoutExtension(backup, name);
+    backup += kBackupSuffix;
+    const char* dot = std::strrchr(name, '.');
+    backup += dot != nullptr ? dot : "";
+    if (dvFileUtils::ConcatFileNameAndPath(to_, sizeof(to_), backup, folder) == 0) {
+        return false;
+    }
+    std::strcpy(from_, document);
+    callerList_ = list;
+    state_ = kStatePreparing;
+    return true;
+}
+
+void dvFileOperator::StepBackup()
+{
+    if (cancel_) {
+        Finish(kResultCancelled);
+        return;
+    }
+    if (state_ == kStateRunning) {
+        CopyBlock();
+        return;
+    }
+    _tagDVA_COPYITEM item{};
+    char folder[kDvaPathLength];
+    std::strcpy(folder, to_);
+    item.source = from_;
+    item.destination = folder;
+    item.overwrite = 1;
+    char* slash = std::strrchr(folder, '/');
+    if (slash == nullptr) {
+        Finish(kResultFailed);
+        return;
+    }
+    std::strcpy(item.info.name, slash + 1);
+    slash[1] = '\0';
+    state_ = kStateRunning;
+    if (!BeginFile(item) || fileSize_ == 0) {
+        Finish(kResultFailed);
+    }
+}

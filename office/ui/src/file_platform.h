@@ -1,0 +1,60 @@
+// The platform's file manager (class id 4112) and files (class id 4113) as the file screens
+// reach them.
+#pragma once
+
+#include "common/component.h"
+#include "framework/palCFile.h"
+#include "framework/tqCQuorlinFramework.h"
+#include "result_words.h"
+
+namespace ui_files {
+
+// Null while the framework is down.
+inline efIFileManager* Manager()
+{
+    void* made = nullptr;
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    if (framework == nullptr || !ui_result::Succeeded(framework->CreateInstance(palCFileManager::kClassId, &made))) {
+        return nullptr;
+    }
+    return static_cast<efIFileManager*>(static_cast<common_IUnknown*>(made));
+}
+
+inline bool Exists(const char* path)
+{
+    efIFileManager* files = Manager();
+    return files != nullptr && path != nullptr && ui_result::Succeeded(files->IsExist(path));
+}
+
+inline bool IsFolder(const char* path)
+{
+    efIFileManager* files = Manager();
+    PAL_FILE_INFO info{};
+    return files != nullptr && path != nullptr && ui_result::Succeeded(files->GetInfo(path, &info)) &&
+           (info.attributes & 2) != 0;
+}
+
+// The platform file held by `file`, open on `path` in `mode`; null when it does not open.
+inline palCFile* Open(tqSmartPTR& file, const char* path, const char* mode)
+{
+    file = nullptr;
+    if (!file.CreateInstance(palCFile::kClassId)) {
+        return nullptr;
+    }
+    auto* opened = static_cast<palCFile*>(static_cast<efIFileObject*>(file.Get()));
+    if (!ui_result::Succeeded(opened->Open(path, mode))) {
+        file = nullptr;
+        return nullptr;
+    }
+    return opened;
+}
+
+inline void Close(tqSmartPTR& file)
+{
+    if (file.Get() != nullptr) {
+        static_cast<efIFileObject*>(file.Get())->Close();
+    }
+    file = nullptr;
+}
+
+}  // namespace ui_files

@@ -1,0 +1,310 @@
+// The file operator's operations on the memory card, judged by Python's os and filecmp, and
+// the promise that a refused write at any step ends the operation failed with no partial
+// file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/component_heap.h"
+#include "common/tqVoidList.h"
+#include "file_ops_fixture.h"
+#include "ui/dvFileNavigator.h"
+#include "ui/dvFileUtils.h"
+#include "ui/dvSingletonMgr.h"
+#include "ui/dvUtil.h"
+
+namespace {
+
+_tagDVA_FILEINFO Entry(const std::string& name, bool folder)
+{
+    _tagDVA_FILEINFO entry{};
+    std::strcpy(entry.name, name.c_str());
+    entry.attribute = folder ? kDvaFolder : 0;
+    return entry;
+}
+
+// A caller's list of copy or delete items for paths on the card, freed with the object.
+struct Items {
+    explicit Items(bool copies) : copies(copies) {}
+    ~Items()
+    {
+        while (list.GetCount() > 0) {
+            void* item = list.RemoveElementAt(0);
+            if (copies) {
+                dvFileOperator::FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(item));
+            } else {
+                dvFileOperator::FreeDeleteItem(static_cast<_tagDVA_DELETEITEM*>(item));
+            }
+        }
+    }
+    Items& Add(const std::string& folder, const std::string& name, bool isFolder)
+    {
+        const std::string path = "sdc:///" + folder + (folder.empty() ? "" : "/") + name;
+        if (copies) {
+            auto* item = static_cast<_tagDVA_COPYITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_COPYITEM)));
+            *item = _tagDVA_COPYITEM{dvUtil::strDuplicate(path.c_str()), nullptr, Entry(name, isFolder), 0};
+            list.AddTail(item);
+        } else {
+            auto* item = static_cast<_tagDVA_DELETEITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_DELETEITEM)));
+            *item = _tagDVA_DELETEITEM{dvUtil::strDuplicate(path.c_str()), Entry(name, isFolder)};
+            list.AddTail(item);
+        }
+        return *this;
+    }
+    bool copies;
+    tqVoidList list;
+};
+
+class FileOperator : public FileOpsTest {
+protected:
+    // A small tree: A/one.txt, A/sub/two.docx (a block and a half), A/sub/deep/empty.
+    void PutTree()
+    {
+        PutCard("A/one.txt", "one\n");
+        PutCard("A/sub/two.docx", std::string(dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2, 'x'));
+        FolderOnCard("A/sub/deep/empty");
+        FolderOnCard("B");
+    }
+
+    // Runs the operation with the platform refusing its 1st, 2nd, ... write step until a run
+    // succeeds; before each run `prepare` lays out the card, after each failed one `check`
+    // looks at what is left. Returns how many failed runs there were.
+    template <class Prepare, class Start, class Check>
+    int SweepWriteFaults(Prepare prepare, Start start, Check check)
+    {
+        for (long step = 1; step < 200; ++step) {
+            prepare();
+            host.Call([step] { Kwd::Host::WriteFaults::FailAt(step); });
+            const int result = start();
+            host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
+            if (result == dvFileOperator::kResultSuccess) {
+                return static_cast<int>(step - 1);
+            }
+            EXPECT_EQ(result, dvFileOperator::kResultFailed) << "refused step " << step;
+            check(step);
+        }
+        ADD_FAILURE() << "never succeeded";
+        return 0;
+    }
+};
+
+TEST_F(FileOperator, NewFolderBesideNewAndNewZeroIsNewOne)
+{
+    FolderOnCard("D/New");
+    FolderOnCard("D/New (0)");
+    char path[] = "sdc:///D/New";
+    EXPECT_EQ(Run(dvFileOperator::kOperateCreateFolder, path, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("D"), "New (0)/;New (1)/;New/\n");
+}
+
+TEST_F(FileOperator, ACopiedTreeIsTheSameTreeAndAMoveLeavesNothingBehind)
+{
+    PutTree();
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///B";
+    EXPECT_EQ(Run(dvFileOperator::kOperateCopy, destination, &items.list), dvFileOperator::kResultSuccess);
+    EXPECT_TRUE(SameTrees("A", "B/A"));
+    // Copied again into the same place, the folder gets the next free name.
+    EXPECT_EQ(Run(dvFileOperator::kOperateImport, destination, &items.list), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(finished.listed, 2) << "the created paths are reported";
+    EXPECT_TRUE(SameTrees("A", "B/A (0)"));
+
+    FolderOnCard("C");
+    char moved[] = "sdc:///C";
+    EXPECT_EQ(Run(dvFileOperator::kOperateMove, moved, &items.list), dvFileOperator::kResultSuccess);
+    EXPECT_TRUE(SameTrees("B/A", "C/A"));
+    EXPECT_FALSE(std::filesystem::exists(Card("A")));
+}
+
+TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
+{
+    PutTree();
+    const std::string before = Tree("A");
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///A/sub";
+    EXPECT_EQ(Run(dvFileOperator::kOperateCopy, destination, &items.list), dvFileOperator::kResultCancelled)
+        << "nothing was copied";
+    EXPECT_EQ(Tree("A"), before);
+}
+
+TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
+{
+    PutCard("A/one.txt", "new\n");
+    PutCard("B/one.txt", "old\n");
+    Items items(true);
+    items.Add("A", "one.txt", false);
+    char destination[] = "sdc:///B";
+    finished = Finished{};
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &finished), 1); });
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "one.txt");
+        EXPECT_EQ(self->StartCommand(dvFileOperator::kOperateDelete, &items.list, nullptr, &finished), 0)
+            << "one operation at a time";
+        self->AnswerFileOverwrite(true, false);
+    });
+    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
+        host.Advance(20);
+    }
+    EXPECT_EQ(finished.result, dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("B"), "one.txt 4\n");
+    EXPECT_TRUE(SameTrees("A", "B"));
+}
+
+TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
+{
+    PutTree();
+    PutCard("keep.txt", "k");
+    Items items(false);
+    items.Add("", "A", true);
+    EXPECT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_FALSE(std::filesystem::exists(Card("A")));
+    EXPECT_TRUE(std::filesystem::exists(Card("keep.txt")));
+}
+
+TEST_F(FileOperator, TheBackupOfADocumentIsBesideItAndReplacesAnOlderOne)
+{
+    PutCard("docs/a.docx", std::string(dvFileOperator::kCopyBlock * 2 + 7, 'd'));
+    PutCard("docs/a_backup.docx", "older");
+    char document[] = "sdc:///docs/a.docx";
+    tqVoidList callers;
+    EXPECT_EQ(Run(dvFileOperator::kOperateBackup, document, &callers), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(finished.listed, 0) << "the caller's list comes back";
+    EXPECT_EQ(Tree("docs"), "a.docx 1310727;a_backup.docx 1310727\n");
+    PutCard("docs/empty.docx", "");
+    char empty[] = "sdc:///docs/empty.docx";
+    EXPECT_EQ(Run(dvFileOperator::kOperateBackup, empty, &callers), dvFileOperator::kResultFailed);
+}
+
+TEST_F(FileOperator, RenamingOntoAnExistingNameFailsAndLeavesBoth)
+{
+    PutCard("R/report.docx", "r");
+    PutCard("R/final.docx", "f");
+    char from[] = "sdc:///R/report.docx";
+    char onto[] = "sdc:///R/final.docx";
+    char to[] = "sdc:///R/other.docx";
+    EXPECT_EQ(Run(dvFileOperator::kOperateRenameFile, from, onto), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Tree("R"), "final.docx 1;report.docx 1\n");
+    EXPECT_EQ(Run(dvFileOperator::kOperateRenameFile, from, to), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("R"), "final.docx 1;other.docx 1\n");
+}
+
+TEST_F(FileOperator, SearchFindsNamesWithoutRegardToCase)
+{
+    PutCard("S/xabcx.doc", "1");
+    PutCard("S/in/ABCfile.txt", "2");
+    PutCard("S/other.doc", "3");
+    host.Call([] {
+        // The search starts at the navigator's current folder.
+        dvSingletonMgr* manager = new dvSingletonMgr;
+        dvSingletonMgr::SetActive(manager);
+        auto* navigator = static_cast<dvFileNavigator*>(manager->Get(kUIFileNavigator));
+        navigator->Prepare();
+        navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
+        navigator->NavigateToRelativeFolder("S");
+    });
+    char text[] = "ABC";
+    EXPECT_EQ(Run(dvFileOperator::kOperateSearch, text, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(finished.listed, 2);
+    host.Call([] {
+        delete dvSingletonMgr::Active();
+        dvSingletonMgr::SetActive(nullptr);
+    });
+}
+
+TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
+{
+    PutCard("A/big.bin", std::string(dvFileOperator::kCopyBlock * 3, 'b'));
+    FolderOnCard("B");
+    Items items(true);
+    items.Add("A", "big.bin", false);
+    char destination[] = "sdc:///B";
+    finished = Finished{};
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateExport, destination, &items.list, &finished), 1); });
+    // Preparation, the open and a first block.
+    for (int i = 0; i < 200 && !std::filesystem::exists(Card("B/big.bin.dvpart")); ++i) {
+        host.Advance(10);
+    }
+    host.Call([&] { self->CancelCommand(); });
+    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
+        host.Advance(20);
+    }
+    EXPECT_EQ(finished.result, dvFileOperator::kResultCancelled);
+    EXPECT_EQ(Tree("B"), "\n");
+}
+
+TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
+{
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///B";
+    const int failures = SweepWriteFaults(
+        [this] {
+            std::filesystem::remove_all(Card("B"));
+            PutTree();
+        },
+        [&] { return Run(dvFileOperator::kOperateCopy, destination, &items.list); },
+        [this](long step) {
+            // Whatever is there is whole: a file of the source tree with the source's bytes.
+            const std::string left = Tree("B");
+            for (const char* part : {".dvpart", ".dvold"}) {
+                EXPECT_EQ(left.find(part), std::string::npos) << step << ": " << left;
+            }
+            for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                if (std::filesystem::exists(Card("B/A/" + name))) {
+                    EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)),
+                              std::filesystem::file_size(Card("A/" + name)))
+                        << step;
+                }
+            }
+        });
+    EXPECT_GT(failures, 3) << "each file's writes, flush, rename and folder flush";
+    EXPECT_TRUE(SameTrees("A", "B/A"));
+}
+
+TEST_F(FileOperator, ARefusedWriteAtAnyStepOfABackupKeepsTheOlderBackup)
+{
+    char document[] = "sdc:///docs/a.docx";
+    tqVoidList callers;
+    const int failures = SweepWriteFaults(
+        [this] {
+            PutCard("docs/a.docx", std::string(dvFileOperator::kCopyBlock + 1, 'n'));
+            PutCard("docs/a_backup.docx", "older");
+        },
+        [&] { return Run(dvFileOperator::kOperateBackup, document, &callers); },
+        [this](long step) { EXPECT_EQ(Tree("docs"), "a.docx 655361;a_backup.docx 5\n") << step; });
+    EXPECT_GT(failures, 2);
+    EXPECT_EQ(Tree("docs"), "a.docx 655361;a_backup.docx 655361\n");
+}
+
+TEST_F(FileOperator, ARefusedStepOfARenameOrANewFolderLeavesTheOldState)
+{
+    char from[] = "sdc:///R/report.docx";
+    char to[] = "sdc:///R/final.docx";
+    const int renames = SweepWriteFaults(
+        [this] {
+            std::filesystem::remove_all(Card("R"));
+            PutCard("R/report.docx", "r");
+        },
+        [&] { return Run(dvFileOperator::kOperateRenameFile, from, to); },
+        [this](long step) { EXPECT_EQ(Tree("R"), "report.docx 1\n") << step; });
+    EXPECT_GE(renames, 1);
+    char folder[] = "sdc:///N/New";
+    const int folders = SweepWriteFaults(
+        [this] {
+            std::filesystem::remove_all(Card("N"));
+            FolderOnCard("N");
+        },
+        [&] { return Run(dvFileOperator::kOperateCreateFolder, folder, nullptr); },
+        [this](long step) { EXPECT_EQ(Tree("N"), "\n") << step; });
+    EXPECT_GE(folders, 1);
+    EXPECT_EQ(Tree("N"), "New/\n");
+}
+
+}  // namespace

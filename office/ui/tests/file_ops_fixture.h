@@ -1,0 +1,114 @@
+// A device whose memory card the file screens work on, with the file operator run to its
+// end on the virtual clock, and Python to judge the trees it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kwd/host/write_faults.h"
+#include "rt/testing/engine_floor.h"
+#include "ui/dvFileOperator.h"
+#include "ui_fixture.h"
+
+class FileOpsTest : public UiTest {
+protected:
+    struct Finished final : dvIFileOperatorEventListener {
+        int OnFileOperateFinished(int operation, int result, tqVoidList* list) override
+        {
+            ++calls;
+            this->operation = operation;
+            this->result = result;
+            listed = list != nullptr ? list->GetCount() : -1;
+            return 1;
+        }
+        int calls = 0;
+        int operation = 0;
+        int result = 0;
+        int listed = -1;
+    };
+
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        host.Call([this] {
+            rt_testing::StartEngineFloor();
+            self = new dvFileOperator;
+        });
+    }
+
+    void TearDown() override
+    {
+        host.Call([this] {
+            Kwd::Host::WriteFaults::Reset();
+            delete self;
+            self = nullptr;
+            rt_testing::StopEngineFloor();
+        });
+        UiTest::TearDown();
+    }
+
+    // The host path of a memory-card name ("a/b.txt" is "sdc:///a/b.txt").
+    std::string Card(const std::string& name) const { return host.HostPath("/Storagecard/Media/" + name); }
+
+    void PutCard(const std::string& name, const std::string& bytes) const
+    {
+        const std::filesystem::path path(Card(name));
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    void FolderOnCard(const std::string& name) const { std::filesystem::create_directories(Card(name)); }
+
+    // Starts `operation` and steps the clock until its notification; the result, or -1 when
+    // it did not start, or 0 when it never ended.
+    int Run(int operation, void* a, void* b)
+    {
+        finished = Finished{};
+        int started = 0;
+        host.Call([&] { started = self->StartCommand(operation, a, b, &finished); });
+        if (started == 0) {
+            return -1;
+        }
+        for (int i = 0; i < 2000 && finished.calls == 0; ++i) {
+            host.Advance(20);
+        }
+        EXPECT_LE(finished.calls, 1);
+        return finished.calls == 1 ? finished.result : 0;
+    }
+
+    // What Python's os.walk sees below a memory-card folder: one "path size" line per file,
+    // one "path/" line per folder, sorted.
+    std::string Tree(const std::string& folder) const
+    {
+        return SystemPython(
+            "import os,sys\n"
+            "top=sys.argv[1]\n"
+            "lines=[]\n"
+            "for root,dirs,files in os.walk(top):\n"
+            "    rel=os.path.relpath(root,top)\n"
+            "    for d in dirs: lines.append(os.path.normpath(os.path.join(rel,d))+'/')\n"
+            "    for f in files: lines.append(os.path.normpath(os.path.join(rel,f))+' '+"
+            "str(os.path.getsize(os.path.join(root,f))))\n"
+            "print(';'.join(sorted(lines)))\n",
+            vorn::tools::shell_quoted(Card(folder)));
+    }
+
+    // Whether Python's filecmp finds the two memory-card trees equal, file bytes included.
+    bool SameTrees(const std::string& a, const std::string& b) const
+    {
+        return SystemPython(
+                   "import filecmp,sys\n"
+                   "def same(d):\n"
+                   "    if d.left_only or d.right_only or d.funny_files: return False\n"
+                   "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
+                   "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
+                   "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
+                   vorn::tools::shell_quoted(Card(a)) + " " + vorn::tools::shell_quoted(Card(b))) == "True\n";
+    }
+
+    dvFileOperator* self = nullptr;
+    Finished finished;
+};

@@ -1,0 +1,146 @@
+// The zip wrappers over archives Python's zipfile writes: ranges, extraction into a folder
+// read back by zipfile, and items whose names would lead outside the target refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "file_ops_fixture.h"
+#include "ui/dvZip.h"
+
+namespace {
+
+class ZipAccess : public FileOpsTest {
+protected:
+    // An archive on the card holding `items` ("name=text" separated by ";").
+    void PutArchive(const std::string& name, const std::string& items) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(Card(name)).parent_path());
+        SystemPython(
+            "import sys,zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+            "    for item in sys.argv[2].split(';'):\n"
+            "        n,t=item.split('=',1)\n"
+            "        z.writestr(n,t)\n",
+            vorn::tools::shell_quoted(Card(name)) + " " + vorn::tools::shell_quoted(items));
+    }
+
+    // Whether each item zipfile reads from the archive is the file below the folder.
+    bool ExtractedAsZipfileReads(const std::string& archive, const std::string& folder) const
+    {
+        return SystemPython(
+                   "import os,sys,zipfile\n"
+                   "z=zipfile.ZipFile(sys.argv[1])\n"
+                   "print(all(open(os.path.join(sys.argv[2],i.filename),'rb').read()==z.read(i)"
+                   " for i in z.infolist() if not i.is_dir()))\n",
+                   vorn::tools::shell_quoted(Card(archive)) + " " + vorn::tools::shell_quoted(Card(folder))) ==
+               "True\n";
+    }
+};
+
+TEST_F(ZipAccess, RangesAreAnsweredWithoutTouchingTheArchive)
+{
+    PutArchive("z/three.zip", "a.txt=aaa;docs/b.txt=bb;c.txt=c");
+    host.Call([] {
+        EXPECT_EQ(dvZipGetCount(nullptr), 0);
+        EXPECT_EQ(dvZipFileOpen("sdc:///z/missing.zip", nullptr, nullptr), nullptr);
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/three.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(dvZipGetCount(zip), 3);
+        char name[kZipNameLength] = "untouched";
+        EXPECT_EQ(dvZipGetItemName(zip, name, 3), 0);
+        EXPECT_STREQ(name, "untouched");
+        EXPECT_EQ(dvZipGetItemName(zip, name, 1), 1);
+        EXPECT_STREQ(name, "docs/b.txt");
+        EXPECT_EQ(dvZipGetItemSize(zip, 0), 3);
+        EXPECT_EQ(dvZipGetItemSize(zip, -1), 0);
+        ZIPENTRY entry{};
+        EXPECT_EQ(dvZipGetItemAttribute(zip, &entry, 3), 0);
+        EXPECT_EQ(entry.index, 3) << "the count request's answer";
+        EXPECT_EQ(dvZipExtractFile(zip, 3, nullptr, "sdc:///T"), kDvZipNoSuchItem);
+        EXPECT_EQ(dvZipExtractMemory(nullptr, zip, 0, nullptr), kDvZipBadArguments);
+        char bytes[4] = {};
+        EXPECT_EQ(dvZipExtractMemory(nullptr, zip, 0, bytes), kDvZipOk);
+        EXPECT_STREQ(bytes, "aaa");
+        dvZipClose(zip);
+    });
+}
+
+TEST_F(ZipAccess, AnItemIsWrittenBelowTheTargetWithTheFoldersItNeeds)
+{
+    PutArchive("z/docs.zip", "docs/a.txt=hello zip;top.txt=t");
+    int percent = -1;
+    static int* seen = &percent;
+    host.Call([] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/docs.zip", nullptr, "sdc:///T");
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(dvZipExtractFile(
+                      zip, 0, [](int p) { *seen = p; }, "sdc:///T"),
+                  kDvZipOk);
+        EXPECT_EQ(dvZipExtractFile(zip, 1, nullptr, nullptr), kDvZipOk) << "into the base folder";
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(percent, 100);
+    EXPECT_TRUE(ExtractedAsZipfileReads("z/docs.zip", "T"));
+    EXPECT_EQ(Tree("T"), "docs/;docs/a.txt 9;top.txt 1\n");
+}
+
+TEST_F(ZipAccess, NamesLeadingOutsideTheTargetAreRefusedAndNothingOutsideIsWritten)
+{
+    PutArchive("z/evil.zip", "../up.txt=x;/abs.txt=x;in/../../up2.txt=x;c:/drive.txt=x;a\\\\..\\\\b.txt=x;ok.txt=fine");
+    FolderOnCard("T");
+    host.Call([] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/evil.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            char name[kZipNameLength];
+            dvZipGetItemName(zip, name, i);
+            EXPECT_EQ(dvZipExtractFile(zip, i, nullptr, "sdc:///T/inner"), kDvZipUnsafeName) << name;
+        }
+        EXPECT_EQ(dvZipExtractFile(zip, 5, nullptr, "sdc:///T/inner"), kDvZipOk);
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(Tree(""), "T/;T/inner/;T/inner/ok.txt 4;z/;z/evil.zip " +
+                            std::to_string(std::filesystem::file_size(Card("z/evil.zip"))) + "\n");
+}
+
+TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
+{
+    PutArchive("T.zip", "docs/a.txt=first;docs/b.txt=second;c.txt=third");
+    char archive[] = "sdc:///T.zip";
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+    PutArchive("bad.zip", "ok.txt=1;../out.txt=2");
+    char bad[] = "sdc:///bad.zip";
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, bad, nullptr), dvFileOperator::kResultFailed);
+    EXPECT_FALSE(std::filesystem::exists(Card("out.txt")));
+    char missing[] = "sdc:///none.zip";
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
+}
+
+TEST_F(ZipAccess, ARefusedWriteAtAnyStepOfAnExtractionLeavesNoPartialFile)
+{
+    PutArchive("z/one.zip", "docs/a.txt=" + std::string(100000, 'q'));
+    for (long step = 1; step < 50; ++step) {
+        std::filesystem::remove_all(Card("T"));
+        int status = -1;
+        host.Call([step, &status] {
+            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+            Kwd::Host::WriteFaults::FailAt(step);
+            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+            Kwd::Host::WriteFaults::FailAt(0);
+            dvZipClose(zip);
+        });
+        if (status == kDvZipOk) {
+            EXPECT_GT(step, 2);
+            EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
+            return;
+        }
+        EXPECT_EQ(status, kDvZipFailed) << step;
+        EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
+    }
+    ADD_FAILURE() << "never extracted";
+}
+
+}  // namespace
