@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/dvConfig.h"
+#include "ui/dvIME.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvWndManager.h"
@@ -33,6 +34,7 @@ dvSingleton* dvSingletonMgr::Make(int id)
         case kUIWndManager: return new (std::nothrow) dvWndManager;
         case kUIResManager: return new (std::nothrow) dvResManager;
         case kUIImgManager: return new (std::nothrow) dvImgManager;
+        case kUIIME: return new (std::nothrow) dvIME;
         case kUIConfig: return new (std::nothrow) dvConfig;
         default: return nullptr;
     }
