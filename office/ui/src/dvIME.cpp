@@ -1,9 +1,9 @@
 #include "ui/dvIME.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "common/pl_fb.h"
-#include "common/porting.h"
+#include "pal/palCLanguageEx.h"
 #include "middleware.h"
 #include "porting/held_records.h"
 #include "result_words.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr tqResult kHandled = 0x40160101u;
-constexpr int kUtf8CodePage = 65001;
 // The command the keypad's action key posts to the active form.
 constexpr uint32_t kKeypadActionCommand = 6;
 
@@ -34,6 +33,27 @@ void PutLittle32(uint8_t* at, uint32_t value)
     for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<uint8_t>(value >> (8 * i));
     }
+}
+
+// `count` units of `text` as UTF-8 in `room` bytes with a terminating zero: a longer text is cut
+// before the first character that does not fit whole.
+void PutUtf8(const uint16_t* text, unsigned int count, uint8_t* out, size_t room)
+{
+    // At most three bytes a unit (a surrogate pair gives four for two).
+    char utf8[3 * dvIME::kMaxInsertLength + 1] = {};
+    if (text != nullptr && count > 0) {
+        palCLanguageEx::UnicodeToUTF(kMimeUtf8, text, utf8, count);
+    }
+    size_t length = std::strlen(utf8);
+    if (length > room - 1) {
+        length = room - 1;
+        // Back to the start of the character cut.
+        while (length > 0 && (static_cast<uint8_t>(utf8[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+    }
+    std::memcpy(out, utf8, length);
+    out[length] = 0;
 }
 
 // The least move of a visible span [start, start + length) that shows [low, high] whole: the
@@ -160,8 +180,8 @@ tqResult dvIME::OnUserMessage(uint32_t message, uint32_t param, uint32_t object)
             break;
         case kEndComposition: ClearComposing(0); break;
         case kFocusWidget:
-            if (auto* edit = static_cast<dvEditTextWidget*>(
-                    porting::HeldRecord(porting::RecordKind::InputEdit, param))) {
+            if (auto* edit =
+                    static_cast<dvEditTextWidget*>(porting::HeldRecord(porting::RecordKind::InputEdit, param))) {
                 edit->SetFocus(1);
             }
             break;
@@ -219,8 +239,7 @@ dvViewGroup* dvIME::FittedGroup()
 void dvIME::AdjustWindowSize(unsigned char shown)
 {
     dvRect keypad;
-    const bool placed =
-        keypad_.GetKeypadRect(keypad) == 1 || (shown == 1 && keypad_.GetKeypadSupposeRect(keypad) == 1);
+    const bool placed = keypad_.GetKeypadRect(keypad) == 1 || (shown == 1 && keypad_.GetKeypadSupposeRect(keypad) == 1);
     dvRect area;
     dvCommon::GetLCDRect(area);
     if (shown != 0 && placed) {
@@ -230,8 +249,8 @@ void dvIME::AdjustWindowSize(unsigned char shown)
     if (manager == nullptr) {
         return;
     }
-    for (dvViewGroup* group : {static_cast<dvViewGroup*>(manager->GetActiveForm()),
-                               static_cast<dvViewGroup*>(manager->GetActivePopup())}) {
+    for (dvViewGroup* group :
+         {static_cast<dvViewGroup*>(manager->GetActiveForm()), static_cast<dvViewGroup*>(manager->GetActivePopup())}) {
         if (group != nullptr) {
             group->MoveWindow(area, 0);
             group->RequestLayout(1);
@@ -296,13 +315,7 @@ int dvIME::InsertString(unsigned int final, const uint16_t* text, unsigned int c
     }
     uint8_t record[kInsertStringRecordSize] = {};
     PutLittle16(record, kInsertStringType);
-    // The text area holds 514 bytes with its terminator; a longer UTF-8 text is cut there.
-    constexpr int kTextRoom = static_cast<int>(kInsertFinalAt - kInsertTextAt) - 1;
-    auto* bytes = reinterpret_cast<char*>(record + kInsertTextAt);
-    const int written =
-        text != nullptr && count > 0 ? BWideCharToMultiByte(kUtf8CodePage, text, static_cast<int>(count), bytes, kTextRoom)
-                                     : 0;
-    bytes[std::clamp(written, 0, kTextRoom)] = 0;
+    PutUtf8(text, count, record + kInsertTextAt, kInsertFinalAt - kInsertTextAt);
     PutLittle32(record + kInsertFinalAt, final != 0 ? 1 : 0);
     PutLittle32(record + kInsertZeroAt, 0);
     PutLittle32(record + kInsertCountAt, count);

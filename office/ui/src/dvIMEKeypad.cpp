@@ -96,8 +96,7 @@ int dvIMEKeypad::GetKeypadRect(dvRect& rect) const
 int dvIMEKeypad::GetKeypadSupposeRect(dvRect& rect) const
 {
     dvResManager* resources = dvResManager::instance();
-    const dvViewGroupData* record =
-        resources != nullptr ? resources->GetLayoutDataByID(kSupposedLayout) : nullptr;
+    const dvViewGroupData* record = resources != nullptr ? resources->GetLayoutDataByID(kSupposedLayout) : nullptr;
     if (record == nullptr) {
         return 0;
     }

@@ -74,8 +74,8 @@ void dvContextMenu::Destroy()
     }
 }
 
-int dvContextMenu::Create(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left,
-                          int top, int right, int bottom)
+int dvContextMenu::Create(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left, int top,
+                          int right, int bottom)
 {
     if (layoutId == nullptr && parent != nullptr) {
         layoutId = parent->OnOpenContextMenu();
@@ -117,14 +117,14 @@ void dvContextMenu::Place(int left, int top, int right, int bottom)
     MoveWindow(placed, 0);
 }
 
-dvContextMenu* dvContextMenu::open(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener,
-                                   int left, int top, int right, int bottom, unsigned char show)
+dvContextMenu* dvContextMenu::open(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left,
+                                   int top, int right, int bottom, unsigned char show)
 {
     return Opened(new (std::nothrow) dvContextMenu, show, parent, layoutId, listener, left, top, right, bottom);
 }
 
-dvContextMenu* dvContextMenu::open(dvViewGroup* parent, dvIMenuEventListener* listener, int left, int top,
-                                   int right, int bottom, unsigned char show)
+dvContextMenu* dvContextMenu::open(dvViewGroup* parent, dvIMenuEventListener* listener, int left, int top, int right,
+                                   int bottom, unsigned char show)
 {
     return open(parent, nullptr, listener, left, top, right, bottom, show);
 }

@@ -2,7 +2,10 @@
 
 #include <new>
 
-int dvMsgBox::Create(dvViewGroup* parent, const char* layoutId) { return dvPopupWindow::Create(parent, layoutId, 1, 1); }
+int dvMsgBox::Create(dvViewGroup* parent, const char* layoutId)
+{
+    return dvPopupWindow::Create(parent, layoutId, 1, 1);
+}
 
 dvMsgBox* dvMsgBox::open(dvViewGroup* parent, const char* layoutId, unsigned char keypad)
 {

@@ -43,8 +43,8 @@ public:
     // The layout `layoutId`, or the parent's `OnOpenContextMenu()` without one; moved by the
     // margins (left, top, right, bottom) against the screen unless all are unset; closed by a
     // touch outside it. 0 when there is no layout or the menu could not be made.
-    int Create(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left, int top,
-               int right, int bottom);
+    int Create(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left, int top, int right,
+               int bottom);
 
     // A context menu made and, with `show`, shown; null (nothing left behind) on failure.
     static dvContextMenu* open(dvViewGroup* parent, const char* layoutId, dvIMenuEventListener* listener, int left,
