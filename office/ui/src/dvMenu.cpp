@@ -12,15 +12,6 @@
 
 namespace {
 
-void ListenToItems(dvViewGroup* group, dvIClickEventListener* listener)
-{
-    for (dvWidget* w = group->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-        if (w->IsFocusable()) {
-            w->SetOnClickListener(listener);
-        }
-    }
-}
-
 template <typename Menu, typename... Arguments>
 Menu* Opened(Menu* menu, unsigned char show, Arguments... arguments)
 {
@@ -44,9 +35,9 @@ int dvMenu::Create(dvViewGroup* parent, dvIMenuEventListener* listener, const ch
     menuListener_ = listener;
     dvViewGroup* view = GetView();
     for (dvViewGroup* group = view->GetFirstViewGroup(); group != nullptr; group = group->GetNextViewGroup()) {
-        ListenToItems(group, this);
+        ListenToFocusable(group, this);
     }
-    ListenToItems(view, this);
+    ListenToFocusable(view, this);
     return 1;
 }
 

@@ -21,8 +21,11 @@ namespace {
 constexpr unsigned int kPopupStyle = 1;
 constexpr unsigned int kVoidStyle = dvViewGroup::kTransparentStyle | 1;
 
-// Every focusable widget of the group's layout reports its clicks to `listener`.
-void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
+}  // namespace
+
+dvPopupWindow::~dvPopupWindow() { dvPopupWindow::Destroy(); }
+
+void dvPopupWindow::ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
 {
     for (dvWidget* w = group->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
         if (w->IsFocusable()) {
@@ -30,10 +33,6 @@ void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
         }
     }
 }
-
-}  // namespace
-
-dvPopupWindow::~dvPopupWindow() { dvPopupWindow::Destroy(); }
 
 void dvPopupWindow::Destroy()
 {

@@ -146,7 +146,8 @@ TEST_F(Menus, TheMainMenuHangsUnderTheMenuButtonAndSwitchesItsReflowItem)
         EXPECT_EQ(at.top, 0);
         EXPECT_EQ(menu->GetView()->GetFirstWidget(), arrow) << "painted first, under the items";
 
-        auto* item = dynamic_cast<dvTextWidget*>(menu->GetView()->FindViewGroupById("content")->FindWidgetById("reflow"));
+        auto* item =
+            dynamic_cast<dvTextWidget*>(menu->GetView()->FindViewGroupById("content")->FindWidgetById("reflow"));
         ASSERT_NE(item, nullptr);
         const auto text = [&] { return std::u16string(reinterpret_cast<const char16_t*>(item->GetText())); };
         EXPECT_EQ(menu->SetCheck(const_cast<char*>("reflow"), 1), 1);

@@ -59,6 +59,10 @@ public:
     void SetFocusablePopup(unsigned char on) { focusable_ = on; }
     int IsFocusablePopup() const { return focusable_; }
 
+protected:
+    // Every focusable widget of the group's layout reports its clicks to `listener`.
+    static void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener);
+
 private:
     int CreateVoidWindow(unsigned char dim);
     dvWidget* ViewWidget(const char* id) const;
