@@ -36,8 +36,8 @@ void PutLittle32(uint8_t* at, uint32_t value)
 }
 
 // `count` units of `text` as UTF-8 in `room` bytes with a terminating zero: a longer text is cut
-// before the first character that does not fit whole.
-void PutUtf8(const uint16_t* text, unsigned int count, uint8_t* out, size_t room)
+// before the first character that does not fit whole. The UTF-16 units kept.
+unsigned int PutUtf8(const uint16_t* text, unsigned int count, uint8_t* out, size_t room)
 {
     // At most three bytes a unit (a surrogate pair gives four for two).
     char utf8[3 * dvIME::kMaxInsertLength + 1] = {};
@@ -45,15 +45,25 @@ void PutUtf8(const uint16_t* text, unsigned int count, uint8_t* out, size_t room
         palCLanguageEx::UnicodeToUTF(kMimeUtf8, text, utf8, count);
     }
     size_t length = std::strlen(utf8);
-    if (length > room - 1) {
-        length = room - 1;
-        // Back to the start of the character cut.
-        while (length > 0 && (static_cast<uint8_t>(utf8[length]) & 0xC0) == 0x80) {
-            --length;
-        }
+    if (length <= room - 1) {
+        std::memcpy(out, utf8, length + 1);
+        return count;
+    }
+    length = room - 1;
+    // Back to the start of the character cut.
+    while (length > 0 && (static_cast<uint8_t>(utf8[length]) & 0xC0) == 0x80) {
+        --length;
     }
     std::memcpy(out, utf8, length);
     out[length] = 0;
+    unsigned int units = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<uint8_t>(utf8[i]);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
 }
 
 // The least move of a visible span [start, start + length) that shows [low, high] whole: the
@@ -315,10 +325,11 @@ int dvIME::InsertString(unsigned int final, const uint16_t* text, unsigned int c
     }
     uint8_t record[kInsertStringRecordSize] = {};
     PutLittle16(record, kInsertStringType);
-    PutUtf8(text, count, record + kInsertTextAt, kInsertFinalAt - kInsertTextAt);
+    // A text cut to the record's area counts the characters it kept.
+    const unsigned int kept = PutUtf8(text, count, record + kInsertTextAt, kInsertFinalAt - kInsertTextAt);
     PutLittle32(record + kInsertFinalAt, final != 0 ? 1 : 0);
     PutLittle32(record + kInsertZeroAt, 0);
-    PutLittle32(record + kInsertCountAt, count);
+    PutLittle32(record + kInsertCountAt, kept);
     return ui_result::Succeeded(document_->InsertString(record, sizeof record)) ? 1 : 0;
 }
 

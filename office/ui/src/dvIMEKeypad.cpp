@@ -52,8 +52,9 @@ int dvIMEKeypad::ShowKeypad(unsigned char show, tagUI_VKInfo* request)
             dummy_ = nullptr;
             return 0;
         }
-        dummy_->ShowWindow(1, 0);
     }
+    // Shown also when the platform's report of a closed keypad hid it: it stands for the keypad.
+    dummy_->ShowWindow(1, 0);
     dummy_->SetKeypadType(static_cast<unsigned int>(StyleOf(request)));
     if (ui_result::Succeeded(pl_IVirtualKeypad_Show(1))) {
         return 1;

@@ -29,6 +29,16 @@ inline const char* const kTestLayouts = R"(<?xml version="1.0" encoding="UTF-8"?
     </fixed>
     <edit id="field" margin-left="10" margin-right="10" margin-top="700" height="40" text-size="14" color="#000000"/>
   </fixed>
+  <fixed id="test_button_form" background="#FFFFFF">
+    <fixed id="back_view" margin-left="0" margin-top="0" width="100" height="40">
+      <button id="back" margin-left="4" margin-top="4" width="40" height="32" text="OK" text-size="14"/>
+      <button id="keypad_close" margin-left="50" margin-top="4" width="40" height="32" text="OK" text-size="14"
+              visible="false"/>
+    </fixed>
+    <fixed id="menu_view" margin-left="380" margin-top="0" width="100" height="40">
+      <button id="menu" margin-left="4" margin-top="4" width="60" height="32" text="OK" text-size="14"/>
+    </fixed>
+  </fixed>
   <fixed id="test_name_popup" margin-left="20" margin-right="20" margin-top="500" height="160" background="#F0F0F0">
     <edit id="edittext_rename" margin-left="8" margin-right="8" margin-top="8" height="40" max-length="255"
           text-size="14" color="#000000"/>
@@ -59,11 +69,15 @@ public:
     bool Initialize() override { return true; }
     void GetRect(int& left, int& top, int& right, int& bottom) const override
     {
-        left = 0, top = 473, right = 480, bottom = 800;
+        if (landscape) {
+            left = 0, top = 234, right = 800, bottom = 480;
+        } else {
+            left = 0, top = 473, right = 480, bottom = 800;
+        }
     }
     void ClearComposing() override { ++clears; }
 
-    bool acceptShow = true, acceptHide = true, open = false;
+    bool acceptShow = true, acceptHide = true, open = false, landscape = false;
     std::vector<bool> shows;
     int clears = 0;
 };

@@ -4,7 +4,8 @@
 // that has the input (a clear key deleting, 0x711A taking two characters back, a text of 513
 // characters ignored) or, without one, the document as inserted-string records; a field
 // deleted while it had the input takes nothing; a name field at its limit takes no more and
-// its popup's "positive" is disabled; "back" with the keypad shown only hides it.
+// its popup's "positive" is disabled; "back" with the keypad shown only hides it; the
+// platform's keypad state, its action key and a turn reach the forms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,11 +134,32 @@ TEST_F(InputMethod, WithoutAFieldTheTextGoesToTheDocument)
         Keypad(dvIME::kKeypadCompose, u"\b");
         EXPECT_EQ(document.chars, (std::vector<std::vector<int>>{{2, 8}})) << "the clear key";
         EXPECT_EQ(document.records.size(), 2u);
-        // A text whose UTF-8 is longer than the record's text area is cut there, terminated.
-        Keypad(dvIME::kKeypadCommit, std::u16string(300, u'\u00e9'));
-        ASSERT_EQ(document.records.size(), 3u);
-        const std::vector<uint8_t>& cut = document.records[2];
-        EXPECT_EQ(cut[515], 0);
+        // A text whose UTF-8 is longer than the record's text area (514 bytes with the zero) is
+        // cut before the first character that does not fit whole, and counts what it kept.
+        struct Cut {
+            std::u16string text;
+            size_t bytes;
+            int count;
+        } cuts[] = {
+            {std::u16string(300, u'\u00e9'), 512, 256},
+            {std::u16string(200, u'\u20ac'), 513, 171},
+            {[] {
+                 std::u16string pairs;
+                 for (int i = 0; i < 200; ++i) {
+                     pairs += u"\U0001F600";
+                 }
+                 return pairs;
+             }(),
+             512, 256},
+        };
+        for (const Cut& c : cuts) {
+            document.records.clear();
+            Keypad(dvIME::kKeypadCommit, c.text);
+            ASSERT_EQ(document.records.size(), 1u);
+            const std::vector<uint8_t>& cut = document.records[0];
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cut[2])).size(), c.bytes);
+            EXPECT_EQ(cut[524] | cut[525] << 8, c.count);
+        }
         EXPECT_EQ(ime->InsertChar('q'), 1);
         EXPECT_EQ(ime->ReplaceChar('r'), 1);
         EXPECT_EQ(document.chars, (std::vector<std::vector<int>>{{2, 8}, {0, 'q'}, {1, 'r'}}));
@@ -201,16 +223,20 @@ private:
 TEST_F(InputMethod, ANameAtThePathLimitTakesNoMoreAndDisablesPositive)
 {
     host.Call([&] {
-        OpenShownForm("test_edit_form");
+        dvEditTextWidget* field = Field(OpenShownForm("test_edit_form"));
+        field->SetFocus(1);
         dvMsgBox* box = dvMsgBox::open(nullptr, "test_name_popup", 1);
         ASSERT_NE(box, nullptr);
         auto* name = dynamic_cast<dvEditTextWidget*>(box->GetView()->FindWidgetById("edittext_rename"));
         ASSERT_NE(name, nullptr);
         NameLimit check(box, 6);
         name->SetOnEditEventListener(&check);
+        screen.keypad.shows.clear();
         name->SetFocus(1);
         ASSERT_EQ(ime->GetInputEdit(), name);
+        EXPECT_FALSE(field->IsFocused()) << "the field before lost the focus";
         EXPECT_TRUE(ime->IsShowKeypad()) << "a box that supports the keypad keeps it";
+        EXPECT_EQ(screen.keypad.shows, (std::vector<bool>{true})) << "never closed between the two fields";
         for (char16_t ch : std::u16string(u"abcde")) {
             ime->InsertChar(ch);
         }
@@ -259,6 +285,110 @@ TEST_F(InputMethod, AMessageBoxThatDoesNotSupportTheKeypadHidesIt)
     });
     host.Advance(20);
     host.Call([&] { EXPECT_FALSE(ime->IsShowKeypad()); });
+}
+
+// A form that writes down its commands and the answers of the boxes it opens.
+class Listening final : public dvForm {
+public:
+    int OnCommand(E_DV_COMMAND command, unsigned int value) override
+    {
+        heard.push_back("command " + std::to_string(command) + " " + std::to_string(value));
+        return dvForm::OnCommand(command, value);
+    }
+    int OnPopupPositive(const dvWidget& button) override
+    {
+        heard.push_back(std::string("positive ") + button.GetID());
+        return 1;
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(InputMethod, ThePlatformsKeypadStateAndActionKeyReachTheScreen)
+{
+    Listening* form = nullptr;
+    host.Call([&] {
+        form = new Listening;
+        ASSERT_EQ(form->Create(nullptr, "test_edit_form"), 1);
+        form->ShowWindow(1, 0);
+        Field(form)->SetFocus(1);
+        ASSERT_TRUE(ime->IsShowKeypad());
+        frame->SendMessage(dvIME::kKeypadState, 0, 0);
+        EXPECT_FALSE(ime->IsShowKeypad()) << "the platform closed its keypad";
+        EXPECT_EQ(FormRect(form), (std::vector<int>{0, 0, 479, 799}));
+        frame->SendMessage(dvIME::kKeypadState, 1, 0);
+        EXPECT_TRUE(ime->IsShowKeypad());
+        EXPECT_EQ(FormRect(form), (std::vector<int>{0, 0, 479, 472}));
+        frame->SendMessage(dvIME::kKeypadState, 0, 0);
+        // A field asking again shows the placeholder that the report hid.
+        Field(form)->SetFocus(0);
+        Field(form)->SetFocus(1);
+        EXPECT_TRUE(ime->IsShowKeypad());
+        EXPECT_EQ(FormRect(form), (std::vector<int>{0, 0, 479, 472}));
+        frame->SendMessage(dvIME::kKeypadAction, 7, 0);
+        EXPECT_TRUE(form->heard.empty()) << "posted";
+    });
+    host.Advance(20);
+    host.Call([&] { EXPECT_EQ(form->heard, (std::vector<std::string>{"command 6 7"})); });
+}
+
+TEST_F(InputMethod, AfterATurnTheKeypadsPlaceAndTheFormsFollow)
+{
+    host.Call([&] {
+        dvForm* form = OpenShownForm("test_edit_form");
+        Field(form)->SetFocus(1);
+        ASSERT_TRUE(ime->IsShowKeypad());
+        shell->SetScreenSize(800, 480);
+        g_testHostShell.width = 800;
+        g_testHostShell.height = 480;
+        screen.keypad.landscape = true;
+        manager->Pivot();
+        dvRect keypad;
+        ASSERT_EQ(ime->GetKeypadRect(keypad), 1);
+        EXPECT_EQ(Rect(keypad), (std::vector<int>{0, 234, 800, 480}));
+        EXPECT_EQ(FormRect(form), (std::vector<int>{0, 0, 799, 233}));
+        dvRect supposed;
+        ASSERT_EQ(ime->GetSupposeKeypadRect(supposed), 1);
+        EXPECT_EQ(supposed.Height(), 247) << "the landscape record";
+    });
+}
+
+TEST_F(InputMethod, AMessageBoxAnswersTheGroupThatOpenedIt)
+{
+    Listening* form = nullptr;
+    host.Call([&] {
+        form = new Listening;
+        ASSERT_EQ(form->Create(nullptr, "no_such_layout"), 1);
+        dvMsgBox* box = dvMsgBox::open(form, "ok_cancel_popup", 1);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->GetVoidWindow(), nullptr) << "over a dimming void window";
+        dvWidget* positive = box->GetPositiveButton();
+        ASSERT_NE(positive, nullptr);
+        EXPECT_EQ(box->OnWidgetClicked(*positive), 1);
+        EXPECT_EQ(form->heard, (std::vector<std::string>{"positive positive"}));
+    });
+    host.Advance(20);
+    host.Call([&] { EXPECT_EQ(manager->GetPopupCount(), 0) << "the box closed"; });
+}
+
+TEST_F(InputMethod, TheMenuAndCloseButtonsOfTheActiveForm)
+{
+    host.Call([&] {
+        dvForm* form = OpenShownForm("test_button_form");
+        dvViewGroup* menu = form->GetView()->FindViewGroupById("menu_view");
+        dvViewGroup* backs = form->GetView()->FindViewGroupById("back_view");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(backs, nullptr);
+        ime->ShowMenuButton(1);
+        EXPECT_EQ(menu->GetWindowState(), kMfWindowHidden);
+        ime->ShowMenuButton(0);
+        EXPECT_EQ(menu->GetWindowState(), kMfWindowShown);
+        ime->ShowCloseButton(1);
+        EXPECT_FALSE(backs->FindWidgetById("back")->IsVisible());
+        EXPECT_TRUE(backs->FindWidgetById("keypad_close")->IsVisible());
+        ime->ShowCloseButton(0);
+        EXPECT_TRUE(backs->FindWidgetById("back")->IsVisible());
+        EXPECT_FALSE(backs->FindWidgetById("keypad_close")->IsVisible());
+    });
 }
 
 TEST_F(InputMethod, KeypadTypesAndStylesOfEditModes)
