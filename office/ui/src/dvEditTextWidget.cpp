@@ -9,6 +9,7 @@
 #include "common/component_heap.h"
 #include "framework/palCTimer.h"
 #include "pal/palCDC.h"
+#include "porting/held_records.h"
 #include "timer_handle.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/mfDC.h"
@@ -48,6 +49,11 @@ dvEditTextWidget::~dvEditTextWidget() { dvEditTextWidget::Destroy(); }
 
 void dvEditTextWidget::Destroy()
 {
+    // A focus request or an input method still naming the field finds nothing from here on.
+    if (handle_ != 0) {
+        porting::ReleaseRecord(porting::RecordKind::InputEdit, handle_);
+        handle_ = 0;
+    }
     StopCaret();
     common_IHeapInl_Free(cells_);
     cells_ = nullptr;
@@ -217,8 +223,10 @@ int dvEditTextWidget::SetEditText(const uint16_t* text)
             return 0;
         }
     }
-    count_ = 0;
-    selectStart_ = selectEnd_ = -1;
+    if (length == 0) {
+        NotifyEvent(kPostMessage, kEndCompositionMessage, 0);
+    }
+    DeleteCharData();
     for (int i = 0; i < length && (maxLength_ == 0 || count_ < static_cast<int>(maxLength_)); ++i) {
         if (text[i] == kCarriageReturn && i + 1 < length && text[i + 1] == kLineFeed) {
             continue;
@@ -231,6 +239,21 @@ int dvEditTextWidget::SetEditText(const uint16_t* text)
     AutoSize();
     Changed();
     return 1;
+}
+
+void dvEditTextWidget::DeleteCharData()
+{
+    count_ = 0;
+    cursor_ = 0;
+    selectStart_ = selectEnd_ = -1;
+}
+
+uint32_t dvEditTextWidget::GetInputHandle()
+{
+    if (handle_ == 0) {
+        handle_ = porting::HoldRecord(porting::RecordKind::InputEdit, this);
+    }
+    return handle_;
 }
 
 void dvEditTextWidget::GetEditText(uint16_t* buffer) const
@@ -680,9 +703,15 @@ int dvEditTextWidget::OnFocus(unsigned char focus)
             cursor_ = count_;
         }
         UpdateCaret();
-        // The request's mode and line kind; the field is the focused widget (the message
-        // carries 32 bits, no host pointer).
-        SendToMainFrame(kShowKeypadMessage, static_cast<uint32_t>(editMode_), IsMultiLineStyle() ? 2 : 1);
+        // A message carries 32 bits, no host pointer: the request goes by its handle, held
+        // while the message is handled.
+        tagUI_VKInfo request;
+        request.editMode = editMode_;
+        request.inputMode = IsMultiLineStyle() ? 2 : 1;
+        request.edit = this;
+        const uint32_t held = porting::HoldRecord(porting::RecordKind::KeypadRequest, &request);
+        SendToMainFrame(kShowKeypadMessage, held, 0);
+        porting::ReleaseRecord(porting::RecordKind::KeypadRequest, held);
     } else {
         caretVisible_ = 0;
         selectStart_ = selectEnd_ = -1;

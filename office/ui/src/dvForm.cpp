@@ -4,6 +4,8 @@
 
 #include "ui/dvAppMain.h"
 #include "ui/dvCommon.h"
+#include "ui/dvIME.h"
+#include "ui/dvMenu.h"
 #include "ui/dvUIPivotProc.h"
 #include "ui/dvWidgetBuilder.h"
 #include "ui/dvWndManager.h"
@@ -137,11 +139,16 @@ int dvForm::RequestLayout(unsigned char flag)
 
 int dvForm::OnWidgetClicked(const dvWidget& widget)
 {
+    if (&widget == menuButton_) {
+        dvMainMenuContext::open(this);
+        return 1;
+    }
     if (&widget != backButton_) {
         return 0;
     }
-    // Without an input method there is no keypad to hide first.
-    Close();
+    if (dvIME::PostHideIfShown() == 0) {
+        Close();
+    }
     return 1;
 }
 

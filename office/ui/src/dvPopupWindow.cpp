@@ -4,7 +4,12 @@
 #include <new>
 
 #include "ui/dvAppMain.h"
+#include "pal/palCImage.h"
 #include "ui/dvCommon.h"
+#include "ui/dvImageWidget.h"
+#include "ui/dvImgManager.h"
+#include "ui/dvLayout.h"
+#include "ui/dvResManager.h"
 #include "ui/dvUIPivotProc.h"
 #include "ui/dvVoidWindow.h"
 #include "ui/dvWidgetBuilder.h"
@@ -16,8 +21,11 @@ namespace {
 constexpr unsigned int kPopupStyle = 1;
 constexpr unsigned int kVoidStyle = dvViewGroup::kTransparentStyle | 1;
 
-// Every focusable widget of the group's layout reports its clicks to `listener`.
-void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
+}  // namespace
+
+dvPopupWindow::~dvPopupWindow() { dvPopupWindow::Destroy(); }
+
+void dvPopupWindow::ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
 {
     for (dvWidget* w = group->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
         if (w->IsFocusable()) {
@@ -26,12 +34,10 @@ void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener)
     }
 }
 
-}  // namespace
-
-dvPopupWindow::~dvPopupWindow() { dvPopupWindow::Destroy(); }
-
 void dvPopupWindow::Destroy()
 {
+    // The arrow lies in the view's layout, which deletes it.
+    arrow_ = nullptr;
     delete view_;
     view_ = nullptr;
     delete void_;
@@ -212,4 +218,62 @@ void dvPopupWindow::Pivot()
         }
     }
     Reposition();
+}
+
+void dvPopupWindow::SetArrow(E_ARROW_TYPE type, int x, int y, const char* drawableId)
+{
+    dvResManager* resources = dvResManager::instance();
+    dvImgManager* images = dvImgManager::instance();
+    dvLayout* layout = view_ != nullptr ? view_->GetLayout() : nullptr;
+    if (resources == nullptr || images == nullptr || layout == nullptr) {
+        return;
+    }
+    dvDrawable drawable;
+    images->LoadDrawable(resources->GetDrawableDataByID(drawableId), &drawable);
+    if (drawable.images[0] == nullptr) {
+        return;
+    }
+    tq_tagSIZE size{0, 0};
+    drawable.images[0]->GetSize(&size);
+    const int w = size.cx, h = size.cy;
+    dvRect popup;
+    GetRect(popup);
+    const int dx = x - popup.left, dy = y - popup.top;
+    int left = 0, top = 0;
+    switch (type) {
+        case kArrowTop: left = dx - w / 2; break;
+        case kArrowLeft: top = dy - h / 2; break;
+        case kArrowRight:
+            left = dx - w;
+            top = dy - h / 2;
+            break;
+        default:
+            left = dx - w / 2;
+            top = popup.Height() - h;
+            break;
+    }
+    if (type == kArrowLeft || type == kArrowRight) {
+        // Clear of the corners by the image's width.
+        if (top < 2 * w) {
+            top = w;
+        } else if (top > popup.Height() - 2 * w) {
+            top -= w;
+        }
+    }
+    if (arrow_ != nullptr) {
+        layout->RemoveWidget(arrow_, 1);
+        arrow_ = nullptr;
+    }
+    arrow_ = new (std::nothrow) dvImageWidget;
+    if (arrow_ == nullptr) {
+        return;
+    }
+    arrow_->SetMargin(left, top, dvUnit::kUnset, dvUnit::kUnset);
+    arrow_->SetWidth(static_cast<unsigned>(w));
+    arrow_->SetHeight(static_cast<unsigned>(h));
+    arrow_->SetDrawRes(kDvStateNormal, drawable);
+    layout->AddWidget(arrow_, 1);
+    dvRect box;
+    layout->GetRect(box);
+    arrow_->UpdateLayout(box);
 }

@@ -5,6 +5,7 @@
 #include "ui/dvConfig.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileOperator.h"
+#include "ui/dvIME.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvWndManager.h"
@@ -37,6 +38,7 @@ dvSingleton* dvSingletonMgr::Make(int id)
         case kUIImgManager: return new (std::nothrow) dvImgManager;
         case kUIFileNavigator: return new (std::nothrow) dvFileNavigator;
         case kUIFileOperator: return new (std::nothrow) dvFileOperator;
+        case kUIIME: return new (std::nothrow) dvIME;
         case kUIConfig: return new (std::nothrow) dvConfig;
         default: return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "ui/dvViewUnit.h"
 
+#include "ui/dvIME.h"
 #include "ui/dvLayout.h"
 #include "ui/dvUIPivotProc.h"
 #include "ui/dvVoidWindow.h"
@@ -67,8 +68,9 @@ int dvViewUnit::OnWidgetClicked(const dvWidget& widget)
     if (!widget.IsID("back")) {
         return 0;
     }
-    // Without an input method there is no keypad to hide first.
-    Close();
+    if (dvIME::PostHideIfShown() == 0) {
+        Close();
+    }
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dvWndManager.h"
 
 #include "ui/dvForm.h"
+#include "ui/dvIME.h"
 #include "ui/dvPopupWindow.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/mfMMIFramework.h"
@@ -194,6 +195,9 @@ void dvWndManager::Pivot()
 {
     ForEach<dvForm>(forms_, [](dvForm* form) { form->Pivot(); });
     ForEach<dvPopupWindow>(popups_, [](dvPopupWindow* popup) { popup->Pivot(); });
+    if (dvIME* ime = dvIME::instance()) {
+        ime->Pivot();
+    }
 }
 
 int dvWndManager::IsValidViewGroup(dvViewGroup* group) const

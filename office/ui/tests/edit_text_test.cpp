@@ -12,6 +12,7 @@
 
 #include "forms_fixture.h"
 #include "pack_fixture.h"
+#include "porting/held_records.h"
 #include "ui/dvLayout.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvEditTextWidget.h"
@@ -544,6 +545,13 @@ class MessageFrame final : public dvForm {
 public:
     tqResult OnUserMessage(uint32_t code, uint32_t a, uint32_t b) override
     {
+        // The keypad request is held while the message is handled: its mode and line kind.
+        if (const auto* request =
+                static_cast<tagUI_VKInfo*>(porting::HeldRecord(porting::RecordKind::KeypadRequest, a))) {
+            EXPECT_NE(request->edit, nullptr);
+            a = static_cast<uint32_t>(request->editMode);
+            b = static_cast<uint32_t>(request->inputMode);
+        }
         sent.push_back({code, a, b});
         return dvForm::OnUserMessage(code, a, b);
     }

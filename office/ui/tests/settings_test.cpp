@@ -183,7 +183,9 @@ TEST(SingletonManager, IdsOutsideTheTableAndNoApplicationAnswerNull)
     EXPECT_EQ(singletons.Get(0), nullptr);
     EXPECT_EQ(singletons.Get(kUISingletonCount), nullptr);
     EXPECT_EQ(singletons.Get(-3), nullptr);
-    EXPECT_EQ(singletons.Get(kUIIME), nullptr) << "not built into this application yet";
+    dvSingleton* ime = singletons.Get(kUIIME);
+    EXPECT_NE(ime, nullptr) << "made on first use";
+    EXPECT_EQ(singletons.Get(kUIIME), ime) << "and kept";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "ui/dvIMEKeypad.h"
 #include "ui/dvTextWidget.h"
 #include "ui/mfEditChar.h"
 
@@ -107,6 +108,8 @@ public:
     int DeleteText();
     int DeleteCharAt(int index);
     int DeleteSelectRange();
+    // Every character gone, nothing selected, the cursor at the start; nothing re-placed.
+    void DeleteCharData();
     // Numeric mode: a leading zero of two characters dropped, a value past the maximum
     // replaced by it and selected, a value under the minimum reported (replaced by "0" and
     // selected when the minimum is 0).
@@ -139,6 +142,9 @@ public:
     int GetCaretY() const { return caretY_; }
     bool IsCaretVisible() const { return caretVisible_ != 0; }
     bool IsCaretBlinking() const { return static_cast<bool>(caretTimer_); }
+    // The field's name in messages (the input method's focus request): held until it is
+    // destroyed, then naming nothing; 0 when no handle could be had.
+    uint32_t GetInputHandle();
 
 private:
     bool HasSelection() const { return selectStart_ >= 0 && selectEnd_ >= 0 && selectStart_ != selectEnd_; }
@@ -193,4 +199,5 @@ private:
     uint8_t caretVisible_ = 0;
     // Whether every cell was measured in a drawing context.
     uint8_t measured_ = 1;
+    uint32_t handle_ = 0;
 };

@@ -17,7 +17,8 @@ public:
     void MoveWindow(const tq_tagRECT& rect, unsigned char repaint) override;
     int RequestLayout(unsigned char flag) override;
     int UpdateLayout(dvRect& rect, unsigned char fromDefault) override;
-    // "back" closes the form; 1 for it, 0 for any other widget.
+    // "back" hides a shown keypad, else closes the form; "menu" opens the main menu; 1 for
+    // these two, 0 for any other widget.
     int OnWidgetClicked(const dvWidget& widget) override;
     // The form fills the turned screen and its view takes the layout of the new orientation.
     virtual void Pivot();

@@ -5,8 +5,13 @@
 
 #include "ui/dvViewGroup.h"
 
+class dvImageWidget;
+
 class dvPopupWindow : public dvViewGroup {
 public:
+    // Which edge of the popup an arrow image points from.
+    enum E_ARROW_TYPE : int { kArrowTop = 0, kArrowLeft = 1, kArrowRight = 2, kArrowBottom = 3 };
+
     dvPopupWindow() = default;
     ~dvPopupWindow() override;
 
@@ -34,6 +39,11 @@ public:
     // The popup takes the view's rectangle, the view its origin; 0 without a view.
     int Reposition();
     int SetOutsideTouchable(unsigned char on);
+    // An image from the drawable `drawableId` on the popup's `type` edge, pointing at the screen
+    // point (x, y), under the view's other widgets; it replaces the arrow before. Nothing
+    // without the drawable's picture.
+    void SetArrow(E_ARROW_TYPE type, int x, int y, const char* drawableId);
+    dvImageWidget* GetArrow() const { return arrow_; }
     void ClosePositive(const dvWidget& button);
     void CloseNegative(const dvWidget& button);
     void CloseNeutral(const dvWidget& button);
@@ -49,6 +59,10 @@ public:
     void SetFocusablePopup(unsigned char on) { focusable_ = on; }
     int IsFocusablePopup() const { return focusable_; }
 
+protected:
+    // Every focusable widget of the group's layout reports its clicks to `listener`.
+    static void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener);
+
 private:
     int CreateVoidWindow(unsigned char dim);
     dvWidget* ViewWidget(const char* id) const;
@@ -56,6 +70,7 @@ private:
     dvViewGroup* view_ = nullptr;
     dvViewGroup* void_ = nullptr;
     dvIPopupEventListener* listener_ = nullptr;
+    dvImageWidget* arrow_ = nullptr;
     uint8_t outsideTouchable_ = 0, supportsKeypad_ = 0, userManaged_ = 0, focusable_ = 1;
     bool registered_ = false;
 };

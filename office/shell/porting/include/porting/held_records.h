@@ -18,6 +18,8 @@ enum class RecordKind : uint8_t {
     PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
     NameAnswer,     // a resolved host name's record, the taker's to free
     Control,        // a live control, named in its notifications; held while it lives
+    KeypadRequest,  // a UI text field's keypad request, held while it is being sent
+    InputEdit,      // a live UI text field, named in posted focus requests; held while it lives
 };
 
 // Records held at once. A call-back holds two until its turn comes, so 2,048 call-backs can
