@@ -82,10 +82,16 @@ int dvFileOperatorQuestion::Answer(const dvWidget& button, bool yes)
         return 0;
     }
     const bool all = AppliesToAll();
-    const eKind kind = kind_;
     // The box is closing; the answer may open the next question at once.
     box_->SetOnDismissListener(nullptr);
     box_->SetPopupEventListener(nullptr);
+    Tell(yes, all);
+    return 1;
+}
+
+void dvFileOperatorQuestion::Tell(bool yes, bool all)
+{
+    const eKind kind = kind_;
     box_ = nullptr;
     kind_ = kNone;
     if (kind == kFile) {
@@ -95,7 +101,6 @@ int dvFileOperatorQuestion::Answer(const dvWidget& button, bool yes)
     } else {
         owner_.Resume();
     }
-    return 1;
 }
 
 void dvFileOperatorQuestion::OnViewGroupDismiss(const dvViewGroup& group)
@@ -103,17 +108,8 @@ void dvFileOperatorQuestion::OnViewGroupDismiss(const dvViewGroup& group)
     if (&group != box_) {
         return;
     }
-    const eKind kind = kind_;
-    box_ = nullptr;
-    kind_ = kNone;
     // Closed without an answer: the item asked about is skipped, the message read.
-    if (kind == kFile) {
-        owner_.AnswerFileOverwrite(false, false);
-    } else if (kind == kFolder) {
-        owner_.AnswerFolderOverwrite(false, false);
-    } else {
-        owner_.Resume();
-    }
+    Tell(false, false);
 }
 
 void dvFileOperator::TellNameTaken(const char* path)

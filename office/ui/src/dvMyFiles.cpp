@@ -36,10 +36,10 @@ constexpr Outcome kOutcomes[] = {
 
 const char* OutcomeText(int operation, int result)
 {
-    const int column = result == dvFileOperator::kResultSuccess  ? 0
-                       : result == dvFileOperator::kResultFailed ? 1
+    const int column = result == dvFileOperator::kResultSuccess     ? 0
+                       : result == dvFileOperator::kResultFailed    ? 1
                        : result == dvFileOperator::kResultCancelled ? 2
-                                                                     : -1;
+                                                                    : -1;
     for (const Outcome& outcome : kOutcomes) {
         if (outcome.operation == operation && column >= 0) {
             return outcome.texts[column];
@@ -183,8 +183,8 @@ int dvMyFiles::OnListItemSelected(const dvListItem& item)
     }
     if (IsDvaUpEntry(*entry) || IsDvaFolder(*entry)) {
         // The entry is freed by the fetch below: the navigator is done with its name first.
-        const int moved = IsDvaUpEntry(*entry) ? navigator->NavigateBack(1)
-                                               : navigator->NavigateToRelativeFolder(entry->name);
+        const int moved =
+            IsDvaUpEntry(*entry) ? navigator->NavigateBack(1) : navigator->NavigateToRelativeFolder(entry->name);
         tqWString shown;
         if (moved != 0 && dvFileUtils::ResourceConvertPath(shown, navigator->GetCurrentFolder()) != 0) {
             ui_strings::Toast(shown.GetWStr(), 0);
@@ -256,9 +256,8 @@ void dvMyFiles::PlaceContextMenu(const dvWidget& row)
         menu_->SetOnDismissListener(nullptr);
         menu_->Close();
     }
-    menu_ = dvContextMenu::open(form_, ContextMenuLayout(*Selected()), this, kUnset,
-                                downward ? list.top + top : kUnset, kUnset,
-                                downward ? kUnset : list.Height() - bottom, 1);
+    menu_ = dvContextMenu::open(form_, ContextMenuLayout(*Selected()), this, kUnset, downward ? list.top + top : kUnset,
+                                kUnset, downward ? kUnset : list.Height() - bottom, 1);
     if (menu_ == nullptr) {
         return;
     }
@@ -331,7 +330,9 @@ void dvMyFiles::Send(const _tagDVA_FILEINFO& entry)
     }
     dvFileOperator* operator_ = dvFileOperator::instance();
     const uint32_t error = operator_ != nullptr ? operator_->GetLastError() & kShownError : 0;
-    ui_strings::ToastOf(error == 0xE0108 ? "ERROR_MAX_EXCEEDED" : error == 0xE0109 ? "NOT_ENOUGH_MEMORY" : "ERROR_UNKNOWN",
+    ui_strings::ToastOf(error == 0xE0108   ? "ERROR_MAX_EXCEEDED"
+                        : error == 0xE0109 ? "NOT_ENOUGH_MEMORY"
+                                           : "ERROR_UNKNOWN",
                         1);
 }
 

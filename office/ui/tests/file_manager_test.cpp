@@ -265,13 +265,15 @@ TEST_F(FileManager, RenamingAFileWithExtensionsHiddenKeepsItsExtension)
         LongPress("report");
         Pick("rename_file");
         ASSERT_NE(my->GetRenamePopup(), nullptr);
-        auto* edit = dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
+        auto* edit =
+            dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(TextOf(*edit), u"report") << "the name without its extension";
     });
     Type(u"final");
     host.Call([&] {
-        auto* edit = dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
+        auto* edit =
+            dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
         EXPECT_EQ(TextOf(*edit), u"final") << "the selected name replaced";
         Click(my->GetRenamePopup(), "positive");
         EXPECT_NE(my->GetProgressDialog(), nullptr);
@@ -390,9 +392,8 @@ TEST_F(FileManager, ARefusedDeleteOrRenameLeavesNoProgressBox)
         LongPress("a.txt");
         // Another operation holds the operator.
         char path[] = "hom:///other";
-        ASSERT_EQ(dvFileOperator::instance()->StartCommand(dvFileOperator::kOperateCreateFolder, path, nullptr,
-                                                           nullptr),
-                  1);
+        ASSERT_EQ(
+            dvFileOperator::instance()->StartCommand(dvFileOperator::kOperateCreateFolder, path, nullptr, nullptr), 1);
         my->DeleteSelectedFileOrFolder();
         EXPECT_EQ(my->GetProgressDialog(), nullptr) << "a box no operation would ever close";
     });
@@ -420,10 +421,10 @@ TEST_F(FileManager, CopyingToAChosenFolderCopiesFilesOnly)
     });
     RunOperator();
     host.Call([&] { EXPECT_EQ(Toast(), "Copied."); });
-    EXPECT_EQ(SystemPython("import filecmp,sys\nprint(filecmp.cmp(sys.argv[1],sys.argv[2],shallow=False))\n",
-                           vorn::tools::shell_quoted(Local("a.txt")) + " " +
-                               vorn::tools::shell_quoted(Card("to/a.txt"))),
-              "True\n");
+    EXPECT_EQ(
+        SystemPython("import filecmp,sys\nprint(filecmp.cmp(sys.argv[1],sys.argv[2],shallow=False))\n",
+                     vorn::tools::shell_quoted(Local("a.txt")) + " " + vorn::tools::shell_quoted(Card("to/a.txt"))),
+        "True\n");
 }
 
 TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
@@ -449,14 +450,12 @@ TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
                 items[i].source = const_cast<char*>(names[i]);
                 items[i].destination = nullptr;
                 items[i].info = {};
-                std::snprintf(items[i].info.name, sizeof(items[i].info.name), "%s",
-                              std::strrchr(names[i], '/') + 1);
+                std::snprintf(items[i].info.name, sizeof(items[i].info.name), "%s", std::strrchr(names[i], '/') + 1);
                 items[i].info.attribute = std::strchr(items[i].info.name, '.') == nullptr ? kDvaFolder : 0;
                 list.AddTail(&items[i]);
             }
             ASSERT_EQ(dvFileOperator::instance()->StartCommand(dvFileOperator::kOperateCopy,
-                                                               const_cast<char*>(destination), &list, &finished,
-                                                               files),
+                                                               const_cast<char*>(destination), &list, &finished, files),
                       1);
         });
     };

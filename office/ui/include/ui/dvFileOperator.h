@@ -50,6 +50,8 @@ public:
 
 private:
     int Answer(const dvWidget& button, bool yes);
+    // The box forgotten and the owner told the answer (the sub-folder message: resumed).
+    void Tell(bool yes, bool all);
     bool AppliesToAll() const;
 
     dvFileOperator& owner_;
