@@ -69,6 +69,20 @@ dvFileOperator* dvFileOperator::instance()
     return static_cast<dvFileOperator*>(dvSingletonMgr::get(kUIFileOperator));
 }
 
+void dvFileOperator::Abandon(const dvIFileOperatorEventListener* listener)
+{
+    if (listener == nullptr || listener_ != listener) {
+        return;
+    }
+    listener_ = nullptr;
+    form_ = nullptr;
+    if (state_ == kStateWaiting) {
+        Finish(kResultCancelled);
+        return;
+    }
+    cancel_ = true;
+}
+
 void dvFileOperator::FreeCopyItem(_tagDVA_COPYITEM* item)
 {
     if (item != nullptr) {

@@ -77,6 +77,10 @@ dvMyFiles::dvMyFiles(dvViewGroup* form, dvListView* list) : form_(form), list_(l
 
 dvMyFiles::~dvMyFiles()
 {
+    // An operation still running would report to a list that is gone.
+    if (dvFileOperator* running = dvFileOperator::instance()) {
+        running->Abandon(this);
+    }
     for (dvMsgBox** slot : {&progress_, &rename_, &createFolder_, &deleteConfirm_}) {
         Drop(*slot);
     }

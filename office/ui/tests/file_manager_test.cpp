@@ -427,6 +427,55 @@ TEST_F(FileManager, CopyingToAChosenFolderCopiesFilesOnly)
         "True\n");
 }
 
+// The list goes while its copy runs, or while the copy waits for an answer: the copy is
+// cancelled with no partial file, and nothing reports to the list that is gone.
+TEST_F(FileManager, AListClosedWhileItsCopyRunsCancelsItAndHearsNothing)
+{
+    struct Case {
+        const char* name;
+        bool asking;
+    } const cases[] = {{"running", false}, {"waiting for an answer", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Card("to"));
+        Put(Local("big.bin"), std::string(1 << 20, 'x'));
+        Folder(Card("to"));
+        if (c.asking) {
+            Put(Card("to/big.bin"), "old");
+        }
+        host.Call([&] {
+            _tagDVA_COPYITEM item{};
+            item.source = const_cast<char*>("hom:///big.bin");
+            std::snprintf(item.info.name, sizeof(item.info.name), "big.bin");
+            tqVoidList items;
+            items.AddTail(&item);
+            ASSERT_EQ(dvFileOperator::instance()->StartCommand(dvFileOperator::kOperateCopy,
+                                                               const_cast<char*>("sdc:///to"), &items, my, files),
+                      1);
+        });
+        if (c.asking) {
+            ASSERT_NE(WaitForQuestion(), nullptr);
+        } else {
+            host.Advance(20);
+        }
+        host.Call([&] {
+            ASSERT_NE(dvFileOperator::instance()->GetState(), dvFileOperator::kStateIdle) << "still at work";
+            files->Destroy();
+        });
+        RunOperator();
+        EXPECT_EQ(Listing(Card("to")), c.asking ? "big.bin\n" : "\n");
+        if (c.asking) {
+            EXPECT_EQ(Text(Card("to/big.bin")), "old");
+        }
+        host.Call([&] {
+            EXPECT_EQ(dvFileOperator::instance()->GetQuestionBox(), nullptr);
+            ASSERT_EQ(files->Create(nullptr), 1);
+            my = files->GetMyFiles();
+            list = dynamic_cast<dvListView*>(files->GetContent());
+        });
+    }
+}
+
 TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
 {
     Put(Local("a.txt"), "new a");

@@ -97,6 +97,9 @@ public:
     int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener);
     int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener, dvViewGroup* form);
     void CancelCommand() { cancel_ = true; }
+    // The listener is going away: what it started is cancelled, its boxes closed, and it is
+    // told nothing more.
+    void Abandon(const dvIFileOperatorEventListener* listener);
     uint32_t GetLastError() const { return lastError_; }
     int GetState() const { return state_; }
     int GetOperation() const { return operation_; }
