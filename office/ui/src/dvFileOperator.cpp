@@ -69,6 +69,20 @@ dvFileOperator* dvFileOperator::instance()
     return static_cast<dvFileOperator*>(dvSingletonMgr::get(kUIFileOperator));
 }
 
+void dvFileOperator::Abandon(const dvIFileOperatorEventListener* listener)
+{
+    if (listener == nullptr || listener_ != listener) {
+        return;
+    }
+    listener_ = nullptr;
+    form_ = nullptr;
+    if (state_ == kStateWaiting) {
+        Finish(kResultCancelled);
+        return;
+    }
+    cancel_ = true;
+}
+
 void dvFileOperator::FreeCopyItem(_tagDVA_COPYITEM* item)
 {
     if (item != nullptr) {
@@ -215,6 +229,7 @@ void dvFileOperator::Release()
 void dvFileOperator::Finish(int result)
 {
     StopTimer();
+    questionBox_.Forget();
     state_ = kStateFinished;
     // What the listener is handed outlives the run's release: it may start the next
     // operation from its notification.
@@ -415,8 +430,13 @@ void dvFileOperator::StepRename()
         return;
     }
     efIFileManager* files = ui_files::Manager();
-    // An existing target is never replaced by a rename.
-    if (files == nullptr || ui_files::Exists(to_) || !ui_result::Succeeded(files->Rename(from_, to_))) {
+    // An existing target is never replaced by a rename: the user is told which name is taken.
+    if (ui_files::Exists(to_)) {
+        TellNameTaken(to_);
+        Finish(kResultFailed);
+        return;
+    }
+    if (files == nullptr || !ui_result::Succeeded(files->Rename(from_, to_))) {
         Finish(kResultFailed);
         return;
     }

@@ -63,9 +63,38 @@ void dvFileOperator::Ask(const char* name)
 {
     std::strncpy(question_, name, sizeof(question_) - 1);
     question_[sizeof(question_) - 1] = '\0';
+    // A second question in the same step (the sub-folder message was first) returns to
+    // where the first would have.
+    if (state_ != kStateWaiting) {
+        resume_ = state_;
+    }
+    state_ = kStateWaiting;
+    StopTimer();
+    if (form_ != nullptr) {
+        questionBox_.Open(form_, askingFolder_ ? dvFileOperatorQuestion::kFolder : dvFileOperatorQuestion::kFile, name);
+    }
+}
+
+void dvFileOperator::TellSubFolder()
+{
+    if (form_ == nullptr || state_ == kStateWaiting ||
+        questionBox_.Open(form_, dvFileOperatorQuestion::kSubFolder, nullptr) == 0) {
+        return;
+    }
     resume_ = state_;
     state_ = kStateWaiting;
     StopTimer();
+}
+
+void dvFileOperator::Resume()
+{
+    if (state_ != kStateWaiting) {
+        return;
+    }
+    state_ = resume_;
+    if (!StartTimer()) {
+        Finish(kResultFailed);
+    }
 }
 
 void dvFileOperator::StepCopy()
@@ -124,7 +153,11 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
     }
     // A folder copied into itself or below it would copy what the copy makes: nothing of it
     // is copied.
-    if (!CopiesFolders() || dvFileUtils::IsSubDirectory(source, folder) != 0) {
+    if (!CopiesFolders()) {
+        return true;
+    }
+    if (dvFileUtils::IsSubDirectory(source, folder) != 0) {
+        TellSubFolder();
         return true;
     }
     char existing[kDvaPathLength];
@@ -302,10 +335,7 @@ void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)
         FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(0)));
         fileAnswer_ = applyToAll ? kAnswerStop : fileAnswer_;
     }
-    state_ = resume_;
-    if (!StartTimer()) {
-        Finish(kResultFailed);
-    }
+    Resume();
 }
 
 void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
@@ -325,10 +355,7 @@ void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
     } else {
         DropPendingFolder();
     }
-    state_ = resume_;
-    if (!StartTimer()) {
-        Finish(kResultFailed);
-    }
+    Resume();
 }
 
 // --- backup -----------------------------------------------------------------------------

@@ -9,9 +9,10 @@
 #include "common/tqVoidList.h"
 #include "ui/dvFileInfo.h"
 #include "ui/dvSingleton.h"
+#include "ui/dvViewGroup.h"
 
 class dvFileTarget;
-class dvViewGroup;
+class dvMsgBox;
 struct dvZipArchive;
 
 class dvIFileOperatorEventListener {
@@ -20,6 +21,42 @@ public:
     // `list`: the search results (7), the created paths (4, freed after the call), the
     // caller's list (13), else null.
     virtual int OnFileOperateFinished(int operation, int result, tqVoidList* list) = 0;
+};
+
+class dvFileOperator;
+
+// The operator's boxes over its form: the overwrite questions, whose answers resume it, and
+// the sub-folder message, whose closing does. A box closed without an answer skips the item.
+class dvFileOperatorQuestion final : public dvIPopupEventListener, public dvIDismissEventListener {
+public:
+    enum eKind : int { kNone = 0, kFile = 1, kFolder = 2, kSubFolder = 3 };
+
+    explicit dvFileOperatorQuestion(dvFileOperator& owner) : owner_(owner) {}
+    ~dvFileOperatorQuestion() { Forget(); }
+    dvFileOperatorQuestion(const dvFileOperatorQuestion&) = delete;
+    dvFileOperatorQuestion& operator=(const dvFileOperatorQuestion&) = delete;
+
+    // The box of `kind` over `form`, its text naming `name`; 0 when it could not be opened.
+    int Open(dvViewGroup* form, eKind kind, const char* name);
+    // The open box closed, telling nothing.
+    void Forget();
+    dvMsgBox* GetBox() const { return box_; }
+    eKind GetKind() const { return kind_; }
+
+    int OnPopupPositive(const dvWidget& button) override { return Answer(button, true); }
+    int OnPopupNegative(const dvWidget& button) override { return Answer(button, false); }
+    int OnPopupNeutral(const dvWidget&) override { return 0; }
+    void OnViewGroupDismiss(const dvViewGroup& group) override;
+
+private:
+    int Answer(const dvWidget& button, bool yes);
+    // The box forgotten and the owner told the answer (the sub-folder message: resumed).
+    void Tell(bool yes, bool all);
+    bool AppliesToAll() const;
+
+    dvFileOperator& owner_;
+    dvMsgBox* box_ = nullptr;
+    eKind kind_ = kNone;
 };
 
 class dvFileOperator : public dvSingleton {
@@ -60,6 +97,9 @@ public:
     int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener);
     int StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener, dvViewGroup* form);
     void CancelCommand() { cancel_ = true; }
+    // The listener is going away: what it started is cancelled, its boxes closed, and it is
+    // told nothing more.
+    void Abandon(const dvIFileOperatorEventListener* listener);
     uint32_t GetLastError() const { return lastError_; }
     int GetState() const { return state_; }
     int GetOperation() const { return operation_; }
@@ -70,6 +110,10 @@ public:
     void AnswerFolderOverwrite(bool merge, bool applyToAll);
     // What is being asked about while waiting: the item's name, null when nothing is asked.
     const char* PendingQuestion() const { return state_ == kStateWaiting ? question_ : nullptr; }
+    // The box asking now over the operation's form, or null.
+    dvMsgBox* GetQuestionBox() const { return questionBox_.GetBox(); }
+    // The wait for the sub-folder message ends: the operation goes on.
+    void Resume();
 
     static void FreeCopyItem(_tagDVA_COPYITEM* item);
     static void FreeDeleteItem(_tagDVA_DELETEITEM* item);
@@ -97,6 +141,8 @@ private:
     bool ExpandDeleteItem(const char* path, const _tagDVA_FILEINFO& info);
     void StepSearch();
     void StepRename();
+    // The toast naming the existing target of a rename.
+    static void TellNameTaken(const char* path);
     void StepExtract();
     void StepCreateFolder();
 
@@ -116,6 +162,8 @@ private:
     bool AsksBeforeOverwriting() const { return operation_ == kOperateCopy || operation_ == kOperateMove; }
     bool CopiesFolders() const { return operation_ != kOperateCopyToSD && operation_ != kOperateExport; }
     void Ask(const char* name);
+    // A folder copied into itself or below it: the message over the form, waited for.
+    void TellSubFolder();
 
     int operation_ = kOperateNone;
     dvIFileOperatorEventListener* listener_ = nullptr;
@@ -154,4 +202,6 @@ private:
 
     dvZipArchive* archive_ = nullptr;
     int nextItem_ = 0;
+
+    dvFileOperatorQuestion questionBox_{*this};
 };

@@ -1,0 +1,40 @@
+// The file manager: the application's home form, its title bar and the My Files list of the
+// navigator's current folder, listening to the navigator for changes of that list.
+#pragma once
+
+#include "ui/dvFileNavigator.h"
+#include "ui/dvForm.h"
+
+class dvMyFiles;
+
+class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
+public:
+    static constexpr const char* kLayout = "dvFileManager";
+
+    dvFileManager() = default;
+    ~dvFileManager() override;
+
+    // Frees My Files and leaves the navigator's listeners, then the form's own end.
+    void Destroy() override;
+    // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
+    const char* OnOpenMenu() override;
+    int OnMenuClicked(const dvWidget& item) override;
+    // The form's own buttons first; "btn_search" opens the search bar where there is one.
+    int OnWidgetClicked(const dvWidget& widget) override;
+    void OnFileListChanged() override;
+    // A screen the form listened to is gone: the list is read again.
+    void OnViewGroupDismiss(const dvViewGroup& group) override;
+
+    using dvForm::Create;
+    // The form from its layout, the navigator prepared and listened to, My Files on the
+    // content list; 0 when the form has no title bar, else 1.
+    int Create(dvViewGroup* parent);
+    // The create-folder popup of My Files; 0 where folders cannot be made.
+    int CreateFolder();
+    dvMyFiles* GetMyFiles() const { return myFiles_; }
+
+private:
+    dvMyFiles* myFiles_ = nullptr;
+    dvWidget* searchButton_ = nullptr;
+    bool listening_ = false;
+};

@@ -1,0 +1,52 @@
+#include "ui_strings.h"
+
+#include "ui/dvResManager.h"
+#include "ui/dvTextWidget.h"
+#include "ui/dvToast.h"
+#include "ui/dvViewGroup.h"
+#include "wide_text.h"
+
+namespace ui_strings {
+
+const uint16_t* Get(const char* id) { return id != nullptr ? ui_IResource_GetWString(id) : nullptr; }
+
+void Format(tqWString& out, const uint16_t* format, const uint16_t* name)
+{
+    out.Empty();
+    if (format == nullptr) {
+        return;
+    }
+    const int length = ui_text::Length(format);
+    int at = 0;
+    while (at + 1 < length && !(format[at] == u'%' && format[at + 1] == u's')) {
+        ++at;
+    }
+    if (at + 1 >= length) {
+        out = format;
+        return;
+    }
+    out.Assign(format, static_cast<uint32_t>(at));
+    if (name != nullptr) {
+        out += tqWString(name);
+    }
+    out += tqWString(format + at + 2);
+}
+
+void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text)
+{
+    auto* widget = group != nullptr ? dynamic_cast<dvTextWidget*>(group->FindWidgetById(widgetId)) : nullptr;
+    if (widget != nullptr && text != nullptr) {
+        widget->SetText(text);
+    }
+}
+
+void Toast(const uint16_t* text, unsigned char wrap)
+{
+    if (text != nullptr) {
+        dvToast::open(text, wrap, kToastMilliseconds);
+    }
+}
+
+void ToastOf(const char* id, unsigned char wrap) { Toast(Get(id), wrap); }
+
+}  // namespace ui_strings

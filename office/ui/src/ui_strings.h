@@ -1,0 +1,27 @@
+// The pack's texts as the file screens show them: looked up by id, a name put into a
+// format's "%s", shown in a text widget of a group or as a toast. A text the pack lacks
+// leaves the widget as it is and shows no toast.
+#pragma once
+
+#include <cstdint>
+
+#include "common/tqWString.h"
+
+class dvViewGroup;
+
+namespace ui_strings {
+
+constexpr unsigned long kToastMilliseconds = 1000;
+
+// The resource string `id`, or null.
+const uint16_t* Get(const char* id);
+// `format` with its first "%s" replaced by `name` (the format whole when it has none).
+void Format(tqWString& out, const uint16_t* format, const uint16_t* name);
+// The text widget `widgetId` of `group` shows `text`; nothing without either.
+void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text);
+// A toast of `text` for a second; nothing for a null text.
+void Toast(const uint16_t* text, unsigned char wrap);
+// A toast of the resource string `id` for a second.
+void ToastOf(const char* id, unsigned char wrap);
+
+}  // namespace ui_strings
