@@ -769,12 +769,28 @@ RT_FLATTEN void* TqMalloc(int size)
         return nullptr;
     }
     if (HeapPoolRequestRefused()) {
-        if (static_cast<uint32_t>(size) < kLargeThreshold) {
+        if (static_cast<uint32_t>(size) < kLargeThreshold && gQuietRequests == 0) {
             TqTerminate();
         }
         return nullptr;
     }
     return PoolMalloc(HeapPool(), size);
+}
+
+void* TqTryMalloc(int size)
+{
+    ++gQuietRequests;
+    void* block = TqMalloc(size);
+    --gQuietRequests;
+    return block;
+}
+
+void* TqTryRealloc(void* ptr, int size)
+{
+    ++gQuietRequests;
+    void* block = TqRealloc(ptr, size);
+    --gQuietRequests;
+    return block;
 }
 
 void* TqCalloc(int count, int size) { return PoolCalloc(TqMalloc, count, size); }
