@@ -487,21 +487,34 @@ TEST_F(TableFitting, NewCellsFirstLinesStandPlacedWithoutALayout)
 class TableSettling : public TableFitting {
 protected:
     // A table of rows x 2 cells 400 high, each with a few words or many, some rows taller
-    // than their text and some shorter; with `spanning` a cell reaching over two rows.
-    void Build(int rows, bool spanning)
+    // than their text and some shorter; with `spanning` a cell reaching over two rows, and
+    // over three of every four rows below (a run of rows merged in a column, as documents
+    // hold them) when `merged`.
+    void Build(int rows, bool spanning, bool merged = false)
     {
         Renew();
         Table(rows, 2, BRect(1440, 1440, 5440, 1440 + rows * 400));
         if (spanning) {
-            CBCell* tall = Cell(1, 1);
-            CBCell* gone = Cell(2, 1);
-            tall->setBottom(gone->bottom());
-            gone->m_pRow->removeCell(gone);
-            delete gone;
+            Merge(1, 2);
+        }
+        for (int first = 4; merged && first + 2 < rows; first += 4) {
+            Merge(first, 3);
         }
         int n = 0;
         for (CBCell* cell : Queue()) {
             Write(cell, (n++ * 7) % 40);
+        }
+    }
+
+    // The second column's cell of row `first` reaches over `count` rows, theirs gone.
+    void Merge(int first, int count)
+    {
+        CBCell* tall = Cell(first, 1);
+        for (int row = first + 1; row < first + count; ++row) {
+            CBCell* gone = Cell(row, 1);
+            tall->setBottom(gone->bottom());
+            gone->m_pRow->removeCell(gone);
+            delete gone;
         }
     }
 
@@ -547,14 +560,23 @@ protected:
 
 TEST_F(TableSettling, OneSettlingPutsTheCellsWhereFittingEachPutsThem)
 {
-    for (const bool spanning : {false, true}) {
-        SCOPED_TRACE(spanning ? "a cell spans two rows" : "plain rows");
-        Build(12, spanning);
+    const struct {
+        const char* what;
+        bool spanning;
+        bool merged;
+    } cases[] = {
+        {"plain rows", false, false},
+        {"a cell spans two rows", true, false},
+        {"cells merged over three rows of four", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(14, c.spanning, c.merged);
         for (CBCell* cell : Queue()) {
             CTableProc::resizeCellFrame(doc, cell);
         }
         const std::vector<BRect> oneByOne = Rects();
-        Build(12, spanning);
+        Build(14, c.spanning, c.merged);
         SettleAll();
         const std::vector<BRect> settled = Rects();
         ASSERT_EQ(settled.size(), oneByOne.size());
@@ -568,11 +590,17 @@ TEST_F(TableSettling, OneSettlingPutsTheCellsWhereFittingEachPutsThem)
 
 TEST_F(TableSettling, TheRowsBelowMoveOncePerSettling)
 {
-    Build(40, false);
-    const uint64_t forty = SettleAll();
-    Build(80, false);
-    const uint64_t eighty = SettleAll();
-    EXPECT_GT(forty, 0U);
-    // Row by row the moves would grow with the square of the rows: four times as many.
-    EXPECT_LE(eighty, 2 * forty + 8) << forty << " then " << eighty;
+    // Cells merged down over rows make bands of the rows under them: the bands below move
+    // once as well (before, every fit in such a table moved every row below it).
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "cells merged over rows" : "plain rows");
+        Build(40, merged, merged);
+        const uint64_t forty = SettleAll();
+        Build(80, merged, merged);
+        const uint64_t eighty = SettleAll();
+        EXPECT_GT(forty, 0U);
+        // Row by row the moves would grow with the square of the rows: four times as many
+        // (at 40 and 80 rows with merges, 1,500 and 6,477; 184 and 391 now).
+        EXPECT_LE(eighty, 2 * forty + forty / 4) << forty << " then " << eighty;
+    }
 }

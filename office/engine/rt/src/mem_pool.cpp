@@ -348,6 +348,16 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 // Above zero while a request must answer null rather than end the running operation.
 int gQuietRequests = 0;
 
+// A request made quiet: null, never the end of the operation, when it cannot be met.
+template <class Request>
+void* Quietly(Request request)
+{
+    ++gQuietRequests;
+    void* block = request();
+    --gQuietRequests;
+    return block;
+}
+
 // A request and a free are a handful of list steps each, which cost about what calling them
 // does: the steps are inlined into these and into the entry points below.
 RT_FLATTEN void* PoolMalloc(const PoolRing& pool, int size)
@@ -769,12 +779,22 @@ RT_FLATTEN void* TqMalloc(int size)
         return nullptr;
     }
     if (HeapPoolRequestRefused()) {
-        if (static_cast<uint32_t>(size) < kLargeThreshold) {
+        if (static_cast<uint32_t>(size) < kLargeThreshold && gQuietRequests == 0) {
             TqTerminate();
         }
         return nullptr;
     }
     return PoolMalloc(HeapPool(), size);
+}
+
+void* TqTryMalloc(int size)
+{
+    return Quietly([&] { return TqMalloc(size); });
+}
+
+void* TqTryRealloc(void* ptr, int size)
+{
+    return Quietly([&] { return TqRealloc(ptr, size); });
 }
 
 void* TqCalloc(int count, int size) { return PoolCalloc(TqMalloc, count, size); }
@@ -814,18 +834,12 @@ void* TqSysMalloc(int size)
 
 void* TqSysTryMalloc(int size)
 {
-    ++gQuietRequests;
-    void* block = TqSysMalloc(size);
-    --gQuietRequests;
-    return block;
+    return Quietly([&] { return TqSysMalloc(size); });
 }
 
 void* TqSysTryRealloc(void* ptr, int size)
 {
-    ++gQuietRequests;
-    void* block = TqSysRealloc(ptr, size);
-    --gQuietRequests;
-    return block;
+    return Quietly([&] { return TqSysRealloc(ptr, size); });
 }
 
 void* TqSysCalloc(int count, int size) { return PoolCalloc(TqSysMalloc, count, size); }

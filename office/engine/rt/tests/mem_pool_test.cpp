@@ -585,6 +585,34 @@ TEST_F(MemPool, ReallocKeepsContentsAndThePointerWhereItCan)
     TqFree(fence);
 }
 
+// The quiet requests a C library's hooks make (expat's) give null where a plain one would
+// end the operation, small or large, new or grown, and then leave the pool whole.
+TEST_F(MemPool, AQuietRequestThatCannotBeMetGivesNullAndGoesOn)
+{
+    void* small = TqMalloc(64);
+    Fill(small, 64, 3);
+    std::vector<void*> held = SpendEverything();
+    EXPECT_EQ(TqTryMalloc(10239), nullptr);
+    EXPECT_EQ(TqTryMalloc(10240), nullptr);
+    EXPECT_EQ(TqTryRealloc(small, 10000), nullptr);
+    EXPECT_EQ(TqTryRealloc(nullptr, 10239), nullptr);
+    EXPECT_TRUE(Holds(small, 64, 3));
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+    EXPECT_EQ(PoolProblems(), "");
+    // Quiet no longer, a small request ends the operation again.
+    EXPECT_EQ(FennikEscapePoint(-1,
+                                [] {
+                                    TqMalloc(10239);
+                                    return 1;
+                                }),
+              -1);
+    held.push_back(small);
+    for (void* p : held) {
+        TqFree(p);
+    }
+}
+
 TEST_F(MemPool, AReallocThatCannotBeMetKeepsTheOldBlock)
 {
     void* large = TqMalloc(20000);

@@ -2,10 +2,8 @@
 // each column of each page holds is the same read page by page as the viewer reads it, laid
 // out whole, and laid out again.
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include "docx_fixture.h"
@@ -164,23 +162,13 @@ protected:
     }
 };
 
-// Seeds whose columns still move: read page by page, the region a continuous section's
-// columns take on the last page of the section stands another height (seed 4: an empty
-// paragraph in the first column or the second), and a table cut across two columns comes to
-// them otherwise (seed 11).
-constexpr size_t kColumnsStillMoving[] = {4, 11};
-
 TEST_F(DocxColumnRegions, TablesInContinuousColumnsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
-    for (size_t seed : case_sample::Sample(sweep, 30, 6, {2, 11, 14, 19}).cases()) {
+    for (size_t seed : case_sample::Sample(sweep, 30, 6, {2, 4, 11, 14, 19}).cases()) {
         SCOPED_TRACE(seed);
         const std::string path = MakeDocx("regions.docx", SweepDocument(static_cast<int>(seed)));
-        const std::string moved = ColumnsMovedBetweenLayouts(path);
-        if (std::find(std::begin(kColumnsStillMoving), std::end(kColumnsStillMoving), seed) ==
-            std::end(kColumnsStillMoving)) {
-            EXPECT_EQ(moved, "");
-        }
+        EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
         // A region ended below its last line's spacing after, which may pass the foot, and a
         // continuous section after it opened its region there, below the foot or with its top
         // below its bottom (seeds 2, 9, 11, 22, 24 and 26; seed 11's page 5: 1440 to 14608

@@ -1473,6 +1473,58 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
 // Tables nested past eight are read into the cell that holds them: twelve levels make eight
 // tables, the innermost text kept (the glue refuses nesting past its contexts). Without the
 // bound twelve tables were made.
+// Content controls and tables nested past the XML reader's first 64 levels open with their
+// text (the tables past the eighth read into its cell); refused as malformed before.
+TEST_F(DocxOpen, DeepNestingOpensWithItsText)
+{
+    const std::string deep = "<w:p><w:r><w:t>deep</w:t></w:r></w:p>";
+    auto around = [](int n, const std::string& open, const std::string& inside, const std::string& close) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += open;
+        }
+        out += inside;
+        for (int i = 0; i < n; ++i) {
+            out += close;
+        }
+        return out;
+    };
+    const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w='4000'/></w:tblGrid><w:tr><w:tc>";
+    const struct {
+        const char* what;
+        std::string body;
+        int tables;
+    } rows[] = {
+        {"content controls 60 deep", around(60, "<w:sdt><w:sdtContent>", deep, "</w:sdtContent></w:sdt>"), 0},
+        {"content controls 1,000 deep", around(1000, "<w:sdt><w:sdtContent>", deep, "</w:sdtContent></w:sdt>"), 0},
+        {"tables 20 deep", around(20, table, deep, "</w:tc></w:tr></w:tbl>") + "<w:p/>", 8},
+        {"tables in content controls",
+         around(30, "<w:sdt><w:sdtContent>" + table, deep, "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>") + "<w:p/>",
+         8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(Open(MakeRawDocx("deep.docx", "<w:p><w:r><w:t>before</w:t></w:r></w:p>" + row.body +
+                                                    "<w:p><w:r><w:t>after</w:t></w:r></w:p>"),
+                       INT_MAX),
+                  1);
+        LayOutWhatIsLeft();
+        int tables = 0;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            tables += frame->m_nType == CFrame::kTable ? 1 : 0;
+        }
+        EXPECT_EQ(tables, row.tables);
+        std::vector<std::string> texts;
+        for (const auto& paragraph : ParagraphChars()) {
+            const std::string text = wordproc_testing::Utf8(TextOf(paragraph));
+            if (!text.empty()) {
+                texts.push_back(text);
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"before", "deep", "after"}));
+    }
+}
+
 TEST_F(DocxOpen, TablesNestedPastEightAreReadIntoTheEighthsCell)
 {
     std::string open, close;

@@ -12,6 +12,7 @@
 #include "ooxml/theme.h"
 #include "ooxml_fixture.h"
 #include "opc/fennik_package.h"
+#include "opc/xml_glue.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -65,7 +66,8 @@ TEST_F(ThemeHostileTest, NestingPastTheStackIsRefused)
         int result;
     };
     // The theme, its elements, the format scheme, the list and the style take five levels.
-    for (const Row row : {Row{50, 1}, Row{58, 1}, Row{60, 0}, Row{10000, 0}}) {
+    constexpr int kDeepest = kTqXmlStackDepth - 5;
+    for (const Row row : {Row{50, 1}, Row{kDeepest, 1}, Row{kDeepest + 1, 0}, Row{10000, 0}}) {
         std::string nested;
         for (int i = 0; i < row.depth; ++i) {
             nested += i % 2 == 0 ? "<a:alphaMod>" : "<a:effectLst>";

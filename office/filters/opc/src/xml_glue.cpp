@@ -1,5 +1,6 @@
 #include "opc/xml_glue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int kInputBlock = 10240;
-// The heap pool answers requests this large with null rather than ending the operation,
-// which must never unwind through expat.
-constexpr size_t kUnwindFreeRequest = 10240;
 constexpr uint64_t kDeflateRatio = 1032;
 constexpr uint64_t kSmallEntry = 1024;
 
@@ -30,13 +28,14 @@ void* Granted(void* block)
     return block;
 }
 
-int PoolRequest(size_t size) { return static_cast<int>(size < kUnwindFreeRequest ? kUnwindFreeRequest : size); }
-
-void* ExpatMalloc(size_t size) { return Granted(size > INT32_MAX ? nullptr : TqMalloc(PoolRequest(size))); }
+// The pool's quiet requests answer null rather than end the operation, which must never
+// unwind through expat. (Rounding every request up to the size the pool answers with null
+// made each open element cost 20 KB: 2,000 levels spent the engine's memory.)
+void* ExpatMalloc(size_t size) { return Granted(size > INT32_MAX ? nullptr : TqTryMalloc(static_cast<int>(size))); }
 
 void* ExpatRealloc(void* block, size_t size)
 {
-    return Granted(size > INT32_MAX ? nullptr : TqRealloc(block, PoolRequest(size)));
+    return Granted(size > INT32_MAX ? nullptr : TqTryRealloc(block, static_cast<int>(size)));
 }
 
 // Outside expat's frames: a refusal met inside them is reported as the pool reports its own
@@ -90,6 +89,29 @@ bool TextRoom(TQ_XML_Parser_User_Data* data, uint32_t more)
     return true;
 }
 
+// Room for one level more than `depth` in the stack; false past the deepest nesting read or
+// when the pool refuses.
+bool StackRoom(TQ_XML_Parser_User_Data* data, int32_t depth)
+{
+    if (depth < data->stackCapacity) {
+        return true;
+    }
+    if (depth >= kTqXmlStackDepth) {
+        return false;
+    }
+    constexpr int32_t kFirstLevels = 64;
+    const int32_t capacity = std::min(kTqXmlStackDepth, std::max(kFirstLevels, data->stackCapacity * 2));
+    void* grown = ExpatRealloc(data->stack, sizeof(TQ_XML_Parser_Callback_Info) * static_cast<size_t>(capacity));
+    if (grown == nullptr) {
+        return false;
+    }
+    data->stack = static_cast<TQ_XML_Parser_Callback_Info*>(grown);
+    std::memset(data->stack + data->stackCapacity, 0,
+                sizeof(TQ_XML_Parser_Callback_Info) * static_cast<size_t>(capacity - data->stackCapacity));
+    data->stackCapacity = capacity;
+    return true;
+}
+
 void InstallHandlers(XML_Parser parser);
 
 void StartBody(void* userData, const XML_Char* name, const XML_Char** attributes)
@@ -98,7 +120,7 @@ void StartBody(void* userData, const XML_Char* name, const XML_Char** attributes
     if (data->refused != 0) {
         return;
     }
-    if (data->depth >= kTqXmlStackDepth) {
+    if (!StackRoom(data, data->depth)) {
         Refuse(data);
         return;
     }
@@ -236,6 +258,7 @@ void Finalize_XmlParser(TQ_XML_Parser_User_Data* userData)
         XML_ParserFree(userData->parser);
     }
     ExpatFree(userData->text);
+    ExpatFree(userData->stack);
     std::memset(userData, 0, sizeof(*userData));
 }
 
@@ -243,6 +266,7 @@ void TQ_XML_InitUserData(TQ_XML_Parser_User_Data* userData, const tagCallbackPar
 {
     if (param == nullptr) {
         ExpatFree(userData->text);
+        ExpatFree(userData->stack);
         delete static_cast<std::exception_ptr*>(userData->pendingError);
         std::memset(userData, 0, sizeof(*userData));
         return;
@@ -250,7 +274,11 @@ void TQ_XML_InitUserData(TQ_XML_Parser_User_Data* userData, const tagCallbackPar
     userData->depth = 0;
     userData->refused = 0;
     ClearText(userData);
-    std::memset(userData->stack, 0, sizeof(userData->stack));
+    if (!StackRoom(userData, 0)) {
+        userData->refused = 1;  // no memory for the first level: nothing is delivered
+        return;
+    }
+    std::memset(userData->stack, 0, sizeof(TQ_XML_Parser_Callback_Info) * static_cast<size_t>(userData->stackCapacity));
     userData->stack[0].handler = param->importer;
     userData->stack[0].word1 = param->word1;
     userData->stack[0].word2 = param->word2;

@@ -73,6 +73,23 @@ TEST_F(XmlGlueTest, ChildrenHandedToAnotherImporterGoThere)
     EXPECT_EQ(h.handlerAtEnd, &h.other);
 }
 
+// The stack grows under a handed-over context: the levels past its first 64 still go to the
+// importer their ancestor named, and the ancestor's end to the one that saw its start.
+TEST_F(XmlGlueTest, AHandedOverContextHoldsPastTheFirstLevels)
+{
+    std::string open, close;
+    for (int i = 0; i < 200; ++i) {
+        open += "<d>";
+        close += "</d>";
+    }
+    Handing h;
+    ASSERT_EQ(ParseText("<r><hand>" + open + "x" + close + "tail</hand></r>", &h), 1);
+    EXPECT_EQ(h.events, (Events{"start r", "start hand", "end hand tail"}));
+    ASSERT_EQ(h.other.events.size(), 201u);
+    EXPECT_EQ(h.other.events.back(), "end d x");
+    EXPECT_EQ(h.handlerAtEnd, &h.other);
+}
+
 TEST_F(XmlGlueTest, TextsAreKeptWholeHoweverLong)
 {
     for (size_t n : {size_t{5121}, size_t{6000}, size_t{20000}, size_t{300000}}) {
@@ -101,13 +118,13 @@ TEST_F(XmlGlueTest, HostilePartsAreRefused)
          "<!DOCTYPE r [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;'>]><r>&b;&b;&b;</r>"},
         {"an external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><r>&e;</r>"},
         {"100,000 nested elements", deep},
-        {"65 nested elements",
+        {"one level past the deepest",
          [] {
              std::string s;
-             for (int i = 0; i < 65; ++i) {
+             for (int i = 0; i <= kTqXmlStackDepth; ++i) {
                  s += "<d>";
              }
-             for (int i = 0; i < 65; ++i) {
+             for (int i = 0; i <= kTqXmlStackDepth; ++i) {
                  s += "</d>";
              }
              return s;
@@ -121,13 +138,14 @@ TEST_F(XmlGlueTest, HostilePartsAreRefused)
             EXPECT_EQ(e.find("root:"), std::string::npos) << row.what;
         }
     }
-    // 64 levels are the stack's and are read.
+    // The deepest levels are read, past the 64 the stack starts with (each level's context
+    // kept as the stack grows: the text reaches the handler of its own level).
     std::string s;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < kTqXmlStackDepth; ++i) {
         s += "<d>";
     }
     s += "x";
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < kTqXmlStackDepth; ++i) {
         s += "</d>";
     }
     Recorder r;

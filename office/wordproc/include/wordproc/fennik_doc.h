@@ -373,6 +373,8 @@ public:
     int32_t arrangeCounter = 0;
     // Keep-rule walks started inside the keep rules' own layout, now running.
     int32_t nestedKeepWalks = 0;
+    // The line the keep rules' layout stops before, while a pass applies them ahead of it.
+    const CLine* keepWalkBound = nullptr;
     // The measures of the pass running, its formatters' to share (wordproc/line_measures.h).
     CLineMeasures* keptMeasures = nullptr;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.

@@ -11,6 +11,7 @@
 #include "wordproc/line_measures.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
+#include "wordproc/section_info.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 
@@ -297,6 +298,34 @@ bool HeadsAFrameLaidOutAfter(const CLine* line, const CFrame* lastFrame)
            next->getStatus(CLine::kPositionsValid) != 0;
 }
 
+// A line whose continuous section is yet to open a region below the text before it: that
+// region takes the height of the text as the keep rules leave it.
+bool ClosesARegion(const CLine* line)
+{
+    const CSectionInfomation* s = line->m_pSection;
+    return s != nullptr && s->startKind == CSectionInfomation::kContinuous &&
+           (line->m_flags2 & CLine::kSectionApplied) == 0 && line->getPrev() != nullptr;
+}
+
+// The keep rules applied to the lines from `first` to the one before `bound`, the lines they
+// move laid out again up to `bound`; the line the pass goes on from (`bound`, or the line
+// standing in its place should that layout free it).
+CLine* ApplyKeepRulesBefore(FennikDoc* doc, CLine* first, CLine* bound, int pageLimit)
+{
+    struct Bound {
+        FennikDoc* doc;
+        const CLine* was;
+        ~Bound() { doc->keepWalkBound = was; }
+    } restore{doc, doc->keepWalkBound};
+    doc->keepWalkBound = bound;
+    const CLineWatch held(bound);
+    CLine* kept = CTextProc::protectWidowLine(doc, first, bound->getPrev(), pageLimit);
+    if (!held.gone()) {
+        return bound;
+    }
+    return held.line() != nullptr ? held.line() : kept != nullptr ? kept->getNext() : nullptr;
+}
+
 CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipClean, int pageLimit, int noSection)
 {
     if (doc == nullptr || first == nullptr || first->getFrame() == nullptr || first->getPage() == nullptr) {
@@ -355,6 +384,19 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         int r = CTextProc::kSkipped;
         if (!skipping || line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
             skipping = false;
+            // Applied only as a pass ends, the keep rules would move lines into or out of the
+            // region after its height was taken: a pass that ends before the section (reading
+            // page by page) and one that runs on through it would give the region two heights.
+            // The lines they move are laid out again up to the section's line, which the pass
+            // then lays out as it comes.
+            if (keeping && unkept != line && ClosesARegion(line)) {
+                CLine* from = ApplyKeepRulesBefore(doc, unkept, line, pageLimit);
+                unkept = from;
+                if (from != line) {
+                    line = from;
+                    continue;
+                }
+            }
             // Lines below a changed one are arranged again until one ends as it ended before.
             r = CTextProc::arrangeOneLine(doc, line, 1, 1, noSection);
         }
@@ -530,7 +572,7 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
     CLine* unkept = line;
     for (CLine* l = doc != nullptr ? line : nullptr; l != nullptr && l->getCharNum() != 0; l = l->getNext()) {
         const CPage* page = l->getPage();
-        if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
+        if ((pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) || l == doc->keepWalkBound) {
             break;
         }
         // Unchanged lines (result 3) are broken again rather than shifted: the same layout.

@@ -48,11 +48,10 @@ CBCell* EnclosingCell(CBTable* table)
 
 // The cells reaching across the line at `y` from a row above it, but `cell`: a line moved
 // down stretches them with it.
-std::vector<CBCell*> CellsSpanning(const CBTable& table, const CBCell* cell, int32_t y)
+std::vector<CBCell*> CellsSpanning(const CCellList* first, const CCellList* end, const CBCell* cell, int32_t y)
 {
     std::vector<CBCell*> spanning;
-    for (const CCellList* row = table.getFirstCellList(); row != nullptr && row->getMostTopPos() < y;
-         row = row->getNext()) {
+    for (const CCellList* row = first; row != end && row->getMostTopPos() < y; row = row->getNext()) {
         for (CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
             const CFrame* frame = other->m_pFrame;
             if (other != cell && frame != nullptr && frame->m_rcFrame.top < y && frame->m_rcFrame.bottom > y) {
@@ -100,10 +99,12 @@ int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
         distance = needed - current;
     }
     if (distance != 0 || spare > 0) {
-        // In a table of plain bands no cell reaches across a line.
+        // In a table of bands a cell reaches across a line only inside its band; in a plain
+        // row none does.
         std::vector<CBCell*> stretched;
-        if (distance > 0 && expander.m_pShifts == nullptr) {
-            stretched = CellsSpanning(*table, cell, frame->m_rcFrame.bottom);
+        if (distance > 0 && !expander.inPlainRow()) {
+            stretched =
+                CellsSpanning(expander.firstRowReached(), expander.endRowReached(), cell, frame->m_rcFrame.bottom);
         }
         const int changed = expander.resetYPosition(frame->m_rcFrame.bottom, distance, false, 0, spare);
         if (expander.m_bShortOfMemory) {

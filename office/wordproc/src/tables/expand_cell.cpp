@@ -84,6 +84,21 @@ int CExpandCell::setCellUnit()
     return 0;
 }
 
+CCellList* CExpandCell::firstRowReached() const
+{
+    if (m_pShifts != nullptr && m_nRow >= 0) {
+        return m_pShifts->band(m_nRow).first;
+    }
+    return m_pTable != nullptr ? m_pTable->getFirstCellList() : nullptr;
+}
+
+CCellList* CExpandCell::endRowReached() const
+{
+    return m_pShifts != nullptr && m_nRow >= 0 ? m_pShifts->band(m_nRow).end : nullptr;
+}
+
+bool CExpandCell::inPlainRow() const { return m_pShifts != nullptr && m_nRow >= 0 && m_pShifts->isPlainRow(m_nRow); }
+
 int32_t CExpandCell::getInflateRowsHeight()
 {
     if (m_pCellFrame == nullptr || m_pTableFrame == nullptr) {
@@ -129,9 +144,9 @@ int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& s
     const int32_t top = m_pCellFrame->m_rcFrame.top;
     const int32_t bottom = m_pCellFrame->m_rcFrame.bottom;
     int32_t own = freeRoomOf(m_pCell, respectSetHeights);
-    // In a table of plain bands only the cell's own row meets or spans its bottom line.
-    const CCellList* firstRow = m_pShifts != nullptr ? m_pCell->m_pRow : m_pTable->getFirstCellList();
-    const CCellList* endRow = m_pShifts != nullptr ? m_pCell->m_pRow->getNext() : nullptr;
+    // In a table of bands only the rows of the cell's own band meet or span its bottom line.
+    const CCellList* firstRow = firstRowReached();
+    const CCellList* endRow = endRowReached();
     const CCellList* lastInnerRow = nullptr;
     for (const CCellList* row = firstRow; row != endRow; row = row->getNext()) {
         const int32_t rowTop = row->getMostTopPos();
@@ -220,9 +235,8 @@ int CExpandCell::gatherPostChangeCells(int32_t y)
     if (m_pTable == nullptr) {
         return 0;
     }
-    // In a table of plain bands the cells on the line stand in the cell's row and the next.
-    CCellList* firstRow = m_pShifts != nullptr && m_pCell != nullptr ? m_pCell->m_pRow : m_pTable->getFirstCellList();
-    for (CCellList* row = firstRow; row != nullptr; row = row->getNext()) {
+    // In a table of bands the cells on the line stand in the cell's band and the next.
+    for (CCellList* row = firstRowReached(); row != nullptr; row = row->getNext()) {
         FennikThreadYield(Tqcontext);
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             FennikThreadYield(Tqcontext);
@@ -289,12 +303,14 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     if (m_pTable == nullptr || m_pCellFrame == nullptr) {
         return 0;
     }
-    if (m_pShifts != nullptr && m_nRow >= 0) {
+    const bool banded = m_pShifts != nullptr && m_nRow >= 0;
+    if (inPlainRow()) {
         return changeBandHeight(distance, setHeights, requested);
     }
     CFrameSet growing;
     CFrameSet moving;
-    if (m_pTable->setFrameSetChangePos(&growing, &moving, m_pCellFrame->m_rcFrame.bottom) == 0) {
+    if (m_pTable->setFrameSetChangePos(&growing, &moving, m_pCellFrame->m_rcFrame.bottom, firstRowReached(),
+                                       endRowReached()) == 0) {
         m_bShortOfMemory = true;
         return 0;
     }
@@ -311,6 +327,9 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     }
     growing.removeAll(0);
     moving.removeAll(0);
+    if (banded) {
+        m_pShifts->shiftRowsBelow(m_nRow, distance);
+    }
     updateTableBottom();
     return 1;
 }

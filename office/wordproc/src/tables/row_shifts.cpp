@@ -1,6 +1,8 @@
 // The rows below a fitted row moved once per settling: see row_shifts.h.
 #include "wordproc/tables/row_shifts.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "wordproc/fennik_doc.h"
@@ -11,23 +13,26 @@
 
 namespace {
 
-// Whether every cell of the row has a frame and all of them span the same band, below `above`.
-bool IsPlainBand(const CCellList* row, int32_t above, int32_t& top, int32_t& bottom)
+// The lines the row's own cells stand between, all of them framed and below `above`; false
+// when one is not.
+bool RowSpan(const CCellList* row, int32_t above, int32_t& top, int32_t& bottom, CFrame*& deepest)
 {
     const CBCell* first = row->getFirstCell();
-    if (first == nullptr || first->m_pFrame == nullptr) {
+    if (first == nullptr) {
         return false;
     }
-    top = first->m_pFrame->m_rcFrame.top;
-    bottom = first->m_pFrame->m_rcFrame.bottom;
-    if (bottom <= top || top < above) {
-        return false;
-    }
+    top = INT32_MAX;
+    bottom = INT32_MIN;
     for (const CBCell* cell = first; cell != nullptr; cell = cell->m_pNext) {
-        const CFrame* frame = cell->m_pFrame;
-        if (frame == nullptr || cell->m_pRow != row || frame->m_rcFrame.top != top ||
-            frame->m_rcFrame.bottom != bottom) {
+        CFrame* frame = cell->m_pFrame;
+        if (frame == nullptr || cell->m_pRow != row || frame->m_rcFrame.bottom <= frame->m_rcFrame.top ||
+            frame->m_rcFrame.top < above) {
             return false;
+        }
+        top = std::min(top, frame->m_rcFrame.top);
+        if (frame->m_rcFrame.bottom > bottom) {
+            bottom = frame->m_rcFrame.bottom;
+            deepest = frame;
         }
     }
     return true;
@@ -40,33 +45,47 @@ std::unique_ptr<CRowShifts> CRowShifts::forTable(FennikDoc* doc, CBTable* table)
     if (doc == nullptr || table == nullptr) {
         return nullptr;
     }
-    std::vector<CCellList*> rows;
+    // A band ends where no cell of it reaches below the next row's top; no row reaches above
+    // the bands before its own.
+    std::vector<Band> bands;
+    int32_t reach = INT32_MIN;
     int32_t above = INT32_MIN;
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         int32_t top = 0;
         int32_t bottom = 0;
-        if (!IsPlainBand(row, above, top, bottom)) {
+        CFrame* deepest = nullptr;
+        if (!RowSpan(row, above, top, bottom, deepest)) {
             return nullptr;
         }
-        above = bottom;
-        rows.push_back(row);
+        if (bands.empty() || top >= reach) {
+            if (!bands.empty()) {
+                bands.back().end = row;
+                above = reach;
+            }
+            bands.push_back(Band{row, nullptr, deepest});
+            reach = bottom;
+        } else if (bottom > reach) {
+            bands.back().bottom = deepest;
+            reach = bottom;
+        }
     }
-    if (rows.size() < 2) {
+    if (bands.size() < 2) {
         return nullptr;
     }
-    return std::make_unique<CRowShifts>(doc, table, std::move(rows));
+    return std::make_unique<CRowShifts>(doc, table, std::move(bands));
 }
 
-CRowShifts::CRowShifts(FennikDoc* doc, CBTable* table, std::vector<CCellList*> rows)
+CRowShifts::CRowShifts(FennikDoc* doc, CBTable* table, std::vector<Band> bands)
     : m_pDoc(doc),
       m_pTable(table),
-      m_rows(std::move(rows)),
-      m_joined(m_rows.size()),
-      m_firstMoving(static_cast<int>(m_rows.size()))
+      m_bands(std::move(bands)),
+      m_joined(m_bands.size()),
+      m_firstMoving(static_cast<int>(m_bands.size()))
 {
-    m_index.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_index.emplace(m_rows[i], static_cast<int>(i));
+    for (size_t i = 0; i < m_bands.size(); ++i) {
+        for (CCellList* row = m_bands[i].first; row != m_bands[i].end; row = row->getNext()) {
+            m_index.emplace(row, static_cast<int>(i));
+        }
     }
 }
 
@@ -78,53 +97,71 @@ int CRowShifts::indexOf(const CCellList* row) const
     return found != m_index.end() ? found->second : -1;
 }
 
-void CRowShifts::place(int row, bool layOut)
+bool CRowShifts::isPlainRow(int index) const
 {
-    Joined& joined = m_joined[static_cast<size_t>(row)];
+    const Band& b = band(index);
+    if (b.first->getNext() != b.end) {
+        return false;
+    }
+    const BRect& line = b.bottom->m_rcFrame;
+    for (const CBCell* cell = b.first->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        if (cell->m_pFrame->m_rcFrame.top != line.top || cell->m_pFrame->m_rcFrame.bottom != line.bottom) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRowShifts::place(int index, bool layOut)
+{
+    Joined& joined = m_joined[static_cast<size_t>(index)];
     if (joined.shifts == m_shifts) {
         return;
     }
     const auto owed = static_cast<int32_t>(m_total - joined.total);
     joined = Joined{m_total, m_shifts};
-    for (CBCell* cell = m_rows[static_cast<size_t>(row)]->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-        CFrame* frame = cell->m_pFrame;
-        frame->m_rcFrame.top += owed;
-        frame->m_rcFrame.bottom += owed;
-        ++m_pDoc->tableEngine.movedRowFrames;
-        if (layOut) {
-            CExpandCell::arrangeFrameOf(m_pDoc, frame, owed);
-        } else {
-            CExpandCell::translateContents(m_pDoc, frame, owed);
+    const Band& b = band(index);
+    for (CCellList* row = b.first; row != b.end; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            CFrame* frame = cell->m_pFrame;
+            frame->m_rcFrame.top += owed;
+            frame->m_rcFrame.bottom += owed;
+            ++m_pDoc->tableEngine.movedRowFrames;
+            if (layOut) {
+                CExpandCell::arrangeFrameOf(m_pDoc, frame, owed);
+            } else {
+                CExpandCell::translateContents(m_pDoc, frame, owed);
+            }
         }
     }
 }
 
-void CRowShifts::prepareFit(int row)
+void CRowShifts::prepareFit(int index)
 {
-    const int rows = static_cast<int>(m_rows.size());
-    if (row < 0 || row >= rows) {
+    const int count = static_cast<int>(m_bands.size());
+    if (index < 0 || index >= count) {
         return;
     }
-    if (row >= m_firstMoving) {
-        // Rows above the fitted one and the fitted one itself stop moving with its shifts.
-        for (int i = m_firstMoving; i <= row; ++i) {
+    if (index >= m_firstMoving) {
+        // Bands above the fitted one and the fitted one itself stop moving with its shifts.
+        for (int i = m_firstMoving; i <= index; ++i) {
             place(i, true);
         }
     } else {
-        for (int i = row + 1; i < m_firstMoving; ++i) {
+        for (int i = index + 1; i < m_firstMoving; ++i) {
             m_joined[static_cast<size_t>(i)] = Joined{m_total, m_shifts};
         }
     }
-    m_firstMoving = row + 1;
-    if (row + 1 < rows) {
-        place(row + 1, true);
+    m_firstMoving = index + 1;
+    if (index + 1 < count) {
+        place(index + 1, true);
     }
 }
 
-void CRowShifts::shiftRowsBelow(int row, int32_t distance)
+void CRowShifts::shiftRowsBelow(int index, int32_t distance)
 {
-    if (m_firstMoving != row + 1) {
-        prepareFit(row);
+    if (m_firstMoving != index + 1) {
+        prepareFit(index);
     }
     m_total += distance;
     ++m_shifts;
@@ -132,8 +169,8 @@ void CRowShifts::shiftRowsBelow(int row, int32_t distance)
 
 int32_t CRowShifts::lastRowBottom() const
 {
-    const size_t last = m_rows.size() - 1;
-    const int32_t bottom = m_rows[last]->getFirstCell()->m_pFrame->m_rcFrame.bottom;
+    const size_t last = m_bands.size() - 1;
+    const int32_t bottom = m_bands[last].bottom->m_rcFrame.bottom;
     if (static_cast<int>(last) < m_firstMoving || m_joined[last].shifts == m_shifts) {
         return bottom;
     }
@@ -142,10 +179,10 @@ int32_t CRowShifts::lastRowBottom() const
 
 void CRowShifts::settle(bool layOut)
 {
-    for (int i = m_firstMoving; i < static_cast<int>(m_rows.size()); ++i) {
+    for (int i = m_firstMoving; i < static_cast<int>(m_bands.size()); ++i) {
         place(i, layOut);
     }
-    m_firstMoving = static_cast<int>(m_rows.size());
+    m_firstMoving = static_cast<int>(m_bands.size());
 }
 
 CRowShiftScope::CRowShiftScope(FennikDoc* doc)

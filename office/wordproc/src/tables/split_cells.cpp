@@ -66,12 +66,13 @@ int CBTable::mergeSplitCellsOfOneTable(FennikDoc* doc)
     return joined;
 }
 
-int CBTable::setFrameSetChangePos(CFrameSet* upper, CFrameSet* lower, int32_t y) const
+int CBTable::setFrameSetChangePos(CFrameSet* upper, CFrameSet* lower, int32_t y, const CCellList* first,
+                                  const CCellList* end) const
 {
     if (upper == nullptr || lower == nullptr) {
         return 0;
     }
-    for (const CCellList* row = m_pFirstRow; row != nullptr; row = row->getNext()) {
+    for (const CCellList* row = first != nullptr ? first : m_pFirstRow; row != end; row = row->getNext()) {
         FennikThreadYield(Tqcontext);
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             FennikThreadYield(Tqcontext);

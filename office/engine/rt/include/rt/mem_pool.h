@@ -11,6 +11,10 @@ void* TqMalloc(int size);
 void* TqCalloc(int count, int size);
 void* TqRealloc(void* ptr, int size);
 void TqFree(void* ptr);
+// As TqMalloc and TqRealloc, but a request that cannot be met gives null and never ends the
+// running operation: for hooks handed to a C library, which must not be unwound.
+void* TqTryMalloc(int size);
+void* TqTryRealloc(void* ptr, int size);
 
 // Font pool: the same rules over its own ring.
 void* TqSysMalloc(int size);

@@ -34,7 +34,10 @@ struct TQ_XML_Element_Data {
 
 constexpr uint8_t kTqXmlSkip = 1;     // the element's descendants and its end are not delivered
 constexpr uint8_t kTqXmlWantEnd = 2;  // the end call comes even without text
-constexpr int kTqXmlStackDepth = 64;
+// The deepest nesting a part is read to, past which it is refused: content controls and tables
+// nest hundreds of levels in documents that open; 100,000 levels of a hostile part would hold
+// megabytes of context. The stack grows with the part's nesting, 64 levels at first.
+constexpr int kTqXmlStackDepth = 4096;
 
 // What a handler receives, and one entry of the context stack.
 struct TQ_XML_Parser_Callback_Info {
@@ -56,11 +59,13 @@ struct TQ_XML_Parser_User_Data {
     char* text;  // the text since the last tag, NUL-terminated; grows as it needs
     uint32_t textLength;
     uint32_t textCapacity;
-    uint8_t refused;  // a DOCTYPE, nesting past the stack or no memory for a text
+    uint8_t refused;  // a DOCTYPE, nesting past the deepest or no memory for a text or a level
     // An engine error a handler raised, held while expat's frames unwind and raised again
     // outside them (a std::exception_ptr of its own); null when none.
     void* pendingError;
-    TQ_XML_Parser_Callback_Info stack[kTqXmlStackDepth];
+    // The contexts of the open elements, the importer's first (pool memory, owned).
+    TQ_XML_Parser_Callback_Info* stack;
+    int32_t stackCapacity;
 };
 
 class TqCallbackBase {

@@ -49,19 +49,26 @@ public:
     // The gathered cells meeting on the line move it by `distance` among themselves.
     int changeCellSameYPosition(int32_t distance);
     int resetYPosition(int32_t y, int32_t distance, bool setHeights, int32_t requested, int32_t sameBottom);
+    // The rows a change of the cell's height reaches: in a table of bands those of its band
+    // (the end null for the last), else every row.
+    CCellList* firstRowReached() const;
+    CCellList* endRowReached() const;
+    // Whether its band is one plain row, where no cell reaches across a line.
+    bool inPlainRow() const;
 
     FennikDoc* m_pDoc = nullptr;
     CFrame* m_pTableFrame = nullptr;
     CFrame* m_pCellFrame = nullptr;
     CBTable* m_pTable = nullptr;
     CBCell* m_pCell = nullptr;
+    // The cell's row index, in a table of bands its band's.
     int m_nRow = -1;
     int m_nCol = -1;
     std::vector<CBCell*> m_endingCells;
     std::vector<CBCell*> m_startingCells;
     // A step could not get the memory it needs: nothing moved, the cell is still to be fitted.
     bool m_bShortOfMemory = false;
-    // The settling's row shifts when the table is one of plain bands, else null: the rows
+    // The settling's row shifts when the table's rows fall into bands, else null: the bands
     // below then move once when the settling ends.
     CRowShifts* m_pShifts = nullptr;
 

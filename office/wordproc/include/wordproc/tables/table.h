@@ -206,8 +206,9 @@ public:
     int mergeSplitCellsOfOneTable(FennikDoc* doc);
     // The cell frames for a vertical move at y: those reaching y to `upper`, those below to
     // `lower`; yields to the other fibers at every row and cell. 0 when a set is missing or
-    // memory is short.
-    int setFrameSetChangePos(CFrameSet* upper, CFrameSet* lower, int32_t y) const;
+    // memory is short. Of the rows from `first` (null: the first) to `end` (null: the last).
+    int setFrameSetChangePos(CFrameSet* upper, CFrameSet* lower, int32_t y, const CCellList* first = nullptr,
+                             const CCellList* end = nullptr) const;
 
     CCellList* m_pFirstRow = nullptr;
     CFrame* m_pFrame = nullptr;
