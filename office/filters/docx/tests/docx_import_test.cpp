@@ -1961,3 +1961,70 @@ TEST_F(DocxOpen, ColumnsOfTheirOwnWidthsStayInsideThePage)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// The words of each body page laid out whole, sorted, a line a page ("-" for none), as
+// LibreOfficePageWords gives them.
+std::string BodyWordsByPage(FennikDoc* doc)
+{
+    std::string out;
+    for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+        std::vector<std::string> words;
+        const CPage* page = doc->bodyPages.getPage(static_cast<int>(n));
+        CFrameList* basics = page != nullptr ? page->m_pBasicList : nullptr;
+        for (CFrame* f = basics != nullptr ? basics->getFirst() : nullptr; f != nullptr; f = basics->getNext(f)) {
+            for (const std::string& w : wordproc_testing::FrameWords(f)) {
+                words.push_back(w);
+            }
+        }
+        std::sort(words.begin(), words.end());
+        std::string line;
+        for (const std::string& w : words) {
+            line += (line.empty() ? "" : " ") + w;
+        }
+        out += (line.empty() ? "-" : line) + "\n";
+    }
+    return out;
+}
+
+// An empty paragraph that only ends its section takes no page of its own after a page
+// break: the next section's page follows the break (it once stood alone on a blank page,
+// the header and footer generator's documents a page longer for each such section). Before
+// a continuous section, or as its section's only paragraph, it stays.
+TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
+{
+    const auto text = [](const char* t) { return std::string("<w:p><w:r><w:t>") + t + "</w:t></w:r></w:p>"; };
+    const std::string pageBreak = "<w:p><w:r><w:br w:type='page'/></w:r></w:p>";
+    const auto ends = [](const char* type) {
+        return std::string("<w:p><w:pPr><w:sectPr>") +
+               (type != nullptr ? std::string("<w:type w:val='") + type + "'/>" : "") + "</w:sectPr></w:pPr></w:p>";
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"break-then-section", text("w1") + pageBreak + ends(nullptr) + text("w2")},
+        {"two-breaks-then-section", text("w1") + pageBreak + pageBreak + ends("nextPage") + text("w2")},
+        {"break-in-text", "<w:p><w:r><w:t>w1</w:t><w:br w:type='page'/></w:r></w:p>" + ends(nullptr) + text("w2")},
+        {"break-then-odd-page", text("w1") + pageBreak + ends("oddPage") + text("w2")},
+        {"break-then-continuous", text("w1") + pageBreak + ends("continuous") + text("w2")},
+        {"break-then-next-column", text("w1") + pageBreak + ends("nextColumn") + text("w2")},
+        {"section-without-break", text("w1") + ends(nullptr) + text("w2")},
+        {"section-of-its-own", text("w1") + ends(nullptr) + ends(nullptr) + text("w2")},
+        {"first-paragraph", ends(nullptr) + text("w1")},
+        {"break-first", pageBreak + ends(nullptr) + text("w2")},
+    };
+    std::vector<std::string> paths;
+    for (const auto& [name, body] : cases) {
+        paths.push_back(MakeRawDocx(std::string(name) + ".docx", body + "<w:sectPr/>"));
+    }
+    const std::vector<std::string> judged = LibreOfficePageWords(paths, R"(w\d)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        ASSERT_EQ(Open(paths[i], INT_MAX), 1);
+        LayOutWhatIsLeft();
+        EXPECT_EQ(BodyWordsByPage(doc), judged[i]);
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

@@ -265,6 +265,12 @@ public:
     std::unordered_map<std::u16string, int> styleNumbersByName;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
+    // Whether the paragraph ending at `last` is empty and only ends its section, after a
+    // line of the body that is not the section's first, before a section that starts a
+    // page: such a paragraph takes no line.
+    bool endsSectionAlone(const CDocxPara* para, const CLine* last) const;
+    // At a paragraph that ends its section, the next section becomes current.
+    void startNextSection(const CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.
     const CDocxLevel* getPointValueOfNumbering(CDocxNumPr* numPr, int32_t* startOverride = nullptr);
     void createBullet(CDocxPara* para);
