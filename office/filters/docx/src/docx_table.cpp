@@ -2,6 +2,7 @@
 #include "docx/docx_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "docx/docx_conv.h"
@@ -15,6 +16,19 @@ namespace {
 
 using namespace docx_kind;
 using namespace docx_char;
+
+// A whole table width as a share: 100 % in fiftieths of a per cent.
+constexpr int32_t kWholeShare = 5000;
+
+// A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
+int32_t ShareOrDecimal(const char* value)
+{
+    const int32_t read = DocxDecimal(value);
+    if (value == nullptr || std::strchr(value, '%') == nullptr) {
+        return read;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(read) * 50, INT32_MIN, INT32_MAX));
+}
 
 // Grid columns assumed for a table without a grid: the most a page can show.
 constexpr int32_t kColumnsWithoutGrid = 64;
@@ -287,7 +301,7 @@ void CDocxTblPr::readTableInfo(TQ_XML_Parser_Callback_Info* info)
     } else if (std::strcmp(e, "w:tblOverlap") == 0) {
         overlap = DocxEquals(v, "never") ? 0 : DocxEquals(v, "overlap") ? 1 : overlap;
     } else if (std::strcmp(e, "w:tblW") == 0) {
-        width = DocxDecimal(TqXmlAttribute(info, "w:w"));
+        width = ShareOrDecimal(TqXmlAttribute(info, "w:w"));
         DocxCopyText(widthType, TqXmlAttribute(info, "w:type"));
     } else if (std::strcmp(e, "w:tblStyle") == 0) {
         const char* id = DocxFirstAttribute(info, "w:val");
@@ -552,6 +566,22 @@ int64_t CDocxTable::gridWidth() const
         width += column;
     }
     return width;
+}
+
+int64_t CDocxTable::askedWidth(int32_t room) const
+{
+    const int64_t own = gridWidth();
+    if (tblPr == nullptr || tblPr->width <= 0 || own <= 0) {
+        return own;
+    }
+    if (tblPr->widthType[0] == 0 || DocxEquals(tblPr->widthType, "dxa")) {
+        return std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
+    }
+    if (DocxEquals(tblPr->widthType, "pct") && room > 0) {
+        // Fiftieths of a per cent, a table no wider than its room.
+        return static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;
+    }
+    return own;
 }
 
 int32_t CDocxTable::columnStart(int32_t column) const

@@ -2028,3 +2028,95 @@ TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Where the second and third cells' words of each file's one table stand right of the
+// first cell's word, in twips, as LibreOffice lays the files out (pdftotext -bbox).
+std::vector<std::string> LibreOfficeCellOffsets(const std::vector<std::string>& paths)
+{
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "'" + path + "', ";
+    }
+    const std::string judged = wordproc_testing::RunPython("paths = [" + list + R"py(]
+import os, re, subprocess
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+for path in paths:
+    html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True,
+                          text=True).stdout
+    x = [float(v) for v in re.findall(r'xMin="([0-9.]+)"[^>]*>cell\d<', html)]
+    print(" ".join(str(round((v - x[0]) * 20)) for v in x[1:]))
+)py");
+    std::vector<std::string> lines;
+    std::istringstream in(judged);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), paths.size()) << judged;
+    lines.resize(paths.size());
+    return lines;
+}
+
+// A table's own width (`w:tblW` in twips, or a share of the text's width) is the width
+// its grid's columns are scaled to, as LibreOffice lays them out: a table of 100 % whose
+// grid summed a third of the page stood a third as wide. With no width of its own
+// ("auto") it keeps its grid's.
+TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
+{
+    struct Case {
+        const char* name;
+        const char* width;  // the w:tblW
+        int32_t column;     // each of the three grid columns
+    };
+    const Case cases[] = {
+        {"whole-share", "<w:tblW w:w='5000' w:type='pct'/>", 1000},
+        {"whole-share-in-per-cent", "<w:tblW w:w='100%' w:type='pct'/>", 1000},
+        {"half-share", "<w:tblW w:w='2500' w:type='pct'/>", 3000},
+        {"twips", "<w:tblW w:w='9000' w:type='dxa'/>", 1000},
+        {"auto", "<w:tblW w:w='0' w:type='auto'/>", 2000},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        std::string cells;
+        std::string grid;
+        for (int i = 1; i <= 3; ++i) {
+            grid += "<w:gridCol w:w='" + std::to_string(c.column) + "'/>";
+            cells += "<w:tc><w:p><w:r><w:t>cell" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+        }
+        paths.push_back(MakeRawDocx(std::string(c.name) + ".docx",
+                                    std::string("<w:tbl><w:tblPr>") + c.width + "</w:tblPr><w:tblGrid>" + grid +
+                                        "</w:tblGrid><w:tr>" + cells + "</w:tr></w:tbl><w:p/>" +
+                                        "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' "
+                                        "w:right='1440' w:top='1440' w:bottom='1440'/></w:sectPr>"));
+    }
+    const std::vector<std::string> judged = LibreOfficeCellOffsets(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(Open(paths[i], INT_MAX), 1);
+        LayOutWhatIsLeft();
+        std::vector<int32_t> ours;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType == CFrame::kTable) {
+                const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+                for (CBCell* cell = table->getFirstCellList()->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    ours.push_back(cell->m_pFrame->m_rcFrame.left);
+                }
+            }
+        }
+        ASSERT_EQ(ours.size(), 3U);
+        std::istringstream offsets(judged[i]);
+        for (size_t k = 1; k < ours.size(); ++k) {
+            int32_t offset = 0;
+            ASSERT_TRUE(offsets >> offset) << judged[i];
+            // Within a point: pdftotext's boxes are in tenths of a point.
+            EXPECT_NEAR(ours[k] - ours[0], offset, 20) << "cell " << k + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

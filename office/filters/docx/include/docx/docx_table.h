@@ -201,6 +201,9 @@ public:
     // table's rows take (`rowsWidth`, else the grid's own).
     int32_t columnStart(int32_t column) const;
     int64_t gridWidth() const;
+    // The width the table asks for in twips: its `w:tblW` in twips, or as a share of `room`
+    // (none when 0); its grid's when it asks for none ("auto") or has no grid.
+    int64_t askedWidth(int32_t room) const;
 
     CDocxConv* conv;
     uint8_t isInline = 1;
