@@ -912,12 +912,12 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         return;
     }
     if (endsSectionAlone(para, last)) {
-        // The section's break follows the text before it: kept after a page break, the
-        // empty paragraph would stand alone on a page of its own.
-        last->remove();
-        paraFirstLine = nullptr;
-        startNextSection(para);
-        return;
+        // The section's own page follows the text before it: with the page break kept, the
+        // empty paragraph would stand alone on a page between them.
+        CLine* previous = last->getPrev();
+        CCharSet* end = previous->getLastLink();
+        *end = CCharSet(kParagraphEnd, end->attrId, 0, 0);
+        previous->setStatus(CLine::kDirty, 1);
     }
     if (!last->endsWithParagraphMark() && !last->isPageBreak()) {
         CDocxTextAtt mark(loader, false);
@@ -960,17 +960,17 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
 
 bool CDocxConv::endsSectionAlone(const CDocxPara* para, const CLine* last) const
 {
-    // A section's first line carries the section: that paragraph stays, however empty. So
-    // does one before a section that starts no page: the page it stands on shows its
-    // section's headers and footers, not the next one's.
+    // Before a section that starts no page the break stays: the next section's text goes
+    // on below the paragraph, on the page after the break.
     const size_t next = static_cast<size_t>(nextSection);
     if (next >= loader->sections.size()) {
         return false;
     }
     const uint8_t start = loader->sections[next]->sectionType;
+    const CLine* previous = last->getPrev();
     return start != CSectionInfomation::kContinuous && start != CSectionInfomation::kNewColumn &&
            para->paraAtt->sectionBreak != 0 && !outsideBody && lineListOverride == nullptr && last == paraFirstLine &&
-           last->getCharNum() == 0 && last->m_pSection == nullptr && last->getPrev() != nullptr;
+           last->getCharNum() == 0 && last->m_pSection == nullptr && previous != nullptr && previous->isPageBreak();
 }
 
 void CDocxConv::startNextSection(const CDocxPara* para)

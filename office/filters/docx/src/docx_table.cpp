@@ -2,6 +2,7 @@
 #include "docx/docx_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,8 @@ using namespace docx_char;
 
 // A whole table width as a share: 100 % in fiftieths of a per cent.
 constexpr int32_t kWholeShare = 5000;
+// Table widths within a point of the grid's are the grid's, rounded apart by the writer.
+constexpr int64_t kRoundedApart = 20;
 
 // A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
 int32_t ShareOrDecimal(const char* value)
@@ -574,14 +577,15 @@ int64_t CDocxTable::askedWidth(int32_t room) const
     if (tblPr == nullptr || tblPr->width <= 0 || own <= 0) {
         return own;
     }
+    int64_t asked = own;
     if (tblPr->widthType[0] == 0 || DocxEquals(tblPr->widthType, "dxa")) {
-        return std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
-    }
-    if (DocxEquals(tblPr->widthType, "pct") && room > 0) {
+        asked = std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
+    } else if (DocxEquals(tblPr->widthType, "pct") && room > 0) {
         // Fiftieths of a per cent, a table no wider than its room.
-        return static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;
+        asked = static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;
     }
-    return own;
+    // Writers round the two apart by a twip or so: the grid's own widths stand then.
+    return std::abs(asked - own) <= kRoundedApart ? own : asked;
 }
 
 int32_t CDocxTable::columnStart(int32_t column) const
