@@ -357,6 +357,7 @@ bool ShowAsOne(const CDocxTable& before, const CDocxTable& after)
 
 void CDocxConv::endTable(std::unique_ptr<CDocxTable> table)
 {
+    table->fillGridFromCells();
     auto& ended = endedTablesAt(table->outer);
     if (!ended.empty() && !ShowAsOne(*ended.back(), *table)) {
         createEndedTables(table->outer);

@@ -23,6 +23,9 @@ constexpr int32_t kWholeShare = 5000;
 // Table widths within a point of the grid's are the grid's, rounded apart by the writer.
 constexpr int64_t kRoundedApart = 20;
 
+// A width given in twips (`w:type` "dxa", the default).
+bool InTwips(const char* type, int32_t width) { return width > 0 && (type[0] == 0 || DocxEquals(type, "dxa")); }
+
 // A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
 int32_t ShareOrDecimal(const char* value)
 {
@@ -571,16 +574,44 @@ int64_t CDocxTable::gridWidth() const
     return width;
 }
 
+void CDocxTable::fillGridFromCells()
+{
+    const CDocxRow* widest = nullptr;
+    for (const auto& row : rows) {
+        if (widest == nullptr || row->usedColumns() > widest->usedColumns()) {
+            widest = row.get();
+        }
+    }
+    if (!grid.empty() || widest == nullptr || widest->usedColumns() <= 0) {
+        return;
+    }
+    gridFromCells = true;
+    const auto ownWidth = [](const auto& cell) {
+        return cell->tcPr != nullptr && InTwips(cell->tcPr->widthType, cell->tcPr->width);
+    };
+    if (!std::all_of(widest->cells.begin(), widest->cells.end(), ownWidth)) {
+        grid.assign(static_cast<size_t>(widest->usedColumns()), kColumnWithoutGrid);
+        return;
+    }
+    for (const auto& cell : widest->cells) {
+        const int32_t span = cell->span();
+        const int32_t width = std::min(cell->tcPr->width, CDocxConv::kLargestPage);
+        for (int32_t k = 0; k < span; ++k) {
+            grid.push_back(std::max(1, width / span));
+        }
+    }
+}
+
 int64_t CDocxTable::askedWidth(int32_t room) const
 {
     const int64_t own = gridWidth();
-    if (tblPr == nullptr || tblPr->width <= 0 || own <= 0) {
+    if (own <= 0) {
         return own;
     }
-    int64_t asked = own;
-    if (tblPr->widthType[0] == 0 || DocxEquals(tblPr->widthType, "dxa")) {
+    int64_t asked = gridFromCells && room > 0 ? room : own;
+    if (tblPr != nullptr && InTwips(tblPr->widthType, tblPr->width)) {
         asked = std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
-    } else if (DocxEquals(tblPr->widthType, "pct") && room > 0) {
+    } else if (tblPr != nullptr && tblPr->width > 0 && DocxEquals(tblPr->widthType, "pct") && room > 0) {
         // Fiftieths of a per cent, a table no wider than its room.
         asked = static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;
     }

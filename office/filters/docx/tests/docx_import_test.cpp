@@ -1136,15 +1136,19 @@ TEST_F(DocxOpen, AParagraphMarkAfterATableMadeShorterStandsAsHighAsTheTableNow)
 // cells (now 42, 144 and 347).
 TEST_F(DocxOpen, ALongTablesLayoutWorksOnEachRowABoundedNumberOfTimes)
 {
+    // Sixteen columns of an inch each, as the table was measured when one without a grid
+    // stood an inch a column.
     std::string cells;
+    std::string grid;
     for (int i = 0; i < 16; ++i) {
         cells += "<w:tc><w:p><w:r><w:t>cell text here</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w='1440'/>";
     }
     uint64_t previousWork = 0;
     int previousRows = 0;
     for (const int rows : {100, 200, 400}) {
         SCOPED_TRACE(rows);
-        std::string body = "<w:tbl>";
+        std::string body = "<w:tbl><w:tblGrid>" + grid + "</w:tblGrid>";
         for (int i = 0; i < rows; ++i) {
             body += "<w:tr>" + cells + "</w:tr>";
         }
@@ -2064,32 +2068,42 @@ for path in paths:
 // A table's own width (`w:tblW` in twips, or a share of the text's width) is the width
 // its grid's columns are scaled to, as LibreOffice lays them out: a table of 100 % whose
 // grid summed a third of the page stood a third as wide. With no width of its own
-// ("auto") it keeps its grid's.
+// ("auto") it keeps its grid's. A table that names no grid spans the text's width (or its
+// own), its columns alike or in the proportions of its cells' widths in twips: it stood
+// an inch a column.
 TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
 {
     struct Case {
         const char* name;
-        const char* width;  // the w:tblW
-        int32_t column;     // each of the three grid columns
+        const char* width;     // the w:tblW
+        int32_t column;        // each of the three grid columns; 0: no grid
+        int32_t cellWidth[3];  // each cell's w:tcW in twips; 0: none
     };
     const Case cases[] = {
-        {"whole-share", "<w:tblW w:w='5000' w:type='pct'/>", 1000},
-        {"whole-share-in-per-cent", "<w:tblW w:w='100%' w:type='pct'/>", 1000},
-        {"half-share", "<w:tblW w:w='2500' w:type='pct'/>", 3000},
-        {"twips", "<w:tblW w:w='9000' w:type='dxa'/>", 1000},
-        {"auto", "<w:tblW w:w='0' w:type='auto'/>", 2000},
+        {"whole-share", "<w:tblW w:w='5000' w:type='pct'/>", 1000, {}},
+        {"whole-share-in-per-cent", "<w:tblW w:w='100%' w:type='pct'/>", 1000, {}},
+        {"half-share", "<w:tblW w:w='2500' w:type='pct'/>", 3000, {}},
+        {"twips", "<w:tblW w:w='9000' w:type='dxa'/>", 1000, {}},
+        {"auto", "<w:tblW w:w='0' w:type='auto'/>", 2000, {3000, 3000, 3000}},
+        {"no-grid", "", 0, {}},
+        {"no-grid-twips", "<w:tblW w:w='6000' w:type='dxa'/>", 0, {}},
+        {"no-grid-cell-widths", "<w:tblW w:w='0' w:type='auto'/>", 0, {1000, 2000, 3000}},
     };
     std::vector<std::string> paths;
     for (const Case& c : cases) {
         std::string cells;
         std::string grid;
         for (int i = 1; i <= 3; ++i) {
-            grid += "<w:gridCol w:w='" + std::to_string(c.column) + "'/>";
-            cells += "<w:tc><w:p><w:r><w:t>cell" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+            grid += c.column > 0 ? "<w:gridCol w:w='" + std::to_string(c.column) + "'/>" : "";
+            const int32_t own = c.cellWidth[i - 1];
+            cells += "<w:tc><w:tcPr>" +
+                     (own > 0 ? "<w:tcW w:w='" + std::to_string(own) + "' w:type='dxa'/>" : std::string()) +
+                     "</w:tcPr><w:p><w:r><w:t>cell" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
         }
         paths.push_back(MakeRawDocx(std::string(c.name) + ".docx",
-                                    std::string("<w:tbl><w:tblPr>") + c.width + "</w:tblPr><w:tblGrid>" + grid +
-                                        "</w:tblGrid><w:tr>" + cells + "</w:tr></w:tbl><w:p/>" +
+                                    std::string("<w:tbl><w:tblPr>") + c.width + "</w:tblPr>" +
+                                        (grid.empty() ? "" : "<w:tblGrid>" + grid + "</w:tblGrid>") + "<w:tr>" + cells +
+                                        "</w:tr></w:tbl><w:p/>" +
                                         "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' "
                                         "w:right='1440' w:top='1440' w:bottom='1440'/></w:sectPr>"));
     }
