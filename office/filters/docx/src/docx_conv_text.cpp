@@ -960,17 +960,17 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
 
 bool CDocxConv::endsSectionAlone(const CDocxPara* para, const CLine* last) const
 {
-    // Before a section that starts no page the break stays: the next section's text goes
-    // on below the paragraph, on the page after the break.
+    // Before a continuous section the break stays: the next section's text goes on below
+    // the paragraph, on the page after the break.
     const size_t next = static_cast<size_t>(nextSection);
     if (next >= loader->sections.size()) {
         return false;
     }
     const uint8_t start = loader->sections[next]->sectionType;
     const CLine* previous = last->getPrev();
-    return start != CSectionInfomation::kContinuous && start != CSectionInfomation::kNewColumn &&
-           para->paraAtt->sectionBreak != 0 && !outsideBody && lineListOverride == nullptr && last == paraFirstLine &&
-           last->getCharNum() == 0 && last->m_pSection == nullptr && previous != nullptr && previous->isPageBreak();
+    return start != CSectionInfomation::kContinuous && para->paraAtt->sectionBreak != 0 && !outsideBody &&
+           lineListOverride == nullptr && last == paraFirstLine && last->getCharNum() == 0 &&
+           last->m_pSection == nullptr && previous != nullptr && previous->isPageBreak();
 }
 
 void CDocxConv::startNextSection(const CDocxPara* para)

@@ -2001,29 +2001,32 @@ TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
 {
     const auto text = [](const char* t) { return std::string("<w:p><w:r><w:t>") + t + "</w:t></w:r></w:p>"; };
     const std::string pageBreak = "<w:p><w:r><w:br w:type='page'/></w:r></w:p>";
-    const auto ends = [](const char* type) {
-        return std::string("<w:p><w:pPr><w:sectPr>") +
-               (type != nullptr ? std::string("<w:type w:val='") + type + "'/>" : "") + "</w:sectPr></w:pPr></w:p>";
+    const std::string ends = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* next;  // how the section after the paragraph starts (its w:type)
     };
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"break-then-section", text("w1") + pageBreak + ends(nullptr) + text("w2")},
-        {"two-breaks-then-section", text("w1") + pageBreak + pageBreak + ends("nextPage") + text("w2")},
-        {"break-in-text", "<w:p><w:r><w:t>w1</w:t><w:br w:type='page'/></w:r></w:p>" + ends(nullptr) + text("w2")},
-        {"break-then-odd-page", text("w1") + pageBreak + ends("oddPage") + text("w2")},
-        {"break-then-continuous", text("w1") + pageBreak + ends("continuous") + text("w2")},
-        {"break-then-next-column", text("w1") + pageBreak + ends("nextColumn") + text("w2")},
-        {"section-without-break", text("w1") + ends(nullptr) + text("w2")},
-        {"section-of-its-own", text("w1") + ends(nullptr) + ends(nullptr) + text("w2")},
-        {"first-paragraph", ends(nullptr) + text("w1")},
-        {"break-first", pageBreak + ends(nullptr) + text("w2")},
+    const std::vector<Case> cases = {
+        {"break-then-section", text("w1") + pageBreak + ends + text("w2"), nullptr},
+        {"two-breaks-then-section", text("w1") + pageBreak + pageBreak + ends + text("w2"), "nextPage"},
+        {"break-in-text", "<w:p><w:r><w:t>w1</w:t><w:br w:type='page'/></w:r></w:p>" + ends + text("w2"), nullptr},
+        {"break-then-odd-page", text("w1") + pageBreak + ends + text("w2"), "oddPage"},
+        {"break-then-continuous", text("w1") + pageBreak + ends + text("w2"), "continuous"},
+        {"break-then-next-column", text("w1") + pageBreak + ends + text("w2"), "nextColumn"},
+        {"section-without-break", text("w1") + ends + text("w2"), nullptr},
+        {"section-of-its-own", text("w1") + pageBreak + ends + ends + text("w2"), nullptr},
+        {"first-paragraph", ends + text("w1"), nullptr},
+        {"break-first", pageBreak + ends + text("w2"), nullptr},
     };
     std::vector<std::string> paths;
-    for (const auto& [name, body] : cases) {
-        paths.push_back(MakeRawDocx(std::string(name) + ".docx", body + "<w:sectPr/>"));
+    for (const Case& c : cases) {
+        const std::string type = c.next != nullptr ? std::string("<w:type w:val='") + c.next + "'/>" : "";
+        paths.push_back(MakeRawDocx(std::string(c.name) + ".docx", c.body + "<w:sectPr>" + type + "</w:sectPr>"));
     }
     const std::vector<std::string> judged = LibreOfficePageWords(paths, R"(w\d)");
     for (size_t i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(cases[i].first);
+        SCOPED_TRACE(cases[i].name);
         ASSERT_EQ(Open(paths[i], INT_MAX), 1);
         LayOutWhatIsLeft();
         EXPECT_EQ(BodyWordsByPage(doc), judged[i]);

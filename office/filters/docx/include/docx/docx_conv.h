@@ -266,8 +266,8 @@ public:
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
     // Whether the paragraph ending at `last` is empty and only ends its section, after a
-    // page break, not as its section's first line, before a section that starts a page:
-    // the section's page takes the place of the break.
+    // page break, not as its section's first line, before a section that is not
+    // continuous: the section's page (or column) takes the place of the break.
     bool endsSectionAlone(const CDocxPara* para, const CLine* last) const;
     // At a paragraph that ends its section, the next section becomes current.
     void startNextSection(const CDocxPara* para);
