@@ -851,8 +851,10 @@ def cells_in_one_row(count):
 
 
 def rows_of_cells(rows, cells):
+    # Columns of an inch each, as the table was measured when one without a grid stood so.
+    grid = b"<w:tblGrid>" + b'<w:gridCol w:w="1440"/>' * cells + b"</w:tblGrid>"
     row = b"<w:tr>" + b"<w:tc><w:p><w:r><w:t>cell text here</w:t></w:r></w:p></w:tc>" * cells + b"</w:tr>"
-    yield from body_of(b"<w:tbl>", *([row] * rows), b"</w:tbl><w:p/>")
+    yield from body_of(b"<w:tbl>" + grid, *([row] * rows), b"</w:tbl><w:p/>")
 
 
 def styles(count):

@@ -357,6 +357,7 @@ bool ShowAsOne(const CDocxTable& before, const CDocxTable& after)
 
 void CDocxConv::endTable(std::unique_ptr<CDocxTable> table)
 {
+    table->fillGridFromCells();
     auto& ended = endedTablesAt(table->outer);
     if (!ended.empty() && !ShowAsOne(*ended.back(), *table)) {
         createEndedTables(table->outer);
@@ -372,7 +373,8 @@ void CDocxConv::createEndedTables(CDocxTable* level)
     }
     std::vector<std::unique_ptr<CDocxTable>> run;
     run.swap(ended);
-    const int64_t width = std::min<int64_t>(run.back()->gridWidth(), INT32_MAX);
+    // A share of the room is of the text's width: a table in a cell keeps its grid's.
+    const int64_t width = std::min<int64_t>(run.back()->askedWidth(level == nullptr ? frameWidth : 0), INT32_MAX);
     for (const auto& table : run) {
         table->rowsWidth = width;
         createTable(table.get());

@@ -19,8 +19,6 @@ namespace {
 
 // A row without a height of its own: the document's layout grows it to its text.
 constexpr int32_t kRowHeight = 350;
-// A column the grid does not give a width to.
-constexpr int32_t kColumnWithoutGrid = 1440;
 // The table frame stands in its line as a character.
 constexpr uint8_t kStandsInText = 0x01;
 // Cells and rows end within this, so that the layout's sums of positions stay in 32 bits.
@@ -382,7 +380,7 @@ int CDocxConv::createTable(CDocxTable* record)
                 break;
             }
             const int32_t span = source->span();
-            int32_t width = record->grid.empty() ? kColumnWithoutGrid * span
+            int32_t width = record->grid.empty() ? CDocxTable::kColumnWithoutGrid * span
                                                  : record->columnStart(column + span) - record->columnStart(column);
             width = std::max<int32_t>(width, 1);
             const BRect rect(left, top, Advance(left, width), Advance(top, height));

@@ -25,6 +25,7 @@
 #include "wordproc/font_table.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
+#include "wordproc/section_info.h"
 #include "wordproc/style_att.h"
 #include "wordproc/tables/table.h"
 
@@ -910,6 +911,14 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     if (last == nullptr) {
         return;
     }
+    if (endsSectionAlone(para, last)) {
+        // The section's own page follows the text before it: with the page break kept, the
+        // empty paragraph would stand alone on a page between them.
+        CLine* previous = last->getPrev();
+        CCharSet* end = previous->getLastLink();
+        *end = CCharSet(kParagraphEnd, end->attrId, 0, 0);
+        previous->setStatus(CLine::kDirty, 1);
+    }
     if (!last->endsWithParagraphMark() && !last->isPageBreak()) {
         CDocxTextAtt mark(loader, false);
         mark.setData(para->paraAtt->styleTextAtt);
@@ -946,11 +955,31 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         line->setStatus(CLine::kParaPosition, position);
         line->setStatus(CLine::kDirty, 1);
     }
+    startNextSection(para);
+}
+
+bool CDocxConv::endsSectionAlone(const CDocxPara* para, const CLine* last) const
+{
+    // Before a continuous section the break stays: the next section's text goes on below
+    // the paragraph, on the page after the break.
+    const size_t next = static_cast<size_t>(nextSection);
+    if (next >= loader->sections.size()) {
+        return false;
+    }
+    const uint8_t start = loader->sections[next]->sectionType;
+    const CLine* previous = last->getPrev();
+    return start != CSectionInfomation::kContinuous && para->paraAtt->sectionBreak != 0 && !outsideBody &&
+           lineListOverride == nullptr && last == paraFirstLine && last->getCharNum() == 0 &&
+           last->m_pSection == nullptr && previous != nullptr && previous->isPageBreak();
+}
+
+void CDocxConv::startNextSection(const CDocxPara* para)
+{
     if (para->paraAtt->sectionBreak != 0 && !outsideBody &&
         static_cast<size_t>(nextSection) < loader->sections.size()) {
         startSection(loader->sections[static_cast<size_t>(nextSection++)].get());
         sectionPending = true;
-        if (currentSection->sectionType != 2) {
+        if (currentSection->sectionType != CSectionInfomation::kContinuous) {
             runningHeight += pageTextHeight - runningHeight % pageTextHeight;
         }
     }

@@ -2,6 +2,8 @@
 #include "docx/docx_table.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "docx/docx_conv.h"
@@ -15,6 +17,24 @@ namespace {
 
 using namespace docx_kind;
 using namespace docx_char;
+
+// A whole table width as a share: 100 % in fiftieths of a per cent.
+constexpr int32_t kWholeShare = 5000;
+// Table widths within a point of the grid's are the grid's, rounded apart by the writer.
+constexpr int64_t kRoundedApart = 20;
+
+// A width given in twips (`w:type` "dxa", the default).
+bool InTwips(const char* type, int32_t width) { return width > 0 && (type[0] == 0 || DocxEquals(type, "dxa")); }
+
+// A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
+int32_t ShareOrDecimal(const char* value)
+{
+    const int32_t read = DocxDecimal(value);
+    if (value == nullptr || std::strchr(value, '%') == nullptr) {
+        return read;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(read) * 50, INT32_MIN, INT32_MAX));
+}
 
 // Grid columns assumed for a table without a grid: the most a page can show.
 constexpr int32_t kColumnsWithoutGrid = 64;
@@ -287,7 +307,7 @@ void CDocxTblPr::readTableInfo(TQ_XML_Parser_Callback_Info* info)
     } else if (std::strcmp(e, "w:tblOverlap") == 0) {
         overlap = DocxEquals(v, "never") ? 0 : DocxEquals(v, "overlap") ? 1 : overlap;
     } else if (std::strcmp(e, "w:tblW") == 0) {
-        width = DocxDecimal(TqXmlAttribute(info, "w:w"));
+        width = ShareOrDecimal(TqXmlAttribute(info, "w:w"));
         DocxCopyText(widthType, TqXmlAttribute(info, "w:type"));
     } else if (std::strcmp(e, "w:tblStyle") == 0) {
         const char* id = DocxFirstAttribute(info, "w:val");
@@ -552,6 +572,51 @@ int64_t CDocxTable::gridWidth() const
         width += column;
     }
     return width;
+}
+
+void CDocxTable::fillGridFromCells()
+{
+    const CDocxRow* widest = nullptr;
+    for (const auto& row : rows) {
+        if (widest == nullptr || row->usedColumns() > widest->usedColumns()) {
+            widest = row.get();
+        }
+    }
+    if (!grid.empty() || widest == nullptr || widest->usedColumns() <= 0) {
+        return;
+    }
+    gridFromCells = true;
+    const auto ownWidth = [](const auto& cell) {
+        return cell->tcPr != nullptr && InTwips(cell->tcPr->widthType, cell->tcPr->width);
+    };
+    if (!std::all_of(widest->cells.begin(), widest->cells.end(), ownWidth)) {
+        grid.assign(static_cast<size_t>(widest->usedColumns()), kColumnWithoutGrid);
+        return;
+    }
+    for (const auto& cell : widest->cells) {
+        const int32_t span = cell->span();
+        const int32_t width = std::min(cell->tcPr->width, CDocxConv::kLargestPage);
+        for (int32_t k = 0; k < span; ++k) {
+            grid.push_back(std::max(1, width / span));
+        }
+    }
+}
+
+int64_t CDocxTable::askedWidth(int32_t room) const
+{
+    const int64_t own = gridWidth();
+    if (own <= 0) {
+        return own;
+    }
+    int64_t asked = gridFromCells && room > 0 ? room : own;
+    if (tblPr != nullptr && InTwips(tblPr->widthType, tblPr->width)) {
+        asked = std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
+    } else if (tblPr != nullptr && tblPr->width > 0 && DocxEquals(tblPr->widthType, "pct") && room > 0) {
+        // Fiftieths of a per cent, a table no wider than its room.
+        asked = static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;
+    }
+    // Writers round the two apart by a twip or so: the grid's own widths stand then.
+    return std::abs(asked - own) <= kRoundedApart ? own : asked;
 }
 
 int32_t CDocxTable::columnStart(int32_t column) const

@@ -1136,15 +1136,19 @@ TEST_F(DocxOpen, AParagraphMarkAfterATableMadeShorterStandsAsHighAsTheTableNow)
 // cells (now 42, 144 and 347).
 TEST_F(DocxOpen, ALongTablesLayoutWorksOnEachRowABoundedNumberOfTimes)
 {
+    // Sixteen columns of an inch each, as the table was measured when one without a grid
+    // stood an inch a column.
     std::string cells;
+    std::string grid;
     for (int i = 0; i < 16; ++i) {
         cells += "<w:tc><w:p><w:r><w:t>cell text here</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w='1440'/>";
     }
     uint64_t previousWork = 0;
     int previousRows = 0;
     for (const int rows : {100, 200, 400}) {
         SCOPED_TRACE(rows);
-        std::string body = "<w:tbl>";
+        std::string body = "<w:tbl><w:tblGrid>" + grid + "</w:tblGrid>";
         for (int i = 0; i < rows; ++i) {
             body += "<w:tr>" + cells + "</w:tr>";
         }
@@ -2009,6 +2013,178 @@ TEST_F(DocxOpen, ColumnsOfTheirOwnWidthsStayInsideThePage)
         end += c.m_width[0][j] + (j + 1 < c.m_cols[0] ? c.m_gap[0][j] : 0);
     }
     EXPECT_LE(end, page->m_paper.m_nWidth - c.m_nRight);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// The words of each body page laid out whole, sorted, a line a page ("-" for none), as
+// LibreOfficePageWords gives them.
+std::string BodyWordsByPage(FennikDoc* doc)
+{
+    std::string out;
+    for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+        std::vector<std::string> words;
+        const CPage* page = doc->bodyPages.getPage(static_cast<int>(n));
+        CFrameList* basics = page != nullptr ? page->m_pBasicList : nullptr;
+        for (CFrame* f = basics != nullptr ? basics->getFirst() : nullptr; f != nullptr; f = basics->getNext(f)) {
+            for (const std::string& w : wordproc_testing::FrameWords(f)) {
+                words.push_back(w);
+            }
+        }
+        std::sort(words.begin(), words.end());
+        std::string line;
+        for (const std::string& w : words) {
+            line += (line.empty() ? "" : " ") + w;
+        }
+        out += (line.empty() ? "-" : line) + "\n";
+    }
+    return out;
+}
+
+// An empty paragraph that only ends its section takes no page of its own after a page
+// break: the next section's page follows the break (it once stood alone on a blank page,
+// the header and footer generator's documents a page longer for each such section). Before
+// a continuous section, or as its section's only paragraph, it stays.
+TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
+{
+    const auto text = [](const char* t) { return std::string("<w:p><w:r><w:t>") + t + "</w:t></w:r></w:p>"; };
+    const std::string pageBreak = "<w:p><w:r><w:br w:type='page'/></w:r></w:p>";
+    const std::string ends = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* next;  // how the section after the paragraph starts (its w:type)
+    };
+    const std::vector<Case> cases = {
+        {"break-then-section", text("w1") + pageBreak + ends + text("w2"), nullptr},
+        {"two-breaks-then-section", text("w1") + pageBreak + pageBreak + ends + text("w2"), "nextPage"},
+        {"break-in-text", "<w:p><w:r><w:t>w1</w:t><w:br w:type='page'/></w:r></w:p>" + ends + text("w2"), nullptr},
+        {"break-then-odd-page", text("w1") + pageBreak + ends + text("w2"), "oddPage"},
+        {"break-then-continuous", text("w1") + pageBreak + ends + text("w2"), "continuous"},
+        {"break-then-next-column", text("w1") + pageBreak + ends + text("w2"), "nextColumn"},
+        {"section-without-break", text("w1") + ends + text("w2"), nullptr},
+        {"section-of-its-own", text("w1") + pageBreak + ends + ends + text("w2"), nullptr},
+        {"first-paragraph", ends + text("w1"), nullptr},
+        {"break-first", pageBreak + ends + text("w2"), nullptr},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        const std::string type = c.next != nullptr ? std::string("<w:type w:val='") + c.next + "'/>" : "";
+        paths.push_back(MakeRawDocx(std::string(c.name) + ".docx", c.body + "<w:sectPr>" + type + "</w:sectPr>"));
+    }
+    const std::vector<std::string> judged = LibreOfficePageWords(paths, R"(w\d)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(Open(paths[i], INT_MAX), 1);
+        LayOutWhatIsLeft();
+        EXPECT_EQ(BodyWordsByPage(doc), judged[i]);
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Where the second and third cells' words of each file's one table stand right of the
+// first cell's word, in twips, as LibreOffice lays the files out (pdftotext -bbox).
+std::vector<std::string> LibreOfficeCellOffsets(const std::vector<std::string>& paths)
+{
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "'" + path + "', ";
+    }
+    const std::string judged = wordproc_testing::RunPython("paths = [" + list + R"py(]
+import os, re, subprocess
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+for path in paths:
+    html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True,
+                          text=True).stdout
+    x = [float(v) for v in re.findall(r'xMin="([0-9.]+)"[^>]*>cell\d<', html)]
+    print(" ".join(str(round((v - x[0]) * 20)) for v in x[1:]))
+)py");
+    std::vector<std::string> lines;
+    std::istringstream in(judged);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), paths.size()) << judged;
+    lines.resize(paths.size());
+    return lines;
+}
+
+// A table's own width (`w:tblW` in twips, or a share of the text's width) is the width
+// its grid's columns are scaled to, as LibreOffice lays them out: a table of 100 % whose
+// grid summed a third of the page stood a third as wide. With no width of its own
+// ("auto") it keeps its grid's. A table that names no grid spans the text's width (or its
+// own), its columns alike or in the proportions of its cells' widths in twips: it stood
+// an inch a column.
+TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
+{
+    struct Case {
+        const char* name;
+        const char* width;     // the w:tblW
+        int32_t column;        // each of the three grid columns; 0: no grid
+        int32_t cellWidth[3];  // each cell's w:tcW in twips; 0: none
+    };
+    const Case cases[] = {
+        {"whole-share", "<w:tblW w:w='5000' w:type='pct'/>", 1000, {}},
+        {"whole-share-in-per-cent", "<w:tblW w:w='100%' w:type='pct'/>", 1000, {}},
+        {"half-share", "<w:tblW w:w='2500' w:type='pct'/>", 3000, {}},
+        {"twips", "<w:tblW w:w='9000' w:type='dxa'/>", 1000, {}},
+        {"auto", "<w:tblW w:w='0' w:type='auto'/>", 2000, {3000, 3000, 3000}},
+        {"no-grid", "", 0, {}},
+        {"no-grid-twips", "<w:tblW w:w='6000' w:type='dxa'/>", 0, {}},
+        {"no-grid-cell-widths", "<w:tblW w:w='0' w:type='auto'/>", 0, {1000, 2000, 3000}},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        std::string cells;
+        std::string grid;
+        for (int i = 1; i <= 3; ++i) {
+            grid += c.column > 0 ? "<w:gridCol w:w='" + std::to_string(c.column) + "'/>" : "";
+            const int32_t own = c.cellWidth[i - 1];
+            cells += "<w:tc><w:tcPr>" +
+                     (own > 0 ? "<w:tcW w:w='" + std::to_string(own) + "' w:type='dxa'/>" : std::string()) +
+                     "</w:tcPr><w:p><w:r><w:t>cell" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+        }
+        paths.push_back(MakeRawDocx(std::string(c.name) + ".docx",
+                                    std::string("<w:tbl><w:tblPr>") + c.width + "</w:tblPr>" +
+                                        (grid.empty() ? "" : "<w:tblGrid>" + grid + "</w:tblGrid>") + "<w:tr>" + cells +
+                                        "</w:tr></w:tbl><w:p/>" +
+                                        "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' "
+                                        "w:right='1440' w:top='1440' w:bottom='1440'/></w:sectPr>"));
+    }
+    const std::vector<std::string> judged = LibreOfficeCellOffsets(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(Open(paths[i], INT_MAX), 1);
+        LayOutWhatIsLeft();
+        std::vector<int32_t> ours;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType == CFrame::kTable) {
+                const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+                for (CBCell* cell = table->getFirstCellList()->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    ours.push_back(cell->m_pFrame->m_rcFrame.left);
+                }
+            }
+        }
+        ASSERT_EQ(ours.size(), 3U);
+        std::istringstream offsets(judged[i]);
+        for (size_t k = 1; k < ours.size(); ++k) {
+            int32_t offset = 0;
+            ASSERT_TRUE(offsets >> offset) << judged[i];
+            // Within a point: pdftotext's boxes are in tenths of a point.
+            EXPECT_NEAR(ours[k] - ours[0], offset, 20) << "cell " << k + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -265,6 +265,12 @@ public:
     std::unordered_map<std::u16string, int> styleNumbersByName;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
+    // Whether the paragraph ending at `last` is empty and only ends its section, after a
+    // page break, not as its section's first line, before a section that is not
+    // continuous: the section's page (or column) takes the place of the break.
+    bool endsSectionAlone(const CDocxPara* para, const CLine* last) const;
+    // At a paragraph that ends its section, the next section becomes current.
+    void startNextSection(const CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.
     const CDocxLevel* getPointValueOfNumbering(CDocxNumPr* numPr, int32_t* startOverride = nullptr);
     void createBullet(CDocxPara* para);

@@ -201,11 +201,21 @@ public:
     // table's rows take (`rowsWidth`, else the grid's own).
     int32_t columnStart(int32_t column) const;
     int64_t gridWidth() const;
+    // A table that names no grid takes one from its widest row: that row's cell widths in
+    // twips when each of its cells gives one, else columns alike.
+    void fillGridFromCells();
+    // The width the table asks for in twips: its `w:tblW` in twips, or as a share of `room`
+    // (none when 0); its grid's when it asks for none ("auto") or has no grid.
+    int64_t askedWidth(int32_t room) const;
 
     CDocxConv* conv;
     uint8_t isInline = 1;
     int32_t totalHeight = 0;
+    // A grid column the table gives no width to.
+    static constexpr int32_t kColumnWithoutGrid = 1440;
     std::vector<int32_t> grid;
+    // The grid was taken from the cells: the table spans its room unless it asks a width.
+    bool gridFromCells = false;
     std::vector<std::unique_ptr<CDocxRow>> rows;
     CDocxTblPr* tblPr = nullptr;
     const CDocxStyleAtt* style = nullptr;
