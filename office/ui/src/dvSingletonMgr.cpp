@@ -3,6 +3,8 @@
 #include <new>
 
 #include "ui/dvConfig.h"
+#include "ui/dvDocManager.h"
+#include "ui/dvFileNavigator.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvWndManager.h"
@@ -33,6 +35,8 @@ dvSingleton* dvSingletonMgr::Make(int id)
         case kUIWndManager: return new (std::nothrow) dvWndManager;
         case kUIResManager: return new (std::nothrow) dvResManager;
         case kUIImgManager: return new (std::nothrow) dvImgManager;
+        case kUIDocManager: return new (std::nothrow) dvDocManager;
+        case kUIFileNavigator: return new (std::nothrow) dvFileNavigator;
         case kUIConfig: return new (std::nothrow) dvConfig;
         default: return nullptr;
     }
