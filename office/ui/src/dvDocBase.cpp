@@ -45,10 +45,8 @@ int dvDocBase::OpenNew(const char* path, int slideTemplate)
 int dvDocBase::Continue(int mode)
 {
     evCompInterface* engine = Engine();
-    return engine != nullptr &&
-                   (engine->ChangeViewMode(mode, s_imageWidth, s_imageHeight, 1) & 0x40000000u) != 0
-               ? 1
-               : 0;
+    return engine != nullptr && (engine->ChangeViewMode(mode, s_imageWidth, s_imageHeight, 1) & 0x40000000u) != 0 ? 1
+                                                                                                                  : 0;
 }
 
 int dvDocBase::OpenExternal(const char*) { return 0; }

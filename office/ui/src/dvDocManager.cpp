@@ -220,8 +220,7 @@ void dvDocManager::NewTemplate()
               navigator->IsCapableWriteFile());
 }
 
-void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int isNew, int fromTemplate,
-                             int writable)
+void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int isNew, int fromTemplate, int writable)
 {
     delete info_;
     info_ = new (std::nothrow) dvDocInfo;

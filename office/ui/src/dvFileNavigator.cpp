@@ -14,7 +14,7 @@ int TypeOf(const char* path)
     static constexpr struct {
         const char* extension;
         int type;
-    } kTypes[] = {{".txt", kDvaFileText}, {".pdf", kDvaFilePdf},    {".docx", kDvaFileDocx},
+    } kTypes[] = {{".txt", kDvaFileText},  {".pdf", kDvaFilePdf},     {".docx", kDvaFileDocx},
                   {".pptx", kDvaFilePptx}, {".htm", kDvaFileWebPage}, {".jpg", kDvaFileImage},
                   {".mp3", kDvaFileAudio}, {".3gpp", kDvaFileVideo},  {".zip", kDvaFileZip}};
     const char* dot = std::strrchr(path, '.');

@@ -102,7 +102,8 @@ void evCompInterface::OnDocViewProcess(const _tagFENNIKEVENTPROCESS* record)
             break;
         case kResultOpenFailed:
             state_ &= ~kStatePlainText;
-            Message(6, kResultOpenFailed, block != nullptr ? static_cast<const FennikOpenResultPayload*>(block)->status : 0);
+            Message(6, kResultOpenFailed,
+                    block != nullptr ? static_cast<const FennikOpenResultPayload*>(block)->status : 0);
             break;
         case kResultCloseDoc: state_ &= kStateInitialised; break;
         case kResultPageMove:
@@ -149,7 +150,8 @@ void evCompInterface::OnDocViewProcess(const _tagFENNIKEVENTPROCESS* record)
             break;
         case 261: {
             state_ &= ~kStateSaving;
-            const intptr_t outcome = sheet ? (block != nullptr ? Word(block, 0) : 0) : static_cast<int32_t>(record->detail);
+            const intptr_t outcome =
+                sheet ? (block != nullptr ? Word(block, 0) : 0) : static_cast<int32_t>(record->detail);
             Message(5, outcome, 0);
             break;
         }
@@ -256,9 +258,7 @@ void evCompInterface::OnSheetResult(const _tagFENNIKEVENTPROCESS& record, int vi
             break;
         case 278:
         case 279:
-        case 280:
-            Message(31, record.type, changed ? reinterpret_cast<intptr_t>(block->exchange) : 0);
-            break;
+        case 280: Message(31, record.type, changed ? reinterpret_cast<intptr_t>(block->exchange) : 0); break;
         case 512:
             Message(4, static_cast<int32_t>(record.detail), 0);
             if (block != nullptr && block->code >= 1) {

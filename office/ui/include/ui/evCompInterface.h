@@ -85,7 +85,8 @@ public:
     // answering int give 1 when the engine succeeded, else 0.
     // Navigation and view
     tqResult ZoomInOut(uint8_t zoomIn, int key);
-    int SetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, int key, uint8_t clamp, uint32_t pointFlag, uint32_t x, uint32_t y);
+    int SetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, int key,
+                uint8_t clamp, uint32_t pointFlag, uint32_t x, uint32_t y);
     tqResult MovePage(int type, uint32_t page);
     tqResult ChangeDisplay(int mode);
     tqResult SetBaseEvent(uint32_t code);
@@ -109,13 +110,15 @@ public:
     tqResult ApplyBookClip(const _tagFENNIKBOOKCLIP* clip);
     tqResult DeleteBookClip(const _tagFENNIKBOOKCLIP* clip);
     tqResult PrintDoc(int paper, int from, int to);
-    tqResult SetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char* text2, const char* text3);
+    tqResult SetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char* text2,
+                        const char* text3);
     tqResult SetPrintMode();
     tqResult SetWebMode();
     tqResult GetTextToSpeachString(int a1, int a2, int flag);
     // Word and slide editing
     tqResult EditDocument(int kind, uint32_t format, uint16_t native);
-    tqResult SetFontAttribute(const char* name, int a2, uint32_t a3, uint32_t a4, long a5, long a6, uint32_t a7, uint32_t a8);
+    tqResult SetFontAttribute(const char* name, int a2, uint32_t a3, uint32_t a4, long a5, long a6, uint32_t a7,
+                              uint32_t a8);
     tqResult SetObjectAttribute(const _tagEV_GUI_OBJECT_ATT_INFO* info);
     tqResult CreateTable(int rows, int columns, int a3);
     tqResult RedoUndo(int kind);
@@ -189,7 +192,8 @@ public:
     // Spreadsheet
     tqResult SetSheetColor(long colour);
     tqResult SetSheetAlignment(uint16_t horizontal, uint16_t vertical);
-    tqResult SheetFormat(int16_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5, uint16_t a6, uint16_t a7, uint16_t a8);
+    tqResult SheetFormat(int16_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5, uint16_t a6, uint16_t a7,
+                         uint16_t a8);
     tqResult SheetFunction(int function);
     tqResult SheetRecalculate();
     tqResult SheetEdit(int kind, const char* text, uint16_t a3, uint16_t a4, uint16_t a5, uint8_t a6);
@@ -203,10 +207,12 @@ public:
     tqResult SheetSetRowColSize(int code, int size, uint8_t a3);
     tqResult SheetClear(int kind);
     tqResult SheetSort(uint8_t a1, int a2, int a3, int a4);
-    tqResult SheetFindReplace(const char* find, const char* replace, const _tagEV_SHEET_FORMAT_INFO* findFormat, const _tagEV_SHEET_FORMAT_INFO* replaceFormat, int a5);
+    tqResult SheetFindReplace(const char* find, const char* replace, const _tagEV_SHEET_FORMAT_INFO* findFormat,
+                              const _tagEV_SHEET_FORMAT_INFO* replaceFormat, int a5);
     tqResult SheetFocus();
     tqResult SheetInputField(int value);
-    tqResult SheetInsertChart(uint16_t type, _tagEV_RANGE range, uint16_t a3, const char* title, const char* xTitle, const char* yTitle, uint16_t a7);
+    tqResult SheetInsertChart(uint16_t type, _tagEV_RANGE range, uint16_t a3, const char* title, const char* xTitle,
+                              const char* yTitle, uint16_t a7);
     tqResult SheetMerge();
     tqResult SheetBorder(const _tagEV_SHEET_FORMAT_INFO* format);
     tqResult GetSheetCount(int* out);
