@@ -11,7 +11,8 @@ size_t dvDocBase::s_imageBufferSize = 0;
 int dvDocBase::s_imageWidth = 0;
 int dvDocBase::s_imageHeight = 0;
 
-dvDocBase::~dvDocBase() = default;
+// Gone while still a document screen, so that its dismissal can ask why it went.
+dvDocBase::~dvDocBase() { dvForm::Destroy(); }
 
 evCompInterface* dvDocBase::Engine()
 {
@@ -19,7 +20,7 @@ evCompInterface* dvDocBase::Engine()
     return frame != nullptr ? frame->GetEngineProxy() : nullptr;
 }
 
-int dvDocBase::Create(dvViewGroup* parent) { return dvForm::Create(parent, nullptr); }
+int dvDocBase::Create(dvViewGroup* parent) { return dvForm::Create(parent, kLayout); }
 
 int dvDocBase::Open(const char* path, int forEditing)
 {

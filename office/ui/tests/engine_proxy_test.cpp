@@ -174,9 +174,28 @@ TEST_F(EngineProxy, ResultsWithoutTheirDataBlockChangeNothing)
     const FennikCodePayload started{1};
     Result(kResultInitComplete, &started);
     const uint32_t before = State();
-    for (uint32_t type : std::initializer_list<uint32_t>{kResultInitComplete, kResultProgress, kResultOpenFailed, kResultPageMove, kResultBitmap,
-                          kResultTimerStart, kResultTimerStop, kResultSearch, 26u, 261u, 277u, 278u, 292u, 512u,
-                          771u, 773u, 776u, 787u, 789u, 790u, 1032u, 1035u}) {
+    for (uint32_t type : std::initializer_list<uint32_t>{kResultInitComplete,
+                                                         kResultProgress,
+                                                         kResultOpenFailed,
+                                                         kResultPageMove,
+                                                         kResultBitmap,
+                                                         kResultTimerStart,
+                                                         kResultTimerStop,
+                                                         kResultSearch,
+                                                         26u,
+                                                         261u,
+                                                         277u,
+                                                         278u,
+                                                         292u,
+                                                         512u,
+                                                         771u,
+                                                         773u,
+                                                         776u,
+                                                         787u,
+                                                         789u,
+                                                         790u,
+                                                         1032u,
+                                                         1035u}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(Requests([&] { Process(type, nullptr, 21, 0); }).empty());
     }

@@ -29,6 +29,9 @@ public:
     // Commands of the platform's news (the command message's low byte).
     enum : uint8_t { kCommandBackground = 3, kCommandForeground = 4, kCommandPrinted = 58, kCommandSpoken = 61 };
 
+    // The screen's layout; a pack without it leaves the form empty.
+    static constexpr const char* kLayout = "dvDocView";
+
     dvDocBase() = default;
     ~dvDocBase() override;
 
