@@ -119,10 +119,10 @@ TEST_F(DocumentManager, ADocumentGetsTheScreenOfItsKindAndItsInformation)
         int editorMode;
         int writable;
     } rows[] = {
-        {"hom:///e.txt", 1, 0, 1},           // a plain text opens in the viewer even for editing
-        {"hom:///f.pptx", 1, 3, 1},          // the slide editor
-        {"hom:///f.pptx", 0, 0, 1},          // viewing
-        {"sdc:///Media/r.docx", 1, 1, 0},    // read-only off the phone's document storage
+        {"hom:///e.txt", 1, 0, 1},         // a plain text opens in the viewer even for editing
+        {"hom:///f.pptx", 1, 3, 1},        // the slide editor
+        {"hom:///f.pptx", 0, 0, 1},        // viewing
+        {"sdc:///Media/r.docx", 1, 1, 0},  // read-only off the phone's document storage
         {"hom:///x.pdf", 1, 0, 1},
     };
     for (const auto& row : rows) {
