@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kPathBytes = 1024;
+constexpr uint32_t kUIEventNotice = 0x1003;
+constexpr uint32_t kUIEventKeypad = 0x7113;
 
 }  // namespace
 
@@ -147,6 +149,19 @@ void dvMainFrame::OnOpenExternal(const char* path)
     if (dvDocManager* documents = dvDocManager::instance()) {
         documents->OpenExternal(platformPath);
     }
+}
+
+tqResult dvMainFrame::ProcessEventMap(uint32_t code, unsigned long window, uint32_t param1, uint32_t param2)
+{
+    if ((code == kUIEventNotice || code == kUIEventKeypad) && window == reinterpret_cast<unsigned long>(this)) {
+        return OnUIEventHandler(code);
+    }
+    return dvForm::ProcessEventMap(code, window, param1, param2);
+}
+
+tqResult dvMainFrame::OnUIEventHandler(uint32_t code)
+{
+    return code == kUIEventKeypad ? kMessageHandled : mfwin::kNotHandled;
 }
 
 tqResult dvMainFrame::OnSystemMessage(uint32_t code, uint32_t param1, uint32_t param2)

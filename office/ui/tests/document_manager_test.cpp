@@ -4,10 +4,13 @@
 // their information (the screen kind, writable only on the phone's document storage).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "forms_fixture.h"
+#include "porting/held_records.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
@@ -152,7 +155,22 @@ TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)
         EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandOpen), 0), 1)
             << "no path: the navigator's current file, none yet";
         EXPECT_EQ(frame->OnCommand(kDvCommandClose, 987654), 0) << "no live group of that number";
+        const auto self = reinterpret_cast<unsigned long>(frame);
+        EXPECT_EQ(frame->ProcessEventMap(0x7113, self, 0, 0), 0x40160101u);
+        EXPECT_EQ(frame->ProcessEventMap(0x1003, self, 0, 0), 0x80360100u);
     });
+    // A path in the command's word: the handle of a held heap copy, which the frame frees.
+    host.Call([&] {
+        auto* path = static_cast<char*>(common_IHeapInl_Alloc(32));
+        std::strcpy(path, "hom:///shot.JPG");
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, path);
+        EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandOpen), handle), 1);
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::Text, handle), nullptr) << "taken back";
+    });
+    const std::vector<std::string> launched = Launches();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NE(launched.front().find("shot.JPG"), std::string::npos) << launched.front();
+
     Open("hom:///a.txt", 0);
     int sequence = 0;
     host.Call([&] { sequence = documents->GetCurrentDoc()->GetSequence(); });

@@ -48,6 +48,9 @@ public:
     int OnCommand(E_DV_COMMAND command, unsigned int value) override;
     // Deletes the files in "Temp", then asks the platform to end the application.
     void OnCloseApp();
+    // Its own events 0x1003 and 0x7113 are answered here (OnUIEventHandler).
+    tqResult ProcessEventMap(uint32_t code, unsigned long window, uint32_t param1, uint32_t param2) override;
+    tqResult OnUIEventHandler(uint32_t code);
     void OnOpenExternal(const char* path);
 
     evCompInterface* GetEngineProxy() const { return engine_; }
