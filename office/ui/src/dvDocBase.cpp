@@ -22,32 +22,27 @@ evCompInterface* dvDocBase::Engine()
 
 int dvDocBase::Create(dvViewGroup* parent) { return dvForm::Create(parent, kLayout); }
 
+int dvDocBase::Accepted(tqResult result) { return (result & 0x40000000u) != 0 ? 1 : 0; }
+
 int dvDocBase::Open(const char* path, int forEditing)
 {
     if (s_imageBuffer != nullptr) {
         std::memset(s_imageBuffer, 0xFF, s_imageBufferSize);
     }
     evCompInterface* engine = Engine();
-    return engine != nullptr &&
-                   (engine->OpenDoc(path, forEditing, s_imageWidth, s_imageHeight, 0, nullptr, 0) & 0x40000000u) != 0
-               ? 1
-               : 0;
+    return engine != nullptr && Accepted(engine->OpenDoc(path, forEditing, s_imageWidth, s_imageHeight, 0, nullptr, 0));
 }
 
 int dvDocBase::OpenNew(const char* path, int slideTemplate)
 {
     evCompInterface* engine = Engine();
-    return engine != nullptr &&
-                   (engine->NewDocument(path, s_imageWidth, s_imageHeight, slideTemplate) & 0x40000000u) != 0
-               ? 1
-               : 0;
+    return engine != nullptr && Accepted(engine->NewDocument(path, s_imageWidth, s_imageHeight, slideTemplate));
 }
 
 int dvDocBase::Continue(int mode)
 {
     evCompInterface* engine = Engine();
-    return engine != nullptr && (engine->ChangeViewMode(mode, s_imageWidth, s_imageHeight, 1) & 0x40000000u) != 0 ? 1
-                                                                                                                  : 0;
+    return engine != nullptr && Accepted(engine->ChangeViewMode(mode, s_imageWidth, s_imageHeight, 1));
 }
 
 int dvDocBase::OpenExternal(const char*) { return 0; }

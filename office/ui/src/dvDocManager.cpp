@@ -92,7 +92,7 @@ void dvDocManager::DeleteCurrentDoc()
     }
 }
 
-dvDocBase* dvDocManager::CreateUI(int kind)
+dvDocBase* dvDocManager::CreateUI(int kind) const
 {
     // Until the viewer and the editors are built every kind is shown by the base screen.
     (void)kind;
@@ -185,14 +185,16 @@ int dvDocManager::OpenExternal(const char* path)
     return 1;
 }
 
+dvDocBase* dvDocManager::ScreenFor(int kind) const
+{
+    return MainFrame() != nullptr && dvFileNavigator::instance() != nullptr ? CreateUI(kind) : nullptr;
+}
+
 void dvDocManager::New()
 {
     dvFileNavigator* navigator = dvFileNavigator::instance();
-    if (MainFrame() == nullptr || navigator == nullptr) {
-        return;
-    }
-    const int kind = navigator->GetNewFileKind();
-    dvDocBase* screen = CreateUI(kind);
+    const int kind = navigator != nullptr ? navigator->GetNewFileKind() : 0;
+    dvDocBase* screen = ScreenFor(kind);
     if (screen == nullptr) {
         return;
     }
@@ -205,11 +207,8 @@ void dvDocManager::New()
 void dvDocManager::NewTemplate()
 {
     dvFileNavigator* navigator = dvFileNavigator::instance();
-    if (MainFrame() == nullptr || navigator == nullptr) {
-        return;
-    }
-    const int kind = navigator->GetTemplateKind();
-    dvDocBase* screen = CreateUI(kind);
+    const int kind = navigator != nullptr ? navigator->GetTemplateKind() : 0;
+    dvDocBase* screen = ScreenFor(kind);
     if (screen == nullptr) {
         return;
     }
@@ -248,11 +247,8 @@ void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int i
 void dvDocManager::ChangeMode(int mode)
 {
     DeleteCurrentDoc();
-    if (MainFrame() == nullptr || dvFileNavigator::instance() == nullptr) {
-        return;
-    }
     const int kind = mode == 1 ? kDvaViewViewer : GetViewMode();
-    dvDocBase* screen = CreateUI(kind);
+    dvDocBase* screen = ScreenFor(kind);
     if (screen == nullptr) {
         return;
     }

@@ -62,6 +62,8 @@ public:
 
 private:
     static evCompInterface* Engine();
+    // 1 when the engine took the request.
+    static int Accepted(tqResult result);
     uint16_t title_[256] = {};
     int dismissReason_ = kDismissByUser;
 };

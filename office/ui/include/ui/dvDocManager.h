@@ -48,7 +48,7 @@ public:
     void OnChangeMode(int kind);
     // The screen of `kind` (0 viewer, 1 word, 2 sheet, 3 and more slide), built over the main
     // frame; null when it could not be made.
-    dvDocBase* CreateUI(int kind);
+    dvDocBase* CreateUI(int kind) const;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     void OnCloseDoc();
 
@@ -70,6 +70,8 @@ public:
     void Destroy();
 
 private:
+    // CreateUI when the main frame and the navigator are there, else null.
+    dvDocBase* ScreenFor(int kind) const;
     // The current screen deleted as replaced by another document.
     void DeleteCurrentDoc();
     // The new screen shown, made current and listened to.
