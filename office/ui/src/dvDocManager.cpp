@@ -44,6 +44,11 @@ dvDocManager* dvDocManager::instance() { return static_cast<dvDocManager*>(dvSin
 
 void dvDocManager::Destroy()
 {
+    // A screen that outlives the manager must not tell it of its end.
+    if (current_ != nullptr) {
+        current_->SetOnDismissListener(nullptr);
+        current_ = nullptr;
+    }
     delete info_;
     info_ = nullptr;
     common_IHeapInl_Free(dvDocBase::s_imageBuffer);

@@ -70,8 +70,10 @@ int dvMainFrame::CloseViewGroup(unsigned int sequence)
     if (group == nullptr || group == this) {
         return 0;
     }
+    const bool form = dynamic_cast<dvForm*>(group) != nullptr;
     delete group;
-    if (manager->GetActiveForm() == this) {
+    // The last screen over the main frame gone, the application ends; a popup's end is not.
+    if (form && manager->GetActiveForm() == this) {
         PostMessage(kCommandMessage, kCommandCloseApp, 0);
     }
     return 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,11 +175,20 @@ TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)
     Open("hom:///a.txt", 0);
     int sequence = 0;
     host.Call([&] { sequence = documents->GetCurrentDoc()->GetSequence(); });
+    std::filesystem::create_directories(HostFile("Temp/kept"));
+    Put("Temp/a.tmp", "a");
+    Put("Temp/b.tmp", "b");
     host.Call([&] { EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(sequence)), 1); });
     host.Call([&] {
         EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
         EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(sequence)), 0) << "already closed";
     });
+    // The last screen gone, the application ends (the close the frame posted, as its queue
+    // delivers it): its temporary files go first.
+    host.Call([&] { EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandCloseApp), 0), 1); });
+    EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/a.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/b.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(HostFile("Temp/kept"))) << "folders stay";
 }
 
 }  // namespace

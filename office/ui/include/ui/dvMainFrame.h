@@ -41,8 +41,8 @@ public:
     // speech, go to the document manager.
     tqResult OnSystemMessage(uint32_t code, uint32_t param1, uint32_t param2) override;
     // Close (the value is the window's sequence number): the open form or popup with that
-    // number is deleted, never the main frame itself; the application then ends when the main
-    // frame is the active form. Open and open for editing (the value a held text record of
+    // number is deleted, never the main frame itself; the application then ends when that was
+    // a form and the main frame is the active one. Open and open for editing (the value a held text record of
     // the path, or 0 for the navigator's current file), new, new from a template and change
     // of mode go to the document manager; 1 when carried out.
     int OnCommand(E_DV_COMMAND command, unsigned int value) override;
