@@ -43,7 +43,7 @@ public:
     static constexpr int kPageCounterTimer = 1;
     static constexpr unsigned kEnginePumpMs = 20;
     static constexpr unsigned kPageCounterMs = 3000;
-    // The page counter overlay's kinds and its requests (OnInterfaceHandler(11, ...)).
+    // The kinds the page counter overlay shows.
     static constexpr int kPageInfoPage = 1;
     static constexpr int kPageInfoZoom = 2;
 
