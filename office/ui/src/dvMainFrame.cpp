@@ -196,14 +196,12 @@ tqResult dvMainFrame::OnUserMessage(uint32_t code, uint32_t param1, uint32_t par
 {
     switch (code) {
         case kIgnoredNotice: return kMessageHandled;
-        case kOpenFromOutside: {
-            char* path = TakePath(param2);
-            if (path != nullptr) {
+        case kOpenFromOutside:
+            // The applet holds the text only while it hands the event over: read, not taken.
+            if (const auto* path = static_cast<const char*>(porting::HeldRecord(porting::RecordKind::Text, param2))) {
                 OnOpenExternal(path);
             }
-            common_IHeapInl_Free(path);
             return kMessageHandled;
-        }
         case kRotationEffectEnded: {
             dvWndManager* manager = dvWndManager::instance();
             if (dvForm* form = manager != nullptr ? manager->GetActiveForm() : nullptr) {

@@ -168,9 +168,17 @@ TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)
         EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandOpen), handle), 1);
         EXPECT_EQ(porting::HeldRecord(porting::RecordKind::Text, handle), nullptr) << "taken back";
     });
+    // A file opened from outside: its platform path read while the applet holds it.
+    host.Call([&] {
+        char path[] = "/Storagecard/Media/outside.JPG";
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, path);
+        EXPECT_EQ(frame->OnUserMessage(dvMainFrame::kOpenFromOutside, 0, handle), 0x40160101u);
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::Text, handle), path) << "still the applet's";
+    });
     const std::vector<std::string> launched = Launches();
-    ASSERT_EQ(launched.size(), 1u);
-    EXPECT_NE(launched.front().find("shot.JPG"), std::string::npos) << launched.front();
+    ASSERT_EQ(launched.size(), 2u);
+    EXPECT_NE(launched[0].find("shot.JPG"), std::string::npos) << launched[0];
+    EXPECT_NE(launched[1].find("outside.JPG"), std::string::npos) << launched[1];
 
     Open("hom:///a.txt", 0);
     int sequence = 0;

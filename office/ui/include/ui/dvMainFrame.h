@@ -35,7 +35,8 @@ public:
     void Finalize();
 
     // The end of the turn's effect repaints the active form whole; a document opened from
-    // outside (its UTF-8 path a held text record) is opened.
+    // outside (its UTF-8 path a text record the applet holds while it hands the event over)
+    // is opened.
     tqResult OnUserMessage(uint32_t code, uint32_t param1, uint32_t param2) override;
     // Going to the background and back, and the results of the camera, gallery, printing and
     // speech, go to the document manager.
@@ -56,7 +57,8 @@ public:
     evCompInterface* GetEngineProxy() const { return engine_; }
 
 private:
-    // The path behind a held text record (null for 0), taken back from the record.
+    // The heap copy of a path behind a held text record (null for 0), taken back from the
+    // record: the caller frees it.
     static char* TakePath(uint32_t handle);
     int CloseViewGroup(unsigned int sequence);
 
