@@ -48,7 +48,7 @@ public:
     void OnChangeMode(int kind);
     // The screen of `kind` (0 viewer, 1 word, 2 sheet, 3 and more slide), built over the main
     // frame; null when it could not be made.
-    dvDocBase* CreateUI(int kind) const;
+    virtual dvDocBase* CreateUI(int kind) const;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     void OnCloseDoc();
 
