@@ -100,7 +100,7 @@ int dvAppMain::CreateMainFrame(int, int)
     mainFrame_ = frame;
     SetMainFrame(frame);
     // A main frame without its screen is no start.
-    if (frame->Create(nullptr, kMainLayout) == 0 || frame->GetView() == nullptr) {
+    if (frame->Create(nullptr, kMainLayout, nullptr) == 0 || frame->GetView() == nullptr) {
         ForgetMainFrame();
         return 0;
     }

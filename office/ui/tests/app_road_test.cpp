@@ -29,6 +29,7 @@ void PlaceModules(const kwdhost::TestFolder& modules)
     const fs::path built = fs::path(VANTOR_MODULE).parent_path();
     fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
     fs::create_symlink(VIEWER_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
+    fs::create_symlink(EDITOR_VIEWER_COMP, fs::path(modules.Path()) / "libEditorViewerComp.so");
 }
 
 void PlacePackAndFont(const kwdhost::TestFolder& device)

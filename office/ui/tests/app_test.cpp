@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "framework/pl_link.h"
 #include "pack_edit.h"
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
@@ -46,6 +47,19 @@ public:
 
 class Application : public PackFilesTest {
 protected:
+    // The main frame starts the engine: the component of the build, installed with the
+    // device's registry.
+    void SetUp() override
+    {
+        const std::string engine = EDITOR_VIEWER_COMP;
+        framework::SetComponentFolder(engine.substr(0, engine.rfind('/')));
+        PackFilesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PackFilesTest::TearDown();
+        framework::SetComponentFolder(".");
+    }
     // A new application started on the device; its result in `result`.
     dvAppMain* Started(tqResult& result)
     {
