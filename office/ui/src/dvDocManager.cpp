@@ -30,7 +30,8 @@ dvMainFrame* MainFrame() { return dynamic_cast<dvMainFrame*>(mfMMIFramework::Act
 // The editor mode a screen kind keeps: 0 to 3, any larger kind a slide.
 int EditorModeOf(int kind) { return kind < 0 ? 0 : kind > kDvaViewSlide ? kDvaViewSlide : kind; }
 
-void CopyText(char* out, size_t size, const char* text)
+// A copy that fits `size`, cut when longer.
+void CopyCut(char* out, size_t size, const char* text)
 {
     std::strncpy(out, text != nullptr ? text : "", size - 1);
     out[size - 1] = '\0';
@@ -155,8 +156,8 @@ void dvDocManager::PostToPlatform(uint32_t code, uint32_t first, const char* pat
         return;
     }
     // The path travels by the handle of its held copy, taken back once the platform has it.
-    char copy[dvFileNavigator::kPathLength];
-    CopyText(copy, sizeof copy, path);
+    char copy[kDvaPathLength];
+    CopyCut(copy, sizeof copy, path);
     const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, copy);
     const uint32_t event[4] = {code, 0, first, handle};
     middleware->PostEventToPlatform(event);
@@ -231,8 +232,8 @@ void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int i
     if (info_ == nullptr) {
         return;
     }
-    CopyText(info_->path, sizeof info_->path, path);
-    CopyText(info_->name, sizeof info_->name, name);
+    CopyCut(info_->path, sizeof info_->path, path);
+    CopyCut(info_->name, sizeof info_->name, name);
     info_->isNew = isNew != 0 ? 1 : 0;
     info_->writable = writable != 0 ? 1 : 0;
     info_->fileType = GetFileType();
@@ -243,8 +244,8 @@ void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int i
         // Where the document made from the template is saved.
         char saved[dvDocInfo::kPathBytes];
         const size_t root = std::strlen(kLocalRoot);
-        CopyText(saved, sizeof saved, kLocalRoot);
-        CopyText(saved + root, sizeof saved - root, name);
+        CopyCut(saved, sizeof saved, kLocalRoot);
+        CopyCut(saved + root, sizeof saved - root, name);
         std::memcpy(info_->path, saved, sizeof saved);
     }
 }

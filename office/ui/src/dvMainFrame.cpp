@@ -10,6 +10,7 @@
 #include "porting/held_records.h"
 #include "ui/dvConfig.h"
 #include "ui/dvDocManager.h"
+#include "ui/dvFileManager.h"
 #include "ui/dvIME.h"
 #include "ui/dvUtil.h"
 #include "ui/dvWndManager.h"
@@ -61,6 +62,15 @@ int dvMainFrame::Create(dvViewGroup* parent, const char* layoutId, const char* s
     if (engine_ == nullptr || engine_->Initialize(documents, width, height) == 0) {
         return 0;
     }
+    if (dvIME* ime = dvIME::instance()) {
+        ime->SetDocumentTextInput(engine_);
+    }
+    auto* files = new (std::nothrow) dvFileManager;
+    if (files == nullptr || files->Create(this) == 0) {
+        delete files;
+        return 0;
+    }
+    files->ShowWindow(1, 1);
     if (startPath != nullptr) {
         OnOpenExternal(startPath);
     }
@@ -71,6 +81,10 @@ void dvMainFrame::Finalize()
 {
     evCompInterface* engine = engine_;
     engine_ = nullptr;
+    dvIME* ime = engine != nullptr ? dvIME::instance() : nullptr;
+    if (ime != nullptr) {
+        ime->SetDocumentTextInput(nullptr);
+    }
     delete engine;
 }
 
@@ -101,7 +115,7 @@ int dvMainFrame::OnCommand(E_DV_COMMAND command, unsigned int value)
         return 1;
     }
     dvDocManager* documents = dvDocManager::instance();
-    switch (command) {
+    switch (static_cast<int>(command)) {
         case kCommandCloseApp: OnCloseApp(); return 1;
         case kDvCommandClose: return CloseViewGroup(value);
         case kCommandOpen:

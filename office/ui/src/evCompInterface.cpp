@@ -1,5 +1,7 @@
 #include "ui/evCompInterface.h"
 
+#include <cstring>
+
 #include "engine/engine_properties.h"
 #include "ui/dvCommon.h"
 #include "ui/dvDocManager.h"
@@ -16,6 +18,12 @@ constexpr uint32_t kPageCachePages = 100;
 // Screens open with these flags added for editing.
 constexpr int kEditingOpenFlag = 0x20;
 constexpr int kPlainTextType = 0;
+
+uint32_t Little32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
 
 }  // namespace
 
@@ -349,6 +357,19 @@ tqResult evCompInterface::CharInsert(int kind, uint16_t character)
 tqResult evCompInterface::InsertString(const _tagEV_GUI_SET_INSERTSTRING_INFO* info)
 {
     return Call(&evIEditorView::IInsertString, info);
+}
+tqResult evCompInterface::InsertString(const uint8_t* record, size_t size)
+{
+    if (record == nullptr || size != dvIME::kInsertStringRecordSize) {
+        return evcomp::kFailed;
+    }
+    _tagEV_GUI_SET_INSERTSTRING_INFO info{};
+    info.head = static_cast<uint16_t>(record[0] | record[1] << 8);
+    std::memcpy(info.text, record + dvIME::kInsertTextAt, sizeof info.text);
+    info.values[0] = static_cast<int32_t>(Little32(record + dvIME::kInsertFinalAt));
+    info.values[1] = static_cast<int32_t>(Little32(record + dvIME::kInsertZeroAt));
+    info.values[2] = static_cast<int32_t>(Little32(record + dvIME::kInsertCountAt));
+    return InsertString(&info);
 }
 tqResult evCompInterface::ParagraphAlign(int align) { return Call(&evIEditorView::IParagraphAlign, align); }
 tqResult evCompInterface::SetModeStatus(int mode) { return Call(&evIEditorView::ISetModeStatus, mode); }

@@ -1,6 +1,7 @@
 // The UI's component and its application on a device: the factory and the classes it
-// registers, the one id it makes, a start that brings up the main frame on the demo layout
-// or fails on a bad pack with nothing shown, and the platform events handed to the frame.
+// registers, the one id it makes, a start that brings up the main frame with the file manager
+// as its first screen or fails on a bad pack with nothing shown, and the platform events
+// handed to the frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,8 @@
 #include "ui/dvAppComp.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvAppObject.h"
+#include "ui/dvFileManager.h"
+#include "ui/dvIME.h"
 #include "ui/dvMainFrame.h"
 #include "ui/mfEffectManager.h"
 #include "ui/dvViewGroup.h"
@@ -113,7 +116,7 @@ TEST_F(Application, TheFactoryHandsOverTheComponentThatMakesOnlyTheApplication)
     });
 }
 
-TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
+TEST_F(Application, StartsOnTheFileManagerAndHandsTheFramesEventsOn)
 {
     tqResult result = 0;
     dvAppMain* app = Started(result);
@@ -122,10 +125,14 @@ TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
         auto* frame = dynamic_cast<dvMainFrame*>(app->GetMainFrame());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetWindowState(), kMfWindowShown);
-        ASSERT_NE(frame->GetView(), nullptr);
-        EXPECT_NE(frame->GetView()->FindWidgetById("demo.title"), nullptr);
-        EXPECT_NE(frame->GetView()->FindViewGroupById("demo.recent"), nullptr);
-        EXPECT_EQ(dvWndManager::instance()->GetActiveForm(), frame) << "the main frame is the first form";
+        EXPECT_EQ(frame->GetView(), nullptr) << "the main frame has no layout of its own";
+        auto* files = dynamic_cast<dvFileManager*>(dvWndManager::instance()->GetActiveForm());
+        ASSERT_NE(files, nullptr) << "the file manager is the first screen";
+        EXPECT_EQ(files->GetWindowState(), kMfWindowShown);
+        EXPECT_NE(files->GetMyFiles(), nullptr);
+        ASSERT_NE(frame->GetEngineProxy(), nullptr);
+        EXPECT_EQ(dvIME::instance()->GetDocumentTextInput(), frame->GetEngineProxy())
+            << "the keypad's text for a document goes to the engine proxy";
         mfEffectManager* effects = app->GetEffectManager();
         ASSERT_NE(effects, nullptr);
         ASSERT_NE(effects->GetEffectView(), nullptr);

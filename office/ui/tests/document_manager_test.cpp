@@ -15,6 +15,7 @@
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
 
@@ -34,7 +35,6 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        dvToast::shownCount = 0;
         host.Call([this] {
             // The application's host shell: its players and picture viewer are the platform's.
             ph_CGlVarMgr_initialize(nullptr);
@@ -67,6 +67,17 @@ protected:
         host.Call([&] { documents->Open(path, forEditing); });
     }
 
+    // The text of the toast shown now; empty without one.
+    static std::u16string ShownToast()
+    {
+        dvToast* toast = dvToast::Current();
+        const auto* text = toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text"))
+                                            : nullptr;
+        return text != nullptr && text->GetText() != nullptr
+                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
+                   : std::u16string();
+    }
+
     dvMainFrame* frame = nullptr;
     dvDocManager* documents = nullptr;
 };
@@ -94,23 +105,24 @@ TEST_F(DocumentManager, PicturesAndMediaGoToThePlatformAndNoScreenOpens)
         host.Call([&] {
             EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
             EXPECT_EQ(documents->GetDocInfo(), nullptr);
+            EXPECT_EQ(dvToast::Current(), nullptr) << "no toast";
         });
     }
-    EXPECT_EQ(dvToast::shownCount, 0);
 }
 
 TEST_F(DocumentManager, OtherTypesItCannotShowGiveTheUnsupportedToastForASecond)
 {
     for (const char* path : {"hom:///a.HTM", "hom:///b.zip", "hom:///g.", "hom:///h.abcdef"}) {
         SCOPED_TRACE(path);
-        dvToast::shownCount = 0;
         Open(path, 0);
-        EXPECT_EQ(dvToast::shownCount, 1);
         host.Call([&] {
-            EXPECT_EQ(dvToast::shownText, std::u16string(u"This file type is not supported."));
+            EXPECT_EQ(ShownToast(), std::u16string(u"This file type is not supported."));
             EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
         });
-        EXPECT_EQ(dvToast::shownMilliseconds, 1000u);
+        host.Advance(980);
+        host.Call([&] { EXPECT_NE(dvToast::Current(), nullptr) << "still shown before its second is up"; });
+        host.Advance(60);
+        host.Call([&] { EXPECT_EQ(dvToast::Current(), nullptr) << "gone after a second"; });
     }
     EXPECT_TRUE(Launches().empty());
 }

@@ -1,13 +1,14 @@
 // The engine proxy over the engine's own interface object, whose requests are recorded as
 // the engine would receive them: the display-mode bookkeeping and its page-map requests, the
 // 20 ms pump the engine starts and stops on the virtual clock, and results whose data block
-// is missing.
+// is missing, and the keypad's text the input method hands over for the document.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/results.h"
+#include "ui/dvIME.h"
 #include "ui/evCompInterface.h"
 #include "ui_fixture.h"
 
@@ -23,6 +24,13 @@ int RecordEngineRequest(const FennikRequest* request, size_t, FennikResultCallba
         const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
         for (int k = 0; k < 5; ++k) {
             line += " " + std::to_string(words->words[k]);
+        }
+    }
+    if (request->requestCode == 538) {
+        const auto* insert = reinterpret_cast<const FennikInsertStringRequest*>(request);
+        line += std::string(" ") + insert->text;
+        for (int32_t value : insert->values) {
+            line += " " + std::to_string(value);
         }
     }
     gEngineRequests.push_back(line);
@@ -202,6 +210,26 @@ TEST_F(EngineProxy, ResultsWithoutTheirDataBlockChangeNothing)
     EXPECT_EQ(State() & ~(evCompInterface::kStateSheetLoaded | evCompInterface::kStateDocLoaded), before)
         << "nothing but the sheet results of 512 moves the state";
     EXPECT_EQ(PumpTicks(100), 0) << "no pump started by a start request without its block";
+}
+
+TEST_F(EngineProxy, TheKeypadsTextForTheDocumentReachesTheEngineAsItsRecordSaid)
+{
+    // Without an edit field the input method writes its inserted-string record for the proxy:
+    // the UTF-8 text, the final flag, a zero word and the count of characters.
+    EXPECT_EQ(Requests([&] {
+                  dvIME ime;
+                  ime.SetDocumentTextInput(proxy);
+                  const std::u16string text = u"H\u00e9!";
+                  EXPECT_EQ(ime.InsertString(1, reinterpret_cast<const uint16_t*>(text.c_str()), 3), 1);
+                  EXPECT_EQ(ime.InsertString(0, reinterpret_cast<const uint16_t*>(text.c_str()), 1), 1);
+              }),
+              (std::vector<std::string>{"538 H\xc3\xa9! 1 0 3", "538 H 0 0 1"}));
+    // A record of another size is no record.
+    const uint8_t record[dvIME::kInsertStringRecordSize] = {};
+    EXPECT_TRUE(Requests([&] {
+                    EXPECT_EQ(proxy->InsertString(record, sizeof record - 1), evcomp::kFailed);
+                    EXPECT_EQ(proxy->InsertString(nullptr, sizeof record), evcomp::kFailed);
+                }).empty());
 }
 
 }  // namespace

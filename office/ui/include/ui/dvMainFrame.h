@@ -27,11 +27,12 @@ public:
     ~dvMainFrame() override;
 
     using dvForm::Create;
-    // The form over `layoutId`, the document image buffer at its client size, the settings,
-    // the engine proxy started at that size; `startPath` (null for none) is opened as an
-    // outside request. 1, or 0 when a step failed.
+    // The form over `layoutId` (none for null), the document image buffer at its client size,
+    // the settings, the engine proxy started at that size and handed to the input method for
+    // the document's text, the file manager shown over it; `startPath` (null for none) is
+    // opened as an outside request. 1, or 0 when a step failed.
     int Create(dvViewGroup* parent, const char* layoutId, const char* startPath);
-    // Ends and deletes the engine proxy.
+    // Takes the engine proxy back from the input method, ends and deletes it.
     void Finalize();
 
     // The keypad's requests go to the input method first. The end of the turn's effect

@@ -12,6 +12,7 @@
 #include "common/component.h"
 #include "engine/ev_comp_obj.h"
 #include "ui/dvAppObject.h"
+#include "ui/dvIME.h"
 
 class dvDocManager;
 class evCompInterface;
@@ -24,7 +25,8 @@ struct evCompTimer {
     evCompInterface* owner = nullptr;
 };
 
-class evCompInterface : public dvAppObject {
+// The input method hands the keypad's text for the open document to the proxy.
+class evCompInterface : public dvAppObject, public dvIDocumentTextInput {
 public:
     enum : uint32_t {
         kStateInitialised = 0x002,
@@ -129,8 +131,11 @@ public:
     tqResult BulletNumbering(int kind, int type, uint8_t option);
     tqResult HIDAction(int action, int x, int y, uint16_t a4);
     tqResult ImageInsert(const char* path);
-    tqResult CharInsert(int kind, uint16_t character);
+    tqResult CharInsert(int kind, uint16_t character) override;
     tqResult InsertString(const _tagEV_GUI_SET_INSERTSTRING_INFO* info);
+    // The input method's inserted-string record, read field by field; a record of another
+    // size is refused.
+    tqResult InsertString(const uint8_t* record, size_t size) override;
     tqResult ParagraphAlign(int align);
     tqResult SetModeStatus(int mode);
     tqResult EditPageRedrawBitmap();
