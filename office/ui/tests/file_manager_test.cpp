@@ -15,6 +15,7 @@
 #include "input_fixture.h"
 #include "kwd/host/write_faults.h"
 #include "tools_common/run_command.h"
+#include "ui/dvButtonWidget.h"
 #include "ui/dvConfig.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFileManager.h"
@@ -22,6 +23,7 @@
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvRecentFileManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
@@ -542,6 +544,30 @@ TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
     RunOperator();
     EXPECT_EQ(finished.result, dvFileOperator::kResultCancelled) << "nothing was copied";
     EXPECT_EQ(Listing(Local("f/sub")), "\n");
+}
+
+TEST_F(FileManager, ClearingTheRecentFilesAsksFirstAndOnlyWhenThereAreAny)
+{
+    dvButtonWidget item;
+    item.SetID("clear_recent_files");
+    host.Call([&] {
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr) << "nothing to clear: no question";
+        ASSERT_EQ(dvRecentFileManager::AddRecentFileItem("hom:///a.txt", 100, 0, 0, 1, 0), 1);
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        Click(files->GetClearHistoryBox(), "negative");
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr) << "forgotten on either answer";
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 1) << "no means no";
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        Click(files->GetClearHistoryBox(), "positive");
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr);
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), -1) << "the list's file is gone";
+    });
+    host.Advance(20);
+    host.Call([&] { EXPECT_EQ(manager->GetPopupCount(), 0) << "the box closed"; });
 }
 
 // A tapped file reaches the document manager through the main frame's open command: a picture
