@@ -71,8 +71,8 @@ protected:
     static std::u16string ShownToast()
     {
         dvToast* toast = dvToast::Current();
-        const auto* text = toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text"))
-                                            : nullptr;
+        const auto* text =
+            toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text")) : nullptr;
         return text != nullptr && text->GetText() != nullptr
                    ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
                    : std::u16string();
