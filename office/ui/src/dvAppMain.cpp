@@ -3,7 +3,6 @@
 #include <new>
 
 #include "result_words.h"
-#include "ui/dvListView.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvResManager.h"
 #include "ui/dvSingletonMgr.h"
@@ -17,10 +16,6 @@ constexpr tqResult kConsumed = 0x40360101u;
 constexpr tqResult kNotConsumed = 0x40360100u;
 constexpr uint32_t kRotation = 0x7105, kStop = 0x300001;
 constexpr uint8_t kCommandCloseApplication = 1;
-// The demo list's rows: more than a screen holds, so that it scrolls.
-constexpr int kDemoRows = 40;
-constexpr const char* kDemoList = "demo.recent";
-constexpr const char* kDemoRow = "demo_recent_rows";
 
 // The platform events the main frame answers: going to the background and back, the input
 // method, results of the camera, gallery, printing, speech and clipboard, the end of a
@@ -99,15 +94,10 @@ int dvAppMain::CreateMainFrame(int, int)
     }
     mainFrame_ = frame;
     SetMainFrame(frame);
-    // A main frame without its screen is no start.
-    if (frame->Create(nullptr, kMainLayout) == 0 || frame->GetView() == nullptr) {
+    // The main frame has no layout of its own: its first screen is the file manager.
+    if (frame->Create(nullptr, nullptr, nullptr) == 0) {
         ForgetMainFrame();
         return 0;
-    }
-    if (auto* list = dynamic_cast<dvListView*>(frame->GetView()->FindViewGroupById(kDemoList))) {
-        for (int k = 1; k < kDemoRows; ++k) {
-            list->AddItem(new (std::nothrow) dvListItem, kDemoRow);
-        }
     }
     frame->ShowWindow(1, 0);
     return 1;

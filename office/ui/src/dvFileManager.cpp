@@ -3,7 +3,9 @@
 #include <new>
 
 #include "ui/dvListView.h"
+#include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvRecentFileManager.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
 
@@ -14,6 +16,11 @@ void dvFileManager::Destroy()
             navigator->RemoveListener(this);
         }
         listening_ = false;
+    }
+    if (clearHistory_ != nullptr) {
+        dvMsgBox* box = clearHistory_;
+        ForgetClearHistoryBox();
+        box->Close();
     }
     delete myFiles_;
     myFiles_ = nullptr;
@@ -54,11 +61,54 @@ const char* dvFileManager::OnOpenMenu()
     return navigator != nullptr && navigator->GetEntryCount() > 0 ? "dvFileManagerMenu" : "dvFileManagerMenu_Empty";
 }
 
-int dvFileManager::OnMenuClicked(const dvWidget&)
+int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
-    // The options menu's screens (new document, manage, import, export, sort order, settings)
-    // and the recent list's clearing are not part of this build.
-    return 0;
+    // The other items' screens (new document, manage, import, export, sort order, settings)
+    // are not part of this build.
+    if (!item.IsID("clear_recent_files")) {
+        return 0;
+    }
+    if (clearHistory_ == nullptr && dvRecentFileManager::GetRecentFileCount() > 0) {
+        clearHistory_ = dvMsgBox::open(this, "dvDeleteConfirmMsgBox", 0);
+        if (clearHistory_ != nullptr) {
+            clearHistory_->SetPopupEventListener(this);
+            clearHistory_->SetOnDismissListener(this);
+        }
+    }
+    return 1;
+}
+
+bool dvFileManager::IsClearHistoryAnswer(const dvWidget& button) const
+{
+    return clearHistory_ != nullptr &&
+           (clearHistory_->GetPositiveButton() == &button || clearHistory_->GetNegativeButton() == &button);
+}
+
+void dvFileManager::ForgetClearHistoryBox()
+{
+    clearHistory_->SetPopupEventListener(nullptr);
+    clearHistory_->SetOnDismissListener(nullptr);
+    clearHistory_ = nullptr;
+}
+
+int dvFileManager::OnPopupPositive(const dvWidget& button)
+{
+    if (!IsClearHistoryAnswer(button)) {
+        return 0;
+    }
+    // The recent-files list that would be listed again is not part of this build.
+    dvRecentFileManager::ClearRecentFiles();
+    ForgetClearHistoryBox();
+    return 1;
+}
+
+int dvFileManager::OnPopupNegative(const dvWidget& button)
+{
+    if (!IsClearHistoryAnswer(button)) {
+        return 0;
+    }
+    ForgetClearHistoryBox();
+    return 1;
 }
 
 int dvFileManager::OnWidgetClicked(const dvWidget& widget)
@@ -77,8 +127,12 @@ void dvFileManager::OnFileListChanged()
     }
 }
 
-void dvFileManager::OnViewGroupDismiss(const dvViewGroup&)
+void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
+    if (&group == clearHistory_) {
+        ForgetClearHistoryBox();
+        return;
+    }
     if (myFiles_ != nullptr) {
         myFiles_->ShowMyFiles();
     }

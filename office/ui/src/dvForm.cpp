@@ -1,5 +1,6 @@
 #include "ui/dvForm.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "ui/dvAppMain.h"
@@ -42,7 +43,8 @@ int dvForm::Create(dvViewGroup* parent, const char* layoutId)
     if (dvViewGroup::Create(parent, &screen, kFullScreenStyle) != 1) {
         return 0;
     }
-    view_ = new (std::nothrow) dvViewGroup;
+    // A form without a layout (the main frame) has no view of its own.
+    view_ = layoutId != nullptr ? new (std::nothrow) dvViewGroup : nullptr;
     if (view_ != nullptr && dvUIBuilder::BuildByID(this, view_, layoutId) == 0) {
         delete view_;
         view_ = nullptr;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/dvConfig.h"
+#include "ui/dvDocManager.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileOperator.h"
 #include "ui/dvIME.h"
@@ -36,9 +37,10 @@ dvSingleton* dvSingletonMgr::Make(int id)
         case kUIWndManager: return new (std::nothrow) dvWndManager;
         case kUIResManager: return new (std::nothrow) dvResManager;
         case kUIImgManager: return new (std::nothrow) dvImgManager;
+        case kUIIME: return new (std::nothrow) dvIME;
+        case kUIDocManager: return new (std::nothrow) dvDocManager;
         case kUIFileNavigator: return new (std::nothrow) dvFileNavigator;
         case kUIFileOperator: return new (std::nothrow) dvFileOperator;
-        case kUIIME: return new (std::nothrow) dvIME;
         case kUIConfig: return new (std::nothrow) dvConfig;
         default: return nullptr;
     }

@@ -1,8 +1,7 @@
 // The road: kwd-apphost runs the Vantor module with the viewer's component as its start-up
-// application on a fresh device holding the UI's pack and font. The demo screen's labels are
-// read back from each screen saved by Debian's tesseract, a tap turns the toggle, a drag
-// changes the screen, a turn of the phone lays it out as its landscape body, and the app ends
-// with status 0.
+// application on a fresh device holding the UI's pack and font and a few files. The file
+// manager's title and rows are read back from each screen saved by Debian's tesseract, a turn
+// of the phone lays the screen out in landscape, and the app ends with status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +28,7 @@ void PlaceModules(const kwdhost::TestFolder& modules)
     const fs::path built = fs::path(VANTOR_MODULE).parent_path();
     fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
     fs::create_symlink(VIEWER_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
+    fs::create_symlink(EDITOR_VIEWER_COMP, fs::path(modules.Path()) / "libEditorViewerComp.so");
 }
 
 void PlacePackAndFont(const kwdhost::TestFolder& device)
@@ -82,29 +82,12 @@ std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
     return read.out;
 }
 
-// Whether the pixels inside `box` ("LEFT, TOP, RIGHT, BOTTOM") differ between two screens
-// (Pillow).
-bool Changed(const std::string& a, const std::string& b, const std::string& box)
-{
-    return RunPython(
-               "import sys\nfrom PIL import Image, ImageChops\n"
-               "a, b = (Image.open(p).convert('RGB').crop((" +
-                   box + ")) for p in sys.argv[1:3])\n" + "print(ImageChops.difference(a, b).getbbox() is not None)\n",
-               {a, b}) == "True\n";
-}
-
-// The demo screen on the app's 480 by 800 screen: the rotation toggle's switch at the right of
-// its row, the list of recent files below the settings.
-constexpr const char* kToggle = "400, 36, 480, 72";
-constexpr const char* kList = "0, 110, 440, 760";
-constexpr const char* kTitleBar = "0, 0, 440, 28";
-constexpr const char* kBody = "0, 30, 440, 760";
-constexpr const char* kOkButton = "8, 766, 108, 794";
+// The file manager on the app's 480 by 800 screen: the title bar, then rows of 56 pixels.
+constexpr const char* kTitle = "0, 0, 300, 48";
+constexpr const char* kSearchButton = "340, 0, 425, 48";
+constexpr const char* kRows = "48, 48, 480, 216";
 // The same screen turned to 800 by 480.
-constexpr const char* kLandscapeTitleBar = "0, 0, 760, 28";
-constexpr const char* kLandscapeFirstSetting = "0, 36, 195, 72";
-constexpr const char* kLandscapeSecondSetting = "195, 36, 400, 72";
-constexpr const char* kLandscapeOkButton = "692, 446, 792, 474";
+constexpr const char* kLandscapeSearchButton = "660, 0, 745, 48";
 
 // A label tesseract should read in a box of a screen, and how that box is made plain.
 struct Label {
@@ -121,42 +104,39 @@ void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
     }
 }
 
-TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
+// A folder and a file in the phone's document storage ("hom:///").
+void PlaceFiles(const kwdhost::TestFolder& device)
+{
+    const fs::path local = HomeOf(device) / "Local";
+    fs::create_directories(local / "docs");
+    std::ofstream(local / "docs" / "inner.txt") << "inner";
+    std::ofstream(local / "report.txt") << std::string(1000, 'r');
+}
+
+TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
 {
     kwdhost::TestFolder device;
     kwdhost::TestFolder modules;
     PlaceModules(modules);
     PlacePackAndFont(device);
+    PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
-    // A tap on the toggle's row; a drag up the list by 210 pixels, no whole number of rows.
-    const std::string script = "wait 300\nshot " + shot + "0.png\n" + "tap 100 54\nwait 300\nshot " + shot + "1.png\n" +
-                               "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n" +
-                               "turn landscape\nwait 800\nshot " + shot + "3.png\n";
+    const std::string script = "wait 300\nshot " + shot + "0.png\nturn landscape\nwait 800\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
-    // The device speaks German: the title and the button have their German texts, the rest
-    // the UI's first language.
-    ExpectLabels(shot + "0.png", {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
-                                  {kBody, Ink::kAsIs, "Rotation lock"},
-                                  {kBody, Ink::kAsIs, "extensions"},
-                                  {kBody, Ink::kAsIs, "Document"},
-                                  {kOkButton, Ink::kLight, "OK"}});
-    EXPECT_TRUE(Changed(shot + "0.png", shot + "1.png", kToggle)) << "the tapped toggle shows its new state";
-    EXPECT_FALSE(Changed(shot + "0.png", shot + "1.png", kList)) << "the tap left the list";
-    EXPECT_TRUE(Changed(shot + "1.png", shot + "2.png", kList)) << "the drag scrolled the list";
-    EXPECT_FALSE(Changed(shot + "1.png", shot + "2.png", kToggle)) << "the drag left the toggle";
-    EXPECT_NE(ReadScreen(shot + "2.png", kList, Ink::kAsIs).find("Document"), std::string::npos)
-        << "the rows scrolled in";
+    // The device speaks German: the search button has its German text ("Suchen", whose end
+    // tesseract misreads), the title the UI's first language.
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "My files"},
+                                  {kSearchButton, Ink::kLight, "Suc"},
+                                  {kRows, Ink::kAsIs, "docs"},
+                                  {kRows, Ink::kAsIs, "report"}});
 
-    // The turn: the screen is rebuilt from the landscape body, the two settings side by side
-    // in one row (in portrait the check box sits below the toggle), the button at the right.
-    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "3.png"}),
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "1.png"}),
               "(800, 480)\n");
-    ExpectLabels(shot + "3.png", {{kLandscapeTitleBar, Ink::kDark, "Vantor Betrachter"},
-                                  {kLandscapeFirstSetting, Ink::kAsIs, "Rotation lock"},
-                                  {kLandscapeSecondSetting, Ink::kAsIs, "extensions"},
-                                  {kLandscapeOkButton, Ink::kLight, "OK"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"},
+                                  {kLandscapeSearchButton, Ink::kLight, "Suc"},
+                                  {kRows, Ink::kAsIs, "report"}});
 }
 
 }  // namespace

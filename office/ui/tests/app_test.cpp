@@ -1,6 +1,7 @@
 // The UI's component and its application on a device: the factory and the classes it
-// registers, the one id it makes, a start that brings up the main frame on the demo layout
-// or fails on a bad pack with nothing shown, and the platform events handed to the frame.
+// registers, the one id it makes, a start that brings up the main frame with the file manager
+// as its first screen or fails on a bad pack with nothing shown, and the platform events
+// handed to the frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "framework/pl_link.h"
 #include "pack_edit.h"
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvAppObject.h"
+#include "ui/dvFileManager.h"
+#include "ui/dvIME.h"
 #include "ui/dvMainFrame.h"
 #include "ui/mfEffectManager.h"
 #include "ui/dvViewGroup.h"
@@ -46,6 +50,19 @@ public:
 
 class Application : public PackFilesTest {
 protected:
+    // The main frame starts the engine: the component of the build, installed with the
+    // device's registry.
+    void SetUp() override
+    {
+        const std::string engine = EDITOR_VIEWER_COMP;
+        framework::SetComponentFolder(engine.substr(0, engine.rfind('/')));
+        PackFilesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PackFilesTest::TearDown();
+        framework::SetComponentFolder(".");
+    }
     // A new application started on the device; its result in `result`.
     dvAppMain* Started(tqResult& result)
     {
@@ -99,7 +116,7 @@ TEST_F(Application, TheFactoryHandsOverTheComponentThatMakesOnlyTheApplication)
     });
 }
 
-TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
+TEST_F(Application, StartsOnTheFileManagerAndHandsTheFramesEventsOn)
 {
     tqResult result = 0;
     dvAppMain* app = Started(result);
@@ -108,10 +125,14 @@ TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
         auto* frame = dynamic_cast<dvMainFrame*>(app->GetMainFrame());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetWindowState(), kMfWindowShown);
-        ASSERT_NE(frame->GetView(), nullptr);
-        EXPECT_NE(frame->GetView()->FindWidgetById("demo.title"), nullptr);
-        EXPECT_NE(frame->GetView()->FindViewGroupById("demo.recent"), nullptr);
-        EXPECT_EQ(dvWndManager::instance()->GetActiveForm(), frame) << "the main frame is the first form";
+        EXPECT_EQ(frame->GetView(), nullptr) << "the main frame has no layout of its own";
+        auto* files = dynamic_cast<dvFileManager*>(dvWndManager::instance()->GetActiveForm());
+        ASSERT_NE(files, nullptr) << "the file manager is the first screen";
+        EXPECT_EQ(files->GetWindowState(), kMfWindowShown);
+        EXPECT_NE(files->GetMyFiles(), nullptr);
+        ASSERT_NE(frame->GetEngineProxy(), nullptr);
+        EXPECT_EQ(dvIME::instance()->GetDocumentTextInput(), frame->GetEngineProxy())
+            << "the keypad's text for a document goes to the engine proxy";
         mfEffectManager* effects = app->GetEffectManager();
         ASSERT_NE(effects, nullptr);
         ASSERT_NE(effects->GetEffectView(), nullptr);

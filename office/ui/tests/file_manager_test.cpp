@@ -15,14 +15,18 @@
 #include "input_fixture.h"
 #include "kwd/host/write_faults.h"
 #include "tools_common/run_command.h"
+#include "ui/dvButtonWidget.h"
 #include "ui/dvConfig.h"
+#include "ui/dvDocManager.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvFileOperator.h"
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvRecentFileManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
+#include "vantor/ph_CGlVarMgr.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ using namespace input_fixture;
 
 class FileManager : public InputTest {
 protected:
+    using InputTest::InputTest;
     void SetUp() override
     {
         InputTest::SetUp();
@@ -539,6 +544,77 @@ TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
     RunOperator();
     EXPECT_EQ(finished.result, dvFileOperator::kResultCancelled) << "nothing was copied";
     EXPECT_EQ(Listing(Local("f/sub")), "\n");
+}
+
+TEST_F(FileManager, ClearingTheRecentFilesAsksFirstAndOnlyWhenThereAreAny)
+{
+    dvButtonWidget item;
+    item.SetID("clear_recent_files");
+    host.Call([&] {
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr) << "nothing to clear: no question";
+        ASSERT_EQ(dvRecentFileManager::AddRecentFileItem("hom:///a.txt", 100, 0, 0, 1, 0), 1);
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        Click(files->GetClearHistoryBox(), "negative");
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr) << "forgotten on either answer";
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 1) << "no means no";
+        ASSERT_EQ(files->OnMenuClicked(item), 1);
+        Click(files->GetClearHistoryBox(), "positive");
+        EXPECT_EQ(files->GetClearHistoryBox(), nullptr);
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), -1) << "the list's file is gone";
+    });
+    host.Advance(20);
+    host.Call([&] { EXPECT_EQ(manager->GetPopupCount(), 0) << "the box closed"; });
+}
+
+// A tapped file reaches the document manager through the main frame's open command: a picture
+// goes to the platform's viewer (the device's app-control log), a page it cannot show gives the
+// unsupported toast and opens nothing.
+class FileManagerOpening : public FileManager {
+protected:
+    FileManagerOpening() : FileManager("[appcontrol-standins]\nkwd.appcontrol.IMAGE=Succeeded\n") {}
+    void SetUp() override
+    {
+        FileManager::SetUp();
+        host.Call([] { ph_CGlVarMgr_initialize(nullptr); });
+    }
+    void TearDown() override
+    {
+        host.Call([] { ph_CGlVarMgr_finalize(); });
+        FileManager::TearDown();
+    }
+    std::vector<std::string> Launches()
+    {
+        host.Advance(20);  // the posted command
+        return host.DeviceLog("appcontrol");
+    }
+};
+
+TEST_F(FileManagerOpening, ATappedPictureGoesToThePlatformAndAPageItCannotShowIsToasted)
+{
+    Put(Local("b.JPG"), "jpeg");
+    Put(Local("a.HTM"), "<p>");
+    Relist();
+    host.Call([&] { Row("b.JPG")->OnClick(); });
+    const std::vector<std::string> launched = Launches();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NE(launched[0].find("kwd.appcontrol.IMAGE\tkwd.appcontrol.operation.VIEW"), std::string::npos)
+        << launched[0];
+    EXPECT_NE(launched[0].find("b.JPG"), std::string::npos) << launched[0];
+    host.Call([&] {
+        EXPECT_EQ(Toast(), "");
+        EXPECT_EQ(dvDocManager::instance()->GetCurrentDoc(), nullptr);
+    });
+
+    host.Call([&] { Row("a.HTM")->OnClick(); });
+    EXPECT_EQ(Launches().size(), 1u) << "nothing more launched";
+    host.Call([&] {
+        EXPECT_EQ(Toast(), "This file type is not supported.");
+        EXPECT_EQ(dvDocManager::instance()->GetCurrentDoc(), nullptr);
+    });
 }
 
 }  // namespace

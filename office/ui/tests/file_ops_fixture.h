@@ -16,11 +16,11 @@
 class FileOpsTest : public UiTest {
 protected:
     struct Finished final : dvIFileOperatorEventListener {
-        int OnFileOperateFinished(int operation, int result, tqVoidList* list) override
+        int OnFileOperateFinished(int done, int outcome, tqVoidList* list) override
         {
             ++calls;
-            this->operation = operation;
-            this->result = result;
+            operation = done;
+            result = outcome;
             listed = list != nullptr ? list->GetCount() : -1;
             return 1;
         }

@@ -83,6 +83,7 @@ public:
 
 class FormsTest : public PackTest {
 protected:
+    using PackTest::PackTest;
     void SetUp() override
     {
         PackTest::SetUp();

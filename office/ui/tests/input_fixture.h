@@ -115,6 +115,7 @@ public:
 
 class InputTest : public forms_fixture::FormsTest {
 protected:
+    using forms_fixture::FormsTest::FormsTest;
     static void SetUpTestSuite() { pack = new std::vector<uint8_t>(PackWithLayouts("input_tests", kTestLayouts)); }
     static void TearDownTestSuite()
     {

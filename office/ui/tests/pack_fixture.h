@@ -14,6 +14,7 @@
 
 class PackFilesTest : public UiTest {
 protected:
+    using UiTest::UiTest;
     void SetUp() override
     {
         const std::filesystem::path folder = HostFile(kFontFolder);
@@ -35,6 +36,7 @@ protected:
 
 class PackTest : public PackFilesTest {
 protected:
+    using PackFilesTest::PackFilesTest;
     void SetUp() override
     {
         PackFilesTest::SetUp();

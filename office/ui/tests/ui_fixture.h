@@ -26,6 +26,7 @@ inline TestHostShell g_testHostShell;
 
 class UiTest : public WindowTest {
 protected:
+    using WindowTest::WindowTest;
     void SetUp() override
     {
         g_testHostShell = TestHostShell();

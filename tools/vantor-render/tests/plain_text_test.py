@@ -66,6 +66,29 @@ class PlainTextTest(unittest.TestCase):
                 ratio = likeness(normalised(done.stdout), normalised(peer))
                 self.assertGreaterEqual(ratio, 0.99, normalised(done.stdout)[:120])
 
+    # A short text's lines, as Python decodes them, are the lines `text` prints: line ends of
+    # either kind, a blank line kept, each encoding the filter tells.
+    def test_a_short_texts_lines_are_printed_as_python_decodes_them(self):
+        lines = ["First line", "Zweite Zeile: äöü", "셋째 줄", "", "fifth, after a blank"]
+        files = {"a.txt": ("\n".join(lines) + "\n").encode("utf-8"),
+                 "crlf.txt": ("\r\n".join(lines) + "\r\n").encode("utf-8"),
+                 "bom16.txt": b"\xff\xfe" + ("\n".join(lines) + "\n").encode("utf-16-le"),
+                 "euckr.txt": ("\n".join(lines[2:]) + "\n").encode("euc-kr")}
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        for name, data in files.items():
+            with self.subTest(name=name):
+                path = os.path.join(folder, name)
+                with open(path, "wb") as out:
+                    out.write(data)
+                encoding = {"bom16.txt": "utf-16", "euckr.txt": "euc-kr"}.get(name, "utf-8")
+                decoded = data.decode(encoding).splitlines()
+                done = subprocess.run([TOOL, "text", path], capture_output=True, text=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                printed = done.stdout.replace("\f", "\n").splitlines()
+                while printed and printed[-1] == "":
+                    printed.pop()
+                self.assertEqual(printed, decoded)
+
     # Pages of lines of every length: a page shorter than the one before still fills the
     # phone's screen.
     def test_each_page_of_a_run_is_the_page_drawn_alone(self):

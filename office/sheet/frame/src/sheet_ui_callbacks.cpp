@@ -66,3 +66,7 @@ void BOnSetFormulaFieldSelection(int start, int end)
         gCallbacks.setFormulaFieldSelection(start, end);
     }
 }
+
+void BOnGetSheetScrollIInfo() {}
+
+void BOnSetSheetScrollIInfo() {}

@@ -9,8 +9,6 @@ class dvMainFrame;
 
 class dvAppMain final : public mfApplication {
 public:
-    // The layout the main frame opens on.
-    static constexpr const char* kMainLayout = "demo_view";
     static constexpr uint32_t kHideKeypadMessage = 0x201005;
 
     dvAppMain() = default;

@@ -55,6 +55,7 @@ public:
     // Null once the edit is gone.
     dvEditTextWidget* GetInputEdit() const;
     void SetDocumentTextInput(dvIDocumentTextInput* input) { document_ = input; }
+    dvIDocumentTextInput* GetDocumentTextInput() const { return document_; }
 
     // The forms fitted before the keypad opens (and after it closed), put back as they were when
     // the platform refuses; 1 when the platform did it.

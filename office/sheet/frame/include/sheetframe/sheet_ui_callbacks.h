@@ -23,3 +23,6 @@ int BOnGetFormulaFieldText(char* buffer);
 void BOnSetFormulaFieldText(const char* utf8);
 void BOnGetFormulaFieldSelection(int* start, int* end);
 void BOnSetFormulaFieldSelection(int start, int end);
+// The sheet's scroll information is not the interface's to keep: both do nothing.
+void BOnGetSheetScrollIInfo();
+void BOnSetSheetScrollIInfo();

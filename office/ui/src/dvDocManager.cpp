@@ -1,0 +1,361 @@
+#include "ui/dvDocManager.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/component_heap.h"
+#include "middleware.h"
+#include "porting/held_records.h"
+#include "porting_kwd/pl_services.h"
+#include "ui/dvDocBase.h"
+#include "ui/dvFileNavigator.h"
+#include "ui/dvFileTypes.h"
+#include "ui/dvMainFrame.h"
+#include "ui/dvResManager.h"
+#include "ui/dvSingletonMgr.h"
+#include "ui/dvToast.h"
+#include "ui/dvUtil.h"
+#include "ui/mfMMIFramework.h"
+
+namespace {
+
+// The last type the engine opens; the types above it go elsewhere.
+constexpr int kLastEngineType = kDvaFilePptx;
+constexpr int kAudioPlayer = 1;
+constexpr int kVideoPlayer = 2;
+constexpr int kTitleUnits = 256;
+
+dvMainFrame* MainFrame() { return dynamic_cast<dvMainFrame*>(mfMMIFramework::ActiveMainFrame()); }
+
+// The editor mode a screen kind keeps: 0 to 3, any larger kind a slide.
+int EditorModeOf(int kind) { return kind < 0 ? 0 : kind > kDvaViewSlide ? kDvaViewSlide : kind; }
+
+// A copy that fits `size`, cut when longer.
+void CopyCut(char* out, size_t size, const char* text)
+{
+    std::strncpy(out, text != nullptr ? text : "", size - 1);
+    out[size - 1] = '\0';
+}
+
+}  // namespace
+
+dvDocManager::~dvDocManager() { Destroy(); }
+
+dvDocManager* dvDocManager::instance() { return static_cast<dvDocManager*>(dvSingletonMgr::get(kUIDocManager)); }
+
+void dvDocManager::Destroy()
+{
+    // A screen that outlives the manager must not tell it of its end.
+    if (current_ != nullptr) {
+        current_->SetOnDismissListener(nullptr);
+        current_ = nullptr;
+    }
+    delete info_;
+    info_ = nullptr;
+    common_IHeapInl_Free(dvDocBase::s_imageBuffer);
+    dvDocBase::s_imageBuffer = nullptr;
+    dvDocBase::s_imageBufferSize = 0;
+}
+
+int dvDocManager::CreateImageBuffer(int width, int height)
+{
+    common_IHeapInl_Free(dvDocBase::s_imageBuffer);
+    dvDocBase::s_imageBuffer = nullptr;
+    dvDocBase::s_imageBufferSize = 0;
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
+    dvDocBase::s_imageBuffer = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
+    if (dvDocBase::s_imageBuffer == nullptr) {
+        return 0;
+    }
+    dvDocBase::s_imageBufferSize = size;
+    dvDocBase::s_imageWidth = width;
+    dvDocBase::s_imageHeight = height;
+    return 1;
+}
+
+int dvDocManager::GetFileType() const
+{
+    const dvFileNavigator* navigator = dvFileNavigator::instance();
+    return navigator != nullptr ? navigator->GetCurrentFileType() : 0;
+}
+
+int dvDocManager::GetViewMode() const
+{
+    const dvFileNavigator* navigator = dvFileNavigator::instance();
+    return navigator != nullptr ? navigator->GetCurrentFileViewType() : 0;
+}
+
+void dvDocManager::DeleteCurrentDoc()
+{
+    if (current_ != nullptr) {
+        current_->SetDismissReason(dvDocBase::kDismissForAnother);
+        // Its dismissal closes the engine's document and forgets it.
+        delete current_;
+        current_ = nullptr;
+    }
+}
+
+dvDocBase* dvDocManager::CreateUI(int kind) const
+{
+    // Until the viewer and the editors are built every kind is shown by the base screen.
+    (void)kind;
+    auto* screen = new (std::nothrow) dvDocBase;
+    if (screen == nullptr || screen->Create(MainFrame()) == 0) {
+        delete screen;
+        return nullptr;
+    }
+    return screen;
+}
+
+void dvDocManager::Present(dvDocBase* screen, const char* name)
+{
+    uint16_t title[kTitleUnits];
+    dvUtil::convertToUnicode(name, title, kTitleUnits);
+    screen->SetFilename(title);
+    screen->ShowWindow(1, 1);
+    current_ = screen;
+    screen->SetOnDismissListener(this);
+}
+
+void dvDocManager::Open(const char* path, int forEditing)
+{
+    DeleteCurrentDoc();
+    dvFileNavigator* navigator = dvFileNavigator::instance();
+    if (MainFrame() == nullptr || navigator == nullptr) {
+        return;
+    }
+    if (path != nullptr) {
+        navigator->SetExtenralFile(path);
+    }
+    const int type = navigator->GetCurrentFileType();
+    if (type > kLastEngineType) {
+        OnOpenUnsupportDoc(type);
+        return;
+    }
+    const int writable = navigator->IsCapableWriteFile() != 0 &&
+                         std::strncmp(navigator->GetCurrentFilePath(), kLocalRoot, std::strlen(kLocalRoot)) == 0;
+    const int kind = forEditing != 0 ? navigator->GetCurrentFileViewType() : kDvaViewViewer;
+    dvDocBase* screen = CreateUI(kind);
+    if (screen == nullptr) {
+        return;
+    }
+    // The opening message shows until the first page is drawn.
+    screen->OpenMsgbox(1);
+    Present(screen, navigator->GetCurrentFileName());
+    screen->Open(navigator->GetCurrentFilePath(), forEditing);
+    OnOpenDoc(kind, navigator->GetCurrentFilePath(), navigator->GetCurrentFileName(), 0, 0, writable);
+}
+
+void dvDocManager::PostToPlatform(uint32_t code, uint32_t first, const char* path)
+{
+    efIMiddleware* middleware = ui_middleware::Table();
+    if (middleware == nullptr) {
+        return;
+    }
+    // The path travels by the handle of its held copy, taken back once the platform has it.
+    char copy[kDvaPathLength];
+    CopyCut(copy, sizeof copy, path);
+    const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, copy);
+    const uint32_t event[4] = {code, 0, first, handle};
+    middleware->PostEventToPlatform(event);
+    porting::ReleaseRecord(porting::RecordKind::Text, handle);
+}
+
+void dvDocManager::OnOpenUnsupportDoc(int type)
+{
+    dvFileNavigator* navigator = dvFileNavigator::instance();
+    if (navigator == nullptr) {
+        return;
+    }
+    switch (type) {
+        case kDvaFileAudio: PostToPlatform(kPlayMediaEvent, kAudioPlayer, navigator->GetCurrentFilePath()); break;
+        case kDvaFileVideo: PostToPlatform(kPlayMediaEvent, kVideoPlayer, navigator->GetCurrentFilePath()); break;
+        case kDvaFileImage: PostToPlatform(kShowPictureEvent, 0, navigator->GetCurrentFilePath()); break;
+        default: dvToast::open(ui_IResource_GetWString("UNSUPPORT_FILE"), 1, kUnsupportedToastMs); break;
+    }
+}
+
+int dvDocManager::OpenExternal(const char* path)
+{
+    if (path == nullptr || dvFileNavigator::instance() == nullptr) {
+        return 0;
+    }
+    openedFromOutside_ = 1;
+    if (current_ != nullptr) {
+        return current_->OpenExternal(path);
+    }
+    Open(path, 0);
+    return 1;
+}
+
+dvDocBase* dvDocManager::ScreenFor(int kind) const
+{
+    return MainFrame() != nullptr && dvFileNavigator::instance() != nullptr ? CreateUI(kind) : nullptr;
+}
+
+void dvDocManager::New()
+{
+    dvFileNavigator* navigator = dvFileNavigator::instance();
+    const int kind = navigator != nullptr ? navigator->GetNewFileKind() : 0;
+    dvDocBase* screen = ScreenFor(kind);
+    if (screen == nullptr) {
+        return;
+    }
+    Present(screen, navigator->GetCurrentFileName());
+    screen->OpenNew(navigator->GetNewFilePath(), 1);
+    OnOpenDoc(kind, navigator->GetNewFilePath(), navigator->GetCurrentFileName(), 1, 0,
+              navigator->IsCapableWriteFile());
+}
+
+void dvDocManager::NewTemplate()
+{
+    dvFileNavigator* navigator = dvFileNavigator::instance();
+    const int kind = navigator != nullptr ? navigator->GetTemplateKind() : 0;
+    dvDocBase* screen = ScreenFor(kind);
+    if (screen == nullptr) {
+        return;
+    }
+    screen->OpenMsgbox(1);
+    Present(screen, navigator->GetCurrentFileName());
+    screen->Open(navigator->GetTemplatePath(), kind != 0 ? 1 : 0);
+    OnOpenDoc(kind, navigator->GetTemplatePath(), navigator->GetCurrentFileName(), 1, 1,
+              navigator->IsCapableWriteFile());
+}
+
+void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int isNew, int fromTemplate, int writable)
+{
+    delete info_;
+    info_ = new (std::nothrow) dvDocInfo;
+    if (info_ == nullptr) {
+        return;
+    }
+    CopyCut(info_->path, sizeof info_->path, path);
+    CopyCut(info_->name, sizeof info_->name, name);
+    info_->isNew = isNew != 0 ? 1 : 0;
+    info_->writable = writable != 0 ? 1 : 0;
+    info_->fileType = GetFileType();
+    info_->editorMode = EditorModeOf(kind);
+    if (isNew != 0 && fromTemplate == 0) {
+        info_->loaded = 1;
+    } else if (fromTemplate != 0) {
+        // Where the document made from the template is saved.
+        char saved[dvDocInfo::kPathBytes];
+        const size_t root = std::strlen(kLocalRoot);
+        CopyCut(saved, sizeof saved, kLocalRoot);
+        CopyCut(saved + root, sizeof saved - root, name);
+        std::memcpy(info_->path, saved, sizeof saved);
+    }
+}
+
+void dvDocManager::ChangeMode(int mode)
+{
+    DeleteCurrentDoc();
+    const int kind = mode == 1 ? kDvaViewViewer : GetViewMode();
+    dvDocBase* screen = ScreenFor(kind);
+    if (screen == nullptr) {
+        return;
+    }
+    Present(screen, info_ != nullptr ? info_->name : "");
+    screen->Continue(mode);
+    OnChangeMode(kind);
+}
+
+void dvDocManager::OnChangeMode(int kind)
+{
+    if (info_ == nullptr) {
+        info_ = new (std::nothrow) dvDocInfo;
+    }
+    if (info_ != nullptr) {
+        info_->editorMode = EditorModeOf(kind);
+    }
+}
+
+void dvDocManager::PostToMainFrame(uint8_t command)
+{
+    if (dvMainFrame* frame = MainFrame()) {
+        frame->PostMessage(dvViewGroup::kCommandMessage, command, 0);
+    }
+}
+
+void dvDocManager::OnViewGroupDismiss(const dvViewGroup& group)
+{
+    if (&group != current_) {
+        return;
+    }
+    const int reason = current_->GetDismissReason();
+    current_ = nullptr;
+    if (reason == dvDocBase::kDismissByUser) {
+        OnCloseDoc();
+        if (openedFromOutside_ != 0) {
+            PostToMainFrame(dvMainFrame::kCommandCloseApp);
+        }
+    } else if (reason == dvDocBase::kDismissForAnother) {
+        OnCloseDoc();
+    }
+}
+
+void dvDocManager::OnCloseDoc()
+{
+    if (dvMainFrame* frame = MainFrame()) {
+        if (evCompInterface* engine = frame->GetEngineProxy()) {
+            engine->CloseDoc();
+        }
+    }
+    delete info_;
+    info_ = nullptr;
+    if (dvFileNavigator* navigator = dvFileNavigator::instance()) {
+        navigator->RefreshList();
+    }
+}
+
+int dvDocManager::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
+{
+    return current_ != nullptr ? current_->OnEVCompMsgProcess(message, a, b) : 0;
+}
+
+int dvDocManager::OnInterfaceHandler(int request, int value, int* out)
+{
+    return current_ != nullptr ? current_->OnInterfaceHandler(request, value, out) : 0;
+}
+
+int dvDocManager::UpdateViewScreen(int request, const void* bitmap, int width, int height)
+{
+    return current_ != nullptr ? current_->UpdateViewScreen(request, bitmap, width, height) : 0;
+}
+
+void dvDocManager::OnPlatformMsgProcess(uint32_t code, uint32_t a, uint32_t b)
+{
+    uint8_t command = 0;
+    switch (code) {
+        case 0x1006: command = dvDocBase::kCommandBackground; break;
+        case 0x1007: command = dvDocBase::kCommandForeground; break;
+        case 0x7126: command = dvDocBase::kCommandPrinted; break;
+        case 0x7127: command = dvDocBase::kCommandSpoken; break;
+        case 0x7124:
+        case 0x7125:
+            // The picture taken or chosen is the editors' to insert; its path record goes.
+            common_IHeapInl_Free(porting::ReleaseRecord(porting::RecordKind::PicturePath, b));
+            return;
+        default: return;
+    }
+    if (current_ != nullptr) {
+        current_->PostMessage(dvViewGroup::kCommandMessage, command, a);
+    }
+}
+
+void dvDocManager::OnTextToSpeachString(const uint16_t* text, int length)
+{
+    if (text != nullptr) {
+        pl_IShell_TTSPlay(text, length);
+    }
+}
+
+void dvDocManager::OnPrintMode(const char* path)
+{
+    if (path != nullptr) {
+        pl_IShell_Print(path);
+    }
+}

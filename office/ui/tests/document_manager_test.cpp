@@ -1,0 +1,214 @@
+// The document manager picks the screen by the file's type: pictures and media reach the
+// platform as the device's app-control log shows them, the rest of the types it cannot show
+// give the "UNSUPPORT_FILE" toast for 1,000 ms, and the documents it shows get a screen and
+// their information (the screen kind, writable only on the phone's document storage).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/component_heap.h"
+#include "forms_fixture.h"
+#include "porting/held_records.h"
+#include "ui/dvDocBase.h"
+#include "ui/dvDocManager.h"
+#include "ui/dvMainFrame.h"
+#include "ui/dvTextWidget.h"
+#include "ui/dvToast.h"
+#include "vantor/ph_CGlVarMgr.h"
+
+namespace {
+
+using forms_fixture::FormsTest;
+
+constexpr const char* kStandIns =
+    "[appcontrol-standins]\n"
+    "kwd.appcontrol.AUDIO=Succeeded\n"
+    "kwd.appcontrol.IMAGE=Succeeded\n";
+
+class DocumentManager : public FormsTest {
+protected:
+    DocumentManager() : FormsTest(kStandIns) {}
+
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        host.Call([this] {
+            // The application's host shell: its players and picture viewer are the platform's.
+            ph_CGlVarMgr_initialize(nullptr);
+            frame = new dvMainFrame;
+            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
+            app->SetMainFrame(frame);
+            documents = dvDocManager::instance();
+            ASSERT_NE(documents, nullptr);
+        });
+    }
+
+    void TearDown() override
+    {
+        host.Call([] { ph_CGlVarMgr_finalize(); });
+        FormsTest::TearDown();
+    }
+
+    std::vector<std::string> Launches()
+    {
+        host.RunUntilIdle();
+        std::vector<std::string> launched;
+        for (const std::string& line : host.DeviceLog("appcontrol")) {
+            launched.push_back(line.substr(line.find('\t') + 1));
+        }
+        return launched;
+    }
+
+    void Open(const char* path, int forEditing)
+    {
+        host.Call([&] { documents->Open(path, forEditing); });
+    }
+
+    // The text of the toast shown now; empty without one.
+    static std::u16string ShownToast()
+    {
+        dvToast* toast = dvToast::Current();
+        const auto* text =
+            toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text")) : nullptr;
+        return text != nullptr && text->GetText() != nullptr
+                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
+                   : std::u16string();
+    }
+
+    dvMainFrame* frame = nullptr;
+    dvDocManager* documents = nullptr;
+};
+
+TEST_F(DocumentManager, PicturesAndMediaGoToThePlatformAndNoScreenOpens)
+{
+    const struct {
+        const char* path;
+        const char* launch;
+    } rows[] = {
+        {"sdc:///Media/b.JPG", "kwd.appcontrol.IMAGE\tkwd.appcontrol.operation.VIEW\ttype:image\tpath:"},
+        {"sdc:///Media/c.mp3", "kwd.appcontrol.AUDIO\tkwd.appcontrol.operation.PLAY\ttype:audio\tpath:"},
+        {"sdc:///Media/d.3gpp", "kwd.appcontrol.AUDIO\tkwd.appcontrol.operation.PLAY\ttype:video\tpath:"},
+    };
+    size_t seen = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        Open(row.path, 0);
+        const std::vector<std::string> launched = Launches();
+        ASSERT_EQ(launched.size(), seen + 1);
+        EXPECT_EQ(launched.back().rfind(row.launch, 0), 0u) << launched.back();
+        const std::string name = std::string(row.path).substr(std::string(row.path).rfind('/'));
+        EXPECT_NE(launched.back().find(name), std::string::npos) << launched.back();
+        ++seen;
+        host.Call([&] {
+            EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
+            EXPECT_EQ(documents->GetDocInfo(), nullptr);
+            EXPECT_EQ(dvToast::Current(), nullptr) << "no toast";
+        });
+    }
+}
+
+TEST_F(DocumentManager, OtherTypesItCannotShowGiveTheUnsupportedToastForASecond)
+{
+    for (const char* path : {"hom:///a.HTM", "hom:///b.zip", "hom:///g.", "hom:///h.abcdef"}) {
+        SCOPED_TRACE(path);
+        Open(path, 0);
+        host.Call([&] {
+            EXPECT_EQ(ShownToast(), std::u16string(u"This file type is not supported."));
+            EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
+        });
+        host.Advance(980);
+        host.Call([&] { EXPECT_NE(dvToast::Current(), nullptr) << "still shown before its second is up"; });
+        host.Advance(60);
+        host.Call([&] { EXPECT_EQ(dvToast::Current(), nullptr) << "gone after a second"; });
+    }
+    EXPECT_TRUE(Launches().empty());
+}
+
+TEST_F(DocumentManager, ADocumentGetsTheScreenOfItsKindAndItsInformation)
+{
+    const struct {
+        const char* path;
+        int forEditing;
+        int editorMode;
+        int writable;
+    } rows[] = {
+        {"hom:///e.txt", 1, 0, 1},         // a plain text opens in the viewer even for editing
+        {"hom:///f.pptx", 1, 3, 1},        // the slide editor
+        {"hom:///f.pptx", 0, 0, 1},        // viewing
+        {"sdc:///Media/r.docx", 1, 1, 0},  // read-only off the phone's document storage
+        {"hom:///x.pdf", 1, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        Open(row.path, row.forEditing);
+        host.Call([&] {
+            ASSERT_NE(documents->GetCurrentDoc(), nullptr);
+            const dvDocInfo* info = documents->GetDocInfo();
+            ASSERT_NE(info, nullptr);
+            EXPECT_STREQ(info->path, row.path);
+            EXPECT_EQ(info->editorMode, row.editorMode);
+            EXPECT_EQ(info->writable, row.writable);
+            EXPECT_EQ(info->isNew, 0);
+        });
+    }
+    // Closed by the user: the document's information goes and the file list is back.
+    host.Call([&] { delete documents->GetCurrentDoc(); });
+    host.Call([&] {
+        EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
+        EXPECT_EQ(documents->GetDocInfo(), nullptr);
+    });
+}
+
+TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)
+{
+    host.Call([&] {
+        EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandOpen), 0), 1)
+            << "no path: the navigator's current file, none yet";
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, 987654), 0) << "no live group of that number";
+        const auto self = reinterpret_cast<unsigned long>(frame);
+        EXPECT_EQ(frame->ProcessEventMap(0x7113, self, 0, 0), 0x40160101u);
+        EXPECT_EQ(frame->ProcessEventMap(0x1003, self, 0, 0), 0x80360100u);
+    });
+    // A path in the command's word: the handle of a held heap copy, which the frame frees.
+    host.Call([&] {
+        auto* path = static_cast<char*>(common_IHeapInl_Alloc(32));
+        std::strcpy(path, "hom:///shot.JPG");
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, path);
+        EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandOpen), handle), 1);
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::Text, handle), nullptr) << "taken back";
+    });
+    // A file opened from outside: its platform path read while the applet holds it.
+    host.Call([&] {
+        char path[] = "/Storagecard/Media/outside.JPG";
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, path);
+        EXPECT_EQ(frame->OnUserMessage(dvMainFrame::kOpenFromOutside, 0, handle), 0x40160101u);
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::Text, handle), path) << "still the applet's";
+    });
+    const std::vector<std::string> launched = Launches();
+    ASSERT_EQ(launched.size(), 2u);
+    EXPECT_NE(launched[0].find("shot.JPG"), std::string::npos) << launched[0];
+    EXPECT_NE(launched[1].find("outside.JPG"), std::string::npos) << launched[1];
+
+    Open("hom:///a.txt", 0);
+    int sequence = 0;
+    host.Call([&] { sequence = documents->GetCurrentDoc()->GetSequence(); });
+    std::filesystem::create_directories(HostFile("Temp/kept"));
+    Put("Temp/a.tmp", "a");
+    Put("Temp/b.tmp", "b");
+    host.Call([&] { EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(sequence)), 1); });
+    host.Call([&] {
+        EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(sequence)), 0) << "already closed";
+    });
+    // The last screen gone, the application ends (the close the frame posted, as its queue
+    // delivers it): its temporary files go first.
+    host.Call([&] { EXPECT_EQ(frame->OnCommand(static_cast<E_DV_COMMAND>(dvMainFrame::kCommandCloseApp), 0), 1); });
+    EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/a.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/b.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(HostFile("Temp/kept"))) << "folders stay";
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The recent-file list as Python's struct reads "VantorFileHistory.dat": a reopened document
+// keeps one record and moves to the front, an eleventh replaces the oldest in its place, the
+// list is read back by order, and a write that fails at any step leaves the old list or the
+// new one whole, never order numbers half moved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/tqVoidList.h"
+#include "kwd/host/write_faults.h"
+#include "ui/dvRecentFileManager.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using Kwd::Host::WriteFaults;
+
+// Python's reading: the header, then one line per record in storage order.
+constexpr const char* kRecentListJudge = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, version, reserved = struct.unpack_from('<BBH', data, 0)
+print(count, version, reserved, len(data))
+for k in range(count):
+    order, path, zoom, x, y, page, spare = struct.unpack_from('<i1024siiiii', data, 4 + 1048 * k)
+    name, _, rest = path.partition(b'\0')
+    assert rest.strip(b'\0') == b'', 'bytes after the path'
+    print(order, name.decode(), zoom, x, y, page, spare)
+)";
+
+std::string DocumentPath(int k) { return "hom:///docs/file" + std::to_string(k) + ".pdf"; }
+
+class RecentFiles : public UiTest {
+protected:
+    int Add(const std::string& path, int zoom = 100, int x = 0, int y = 0, int page = 1)
+    {
+        int added = -1;
+        host.Call([&] { added = dvRecentFileManager::AddRecentFileItem(path.c_str(), zoom, x, y, page, 7); });
+        return added;
+    }
+
+    std::string Judged() const { return Python(kRecentListJudge, dvRecentFileManager::kFileName); }
+
+    // The paths GetRecentFileList gives, most recent first, with their orders.
+    std::vector<std::string> Listed()
+    {
+        std::vector<std::string> listed;
+        host.Call([&] {
+            tqVoidList list;
+            const int got = dvRecentFileManager::GetRecentFileList(&list);
+            for (void* item = list.MoveFirst(); item != nullptr; item = list.MoveNext()) {
+                auto* record = static_cast<dvRecentFileItem*>(item);
+                listed.push_back(std::to_string(record->order) + " " + record->path);
+                delete record;
+            }
+            if (got == 0) {
+                listed.push_back("none");
+            }
+        });
+        return listed;
+    }
+};
+
+TEST_F(RecentFiles, AReopenedPathIsOneRecordAtOrderOneWithItsNewValues)
+{
+    ASSERT_EQ(Add("hom:///a.pdf", 100, 5, 6, 2), 1);
+    ASSERT_EQ(Add("hom:///b.txt", 150), 1);
+    ASSERT_EQ(Add("hom:///c.docx", 80), 1);
+    ASSERT_EQ(Add("hom:///a.pdf", 200, 30, 40, 9), 1);
+    EXPECT_EQ(Judged(),
+              "3 1 0 3148\n"
+              "1 hom:///a.pdf 200 30 40 9 -1\n"
+              "3 hom:///b.txt 150 0 0 1 -1\n"
+              "2 hom:///c.docx 80 0 0 1 -1\n");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///a.pdf", "2 hom:///c.docx", "3 hom:///b.txt"}));
+    host.Call([] {
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 3);
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileVersion(), 1);
+    });
+}
+
+TEST_F(RecentFiles, AnEleventhDocumentOverwritesTheRecordAtOrderTen)
+{
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(Add(DocumentPath(k), 100 + k), 1);
+    }
+    ASSERT_EQ(Add(DocumentPath(10), 333), 1);
+    std::string expected = "10 1 0 10484\n1 " + DocumentPath(10) + " 333 0 0 1 -1\n";
+    for (int k = 1; k < 10; ++k) {
+        expected += std::to_string(11 - k) + " " + DocumentPath(k) + " " + std::to_string(100 + k) + " 0 0 1 -1\n";
+    }
+    EXPECT_EQ(Judged(), expected) << "file0, the oldest, gave its place to file10";
+}
+
+TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
+{
+    // Records in storage order with orders 2, 1, 12 (dropped), 4 (after the gap at 3), and a
+    // count of five over a file that holds four: what it holds is read.
+    const auto record = [](int order, const std::string& path) {
+        std::string bytes(1048, '\0');
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
+        }
+        bytes.replace(4, path.size(), path);
+        return bytes;
+    };
+    Put(dvRecentFileManager::kFileName, std::string("\x05\x01\x00\x00", 4) + record(2, "hom:///two") +
+                                            record(1, "hom:///one") + record(12, "hom:///twelve") +
+                                            record(4, "hom:///four"));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///one", "2 hom:///two"}));
+    host.Call([] { EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 5); });
+
+    Put(dvRecentFileManager::kFileName, std::string("\x00\x01\x00\x00", 4) + record(1, "hom:///one"));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"none"}) << "a count of 0 lists nothing";
+}
+
+TEST_F(RecentFiles, ClearingRemovesTheFileAndAMissingFileAnswersFailure)
+{
+    host.Call([] {
+        EXPECT_EQ(dvRecentFileManager::ClearRecentFiles(), 0) << "no file to clear";
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), -1);
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileVersion(), -1);
+        EXPECT_EQ(dvRecentFileManager::isExistFile(), 0);
+        EXPECT_EQ(dvRecentFileManager::AddRecentFileItem(nullptr, 100, 0, 0, 1, 0), 0);
+        const std::string tooLong = "hom:///" + std::string(1020, 'n');
+        EXPECT_EQ(dvRecentFileManager::AddRecentFileItem(tooLong.c_str(), 100, 0, 0, 1, 0), 0)
+            << "a path cut to its field would name another file";
+    });
+    EXPECT_EQ(Listed(), std::vector<std::string>{"none"});
+    ASSERT_EQ(Add("hom:///a.pdf"), 1);
+    host.Call([] {
+        EXPECT_EQ(dvRecentFileManager::ClearRecentFiles(), 1);
+        EXPECT_EQ(dvRecentFileManager::isExistFile(), 0);
+        EXPECT_EQ(dvRecentFileManager::createNewFile(), 1);
+        EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 0);
+    });
+    EXPECT_EQ(Bytes(dvRecentFileManager::kFileName), std::string("\x00\x01\x00\x00", 4));
+}
+
+// Each update, a new document into a full list and a reopened one, failed at each step of
+// its write in turn: the file then holds the old list or the new one, and success is only
+// answered for the new one.
+TEST_F(RecentFiles, AWriteFailingAtAnyStepLeavesTheOldListOrTheNewOneWhole)
+{
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(Add(DocumentPath(k), 100 + k), 1);
+    }
+    const std::string old = Bytes(dvRecentFileManager::kFileName);
+    for (const std::string& path : {DocumentPath(10), DocumentPath(4)}) {
+        SCOPED_TRACE(path);
+        Put(dvRecentFileManager::kFileName, old);
+        ASSERT_EQ(Add(path, 500), 1);
+        const std::string updated = Bytes(dvRecentFileManager::kFileName);
+        for (long step = 1;; ++step) {
+            Put(dvRecentFileManager::kFileName, old);
+            long taken = 0;
+            int added = -1;
+            host.Call([&] {
+                WriteFaults::Reset();
+                WriteFaults::FailAt(step);
+                added = dvRecentFileManager::AddRecentFileItem(path.c_str(), 500, 0, 0, 1, 0);
+                taken = WriteFaults::Steps();
+                WriteFaults::Reset();
+                // What the next start finds: a list left under the twin's name is taken up.
+                dvRecentFileManager::GetRecentFileCount();
+            });
+            const std::string seen = Bytes(dvRecentFileManager::kFileName);
+            if (step > taken) {
+                EXPECT_EQ(added, 1);
+                EXPECT_EQ(seen, updated);
+                break;
+            }
+            EXPECT_TRUE(seen == old || seen == updated) << "failed at step " << step << " of " << taken;
+            if (added == 1) {
+                EXPECT_EQ(seen, updated) << "success answered at step " << step;
+            }
+            ASSERT_LT(step, 40) << "the write never succeeds";
+        }
+    }
+}
+
+}  // namespace
