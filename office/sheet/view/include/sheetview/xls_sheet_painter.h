@@ -84,6 +84,10 @@ public:
     void SetNeedLayoutRC();
     int32_t getTopRow() const;
     int32_t getLeftCol() const;
+    bool isPrinting() const { return m_rows.isPrinting(); }
+    // The view's panning bit, which the view hands down whenever its mode changes.
+    bool isPanning() const { return m_panning; }
+    void setPanning(bool on) { m_panning = on; }
     int getZoom() const { return m_zoom; }
     xlsRCList& getRowList() { return m_rows; }
     xlsRCList& getColList() { return m_cols; }
@@ -327,6 +331,7 @@ private:
     bool m_showColHeaders = true;
     bool m_showRowHeaders = true;
     bool m_headersShowSelection = true;
+    bool m_panning = false;
     xlsPixelRect m_bounds;
     xlsViewSizer m_rowSizer;
     xlsViewSizer m_colSizer;

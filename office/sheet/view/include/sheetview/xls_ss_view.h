@@ -274,7 +274,11 @@ public:
     static constexpr int kEditMode = 1;
     static constexpr int kPanningMode = 4;
     int getEditViewMode() const { return m_editViewMode; }
-    void setEditViewMode(int mode) { m_editViewMode = mode; }
+    void setEditViewMode(int mode)
+    {
+        m_editViewMode = mode;
+        m_painter.setPanning(isPanning());
+    }
     bool isPanning() const { return (m_editViewMode & kPanningMode) != 0; }
     // The overlay over the cells while panning; the view is in panning mode from then on.
     void paintFreezPanning(xlsWindowDC* dc);
