@@ -163,6 +163,8 @@ public:
     xlsPixelRect LabelClip(const xlsRCList& list, int entry);
     // The double line where hidden rows or columns end, across the header from `from` to `to`.
     void PaintLineAfterHidden(xlsRCList& list, int entry, int32_t from, int32_t to, bool selected);
+    // Those lines for the entries first..last and the one just past them.
+    void PaintLinesAfterHidden(xlsRCList& list, int first, int last, int32_t from, int32_t to);
     // Whether a range of the selection holds the row (isRow) or the column.
     bool isSelectedRCHeader(int32_t index, bool isRow) const;
     // Headers show the selection only where the view lets them: in edit mode, while object
