@@ -3,9 +3,12 @@
 // for updateGUI and repainted there once, and the update waiting for the window's lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plain_grid_fixture.h"
@@ -103,7 +106,10 @@ protected:
     // The rows' band across the window, grown over the gridlines above and below (no
     // headers here).
     static Rect RowsBand(int first, int last) { return {0, first * 20 - 2, kSize, (last - first + 1) * 20 + 3}; }
-    int Count(const std::string& call) const { return static_cast<int>(std::count(controller.calls.begin(), controller.calls.end(), call)); }
+    int Count(const std::string& call) const
+    {
+        return static_cast<int>(std::count(controller.calls.begin(), controller.calls.end(), call));
+    }
 
     std::unique_ptr<xlsJDKAdapter> provider;
     std::unique_ptr<xlsWndPanel> panel;
@@ -136,7 +142,8 @@ TEST_F(ViewChanges, ChangedCellsAreRepaintedOnceAtTheNextLock)
          },
          {RowsBand(2, 7)}},
         {"a change of another sheet", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 1, 2, 0, 4, 3, 1); }, {}},
-        {"cells only: every cell", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 4, 3, 0); },
+        {"cells only: every cell",
+         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 4, 3, 0); },
          {{0, 0, kSize, kSize}}},
     };
     for (const Case& c : cases) {
@@ -185,8 +192,7 @@ TEST_F(ViewChanges, SheetAndSettingChangesBindAndMakeThePainterAnew)
     };
     const Case cases[] = {
         {"the book anew: the sheet its view settings name", 1, 0,
-         [this] { view->getBookViewInfo()->setCurrentSheet(2); },
-         [this] { return view->getCurrentTab() == 2; }, 0},
+         [this] { view->getBookViewInfo()->setCurrentSheet(2); }, [this] { return view->getCurrentTab() == 2; }, 0},
         {"sheets gone or added: the current one alone selected", 4, 0x100,
          [this] {
              view->setCurrentTab(1);
