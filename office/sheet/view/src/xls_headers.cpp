@@ -89,6 +89,21 @@ void xlsSheetPainter::PaintLineAfterHidden(xlsRCList& list, int entry, int32_t f
     }
 }
 
+void xlsSheetPainter::PaintLinesAfterHidden(xlsRCList& list, int first, int last, int32_t from, int32_t to)
+{
+    // The entry just past the painted ones counts too: its line reaches one pixel back into
+    // them, which a strip painted up to it has just covered with their header.
+    const bool rows = &list == &m_rows;
+    xlsViewSizer& sizer = rows ? m_rowSizer : m_colSizer;
+    const int end = std::min(last + 1, list.getEntryCount() - 1);
+    for (int i = first; i <= end; ++i) {
+        const int32_t index = list.getCell(i)->index;
+        if (AfterHidden(sizer, index)) {
+            PaintLineAfterHidden(list, i, from, to, isSelectedRCHeader(index, rows));
+        }
+    }
+}
+
 xlsFont xlsSheetPainter::headerFont()
 {
     // One label font for both headers: the book's first, made smaller while it is taller
@@ -204,10 +219,8 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             }
             const bool selected = isSelectedRCHeader(entry->index, false);
             PaintHeaderCell(label, {entry->start, oy, entry->end, yh}, false, selected, LabelClip(m_cols, c));
-            if (AfterHidden(m_colSizer, entry->index)) {
-                PaintLineAfterHidden(m_cols, c, oy, yh, selected);
-            }
         }
+        PaintLinesAfterHidden(m_cols, firstColEntry, lastColEntry, oy, yh);
     }
     if (paintRowHeader && firstRowEntry <= lastRowEntry) {
         int32_t start = m_rows.getCell(firstRowEntry)->start;
@@ -225,10 +238,8 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             }
             const bool selected = isSelectedRCHeader(entry->index, true);
             PaintHeaderCell(label, {ox, entry->start, xh, entry->end}, true, selected, LabelClip(m_rows, r));
-            if (AfterHidden(m_rowSizer, entry->index)) {
-                PaintLineAfterHidden(m_rows, r, ox, xh, selected);
-            }
         }
+        PaintLinesAfterHidden(m_rows, firstRowEntry, lastRowEntry, ox, xh);
     }
     deselectFont();
     if (xh > ox && yh > oy) {

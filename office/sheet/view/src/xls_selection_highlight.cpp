@@ -347,7 +347,7 @@ void xlsSSView::paintFreezPanning(xlsWindowDC* dc)
         m_painter.paintFreezPanning();
         endPaint();
     }
-    m_editViewMode = kPanningMode;
+    setEditViewMode(kPanningMode);
 }
 
 void xlsSheetPainter::paintFreezPanning()

@@ -15,14 +15,20 @@ xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
 
 xlsSSView::~xlsSSView()
 {
+    // The workbook cache must not keep a view that is gone as its active one.
+    if (xlsCache* cache = m_book != nullptr ? m_book->getCache() : nullptr;
+        cache != nullptr && cache->m_listener == static_cast<xlsBookListener*>(this)) {
+        cache->m_listener = nullptr;
+    }
     if (m_adapter != nullptr) {
         m_adapter->viewDestroyed(this);
     }
 }
 
-void xlsSSView::setBook(xlsBook* book, int sheetIndex)
+void xlsSSView::setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo)
 {
-    if (book != m_book) {
+    const bool newBook = book != m_book;
+    if (newBook) {
         setModel(book);
     }
     if (m_book == nullptr || m_book->getSheetCount() == 0) {
@@ -31,7 +37,11 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
     xlsSheet* sheet = m_book->getSheet(std::clamp(sheetIndex, 0, m_book->getSheetCount() - 1));
     if (sheet != m_sheet) {
         m_sheet = sheet;
-        invalidateSheetViewInfo();
+        if (forceBookViewInfo && !newBook) {
+            invalidateBookViewInfo();
+        } else {
+            invalidateSheetViewInfo();
+        }
     }
     fixupBookViewInfo();
 }

@@ -314,12 +314,30 @@ bool xlsWndAdapter::canGetLock()
 {
     if (!m_lockTaken && m_updateAllowed) {
         m_lockTaken = true;
-        if (m_firstUpdatePending) {
-            m_firstUpdatePending = false;
-        }
+    }
+    if (m_lockTaken) {
+        RunPendingUpdate();
     }
     checkLayout();
     return true;
+}
+
+void xlsWndAdapter::run()
+{
+    canGetLock();
+    RunPendingUpdate();
+}
+
+void xlsWndAdapter::RunPendingUpdate()
+{
+    if (!m_firstUpdatePending) {
+        return;
+    }
+    // Cleared first: the update may ask for another, which then waits for the next lock.
+    m_firstUpdatePending = false;
+    if (m_view != nullptr) {
+        m_view->updateGUI();
+    }
 }
 
 void xlsWndAdapter::checkLayout()

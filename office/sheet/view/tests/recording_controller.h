@@ -25,6 +25,7 @@ public:
     void focusGained(xlsComponent*) override { calls.push_back("focus"); }
     void focusLost(xlsComponent*) override { calls.push_back("blur"); }
     void cancelEdit() override { calls.push_back("cancelEdit"); }
+    void cancelFormatPaint() override { calls.push_back("cancelFormatPaint"); }
     bool down(int32_t x, int32_t y) override { return Note("down", x, y) && mouserAgrees; }
     bool up(int32_t x, int32_t y) override { return Note("up", x, y) && mouserAgrees; }
     bool move(int32_t x, int32_t y) override { return Note("move", x, y) && mouserAgrees; }

@@ -780,6 +780,53 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     }
 }
 
+// A strip uncovered by a scroll back that ends just before the row or column after a hidden
+// one paints the first pixel of the double line there, as a fresh view does: the header of
+// the one before, painted up to its last pixel, would cover it.
+TEST_F(SheetPainter, AStripEndingBeforeTheLineAfterHiddenOnesKeepsIt)
+{
+    struct Case {
+        bool rows;
+        int32_t frozen;
+        int32_t back;  // the scroll back, ending where the strip ends a pixel before the line
+    } const cases[] = {{false, 0, 1}, {false, 1, 1}, {false, 0, 9}, {true, 0, 1}, {true, 1, 1}, {true, 0, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " " << c.frozen << " " << c.back);
+        xlsSheetViewInfo* shown = sheet->getViewInfo();
+        shown->setShowRowHeading(true);
+        shown->setShowColHeading(true);
+        shown->setFixedRow1(0);
+        shown->setFixedRows(c.rows ? c.frozen : 0);
+        shown->setFixedCol1(0);
+        shown->setFixedCols(c.rows ? 0 : c.frozen);
+        shown->setTopRow(c.rows ? c.frozen : 0);
+        shown->setLeftCol(c.rows ? 0 : c.frozen);
+        const int32_t hidden = c.frozen + 1;
+        const int32_t size = c.rows ? 20 : 64;
+        auto hide = [&](bool on) {
+            if (c.rows) {
+                sheet->setRowHidden(hidden, hidden, on);
+            } else {
+                sheet->setColHidden(hidden, hidden, on);
+            }
+        };
+        hide(true);
+        view.reset();
+        Paint();
+        const int32_t forward = size + c.back - 1;  // past the one before the hidden one
+        view->panningScroll(c.rows ? 0 : -forward, c.rows ? -forward : 0);
+        Paint();
+        view->panningScroll(c.rows ? 0 : c.back, c.rows ? c.back : 0);
+        Paint();
+        ASSERT_TRUE(view->isFrameMoved());
+        xlsSheetPainter* painter = view->getPainter();
+        EXPECT_EQ((c.rows ? painter->getRowList() : painter->getColList()).getOffset(), size - 1);
+        const std::vector<uint32_t> moved = Frame();
+        EXPECT_EQ(Differing(moved, FreshFrame()), 0);
+        hide(false);
+    }
+}
+
 // A view drawn through a translated context (a tile of a page) moves its frame where the
 // context puts it.
 TEST_F(SheetPainter, AFrameMovesWhereTheContextIsTranslated)

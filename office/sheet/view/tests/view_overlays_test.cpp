@@ -195,6 +195,8 @@ TEST_F(ViewOverlays, ThePanningOverlayGreysTheCellsAndHidesTheSelection)
     ASSERT_EQ(cell, kWhite);
     view->paintFreezPanning(dc.get());
     EXPECT_TRUE(view->isPanning());
+    EXPECT_TRUE(view->getPainter()->isPanning());
+    EXPECT_FALSE(view->getPainter()->isPrinting());
     // 198 at 100 of 255 over white's 248.
     EXPECT_NEAR(Red(target->Pixel(cellsLeft + 30, cellsTop + 30)), (248 * 155 + 198 * 100) / 255, 8);
     EXPECT_NEAR(Red(target->Pixel(kWidth - 1, kHeight - 1)), (248 * 155 + 198 * 100) / 255, 8);
@@ -210,6 +212,7 @@ TEST_F(ViewOverlays, ThePanningOverlayGreysTheCellsAndHidesTheSelection)
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(target->Pixel(64 * 2 + 30 + cellsLeft, cellsTop + 30), kWhite);
     view->setEditViewMode(xlsSSView::kEditMode);
+    EXPECT_FALSE(view->getPainter()->isPanning());
     view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
     EXPECT_EQ(reports, 1);
 }

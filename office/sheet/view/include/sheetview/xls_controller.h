@@ -60,6 +60,8 @@ public:
     virtual void checkInvertedObject(xlsWindowDC* /*dc*/) {}
     // Ends the edit in progress without taking it.
     virtual void cancelEdit() {}
+    // The format painter, armed by the user, disarmed when the book changes under it.
+    virtual void cancelFormatPaint() {}
 
     // ---- the cell being edited ----
     virtual bool isEditing() const { return false; }

@@ -84,6 +84,10 @@ public:
     void SetNeedLayoutRC();
     int32_t getTopRow() const;
     int32_t getLeftCol() const;
+    bool isPrinting() const { return m_rows.isPrinting(); }
+    // The view's panning bit, which the view hands down whenever its mode changes.
+    bool isPanning() const { return m_panning; }
+    void setPanning(bool on) { m_panning = on; }
     int getZoom() const { return m_zoom; }
     xlsRCList& getRowList() { return m_rows; }
     xlsRCList& getColList() { return m_cols; }
@@ -159,6 +163,8 @@ public:
     xlsPixelRect LabelClip(const xlsRCList& list, int entry);
     // The double line where hidden rows or columns end, across the header from `from` to `to`.
     void PaintLineAfterHidden(xlsRCList& list, int entry, int32_t from, int32_t to, bool selected);
+    // Those lines for the entries first..last and the one just past them.
+    void PaintLinesAfterHidden(xlsRCList& list, int first, int last, int32_t from, int32_t to);
     // Whether a range of the selection holds the row (isRow) or the column.
     bool isSelectedRCHeader(int32_t index, bool isRow) const;
     // Headers show the selection only where the view lets them: in edit mode, while object
@@ -327,6 +333,7 @@ private:
     bool m_showColHeaders = true;
     bool m_showRowHeaders = true;
     bool m_headersShowSelection = true;
+    bool m_panning = false;
     xlsPixelRect m_bounds;
     xlsViewSizer m_rowSizer;
     xlsViewSizer m_colSizer;

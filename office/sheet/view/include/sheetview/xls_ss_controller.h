@@ -45,7 +45,7 @@ public:
     // ---- the format painter (xls_format_painter.cpp) ----
     // Armed with a copy of the one selected range; anything else reports kNeedsOneRange.
     void startFormatPaint();
-    void cancelFormatPaint() { m_formatSource.reset(); }
+    void cancelFormatPaint() override { m_formatSource.reset(); }
     bool isFormatPainting() const { return m_formatSource != nullptr; }
     const xlsTRange* getFormatSource() const { return m_formatSource.get(); }
     // Paints the source's formats onto the selected range of every selected sheet and

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_book_listener.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
@@ -98,7 +100,35 @@ struct xlsSelectionRgn {
     xlsTRange unionRange;
 };
 
-class xlsSSView {
+// The cell a formula being edited picked from the sheet: none until one is picked.
+struct xlsF1Cell : public TqBase {
+    BString text;
+    int32_t sheet = -1;
+    int32_t row = -1;
+    int32_t col = -1;
+};
+
+// The book's changes not yet shown: what changed (the book's change flags, two words) and
+// where, as the sheets, rows and columns they span.
+struct xlsChangeRecord {
+    static constexpr int32_t kNoSheet = 0x8000;
+    static constexpr int32_t kNoRow = 0x100000;
+    static constexpr int32_t kNoCol = 0x4000;
+    static constexpr int32_t kNoEnd = -2;
+    int32_t flags = 0;
+    int32_t flags2 = 0;
+    int32_t sheet1 = kNoSheet;
+    int32_t row1 = kNoRow;
+    int32_t col1 = kNoCol;
+    int32_t row2 = kNoEnd;
+    int32_t col2 = kNoEnd;
+    int32_t sheet2 = kNoEnd;
+    void reset() { *this = xlsChangeRecord(); }
+    // The flags added and the span widened to take in the other's.
+    void merge(const xlsChangeRecord& other);
+};
+
+class xlsSSView : public xlsBookListener {
 public:
     static constexpr int32_t kHandleSize = 51;
     static constexpr int32_t kHeaderHandleOffset = 4;
@@ -110,12 +140,13 @@ public:
     explicit xlsSSView(xlsBook* book);
     xlsSSView(const xlsSSView&) = delete;
     xlsSSView& operator=(const xlsSSView&) = delete;
-    ~xlsSSView();
+    ~xlsSSView() override;
 
     xlsBook* getBook() const { return m_book; }
     xlsSheet* getSheet() const { return m_sheet; }
-    // A sheet index past the end binds the last sheet.
-    void setBook(xlsBook* book, int sheetIndex);
+    // A sheet index past the end binds the last sheet. Binding another sheet with
+    // forceBookViewInfo takes the book's view settings anew too.
+    void setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo = false);
     void setSheet(xlsSheet* sheet);
     // The model a view shows: for a sheet view, its book. A new one keeps nothing of the
     // last (no sheet, no settings) until setBook binds a sheet of it.
@@ -149,6 +180,30 @@ public:
     void flushModifiedEvents();
     // After the listeners heard of a change the kept frame no longer serves: 2, paint it.
     int changeBufferImage();
+
+    // ---- the book's changes (xls_ss_view_changes.cpp) ----
+    // Change flags: 0x0F the sheets or the view settings (1 the book anew, 4 its sheets),
+    // 0x20 cells, 0x40 columns, 0x100 the selection; the second word says more of them.
+    static constexpr int kChangedBook = 0x01;
+    static constexpr int kChangedSheets = 0x04;
+    static constexpr int kChangedLayout = 0x0F;
+    static constexpr int kChangedCells = 0x20;
+    static constexpr int kChangedColumns = 0x40;
+    static constexpr int kChangedRows = 0xE0;
+    static constexpr int kChangedSelection = 0x100;
+    // The change with no place: every sheet, row and column.
+    void modified(int flags, int flags2) override;
+    // Reacts at once to what changes the sheet or its settings, and keeps the rest for
+    // updateGUI; a change that arrives while the view reacts to another is only kept.
+    void modified(int flags, int flags2, int sheet1, int row1, int col1, int row2, int col2, int sheet2) override;
+    // Shows what the kept changes need, follows the window's active state and brings the
+    // selection, the scroll limits and the listeners up to date. Not re-entrant.
+    void updateGUI();
+    // updateGUI when the window next lets the view update.
+    void updateGUILater();
+    const xlsChangeRecord& getPendingChange() const { return m_pendingChange; }
+    // The cell a formula being edited picked.
+    xlsF1Cell& getPickedCell() { return m_pickedCell; }
 
     xlsBookViewInfo* getBookViewInfo();
     xlsSheetViewInfo* getSheetViewInfo();
@@ -254,8 +309,9 @@ public:
     xlsSheetPainter* getPainterForInvalidating();
     // Around a recalculation: the results shown are kept before it, and the rows' spans
     // whose shown results changed are invalidated after it.
-    void startRecalc() { checkRecalcChanges(false); }
+    void startRecalc() override { checkRecalcChanges(false); }
     void endRecalc() { checkRecalcChanges(true); }
+    void endRecalc(bool) override { endRecalc(); }
     void checkRecalcChanges(bool afterRecalc);
 
     // ---- selection (xls_selection_highlight.cpp) ----
@@ -274,7 +330,11 @@ public:
     static constexpr int kEditMode = 1;
     static constexpr int kPanningMode = 4;
     int getEditViewMode() const { return m_editViewMode; }
-    void setEditViewMode(int mode) { m_editViewMode = mode; }
+    void setEditViewMode(int mode)
+    {
+        m_editViewMode = mode;
+        m_painter.setPanning(isPanning());
+    }
     bool isPanning() const { return (m_editViewMode & kPanningMode) != 0; }
     // The overlay over the cells while panning; the view is in panning mode from then on.
     void paintFreezPanning(xlsWindowDC* dc);
@@ -377,6 +437,18 @@ private:
     std::vector<xlsViewListener*> m_viewListeners;
     int m_modificationsTold = 0;  // the book's modification count the listeners last heard
     bool m_imageDirty = false;
+    xlsChangeRecord m_pendingChange;
+    int m_modifiedSelectionDepth = 0;  // the first re-entrancy counter of modified
+    int m_modifiedReactDepth = 0;      // the second
+    int m_updateGUIDepth = 0;
+    bool m_active = false;  // the window's active state updateGUI last saw
+    xlsF1Cell m_pickedCell;
+    // The reaction of modified to a change of sheets or view settings.
+    void ReactToLayoutChange(int& flags, int flags2);
+    // updateGUI's first step: the kept changes shown.
+    void ShowPendingChange();
+    // updateGUI's second: the workbook cache's active listener follows the window.
+    void FollowActiveState();
     // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
     bool ShownBySetting(int setting) const;
     std::vector<xlsPixelRect> m_invalidRects;

@@ -101,6 +101,9 @@ public:
     virtual bool isShowing() const { return false; }
     virtual bool isActive() const { return false; }
     virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
+    // The view's updateGUI when the window next lets it update; a window without a lock
+    // has none to give.
+    virtual void updateGUILater() {}
     // Left, top, right, bottom of the window; none when it is not shown.
     virtual xlsPixelRect getBounds() const { return {0, 0, -1, -1}; }
     xlsSSView* getView() const { return m_view; }
@@ -216,7 +219,13 @@ public:
     // the view asks: the view's answer (2 painted), 0 when repainting is off.
     int readyDoubleBufferImage(const xlsPaintTarget& target);
     bool isOkToUpdateGUI() const { return m_updateAllowed; }
+    // Taken once the first paint allowed updates; an update asked for before runs then,
+    // and one asked for later at the next lock.
     bool canGetLock();
+    void updateGUILater() override { m_firstUpdatePending = true; }
+    bool isUpdatePending() const { return m_firstUpdatePending; }
+    // What a deferred update runs: the view's updateGUI when one is still pending.
+    void run();
     void checkLayout();
     void doLayout() { m_layoutNeeded = true; }
 
@@ -231,6 +240,7 @@ public:
     xlsPalette* getPalette() const;
 
 private:
+    void RunPendingUpdate();
     // The pointer's event with the paint bracket open.
     int Dispatch(xlsComponent* component, int32_t x, int32_t y, int type, unsigned flags, bool update);
     bool mouseDragged(xlsComponent* component, int32_t x, int32_t y);
@@ -262,6 +272,21 @@ private:
     static bool mt_controlDown;          // NOLINT
     static bool mt_shiftDown;            // NOLINT
     static bool mt_childIsAlwaysActive;  // NOLINT
+};
+
+// The deferred update a host runs when it is idle: the adapter's pending update, once.
+class xlsGUIUpdater {
+public:
+    explicit xlsGUIUpdater(xlsWndAdapter* adapter) : m_adapter(adapter) {}
+    void run()
+    {
+        if (m_adapter->canGetLock()) {
+            m_adapter->run();
+        }
+    }
+
+private:
+    xlsWndAdapter* m_adapter;
 };
 
 // The adapter of a window that only carries an edit field: never showing, 10 by 10, and
