@@ -240,8 +240,8 @@ CHString CMimeEnc::GetMime()
                kCrLf + mailer;
     CreateBoundary(++m_nBoundaryLevel);
     const CHString inner = m_strBoundary;
-    message += "--" + outer + kCrLf + "Content-Type: multipart/alternative;" + kCrLf + "\tboundary=\"" + inner +
-               "\"" + kCrLf + kCrLf + kCrLf;
+    message += "--" + outer + kCrLf + "Content-Type: multipart/alternative;" + kCrLf + "\tboundary=\"" + inner + "\"" +
+               kCrLf + kCrLf + kCrLf;
     const CHString main = GetMainEncode();
     if (main.IsEmpty()) {
         return CHString();

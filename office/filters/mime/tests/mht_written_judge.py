@@ -8,6 +8,8 @@ judge FILE       prints what email reads of the archive, one fact a line, tab-se
                  a picture, "WxH" and the hex of PIL's RGBA pixels, else the decoded bytes
                  in hex
 picture FILE W H writes a PNG of W x H pixels with PIL
+pixels FILE      prints a picture file as the judge prints a picture part ("WxH:" and hex)
+size FILE        prints a picture file's "WxH"
 root FILE DIR    writes the HTML root into DIR/root.html with each "cid:" reference turned
                  into the file name of its part, the parts beside it
 """
@@ -49,12 +51,16 @@ def judge(path):
     for part in leaves(message):
         data = part.get_payload(decode=True) or b""
         if part.get_content_maintype() == "image":
-            picture = Image.open(io.BytesIO(data)).convert("RGBA")
-            value = "%dx%d:%s" % (picture.width, picture.height, picture.tobytes().hex())
+            value = pixels(data)
         else:
             value = data.hex()
         print("part\t%s\t%s\t%s\t%s" % (part.get_content_type(), content_id(part),
                                         part.get_content_charset() or "", value))
+
+
+def pixels(data):
+    picture = Image.open(io.BytesIO(data)).convert("RGBA")
+    return "%dx%d:%s" % (picture.width, picture.height, picture.tobytes().hex())
 
 
 def picture(path, width, height):
@@ -87,6 +93,10 @@ if __name__ == "__main__":
         judge(sys.argv[2])
     elif sys.argv[1] == "picture":
         picture(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif sys.argv[1] == "pixels":
+        print(pixels(open(sys.argv[2], "rb").read()))
+    elif sys.argv[1] == "size":
+        print(pixels(open(sys.argv[2], "rb").read()).split(":")[0])
     elif sys.argv[1] == "root":
         root(sys.argv[2], sys.argv[3])
     else:

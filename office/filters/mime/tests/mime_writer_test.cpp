@@ -155,7 +155,8 @@ TEST_F(MimeWriterTest, NamesBeyondAsciiBecomeEncodedWordsOfUnderFortyBytes)
 {
     EXPECT_EQ(std::string(CMimeEnc::GetMimeName("image_12.png", "utf-8")), "image_12.png");
     // A long Hangul name in engine text (code page 949).
-    const std::string hex = "c7d1b1dbbbe7c1f8c6c4c0cfc0ccb8a7c0ccbec6c1d6b1e6beeebcadbfa9b7afb4dcbeeeb7ceb3aab4b9b4cfb4d92e706e67";
+    const std::string hex =
+        "c7d1b1dbbbe7c1f8c6c4c0cfc0ccb8a7c0ccbec6c1d6b1e6beeebcadbfa9b7afb4dcbeeeb7ceb3aab4b9b4cfb4d92e706e67";
     std::string name;
     for (size_t i = 0; i < hex.size(); i += 2) {
         name += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -184,10 +185,11 @@ TEST_F(MimeWriterTest, NamesBeyondAsciiBecomeEncodedWordsOfUnderFortyBytes)
         EXPECT_LT(n, CMimeEnc::kEncodedWordBytes);
         decoded.append(out.begin(), out.begin() + n);
     }
-    EXPECT_EQ(decoded, "\xED\x95\x9C\xEA\xB8\x80\xEC\x82\xAC\xEC\xA7\x84\xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\xB4\xEB\xA6"
-                       "\x84\xEC\x9D\xB4\xEC\x95\x84\xEC\xA3\xBC\xEA\xB8\xB8\xEC\x96\xB4\xEC\x84\x9C\xEC\x97\xAC\xEB"
-                       "\x9F\xAC\xEB\x8B\xA8\xEC\x96\xB4\xEB\xA1\x9C\xEB\x82\x98\xEB\x89\xA9\xEB\x8B\x88\xEB\x8B\xA4"
-                       ".png");
+    EXPECT_EQ(decoded,
+              "\xED\x95\x9C\xEA\xB8\x80\xEC\x82\xAC\xEC\xA7\x84\xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\xB4\xEB\xA6"
+              "\x84\xEC\x9D\xB4\xEC\x95\x84\xEC\xA3\xBC\xEA\xB8\xB8\xEC\x96\xB4\xEC\x84\x9C\xEC\x97\xAC\xEB"
+              "\x9F\xAC\xEB\x8B\xA8\xEC\x96\xB4\xEB\xA1\x9C\xEB\x82\x98\xEB\x89\xA9\xEB\x8B\x88\xEB\x8B\xA4"
+              ".png");
 }
 
 // A page without pictures is one multipart/alternative message; with two it is
@@ -244,8 +246,8 @@ TEST_F(MimeWriterTest, AFailedWriteAtAnyStepLeavesTheTargetAsItWas)
     CSavedFileList files;
     files.AddFile("one", Picture("image_1.png", 9, 9).c_str(), 0, 0);
     using porting::FileCall;
-    for (FileCall call : {FileCall::Open, FileCall::Read, FileCall::Write, FileCall::Seek, FileCall::Sync,
-                          FileCall::Rename}) {
+    for (FileCall call :
+         {FileCall::Open, FileCall::Read, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
         for (long n = 1;; ++n) {
             SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + " #" + std::to_string(n));
             std::ofstream(target, std::ios::binary) << "old archive";
@@ -280,9 +282,9 @@ TEST_F(MimeWriterTest, NoTextOrNoTargetWritesNothing)
     CMimeEnc noPath;
     EXPECT_EQ(noPath.makeMimeMemory(nullptr, HeapText(u"<p>x</p>"), nullptr), 0);
     CMimeEnc missingFolder;
-    EXPECT_EQ(missingFolder.makeMimeMemory((scratch_.path() + "/no/such/folder.mht").c_str(), HeapText(u"<p>x</p>"),
-                                           nullptr),
-              0);
+    EXPECT_EQ(
+        missingFolder.makeMimeMemory((scratch_.path() + "/no/such/folder.mht").c_str(), HeapText(u"<p>x</p>"), nullptr),
+        0);
     // The text read from a UTF-16 file after its mark.
     const std::string source = scratch_.path() + "/page.html";
     std::ofstream(source, std::ios::binary) << std::string("\xFF\xFE<\0p\0>\0x\0", 10);

@@ -12,9 +12,12 @@
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
+#include "mime/saved_file.h"
 
 class CLine;
 class CMimeDec;
+class CLineList;
+class CFrameList;
 
 class CHtmlPage : public CHtmlObject {
 public:
@@ -112,6 +115,23 @@ public:
     void closeStyle(FennikDoc* doc);
     // A style sheet's text read as a style element: its rules join the items here.
     void addStyleText(FennikDoc* doc, const char* text);
+
+    // Writing (html_page_output.cpp): the document's lines (or a frame selection) into the
+    // tree; 1, or 0 when there is nothing to write.
+    int encodeContent(FennikDoc* doc, const char* path, CLineList* lines, CFrameList* frames);
+    // The whole page: html, head and body around the children.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    CHString getAttrString(FennikDoc* doc) const;
+    void processParagraph_in_Frame(FennikDoc* doc, CLine* line);
+    // Whether a hyperlink field of the document leads to its start.
+    static bool hasLinkToTop(const FennikDoc& doc);
+    int32_t m_nParagraphCount = 0;
+    // Pictures go under this base name, into the save's own folder (or the clipboard's), and
+    // the files written are listed for the archive.
+    CHString m_imageRoot;
+    CHString m_imageFolder;
+    CSavedFileList m_savedFiles;
+    uint8_t m_bClipboard = 0;
 
 private:
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
