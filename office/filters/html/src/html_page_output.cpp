@@ -129,12 +129,13 @@ void CHtmlPage::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage*, 
                   "xmlns:w=\"urn:schemas-microsoft-com:office:word\"");
     writeStartTag(stream, head, nullptr);
     writeStartTag(stream, meta, "http-equiv=Content-Type content=\"text/html;charset=utf-8\"");
-    writeStartTag(stream, meta,
-                  "name=Generator content=\"Quenlith Tramlex Unicode " + CHtmlUtil::GetFileVersionString().Left(3) +
-                      "\"");
+    writeStartTag(
+        stream, meta,
+        "name=Generator content=\"Quenlith Tramlex Unicode " + CHtmlUtil::GetFileVersionString().Left(3) + "\"");
     writeStartTag(stream, style, nullptr);
-    stream->writeHtml("\r\nv\\:* {behavior:url(#default#VML);}\r\no\\:* {behavior:url(#default#VML);}"
-                      "\r\nw\\:* {behavior:url(#default#VML);}");
+    stream->writeHtml(
+        "\r\nv\\:* {behavior:url(#default#VML);}\r\no\\:* {behavior:url(#default#VML);}"
+        "\r\nw\\:* {behavior:url(#default#VML);}");
     writeEndTag(stream, style);
     writeEndTag(stream, head);
     writeStartTag(stream, body, getAttrString(doc));

@@ -60,10 +60,11 @@ int TabBlanks(FennikDoc* doc, const CLine* line, int index, const CTextAtt* att)
     if (index + 1 >= line->getCharNum() || static_cast<int>(line->m_arPos.count()) <= index + 1) {
         return 1;
     }
-    const int32_t width = static_cast<int32_t>(*line->m_arPos.at(index + 1)) - static_cast<int32_t>(*line->m_arPos.at(index));
+    const int32_t width =
+        static_cast<int32_t>(*line->m_arPos.at(index + 1)) - static_cast<int32_t>(*line->m_arPos.at(index));
     static const uint16_t blank[] = {kBlank, 0};
     const int32_t blankWidth = CTextProc::getStringWidthW(doc, blank, att->engFontId, att->engSize,
-                                                        CTextProc::getStringWidthStyle(att->styleBits), 100);
+                                                          CTextProc::getStringWidthStyle(att->styleBits), 100);
     if (blankWidth <= 0 || width <= 0) {
         return 1;
     }
@@ -95,7 +96,8 @@ uint8_t CHtmlParagraph::getBorderLineTypeForHtml(FennikDoc* doc, CLine* first, u
     CLine* next = last != nullptr ? last->getNext() : nullptr;
     const CParaAtt* own = first != nullptr ? doc->paraAttArray.getAttr(first->m_nParaAttrID) : nullptr;
     // A border that goes on round the paragraph above or below draws no line between them.
-    if (previous != nullptr && own != nullptr && own->sharesBorderWith(doc->paraAttArray.getAttr(previous->m_nParaAttrID))) {
+    if (previous != nullptr && own != nullptr &&
+        own->sharesBorderWith(doc->paraAttArray.getAttr(previous->m_nParaAttrID))) {
         sides = static_cast<uint8_t>(sides & ~tagPARABORDER::kTop);
     }
     if (next != nullptr && own != nullptr && own->sharesBorderWith(doc->paraAttArray.getAttr(next->m_nParaAttrID))) {
@@ -196,7 +198,8 @@ void CHtmlParagraph::processLine(CHtmlPage* page, FennikDoc* doc, CLine* line)
                 const CCharSet* previous = line->getCharSet(i - 1);
                 const CCharSet* next = line->getCharSet(i + 1);
                 if (IsFieldMark(entry, kFieldStartBit)) {
-                    if (next != nullptr && !IsFieldMark(next, kFieldEndBit) && next->getLinkType() == CCharSet::kField) {
+                    if (next != nullptr && !IsFieldMark(next, kFieldEndBit) &&
+                        next->getLinkType() == CCharSet::kField) {
                         processField(page, doc, doc->fieldArray.getField(entry->code));
                     }
                 } else if (IsFieldMark(entry, kFieldEndBit)) {
@@ -402,8 +405,8 @@ void CHtmlParagraph::processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameLis
 
 CHString CHtmlParagraph::getBorderAttrString() const
 {
-    return getIntString(docToPixel(m_nBorderWidth), 3, false) + " " +
-           getNewLineTypeString(m_nBorderStyle) + " " + getColorString(m_nBorderColor);
+    return getIntString(docToPixel(m_nBorderWidth), 3, false) + " " + getNewLineTypeString(m_nBorderStyle) + " " +
+           getColorString(m_nBorderColor);
 }
 
 CHString CHtmlParagraph::getAttrString(FennikDoc*, CHtmlPage*) const

@@ -19,6 +19,18 @@ const char* TagName(int tag)
 
 const char* UnitSuffix(int unit) { return unit == 1 ? "%" : unit == 2 ? "pt" : unit == 3 ? "px" : ""; }
 
+// Points of a twips value to the twentieth: a size of 10.5 points stays 10.5 (the rule for
+// other numbers keeps only whole ones from 10 up, which would lose the half).
+CHString Points(int32_t twips)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", twips / 20.0);
+    CHString out(text);
+    out.TrimRight('0');
+    out.TrimRight('.');
+    return out + "pt";
+}
+
 }  // namespace
 
 void CHtmlObject::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table)
@@ -141,10 +153,10 @@ CHString CHtmlObject::getColorString(int32_t colour)
     };
     // The sixteen colours HTML 4.01 names, red in the low byte.
     static constexpr Named kNamed[] = {
-        {0x000000, "black"}, {0xC0C0C0, "silver"}, {0x808080, "gray"},   {0xFFFFFF, "white"},
+        {0x000000, "black"},  {0xC0C0C0, "silver"}, {0x808080, "gray"},   {0xFFFFFF, "white"},
         {0x000080, "maroon"}, {0x0000FF, "red"},    {0x800080, "purple"}, {0xFF00FF, "fuchsia"},
-        {0x008000, "green"}, {0x00FF00, "lime"},   {0x008080, "olive"},  {0x00FFFF, "yellow"},
-        {0x800000, "navy"},  {0xFF0000, "blue"},   {0x808000, "teal"},   {0xFFFF00, "aqua"},
+        {0x008000, "green"},  {0x00FF00, "lime"},   {0x008080, "olive"},  {0x00FFFF, "yellow"},
+        {0x800000, "navy"},   {0xFF0000, "blue"},   {0x808000, "teal"},   {0xFFFF00, "aqua"},
     };
     const uint32_t bgr = static_cast<uint32_t>(colour) & 0xFFFFFF;
     for (const Named& named : kNamed) {
@@ -197,7 +209,7 @@ CHString CHtmlTextAttr::getStyleString() const
         add("background:" + getColorString(m_nBackColor));
     }
     if (m_nSize != 0) {
-        add("font-size:" + getDoubleString(m_nSize / 20.0, 2));
+        add("font-size:" + Points(m_nSize));
     }
     if (m_bBold != 0) {
         add("font-weight:bold");
@@ -212,7 +224,7 @@ CHString CHtmlTextAttr::getStyleString() const
         add("text-decoration:line-through");
     }
     if (m_nLetterSpacing != 0) {
-        add("letter-spacing:" + getDoubleString(m_nLetterSpacing / 20.0, 2));
+        add("letter-spacing:" + Points(m_nLetterSpacing));
     }
     return style;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "html/html_reader.h"
 #include "html/html_writer.h"
 #include "judge.h"
+#include "mime/mime_enc.h"
+#include "mime/own_folder.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -190,7 +193,11 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
     EXPECT_EQ(Paragraphs(doc), paragraphs);
-    EXPECT_EQ(Runs(doc), runs);
+    const std::vector<std::string> read = Runs(doc);
+    ASSERT_EQ(read.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(read[i], runs[i]) << "character " << i;
+    }
 }
 
 // Pictures go into the archive, one part each, and decode with PIL to the document's own;
@@ -227,7 +234,8 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
     const std::string office = folder.path() + "/office";
     fs::create_directories(office);
     RunArchiveJudge("root " + target + " " + office);
-    const std::string text = html_judge::FromHex(html_judge::Run("office-text " + office + " root.html"));
+    const std::string text =
+        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
     EXPECT_NE(text.find("Beforethepictures"), std::string::npos) << text;
     EXPECT_NE(text.find("Afterthem"), std::string::npos) << text;
 
@@ -268,28 +276,46 @@ TEST_F(HtmlWriterTest, AFailedSaveLeavesTheTargetAsItWas)
     }
 }
 
-// Two documents saved one after the other, each with a picture of the same frame id: each
-// archive holds its own picture, neither takes the other's file.
-TEST_F(HtmlWriterTest, TwoDocumentsNeverShareTheirPictures)
+// Two saves under way at once (the second encoded while the first is not archived yet), the
+// picture of the same frame changed in between: each archive holds the picture its own save
+// wrote; a shared folder would hand the first the second's file.
+TEST_F(HtmlWriterTest, TwoSavesAtOnceNeverShareTheirPictures)
 {
-    std::vector<std::string> pixels;
+    ASSERT_EQ(Open("<html><body><p>document</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 1), 0);
+    CImageObject* frame = PlacePicture("before.png", 24, 16);
+    const std::string later = folder.path() + "/after.png";
+    RunArchiveJudge("picture " + later + " 17 12");
+    struct Save {
+        std::string folder;
+        std::unique_ptr<CHtmlPage> page = std::make_unique<CHtmlPage>();
+    };
+    Save saves[2];
     for (int i = 0; i < 2; ++i) {
-        Renew();
-        porting::SetTempPath(temp.c_str());
-        RegisterHtmlWriter();
-        ASSERT_EQ(Open("<html><body><p>document</p></body></html>", "page" + std::to_string(i) + ".html"), 1);
-        ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 1), 0);
-        PlacePicture("own" + std::to_string(i) + ".png", 10 + i * 7, 12);
-        const std::string target = folder.path() + "/doc" + std::to_string(i) + ".mht";
-        ASSERT_EQ(Save(target), 1);
-        pixels.push_back(target);
+        if (i == 1) {
+            ASSERT_EQ(frame->replaceImage(BString(later.c_str()), doc->imageArray), 1);
+        }
+        saves[i].folder = MakeOwnTemporaryFolder("html-save");
+        ASSERT_FALSE(saves[i].folder.empty());
+        saves[i].page->m_imageFolder = saves[i].folder.c_str();
+        ASSERT_EQ(saves[i].page->encodeContent(doc, (saves[i].folder + "/temp.html").c_str(), nullptr, nullptr), 1);
     }
-    const auto first = JudgedArchive(pixels[0]);
-    const auto second = JudgedArchive(pixels[1]);
-    ASSERT_EQ(first.size(), 5u);
-    ASSERT_EQ(second.size(), 5u);
-    EXPECT_EQ(first[4][4].substr(0, 6), "10x12:");
-    EXPECT_EQ(second[4][4].substr(0, 6), "17x12:");
+    EXPECT_NE(saves[0].folder, saves[1].folder);
+    const char* sizes[] = {"24x16:", "17x12:"};
+    for (int i = 0; i < 2; ++i) {
+        CHtmlOutputStream stream;
+        saves[i].page->saveHtml(&stream, doc, saves[i].page.get(), nullptr);
+        const int length = stream.length();
+        auto* text = static_cast<uint16_t*>(TqCalloc(length + 1, sizeof(uint16_t)));
+        std::copy(stream.text(), stream.text() + length, text);
+        const std::string target = folder.path() + "/at_once" + std::to_string(i) + ".mht";
+        CMimeEnc encoder;
+        ASSERT_EQ(encoder.makeMimeMemory(target.c_str(), text, &saves[i].page->m_savedFiles), 1);
+        const auto rows = JudgedArchive(target);
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[4][4].substr(0, 6), sizes[i]) << "save " << i;
+        RemoveOwnTemporaryFolder(saves[i].folder);
+    }
 }
 
 // The clipboard's fragment: UTF-16 without html, head and body, which html.parser reads to
