@@ -9,11 +9,13 @@
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
 #include "html/html_saved_image.h"
+#include "html/html_vml.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/html_tags.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
@@ -348,15 +350,59 @@ int CHtmlParagraph::processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, in
 void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
     switch (frame->m_nType) {
+        case CFrame::kGroup: processGroupFrame(page, doc, frame, nullptr); break;
         case CFrame::kRect:
             if (frame->isPictureFrame()) {
                 processImageFrame(page, doc, frame);
+            } else {
+                processVML(page, doc, frame, nullptr);
             }
             break;
+        case CFrame::kLine:
+        case CFrame::kEllipse:
+        case CFrame::kPoly:
+        case CFrame::kArc:
+        case CFrame::kPie: processVML(page, doc, frame, nullptr); break;
         case CFrame::kTable: processTableFrame(page, doc, frame); break;
         case CFrame::kTextBox: processTextFrame(page, doc, frame); break;
         default: break;
     }
+}
+
+void CHtmlParagraph::processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin)
+{
+    auto shape = std::make_unique<CHtmlVML>();
+    shape->setVMLInfo(doc, page, frame, origin);
+    if (page->addStack(shape.release())) {
+        page->closeHtmlObject(doc, kHtmlDraw);
+    }
+}
+
+void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin)
+{
+    auto group = std::make_unique<CHtmlVMLGroup>();
+    group->setInfo(doc, page, frame, origin);
+    if (!page->addStack(group.release())) {
+        return;
+    }
+    const BPoint topLeft(frame->m_rcFrame.left, frame->m_rcFrame.top);
+    const CFrameList* members = frame->getChildList();
+    for (CFrame* member = members != nullptr ? members->getFirst() : nullptr; member != nullptr;
+         member = members->getNext(member)) {
+        switch (member->m_nType) {
+            case CFrame::kGroup: processGroupFrame(page, doc, member, &topLeft); break;
+            case CFrame::kTable: processTableFrame(page, doc, member); break;
+            case CFrame::kTextBox: processTextFrame(page, doc, member); break;
+            case CFrame::kRect:
+            case CFrame::kLine:
+            case CFrame::kEllipse:
+            case CFrame::kPoly:
+            case CFrame::kArc:
+            case CFrame::kPie: processVML(page, doc, member, &topLeft); break;
+            default: break;
+        }
+    }
+    page->closeHtmlObject(doc, kHtmlDraw);
 }
 
 void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)

@@ -88,8 +88,8 @@ int CHtmlSavedImage::saveImage(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
     }
     const CSavedFile* saved = page->m_savedFiles.GetAt(index);
     m_src = page->m_bClipboard != 0 ? saved->GetPath() : "cid:" + saved->GetContentId();
-    m_nWidth = docToPixel(frame->width());
-    m_nHeight = docToPixel(frame->height());
+    m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ebase/HString.h"
+#include "ebase/brect.h"
 #include "html/html_text_pool.h"
 #include "mime/ptr_array.h"
 
@@ -299,6 +300,9 @@ public:
     void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // Drawing frames as VML; `origin` the enclosing group's top-left in twips, or null.
+    void processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin);
+    void processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin);
     void processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameList* frames);
     CHString getAttrString(FennikDoc* doc, CHtmlPage* page) const;
     CHString getBorderAttrString() const;
