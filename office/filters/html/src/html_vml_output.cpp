@@ -50,8 +50,9 @@ BPoint Offset(const CFrame* frame, const BPoint* origin)
     }
     const CPage* page = frame->m_pPage;
     const CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
-    return body != nullptr ? BPoint(frame->m_rcFrame.left - body->m_rcFrame.left, frame->m_rcFrame.top - body->m_rcFrame.top)
-                           : BPoint(frame->m_rcFrame.left, frame->m_rcFrame.top);
+    return body != nullptr
+               ? BPoint(frame->m_rcFrame.left - body->m_rcFrame.left, frame->m_rcFrame.top - body->m_rcFrame.top)
+               : BPoint(frame->m_rcFrame.left, frame->m_rcFrame.top);
 }
 
 void AddNumber(CHtmlTextPool& path, int value) { path.addString(std::to_string(value).c_str()); }
@@ -116,8 +117,7 @@ CHString FallbackSpan(int zIndex, const BRect& rect, const CHString& picture, co
     CHString text = "<span style='mso-ignore:vglayout;\r\nposition:absolute;z-index:" + Number(zIndex) +
                     ";left:0px;margin-left:" + Number(rect.left) + "px;margin-top:" + Number(rect.top) +
                     "px;\r\nwidth:" + Number(Wide(rect)) + "px;height:" + Number(High(rect)) +
-                    "px'><img width=" + Number(Wide(rect)) + " height=" + Number(High(rect)) +
-                    " \r\nsrc=\"" + src;
+                    "px'><img width=" + Number(Wide(rect)) + " height=" + Number(High(rect)) + " \r\nsrc=\"" + src;
     if (shapeRef != nullptr) {
         text += CHString("\"\r\nv:shapes=\"") + shapeRef;
     }
@@ -293,8 +293,8 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     if (object == nullptr) {
         return;
     }
-    if (const CShadowObj* shadow = object->m_pShadow; shadow != nullptr && shadow->m_nShadowType != 255 &&
-                                                    (shadow->m_nOffsetX != 0 || shadow->m_nOffsetY != 0)) {
+    if (const CShadowObj* shadow = object->m_pShadow;
+        shadow != nullptr && shadow->m_nShadowType != 255 && (shadow->m_nOffsetX != 0 || shadow->m_nOffsetY != 0)) {
         m_bShadow = 1;
         m_nShadowColor = static_cast<int32_t>(shadow->m_nForeColor);
         m_nShadowX = shadow->m_nOffsetX / kEmuPerPoint;
@@ -349,7 +349,7 @@ CHString CHtmlVML::getAttrString() const
         text += CHString(" style=\"") + (m_bInline != 0 ? "position:static" : "position:absolute") +
                 ";left:0;z-index:" + Number(m_nZIndex) + tail + "\"";
     } else if (m_nKind != kTextBoxKind) {
-        const char* position = m_bInline != 0          ? "position:static"
+        const char* position = m_bInline != 0      ? "position:static"
                                : m_nRunAround == 2 ? "position:relative"
                                                    : "position:absolute";
         text += CHString(" style=\"") + position + ";left:0;margin-left:" + Number(m_rect.left) +

@@ -26,8 +26,14 @@ protected:
     void SetUp() override
     {
         WordDoc::SetUp();
-        MakeDocument();
         body = doc->getEditingPage(1)->getFirstBasic()->m_rcFrame;
+        page = std::make_unique<CHtmlPage>();
+    }
+    // The page's nodes live on the engine's heap: they go before it does.
+    void TearDown() override
+    {
+        page.reset();
+        WordDoc::TearDown();
     }
     // A rectangle at the text area's top-left, where floating frames are measured from.
     BRect At(int left, int top, int right, int bottom) const
@@ -57,16 +63,16 @@ protected:
     std::string Written(CHtmlObject& node)
     {
         CHtmlOutputStream stream;
-        node.saveHtml(&stream, doc, &page, nullptr);
+        node.saveHtml(&stream, doc, page.get(), nullptr);
         return wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(stream.text())));
     }
     std::string Shape(CFrame* frame, const BPoint* origin = nullptr)
     {
         CHtmlVML vml;
-        vml.setVMLInfo(doc, &page, frame, origin);
+        vml.setVMLInfo(doc, page.get(), frame, origin);
         return Written(vml);
     }
-    CHtmlPage page;
+    std::unique_ptr<CHtmlPage> page;
     BRect body;
 };
 
@@ -104,10 +110,10 @@ TEST_F(VmlWriterTest, AGroupHoldsItsMembersInOneConditionalComment)
     Frame(CFrame::kEllipse, BRect(150, 150, 750, 450), new CDrawEllipse, group);
     Frame(CFrame::kRect, BRect(300, 600, 900, 1200), new CDrawRoundRect, group);
     CHtmlParagraph paragraph;
-    ASSERT_TRUE(page.addStack(new CHtmlParagraph));
-    paragraph.processGroupFrame(&page, doc, group, nullptr);
-    page.closeHtml(doc);
-    const std::string text = Written(page);
+    ASSERT_TRUE(page->addStack(new CHtmlParagraph));
+    paragraph.processGroupFrame(page.get(), doc, group, nullptr);
+    page->closeHtml(doc);
+    const std::string text = Written(*page);
     const auto count = [&text](const std::string& what) {
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
