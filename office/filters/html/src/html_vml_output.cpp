@@ -126,6 +126,20 @@ CHString FallbackSpan(int zIndex, const BRect& rect, const CHString& picture, co
 
 }  // namespace
 
+void CHtmlVMLPlacement::place(const CFrame* frame, const BPoint* origin, int margin)
+{
+    m_nVAlign = frame->verticalAlign();
+    m_nShapeId = frame->m_nID;
+    m_nZIndex = CHtmlVML::decideZIndex(frame);
+    m_nRunAround = frame->wrapType();
+    m_bInline = frame->isInline() ? 1 : 0;
+    const BPoint at = Offset(frame, origin);
+    m_rect.left = Pixels(at.x) + margin;
+    m_rect.top = Pixels(at.y);
+    m_rect.right = m_rect.left + Pixels(Wide(frame->m_rcFrame));
+    m_rect.bottom = m_rect.top + Pixels(High(frame->m_rcFrame));
+}
+
 int CHtmlVML::IsApplicableShapeType(int kind)
 {
     switch (kind) {
@@ -191,18 +205,8 @@ void CHtmlVML::MakePathString(CShape*, CFrame*)
 void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin)
 {
     m_pFrame = frame;
-    m_bUnderBasic = 0;
-    m_nVAlign = frame->verticalAlign();
-    m_nShapeId = frame->m_nID;
-    m_nZIndex = decideZIndex(frame);
-    m_nRunAround = frame->wrapType();
-    m_bInline = frame->isInline() ? 1 : 0;
+    place(frame, origin, kGroupMarginPixels);
     m_bInGroup = origin != nullptr ? 1 : 0;
-    const BPoint at = Offset(frame, origin);
-    m_rect.left = Pixels(at.x) + kGroupMarginPixels;
-    m_rect.top = Pixels(at.y);
-    m_rect.right = m_rect.left + Pixels(Wide(frame->m_rcFrame));
-    m_rect.bottom = m_rect.top + Pixels(High(frame->m_rcFrame));
     const int width = Wide(m_rect);
     const int height = High(m_rect);
     if (frame->isPictureFrame()) {
@@ -437,19 +441,7 @@ void CHtmlVML::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* pa
     stream->writeHtml(text);
 }
 
-void CHtmlVMLGroup::setInfo(FennikDoc*, CHtmlPage*, CFrame* frame, const BPoint* origin)
-{
-    m_nVAlign = frame->verticalAlign();
-    m_nZIndex = CHtmlVML::decideZIndex(frame);
-    m_nShapeId = frame->m_nID;
-    m_nRunAround = frame->wrapType();
-    m_bInline = frame->isInline() ? 1 : 0;
-    const BPoint at = Offset(frame, origin);
-    m_rect.left = Pixels(at.x);
-    m_rect.top = Pixels(at.y);
-    m_rect.right = m_rect.left + Pixels(Wide(frame->m_rcFrame));
-    m_rect.bottom = m_rect.top + Pixels(High(frame->m_rcFrame));
-}
+void CHtmlVMLGroup::setInfo(FennikDoc*, CHtmlPage*, CFrame* frame, const BPoint* origin) { place(frame, origin, 0); }
 
 CHString CHtmlVMLGroup::getAttrString() const
 {

@@ -20,6 +20,7 @@
 #include "html/html_page.h"
 #include "html/html_reader.h"
 #include "html/html_writer.h"
+#include "archive_judge.h"
 #include "judge.h"
 #include "mime/mime_enc.h"
 #include "mime/own_folder.h"
@@ -43,45 +44,12 @@ namespace {
 
 using wordproc_testing::Paragraphs;
 
-const std::string kArchiveJudge = std::string(MIME_TEST_DIR) + "/mht_written_judge.py";
-
 std::string RunArchiveJudge(const std::string& arguments)
 {
-    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + kArchiveJudge + " " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string out;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        out.append(chunk.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
+    return archive_judge::Run("mht_written_judge.py", arguments);
 }
 
-std::vector<std::vector<std::string>> JudgedArchive(const std::string& archive)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(RunArchiveJudge("judge " + archive));
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) {
-            fields.push_back(cell);
-        }
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using archive_judge::ReadFile;
 
 const char kPage[] =
     "<html><body>"
@@ -183,7 +151,7 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     ASSERT_EQ(Save(target), 1);
     EXPECT_TRUE(Leftovers().empty()) << "the save's folder is removed after it";
 
-    const auto rows = JudgedArchive(target);
+    const auto rows = archive_judge::Written(target);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"top", "multipart/alternative", "2"}));
     EXPECT_EQ(rows[1][1], "1") << "a line not ended by CR LF";
@@ -214,7 +182,7 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
     ASSERT_EQ(Save(target), 1);
     EXPECT_TRUE(Leftovers().empty());
 
-    const auto rows = JudgedArchive(target);
+    const auto rows = archive_judge::Written(target);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"top", "multipart/related", "3"}));
     EXPECT_EQ(rows[1][1], "1");
@@ -270,7 +238,7 @@ TEST_F(HtmlWriterTest, AFailedSaveLeavesTheTargetAsItWas)
             if (saved == 0) {
                 ASSERT_EQ(ReadFile(target), "old archive");
             } else {
-                ASSERT_GE(JudgedArchive(target).size(), 4u);
+                ASSERT_GE(archive_judge::Written(target).size(), 4u);
             }
         }
     }
@@ -311,7 +279,7 @@ TEST_F(HtmlWriterTest, TwoSavesAtOnceNeverShareTheirPictures)
         const std::string target = folder.path() + "/at_once" + std::to_string(i) + ".mht";
         CMimeEnc encoder;
         ASSERT_EQ(encoder.makeMimeMemory(target.c_str(), text, &saves[i].page->m_savedFiles), 1);
-        const auto rows = JudgedArchive(target);
+        const auto rows = archive_judge::Written(target);
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[4][4].substr(0, 6), sizes[i]) << "save " << i;
         RemoveOwnTemporaryFolder(saves[i].folder);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_judge.h"
 #include "base_fixture.h"
 #include "ebase/tq_text.h"
 #include "mime/base64.h"
@@ -24,56 +25,16 @@ namespace fs = std::filesystem;
 namespace mime_writer {
 namespace {
 
-const std::string kJudge = std::string(MIME_TEST_DIR) + "/mht_written_judge.py";
-
-std::string RunJudge(const std::string& arguments)
-{
-    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + kJudge + " " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string out;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        out.append(chunk.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
+std::string RunJudge(const std::string& arguments) { return archive_judge::Run("mht_written_judge.py", arguments); }
 
 std::vector<std::vector<std::string>> JudgedLines(const std::string& archive)
 {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(RunJudge("judge " + archive));
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) {
-            fields.push_back(cell);
-        }
-        rows.push_back(fields);
-    }
-    return rows;
+    return archive_judge::Written(archive);
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
+using archive_judge::ReadFile;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using archive_judge::Hex;
 
 // UTF-16 text of the engine heap, as the HTML writer hands it over.
 uint16_t* HeapText(const std::u16string& text)

@@ -12,7 +12,23 @@
 
 class CShape;
 
-class CHtmlVML : public CHtmlObject {
+// Where a drawing or a group stands and how text meets it, as both write it.
+struct CHtmlVMLPlacement {
+    // From the frame; `origin` the enclosing group's top-left in twips, or null (then the
+    // page's text area); `margin` pixels added on the left.
+    void place(const CFrame* frame, const BPoint* origin, int margin);
+
+    int32_t m_nShapeId = 0;
+    int32_t m_nZIndex = 0;
+    int32_t m_nRunAround = 0;
+    uint8_t m_bInline = 0;
+    uint8_t m_bInGroup = 0;
+    uint8_t m_bUnderBasic = 0;
+    int32_t m_nVAlign = 0;
+    BRect m_rect{0, 0, 0, 0};  // pixels
+};
+
+class CHtmlVML : public CHtmlObject, public CHtmlVMLPlacement {
 public:
     // Kinds of frames without a preset shape; 1000 is the text box inside a shape.
     enum Kind : int32_t {
@@ -53,14 +69,6 @@ public:
 
     int32_t m_nKind = kRectKind;
     int32_t m_nShapeType = -1;
-    int32_t m_nShapeId = 0;
-    int32_t m_nZIndex = 0;
-    int32_t m_nRunAround = 0;
-    uint8_t m_bInline = 0;
-    uint8_t m_bInGroup = 0;
-    uint8_t m_bUnderBasic = 0;
-    int32_t m_nVAlign = 0;
-    BRect m_rect{0, 0, 0, 0};  // pixels
     int32_t m_nCoordWidth = 0, m_nCoordHeight = 0;
     BRect m_textBoxRect{0, 0, 21600, 21600};
     int32_t m_nTopInset = 0;
@@ -86,20 +94,12 @@ public:
     CFrame* m_pFrame = nullptr;  // the source frame, not owned
 };
 
-class CHtmlVMLGroup : public CHtmlObject {
+class CHtmlVMLGroup : public CHtmlObject, public CHtmlVMLPlacement {
 public:
     CHtmlVMLGroup() : CHtmlObject(kHtmlDraw) {}
     void setInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin);
     CHString getAttrString() const;
     void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 
-    int32_t m_nShapeId = 0;
-    int32_t m_nZIndex = 0;
-    int32_t m_nRunAround = 0;
-    uint8_t m_bInline = 0;
-    uint8_t m_bInGroup = 0;
-    uint8_t m_bUnderBasic = 0;
-    int32_t m_nVAlign = 0;
-    BRect m_rect{0, 0, 0, 0};  // pixels
     CHString m_fallbackPath;
 };
