@@ -347,8 +347,40 @@ int CHtmlParagraph::processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, in
     return i;
 }
 
+namespace {
+
+// One more frame open inside frames for the scope; `entered` false past the bound.
+class FrameDepth {
+public:
+    explicit FrameDepth(CHtmlPage& page) : page_(page), entered_(page.m_nFrameDepth < CHtmlPage::kMaxFrameDepth)
+    {
+        if (entered_) {
+            ++page_.m_nFrameDepth;
+        }
+    }
+    ~FrameDepth()
+    {
+        if (entered_) {
+            --page_.m_nFrameDepth;
+        }
+    }
+    FrameDepth(const FrameDepth&) = delete;
+    FrameDepth& operator=(const FrameDepth&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    CHtmlPage& page_;
+    bool entered_;
+};
+
+}  // namespace
+
 void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
+    const FrameDepth depth(*page);
+    if (!depth.entered()) {
+        return;
+    }
     switch (frame->m_nType) {
         case CFrame::kGroup: processGroupFrame(page, doc, frame, nullptr); break;
         case CFrame::kRect:
@@ -380,6 +412,10 @@ void CHtmlParagraph::processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, 
 
 void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin)
 {
+    const FrameDepth depth(*page);
+    if (!depth.entered()) {
+        return;
+    }
     auto group = std::make_unique<CHtmlVMLGroup>();
     group->setInfo(doc, page, frame, origin);
     if (!page->addStack(group.release())) {

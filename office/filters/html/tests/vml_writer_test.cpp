@@ -130,6 +130,29 @@ TEST_F(VmlWriterTest, AGroupHoldsItsMembersInOneConditionalComment)
     EXPECT_NE(text.find("margin-left:17;margin-top:10;width:40;height:20"), std::string::npos) << text;
 }
 
+// Groups nested 10,000 deep (a hostile file's) are written to the writer's bound and no
+// further: no stack runs out, the output stays small.
+TEST_F(VmlWriterTest, DeeplyNestedGroupsStopAtTheBound)
+{
+    CFrame* outer = Frame(CFrame::kGroup, At(0, 0, 1500, 1500), nullptr);
+    CFrame* inner = outer;
+    for (int i = 0; i < 10000; ++i) {
+        inner = Frame(CFrame::kGroup, At(0, 0, 1500, 1500), nullptr, inner);
+    }
+    Frame(CFrame::kEllipse, At(0, 0, 600, 300), new CDrawEllipse, inner);
+    CHtmlParagraph paragraph;
+    ASSERT_TRUE(page->addStack(new CHtmlParagraph));
+    paragraph.processGroupFrame(page.get(), doc, outer, nullptr);
+    page->closeHtml(doc);
+    EXPECT_EQ(page->m_nFrameDepth, 0);
+    const std::string text = Written(*page);
+    size_t groups = 0;
+    for (size_t at = text.find("<v:group "); at != std::string::npos; at = text.find("<v:group ", at + 1)) {
+        ++groups;
+    }
+    EXPECT_EQ(groups, static_cast<size_t>(CHtmlPage::kMaxFrameDepth));
+}
+
 TEST_F(VmlWriterTest, GradientsTakeTheirFocusAndAngleFromTheTable)
 {
     int focus = 0;

@@ -132,6 +132,10 @@ public:
     CHString m_imageFolder;
     CSavedFileList m_savedFiles;
     uint8_t m_bClipboard = 0;
+    // Frames written inside frames (text boxes, tables, groups) now open; past the bound a
+    // frame's own frames are left out, so no document nests the writer's stack deeper.
+    int32_t m_nFrameDepth = 0;
+    static constexpr int32_t kMaxFrameDepth = 64;
 
 private:
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
