@@ -4,7 +4,6 @@
 #include "html/html_writer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -41,21 +40,16 @@ void StartProgress()
     FennikThreadYield(Tqcontext);
 }
 
-// The stream's text after its mark (and, for a fragment, a leading line end) in a new zeroed
-// buffer of the engine heap; null when the heap refuses.
-uint16_t* CopyText(CHtmlOutputStream& stream, bool dropLeadingLineEnd)
+// The stream's text after its mark (and, for a fragment, a leading line end), handed over
+// rather than copied: a large page is held once.
+uint16_t* TakeText(CHtmlOutputStream& stream, bool dropLeadingLineEnd)
 {
     const uint16_t* text = stream.text();
     int from = 1;  // the mark
     if (dropLeadingLineEnd && stream.length() >= from + 2 && text[from] == '\r' && text[from + 1] == '\n') {
         from += 2;
     }
-    const int length = std::max(0, stream.length() - from);
-    auto* copy = static_cast<uint16_t*>(TqCalloc(length + 1, sizeof(uint16_t)));
-    if (copy != nullptr) {
-        memcpy(copy, text + from, static_cast<size_t>(length) * sizeof(uint16_t));
-    }
-    return copy;
+    return stream.detachText(from);
 }
 
 // The save's picture folder, removed with its files however the save ends.
@@ -109,7 +103,7 @@ int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
     CHtmlOutputStream stream;
     stream.writeUnit(0xFEFF);
     page->saveHtml(&stream, doc, page.get(), nullptr);
-    uint16_t* text = CopyText(stream, false);
+    uint16_t* text = TakeText(stream, false);
     if (text == nullptr) {
         return 0;
     }
@@ -143,7 +137,7 @@ uint16_t* CHtmlWriter::GetHtmlText(FennikDoc* doc, CLineList* lines, CFrameList*
         stream.writeHtml("\r\n<a name=\"_top\"></a>");
     }
     page->saveChildren(&stream, doc, page.get(), nullptr);
-    return CopyText(stream, true);
+    return TakeText(stream, true);
 }
 
 void RegisterHtmlWriter() { FennikDoc::registerWriter(FennikDoc::kSaveHtml, WriteThroughDispatch); }

@@ -168,6 +168,37 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     }
 }
 
+// A page whose archive passes what the engine's heap gives in one block is written whole,
+// part by part: every word of the document is in the archive's page.
+TEST_F(HtmlWriterTest, ALargePageIsWrittenWhole)
+{
+    std::string body;
+    for (int i = 0; i < 20000; ++i) {
+        body += i % 50 == 0 ? "<p>word" : " <b>word</b>";
+    }
+    ASSERT_EQ(Open("<html><body>" + body + "</body></html>"), 1);
+    size_t words = 0;
+    for (const std::string& paragraph : Paragraphs(doc)) {
+        for (size_t at = paragraph.find("word"); at != std::string::npos; at = paragraph.find("word", at + 1)) {
+            ++words;
+        }
+    }
+    ASSERT_GT(words, 1000u);
+    const std::string target = folder.path() + "/large.mht";
+    ASSERT_EQ(Save(target), 1);
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][1], "multipart/alternative");
+    EXPECT_EQ(rows[3][1], "text/html");
+    const std::string html = archive_judge::FromHex(rows[3][4]);
+    size_t written = 0;
+    for (size_t at = html.find("word", html.find("<body")); at != std::string::npos; at = html.find("word", at + 1)) {
+        ++written;
+    }
+    EXPECT_EQ(written, words);
+    EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
 // Pictures go into the archive, one part each, and decode with PIL to the document's own;
 // the root with its "cid:" references turned into file names opens in LibreOffice Writer
 // with the document's text.

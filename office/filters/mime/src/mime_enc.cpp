@@ -1,7 +1,8 @@
-// The web archive a saved HTML page becomes: its message built as text, then written beside
-// the target and renamed over it, so that a failed save leaves the old file whole.
+// The web archive a saved HTML page becomes: its message written part by part beside the
+// target and renamed over it, so that a failed save leaves the old file whole.
 #include "mime/mime_enc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +24,6 @@ constexpr char kCrLf[] = "\r\n";
 
 void Yield() { FennikThreadYield(Tqcontext); }
 
-bool IsAscii(const unsigned char* bytes, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        if (bytes[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The code page of a charset name the writer produces.
 unsigned CodePageOf(const char* charset) { return strcmp(charset, "utf-8") == 0 ? kUtf8 : 0; }
 
@@ -43,17 +34,6 @@ CHString HexField(unsigned value, int digits)
     snprintf(text, sizeof text, "%0*x", digits, value);
     return CHString(text).Left(digits);
 }
-
-// Bytes the writer frees with the engine's free, however it leaves.
-struct HeapBytes {
-    char* bytes = nullptr;
-    int length = 0;
-    HeapBytes() = default;
-    HeapBytes(const HeapBytes&) = delete;
-    HeapBytes& operator=(const HeapBytes&) = delete;
-    ~HeapBytes() { TqFree(bytes); }
-    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes); }
-};
 
 }  // namespace
 
@@ -138,125 +118,239 @@ CHString CMimeEnc::GetMimeName(const char* name, const char* charset)
     return out;
 }
 
-CHString CMimeEnc::Alternative(const char* subtype, const unsigned char* bytes, int length) const
+// Where a message goes: a file written as it is made, or a text. A write that fails is
+// remembered, so that a message cut short is never reported whole.
+class CMimeEnc::Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const char* bytes, int n) = 0;
+    bool put(const char* text) { return write(text, static_cast<int>(strlen(text))); }
+    bool put(const CHString& text) { return write(text, text.GetLength()); }
+};
+
+namespace {
+
+class FileSink : public CMimeEnc::Sink {
+public:
+    explicit FileSink(TqFILE* file) : file_(file) {}
+    bool write(const char* bytes, int n) override { return n == 0 || TqFileWrite(file_, bytes, n) == n; }
+
+private:
+    TqFILE* file_;
+};
+
+// The message's text: its pieces hold no NUL (headers and Base64).
+class TextSink : public CMimeEnc::Sink {
+public:
+    bool write(const char* bytes, int n) override
+    {
+        text_.append(bytes, static_cast<size_t>(n));
+        return true;
+    }
+    CHString text() const { return CHString(text_.c_str()); }
+
+private:
+    std::string text_;
+};
+
+// Base64 of bytes fed in any pieces, written a block of whole lines at a time: a page of
+// megabytes asks the heap for no block of its size.
+class Base64Out {
+public:
+    explicit Base64Out(CMimeEnc::Sink& sink) : sink_(sink) {}
+    bool feed(const unsigned char* bytes, int n)
+    {
+        while (n > 0) {
+            const int take = std::min(n, kBlock - used_);
+            memcpy(buffer_ + used_, bytes, static_cast<size_t>(take));
+            used_ += take;
+            bytes += take;
+            n -= take;
+            if (used_ == kBlock && !emit()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool finish() { return used_ == 0 || emit(); }
+
+private:
+    // 64 lines of 57 bytes: every block but the last ends at a line's end.
+    static constexpr int kBlock = 57 * 64;
+    bool emit()
+    {
+        const CHString text = CBase64::Convert2Base64(buffer_, used_);
+        used_ = 0;
+        const bool lineEnd = written_ && !sink_.put(kCrLf);
+        written_ = true;
+        return !lineEnd && !text.IsEmpty() && sink_.put(text);
+    }
+
+    CMimeEnc::Sink& sink_;
+    unsigned char buffer_[kBlock] = {};
+    int used_ = 0;
+    bool written_ = false;
+};
+
+bool AllAscii(const uint16_t* units, int count)
 {
-    CHString part = "--" + m_strBoundary + kCrLf;
-    part += CHString("Content-Type: text/") + subtype + ";" + kCrLf;
-    part += CHString("\tcharset=\"") + (IsAscii(bytes, length) ? CHString("us-ascii") : m_strCharset) + "\"" + kCrLf;
-    part += CHString("Content-Transfer-Encoding: base64") + kCrLf + kCrLf;
-    part += CBase64::Convert2Base64(bytes, length);
-    return part;
+    for (int i = 0; i < count; ++i) {
+        if (units[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// UTF-16 text into the code page's bytes a slice at a time, a surrogate pair never cut.
+bool FeedText(Base64Out& out, const uint16_t* units, int count, unsigned codePage)
+{
+    constexpr int kSlice = 1024;
+    char bytes[kSlice * 4 + 4];
+    for (int at = 0; at < count;) {
+        int n = std::min(kSlice, count - at);
+        if (at + n < count && units[at + n - 1] >= 0xD800 && units[at + n - 1] < 0xDC00) {
+            --n;
+        }
+        const int made =
+            CHtmlUtil::WideCharToMultiByte(codePage, 0, units + at, n, bytes, sizeof bytes, nullptr, nullptr);
+        if (made < 0 || !out.feed(reinterpret_cast<const unsigned char*>(bytes), made)) {
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CMimeEnc::PutAlternative(Sink& sink, const char* subtype, const uint16_t* units, int count, bool mark) const
+{
+    const unsigned codePage = CodePageOf(m_strCharset);
+    const bool ascii = !(mark && codePage == kUtf8) && AllAscii(units, count);
+    if (!sink.put("--" + m_strBoundary + kCrLf) || !sink.put(CHString("Content-Type: text/") + subtype + ";" + kCrLf) ||
+        !sink.put(CHString("\tcharset=\"") + (ascii ? CHString("us-ascii") : m_strCharset) + "\"" + kCrLf) ||
+        !sink.put(CHString("Content-Transfer-Encoding: base64") + kCrLf + kCrLf)) {
+        return false;
+    }
+    Base64Out out(sink);
+    // The mark goes before the page's bytes, as a browser saving the page puts it.
+    if (mark && codePage == kUtf8 && !out.feed(reinterpret_cast<const unsigned char*>("\xEF\xBB\xBF"), 3)) {
+        return false;
+    }
+    return FeedText(out, units, count, codePage) && out.finish();
+}
+
+bool CMimeEnc::PutMainEncode(Sink& sink)
+{
+    if (m_pText == nullptr) {
+        return false;
+    }
+    const int units = TqWcsLen(m_pText);
+    uint16_t* plain = CHtmlUtil::extractTextFromUnicodeHtml(m_pText, units);
+    if (plain == nullptr) {
+        return false;
+    }
+    const bool text = PutAlternative(sink, "plain", plain, TqWcsLen(plain), false);
+    TqFree(plain);
+    return text && sink.put(CHString(kCrLf) + kCrLf) && PutAlternative(sink, "html", m_pText, units, true);
 }
 
 CHString CMimeEnc::GetMainEncode()
 {
-    if (m_pText == nullptr) {
-        return CHString();
+    TextSink sink;
+    return PutMainEncode(sink) ? sink.text() : CHString();
+}
+
+int CMimeEnc::PutFile(Sink& sink, const CSavedFile* file)
+{
+    if (file == nullptr || file->GetPath().IsEmpty()) {
+        return 0;
     }
-    const unsigned codePage = CodePageOf(m_strCharset);
-    const int units = TqWcsLen(m_pText);
-    uint16_t* plain = CHtmlUtil::extractTextFromUnicodeHtml(m_pText, units);
-    HeapBytes text;
-    if (plain != nullptr) {
-        text.bytes = CHtmlUtil::WideCharToMultiByteText(plain, -1, codePage, text.length);
-        TqFree(plain);
+    TqFILE* source = TqFileOpen(file->GetPath(), "rb", 0);
+    if (source == nullptr) {
+        return 0;
     }
-    HeapBytes html;
-    // UTF-8 converts the whole text at once, surrogate pairs as one character each.
-    html.bytes = codePage == kUtf8 ? CHtmlUtil::WideCharToMultiByteText(m_pText, units, codePage, html.length)
-                                   : CHtmlUtil::WideCharToMultiByteHtml(m_pText, units, codePage, html.length);
-    if (html.bytes == nullptr) {
-        return CHString();
+    const CHString type = file->GetMimeType();
+    const CHString name = GetMimeName(file->GetName(), m_strCharset);
+    CHString header = "Content-Type: " + (type.IsEmpty() ? CHString("application/octet-stream") : type) + ";" + kCrLf;
+    header += "\tname=\"" + name + "\"" + kCrLf;
+    header += CHString("Content-Transfer-Encoding: base64") + kCrLf;
+    if (m_bHasAttachments != 0 && m_attachFiles.GetIndexSameOriginal(file->GetOriPath()) >= 0) {
+        header += CHString("Content-Disposition: attachment;") + kCrLf + "\tfilename=\"" + name + "\"" + kCrLf;
+    } else if (!file->GetContentId().IsEmpty()) {
+        header += "Content-ID: <" + file->GetContentId() + ">" + kCrLf;
     }
-    CHString encoded = Alternative("plain", text.data(), text.length) + kCrLf + kCrLf;
-    if (codePage == kUtf8) {
-        // The mark goes before the page's bytes, as a browser saving the page puts it.
-        auto* withMark = static_cast<unsigned char*>(TqMalloc(html.length + 3));
-        if (withMark == nullptr) {
-            return CHString();
-        }
-        memcpy(withMark, "\xEF\xBB\xBF", 3);
-        memcpy(withMark + 3, html.bytes, static_cast<size_t>(html.length));
-        encoded += Alternative("html", withMark, html.length + 3);
-        TqFree(withMark);
-    } else {
-        encoded += Alternative("html", html.data(), html.length);
+    header += kCrLf;
+    bool whole = sink.put("--" + m_strBoundary + kCrLf) && sink.put(header);
+    Base64Out out(sink);
+    unsigned char block[4096];
+    for (int got = 0; whole && (got = TqFileRead(source, block, sizeof block)) != 0;) {
+        whole = got > 0 && out.feed(block, got);
     }
-    return encoded;
+    // A read that fails part way cannot be told from the file's end: the length decides.
+    const int read = TqFileTell(source);
+    int size = -1;
+    if (whole && TqFileSeek(source, 0, 2) == 0) {
+        size = TqFileTell(source);
+    }
+    TqFileClose(source);
+    return whole && size == read && out.finish() && sink.put(CHString(kCrLf) + kCrLf) ? 1 : -1;
 }
 
 CHString CMimeEnc::FileEncoding(const CSavedFile* file)
 {
-    if (file == nullptr || file->GetPath().IsEmpty()) {
+    TextSink sink;
+    if (PutFile(sink, file) != 1) {
         return CHString();
     }
-    const CHString path = file->GetPath();
-    const CHString body = CBase64::EncodeFile(path);
-    if (body.IsEmpty()) {
-        // Only a file that is there and empty keeps its part.
-        int size = -1;
-        int time = 0;
-        int attributes = 0;
-        if (TqGetFileInfoEx(path, &size, &time, &attributes) == 0 || size != 0) {
-            return CHString();
+    // The part without the delimiter before it and the line ends after it.
+    const CHString text = sink.text();
+    const int start = text.Find(kCrLf) + 2;
+    return text.Mid(start, text.GetLength() - start - 4);
+}
+
+bool CMimeEnc::PutMime(Sink& sink)
+{
+    if (m_bHasMainText == 0) {
+        return false;
+    }
+    const CHString mailer = CHString("X-Mailer: Quenlith KDW Viewer ") + CHtmlUtil::GetFileVersionString() + kCrLf +
+                            kCrLf + "This is a multi-part message in MIME format." + kCrLf + kCrLf;
+    m_nBoundaryLevel = 0;
+    CreateBoundary(m_nBoundaryLevel);
+    const CHString outer = m_strBoundary;
+    if (!sink.put(CHString("MIME-Version: 1.0") + kCrLf)) {
+        return false;
+    }
+    if (m_bHasRelated == 0) {
+        return sink.put("Content-Type: multipart/alternative; \tboundary=\"" + outer + "\"" + kCrLf + mailer) &&
+               PutMainEncode(sink) && sink.put(CHString(kCrLf) + kCrLf + "--" + outer + "--" + kCrLf + kCrLf);
+    }
+    CreateBoundary(++m_nBoundaryLevel);
+    const CHString inner = m_strBoundary;
+    if (!sink.put("Content-Type: multipart/related; \ttype=\"multipart/alternative\"; \tboundary=\"" + outer + "\"" +
+                  kCrLf + mailer) ||
+        !sink.put("--" + outer + kCrLf + "Content-Type: multipart/alternative;" + kCrLf + "\tboundary=\"" + inner +
+                  "\"" + kCrLf + kCrLf + kCrLf) ||
+        !PutMainEncode(sink) || !sink.put(CHString(kCrLf) + kCrLf + "--" + inner + "--" + kCrLf + kCrLf)) {
+        return false;
+    }
+    CreateBoundary(--m_nBoundaryLevel);
+    for (int i = 0; i < m_relatedFiles.GetSize(); ++i) {
+        // A picture that cannot be opened is left out; one that fails part way fails the message.
+        if (PutFile(sink, m_relatedFiles.GetAt(i)) < 0) {
+            return false;
         }
+        Yield();
     }
-    const CHString type = file->GetMimeType();
-    CHString part = "Content-Type: " + (type.IsEmpty() ? CHString("application/octet-stream") : type) + ";" + kCrLf;
-    const CHString name = GetMimeName(file->GetName(), m_strCharset);
-    part += "\tname=\"" + name + "\"" + kCrLf;
-    part += CHString("Content-Transfer-Encoding: base64") + kCrLf;
-    if (m_bHasAttachments != 0 && m_attachFiles.GetIndexSameOriginal(file->GetOriPath()) >= 0) {
-        part += CHString("Content-Disposition: attachment;") + kCrLf + "\tfilename=\"" + name + "\"" + kCrLf;
-    } else if (!file->GetContentId().IsEmpty()) {
-        part += "Content-ID: <" + file->GetContentId() + ">" + kCrLf;
-    }
-    part += kCrLf;
-    part += body;
-    return part;
+    return sink.put("--" + outer + "--" + kCrLf + kCrLf);
 }
 
 CHString CMimeEnc::GetMime()
 {
-    if (m_bHasMainText == 0) {
-        return CHString();
-    }
-    const CHString mailer = CHString("X-Mailer: Quenlith KDW Viewer ") + CHtmlUtil::GetFileVersionString() + kCrLf +
-                            kCrLf + "This is a multi-part message in MIME format." + kCrLf + kCrLf;
-    CHString message = CHString("MIME-Version: 1.0") + kCrLf;
-    m_nBoundaryLevel = 0;
-    CreateBoundary(m_nBoundaryLevel);
-    const CHString outer = m_strBoundary;
-    if (m_bHasRelated == 0) {
-        message += "Content-Type: multipart/alternative; \tboundary=\"" + outer + "\"" + kCrLf + mailer;
-        const CHString main = GetMainEncode();
-        if (main.IsEmpty()) {
-            return CHString();
-        }
-        message += main + kCrLf + kCrLf + "--" + outer + "--" + kCrLf + kCrLf;
-        return message;
-    }
-    message += "Content-Type: multipart/related; \ttype=\"multipart/alternative\"; \tboundary=\"" + outer + "\"" +
-               kCrLf + mailer;
-    CreateBoundary(++m_nBoundaryLevel);
-    const CHString inner = m_strBoundary;
-    message += "--" + outer + kCrLf + "Content-Type: multipart/alternative;" + kCrLf + "\tboundary=\"" + inner + "\"" +
-               kCrLf + kCrLf + kCrLf;
-    const CHString main = GetMainEncode();
-    if (main.IsEmpty()) {
-        return CHString();
-    }
-    message += main + kCrLf + kCrLf + "--" + inner + "--" + kCrLf + kCrLf;
-    CreateBoundary(--m_nBoundaryLevel);
-    for (int i = 0; i < m_relatedFiles.GetSize(); ++i) {
-        const CHString part = FileEncoding(m_relatedFiles.GetAt(i));
-        if (!part.IsEmpty()) {
-            message += "--" + outer + kCrLf + part + kCrLf + kCrLf;
-        }
-        Yield();
-    }
-    message += "--" + outer + "--" + kCrLf + kCrLf;
-    return message;
+    TextSink sink;
+    return PutMime(sink) ? sink.text() : CHString();
 }
 
 int CMimeEnc::TakeContent(uint16_t* text, const CSavedFileList* files)
@@ -282,27 +376,40 @@ int CMimeEnc::TakeContent(uint16_t* text, const CSavedFileList* files)
 
 int CMimeEnc::WriteMessage(const char* path)
 {
-    const CHString message = GetMime();
-    Yield();
-    if (message.IsEmpty()) {
-        return 0;
-    }
     const std::string target = path;
     const std::string temporary = target + ".qbk";
-    TqFILE* file = TqFileOpen(temporary.c_str(), "wb", 0);
-    if (file == nullptr) {
+    // The temporary goes however the write ends, an engine stop included.
+    struct Temporary {
+        const std::string& name;
+        TqFILE* file = nullptr;
+        bool placed = false;
+        ~Temporary()
+        {
+            if (file != nullptr) {
+                TqFileClose(file);
+            }
+            if (!placed) {
+                TqFileRemove(name.c_str());
+            }
+        }
+    } output{temporary};
+    output.file = TqFileOpen(temporary.c_str(), "wb", 0);
+    if (output.file == nullptr) {
         return 0;
     }
-    const int length = message.GetLength();
-    bool written = TqFileWrite(file, static_cast<const char*>(message), length) == length;
+    FileSink sink(output.file);
+    bool written = PutMime(sink);
+    Yield();
     // The bytes are on the storage before they replace the user's file.
-    written = TqFileSync(file) == 0 && written;
+    written = TqFileSync(output.file) == 0 && written;
+    TqFILE* file = output.file;
+    output.file = nullptr;
     written = TqFileClose(file) == 0 && written;
     // One rename over the target: a failure leaves it as it was, nothing removed first.
     if (!written || TqFileRename(temporary.c_str(), target.c_str()) != 0) {
-        TqFileRemove(temporary.c_str());
         return 0;
     }
+    output.placed = true;
     // The new archive is in place whole: a folder that cannot be synced only leaves a cut
     // to find the old file or the new one.
     TqSyncFolderOf(target.c_str());

@@ -22,6 +22,8 @@ public:
     // The text written so far, zero-terminated.
     const uint16_t* text() { return m_text.getWSTR(); }
     int length() const { return m_text.GetLengthW(); }
+    // The text handed over without its first `skip` units (TqFree); the stream is empty after.
+    uint16_t* detachText(int skip) { return m_text.detach(skip); }
 
     // Set by a paragraph's start tag, cleared by its end and by a table's start.
     bool m_bInParagraph = false;

@@ -32,6 +32,7 @@ public:
     // The current boundary made for a nesting level.
     void CreateBoundary(int level);
     const CHString& boundary() const { return m_strBoundary; }
+    class Sink;
 
     // Encoded words stay below this many bytes of the charset.
     static constexpr int kEncodedWordBytes = 40;
@@ -42,7 +43,12 @@ private:
     // The message written beside `path` and renamed over it once every byte is stored.
     int WriteMessage(const char* path);
     int Fail();
-    CHString Alternative(const char* subtype, const unsigned char* bytes, int length) const;
+    // The message, its alternatives, one alternative and one file into a sink; false (or
+    // -1 for a file read part way, 0 for one left out) when they are not whole.
+    bool PutMime(Sink& sink);
+    bool PutMainEncode(Sink& sink);
+    bool PutAlternative(Sink& sink, const char* subtype, const uint16_t* units, int count, bool mark) const;
+    int PutFile(Sink& sink, const CSavedFile* file);
 
     CHString m_strSourcePath;
     CHString m_strBoundary;
