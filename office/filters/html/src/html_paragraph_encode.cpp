@@ -165,7 +165,7 @@ void CHtmlParagraph::processLine(CHtmlPage* page, FennikDoc* doc, CLine* line)
         if (entry->isAnchorLink()) {
             CFrame* frame = entry->getFrame(doc);
             if (frame != nullptr && !frame->isInline()) {
-                processAnchorFrame(page, doc, frame);
+                processFloatFrame(page, doc, frame);
             }
         }
     }
@@ -481,8 +481,18 @@ void CHtmlParagraph::processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameLis
 {
     for (CFrame* frame = frames != nullptr ? frames->getFirst() : nullptr; frame != nullptr;
          frame = frames->getNext(frame)) {
-        processAnchorFrame(page, doc, frame);
+        processAnchoredFrame(page, doc, frame);
     }
+}
+
+void CHtmlParagraph::processFloatFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    processAnchorFrame(page, doc, frame);
+}
+
+void CHtmlParagraph::processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    processAnchorFrame(page, doc, frame);
 }
 
 CHString CHtmlParagraph::getBorderAttrString() const

@@ -297,6 +297,10 @@ public:
     int processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, int start);
     void processField(CHtmlPage* page, FennikDoc* doc, const CField* field);
     void processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // A frame floating beside the text; until layers are written, in the place of its anchor.
+    void processFloatFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // One frame of a copied selection.
+    void processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
