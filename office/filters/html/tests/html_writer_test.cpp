@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ebase/tq_text.h"
+#include "docx/docx_reader.h"
 #include "html/html_object.h"
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
@@ -166,6 +167,48 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(read[i], runs[i]) << "character " << i;
     }
+}
+
+// A document opened from DOCX saves as a page our reader reads back to its paragraphs and the
+// marks of its words (faces and sizes are the page's to choose).
+TEST_F(HtmlWriterTest, ADocxDocumentSavesAndReadsBack)
+{
+    RegisterDocxReader();
+    const std::string made = folder.path() + "/made.docx";
+    wordproc_testing::RunPython(
+        "import docx\nd = docx.Document()\np = d.add_paragraph('Plain ')\n"
+        "r = p.add_run('bold'); r.bold = True\np.add_run(' and ')\n"
+        "r = p.add_run('italic'); r.italic = True\n"
+        "r = p.add_run(' under'); r.underline = True\n"
+        "d.add_paragraph('Second \\u00e9 \\ud55c\\uae00 paragraph')\nd.save('" +
+        made + "')\n");
+    ASSERT_EQ(OpenThroughDispatch(made), 1);
+    FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+    const auto marks = [](FennikDoc* document) {
+        std::vector<std::string> out;
+        for (const std::string& run : Runs(document)) {
+            out.push_back(run.substr(0, 4) + run.substr(run.find(" b")));
+        }
+        return out;
+    };
+    const auto texts = [](FennikDoc* document) {
+        std::vector<std::string> out;
+        for (const std::string& paragraph : Paragraphs(document)) {
+            if (!paragraph.empty()) {
+                out.push_back(paragraph);
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> paragraphs = texts(doc);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    const std::vector<std::string> words = marks(doc);
+    const std::string target = folder.path() + "/docx.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(texts(doc), paragraphs);
+    EXPECT_EQ(marks(doc), words);
 }
 
 // A page whose archive passes what the engine's heap gives in one block is written whole,
