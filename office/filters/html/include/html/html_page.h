@@ -15,6 +15,7 @@
 
 class CLine;
 class CMimeDec;
+class CHtmlTable;
 
 class CHtmlPage : public CHtmlObject {
 public:
@@ -113,7 +114,35 @@ public:
     // A style sheet's text read as a style element: its rules join the items here.
     void addStyleText(FennikDoc* doc, const char* text);
 
+    // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
+    bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    bool closeTablePart(FennikDoc* doc, int32_t tagId);
+    int32_t m_nOpenTables = 0;
+    CHtmlTable* m_pCurrentTable = nullptr;
+    // The table and cell whose content is being converted (null outside tables).
+    CHtmlTable* m_pOuterTable = nullptr;
+    CHtmlObject* m_pOuterCell = nullptr;
+    int32_t m_nColumnIndex = 0;
+
 private:
+    void openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitTable(FennikDoc* doc);
+    void openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitRow(FennikDoc* doc);
+    void openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openCol(int32_t rowId, const CHtmlAttributes& attributes);
+    // The innermost open table, row or cell (null when none) and what is open above it.
+    CHtmlObject* innermostTablePart();
+    void pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes);
+    void closeDownTo(FennikDoc* doc, const CHtmlObject* part);
+    bool closeTablePartOf(FennikDoc* doc, HtmlObjectType kind);
+    struct OpenTablePart {
+        CHtmlObject* node;
+        int index;
+    };
+    std::vector<OpenTablePart> m_tableParts;
+    std::vector<CHtmlTable*> m_tablesBefore;
+
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
     void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);

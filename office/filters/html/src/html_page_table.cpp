@@ -1,0 +1,270 @@
+// The page's table tags: tables, rows, cells and column widths pushed and closed, with the
+// implicit tables and rows a stray cell or row opens. A cell or row end closes what is
+// still open inside it (an unclosed paragraph or font), as every reader of pages does.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "html/html_page.h"
+#include "html/html_table.h"
+#include "wordproc/html_tags.h"
+
+namespace {
+
+struct TableTagIds {
+    int32_t table = CHtmlTagTable::Search_Tag("table"), htmlTable = CHtmlTagTable::Search_Tag("html.table"),
+            tr = CHtmlTagTable::Search_Tag("tr"), td = CHtmlTagTable::Search_Tag("td"),
+            th = CHtmlTagTable::Search_Tag("th"), col = CHtmlTagTable::Search_Tag("col");
+};
+
+const TableTagIds& TableTagsOfPage()
+{
+    static const TableTagIds tags;
+    return tags;
+}
+
+// The tag's value of an attribute, null when absent or given without one; `present` tells
+// which.
+const char* TableAttribute(const CHtmlAttributes& attributes, int32_t rowId, const char* name, bool* present = nullptr)
+{
+    const CHtmlTagRow& row = CHtmlTagTable::g_HtmlTag_TagStruct[rowId];
+    const int i = CHtmlTagTable::bsearch_String(name, row.attributes, row.attributeCount);
+    if (present != nullptr) {
+        *present = i >= 0 && attributes.tagPresent[i];
+    }
+    return i >= 0 ? attributes.tagValues[i] : nullptr;
+}
+
+bool IsOpenTablePart(const CHtmlObject* node)
+{
+    const HtmlObjectType kind = node->getType();
+    return kind == kHtmlTable || kind == kHtmlCellBlock || kind == kHtmlCell;
+}
+
+CHtmlAttributes NoTableAttributes()
+{
+    static const bool present[64] = {};
+    static const char* const values[64] = {};
+    return {present, values, present, values};
+}
+
+}  // namespace
+
+CHtmlObject* CHtmlPage::innermostTablePart()
+{
+    while (!m_tableParts.empty()) {
+        const OpenTablePart& part = m_tableParts.back();
+        if (part.index < m_stack.GetSize() && m_stack.GetAt(part.index) == part.node && IsOpenTablePart(part.node)) {
+            return part.node;
+        }
+        m_tableParts.pop_back();
+    }
+    return nullptr;
+}
+
+void CHtmlPage::pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes)
+{
+    Push(node, tagId, attributes);
+    if (getStackLastElement() == node) {
+        m_tableParts.push_back({node, m_stack.GetUpperBound()});
+    }
+}
+
+void CHtmlPage::closeDownTo(FennikDoc* doc, const CHtmlObject* part)
+{
+    while (m_stack.GetSize() > 0 && getStackLastElement() != part) {
+        const int before = m_stack.GetSize();
+        closeHtmlObject(doc, getStackLastElement()->getType());
+        if (m_stack.GetSize() == before) {
+            return;
+        }
+    }
+}
+
+// Closes the innermost table part when it is of the kind, and what is open inside it.
+bool CHtmlPage::closeTablePartOf(FennikDoc* doc, HtmlObjectType kind)
+{
+    CHtmlObject* part = innermostTablePart();
+    if (part == nullptr || part->getType() != kind) {
+        return false;
+    }
+    closeDownTo(doc, part);
+    if (getStackLastElement() != part) {
+        return false;
+    }
+    if (kind == kHtmlTable) {
+        m_pCurrentTable = m_tablesBefore.empty() ? nullptr : m_tablesBefore.back();
+        if (!m_tablesBefore.empty()) {
+            m_tablesBefore.pop_back();
+        }
+        m_nOpenTables = std::max(0, m_nOpenTables - 1);
+    }
+    closeHtmlObject(doc, kind);
+    return true;
+}
+
+void CHtmlPage::openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
+    auto table = std::make_unique<CHtmlTable>();
+    bool borderPresent = false;
+    const char* border = TableAttribute(attributes, rowId, "border", &borderPresent);
+    if (border == nullptr && borderPresent) {
+        border = "1";
+    }
+    table->set(value("align"), value("background"), value("bgcolor"), value("bordercolor"), value("bordercolordark"),
+               value("bordercolorlight"), value("cellspacing"), value("cellpadding"), value("frame"), value("height"),
+               nullptr, value("width"), value("cols"), border);
+    table->setStyle(doc, attributes.globalValues[4]);
+    CHtmlTable* made = table.get();
+    pushTablePart(table.release(), m_nCurrentTag, attributes);
+    if (getStackLastElement() != made) {
+        return;
+    }
+    m_tablesBefore.push_back(m_pCurrentTable);
+    m_pCurrentTable = made;
+    ++m_nOpenTables;
+}
+
+void CHtmlPage::openImplicitTable(FennikDoc* doc)
+{
+    const int32_t tag = m_nCurrentTag;
+    m_nCurrentTag = TableTagsOfPage().table;
+    openTable(doc, TableTagsOfPage().table, NoTableAttributes());
+    m_nCurrentTag = tag;
+}
+
+void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    closeTablePartOf(doc, kHtmlCell);
+    closeTablePartOf(doc, kHtmlCellBlock);
+    CHtmlObject* part = innermostTablePart();
+    if (part == nullptr) {
+        openImplicitTable(doc);
+        part = innermostTablePart();
+    }
+    if (part == nullptr) {
+        return;
+    }
+    closeDownTo(doc, part);
+    const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
+    auto row = std::make_unique<CHtmlCellBlock>();
+    row->set(value("align"), value("bgcolor"), value("bordercolor"), value("valign"), value("height"));
+    const char* height = value("height");
+    if (height != nullptr && std::strcmp(height, "0") == 0) {
+        row->m_bDelete = 1;
+    }
+    row->setStyle(doc, attributes.globalValues[4]);
+    pushTablePart(row.release(), m_nCurrentTag, attributes);
+    m_nColumnIndex = 0;
+}
+
+void CHtmlPage::openImplicitRow(FennikDoc* doc)
+{
+    const int32_t tag = m_nCurrentTag;
+    m_nCurrentTag = TableTagsOfPage().tr;
+    openCellBlock(doc, TableTagsOfPage().tr, NoTableAttributes());
+    m_nCurrentTag = tag;
+}
+
+// A cell past the table's bound of positions is not made: its text joins the cell before.
+void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
+    CHtmlObject* part = innermostTablePart();
+    const int colspan = std::clamp(getInteger(value("colspan"), 1), 1, kHtmlMaxColSpan);
+    if (m_pCurrentTable != nullptr && part != nullptr && part->getType() != kHtmlTable &&
+        m_pCurrentTable->m_nCellPositions + colspan > kHtmlGridMaxPositions) {
+        return;
+    }
+    if (part != nullptr && part->getType() == kHtmlCell) {
+        closeTablePartOf(doc, kHtmlCell);
+        part = innermostTablePart();
+    }
+    if (part == nullptr) {
+        openImplicitTable(doc);
+        part = innermostTablePart();
+    }
+    if (part != nullptr && part->getType() == kHtmlTable) {
+        closeDownTo(doc, part);
+        openImplicitRow(doc);
+        part = innermostTablePart();
+    }
+    if (part == nullptr || part->getType() != kHtmlCellBlock) {
+        return;
+    }
+    closeDownTo(doc, part);
+    const char* width = value("width");
+    if (m_pCurrentTable != nullptr && m_nColumnIndex < static_cast<int>(m_pCurrentTable->colWidths().size())) {
+        const int column = m_nColumnIndex;
+        m_nColumnIndex += std::max(1, std::atoi(value("colspan") != nullptr ? value("colspan") : "1"));
+        if (width == nullptr && m_pCurrentTable->colWidths()[static_cast<size_t>(column)] == 0) {
+            return;
+        }
+    }
+    if (width != nullptr && std::strcmp(width, "0") == 0) {
+        return;
+    }
+    bool nowrap = false;
+    TableAttribute(attributes, rowId, "nowrap", &nowrap);
+    auto cell = std::make_unique<CHtmlCell>(colspan, std::clamp(getInteger(value("rowspan"), 1), 1, kHtmlMaxRowSpan),
+                                            this);
+    cell->set(value("align"), value("background"), value("bgcolor"), value("bordercolor"), value("colspan"),
+              value("rowspan"), value("valign"), width, value("height"), nowrap);
+    cell->setStyle(doc, attributes.globalValues[4]);
+    if (m_pCurrentTable != nullptr) {
+        m_pCurrentTable->m_nCellPositions += colspan;
+    }
+    pushTablePart(cell.release(), m_nCurrentTag, attributes);
+}
+
+void CHtmlPage::openCol(int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const char* width = TableAttribute(attributes, rowId, "width");
+    CHtmlObject* open = getStackLastElement();
+    if (width == nullptr || open == nullptr || open->getType() != kHtmlTable) {
+        return;
+    }
+    const char* spanText = TableAttribute(attributes, rowId, "span");
+    const int span = std::clamp(spanText != nullptr ? std::atoi(spanText) : 1, 1, kHtmlGridMaxColumns);
+    auto* table = static_cast<CHtmlTable*>(open);
+    for (int i = 0; i < span && static_cast<int>(table->colWidths().size()) < kHtmlGridMaxColumns; ++i) {
+        table->addColWidth(std::atoi(width));
+    }
+}
+
+bool CHtmlPage::openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const TableTagIds& t = TableTagsOfPage();
+    if (tagId == t.table || tagId == t.htmlTable) {
+        openTable(doc, rowId, attributes);
+    } else if (tagId == t.tr) {
+        openCellBlock(doc, rowId, attributes);
+    } else if (tagId == t.td || tagId == t.th) {
+        openCell(doc, rowId, attributes);
+    } else if (tagId == t.col) {
+        openCol(rowId, attributes);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CHtmlPage::closeTablePart(FennikDoc* doc, int32_t tagId)
+{
+    const TableTagIds& t = TableTagsOfPage();
+    if (tagId == t.table || tagId == t.htmlTable) {
+        closeTablePartOf(doc, kHtmlCell);
+        closeTablePartOf(doc, kHtmlCellBlock);
+        closeTablePartOf(doc, kHtmlTable);
+    } else if (tagId == t.tr) {
+        closeTablePartOf(doc, kHtmlCell);
+        closeTablePartOf(doc, kHtmlCellBlock);
+    } else if (tagId == t.td || tagId == t.th) {
+        closeTablePartOf(doc, kHtmlCell);
+    } else {
+        return tagId == t.col;
+    }
+    return true;
+}
