@@ -240,10 +240,10 @@ void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int in
         case kHtmlCenter: static_cast<CHtmlCenter&>(child).decodeContent(&doc, frame, &page); break;
         case kHtmlGlobalTextAttr: static_cast<CHtmlGlobalTextAttr&>(child).decodeContent(&doc, frame, &page); break;
         case kHtmlTable:
-            if (CHtmlTable::m_nTableCreate >= kHtmlDeepestTable) {
+            // Too deep, or refused by the heap: the table's text goes in where it stands.
+            if (CHtmlTable::m_nTableCreate >= kHtmlDeepestTable ||
+                static_cast<CHtmlTable&>(child).CreateTable(&doc, frame, &page, -99999, true) == 0) {
                 ConvertFlat(doc, frame, child);
-            } else {
-                static_cast<CHtmlTable&>(child).CreateTable(&doc, frame, &page, -99999, true);
             }
             break;
         default:

@@ -135,10 +135,32 @@ void CHtmlPage::openImplicitTable(FennikDoc* doc)
     m_nCurrentTag = tag;
 }
 
+// A table whose cells reached the grid's bound goes on in a new table of the same
+// attributes: a long table's rows are kept, each table within the bound.
+void CHtmlPage::openContinuedTable(FennikDoc* doc)
+{
+    CHtmlTable* full = m_pCurrentTable;
+    if (full == nullptr || innermostTablePart() == nullptr) {
+        return;
+    }
+    closeTablePartOf(doc, kHtmlCell);
+    closeTablePartOf(doc, kHtmlCellBlock);
+    if (!closeTablePartOf(doc, kHtmlTable)) {
+        return;
+    }
+    openImplicitTable(doc);
+    if (m_pCurrentTable != nullptr && m_pCurrentTable != full) {
+        m_pCurrentTable->continueFrom(*full);
+    }
+}
+
 void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
 {
     closeTablePartOf(doc, kHtmlCell);
     closeTablePartOf(doc, kHtmlCellBlock);
+    if (m_pCurrentTable != nullptr && m_pCurrentTable->m_nCellPositions + kHtmlGridMaxColumns > kHtmlGridMaxPositions) {
+        openContinuedTable(doc);
+    }
     CHtmlObject* part = innermostTablePart();
     if (part == nullptr) {
         openImplicitTable(doc);
@@ -158,6 +180,7 @@ void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttribut
     row->setStyle(doc, attributes.globalValues[4]);
     pushTablePart(row.release(), m_nCurrentTag, attributes);
     m_nColumnIndex = 0;
+    m_nRowPositions = 0;
 }
 
 void CHtmlPage::openImplicitRow(FennikDoc* doc)
@@ -168,14 +191,13 @@ void CHtmlPage::openImplicitRow(FennikDoc* doc)
     m_nCurrentTag = tag;
 }
 
-// A cell past the table's bound of positions is not made: its text joins the cell before.
+// A cell past the widest grid row is not made: its text joins the cell before.
 void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
 {
     const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
     CHtmlObject* part = innermostTablePart();
     const int colspan = std::clamp(getInteger(value("colspan"), 1), 1, kHtmlMaxColSpan);
-    if (m_pCurrentTable != nullptr && part != nullptr && part->getType() != kHtmlTable &&
-        m_pCurrentTable->m_nCellPositions + colspan > kHtmlGridMaxPositions) {
+    if (part != nullptr && part->getType() != kHtmlTable && m_nRowPositions >= kHtmlGridMaxColumns) {
         return;
     }
     if (part != nullptr && part->getType() == kHtmlCell) {
@@ -208,14 +230,15 @@ void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
     }
     bool nowrap = false;
     TableAttribute(attributes, rowId, "nowrap", &nowrap);
-    auto cell = std::make_unique<CHtmlCell>(colspan, std::clamp(getInteger(value("rowspan"), 1), 1, kHtmlMaxRowSpan),
-                                            this);
+    auto cell =
+        std::make_unique<CHtmlCell>(colspan, std::clamp(getInteger(value("rowspan"), 1), 1, kHtmlMaxRowSpan), this);
     cell->set(value("align"), value("background"), value("bgcolor"), value("bordercolor"), value("colspan"),
               value("rowspan"), value("valign"), width, value("height"), nowrap);
     cell->setStyle(doc, attributes.globalValues[4]);
     if (m_pCurrentTable != nullptr) {
         m_pCurrentTable->m_nCellPositions += colspan;
     }
+    m_nRowPositions += colspan;
     pushTablePart(cell.release(), m_nCurrentTag, attributes);
 }
 

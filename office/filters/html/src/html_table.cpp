@@ -74,6 +74,25 @@ void CHtmlTable::set(const char* align, const char* background, const char* bgco
     }
 }
 
+void CHtmlTable::continueFrom(const CHtmlTable& full)
+{
+    m_nAlign = full.m_nAlign;
+    m_nHorizAlign = full.m_nHorizAlign;
+    m_background = full.m_background;
+    m_nBgColor = full.m_nBgColor;
+    m_nBorderColor = full.m_nBorderColor;
+    m_nBorderColorDark = full.m_nBorderColorDark;
+    m_nBorderColorLight = full.m_nBorderColorLight;
+    m_nCellSpacing = full.m_nCellSpacing;
+    m_nCellPadding = full.m_nCellPadding;
+    m_nBorder = full.m_nBorder;
+    m_nWidth = m_nOrgWidth = m_nDeclaredWidth = full.m_nOrgWidth;
+    m_class = full.m_class;
+    m_id = full.m_id;
+    m_style = full.m_style;
+    m_colWidths = full.m_colWidths;
+}
+
 void CHtmlTable::setStyle(FennikDoc* doc, const char* style) { CHtmlStyleSheet::StyleParse_Inside(doc, this, style); }
 
 void CHtmlTable::setStyleAtt()

@@ -32,7 +32,10 @@ public:
     TableUnderConstruction& operator=(const TableUnderConstruction&) = delete;
 };
 
-bool VisibleCellLine(const CCellLine& line) { return line.style != 0 && line.color != CCellLine::kNoColour && line.width > 0; }
+bool VisibleCellLine(const CCellLine& line)
+{
+    return line.style != 0 && line.color != CCellLine::kNoColour && line.width > 0;
+}
 
 int CaretParagraphAlignment(FennikDoc& doc)
 {

@@ -15,6 +15,19 @@ constexpr int64_t kRowSearchBudget = 4000000;
 
 int64_t GridPercent(int64_t base, int32_t percent) { return (base * percent * 2 + (percent >= 0 ? 100 : -100)) / 200; }
 
+void DropEmptyRows(std::vector<CHtmlTrExt*>& rows)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](CHtmlTrExt* tr) {
+                                  const bool empty = tr->m_cells.empty();
+                                  if (empty) {
+                                      delete tr;
+                                  }
+                                  return empty;
+                              }),
+               rows.end());
+}
+
 }  // namespace
 
 CHtmlTrExt::~CHtmlTrExt()
@@ -190,6 +203,7 @@ CHtmlGridPoint CHtmlTableExt::GetNextTrPoint(int from) const
 // fits; a row span ends at the table's last row, as HTML's table model ends it.
 void CHtmlTableExt::placeCells()
 {
+    DropEmptyRows(m_rows);
     const int rowCount = static_cast<int>(m_rows.size());
     int64_t searchedRows = 0;
     int nextRow = 0;
@@ -240,15 +254,7 @@ void CHtmlTableExt::placeCells()
             nextRow = tr->m_cells.front()->m_nFirstRow + 1;
         }
     }
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [](CHtmlTrExt* tr) {
-                                    const bool empty = tr->m_cells.empty();
-                                    if (empty) {
-                                        delete tr;
-                                    }
-                                    return empty;
-                                }),
-                 m_rows.end());
+    DropEmptyRows(m_rows);
 }
 
 void CHtmlTableExt::fillHoles()
@@ -372,15 +378,13 @@ void CHtmlTableExt::preAdjustHeight()
     const CHtmlObject* table = m_pTable;
     const int32_t declared = table != nullptr ? table->m_nDeclaredHeight : kHtmlUnset;
     const int32_t estimated = table != nullptr ? table->m_nEstimatedHeight : 0;
-    m_nHeight = declared == kHtmlUnset || declared < 0 ? estimated
-                                                        : CHtmlObject::pixelToDoc(std::min(declared, 1 << 24));
+    m_nHeight =
+        declared == kHtmlUnset || declared < 0 ? estimated : CHtmlObject::pixelToDoc(std::min(declared, 1 << 24));
     m_nHeightKind = declared == kHtmlUnset ? kHtmlSizeNone : declared < 0 ? kHtmlSizePercent : kHtmlSizePixels;
     const int rows = m_org.GetRowSize();
     CHtmlEdgeShifts edges(rows);
     std::vector<uint32_t> kinds(static_cast<size_t>(rows), kHtmlSizeNone);
-    const auto push = [&](int first, int last, int64_t height) {
-        edges.pushTo(last, edges.edge(first - 1) + height);
-    };
+    const auto push = [&](int first, int last, int64_t height) { edges.pushTo(last, edges.edge(first - 1) + height); };
     for (CHtmlTrExt* tr : m_rows) {
         const int r = tr->m_cells.front()->m_nFirstRow;
         tr->m_nHeightKind = tr->m_nHeight == kHtmlUnset ? kHtmlSizeNone

@@ -117,8 +117,8 @@ void CHtmlTableSizeMatrix::prepareMatrix()
             CHtmlSizeItem* item = getItem(s, e);
             int64_t best = item->contentMax;
             for (int k = s; k < e; ++k) {
-                best = std::max<int64_t>(best, static_cast<int64_t>(getItem(s, k)->contentMax) +
-                                                   getItem(k + 1, e)->contentMax);
+                best = std::max<int64_t>(
+                    best, static_cast<int64_t>(getItem(s, k)->contentMax) + getItem(k + 1, e)->contentMax);
             }
             item->contentMax = static_cast<int32_t>(std::min(best, kWidest * 64));
             if (item->contentMax == 0) {
@@ -354,7 +354,8 @@ void CHtmlTableSizeMatrix::set_width(int base, int, int, int space, Items& items
         set_width_All_Null(space, items, shares);
     }
     for (size_t i = 0; i + 1 < items.size(); ++i) {
-        setCurrentPos(items[i]->last, NarrowWidth(static_cast<int64_t>(getCurrentPos(items[i]->first - 1)) + shares[i]));
+        setCurrentPos(items[i]->last,
+                      NarrowWidth(static_cast<int64_t>(getCurrentPos(items[i]->first - 1)) + shares[i]));
     }
 }
 
@@ -436,8 +437,7 @@ void CHtmlTableSizeMatrix::set_width_Fix_and_Null(int space, const Items& items,
     }
 }
 
-void CHtmlTableSizeMatrix::set_width_Percent_and_Fix_and_Null(int base, int space, const Items& items,
-                                                              Shares& shares)
+void CHtmlTableSizeMatrix::set_width_Percent_and_Fix_and_Null(int base, int space, const Items& items, Shares& shares)
 {
     const int P = test_Percent_Items_Width(base, items);
     const int64_t Fm = SumItemContent(items, IsFixedItem);
@@ -584,7 +584,7 @@ void CHtmlTableSizeMatrix::get_Null_Items_Width(int space, const Items& items, S
         }
         int64_t share;
         if (space < L) {
-            share = L - M > 0   ? item->contentMax + MatrixRounded(space - M, item->lineMax - item->contentMax, L - M)
+            share = L - M > 0    ? item->contentMax + MatrixRounded(space - M, item->lineMax - item->contentMax, L - M)
                     : space != M ? item->contentMax + MatrixRounded(space - M, item->lineMax, L)
                                  : item->contentMax + (space - M);
         } else {
@@ -596,8 +596,7 @@ void CHtmlTableSizeMatrix::get_Null_Items_Width(int space, const Items& items, S
 
 // A pass in which the shares of the items still free add up to 0 leaves those items at
 // their content: their percentages were all capped away.
-void CHtmlTableSizeMatrix::get_Percent_Items_Width(int base, int space, int demand, const Items& items,
-                                                   Shares& shares)
+void CHtmlTableSizeMatrix::get_Percent_Items_Width(int base, int space, int demand, const Items& items, Shares& shares)
 {
     const size_t n = items.size();
     if (SumItemContent(items, IsPercentItem) >= space) {

@@ -123,10 +123,13 @@ public:
     CHtmlTable* m_pOuterTable = nullptr;
     CHtmlObject* m_pOuterCell = nullptr;
     int32_t m_nColumnIndex = 0;
+    // Columns the open row's cells claimed so far.
+    int32_t m_nRowPositions = 0;
 
 private:
     void openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
     void openImplicitTable(FennikDoc* doc);
+    void openContinuedTable(FennikDoc* doc);
     void openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
     void openImplicitRow(FennikDoc* doc);
     void openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);

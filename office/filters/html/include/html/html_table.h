@@ -37,6 +37,8 @@ public:
     // The style's alignment and background colour taken.
     void setStyleAtt();
     void addColWidth(int width) { m_colWidths.push_back(width); }
+    // The attributes, style and column widths of the table this one continues.
+    void continueFrom(const CHtmlTable& full);
     // The document table of the node at the caret, in the container frame: 1 when made (or
     // nothing to make), 0 without a container line.
     int CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, int zOrder, bool lineBreak);

@@ -19,9 +19,12 @@ class FennikDoc;
 constexpr int kHtmlMaxColSpan = 1000;
 constexpr int kHtmlMaxRowSpan = 65534;
 // A grid wider than this or of more positions than this is cut: the document makes a cell
-// with a text frame for every position, and the column widths cost the cube of the columns.
-constexpr int kHtmlGridMaxColumns = 1000;
-constexpr int kHtmlGridMaxPositions = 100000;
+// with a text frame for every position, and the column widths cost the cube of the columns
+// (a thousand columns took seconds).
+constexpr int kHtmlGridMaxColumns = 256;
+// The engine's heap holds some 25,000 cells; a page's longer table goes on in tables of its
+// own (see the page's rows).
+constexpr int kHtmlGridMaxPositions = 16384;
 
 // Width and height kinds of a cell, a row and the table.
 enum HtmlSizeKind : uint8_t { kHtmlSizeNone = 0, kHtmlSizePixels = 1, kHtmlSizePercent = 2 };
