@@ -2,8 +2,9 @@
 // charset or the UTF-8 check, tokenized into the page's node tree, which is then cleared of
 // hidden nodes and sized; every text node's references decoded, every style attribute and
 // every rule's declarations read into the element's attributes, the property record and the
-// element's fields; then the page converted into a new document, a screenful at a time, as
-// the import converts it. A block left in the engine's pool aborts.
+// element's fields; every table laid onto its grid and its columns sized; then the page
+// converted into a new document, a screenful at a time, as the import converts it. A block
+// left in the engine's pool aborts.
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "html/html_element_style.h"
 #include "html/html_page.h"
 #include "html/html_style_ext.h"
+#include "html/html_table.h"
+#include "html/html_table_size_matrix.h"
 #include "rt/mem_pool.h"
 #include "support/engine_pictures.h"
 #include "support/word_document.h"
@@ -76,6 +79,32 @@ void ReadEveryStyle(CHtmlPage* page)
     }
 }
 
+// Every table's grid built, sized and its columns distributed as the conversion does it,
+// without a document; a column edge before the one on its left would be a broken matrix.
+void SizeEveryTable(CHtmlPage* page)
+{
+    std::vector<CHtmlObject*> pending{page};
+    while (!pending.empty()) {
+        CHtmlObject* node = pending.back();
+        pending.pop_back();
+        if (node->getType() == kHtmlTable) {
+            CHtmlTableExt& grid = static_cast<CHtmlTable*>(node)->grid();
+            grid.setHtmlTable(static_cast<CHtmlTable*>(node));
+            grid.preAdjustWidth();
+            grid.preAdjustHeight();
+            const int columns = grid.m_org.GetColSize();
+            if (columns > kHtmlGridMaxColumns || int64_t{columns} * grid.getRowCnt() > kHtmlGridMaxPositions) {
+                __builtin_trap();
+            }
+            CHtmlTableSizeMatrix matrix(&grid, columns);
+            matrix.MakeMatrix();
+        }
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
+    }
+}
+
 // Portions until the page is converted; each converts at least one child, and the bound
 // only keeps a broken portion count from spinning.
 void ConvertIntoDocument(const uint16_t* units)
@@ -121,6 +150,7 @@ int FuzzHtmlPage(const uint8_t* data, size_t size)
         page->SetEstimatedWidthHeight(11906, 8419);
         DecodeEveryText(page);
         ReadEveryStyle(page);
+        SizeEveryTable(page);
     });
     uint16_t* units = CHtmlLoader::convertMultiToWide(data, static_cast<int>(size));
     if (units != nullptr) {

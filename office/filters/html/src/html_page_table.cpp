@@ -158,7 +158,9 @@ void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttribut
 {
     closeTablePartOf(doc, kHtmlCell);
     closeTablePartOf(doc, kHtmlCellBlock);
-    if (m_pCurrentTable != nullptr && m_pCurrentTable->m_nCellPositions + kHtmlGridMaxColumns > kHtmlGridMaxPositions) {
+    if (m_pCurrentTable != nullptr &&
+        (m_pCurrentTable->m_nRowsOpened + 1) * std::max<int64_t>(m_pCurrentTable->m_nWidestRow, 1) >
+            kHtmlGridMaxPositions) {
         openContinuedTable(doc);
     }
     CHtmlObject* part = innermostTablePart();
@@ -178,9 +180,13 @@ void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttribut
         row->m_bDelete = 1;
     }
     row->setStyle(doc, attributes.globalValues[4]);
+    CHtmlObject* made = row.get();
     pushTablePart(row.release(), m_nCurrentTag, attributes);
     m_nColumnIndex = 0;
     m_nRowPositions = 0;
+    if (m_pCurrentTable != nullptr && getStackLastElement() == made) {
+        ++m_pCurrentTable->m_nRowsOpened;
+    }
 }
 
 void CHtmlPage::openImplicitRow(FennikDoc* doc)
@@ -191,14 +197,19 @@ void CHtmlPage::openImplicitRow(FennikDoc* doc)
     m_nCurrentTag = tag;
 }
 
-// A cell past the widest grid row is not made: its text joins the cell before.
+// A cell that would make the grid wider than its bound, or its rows times its widest row
+// more than the positions bound, is not made: its text joins the cell before.
 void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
 {
     const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
     CHtmlObject* part = innermostTablePart();
     const int colspan = std::clamp(getInteger(value("colspan"), 1), 1, kHtmlMaxColSpan);
-    if (part != nullptr && part->getType() != kHtmlTable && m_nRowPositions >= kHtmlGridMaxColumns) {
-        return;
+    if (part != nullptr && part->getType() != kHtmlTable && m_pCurrentTable != nullptr) {
+        const int64_t width = std::max<int64_t>(m_pCurrentTable->m_nWidestRow, m_nRowPositions + 1);
+        if (m_nRowPositions >= kHtmlGridMaxColumns ||
+            std::max<int64_t>(m_pCurrentTable->m_nRowsOpened, 1) * width > kHtmlGridMaxPositions) {
+            return;
+        }
     }
     if (part != nullptr && part->getType() == kHtmlCell) {
         closeTablePartOf(doc, kHtmlCell);
@@ -235,10 +246,10 @@ void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
     cell->set(value("align"), value("background"), value("bgcolor"), value("bordercolor"), value("colspan"),
               value("rowspan"), value("valign"), width, value("height"), nowrap);
     cell->setStyle(doc, attributes.globalValues[4]);
-    if (m_pCurrentTable != nullptr) {
-        m_pCurrentTable->m_nCellPositions += colspan;
-    }
     m_nRowPositions += colspan;
+    if (m_pCurrentTable != nullptr) {
+        m_pCurrentTable->m_nWidestRow = std::max<int64_t>(m_pCurrentTable->m_nWidestRow, m_nRowPositions);
+    }
     pushTablePart(cell.release(), m_nCurrentTag, attributes);
 }
 

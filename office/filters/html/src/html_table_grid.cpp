@@ -224,14 +224,19 @@ void CHtmlTableExt::placeCells()
                 const CHtmlTdExt* previous = kept.back();
                 at = GetNextTdPoint(previous->m_nFirstCol, previous->m_nFirstRow);
             }
+            // The grid's rows times its columns stays within the bound: the cell is cut to
+            // the columns the rows so far leave, then to the rows its width leaves.
+            const int64_t gridRows = std::max(m_org.GetRowSize(), at.row + 1);
+            const int widest =
+                static_cast<int>(std::min<int64_t>(kHtmlGridMaxColumns, kHtmlGridMaxPositions / gridRows));
             const int colspan = std::clamp(td->m_nColSpan, 1, kHtmlMaxColSpan);
-            const int lastCol = std::min(at.col + colspan - 1, kHtmlGridMaxColumns - 1);
+            const int lastCol = std::min(at.col + colspan - 1, widest - 1);
             const int columns = lastCol - at.col + 1;
             const int lastRowOfTable = std::max(at.row, rowCount - 1);
-            int rows = std::min(std::clamp(td->m_nRowSpan, 1, kHtmlMaxRowSpan), lastRowOfTable - at.row + 1);
-            if (columns > 0) {
-                rows = static_cast<int>(std::min<int64_t>(rows, (kHtmlGridMaxPositions - m_nPositions) / columns));
-            }
+            const int64_t tallest = kHtmlGridMaxPositions / std::max<int64_t>(std::max(m_nColumnsUsed, lastCol + 1), 1);
+            const int rows = static_cast<int>(
+                std::min<int64_t>(std::min(std::clamp(td->m_nRowSpan, 1, kHtmlMaxRowSpan), lastRowOfTable - at.row + 1),
+                                  tallest - at.row));
             if (columns <= 0 || rows <= 0) {
                 if (td->m_pHtmlCell != nullptr) {
                     td->m_pHtmlCell->m_pTdExt = nullptr;
@@ -245,7 +250,7 @@ void CHtmlTableExt::placeCells()
             td->m_nFirstRow = at.row;
             td->m_nLastCol = lastCol;
             td->m_nLastRow = at.row + rows - 1;
-            m_nPositions += static_cast<int64_t>(columns) * rows;
+            m_nColumnsUsed = std::max(m_nColumnsUsed, lastCol + 1);
             m_org.SetTrTd(td);
             kept.push_back(td);
         }

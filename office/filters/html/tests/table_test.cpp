@@ -84,7 +84,9 @@ struct Placed {
 std::vector<Placed> Placement(const CHtmlTableExt& grid)
 {
     std::vector<Placed> out;
-    grid.forEachTd([&](const CHtmlTdExt& td) { out.push_back({td.m_nFirstCol, td.m_nFirstRow, td.m_nLastCol, td.m_nLastRow}); });
+    grid.forEachTd([&](const CHtmlTdExt& td) {
+        out.push_back({td.m_nFirstCol, td.m_nFirstRow, td.m_nLastCol, td.m_nLastRow});
+    });
     return out;
 }
 

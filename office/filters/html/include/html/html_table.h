@@ -59,9 +59,10 @@ public:
     BRect m_rcMargin{0, 0, 0, 0};
     int32_t m_nOrgWidth = kHtmlUnset;
     CHtmlStyleBorder m_cssBorder;
-    // Positions the page's cells claimed so far (their column spans summed); past the
-    // grid's bound no cell is made.
-    int64_t m_nCellPositions = 0;
+    // The rows the page opened in the table and the widest of them (column spans summed):
+    // their product stays within the grid's bound (see the page's rows and cells).
+    int64_t m_nRowsOpened = 0;
+    int64_t m_nWidestRow = 0;
 
     // The six lines of the border settings from the table's colours and border width.
     void makeHtmlTableStyle(int32_t bordercolor, int32_t bordercolordark, int32_t bordercolorlight, int32_t border);

@@ -159,6 +159,6 @@ private:
     void placeCells();
     void fillHoles();
     void cutOverlaps();
-    // Positions claimed so far; a cell past the bound is cut or left out.
-    int64_t m_nPositions = 0;
+    // The widest grid row so far; a cell past the bound of positions is cut or left out.
+    int m_nColumnsUsed = 0;
 };
