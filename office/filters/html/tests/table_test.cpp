@@ -488,4 +488,58 @@ TEST_F(HtmlTables, ATableLongerThanTheBoundGoesOnInTablesOfItsOwn)
     EXPECT_EQ(texts, static_cast<size_t>(kRows * kColumns)) << "no cell's text lost";
 }
 
+// ---- the save side's attribute texts (strings of the engine's heap) ----
+
+TEST_F(HtmlTables, SavedTableTagCarriesTheCollapseStyle)
+{
+    CHtmlTable table;
+    table.set(nullptr, nullptr, "#ff0000", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+              "300", nullptr, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(table.getAttrString(nullptr, nullptr)),
+                 " bgcolor=\"red\" cellpadding=\"0\" width=\"300\" border=\"0\""
+                 " style=\"border-collapse:collapse;border:none\"")
+        << "cellspacing 2 and no height are not written; a basic colour by its name";
+    table.m_rcMargin = BRect(150, 150, -32767, -32767);
+    table.m_nCellSpacing = 0;
+    EXPECT_NE(std::string(table.getAttrString(nullptr, nullptr)).find(" cellspacing=\"0\""), std::string::npos);
+    EXPECT_NE(std::string(table.getAttrString(nullptr, nullptr)).find(";margin:10\""), std::string::npos);
+}
+
+TEST_F(HtmlTables, SavedCellsWriteSharedBordersOnceAndPaddingInPoints)
+{
+    struct Case {
+        int col, row;
+        std::vector<std::string> written;  // the border declarations with a line
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {"border-top:solid", "border-left:solid", "border-bottom:solid", "border-right:solid"}},
+        {1, 0, {"border-top:solid", "border-bottom:solid", "border-right:solid"}},
+        {0, 1, {"border-left:solid", "border-bottom:solid", "border-right:solid"}},
+        {1, 1, {"border-bottom:solid", "border-right:solid"}},
+    };
+    for (const Case& c : cases) {
+        CHtmlCell cell(nullptr);
+        cell.m_nCellIndex = c.col;
+        cell.m_nRowIndex = c.row;
+        for (int side = 0; side < 4; ++side) {
+            cell.m_nLineColor[side] = 0;
+            cell.m_nLineStyle[side] = 257;
+            cell.m_nLineWidth[side] = side == kCellLeft ? 53 : 15;
+            cell.m_nPadding[side] = 60 - 15 / 2;
+        }
+        const std::string text = static_cast<const char*>(cell.getAttrString(nullptr, nullptr));
+        size_t lines = 0;
+        for (size_t at = text.find("solid"); at != std::string::npos; at = text.find("solid", at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.written.size()) << text;
+        for (const std::string& declaration : c.written) {
+            EXPECT_NE(text.find(declaration + " black " + (declaration == "border-left:solid" ? "2.6pt;" : ".75pt;")),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_NE(text.find("padding:2.6pt 2.6pt 2.6pt 2.6pt"), std::string::npos) << "53 twips of padding: " << text;
+    }
+}
+
 }  // namespace

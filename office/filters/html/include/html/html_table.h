@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/brect.h"
@@ -43,6 +44,12 @@ public:
     // nothing to make), 0 without a container line.
     int CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, int zOrder, bool lineBreak);
     CBTable* createdTable() const { return m_pBTable; }
+    // Save side: the one line width, type and colour of every side of every cell, when they
+    // share one; the attributes of the table tag, each " name=\"value\"".
+    void chkTotalSameLine(CBTable* table);
+    CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
+    // One of HTML's sixteen basic colour names, else "#" and six hexadecimal digits.
+    static std::string getColorString(int32_t color);
     CHtmlTableExt& grid() { return m_grid; }
     const std::vector<int>& colWidths() const { return m_colWidths; }
     // Tables being built, nested ones counted: the table font-size step applies while above 0.
@@ -97,6 +104,7 @@ public:
     // The row's align, valign and colours handed to its cells.
     void changeTableAttr_Step1();
     void changeTableAttr_Step2(FennikDoc* doc, CHtmlTable* table);
+    CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
     void groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page);
     CHtmlCell* cell(int i) const;
 
@@ -124,6 +132,11 @@ public:
     void changeTableAttr(FennikDoc* doc, CHtmlTable* table);
     // The cell's children converted into its text frame.
     void groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page);
+    // Save side: the document cell at grid column and row read back (a spacer only reserves
+    // a width, a covered position only a height); 0 when its frame has no line.
+    int processCellFrame(FennikDoc* doc, CHtmlPage* page, CBCell* cell, int col, int row, bool spacer, bool covered,
+                         int spacerWidth, int coveredHeight);
+    CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
 
     int32_t m_nCellIndex = 0, m_nRowIndex = 0;
     int32_t m_nFirstCol = 0, m_nFirstRow = 0;
