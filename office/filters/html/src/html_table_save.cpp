@@ -52,10 +52,10 @@ std::string CHtmlTable::getColorString(int32_t color)
         int32_t bgr;
     };
     static const Named kBasic[] = {
-        {"black", 0x000000},  {"silver", 0xC0C0C0}, {"gray", 0x808080},  {"white", 0xFFFFFF},
+        {"black", 0x000000},  {"silver", 0xC0C0C0}, {"gray", 0x808080},   {"white", 0xFFFFFF},
         {"maroon", 0x000080}, {"red", 0x0000FF},    {"purple", 0x800080}, {"fuchsia", 0xFF00FF},
-        {"green", 0x008000},  {"lime", 0x00FF00},   {"olive", 0x008080}, {"yellow", 0x00FFFF},
-        {"navy", 0x800000},   {"blue", 0xFF0000},   {"teal", 0x808000},  {"aqua", 0xFFFF00},
+        {"green", 0x008000},  {"lime", 0x00FF00},   {"olive", 0x008080},  {"yellow", 0x00FFFF},
+        {"navy", 0x800000},   {"blue", 0xFF0000},   {"teal", 0x808000},   {"aqua", 0xFFFF00},
     };
     const int32_t bgr = color & 0xFFFFFF;
     for (const Named& named : kBasic) {

@@ -39,6 +39,20 @@ int64_t SumItemContent(const CHtmlTableSizeMatrix::Items& items, Pred pred)
     return sum;
 }
 
+// Each item of the kind gets its content width as its share.
+template <typename Pred>
+void ContentShares(const CHtmlTableSizeMatrix::Items& items, std::vector<int32_t>& shares, Pred pred)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (pred(items[i])) {
+            shares[i] = items[i]->contentMax;
+        }
+    }
+}
+
+bool IsOtherThanPercent(const CHtmlSizeItem* item) { return !IsPercentItem(item); }
+bool IsAnyItem(const CHtmlSizeItem*) { return true; }
+
 int32_t NarrowWidth(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kWidest * 64, kWidest * 64)); }
 
 }  // namespace
@@ -334,10 +348,8 @@ void CHtmlTableSizeMatrix::set_width(int base, int, int, int space, Items& items
         }
     }
     Shares shares(items.size(), 0);
-    if (SumItemContent(items, [](const CHtmlSizeItem*) { return true; }) >= space) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            shares[i] = items[i]->contentMax;
-        }
+    if (SumItemContent(items, IsAnyItem) >= space) {
+        ContentShares(items, shares, IsAnyItem);
     } else if (percent && fixed && null) {
         set_width_Percent_and_Fix_and_Null(base, space, items, shares);
     } else if (percent && fixed) {
@@ -387,7 +399,7 @@ void CHtmlTableSizeMatrix::set_width_Percent_and_Null(int base, int space, const
 void CHtmlTableSizeMatrix::set_width_Percent_and_Other(int base, int space, const Items& items, Shares& shares)
 {
     const int P = test_Percent_Items_Width(base, items);
-    const int64_t R = SumItemContent(items, [](const CHtmlSizeItem* item) { return !IsPercentItem(item); });
+    const int64_t R = SumItemContent(items, IsOtherThanPercent);
     const auto othersShare = [&](int c) {
         if (std::any_of(items.begin(), items.end(), IsFixedItem)) {
             get_Fix_Items_Width(c, test_Fix_Items_Width(items), items, shares);
@@ -395,13 +407,7 @@ void CHtmlTableSizeMatrix::set_width_Percent_and_Other(int base, int space, cons
             get_Null_Items_Width(c, items, shares);
         }
     };
-    const auto othersContent = [&] {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!IsPercentItem(items[i])) {
-                shares[i] = items[i]->contentMax;
-            }
-        }
-    };
+    const auto othersContent = [&] { ContentShares(items, shares, IsOtherThanPercent); };
     if (static_cast<int64_t>(space) - P - R >= 1) {
         get_Percent_Items_Width(base, P, P, items, shares);
         othersShare(space - P);
@@ -418,13 +424,7 @@ void CHtmlTableSizeMatrix::set_width_Fix_and_Null(int space, const Items& items,
 {
     const int F = test_Fix_Items_Width(items);
     const int64_t N = SumItemContent(items, IsNullItem);
-    const auto nullContent = [&] {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (IsNullItem(items[i])) {
-                shares[i] = items[i]->contentMax;
-            }
-        }
-    };
+    const auto nullContent = [&] { ContentShares(items, shares, IsNullItem); };
     if (static_cast<int64_t>(space) - F - N >= 1) {
         get_Fix_Items_Width(F, F, items, shares);
         get_Null_Items_Width(space - F, items, shares);
@@ -443,20 +443,13 @@ void CHtmlTableSizeMatrix::set_width_Percent_and_Fix_and_Null(int base, int spac
     const int64_t Fm = SumItemContent(items, IsFixedItem);
     const int64_t N = SumItemContent(items, IsNullItem);
     const int64_t D = static_cast<int64_t>(space) - P;
-    const auto othersContent = [&] {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!IsPercentItem(items[i])) {
-                shares[i] = items[i]->contentMax;
-            }
-        }
-    };
     if (D - Fm - N < 1) {
         if (D - Fm == N) {
             get_Percent_Items_Width(base, P, P, items, shares);
         } else {
             get_Percent_Items_Width(base, NarrowWidth(space - Fm - N), P, items, shares);
         }
-        othersContent();
+        ContentShares(items, shares, IsOtherThanPercent);
         return;
     }
     get_Percent_Items_Width(base, P, P, items, shares);
@@ -466,18 +459,10 @@ void CHtmlTableSizeMatrix::set_width_Percent_and_Fix_and_Null(int base, int spac
         get_Null_Items_Width(NarrowWidth(D - F), items, shares);
     } else if (D - F == N) {
         get_Fix_Items_Width(F, F, items, shares);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (IsNullItem(items[i])) {
-                shares[i] = items[i]->contentMax;
-            }
-        }
+        ContentShares(items, shares, IsNullItem);
     } else {
         get_Fix_Items_Width(NarrowWidth(D - N), F, items, shares);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (IsNullItem(items[i])) {
-                shares[i] = items[i]->contentMax;
-            }
-        }
+        ContentShares(items, shares, IsNullItem);
     }
 }
 
@@ -524,9 +509,7 @@ void CHtmlTableSizeMatrix::get_Fix_Items_Width(int space, int demand, const Item
 {
     const size_t n = items.size();
     if (SumItemContent(items, IsFixedItem) >= space) {
-        for (size_t i = 0; i < n; ++i) {
-            shares[i] = IsFixedItem(items[i]) ? items[i]->contentMax : shares[i];
-        }
+        ContentShares(items, shares, IsFixedItem);
         return;
     }
     std::vector<uint8_t> pinned(n, 0);
@@ -600,9 +583,7 @@ void CHtmlTableSizeMatrix::get_Percent_Items_Width(int base, int space, int dema
 {
     const size_t n = items.size();
     if (SumItemContent(items, IsPercentItem) >= space) {
-        for (size_t i = 0; i < n; ++i) {
-            shares[i] = IsPercentItem(items[i]) ? items[i]->contentMax : shares[i];
-        }
+        ContentShares(items, shares, IsPercentItem);
         return;
     }
     const std::vector<int32_t> percent = getPercentShares(base, items);

@@ -402,6 +402,29 @@ TEST_F(HtmlTables, CellTextsAndSpansAsLibreOfficeReadsThem)
     }
 }
 
+TEST_F(HtmlTables, TextAroundATableKeepsItsPlace)
+{
+    ASSERT_EQ(Open("<html><body><p>before</p><table><tr><td>in</td></tr></table>after<table><tr><td>two"
+                   "</td></tr></table></body></html>"),
+              1);
+    std::vector<std::string> order;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->isAnchorLink()) {
+                order.push_back("[table]");
+            } else if (c->code != 10) {
+                text.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (!text.empty()) {
+            order.push_back(wordproc_testing::Utf8(text));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "[table]", "after", "[table]"}));
+}
+
 TEST_F(HtmlTables, BorderWithoutValueDrawsBlackLinesOf15Twips)
 {
     ASSERT_EQ(Open("<html><body><table border><tr><td>a</td><td>b</td></tr></table></body></html>"), 1);
