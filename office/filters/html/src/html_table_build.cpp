@@ -9,6 +9,7 @@
 #include "html_table_sides.h"
 #include "html/html_table_size_matrix.h"
 #include "wordproc/caret.h"
+#include "wordproc/char_set.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -20,6 +21,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/text_att.h"
 
 namespace {
 
@@ -46,6 +48,21 @@ int CaretParagraphAlignment(FennikDoc& doc)
     CParaAtt para;
     doc.paraAttArray.getAttr(para, line->m_nParaAttrID);
     return para.alignment();
+}
+
+// A single empty line of the cell in a font the short row can hold: 10 twips below it.
+void LowerEmptyLine(FennikDoc& doc, CFrame& frame, int32_t height)
+{
+    CLine* line = frame.getFirstLine();
+    if (line == nullptr || line->getNextInFrame() != nullptr || line->getCharNum() != 1) {
+        return;
+    }
+    CCharSet* end = line->getCharSet(0);
+    CTextAtt att;
+    doc.textAttArray.getAttr(att, end->attrId);
+    att.hanSize = att.engSize = static_cast<uint16_t>(std::max(height - 10, 10));
+    end->attrId = doc.textAttArray.getAttrID(att);
+    line->setStatus(CLine::kDirty, 1);
 }
 
 }  // namespace
@@ -105,7 +122,7 @@ void CHtmlTable::MergeCell()
     });
 }
 
-void CHtmlTable::SetCellHeight()
+void CHtmlTable::SetCellHeight(FennikDoc* doc)
 {
     for (CHtmlTrExt* tr : m_grid.m_rows) {
         CHtmlTdExt* td = tr->m_cells.empty() ? nullptr : tr->m_cells.front();
@@ -117,6 +134,9 @@ void CHtmlTable::SetCellHeight()
             cell->m_nHeight = 20;
         } else if (td->m_nHeightKind == kHtmlSizePixels) {
             cell->m_nHeight = pixelToDoc(std::min(td->m_nHeight, 1 << 20));
+            if (cell->m_nHeight < 240) {
+                LowerEmptyLine(*doc, *cell->m_pFrame, cell->m_nHeight);
+            }
         }
     }
 }
@@ -380,7 +400,7 @@ void CHtmlTable::buildCells(FennikDoc* doc, CHtmlPage* page)
             tr->m_pRow->groupingCell(doc, this, page);
         }
     }
-    SetCellHeight();
+    SetCellHeight(doc);
     m_grid.postAdjustTableSize(doc, this);
     applyTableBorderStyle2CellBorderStyle();
     for (CHtmlTrExt* tr : m_grid.m_rows) {

@@ -157,6 +157,18 @@ TEST(HtmlTableGrid, DeclaredWidthsPushTheColumnEdges)
     EXPECT_EQ(sized.m_org.m_colWidth[0] + sized.m_org.m_colWidth[1], 4200u);
     EXPECT_EQ(sized.m_org.m_colKind[0], kHtmlSizePercent);
     EXPECT_EQ(sized.m_org.m_colKind[1], kHtmlSizePixels);
+
+    // A body table of 50 %: half the page estimate's 11906 twips, and a 50 % cell in it.
+    CHtmlTableExt half;
+    Build(half, {{{1, 1, -50}}});
+    CHtmlTable percent;
+    percent.m_nDeclaredWidth = -50;
+    percent.m_nEstimatedWidth = 5953;
+    half.m_pTable = &percent;
+    half.preAdjustWidth();
+    EXPECT_EQ(half.m_nWidth, 5953);
+    EXPECT_EQ(half.m_nWidthKind, kHtmlSizePercent);
+    EXPECT_EQ(half.m_org.m_colWidth[0], 2977u);
 }
 
 TEST(HtmlTableWidths, PercentCellsOfAPixelTable)
@@ -423,6 +435,24 @@ TEST_F(HtmlTables, TextAroundATableKeepsItsPlace)
         }
     }
     EXPECT_EQ(order, (std::vector<std::string>{"before", "[table]", "after", "[table]"}));
+}
+
+TEST_F(HtmlTables, AShortEmptyRowTakesAFontItCanHold)
+{
+    ASSERT_EQ(Open("<html><body><table cellspacing=0 cellpadding=0><tr><td height=10></td><td></td></tr>"
+                   "<tr><td>text</td><td>b</td></tr></table></body></html>"),
+              1);
+    const std::vector<CBTable*> tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    const CBCell* first = tables[0]->getFirstCell();
+    ASSERT_NE(first, nullptr);
+    const CLine* line = first->m_pFrame->getFirstLine();
+    ASSERT_NE(line, nullptr);
+    // An empty cell 10 pixels high holds one blank of 150 twips, so that the row can be that low.
+    ASSERT_EQ(line->getCharNum(), 2);
+    EXPECT_EQ(line->getCharSet(0)->code, ' ');
+    EXPECT_EQ(doc->textAttArray.getAttr(line->getCharSet(0)->attrId)->engSize, 150);
+    EXPECT_EQ(first->m_nHeight, 150);
 }
 
 TEST_F(HtmlTables, BorderWithoutValueDrawsBlackLinesOf15Twips)

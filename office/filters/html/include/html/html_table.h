@@ -80,7 +80,7 @@ private:
     void buildCells(FennikDoc* doc, CHtmlPage* page);
     std::vector<std::vector<CBCell*>> documentCells() const;
     void MergeCell();
-    void SetCellHeight();
+    void SetCellHeight(FennikDoc* doc);
     void applyTableBorderStyle2CellBorderStyle();
     void changeTableAttr_ReviseLine();
     void applyTableAttrBorder2CellBorder();
