@@ -259,6 +259,28 @@ void CHtmlCell::setStyleAtt()
     }
     m_nWidth = m_nDeclaredWidth;
     m_nHeight = m_nDeclaredHeight;
+    takeStylePadding();
+}
+
+void CHtmlCell::takeStylePadding()
+{
+    if (m_pElementStyle == nullptr) {
+        return;
+    }
+    const CHtmlStyleItem& item = m_pElementStyle->m_item;
+    int32_t sides[4] = {0, 0, 0, 0};  // top, right, bottom, left as CSS gives them
+    const bool shorthand = !item.m_padding.IsEmpty() &&
+                           CHtmlStyleSheet::getStyleMargin(item.m_padding, sides[0], sides[1], sides[2], sides[3]) > 0;
+    const CHString* own[4] = {&item.m_paddingTop, &item.m_paddingRight, &item.m_paddingBottom, &item.m_paddingLeft};
+    static const int kCellSide[4] = {kCellTop, kCellRight, kCellBottom, kCellLeft};
+    for (int i = 0; i < 4; ++i) {
+        const bool given = !own[i]->IsEmpty();
+        if (!given && !shorthand) {
+            continue;
+        }
+        m_nPadding[kCellSide[i]] = std::max(0, given ? CHtmlStyleSheet::getLength(*own[i]) : sides[i]);
+        m_bPadding[kCellSide[i]] = 1;
+    }
 }
 
 void CHtmlCell::applyCellBorderStyle()

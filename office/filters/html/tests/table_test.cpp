@@ -242,12 +242,35 @@ TEST(HtmlTableWidths, TheWidestGridSizesInBoundedWork)
 
 class HtmlTables : public wordproc_testing::RegisteredReader<FennikDoc::kReadHtml, RegisterHtmlReader> {
 protected:
-    int Open(const std::string& bytes, const std::string& name = "page.html")
+    // The page opened whole, or from its first screenful; then every page converted.
+    int Open(const std::string& bytes, int firstPage = INT32_MAX - 8)
     {
-        path = folder.Write(name, bytes);
-        const int opened = OpenThroughDispatch(path);
+        path = folder.Write("page.html", bytes);
+        const int opened = OpenThroughDispatch(path, firstPage);
         ConvertEveryPage();
         return opened;
+    }
+    // The body's lines in order: their text, and "[table]" where a table stands, followed by
+    // its cells' texts.
+    std::vector<std::string> TextAndTables() const
+    {
+        std::vector<std::string> order;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            std::u16string text;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                    order.push_back("[table] " + Judged(static_cast<CBTable*>(frame->m_pContent)));
+                } else if (!c->isAnchorLink() && c->code != 10) {
+                    text.push_back(static_cast<char16_t>(c->code));
+                }
+            }
+            if (!text.empty()) {
+                order.push_back(wordproc_testing::Utf8(text));
+            }
+        }
+        return order;
     }
     // The tables anchored in the body, in frame order.
     std::vector<CBTable*> Tables() const
@@ -419,22 +442,27 @@ TEST_F(HtmlTables, TextAroundATableKeepsItsPlace)
     ASSERT_EQ(Open("<html><body><p>before</p><table><tr><td>in</td></tr></table>after<table><tr><td>two"
                    "</td></tr></table></body></html>"),
               1);
-    std::vector<std::string> order;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (c->isAnchorLink()) {
-                order.push_back("[table]");
-            } else if (c->code != 10) {
-                text.push_back(static_cast<char16_t>(c->code));
-            }
-        }
-        if (!text.empty()) {
-            order.push_back(wordproc_testing::Utf8(text));
-        }
+    EXPECT_EQ(TextAndTables(), (std::vector<std::string>{"before", "[table] " + html_judge::Hex("in") + ":1:1", "after",
+                                                         "[table] " + html_judge::Hex("two") + ":1:1"}));
+}
+
+TEST_F(HtmlTables, APageOfTablesReadsTheSameWholeAndByScreenfuls)
+{
+    std::string page = "<html><body>";
+    for (int i = 0; i < 120; ++i) {
+        page += "<p>paragraph " + std::to_string(i) + "</p><table border=1><tr><td rowspan=2>a" + std::to_string(i) +
+                "</td><td>b</td></tr><tr><td>c<table><tr><td>nested</td></tr></table></td></tr></table>";
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"before", "[table]", "after", "[table]"}));
+    page += "</body></html>";
+    ASSERT_EQ(Open(page), 1);
+    const std::vector<std::string> whole = TextAndTables();
+    Renew();
+    ASSERT_EQ(Open(page, 1), 1);
+    ASSERT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(TextAndTables(), whole);
+    EXPECT_EQ(
+        std::count_if(whole.begin(), whole.end(), [](const std::string& l) { return l.rfind("[table]", 0) == 0; }),
+        120);
 }
 
 TEST_F(HtmlTables, AShortEmptyRowTakesAFontItCanHold)
@@ -467,6 +495,25 @@ TEST_F(HtmlTables, BorderWithoutValueDrawsBlackLinesOf15Twips)
             EXPECT_FALSE(line.isNone());
         }
     }
+}
+
+TEST_F(HtmlTables, PaddingIsTheCellsOwnOrTheTablesBesideHalfTheLine)
+{
+    ASSERT_EQ(Open("<html><body><table border=2 cellspacing=1 cellpadding=3><tr><td style=\"padding:10px 0 4px\">"
+                   "a</td><td>b</td></tr></table></body></html>"),
+              1);
+    const std::vector<CBTable*> tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    const CBCell* styled = tables[0]->getFirstCell();
+    ASSERT_NE(styled, nullptr);
+    ASSERT_NE(styled->m_pNext, nullptr);
+    const BRect& own = styled->m_pFrame->m_rcInner;
+    EXPECT_EQ(own.top, 150 + 15);
+    EXPECT_EQ(own.right, 0 + 15);
+    EXPECT_EQ(own.bottom, 60 + 15);
+    EXPECT_EQ(own.left, 0 + 15);
+    const BRect& table = styled->m_pNext->m_pFrame->m_rcInner;
+    EXPECT_EQ(table.left, (1 + 3) * 15 + 15) << "spacing and padding of the table, half of the 30-twip line";
 }
 
 TEST_F(HtmlTables, PercentCellsOfAPixelTableAreHalfItsWidth)

@@ -128,6 +128,8 @@ public:
     void setStyleAtt();
     // The style's border copied into the cell's.
     void applyCellBorderStyle();
+    // The style's padding, per side, in twips.
+    void takeStylePadding();
     // Line types, widths and colours of the document cell's sides; the fill.
     void changeTableAttr(FennikDoc* doc, CHtmlTable* table);
     // The cell's children converted into its text frame.
