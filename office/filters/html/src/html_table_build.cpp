@@ -276,7 +276,7 @@ void CHtmlTable::SetCelllLineWidthMinMax(FennikDoc* doc)
     }
 }
 
-void CHtmlTable::ResizeCellSize(FennikDoc* doc)
+void CHtmlTable::ResizeCellSize()
 {
     const int columns = m_grid.m_org.GetColSize();
     CHtmlTableSizeMatrix matrix(&m_grid, columns);
@@ -312,9 +312,11 @@ void CHtmlTable::ResizeCellSize(FennikDoc* doc)
             line->setStatus(CLine::kDirty, 1);
         }
     });
-    static_cast<void>(doc);
 }
 
+// The table stands in a block of its own (blocks are ended before and after it), so the
+// line-break request is met without a break of its own; the frame joins the frame list's
+// tail, where the z-order value -99999 puts it.
 int CHtmlTable::CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, int, bool)
 {
     if (doc == nullptr || container == nullptr || page == nullptr) {
@@ -412,7 +414,7 @@ void CHtmlTable::buildCells(FennikDoc* doc, CHtmlPage* page)
     applyTableAttrBorder2CellBorder();
     changeTablePadding();
     SetCelllLineWidthMinMax(doc);
-    ResizeCellSize(doc);
+    ResizeCellSize();
     CTableEngine& engine = doc->tableEngine;
     engine.arrangeCells.truncate(0);
     m_grid.forEachTd([&](CHtmlTdExt& td) {

@@ -86,7 +86,7 @@ private:
     void applyTableAttrBorder2CellBorder();
     void changeTablePadding();
     void SetCelllLineWidthMinMax(FennikDoc* doc);
-    void ResizeCellSize(FennikDoc* doc);
+    void ResizeCellSize();
 
     std::unique_ptr<CTableBorderInfo> m_pBorderInfo;
     CBTable* m_pBTable = nullptr;
