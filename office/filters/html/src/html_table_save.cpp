@@ -133,6 +133,34 @@ CHString CHtmlCellBlock::getAttrString(FennikDoc*, CHtmlPage*)
     return CHString(out.c_str());
 }
 
+std::vector<CHtmlCell*> CHtmlCellBlock::cellsToSave(std::string& spacer)
+{
+    std::vector<CHtmlCell*> cells;
+    bool spanning = false;
+    bool firstKept = false;
+    for (int i = 0; i < getSize(); ++i) {
+        CHtmlCell* c = cell(i);
+        if (c->m_nRowSpan != 1) {
+            c->m_nHeight = kHtmlUnset;
+            spanning = true;
+        } else if (firstKept) {
+            c->m_nHeight = kHtmlUnset;
+        } else {
+            firstKept = true;
+        }
+        if (c->m_nWidth != 0) {
+            cells.push_back(c);
+        }
+    }
+    spacer.clear();
+    if (spanning) {
+        spacer = "\r\n<![if !supportMisalignedRows]><td width=\"0\" height=\"" +
+                 (m_nHeight == kHtmlUnset ? std::string("0") : Length(m_nHeight)) +
+                 "\" style=\"border:none\"></td><![endif]>\r\n";
+    }
+    return cells;
+}
+
 int CHtmlCell::processCellFrame(FennikDoc*, CHtmlPage*, CBCell* cell, int col, int row, bool spacer, bool covered,
                                 int spacerWidth, int coveredHeight)
 {

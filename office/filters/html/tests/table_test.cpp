@@ -642,4 +642,31 @@ TEST_F(HtmlTables, SavedCellsWriteSharedBordersOnceAndPaddingInPoints)
     }
 }
 
+TEST_F(HtmlTables, SavedRowWithASpanningCellEndsWithTheSpacerCell)
+{
+    CHtmlCellBlock row;
+    row.m_nHeight = 20;
+    const int spans[] = {2, 1, 1, 1};
+    const int widths[] = {50, 60, 0, 70};
+    for (int i = 0; i < 4; ++i) {
+        auto* cell = new CHtmlCell(1, spans[i], nullptr);
+        cell->m_nWidth = widths[i];
+        cell->m_nHeight = 20;
+        ASSERT_NE(row.addContents(cell), 0);
+    }
+    std::string spacer;
+    const std::vector<CHtmlCell*> cells = row.cellsToSave(spacer);
+    ASSERT_EQ(cells.size(), 3u) << "the cell of no width is not written";
+    EXPECT_EQ(cells[0]->m_nHeight, kHtmlUnset) << "the spanning cell loses its height";
+    EXPECT_EQ(cells[1]->m_nHeight, 20) << "the first one-row cell keeps it";
+    EXPECT_EQ(cells[2]->m_nHeight, kHtmlUnset);
+    EXPECT_EQ(spacer,
+              "\r\n<![if !supportMisalignedRows]><td width=\"0\" height=\"20\" style=\"border:none\"></td>"
+              "<![endif]>\r\n");
+    CHtmlCellBlock plain;
+    ASSERT_NE(plain.addContents(new CHtmlCell(nullptr)), 0);
+    EXPECT_EQ(plain.cellsToSave(spacer).size(), 1u);
+    EXPECT_TRUE(spacer.empty());
+}
+
 }  // namespace

@@ -105,6 +105,11 @@ public:
     void changeTableAttr_Step1();
     void changeTableAttr_Step2(FennikDoc* doc, CHtmlTable* table);
     CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
+    // What the row's save writes between its tags: the cells in order (a spanning cell and
+    // every one-row cell but the first lose their heights; cells of no width are left out),
+    // and after them the text of the spacer cell a row holding a spanning cell ends with
+    // (empty when none).
+    std::vector<CHtmlCell*> cellsToSave(std::string& spacer);
     void groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page);
     CHtmlCell* cell(int i) const;
 
