@@ -2,6 +2,7 @@
 // texts of the table, row and cell tags.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "html/html_table.h"
@@ -200,6 +201,16 @@ int CHtmlCell::processCellFrame(FennikDoc*, CHtmlPage*, CBCell* cell, int col, i
         m_nLineStyle[side] = static_cast<int32_t>(line.style);
         m_nLineWidth[side] = line.width;
         m_nPadding[side] = margins[side] - line.width / 2;
+    }
+    // An empty cell keeps its place in the page with a blank; a cell with text is written
+    // paragraph by paragraph by the page's writer.
+    const CLine* first = frame->getFirstLine();
+    if (first->getNextInFrame() == nullptr && first->getCharNum() <= 1 && m_nWidth > 0) {
+        auto blank = std::make_unique<CHtmlText>();
+        blank->m_text.addString("&nbsp;");
+        if (addContents(blank.get()) != 0) {
+            static_cast<void>(blank.release());
+        }
     }
     return 1;
 }

@@ -669,4 +669,35 @@ TEST_F(HtmlTables, SavedRowWithASpanningCellEndsWithTheSpacerCell)
     EXPECT_TRUE(spacer.empty());
 }
 
+TEST_F(HtmlTables, SavedCellsReadTheDocumentCellBack)
+{
+    ASSERT_EQ(Open("<html><body><table border=1 cellspacing=0 cellpadding=3 width=400><tr><td width=100>text</td>"
+                   "<td valign=bottom bgcolor=yellow></td></tr></table></body></html>"),
+              1);
+    const std::vector<CBTable*> tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    CBCell* text = tables[0]->getFirstCell();
+    CBCell* empty = text->m_pNext;
+    ASSERT_NE(empty, nullptr);
+    CHtmlCell written(nullptr), blank(nullptr);
+    ASSERT_EQ(written.processCellFrame(doc, nullptr, text, 0, 0, false, false, 0, 0), 1);
+    EXPECT_EQ(written.m_nWidth, (text->width() + 7) / 15);
+    EXPECT_EQ(written.m_nBorderColor, 0) << "four black sides";
+    EXPECT_EQ(written.m_nPadding[kCellLeft], text->m_pFrame->m_rcInner.left - 7);
+    EXPECT_EQ(written.getSize(), 0) << "text is the page writer's";
+    ASSERT_EQ(blank.processCellFrame(doc, nullptr, empty, 1, 0, false, false, 0, 0), 1);
+    EXPECT_EQ(blank.m_nVAlign, 2);
+    EXPECT_EQ(blank.m_nBgColor, 0x00FFFF);
+    ASSERT_EQ(blank.getSize(), 1) << "an empty cell holds a blank";
+    EXPECT_EQ(blank.GetChild(0)->getType(), kHtmlText);
+    CHtmlCell spacer(nullptr), covered(nullptr);
+    spacer.processCellFrame(doc, nullptr, nullptr, 2, 0, true, false, 33, 0);
+    covered.processCellFrame(doc, nullptr, nullptr, 0, 1, false, true, 0, 44);
+    EXPECT_EQ(spacer.m_nWidth, 33);
+    EXPECT_EQ(spacer.m_nHeight, 0);
+    EXPECT_EQ(covered.m_nWidth, 0);
+    EXPECT_EQ(covered.m_nHeight, 44);
+    EXPECT_EQ(written.processCellFrame(doc, nullptr, nullptr, 0, 0, false, false, 0, 0), 0) << "no frame, no line";
+}
+
 }  // namespace
