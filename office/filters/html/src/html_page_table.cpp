@@ -51,6 +51,8 @@ CHtmlAttributes NoTableAttributes()
 
 }  // namespace
 
+// Entries stand in stack order: a push drops those at or above its place, so an entry that
+// is not the stack's node at its place lies above the stack's top and goes from the back.
 CHtmlObject* CHtmlPage::innermostTablePart()
 {
     while (!m_tableParts.empty()) {
@@ -63,8 +65,25 @@ CHtmlObject* CHtmlPage::innermostTablePart()
     return nullptr;
 }
 
+// The innermost open table, taken from the stack: a table its parent refused is gone from
+// both, so none is ever read after it was freed.
+CHtmlTable* CHtmlPage::currentTable()
+{
+    innermostTablePart();
+    for (auto it = m_tableParts.rbegin(); it != m_tableParts.rend(); ++it) {
+        if (it->node->getType() == kHtmlTable) {
+            return static_cast<CHtmlTable*>(it->node);
+        }
+    }
+    return nullptr;
+}
+
 void CHtmlPage::pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes)
 {
+    const int place = m_stack.GetSize();
+    while (!m_tableParts.empty() && m_tableParts.back().index >= place) {
+        m_tableParts.pop_back();
+    }
     Push(node, tagId, attributes);
     if (getStackLastElement() == node) {
         m_tableParts.push_back({node, m_stack.GetUpperBound()});
@@ -94,10 +113,6 @@ bool CHtmlPage::closeTablePartOf(FennikDoc* doc, HtmlObjectType kind)
         return false;
     }
     if (kind == kHtmlTable) {
-        m_pCurrentTable = m_tablesBefore.empty() ? nullptr : m_tablesBefore.back();
-        if (!m_tablesBefore.empty()) {
-            m_tablesBefore.pop_back();
-        }
         m_nOpenTables = std::max(0, m_nOpenTables - 1);
     }
     closeHtmlObject(doc, kind);
@@ -122,8 +137,6 @@ void CHtmlPage::openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& 
     if (getStackLastElement() != made) {
         return;
     }
-    m_tablesBefore.push_back(m_pCurrentTable);
-    m_pCurrentTable = made;
     ++m_nOpenTables;
 }
 
@@ -139,7 +152,7 @@ void CHtmlPage::openImplicitTable(FennikDoc* doc)
 // attributes: a long table's rows are kept, each table within the bound.
 void CHtmlPage::openContinuedTable(FennikDoc* doc)
 {
-    CHtmlTable* full = m_pCurrentTable;
+    CHtmlTable* full = currentTable();
     if (full == nullptr || innermostTablePart() == nullptr) {
         return;
     }
@@ -149,8 +162,8 @@ void CHtmlPage::openContinuedTable(FennikDoc* doc)
         return;
     }
     openImplicitTable(doc);
-    if (m_pCurrentTable != nullptr && m_pCurrentTable != full) {
-        m_pCurrentTable->continueFrom(*full);
+    if (CHtmlTable* next = currentTable(); next != nullptr && next != full) {
+        next->continueFrom(*full);
     }
 }
 
@@ -158,9 +171,9 @@ void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttribut
 {
     closeTablePartOf(doc, kHtmlCell);
     closeTablePartOf(doc, kHtmlCellBlock);
-    if (m_pCurrentTable != nullptr &&
-        (m_pCurrentTable->m_nRowsOpened + 1) * std::max<int64_t>(m_pCurrentTable->m_nWidestRow, 1) >
-            kHtmlGridMaxPositions) {
+    if (const CHtmlTable* table = currentTable();
+        table != nullptr &&
+        (table->m_nRowsOpened + 1) * std::max<int64_t>(table->m_nWidestRow, 1) > kHtmlGridMaxPositions) {
         openContinuedTable(doc);
     }
     CHtmlObject* part = innermostTablePart();
@@ -184,8 +197,8 @@ void CHtmlPage::openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttribut
     pushTablePart(row.release(), m_nCurrentTag, attributes);
     m_nColumnIndex = 0;
     m_nRowPositions = 0;
-    if (m_pCurrentTable != nullptr && getStackLastElement() == made) {
-        ++m_pCurrentTable->m_nRowsOpened;
+    if (CHtmlTable* table = currentTable(); table != nullptr && getStackLastElement() == made) {
+        ++table->m_nRowsOpened;
     }
 }
 
@@ -204,10 +217,11 @@ void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
     const auto value = [&](const char* name) { return TableAttribute(attributes, rowId, name); };
     CHtmlObject* part = innermostTablePart();
     const int colspan = std::clamp(getInteger(value("colspan"), 1), 1, kHtmlMaxColSpan);
-    if (part != nullptr && part->getType() != kHtmlTable && m_pCurrentTable != nullptr) {
-        const int64_t width = std::max<int64_t>(m_pCurrentTable->m_nWidestRow, m_nRowPositions + 1);
+    const CHtmlTable* open = currentTable();
+    if (part != nullptr && part->getType() != kHtmlTable && open != nullptr) {
+        const int64_t width = std::max<int64_t>(open->m_nWidestRow, m_nRowPositions + 1);
         if (m_nRowPositions >= kHtmlGridMaxColumns ||
-            std::max<int64_t>(m_pCurrentTable->m_nRowsOpened, 1) * width > kHtmlGridMaxPositions) {
+            std::max<int64_t>(open->m_nRowsOpened, 1) * width > kHtmlGridMaxPositions) {
             return;
         }
     }
@@ -229,10 +243,11 @@ void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
     }
     closeDownTo(doc, part);
     const char* width = value("width");
-    if (m_pCurrentTable != nullptr && m_nColumnIndex < static_cast<int>(m_pCurrentTable->colWidths().size())) {
+    CHtmlTable* table = currentTable();
+    if (table != nullptr && m_nColumnIndex < static_cast<int>(table->colWidths().size())) {
         const int column = m_nColumnIndex;
         m_nColumnIndex += std::max(1, std::atoi(value("colspan") != nullptr ? value("colspan") : "1"));
-        if (width == nullptr && m_pCurrentTable->colWidths()[static_cast<size_t>(column)] == 0) {
+        if (width == nullptr && table->colWidths()[static_cast<size_t>(column)] == 0) {
             return;
         }
     }
@@ -247,8 +262,8 @@ void CHtmlPage::openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
               value("rowspan"), value("valign"), width, value("height"), nowrap);
     cell->setStyle(doc, attributes.globalValues[4]);
     m_nRowPositions += colspan;
-    if (m_pCurrentTable != nullptr) {
-        m_pCurrentTable->m_nWidestRow = std::max<int64_t>(m_pCurrentTable->m_nWidestRow, m_nRowPositions);
+    if (table != nullptr) {
+        table->m_nWidestRow = std::max<int64_t>(table->m_nWidestRow, m_nRowPositions);
     }
     pushTablePart(cell.release(), m_nCurrentTag, attributes);
 }

@@ -272,15 +272,18 @@ protected:
         }
         return order;
     }
-    // The tables anchored in the body, in frame order.
+    // The tables anchored in the body, in frame order; of a table cut across pages, its
+    // first piece.
     std::vector<CBTable*> Tables() const
     {
         std::vector<CBTable*> out;
+        std::set<int32_t> ids;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
             const CFrame* holder = f->m_pAnchorLine != nullptr ? f->m_pAnchorLine->getFrame() : nullptr;
-            if (f->m_nType == CFrame::kTable && f->m_pContent != nullptr &&
-                (holder == nullptr || holder->m_nType != CFrame::kCell)) {
-                out.push_back(static_cast<CBTable*>(f->m_pContent));
+            auto* table = f->m_nType == CFrame::kTable ? static_cast<CBTable*>(f->m_pContent) : nullptr;
+            if (table != nullptr && (holder == nullptr || holder->m_nType != CFrame::kCell) &&
+                ids.insert(table->m_nTableID).second) {
+                out.push_back(table);
             }
         }
         return out;
@@ -549,6 +552,10 @@ TEST_F(HtmlTables, HostileTablesAreClampedAndEnd)
          "<table><tr><td colspan=10000 rowspan=10000>a</td></tr><tr><td colspan=10000>b</td></tr></table>",
          static_cast<size_t>(kHtmlGridMaxPositions)},
         {"tables nested 10,000 deep", nested, 1},
+        {"sizes past every range",
+         "<table width=\"2147483648%\" height=\"99999999999\"><tr height=\"-2147483648%\"><td width=\"9999999999\" "
+         "height=\"2147483648%\">a</td><td width=\"-2147483648%\">b</td></tr></table>",
+         2},
     };
     for (const Case& c : cases) {
         Renew();

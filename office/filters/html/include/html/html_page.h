@@ -118,7 +118,6 @@ public:
     bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
     bool closeTablePart(FennikDoc* doc, int32_t tagId);
     int32_t m_nOpenTables = 0;
-    CHtmlTable* m_pCurrentTable = nullptr;
     // The table and cell whose content is being converted (null outside tables).
     CHtmlTable* m_pOuterTable = nullptr;
     CHtmlObject* m_pOuterCell = nullptr;
@@ -136,6 +135,7 @@ private:
     void openCol(int32_t rowId, const CHtmlAttributes& attributes);
     // The innermost open table, row or cell (null when none) and what is open above it.
     CHtmlObject* innermostTablePart();
+    CHtmlTable* currentTable();
     void pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes);
     void closeDownTo(FennikDoc* doc, const CHtmlObject* part);
     bool closeTablePartOf(FennikDoc* doc, HtmlObjectType kind);
@@ -144,7 +144,6 @@ private:
         int index;
     };
     std::vector<OpenTablePart> m_tableParts;
-    std::vector<CHtmlTable*> m_tablesBefore;
 
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
