@@ -125,23 +125,51 @@ void CHtmlTableSizeMatrix::prepareMatrix()
             item->lineMax = std::max(item->lineMax, std::min(td.m_nMaxWidth, static_cast<int32_t>(kWidest)));
         });
     }
-    for (int length = 1; length <= m_nColumns; ++length) {
-        for (int s = 0; s + length <= m_nColumns; ++s) {
-            const int e = s + length - 1;
-            CHtmlSizeItem* item = getItem(s, e);
-            int64_t best = item->contentMax;
-            for (int k = s; k < e; ++k) {
-                best = std::max<int64_t>(
-                    best, static_cast<int64_t>(getItem(s, k)->contentMax) + getItem(k + 1, e)->contentMax);
-            }
-            item->contentMax = static_cast<int32_t>(std::min(best, kWidest * 64));
-            if (item->contentMax == 0) {
-                item->contentMax = 60;
+    spreadContentMax();
+    for (int i = 0; i < m_nColumns; ++i) {
+        setCurrentPos(i, getContentMax(0, i));
+    }
+}
+
+// Every item's content width the largest of its own and, at every split, the sum of its two
+// parts' (an empty column counting 60 twips). That is the best tiling of its columns by
+// single columns and the runs cells cover exactly, which a pass per first column finds from
+// the runs ending at each column: the square of the columns and the cells, not the cube.
+void CHtmlTableSizeMatrix::spreadContentMax()
+{
+    const int n = m_nColumns;
+    std::vector<std::vector<std::pair<int, int64_t>>> runsEndingAt(static_cast<size_t>(n));
+    for (int first = 0; first < n; ++first) {
+        CHtmlSizeItem* single = getItem(first, first);
+        if (single->contentMax == 0) {
+            single->contentMax = 60;
+        }
+        for (int last = first + 1; last < n; ++last) {
+            const CHtmlSizeItem* run = getItem(first, last);
+            if (run->contentMax > 0) {
+                runsEndingAt[static_cast<size_t>(last)].emplace_back(first, run->contentMax);
             }
         }
     }
-    for (int i = 0; i < m_nColumns; ++i) {
-        setCurrentPos(i, getContentMax(0, i));
+    std::vector<int64_t> best(static_cast<size_t>(n) + 1);
+    for (int first = 0; first < n; ++first) {
+        // best[k + 1 - first]: the best tiling of columns first..k.
+        best[0] = 0;
+        for (int last = first; last < n; ++last) {
+            const size_t at = static_cast<size_t>(last - first);
+            int64_t most = best[at] + getItem(last, last)->contentMax;
+            for (const auto& [start, width] : runsEndingAt[static_cast<size_t>(last)]) {
+                if (start >= first) {
+                    most = std::max(most, best[static_cast<size_t>(start - first)] + width);
+                }
+            }
+            best[at + 1] = std::min(most, kWidest * 64);
+        }
+        for (int last = first + 1; last < n; ++last) {
+            CHtmlSizeItem* item = getItem(first, last);
+            item->contentMax =
+                static_cast<int32_t>(std::max<int64_t>(item->contentMax, best[static_cast<size_t>(last - first + 1)]));
+        }
     }
 }
 
@@ -169,6 +197,20 @@ void CHtmlTableSizeMatrix::setPriority()
             item->containsTyped = left->containsTyped != 0 || right->containsTyped != 0 ? 1 : 0;
         }
     }
+    // The spanning items processed as a unit, longest first, then leftmost: the order the
+    // partition looks for them in.
+    m_processed.clear();
+    for (int s = 0; s < m_nColumns; ++s) {
+        for (int e = s + 1; e < m_nColumns; ++e) {
+            if (getItem(s, e)->process != 0) {
+                m_processed.push_back(getItem(s, e));
+            }
+        }
+    }
+    std::sort(m_processed.begin(), m_processed.end(), [](const CHtmlSizeItem* a, const CHtmlSizeItem* b) {
+        const int la = a->last - a->first, lb = b->last - b->first;
+        return la != lb ? la > lb : a->first < b->first;
+    });
 }
 
 // In order, on a work list: a range is replaced by its left part, the item taken and its
@@ -191,15 +233,18 @@ void CHtmlTableSizeMatrix::find_process_array(bool include, int s, int e, Items&
         if (task.s > task.e) {
             continue;
         }
+        // The longest processed item inside the range, leftmost among equals; a single column
+        // is always processed.
+        const int longest = task.e - task.s + (task.include ? 1 : 0);
         CHtmlSizeItem* taken = nullptr;
-        for (int length = task.e - task.s + (task.include ? 1 : 0); length >= 1 && taken == nullptr; --length) {
-            for (int first = task.s; first + length - 1 <= task.e; ++first) {
-                CHtmlSizeItem* item = getItem(first, first + length - 1);
-                if (item->process != 0) {
-                    taken = item;
-                    break;
-                }
+        for (CHtmlSizeItem* item : m_processed) {
+            if (item->last - item->first + 1 <= longest && item->first >= task.s && item->last <= task.e) {
+                taken = item;
+                break;
             }
+        }
+        if (taken == nullptr && longest >= 1) {
+            taken = getItem(task.s, task.s);
         }
         if (taken == nullptr) {
             continue;

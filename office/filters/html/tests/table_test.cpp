@@ -228,6 +228,49 @@ TEST(HtmlTableWidths, ASpanningPercentCellSplitsEvenly)
     EXPECT_EQ(edges[0], edges[1] / 2);
 }
 
+TEST(HtmlTableWidths, ContentWidthsAreTheBestSplitOfEverySpan)
+{
+    // Against the plain recurrence: a span's width is the largest of its cells' and, at every
+    // split, the sum of its parts' (an empty column 60).
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + static_cast<int>(random() % 9);
+        std::vector<std::vector<CellSpec>> rows(1 + random() % 4);
+        for (auto& row : rows) {
+            for (int c = 0; c < n;) {
+                const int span = std::min(n - c, 1 + static_cast<int>(random() % 3));
+                const int width = static_cast<int>(random() % 4) * 100;
+                row.push_back({span, 1, kHtmlUnset, width, width + 50});
+                c += span;
+            }
+        }
+        CHtmlTableExt grid;
+        Build(grid, rows);
+        const int columns = grid.m_org.GetColSize();
+        std::vector<std::vector<int64_t>> want(columns, std::vector<int64_t>(columns, 0));
+        grid.forEachTd([&](const CHtmlTdExt& td) {
+            int64_t& own = want[td.m_nFirstCol][td.m_nLastCol];
+            own = std::max<int64_t>(own, td.m_nMinWidth);
+        });
+        for (int length = 1; length <= columns; ++length) {
+            for (int first = 0; first + length <= columns; ++first) {
+                const int last = first + length - 1;
+                for (int k = first; k < last; ++k) {
+                    want[first][last] = std::max(want[first][last], want[first][k] + want[k + 1][last]);
+                }
+                want[first][last] = want[first][last] == 0 ? 60 : want[first][last];
+            }
+        }
+        CHtmlTableSizeMatrix matrix(&grid, columns);
+        for (int first = 0; first < columns; ++first) {
+            for (int last = first; last < columns; ++last) {
+                EXPECT_EQ(matrix.getContentMax(first, last), want[first][last])
+                    << round << ": " << first << ".." << last;
+            }
+        }
+    }
+}
+
 TEST(HtmlTableWidths, TheWidestGridSizesInBoundedWork)
 {
     CHtmlTableExt grid;

@@ -51,6 +51,7 @@ public:
     static std::vector<int32_t> getPercentShares(int base, const Items& items);
 
     void prepareMatrix();
+    void spreadContentMax();
     void setPriority();
     // A left-to-right tiling of columns s..e by processed items.
     void find_process_array(bool include, int s, int e, Items& list);
@@ -83,6 +84,7 @@ private:
     int m_nColumns;
     std::vector<CHtmlSizeItem> m_items;
     std::vector<int32_t> m_pos;
+    std::vector<CHtmlSizeItem*> m_processed;
     int32_t m_nTableWidth = 0;
     uint8_t m_nTableWidthKind = 1;
     int64_t m_nItems = 0;
