@@ -19,8 +19,8 @@ class FennikDoc;
 constexpr int kHtmlMaxColSpan = 1000;
 constexpr int kHtmlMaxRowSpan = 65534;
 // A grid wider than this or of more positions than this is cut: the document makes a cell
-// with a text frame for every position, and the column widths cost the cube of the columns
-// (a thousand columns took seconds).
+// with a text frame for every position, and the column widths cost the square of the
+// columns.
 constexpr int kHtmlGridMaxColumns = 256;
 // The engine's heap holds some 25,000 cells; a page's longer table goes on in tables of its
 // own (see the page's rows).
