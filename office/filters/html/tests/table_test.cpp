@@ -543,6 +543,22 @@ TEST_F(HtmlTables, BorderWithoutValueDrawsBlackLinesOf15Twips)
     }
 }
 
+TEST_F(HtmlTables, FillerCellsOfAShortRowGetNoBorders)
+{
+    ASSERT_EQ(Open("<html><body><table border><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table></body></html>"),
+              1);
+    const std::vector<CBTable*> tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    const CCellList* second = tables[0]->getFirstCellList()->getNext();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->getTotalCellNum(), 2);
+    const CBCell* filler = second->getFirstCell()->m_pNext;
+    EXPECT_EQ(CellText(*filler), "");
+    EXPECT_EQ(filler->m_pen.lines[CCellPen::kRight].width, 0);
+    EXPECT_EQ(filler->m_pen.lines[CCellPen::kBottom].width, 0);
+    EXPECT_EQ(second->getFirstCell()->m_pen.lines[CCellPen::kBottom].width, 15);
+}
+
 TEST_F(HtmlTables, PaddingIsTheCellsOwnOrTheTablesBesideHalfTheLine)
 {
     ASSERT_EQ(Open("<html><body><table border=2 cellspacing=1 cellpadding=3><tr><td style=\"padding:10px 0 4px\">"
