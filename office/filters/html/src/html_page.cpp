@@ -117,6 +117,9 @@ void CHtmlPage::closeHtmlObject(FennikDoc* doc, HtmlObjectType kind)
         default:
             if (parent->addContents(node) != 0) {
                 static_cast<void>(owned.release());
+            } else if (CHtmlObject* foster = fosterParentOf(parent, *node);
+                       foster != nullptr && foster->addContents(node) != 0) {
+                static_cast<void>(owned.release());
             }
     }
 }

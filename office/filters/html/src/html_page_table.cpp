@@ -283,6 +283,35 @@ void CHtmlPage::openCol(int32_t rowId, const CHtmlAttributes& attributes)
     }
 }
 
+CHtmlObject* CHtmlPage::fosterParentOf(const CHtmlObject* parent, const CHtmlObject& refused) const
+{
+    if (parent == nullptr || (parent->getType() != kHtmlTable && parent->getType() != kHtmlCellBlock) ||
+        refused.getType() == kHtmlCell || refused.getType() == kHtmlCellBlock) {
+        return nullptr;
+    }
+    if (refused.getType() == kHtmlText) {
+        const CHtmlTextPool& text = static_cast<const CHtmlText&>(refused).m_text;
+        bool blank = true;
+        for (int i = 0; i < text.GetLengthW() && blank; ++i) {
+            const uint16_t c = text.GetWChar(i);
+            blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 11 || c == 160;
+        }
+        if (blank) {
+            return nullptr;
+        }
+    }
+    for (int i = m_stack.GetUpperBound(); i >= 0; --i) {
+        auto* node = static_cast<CHtmlObject*>(m_stack.GetAt(i));
+        if (node->getType() == kHtmlTable) {
+            return i > 0 ? static_cast<CHtmlObject*>(m_stack.GetAt(i - 1)) : const_cast<CHtmlPage*>(this);
+        }
+        if (node->getType() != kHtmlCellBlock) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 bool CHtmlPage::openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
 {
     const TableTagIds& t = TableTagsOfPage();

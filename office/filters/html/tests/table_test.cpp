@@ -492,6 +492,21 @@ TEST_F(HtmlTables, TextAroundATableKeepsItsPlace)
                                                          "[table] " + html_judge::Hex("two") + ":1:1"}));
 }
 
+TEST_F(HtmlTables, TextOutsideTheCellsGoesBeforeTheTable)
+{
+    // As LibreOffice Writer reads it: "stray text" and "in row" ahead of the table.
+    ASSERT_EQ(Open("<html><body><p>one</p><table border=1>stray text<tr>in row<td>cell</td></tr></table><p>two</p>"
+                   "</body></html>"),
+              1);
+    const std::vector<std::string> order = TextAndTables();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], "one");
+    EXPECT_NE(order[1].find("stray text"), std::string::npos);
+    EXPECT_NE(order[1].find("in row"), std::string::npos);
+    EXPECT_EQ(order[2], "[table] " + html_judge::Hex("cell") + ":1:1");
+    EXPECT_EQ(order[3], "two");
+}
+
 TEST_F(HtmlTables, APageOfTablesReadsTheSameWholeAndByScreenfuls)
 {
     std::string page = "<html><body>";

@@ -117,6 +117,10 @@ public:
     // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
     bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
     bool closeTablePart(FennikDoc* doc, int32_t tagId);
+    // Where what an open table or row refuses goes (text, inline tags, a table in a row): the
+    // node the table will join, so that it comes before the table, as readers of pages put
+    // it. Null when `parent` is no table or row, or for a blank text.
+    CHtmlObject* fosterParentOf(const CHtmlObject* parent, const CHtmlObject& refused) const;
     int32_t m_nOpenTables = 0;
     // The table and cell whose content is being converted (null outside tables).
     CHtmlTable* m_pOuterTable = nullptr;
