@@ -18,6 +18,7 @@ class CLine;
 class CMimeDec;
 class CLineList;
 class CFrameList;
+class CHtmlTable;
 
 class CHtmlPage : public CHtmlObject {
 public:
@@ -136,8 +137,41 @@ public:
     // frame's own frames are left out, so no document nests the writer's stack deeper.
     int32_t m_nFrameDepth = 0;
     static constexpr int32_t kMaxFrameDepth = 64;
+    // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
+    bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    bool closeTablePart(FennikDoc* doc, int32_t tagId);
+    // Where what an open table or row refuses goes (text, inline tags, a table in a row): the
+    // node the table will join, so that it comes before the table, as readers of pages put
+    // it. Null when `parent` is no table or row, or for a blank text.
+    CHtmlObject* fosterParentOf(const CHtmlObject* parent, const CHtmlObject& refused) const;
+    int32_t m_nOpenTables = 0;
+    // The table and cell whose content is being converted (null outside tables).
+    CHtmlTable* m_pOuterTable = nullptr;
+    CHtmlObject* m_pOuterCell = nullptr;
+    int32_t m_nColumnIndex = 0;
+    // Columns the open row's cells claimed so far.
+    int32_t m_nRowPositions = 0;
 
 private:
+    void openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitTable(FennikDoc* doc);
+    void openContinuedTable(FennikDoc* doc);
+    void openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitRow(FennikDoc* doc);
+    void openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openCol(int32_t rowId, const CHtmlAttributes& attributes);
+    // The innermost open table, row or cell (null when none) and what is open above it.
+    CHtmlObject* innermostTablePart();
+    CHtmlTable* currentTable();
+    void pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes);
+    void closeDownTo(FennikDoc* doc, const CHtmlObject* part);
+    bool closeTablePartOf(FennikDoc* doc, HtmlObjectType kind);
+    struct OpenTablePart {
+        CHtmlObject* node;
+        int index;
+    };
+    std::vector<OpenTablePart> m_tableParts;
+
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
     void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);
