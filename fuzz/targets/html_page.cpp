@@ -96,6 +96,8 @@ void WriteBack(FennikDoc& doc)
     }
     CHtmlWriter writer;
     TqFree(writer.GetHtmlText(&doc, nullptr, nullptr));
+}
+
 // Every table's grid built, sized and its columns distributed as the conversion does it,
 // without a document; a column edge before the one on its left would be a broken matrix.
 void SizeEveryTable(CHtmlPage* page)

@@ -460,23 +460,6 @@ void CHtmlParagraph::processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* f
     }
 }
 
-void CHtmlParagraph::processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
-{
-    // Until tables are written as tables, each cell's text follows in reading order, so that
-    // no text of the document is lost.
-    auto* table = frame->m_pContent != nullptr ? static_cast<CBTable*>(frame->m_pContent) : nullptr;
-    if (table == nullptr) {
-        return;
-    }
-    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            if (cell->m_pFrame != nullptr && cell->m_pFrame->getFirstLine() != nullptr) {
-                page->processParagraph_in_Frame(doc, cell->m_pFrame->getFirstLine());
-            }
-        }
-    }
-}
-
 void CHtmlParagraph::processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameList* frames)
 {
     for (CFrame* frame = frames != nullptr ? frames->getFirst() : nullptr; frame != nullptr;

@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "html/html_output_stream.h"
+#include "html/html_page.h"
 #include "html/html_table.h"
 #include "html_table_sides.h"
 #include "wordproc/frame.h"
+#include "wordproc/html_tags.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
@@ -27,7 +30,7 @@ void Attribute(std::string& out, const char* name, const std::string& value)
 std::string Length(int32_t value) { return value < 0 ? std::to_string(-value) + "%" : std::to_string(value); }
 
 // Twips in points as the reader writes them: ".75", "2.6", "12"; digits cut, not rounded.
-std::string Points(int32_t twips)
+std::string CutPoints(int32_t twips)
 {
     const int64_t hundredths = std::max<int64_t>(0, twips) * 5;
     char text[32];
@@ -43,6 +46,9 @@ std::string Points(int32_t twips)
 }
 
 int32_t RoundedPixels(int32_t twips) { return twips >= 1 && twips <= 14 ? 1 : (twips + 7) / 15; }
+
+int TagOf(const char* name) { return CHtmlTagTable::Search_Tag(name); }
+
 
 }  // namespace
 
@@ -162,7 +168,7 @@ std::vector<CHtmlCell*> CHtmlCellBlock::cellsToSave(std::string& spacer)
     return cells;
 }
 
-int CHtmlCell::processCellFrame(FennikDoc*, CHtmlPage*, CBCell* cell, int col, int row, bool spacer, bool covered,
+int CHtmlCell::processCellFrame(FennikDoc* doc, CHtmlPage* page, CBCell* cell, int col, int row, bool spacer, bool covered,
                                 int spacerWidth, int coveredHeight)
 {
     m_nCellIndex = col;
@@ -203,16 +209,55 @@ int CHtmlCell::processCellFrame(FennikDoc*, CHtmlPage*, CBCell* cell, int col, i
         m_nPadding[side] = margins[side] - line.width / 2;
     }
     // An empty cell keeps its place in the page with a blank; a cell with text is written
-    // paragraph by paragraph by the page's writer.
-    const CLine* first = frame->getFirstLine();
-    if (first->getNextInFrame() == nullptr && first->getCharNum() <= 1 && m_nWidth > 0) {
-        auto blank = std::make_unique<CHtmlText>();
-        blank->m_text.addString("&nbsp;");
-        if (addContents(blank.get()) != 0) {
-            static_cast<void>(blank.release());
+    // paragraph by paragraph by the page's writer, into this cell, which the writer has open.
+    CLine* first = frame->getFirstLine();
+    if (first->getNextInFrame() != nullptr || first->getCharNum() > 1) {
+        if (page != nullptr) {
+            page->processParagraph_in_Frame(doc, first);
         }
+    } else if (m_nWidth > 0) {
+        addBlank();
     }
     return 1;
+}
+
+void CHtmlCell::addBlank()
+{
+    auto blank = std::make_unique<CHtmlText>();
+    blank->m_text.addString("&nbsp;");
+    if (addContents(blank.get()) != 0) {
+        static_cast<void>(blank.release());
+    }
+}
+
+void CHtmlTable::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable*)
+{
+    static const int tag = TagOf("table");
+    writeStartTag(stream, tag, getAttrString(doc, page));
+    saveChildren(stream, doc, page, this);
+    writeEndTag(stream, tag);
+}
+
+void CHtmlCellBlock::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable*)
+{
+    static const int tag = TagOf("tr");
+    writeStartTag(stream, tag, getAttrString(doc, page));
+    std::string spacer;
+    for (CHtmlCell* cell : cellsToSave(spacer)) {
+        cell->saveHtml(stream, doc, page, nullptr);
+    }
+    if (!spacer.empty()) {
+        stream->writeHtml(spacer.c_str());
+    }
+    writeEndTag(stream, tag);
+}
+
+void CHtmlCell::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable*)
+{
+    static const int tag = TagOf("td");
+    writeStartTag(stream, tag, getAttrString(doc, page));
+    saveChildren(stream, doc, page, nullptr);
+    writeEndTag(stream, tag);
 }
 
 CHString CHtmlCell::getAttrString(FennikDoc*, CHtmlPage*)
@@ -247,7 +292,7 @@ CHString CHtmlCell::getAttrString(FennikDoc*, CHtmlPage*)
             return text + "none;";
         }
         return text + static_cast<const char*>(getNewLineTypeString(m_nLineStyle[s])) + " " +
-               CHtmlTable::getColorString(m_nLineColor[s]) + " " + Points(m_nLineWidth[s]) + "pt;";
+               CHtmlTable::getColorString(m_nLineColor[s]) + " " + CutPoints(m_nLineWidth[s]) + "pt;";
     };
     const bool firstRow = m_nRowIndex == 0;
     const bool firstCol = m_nCellIndex == 0;
@@ -255,7 +300,7 @@ CHString CHtmlCell::getAttrString(FennikDoc*, CHtmlPage*)
     style += firstCol ? side("left", kCellLeft) : "border-left:none;";
     style += side("bottom", kCellBottom) + side("right", kCellRight);
     if (std::any_of(std::begin(m_nPadding), std::end(m_nPadding), [](int32_t p) { return p != 0; })) {
-        const auto padding = [&](int s) { return m_nPadding[s] > 0 ? Points(m_nPadding[s]) + "pt" : std::string("0"); };
+        const auto padding = [&](int s) { return m_nPadding[s] > 0 ? CutPoints(m_nPadding[s]) + "pt" : std::string("0"); };
         style += "padding:" + padding(kCellTop) + " " + padding(kCellRight) + " " + padding(kCellBottom) + " " +
                  padding(kCellLeft);
     }

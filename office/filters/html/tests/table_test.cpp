@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <ostream>
 #include <random>
 #include <set>
@@ -12,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "archive_judge.h"
+#include "docx/docx_reader.h"
 #include "html/html_reader.h"
 #include "html/html_table.h"
 #include "html/html_table_grid.h"
 #include "html/html_table_size_matrix.h"
+#include "html/html_writer.h"
 #include "judge.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
@@ -480,6 +484,59 @@ TEST_F(HtmlTables, CellTextsAndSpansAsLibreOfficeReadsThem)
         Renew();
         ASSERT_EQ(Open(pages[i]), 1);
         EXPECT_EQ(JudgedTables(), office[i]) << pages[i];
+    }
+}
+
+// Tables of pages (spans, an unclosed paragraph, a seeded page with a nested table) and of a
+// DOCX document, saved as a web archive: our reader reads the archive back to the same cell
+// texts and spans, and LibreOffice Writer reads the same tables from the archive's root.
+TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
+{
+    RegisterHtmlWriter();
+    RegisterDocxReader();
+    const std::string made = folder.path() + "/made.docx";
+    wordproc_testing::RunPython("import docx\nd = docx.Document()\nt = d.add_table(rows=3, cols=3)\n"
+                                "t.style = 'Table Grid'\n"
+                                "for r in range(3):\n    for c in range(3):\n"
+                                "        t.cell(r, c).text = 'd%d%d' % (r, c)\n"
+                                "t.cell(0, 0).merge(t.cell(0, 1))\nt.cell(1, 2).merge(t.cell(2, 2))\n"
+                                "d.save('" +
+                                made + "')\n");
+    const std::vector<std::string> pages = {
+        "<html><body><table border><tr><td rowspan=2>A</td><td>B</td></tr><tr><td>C</td></tr></table></body></html>",
+        "<html><body><table><tr><td>a<p>open paragraph<td>b</tr><tr><td>c</table></body></html>",
+        SeededPage(1),
+        "",
+    };
+    std::vector<std::string> expected, roots;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Renew();
+        if (pages[i].empty()) {
+            ASSERT_EQ(OpenThroughDispatch(made), 1);
+            ConvertEveryPage();
+        } else {
+            ASSERT_EQ(Open(pages[i]), 1);
+        }
+        expected.push_back(JudgedTables());
+        ASSERT_FALSE(expected.back().empty()) << i;
+        const std::string target = folder.path() + "/saved" + std::to_string(i) + ".mht";
+        ASSERT_EQ(doc->doExportHtml(BString(target.c_str())), 1) << i;
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(target), 1);
+        ConvertEveryPage();
+        EXPECT_EQ(JudgedTables(), expected.back()) << "read back, case " << i;
+        const std::string root = folder.path() + "/root" + std::to_string(i);
+        archive_judge::Run("mht_written_judge.py", "root " + target + " " + root);
+        const std::string named = root + "/saved" + std::to_string(i) + ".html";
+        std::rename((root + "/root.html").c_str(), named.c_str());
+        roots.push_back(named);
+    }
+    FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+    FennikDoc::registerWriter(FennikDoc::kSaveHtml, nullptr);
+    const std::vector<std::string> office = OfficeTables(folder.path(), roots);
+    ASSERT_EQ(office.size(), roots.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_EQ(office[i], expected[i]) << "LibreOffice, case " << i;
     }
 }
 

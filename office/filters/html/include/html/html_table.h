@@ -48,6 +48,8 @@ public:
     // share one; the attributes of the table tag, each " name=\"value\"".
     void chkTotalSameLine(CBTable* table);
     CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
+    // The table tag, its rows (each given this table) and the end tag.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     // One of HTML's sixteen basic colour names, else "#" and six hexadecimal digits.
     static std::string getColorString(int32_t color);
     CHtmlTableExt& grid() { return m_grid; }
@@ -110,6 +112,8 @@ public:
     // and after them the text of the spacer cell a row holding a spanning cell ends with
     // (empty when none).
     std::vector<CHtmlCell*> cellsToSave(std::string& spacer);
+    // The row tag, the cells cellsToSave keeps, its spacer text and the end tag.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     void groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page);
     CHtmlCell* cell(int i) const;
 
@@ -140,10 +144,15 @@ public:
     // The cell's children converted into its text frame.
     void groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page);
     // Save side: the document cell at grid column and row read back (a spacer only reserves
-    // a width, a covered position only a height); 0 when its frame has no line.
+    // a width, a covered position only a height); 0 when its frame has no line. The cell's
+    // text goes in as the page's paragraphs: the cell must be the page's open element.
     int processCellFrame(FennikDoc* doc, CHtmlPage* page, CBCell* cell, int col, int row, bool spacer, bool covered,
                          int spacerWidth, int coveredHeight);
+    // The text of one no-break space, which keeps an empty cell's place.
+    void addBlank();
     CHString getAttrString(FennikDoc* doc, CHtmlPage* page);
+    // The cell tag, its children (no table passed on) and the end tag.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 
     int32_t m_nCellIndex = 0, m_nRowIndex = 0;
     int32_t m_nFirstCol = 0, m_nFirstRow = 0;
