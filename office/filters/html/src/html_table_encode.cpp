@@ -71,8 +71,8 @@ void CHtmlParagraph::processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
     node->chkTotalSameLine(table);
     node->m_nColumns = MostCellsInARow(*table);
     node->m_nRows = table->getRowNum();
-    node->m_nWidth = frame->m_nSpecWidth >= -100 && frame->m_nSpecWidth <= -1 ? frame->m_nSpecWidth
-                                                                                : docToPixel(frame->width());
+    node->m_nWidth =
+        frame->m_nSpecWidth >= -100 && frame->m_nSpecWidth <= -1 ? frame->m_nSpecWidth : docToPixel(frame->width());
     const int32_t border = first->m_pen.lines[CCellPen::kLeft].width;
     node->m_nBorder = border == 0 ? 0 : std::max(1, docToPixel(border));
     CHtmlTable* written = node.get();
@@ -104,8 +104,8 @@ void CHtmlParagraph::processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
                 if (!page->addStack(item.release())) {
                     continue;
                 }
-                if (open->processCellFrame(doc, page, cell, EdgesUpTo(columns, cell->left()), rowIndex, false, false,
-                                           0, 0) == 0) {
+                if (open->processCellFrame(doc, page, cell, EdgesUpTo(columns, cell->left()), rowIndex, false, false, 0,
+                                           0) == 0) {
                     open->addBlank();
                 }
                 page->closeHtmlObject(doc, kHtmlCell);

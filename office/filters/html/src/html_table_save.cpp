@@ -49,7 +49,6 @@ int32_t RoundedPixels(int32_t twips) { return twips >= 1 && twips <= 14 ? 1 : (t
 
 int TagOf(const char* name) { return CHtmlTagTable::Search_Tag(name); }
 
-
 }  // namespace
 
 std::string CHtmlTable::getColorString(int32_t color)
@@ -168,8 +167,8 @@ std::vector<CHtmlCell*> CHtmlCellBlock::cellsToSave(std::string& spacer)
     return cells;
 }
 
-int CHtmlCell::processCellFrame(FennikDoc* doc, CHtmlPage* page, CBCell* cell, int col, int row, bool spacer, bool covered,
-                                int spacerWidth, int coveredHeight)
+int CHtmlCell::processCellFrame(FennikDoc* doc, CHtmlPage* page, CBCell* cell, int col, int row, bool spacer,
+                                bool covered, int spacerWidth, int coveredHeight)
 {
     m_nCellIndex = col;
     m_nRowIndex = row;
@@ -300,7 +299,9 @@ CHString CHtmlCell::getAttrString(FennikDoc*, CHtmlPage*)
     style += firstCol ? side("left", kCellLeft) : "border-left:none;";
     style += side("bottom", kCellBottom) + side("right", kCellRight);
     if (std::any_of(std::begin(m_nPadding), std::end(m_nPadding), [](int32_t p) { return p != 0; })) {
-        const auto padding = [&](int s) { return m_nPadding[s] > 0 ? CutPoints(m_nPadding[s]) + "pt" : std::string("0"); };
+        const auto padding = [&](int s) {
+            return m_nPadding[s] > 0 ? CutPoints(m_nPadding[s]) + "pt" : std::string("0");
+        };
         style += "padding:" + padding(kCellTop) + " " + padding(kCellRight) + " " + padding(kCellBottom) + " " +
                  padding(kCellLeft);
     }
