@@ -30,6 +30,8 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -387,6 +389,32 @@ protected:
         }
         return cells;
     }
+    // A table of 2 x 3 cells made as the editor makes one, in the first line, each cell's
+    // text typed in.
+    void MakeTableInTheEditor()
+    {
+        CLocation at;
+        at.setLocation(doc->getFirstLine(), 0, -1);
+        int lineBreak = 0;
+        const int32_t id = doc->tableEngine.createNewTableID();
+        ASSERT_EQ(doc->tableEngine.createAnchoredTable(doc, id, 2, 3, 2, 1, 6000, 1200, at, lineBreak), 0);
+        const CFrame* frame = doc->tableEngine.findTableFrame(id);
+        ASSERT_NE(frame, nullptr);
+        const uint16_t att = doc->getFirstLine()->getCharSet(0)->attrId;
+        int n = 0;
+        for (CCellList* row = static_cast<CBTable*>(frame->m_pContent)->getFirstCellList(); row != nullptr;
+             row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++n) {
+                const std::string text = "typed" + std::to_string(n);
+                for (size_t k = 0; k < text.size(); ++k) {
+                    ASSERT_NE(CTextProc::insertCharSet(
+                                  doc, cell->m_pFrame->getFirstLine(), static_cast<int>(k),
+                                  CCharSet(static_cast<uint16_t>(text[k]), att, CCharSet::kText, 0), nullptr),
+                              0);
+                }
+            }
+        }
+    }
     std::string JudgedTables() const
     {
         std::string out;
@@ -488,8 +516,8 @@ TEST_F(HtmlTables, CellTextsAndSpansAsLibreOfficeReadsThem)
     }
 }
 
-// Tables of pages (spans, an unclosed paragraph, a seeded page with a nested table) and of a
-// DOCX document, saved as a web archive: our reader reads the archive back to the same cell
+// Tables of pages (spans, an unclosed paragraph, a seeded page with a nested table), of a DOCX
+// document and made in the editor, saved as a web archive: our reader reads the archive back to the same cell
 // texts and spans, and LibreOffice Writer reads the same tables from the archive's root.
 TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
 {
@@ -508,18 +536,25 @@ TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
         "<html><body><table border><tr><td rowspan=2>A</td><td>B</td></tr><tr><td>C</td></tr></table></body></html>",
         "<html><body><table><tr><td>a<p>open paragraph<td>b</tr><tr><td>c</table></body></html>",
         SeededPage(1),
-        "",
+        "docx",
+        "<html><body><p></p><p>after the table</p></body></html>",
     };
     std::vector<std::string> expected, roots;
     for (size_t i = 0; i < pages.size(); ++i) {
         Renew();
-        if (pages[i].empty()) {
+        if (pages[i] == "docx") {
             ASSERT_EQ(OpenThroughDispatch(made), 1);
             ConvertEveryPage();
         } else {
             ASSERT_EQ(Open(pages[i]), 1);
         }
+        if (i + 1 == pages.size()) {
+            MakeTableInTheEditor();
+        }
         expected.push_back(JudgedTables());
+        if (i + 1 == pages.size()) {
+            ASSERT_NE(expected.back().find(html_judge::Hex("typed5") + ":1:1"), std::string::npos) << expected.back();
+        }
         ASSERT_FALSE(expected.back().empty()) << i;
         const std::string target = folder.path() + "/saved" + std::to_string(i) + ".mht";
         ASSERT_EQ(doc->doExportHtml(BString(target.c_str())), 1) << i;
