@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -404,7 +405,12 @@ protected:
         int n = 0;
         for (CCellList* row = static_cast<CBTable*>(frame->m_pContent)->getFirstCellList(); row != nullptr;
              row = row->getNext()) {
+            // The rows' cells do not line up: 1000, 2000, 3000 twips wide above, 2000 each below.
+            int32_t x = frame->m_rcFrame.left;
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++n) {
+                cell->setLeft(x);
+                x += row == static_cast<CBTable*>(frame->m_pContent)->getFirstCellList() ? 1000 * (n + 1) : 2000;
+                cell->setRight(x);
                 const std::string text = "typed" + std::to_string(n);
                 for (size_t k = 0; k < text.size(); ++k) {
                     ASSERT_NE(CTextProc::insertCharSet(
@@ -573,20 +579,15 @@ TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
     FennikDoc::registerWriter(FennikDoc::kSaveHtml, nullptr);
     const std::vector<std::string> office = OfficeTables(folder.path(), roots);
     ASSERT_EQ(office.size(), roots.size());
-    // The spacer cell a row with a spanning cell ends with stands in a conditional block that
-    // LibreOffice reads as a cell: its tables get one empty column more, dropped here (from our
-    // reading too, whose filler cells end short rows the same way).
-    const auto withoutSpacerColumn = [](std::string tables) {
-        for (const std::string end : {" | ", " || "}) {
-            for (size_t at = tables.find(" :1:1" + end); at != std::string::npos; at = tables.find(" :1:1" + end)) {
-                tables.erase(at, 5);
-            }
-        }
-        const std::string last = " :1:1";
-        if (tables.size() >= last.size() && tables.compare(tables.size() - last.size(), last.size(), last) == 0) {
-            tables.erase(tables.size() - last.size());
-        }
-        return tables;
+    // Two things the page holds for readers that lay rows out as the writer's own does show
+    // in LibreOffice's tables as empty cells, dropped here: the spacer cell a row with a
+    // spanning cell ends with (a conditional block LibreOffice reads as a cell; the column it
+    // adds ends our short rows too, as their filler cells) and the sizing row of no height
+    // under a table whose rows' cells do not line up.
+    const auto withoutSpacerColumn = [](const std::string& tables) {
+        static const std::regex spacers(R"( :1:1(?= \| | \|\| |$))");
+        static const std::regex sizing(R"( \| :1:1( :1:1)*(?= \|\| |$))");
+        return std::regex_replace(std::regex_replace(tables, sizing, ""), spacers, "");
     };
     for (size_t i = 0; i < roots.size(); ++i) {
         EXPECT_EQ(withoutSpacerColumn(office[i]), withoutSpacerColumn(expected[i]))
