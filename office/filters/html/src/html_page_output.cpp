@@ -71,6 +71,14 @@ int CHtmlPage::encodeContent(FennikDoc* doc, const char* path, CLineList* lines,
     }
     m_nBackColor = doc->backgroundColor;
     m_nTextColor = 0;
+    if (CFrame* only = frames != nullptr ? frames->getFirst() : nullptr;
+        only != nullptr && frames->getNext(only) == nullptr && only->m_nType == CFrame::kTable) {
+        // A copied table alone goes into the page as the table, without a paragraph round it.
+        CHtmlParagraph encoder;
+        encoder.processTableFrame(this, doc, only);
+        closeHtml(doc);
+        return 1;
+    }
     if (frames != nullptr) {
         auto* paragraph = new CHtmlParagraph;
         if (!addStack(paragraph)) {

@@ -22,6 +22,7 @@
 #include "html/html_table_grid.h"
 #include "html/html_table_size_matrix.h"
 #include "html/html_writer.h"
+#include "rt/mem_pool.h"
 #include "judge.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
@@ -593,6 +594,40 @@ TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
         EXPECT_EQ(withoutSpacerColumn(office[i]), withoutSpacerColumn(expected[i]))
             << "LibreOffice, case " << i << ": " << office[i];
     }
+}
+
+// A copied table alone is the fragment's table, with no paragraph round it; read again, it
+// is the same table.
+TEST_F(HtmlTables, ACopiedTableAloneIsTheFragmentsTable)
+{
+    ASSERT_EQ(Open("<html><body><p>before</p><table border=1><tr><td colspan=2>wide</td></tr>"
+                   "<tr><td>one</td><td>two</td></tr></table></body></html>"),
+              1);
+    const std::string judged = JudgedTables();
+    CFrame* table = doc->frameList.getFirst();
+    while (table != nullptr && table->m_nType != CFrame::kTable) {
+        table = doc->frameList.getNext(table);
+    }
+    ASSERT_NE(table, nullptr);
+    doc->frameList.unLink(table);
+    uint16_t* fragment = nullptr;
+    {
+        CFrameList selection;
+        selection.insertAtTail(table);
+        CHtmlWriter writer;
+        fragment = writer.GetHtmlText(doc, nullptr, &selection);
+        selection.unLink(table);
+    }
+    doc->frameList.insertAtTail(table);
+    ASSERT_NE(fragment, nullptr);
+    const std::string text = wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(fragment)));
+    TqFree(fragment);
+    ASSERT_NE(text.find("<table"), std::string::npos) << text;
+    EXPECT_LT(text.find("<table"), text.find("<p")) << "no paragraph before the table: " << text;
+    EXPECT_EQ(text.find("before"), std::string::npos) << text;
+    Renew();
+    ASSERT_EQ(Open("<html><body>" + text + "</body></html>"), 1);
+    EXPECT_EQ(JudgedTables(), judged);
 }
 
 TEST_F(HtmlTables, TextAroundATableKeepsItsPlace)
