@@ -501,19 +501,22 @@ CHString CHtmlParagraph::getAttrString(FennikDoc*, CHtmlPage*) const
         add("line-height:" +
             (m_nLineHeight < 0 ? getDoubleString(-m_nLineHeight / 100.0, 0) : getIntString(m_nLineHeight, 2, false)));
     }
-    if (m_nSpaceBefore != kDefaultParagraphMargin) {
+    // A paragraph holding copied frames never read a paragraph's settings: what is unset
+    // stays unwritten.
+    const auto given = [](int32_t value) { return value != 0 && value != kHtmlUnset; };
+    if (m_nSpaceBefore >= 0 && m_nSpaceBefore != kDefaultParagraphMargin) {
         add("margin-top:" + getIntString(m_nSpaceBefore, 0, false));
     }
-    if (m_nSpaceAfter != kDefaultParagraphMargin) {
+    if (m_nSpaceAfter >= 0 && m_nSpaceAfter != kDefaultParagraphMargin) {
         add("margin-bottom:" + getIntString(m_nSpaceAfter, 0, false));
     }
-    if (m_nFirstIndent != 0) {
+    if (given(m_nFirstIndent)) {
         add("text-indent:" + getIntString(m_nFirstIndent, 2, false));
     }
-    if (m_nLeftMargin != 0) {
+    if (given(m_nLeftMargin)) {
         add("margin-left:" + getIntString(m_nLeftMargin, 2, false));
     }
-    if (m_nRightMargin != 0) {
+    if (given(m_nRightMargin)) {
         add("margin-right:" + getIntString(m_nRightMargin, 2, false));
     }
     if (m_nBackColor != -1) {

@@ -422,6 +422,42 @@ protected:
             }
         }
     }
+    std::vector<CFrame*> TableFrames() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->m_nType == CFrame::kTable) {
+                out.push_back(f);
+            }
+        }
+        return out;
+    }
+    // The clipboard's fragment of the frames selected (taken out of the document's list for
+    // the selection, and put back), as UTF-8.
+    std::string Copied(const std::vector<CFrame*>& frames)
+    {
+        uint16_t* fragment = nullptr;
+        {
+            CFrameList selection;
+            for (CFrame* frame : frames) {
+                doc->frameList.unLink(frame);
+                selection.insertAtTail(frame);
+            }
+            CHtmlWriter writer;
+            fragment = writer.GetHtmlText(doc, nullptr, &selection);
+            for (CFrame* frame : frames) {
+                selection.unLink(frame);
+                doc->frameList.insertAtTail(frame);
+            }
+        }
+        EXPECT_NE(fragment, nullptr);
+        if (fragment == nullptr) {
+            return "";
+        }
+        const std::string text = wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(fragment)));
+        TqFree(fragment);
+        return text;
+    }
     std::string JudgedTables() const
     {
         std::string out;
@@ -597,36 +633,31 @@ TEST_F(HtmlTables, SavedTablesReadBackAndOpenInLibreOffice)
 }
 
 // A copied table alone is the fragment's table, with no paragraph round it; read again, it
-// is the same table.
-TEST_F(HtmlTables, ACopiedTableAloneIsTheFragmentsTable)
+// is the same table. Two copied tables share one paragraph that writes no settings it never
+// read.
+TEST_F(HtmlTables, CopiedTablesAreTheFragmentsTables)
 {
     ASSERT_EQ(Open("<html><body><p>before</p><table border=1><tr><td colspan=2>wide</td></tr>"
-                   "<tr><td>one</td><td>two</td></tr></table></body></html>"),
+                   "<tr><td>one</td><td>two</td></tr></table><table><tr><td>next</td></tr></table></body></html>"),
               1);
+    const std::vector<CFrame*> tables = TableFrames();
+    ASSERT_EQ(tables.size(), 2u);
     const std::string judged = JudgedTables();
-    CFrame* table = doc->frameList.getFirst();
-    while (table != nullptr && table->m_nType != CFrame::kTable) {
-        table = doc->frameList.getNext(table);
-    }
-    ASSERT_NE(table, nullptr);
-    doc->frameList.unLink(table);
-    uint16_t* fragment = nullptr;
-    {
-        CFrameList selection;
-        selection.insertAtTail(table);
-        CHtmlWriter writer;
-        fragment = writer.GetHtmlText(doc, nullptr, &selection);
-        selection.unLink(table);
-    }
-    doc->frameList.insertAtTail(table);
-    ASSERT_NE(fragment, nullptr);
-    const std::string text = wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(fragment)));
-    TqFree(fragment);
-    ASSERT_NE(text.find("<table"), std::string::npos) << text;
-    EXPECT_LT(text.find("<table"), text.find("<p")) << "no paragraph before the table: " << text;
-    EXPECT_EQ(text.find("before"), std::string::npos) << text;
+    const std::string first = judged.substr(0, judged.find(" || "));
+
+    const std::string alone = Copied({tables[0]});
+    ASSERT_NE(alone.find("<table"), std::string::npos) << alone;
+    EXPECT_LT(alone.find("<table"), alone.find("<p")) << "no paragraph before the table: " << alone;
+    EXPECT_EQ(alone.find("before"), std::string::npos) << alone;
+    const std::string both = Copied(tables);
+
     Renew();
-    ASSERT_EQ(Open("<html><body>" + text + "</body></html>"), 1);
+    ASSERT_EQ(Open("<html><body>" + alone + "</body></html>"), 1);
+    EXPECT_EQ(JudgedTables(), first);
+    EXPECT_EQ(both.find("999999"), std::string::npos) << both;
+    EXPECT_EQ(both.find(":-1"), std::string::npos) << both;
+    Renew();
+    ASSERT_EQ(Open("<html><body>" + both + "</body></html>"), 1);
     EXPECT_EQ(JudgedTables(), judged);
 }
 
