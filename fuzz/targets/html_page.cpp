@@ -2,8 +2,10 @@
 // charset or the UTF-8 check, tokenized into the page's node tree, which is then cleared of
 // hidden nodes and sized; every text node's references decoded, every style attribute and
 // every rule's declarations read into the element's attributes, the property record and the
-// element's fields; then the page converted into a new document, a screenful at a time, as
-// the import converts it. A block left in the engine's pool aborts.
+// element's fields; every table laid onto its grid and its columns sized; then the page
+// converted into a new document, a screenful at a time, as the import converts it, and the
+// document written back as HTML (a save's page, read again, and a copy's fragment). A block
+// left in the engine's pool aborts.
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -11,8 +13,12 @@
 #include "harness.h"
 #include "html/html_loader.h"
 #include "html/html_element_style.h"
+#include "html/html_output_stream.h"
 #include "html/html_page.h"
+#include "html/html_writer.h"
 #include "html/html_style_ext.h"
+#include "html/html_table.h"
+#include "html/html_table_size_matrix.h"
 #include "rt/mem_pool.h"
 #include "support/engine_pictures.h"
 #include "support/word_document.h"
@@ -76,6 +82,48 @@ void ReadEveryStyle(CHtmlPage* page)
     }
 }
 
+// The converted document written again: the page a save makes, read back as a page, and the
+// fragment a copy makes.
+void WriteBack(FennikDoc& doc)
+{
+    CHtmlPage written;
+    written.m_bClipboard = 1;
+    if (written.encodeContent(&doc, "", nullptr, nullptr) != 0) {
+        CHtmlOutputStream stream;
+        written.saveHtml(&stream, &doc, &written, nullptr);
+        CHtmlLoader again;
+        again.processStream(nullptr, stream.text());
+    }
+    CHtmlWriter writer;
+    TqFree(writer.GetHtmlText(&doc, nullptr, nullptr));
+}
+
+// Every table's grid built, sized and its columns distributed as the conversion does it,
+// without a document; a column edge before the one on its left would be a broken matrix.
+void SizeEveryTable(CHtmlPage* page)
+{
+    std::vector<CHtmlObject*> pending{page};
+    while (!pending.empty()) {
+        CHtmlObject* node = pending.back();
+        pending.pop_back();
+        if (node->getType() == kHtmlTable) {
+            CHtmlTableExt& grid = static_cast<CHtmlTable*>(node)->grid();
+            grid.setHtmlTable(static_cast<CHtmlTable*>(node));
+            grid.preAdjustWidth();
+            grid.preAdjustHeight();
+            const int columns = grid.m_org.GetColSize();
+            if (columns > kHtmlGridMaxColumns || int64_t{columns} * grid.getRowCnt() > kHtmlGridMaxPositions) {
+                __builtin_trap();
+            }
+            CHtmlTableSizeMatrix matrix(&grid, columns);
+            matrix.MakeMatrix();
+        }
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
+    }
+}
+
 // Portions until the page is converted; each converts at least one child, and the bound
 // only keeps a broken portion count from spinning.
 void ConvertIntoDocument(const uint16_t* units)
@@ -98,6 +146,7 @@ void ConvertIntoDocument(const uint16_t* units)
             }
             page->clear(page->m_nConverted);
         }
+        WriteBack(doc);
     });
 }
 
@@ -121,6 +170,7 @@ int FuzzHtmlPage(const uint8_t* data, size_t size)
         page->SetEstimatedWidthHeight(11906, 8419);
         DecodeEveryText(page);
         ReadEveryStyle(page);
+        SizeEveryTable(page);
     });
     uint16_t* units = CHtmlLoader::convertMultiToWide(data, static_cast<int>(size));
     if (units != nullptr) {

@@ -14,6 +14,7 @@
 #include "docx/docx_reader.h"
 #include "hwp/hwp_reader.h"
 #include "html/html_reader.h"
+#include "html/html_writer.h"
 #include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
@@ -278,6 +279,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterRtfReader();
     RegisterHwpReader();
     RegisterHtmlReader();
+    RegisterHtmlWriter();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;

@@ -8,6 +8,7 @@
 #include "html/html_loader.h"
 #include "html/html_page.h"
 #include "html/html_references.h"
+#include "html/html_table.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/app_static.h"
@@ -238,6 +239,13 @@ void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int in
         case kHtmlBR: InsertBreak(doc, child); break;
         case kHtmlCenter: static_cast<CHtmlCenter&>(child).decodeContent(&doc, frame, &page); break;
         case kHtmlGlobalTextAttr: static_cast<CHtmlGlobalTextAttr&>(child).decodeContent(&doc, frame, &page); break;
+        case kHtmlTable:
+            // Too deep, or refused by the heap: the table's text goes in where it stands.
+            if (CHtmlTable::m_nTableCreate >= kHtmlDeepestTable ||
+                static_cast<CHtmlTable&>(child).CreateTable(&doc, frame, &page, -99999, true) == 0) {
+                ConvertFlat(doc, frame, child);
+            }
+            break;
         default:
             // Tables, pictures, lists, frames, forms and drawings convert through their own
             // kinds; until then their nodes are passed over.

@@ -1,5 +1,6 @@
 #include "html/html_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -210,7 +211,9 @@ int CHtmlObject::getInteger(const char* value, int fallback)
     }
     const size_t n = std::strlen(value);
     if (value[n - 1] == '%') {
-        return -std::atoi(value);
+        // Saturated as the lengths below: "2147483648%" is no overflow when negated.
+        const long long percent = std::clamp(std::strtoll(value, nullptr, 10), -100000000LL, 100000000LL);
+        return -static_cast<int>(percent);
     }
     if (n > 2 && strcasecmp(value + n - 2, "mm") == 0) {
         return doubleToInt(std::atof(value) * 3.78);
@@ -391,8 +394,12 @@ void CHtmlObject::SetEstimatedWidthHeight(int width, int height)
         int h = step.height;
         const HtmlObjectType type = node->getType();
         if (type == kHtmlTable || type == kHtmlCell || type == kHtmlLayer) {
+            // In 64 bits and kept in range: a page's "99999999%" or "99999999" is no overflow.
             const auto sized = [](int declared, int given) {
-                return declared == kHtmlUnset ? given : declared < 0 ? given * -declared / 100 : declared * 15;
+                const int64_t twips = declared == kHtmlUnset ? given
+                                      : declared < 0         ? int64_t{given} * -int64_t{declared} / 100
+                                                             : int64_t{declared} * 15;
+                return static_cast<int>(std::clamp<int64_t>(twips, -(1 << 30), 1 << 30));
             };
             w = sized(node->m_nDeclaredWidth, step.width);
             const bool underPage = node->m_pParent != nullptr && node->m_pParent->getType() == kHtmlPage;

@@ -117,6 +117,9 @@ void CHtmlPage::closeHtmlObject(FennikDoc* doc, HtmlObjectType kind)
         default:
             if (parent->addContents(node) != 0) {
                 static_cast<void>(owned.release());
+            } else if (CHtmlObject* foster = fosterParentOf(parent, *node);
+                       foster != nullptr && foster->addContents(node) != 0) {
+                static_cast<void>(owned.release());
             }
     }
 }
@@ -364,6 +367,9 @@ void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtm
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
     const TagAttributes tag(attributes, rowId);
+    if (openTablePart(doc, tagId, rowId, attributes)) {
+        return;
+    }
     if (tagId == t.a) {
         openHyperLink(doc, attributes);
     } else if (IsGlobalTextTag(tagId)) {
@@ -399,6 +405,9 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 {
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
+    if (closeTablePart(doc, tagId)) {
+        return;
+    }
     if (tagId == t.a) {
         auto* marker = new CHtmlHyper(false, m_hyperLinks.GetSize() - 1);
         marker->m_nTagId = tagId;

@@ -80,7 +80,7 @@ TEST_F(HtmlElementTreeTest, TagsMakeTheirNodes)
         {"before<kbd>key</kbd>", "PAGE[T:before,T:key]"},
         {"<script>var a = '<p>';</script>x<embed src=e><form action=f>in</form>",
          "PAGE[X:script,T:x,X:embed,M:form,T:in,M/form]"},
-        {"<table><tr><td>cell</td></tr></table>", "PAGE[T:cell]"},
+        {"<table><tr><td>cell</td></tr></table>", "PAGE[table[tr[td[T:cell]]]]"},
         {"<p>open <i>to the end", "PAGE[p[T:open ,i+,T:to the end]]"},
     };
     for (const auto& [page, tree] : cases) {

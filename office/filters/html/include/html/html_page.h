@@ -12,9 +12,13 @@
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
+#include "mime/saved_file.h"
 
 class CLine;
 class CMimeDec;
+class CLineList;
+class CFrameList;
+class CHtmlTable;
 
 class CHtmlPage : public CHtmlObject {
 public:
@@ -113,7 +117,61 @@ public:
     // A style sheet's text read as a style element: its rules join the items here.
     void addStyleText(FennikDoc* doc, const char* text);
 
+    // Writing (html_page_output.cpp): the document's lines (or a frame selection) into the
+    // tree; 1, or 0 when there is nothing to write.
+    int encodeContent(FennikDoc* doc, const char* path, CLineList* lines, CFrameList* frames);
+    // The whole page: html, head and body around the children.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    CHString getAttrString(FennikDoc* doc) const;
+    void processParagraph_in_Frame(FennikDoc* doc, CLine* line);
+    // Whether a hyperlink field of the document leads to its start.
+    static bool hasLinkToTop(const FennikDoc& doc);
+    int32_t m_nParagraphCount = 0;
+    // Pictures go under this base name, into the save's own folder (or the clipboard's), and
+    // the files written are listed for the archive.
+    CHString m_imageRoot;
+    CHString m_imageFolder;
+    CSavedFileList m_savedFiles;
+    uint8_t m_bClipboard = 0;
+    // Frames written inside frames (text boxes, tables, groups) now open; past the bound a
+    // frame's own frames are left out, so no document nests the writer's stack deeper.
+    int32_t m_nFrameDepth = 0;
+    static constexpr int32_t kMaxFrameDepth = 64;
+    // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
+    bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    bool closeTablePart(FennikDoc* doc, int32_t tagId);
+    // Where what an open table or row refuses goes (text, inline tags, a table in a row): the
+    // node the table will join, so that it comes before the table, as readers of pages put
+    // it. Null when `parent` is no table or row, or for a blank text.
+    CHtmlObject* fosterParentOf(const CHtmlObject* parent, const CHtmlObject& refused) const;
+    int32_t m_nOpenTables = 0;
+    // The table and cell whose content is being converted (null outside tables).
+    CHtmlTable* m_pOuterTable = nullptr;
+    CHtmlObject* m_pOuterCell = nullptr;
+    int32_t m_nColumnIndex = 0;
+    // Columns the open row's cells claimed so far.
+    int32_t m_nRowPositions = 0;
+
 private:
+    void openTable(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitTable(FennikDoc* doc);
+    void openContinuedTable(FennikDoc* doc);
+    void openCellBlock(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openImplicitRow(FennikDoc* doc);
+    void openCell(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void openCol(int32_t rowId, const CHtmlAttributes& attributes);
+    // The innermost open table, row or cell (null when none) and what is open above it.
+    CHtmlObject* innermostTablePart();
+    CHtmlTable* currentTable();
+    void pushTablePart(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes);
+    void closeDownTo(FennikDoc* doc, const CHtmlObject* part);
+    bool closeTablePartOf(FennikDoc* doc, HtmlObjectType kind);
+    struct OpenTablePart {
+        CHtmlObject* node;
+        int index;
+    };
+    std::vector<OpenTablePart> m_tableParts;
+
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
     void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);
