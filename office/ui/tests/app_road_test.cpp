@@ -88,7 +88,6 @@ constexpr const char* kTitle = "0, 0, 300, 48";
 constexpr const char* kSearchButton = "340, 0, 425, 48";
 constexpr const char* kRows = "48, 48, 480, 216";
 constexpr const char* kFirstRowPoint = "240 76";
-constexpr const char* kToast = "20, 700, 460, 740";
 // The same screen turned to 800 by 480.
 constexpr const char* kLandscapeSearchButton = "660, 0, 745, 48";
 
@@ -138,11 +137,11 @@ TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
                                   {kRows, Ink::kAsIs, "docs"},
                                   {kRows, Ink::kAsIs, "report"}});
 
-    // Inside "docs" its path is toasted (tesseract reads the toast's small text only in part)
-    // and its row is gone; back up, the row is there again.
-    ExpectLabels(shot + "2.png", {{kToast, Ink::kLight, "Local"}});
+    // Inside "docs" its file is listed, laid out like the first screen's, and the folder's
+    // own row is gone; back up, both rows are there again.
+    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
     EXPECT_EQ(ReadScreen(shot + "2.png", kRows, Ink::kAsIs).find("docs"), std::string::npos) << "inside docs";
-    ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}});
+    ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}});
 
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "1.png"}),
               "(800, 480)\n");
