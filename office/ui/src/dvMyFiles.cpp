@@ -195,6 +195,7 @@ int dvMyFiles::OnListItemSelected(const dvListItem& item)
         }
         FetchEntries();
         SetListItems();
+        list_->RequestLayout(0);
         return 1;
     }
     if (!IsZip(*entry)) {

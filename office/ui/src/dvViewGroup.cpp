@@ -384,10 +384,12 @@ void dvViewGroup::Touch(TouchStep step, int x, int y)
     }
 }
 
+// The platform hands the pen's points over on the canvas already (the window's own point
+// plus its viewport), where the layout's widgets stand: taking them there once more would
+// miss every widget of a window that is not at the screen's corner.
 tqResult dvViewGroup::PenStep(tqResult answer, TouchStep step, int x, int y)
 {
-    const tq_tagPOINT at = CanvasPoint(x, y);
-    Touch(step, at.x, at.y);
+    Touch(step, x, y);
     return answer;
 }
 
@@ -411,7 +413,7 @@ tqResult dvViewGroup::OnLButtonClick(int x, int y)
     return PenStep(mfwin::kHandled, &dvTouchEventProcessor::OnSingleTouch, x, y);
 }
 
-// The long press comes on the canvas already.
+// The window took the long press's screen point to the canvas.
 tqResult dvViewGroup::OnLButtonLongDown(int x, int y)
 {
     const tqResult answer = mfWindow::OnLButtonLongDown(x, y);

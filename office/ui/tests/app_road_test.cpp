@@ -1,7 +1,8 @@
 // The road: kwd-apphost runs the Vantor module with the viewer's component as its start-up
 // application on a fresh device holding the UI's pack and font and a few files. The file
-// manager's title and rows are read back from each screen saved by Debian's tesseract, a turn
-// of the phone lays the screen out in landscape, and the app ends with status 0.
+// manager's title and rows are read back from each screen saved by Debian's tesseract, a
+// finger's taps go into a folder and back, a turn of the phone lays the screen out in landscape,
+// and the app ends with status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +87,7 @@ std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
 constexpr const char* kTitle = "0, 0, 300, 48";
 constexpr const char* kSearchButton = "340, 0, 425, 48";
 constexpr const char* kRows = "48, 48, 480, 216";
+constexpr const char* kFirstRowPoint = "240 76";
 // The same screen turned to 800 by 480.
 constexpr const char* kLandscapeSearchButton = "660, 0, 745, 48";
 
@@ -121,7 +123,10 @@ TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
     PlacePackAndFont(device);
     PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
-    const std::string script = "wait 300\nshot " + shot + "0.png\nturn landscape\nwait 800\nshot " + shot + "1.png\n";
+    // A finger on the first row, "docs", opens it; on its first row, the way up, goes back.
+    const std::string script = "wait 300\nshot " + shot + "0.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
+                               "2.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
+                               "3.png\nturn landscape\nwait 800\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
@@ -131,6 +136,12 @@ TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
                                   {kSearchButton, Ink::kLight, "Suc"},
                                   {kRows, Ink::kAsIs, "docs"},
                                   {kRows, Ink::kAsIs, "report"}});
+
+    // Inside "docs" its file is listed, laid out like the first screen's, and the folder's
+    // own row is gone; back up, both rows are there again.
+    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    EXPECT_EQ(ReadScreen(shot + "2.png", kRows, Ink::kAsIs).find("docs"), std::string::npos) << "inside docs";
+    ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}});
 
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "1.png"}),
               "(800, 480)\n");

@@ -25,6 +25,8 @@
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvTextWidget.h"
+#include "ui/mfGestureRecognizer.h"
+#include "pal/window_results.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
 
@@ -122,6 +124,37 @@ protected:
         }
         ADD_FAILURE() << "no row " << name;
         return nullptr;
+    }
+    // The screen point at the middle of a row, where a finger lands on it.
+    tq_tagPOINT OnScreen(const std::string& name)
+    {
+        tq_tagPOINT at{-1, -1};
+        host.Call([&] {
+            const dvWidget* row = Row(name);
+            if (row == nullptr) {
+                return;
+            }
+            dvRect box;
+            row->GetRect(box);
+            tq_tagPOINT window{0, 0};
+            int viewX = 0, viewY = 0;
+            list->GetHandle()->GetPltPos(&window);
+            list->GetHandle()->GetViewPort(&viewX, &viewY);
+            at = {window.x + (box.left + box.right) / 2 - viewX, window.y + (box.top + box.bottom) / 2 - viewY};
+        });
+        return at;
+    }
+    // A finger on a row through the shell, as the screen's come: pressed, held `hold`
+    // milliseconds, released.
+    void Touch(const std::string& name, unsigned hold = 0)
+    {
+        const tq_tagPOINT at = OnScreen(name);
+        ASSERT_GE(at.y, 0) << name;
+        host.Call([&] { Pointer(palwin::kPenDown, at.x, at.y); });
+        if (hold != 0) {
+            host.Advance(hold);
+        }
+        host.Call([&] { Pointer(palwin::kPenUp, at.x, at.y); });
     }
     void LongPress(const std::string& name)
     {
@@ -230,6 +263,25 @@ TEST_F(FileManager, TapsGoIntoAFolderAndUpAgainWithThePathToasted)
         Row("..")->OnClick();
         EXPECT_EQ(Rows(), (std::vector<std::string>{"docs"}));
         EXPECT_EQ(Toast(), "/Home/Local/");
+    });
+}
+
+TEST_F(FileManager, FingerTapsGoIntoAFolderAndUpAgainAndAHeldFingerOpensTheMenu)
+{
+    Put(Local("docs/inner/a.txt"), "a");
+    Put(Local("report.txt"), "r");
+    Relist();
+    Touch("docs");
+    host.Call([&] {
+        EXPECT_EQ(Toast(), "/Home/Local/docs");
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "inner"}));
+    });
+    Touch("..");
+    host.Call([&] { EXPECT_EQ(Rows().at(0), "docs") << "up again"; });
+    Touch("report.txt", mfGestureRecognizer::kLongPressTime + 100);
+    host.Call([&] {
+        ASSERT_NE(my->GetContextMenu(), nullptr) << "a held finger opens the menu";
+        EXPECT_NE(my->GetContextMenu()->GetView()->FindViewGroupById("content")->FindWidgetById("send_file"), nullptr);
     });
 }
 
@@ -570,7 +622,7 @@ TEST_F(FileManager, ClearingTheRecentFilesAsksFirstAndOnlyWhenThereAreAny)
     host.Call([&] { EXPECT_EQ(manager->GetPopupCount(), 0) << "the box closed"; });
 }
 
-// A tapped file reaches the document manager through the main frame's open command: a picture
+// A file tapped by a finger reaches the document manager through the main frame's open command: a picture
 // goes to the platform's viewer (the device's app-control log), a page it cannot show gives the
 // unsupported toast and opens nothing.
 class FileManagerOpening : public FileManager {
@@ -598,7 +650,7 @@ TEST_F(FileManagerOpening, ATappedPictureGoesToThePlatformAndAPageItCannotShowIs
     Put(Local("b.JPG"), "jpeg");
     Put(Local("a.HTM"), "<p>");
     Relist();
-    host.Call([&] { Row("b.JPG")->OnClick(); });
+    Touch("b.JPG");
     const std::vector<std::string> launched = Launches();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_NE(launched[0].find("kwd.appcontrol.IMAGE\tkwd.appcontrol.operation.VIEW"), std::string::npos)
@@ -609,7 +661,7 @@ TEST_F(FileManagerOpening, ATappedPictureGoesToThePlatformAndAPageItCannotShowIs
         EXPECT_EQ(dvDocManager::instance()->GetCurrentDoc(), nullptr);
     });
 
-    host.Call([&] { Row("a.HTM")->OnClick(); });
+    Touch("a.HTM");
     EXPECT_EQ(Launches().size(), 1u) << "nothing more launched";
     host.Call([&] {
         EXPECT_EQ(Toast(), "This file type is not supported.");

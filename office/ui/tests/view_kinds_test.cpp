@@ -235,8 +235,10 @@ TEST_F(ViewKinds, AGridPlacesEachItemInTheCellOfItsPosition)
         }
         grid->SetCanvasSize(301, 400);
         grid->SetViewPort(0, 200);
-        grid->SendMessage(0x200A, 0, 50 | 50 << 16);  // press and release: a click
-        grid->SendMessage(0x200B, 0, 50 | 50 << 16);
+        // Press and release, a click: the platform hands the window's (50, 50) over on the
+        // scrolled canvas, at (50, 250).
+        grid->SendMessage(0x200A, 0, 50 | 250 << 16);
+        grid->SendMessage(0x200B, 0, 50 | 250 << 16);
         EXPECT_EQ(clicks.seen, (std::vector<std::string>{"cell.6"}));
 
         // Placed again on a re-layout, even after something moved an item.

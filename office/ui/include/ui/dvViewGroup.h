@@ -178,7 +178,7 @@ private:
     using TouchStep = int (dvTouchEventProcessor::*)(int x, int y);
     // `step` of the layout's touch processing at the canvas point (x, y).
     void Touch(TouchStep step, int x, int y);
-    // The pen's point (x, y) taken to the canvas for `step`; `answer` is the window's.
+    // The pen's canvas point (x, y) for `step`; `answer` is the window's.
     tqResult PenStep(tqResult answer, TouchStep step, int x, int y);
     dvLayout* layout_ = nullptr;
     dvViewGroup* logicalParent_ = nullptr;
