@@ -39,27 +39,27 @@ namespace {
 
 // ---- the grid and the widths, over rows made by hand ----
 
-struct CellSpec {
+struct GivenCell {
     int colspan = 1, rowspan = 1;
     int width = kHtmlUnset;  // pixels, negative percent
     int minWidth = 60, maxWidth = 60;
 };
 
 // A grid of the rows' cells, laid out, the table `tableTwips` wide (declared in pixels).
-void Build(CHtmlTableExt& grid, const std::vector<std::vector<CellSpec>>& rows, int tableTwips = 9000)
+void Build(CHtmlTableExt& grid, const std::vector<std::vector<GivenCell>>& rows, int tableTwips = 9000)
 {
     for (const auto& row : rows) {
         CHtmlTrExt* tr = grid.addTr();
-        for (const CellSpec& spec : row) {
+        for (const GivenCell& given : row) {
             CHtmlTdExt* td = tr->addTd();
-            td->m_nColSpan = spec.colspan;
-            td->m_nRowSpan = spec.rowspan;
-            td->m_nWidth = spec.width;
-            td->m_nWidthKind = spec.width == kHtmlUnset ? kHtmlSizeNone
-                               : spec.width < 0         ? kHtmlSizePercent
-                                                        : kHtmlSizePixels;
-            td->m_nMinWidth = spec.minWidth;
-            td->m_nMaxWidth = spec.maxWidth;
+            td->m_nColSpan = given.colspan;
+            td->m_nRowSpan = given.rowspan;
+            td->m_nWidth = given.width;
+            td->m_nWidthKind = given.width == kHtmlUnset ? kHtmlSizeNone
+                               : given.width < 0         ? kHtmlSizePercent
+                                                         : kHtmlSizePixels;
+            td->m_nMinWidth = given.minWidth;
+            td->m_nMaxWidth = given.maxWidth;
         }
     }
     grid.layOut();
@@ -103,7 +103,7 @@ TEST(HtmlTableGrid, PlacesCellsPastTheSpansOfRowsAbove)
 {
     struct Case {
         const char* what;
-        std::vector<std::vector<CellSpec>> rows;
+        std::vector<std::vector<GivenCell>> rows;
         std::vector<Placed> want;  // every cell, fillers after the row's own
     };
     const std::vector<Case> cases = {
@@ -143,7 +143,7 @@ TEST(HtmlTableGrid, ClampsSpansAndBoundsTheGrid)
     Build(wide, {{{1000000, 1}, {}}});
     EXPECT_EQ(wide.m_org.GetColSize(), kHtmlGridMaxColumns) << "colspan 1,000,000 is cut at the widest grid";
     CHtmlTableExt huge;
-    std::vector<std::vector<CellSpec>> rows(300, std::vector<CellSpec>(1, {kHtmlMaxColSpan, kHtmlMaxRowSpan}));
+    std::vector<std::vector<GivenCell>> rows(300, std::vector<GivenCell>(1, {kHtmlMaxColSpan, kHtmlMaxRowSpan}));
     Build(huge, rows);
     int64_t positions = 0;
     huge.forEachTd([&](const CHtmlTdExt& td) { positions += int64_t{td.columns()} * td.rows(); });
@@ -244,7 +244,7 @@ TEST(HtmlTableWidths, ContentWidthsAreTheBestSplitOfEverySpan)
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + static_cast<int>(random() % 9);
-        std::vector<std::vector<CellSpec>> rows(1 + random() % 4);
+        std::vector<std::vector<GivenCell>> rows(1 + random() % 4);
         for (auto& row : rows) {
             for (int c = 0; c < n;) {
                 const int span = std::min(n - c, 1 + static_cast<int>(random() % 3));
@@ -283,7 +283,7 @@ TEST(HtmlTableWidths, ContentWidthsAreTheBestSplitOfEverySpan)
 TEST(HtmlTableWidths, TheWidestGridSizesInBoundedWork)
 {
     CHtmlTableExt grid;
-    std::vector<std::vector<CellSpec>> rows(3, std::vector<CellSpec>(kHtmlGridMaxColumns, CellSpec{1, 1, -1}));
+    std::vector<std::vector<GivenCell>> rows(3, std::vector<GivenCell>(kHtmlGridMaxColumns, GivenCell{1, 1, -1}));
     Build(grid, rows);
     const std::vector<int> edges = Edges(grid);
     EXPECT_EQ(edges.size(), static_cast<size_t>(kHtmlGridMaxColumns));
