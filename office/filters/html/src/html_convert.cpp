@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "html/html_element_convert.h"
 #include "html/html_element_style.h"
 #include "html/html_loader.h"
 #include "html/html_page.h"
@@ -238,10 +239,7 @@ void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int in
         case kHtmlBR: InsertBreak(doc, child); break;
         case kHtmlCenter: static_cast<CHtmlCenter&>(child).decodeContent(&doc, frame, &page); break;
         case kHtmlGlobalTextAttr: static_cast<CHtmlGlobalTextAttr&>(child).decodeContent(&doc, frame, &page); break;
-        default:
-            // Tables, pictures, lists, frames, forms and drawings convert through their own
-            // kinds; until then their nodes are passed over.
-            break;
+        default: html_elements::ConvertReadElement(doc, frame, parent, child, page); break;
     }
 }
 

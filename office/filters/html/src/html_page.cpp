@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "html/html_references.h"
+#include "html/html_tag_values.h"
 #include "wordproc/html_tags.h"
 
 namespace {
@@ -47,28 +48,7 @@ bool ClosesAtOnce(int32_t id)
     return false;
 }
 
-class TagAttributes {
-public:
-    TagAttributes(const CHtmlAttributes& attributes, int32_t rowId)
-        : m_attributes(attributes), m_row(CHtmlTagTable::g_HtmlTag_TagStruct[rowId])
-    {}
-    // The value, null when absent or given without one.
-    const char* operator[](const char* name) const
-    {
-        const int i = CHtmlTagTable::bsearch_String(name, m_row.attributes, m_row.attributeCount);
-        return i >= 0 ? m_attributes.tagValues[i] : nullptr;
-    }
-    bool present(const char* name) const
-    {
-        const int i = CHtmlTagTable::bsearch_String(name, m_row.attributes, m_row.attributeCount);
-        return i >= 0 && m_attributes.tagPresent[i];
-    }
-    const char* global(int index) const { return m_attributes.globalValues[index]; }
-
-private:
-    const CHtmlAttributes& m_attributes;
-    const CHtmlTagRow& m_row;
-};
+using TagAttributes = CHtmlTagValues;
 
 constexpr int kGlobalStyle = 4;
 constexpr int kGlobalTitle = 5;
@@ -364,6 +344,9 @@ void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtm
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
     const TagAttributes tag(attributes, rowId);
+    if (openReadElement(doc, tagId, rowId, attributes)) {
+        return;
+    }
     if (tagId == t.a) {
         openHyperLink(doc, attributes);
     } else if (IsGlobalTextTag(tagId)) {
@@ -399,6 +382,9 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 {
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
+    if (closeReadElement(doc, tagId)) {
+        return;
+    }
     if (tagId == t.a) {
         auto* marker = new CHtmlHyper(false, m_hyperLinks.GetSize() - 1);
         marker->m_nTagId = tagId;
@@ -433,8 +419,9 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 void CHtmlPage::openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool marker, bool endMarker)
 {
     auto* node = new CHtmlExtendObject;
-    node->m_nTagId = m_nCurrentTag;
+    node->setTag(m_nCurrentTag);
     node->m_rawTag.addCWSTR(rawTag);
+    node->SplitAttr(node->m_rawTag.getString());
     node->m_bMarker = marker ? 1 : 0;
     node->m_bEndMarker = marker && endMarker ? 1 : 0;
     if (addStack(node) && ClosesAtOnce(m_nCurrentTag)) {

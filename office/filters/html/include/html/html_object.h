@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/HString.h"
 #include "html/html_text_pool.h"
@@ -41,6 +42,19 @@ enum HtmlObjectType : uint8_t {
     kHtmlBGSound = 18,
     kHtmlFrameSet = 19,
     kHtmlCenter = 20,
+    kHtmlInput = 21,
+    kHtmlSelect = 22,
+    kHtmlOption = 23,
+    kHtmlTextArea = 24,
+    kHtmlFrame = 25,
+    kHtmlInlineFrame = 26,
+    kHtmlVML = 27,
+    kHtmlVMLShapeType = 28,
+    kHtmlVMLShadow = 35,
+    kHtmlVMLFill = 36,
+    kHtmlVMLGroup = 37,
+    kHtmlVMLImageData = 38,
+    kHtmlVMLPolyLine = 39,
     kHtmlExtendObject = 40,
     kHtmlGlobalTextAttr = 41,
 };
@@ -328,11 +342,37 @@ public:
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
 };
 
+// An element the document does not model, kept as an extension-object frame: a content
+// element (embed, object, applet, audio, video, map, script) whole, or a container's start
+// or end marker (form, thead...) whose content converts as usual.
 class CHtmlExtendObject : public CHtmlObject {
 public:
     CHtmlExtendObject() : CHtmlObject(kHtmlExtendObject) {}
+    // The tag's name, its default size and whether it is a container.
+    void setTag(int32_t tagId);
+    void set(const char* text) { SplitAttr(text); }
+    // The raw attribute text of the tag into names and values, in order; for the sized
+    // content tags a width or height replaces the default size.
+    void SplitAttr(const char* text);
+    // The first attribute of the name (ignoring case), surrounding double quotes trimmed;
+    // empty when there is none.
+    CHString getAttValue(const char* name) const;
+    // The frame at the caret in the container; true when it was anchored.
+    bool createHtmlExtFrame(FennikDoc* doc, CFrame* container);
+    // The written attributes: a height and a width the tag lacks first, then its own.
+    CHString getAttrString() const;
+    // The element again: a marker's tag alone, a content element's tags around its content.
+    void saveHtml(CHtmlTextPool& out);
+    static void writeContent(CHtmlTextPool& out, const char* text) { out.addString(text); }
+    // Frame kinds of the extension-object frame.
+    static constexpr int kContentFrame = 0, kStartMarkerFrame = 2, kEndMarkerFrame = 3;
+
     CHtmlTextPool m_rawTag;
     CHtmlTextPool m_content;
     uint8_t m_bMarker = 0;
     uint8_t m_bEndMarker = 0;
+    uint8_t m_bContainer = 0;
+    CHString m_tagName;
+    int32_t m_nWidth = 1, m_nHeight = 1;
+    std::vector<CHString> m_attNames, m_attValues;
 };

@@ -114,6 +114,10 @@ public:
     void addStyleText(FennikDoc* doc, const char* text);
 
 private:
+    // Lists, forms, rules, pictures, frames and drawings (html_page_elements.cpp): true
+    // when the tag is one of theirs.
+    bool openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    bool closeReadElement(FennikDoc* doc, int32_t tagId);
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
     void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);

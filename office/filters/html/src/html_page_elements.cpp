@@ -1,0 +1,97 @@
+// The page's open and close operations of lists, forms, rules, pictures, frames and
+// drawings.
+#include <memory>
+
+#include "html/html_form.h"
+#include "html/html_list.h"
+#include "html/html_page.h"
+#include "html/html_tag_values.h"
+#include "wordproc/html_tags.h"
+
+namespace {
+
+int32_t ElementTagId(const char* name) { return CHtmlTagTable::Search_Tag(name); }
+
+struct ElementTags {
+    int32_t ol = ElementTagId("ol"), ul = ElementTagId("ul"), dl = ElementTagId("dl"), li = ElementTagId("li"), dt = ElementTagId("dt"), dd = ElementTagId("dd"),
+            input = ElementTagId("input"), select = ElementTagId("select"), option = ElementTagId("option"), textarea = ElementTagId("textarea"),
+            hr = ElementTagId("hr");
+};
+
+const ElementTags& ElementTagIds()
+{
+    static const ElementTags tags;
+    return tags;
+}
+
+bool IsList(int32_t id) { return id == ElementTagIds().ol || id == ElementTagIds().ul || id == ElementTagIds().dl; }
+bool IsListItem(int32_t id) { return id == ElementTagIds().li || id == ElementTagIds().dt || id == ElementTagIds().dd; }
+
+}  // namespace
+
+bool CHtmlPage::openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const ElementTags& t = ElementTagIds();
+    const CHtmlTagValues tag(attributes, rowId);
+    if (IsList(tagId)) {
+        auto list = std::make_unique<CHtmlList>();
+        list->SetType(CHtmlList::TypeOf(CHtmlTagTable::g_HtmlTag_TagStruct[tagId].name, tag["type"]));
+        Push(list.release(), tagId, attributes);
+    } else if (IsListItem(tagId)) {
+        auto item = std::make_unique<CHtmlListItem>();
+        item->m_nItemType = tagId == t.dt   ? CHtmlListItem::kTerm
+                            : tagId == t.dd ? CHtmlListItem::kDefinitionItem
+                                            : CHtmlListItem::TypeOf(tag["type"]);
+        Push(item.release(), tagId, attributes);
+    } else if (tagId == t.input) {
+        auto input = std::make_unique<CHtmlInput>();
+        input->set(tag["type"], tag["value"], tag.present("checked") ? "1" : nullptr,
+                   tag.present("size") ? (tag["size"] != nullptr ? tag["size"] : "") : nullptr);
+        input->m_nTagId = tagId;
+        input->setAllAttribute(attributes.globalValues);
+        PushAndClose(doc, input.release());
+    } else if (tagId == t.select) {
+        auto select = std::make_unique<CHtmlSelect>();
+        select->set(tag["size"]);
+        Push(select.release(), tagId, attributes);
+    } else if (tagId == t.option) {
+        // An option ends the one before it: their end tags are mostly left out.
+        closeHtmlObject(doc, kHtmlOption);
+        auto option = std::make_unique<CHtmlOption>();
+        option->set(tag.present("selected"));
+        Push(option.release(), tagId, attributes);
+    } else if (tagId == t.textarea) {
+        auto area = std::make_unique<CHtmlTextArea>();
+        area->set(tag["cols"], tag["rows"], tag.global(CHtmlTagValues::kStyle));
+        Push(area.release(), tagId, attributes);
+    } else if (tagId == t.hr) {
+        auto rule = std::make_unique<CHtmlDraw>();
+        rule->set(tag["align"], tag["color"], tag.present("noshade"), tag["size"], tag["width"]);
+        rule->m_nTagId = tagId;
+        PushAndClose(doc, rule.release());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CHtmlPage::closeReadElement(FennikDoc* doc, int32_t tagId)
+{
+    const ElementTags& t = ElementTagIds();
+    if (IsList(tagId)) {
+        closeHtmlObject(doc, kHtmlListItem);
+        closeHtmlObject(doc, kHtmlList);
+    } else if (IsListItem(tagId)) {
+        closeHtmlObject(doc, kHtmlListItem);
+    } else if (tagId == t.select) {
+        closeHtmlObject(doc, kHtmlOption);
+        closeHtmlObject(doc, kHtmlSelect);
+    } else if (tagId == t.option) {
+        closeHtmlObject(doc, kHtmlOption);
+    } else if (tagId == t.textarea) {
+        closeHtmlObject(doc, kHtmlTextArea);
+    } else {
+        return tagId == t.input || tagId == t.hr;
+    }
+    return true;
+}
