@@ -1,6 +1,7 @@
 #include "html/html_element_convert.h"
 
 #include "html/html_form.h"
+#include "html/html_image.h"
 #include "html/html_list.h"
 #include "html/html_page.h"
 #include "wordproc/cmd_engine.h"
@@ -30,8 +31,8 @@ void ConvertReadElement(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, CHtm
     switch (child.getType()) {
         case kHtmlList: ConvertList(doc, frame, parent, static_cast<CHtmlList&>(child), page); break;
         case kHtmlListItem: {
-            const int32_t listType = parent.getType() == kHtmlList ? static_cast<const CHtmlList&>(parent).m_nListType
-                                                                    : CHtmlList::kDecimal;
+            const int32_t listType =
+                parent.getType() == kHtmlList ? static_cast<const CHtmlList&>(parent).m_nListType : CHtmlList::kDecimal;
             static_cast<CHtmlListItem&>(child).decodeContent(&doc, frame, listType, &page);
             break;
         }
@@ -44,6 +45,7 @@ void ConvertReadElement(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, CHtm
             break;
         case kHtmlDraw: static_cast<CHtmlDraw&>(child).insertDrawing(&doc, frame); break;
         case kHtmlExtendObject: static_cast<CHtmlExtendObject&>(child).createHtmlExtFrame(&doc, frame); break;
+        case kHtmlImage: static_cast<CHtmlImage&>(child).loadImage(&doc, frame, &page); break;
         default: break;
     }
 }

@@ -177,8 +177,8 @@ bool CHtmlExtendObject::createHtmlExtFrame(FennikDoc* doc, CFrame* container)
     const CHString content = m_content.getString();
     const int kind = m_bContainer == 0 ? kContentFrame : (m_bEndMarker != 0 ? kEndMarkerFrame : kStartMarkerFrame);
     CFrame* frame = doc->cmdEngine.makeExtHTMLObjItem(
-        html_anchor::CaretPage(*doc), m_tagName, width, height, static_cast<int>(names.size()),
-        names.data(), values.data(), content.IsEmpty() != 0 ? nullptr : static_cast<const char*>(content), kind);
+        html_anchor::CaretPage(*doc), m_tagName, width, height, static_cast<int>(names.size()), names.data(),
+        values.data(), content.IsEmpty() != 0 ? nullptr : static_cast<const char*>(content), kind);
     if (frame == nullptr) {
         return false;
     }

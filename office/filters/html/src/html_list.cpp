@@ -109,9 +109,9 @@ int32_t CHtmlListItem::TypeOf(const char* type)
             return value;
         }
     }
-    for (const auto& [name, value] : {std::pair{"1", kDecimalItem}, std::pair{"a", kLowerLetterItem},
-                                      std::pair{"A", kUpperLetterItem}, std::pair{"i", kLowerRomanItem},
-                                      std::pair{"I", kUpperRomanItem}}) {
+    for (const auto& [name, value] :
+         {std::pair{"1", kDecimalItem}, std::pair{"a", kLowerLetterItem}, std::pair{"A", kUpperLetterItem},
+          std::pair{"i", kLowerRomanItem}, std::pair{"I", kUpperRomanItem}}) {
         if (std::strcmp(type, name) == 0) {
             return value;
         }
@@ -148,8 +148,8 @@ void CHtmlListItem::decodeContent(FennikDoc* doc, CFrame* frame, int32_t listTyp
             engine.insertOutline(stored, 0, 0, 1);
         }
     } else if (listType <= CHtmlList::kSquare) {
-        bullet.addBulletItem(
-            new CBulletItem(kHangingIndent, 0, BulletCharOf(m_nItemType, listType), CBulletItem::kBulletChar, 0, "", ""));
+        bullet.addBulletItem(new CBulletItem(kHangingIndent, 0, BulletCharOf(m_nItemType, listType),
+                                             CBulletItem::kBulletChar, 0, "", ""));
         if (const CBullet* stored = Interned(doc->bulletArray, bullet)) {
             engine.insertBullet(stored, 0);
         }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "html/html_form.h"
+#include "html/html_image.h"
 #include "html/html_list.h"
 #include "html/html_page.h"
 #include "html/html_tag_values.h"
@@ -13,9 +14,10 @@ namespace {
 int32_t ElementTagId(const char* name) { return CHtmlTagTable::Search_Tag(name); }
 
 struct ElementTags {
-    int32_t ol = ElementTagId("ol"), ul = ElementTagId("ul"), dl = ElementTagId("dl"), li = ElementTagId("li"), dt = ElementTagId("dt"), dd = ElementTagId("dd"),
-            input = ElementTagId("input"), select = ElementTagId("select"), option = ElementTagId("option"), textarea = ElementTagId("textarea"),
-            hr = ElementTagId("hr");
+    int32_t ol = ElementTagId("ol"), ul = ElementTagId("ul"), dl = ElementTagId("dl"), li = ElementTagId("li"),
+            dt = ElementTagId("dt"), dd = ElementTagId("dd"), input = ElementTagId("input"),
+            select = ElementTagId("select"), option = ElementTagId("option"), textarea = ElementTagId("textarea"),
+            hr = ElementTagId("hr"), img = ElementTagId("img"), image = ElementTagId("image");
 };
 
 const ElementTags& ElementTagIds()
@@ -69,6 +71,14 @@ bool CHtmlPage::openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, co
         rule->set(tag["align"], tag["color"], tag.present("noshade"), tag["size"], tag["width"]);
         rule->m_nTagId = tagId;
         PushAndClose(doc, rule.release());
+    } else if (tagId == t.img || tagId == t.image) {
+        auto picture = std::make_unique<CHtmlImage>();
+        picture->set(tag["align"], tag["alt"], tag["border"], tag["controls"], tag["dynsrc"], tag["height"],
+                     tag["hspace"], tag["ismap"], tag["loop"], tag["src"], tag.global(CHtmlTagValues::kStyle),
+                     tag["usemap"], tag["vspace"], tag["width"]);
+        picture->m_nTagId = tagId;
+        picture->setAllAttribute(attributes.globalValues);
+        PushAndClose(doc, picture.release());
     } else {
         return false;
     }
@@ -91,7 +101,7 @@ bool CHtmlPage::closeReadElement(FennikDoc* doc, int32_t tagId)
     } else if (tagId == t.textarea) {
         closeHtmlObject(doc, kHtmlTextArea);
     } else {
-        return tagId == t.input || tagId == t.hr;
+        return tagId == t.input || tagId == t.hr || tagId == t.img || tagId == t.image;
     }
     return true;
 }

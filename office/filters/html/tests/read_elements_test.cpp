@@ -3,15 +3,19 @@
 // their sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "html/html_reader.h"
+#include "images/jpeg_codec.h"
+#include "rt/mem_pool.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 
@@ -119,3 +123,133 @@ TEST_F(HtmlElements, AnEmbedKeepsItsAttributesAndItsDeclaredWidth)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Be32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string Chunk(const std::string& kind, const std::string& data)
+{
+    return Be32(static_cast<uint32_t>(data.size())) + kind + data + Be32(Crc32(kind + data));
+}
+
+// A grey PNG whose rows are stored uncompressed; its IDAT covers at most 64 rows, so that a
+// header claiming a huge size stays a small file.
+std::string Png(uint32_t width, uint32_t height)
+{
+    std::string raw;
+    for (uint32_t y = 0; y < std::min(height, 64u); ++y) {
+        raw += '\0';
+        raw += std::string(std::min(width, 256u), '\x80');
+    }
+    uint32_t a = 1, b = 0;
+    for (const unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::string zlib("\x78\x01", 2);
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib += static_cast<char>(at + n >= raw.size() ? 1 : 0);
+        zlib += {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(~n), static_cast<char>(~n >> 8)};
+        zlib += raw.substr(at, n);
+        if (raw.empty()) {
+            break;
+        }
+    }
+    zlib += Be32((b << 16) | a);
+    const std::string header = Be32(width) + Be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", zlib) + Chunk("IEND", "");
+}
+
+std::string Gif(uint16_t width, uint16_t height)
+{
+    std::string gif("GIF89a", 6);
+    gif += {static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+            static_cast<char>(height >> 8)};
+    gif += std::string("\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00", 14);
+    gif += {static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+            static_cast<char>(height >> 8)};
+    gif += std::string("\x00\x02\x02\x44\x01\x00;", 7);
+    return gif;
+}
+
+std::string Jpeg(int32_t width, int32_t height)
+{
+    const std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 2), 0x80);
+    int32_t length = 0;
+    uint8_t* data = SaveJPGData(width, height, 16, pixels.data(), &length);
+    std::string out(reinterpret_cast<const char*>(data), data != nullptr ? static_cast<size_t>(length) : 0);
+    TqFree(data);
+    return out;
+}
+
+}  // namespace
+
+// Pictures take their natural size from their files, or the declared one; a picture that
+// is missing, unreadable or claims an absurd size is a 28 x 30 pixel empty frame, whose
+// aspect gives the height for a declared width.
+TEST_F(HtmlElements, PicturesAreSizedByTheirFilesOrTheirAttributes)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* attributes;
+        int32_t width, height;  // twips
+        bool loaded;
+    } cases[] = {
+        {"a.png", Png(40, 20), "", 600, 300, true},
+        {"b.gif", Gif(30, 60), "", 450, 900, true},
+        {"c.jpg", Jpeg(64, 32), "", 960, 480, true},
+        {"d.png", Png(40, 20), " width=100", 1500, 750, true},
+        {"e.png", Png(40, 20), " width=100 height=100", 1500, 1500, true},
+        {"", "", "", 420, 450, false},
+        {"", "", " width=\"50%\"", 5953, 6798, false},
+        {"huge.png", Png(100000, 100000), "", 420, 450, false},
+        {"nothing.png", "not a picture", "", 420, 450, false},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        const std::string file = *c.file != '\0' ? c.file : "missing.png";
+        if (*c.file != '\0') {
+            folder.Write(file, c.bytes);
+        }
+        ASSERT_EQ(Open("<p>x<img src=\"" + file + "\"" + c.attributes + "></p>"), 1) << file;
+        const std::vector<CFrame*> frames = Anchored();
+        ASSERT_EQ(frames.size(), 1u) << file;
+        const auto* picture = static_cast<const CImageObject*>(frames[0]);
+        EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, c.width) << file << c.attributes;
+        EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, c.height) << file << c.attributes;
+        EXPECT_EQ(picture->m_nRawID != 0, c.loaded) << file;
+    }
+}
+
+// Two elements of one source (in any letter case) share one table entry; a source outside
+// the page's folder is not read.
+TEST_F(HtmlElements, PicturesOfOneSourceShareTheirEntryAndStayInThePagesFolder)
+{
+    folder.Write("p.gif", Gif(8, 8));
+    ASSERT_EQ(Open("<p><img src=\"p.gif\"><img src=\"P.GIF\"><img src=\"../p.gif\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 3u);
+    const auto* first = static_cast<const CImageObject*>(frames[0]);
+    const auto* second = static_cast<const CImageObject*>(frames[1]);
+    EXPECT_NE(first->m_nRawID, 0);
+    EXPECT_EQ(first->m_nRawID, second->m_nRawID);
+    EXPECT_EQ(static_cast<const CImageObject*>(frames[2])->m_nRawID, 0);
+}

@@ -12,8 +12,17 @@ class CBulletArray;
 class CHtmlList : public CHtmlObject {
 public:
     // 0 to 4 ordered (1, a, A, i, I), 5 to 7 unordered (disc, circle, square), 8 definitions.
-    enum ListType : int32_t { kDecimal = 0, kLowerLetter, kUpperLetter, kLowerRoman, kUpperRoman, kDisc, kCircle,
-                              kSquare, kDefinition };
+    enum ListType : int32_t {
+        kDecimal = 0,
+        kLowerLetter,
+        kUpperLetter,
+        kLowerRoman,
+        kUpperRoman,
+        kDisc,
+        kCircle,
+        kSquare,
+        kDefinition
+    };
     CHtmlList() : CHtmlObject(kHtmlList) {}
     void SetType(int32_t type) { m_nListType = type; }
     // The list type of a tag and its `type` attribute (ol values with case, ul without).
@@ -25,9 +34,19 @@ public:
 
 class CHtmlListItem : public CHtmlObject {
 public:
-    enum ItemType : int32_t { kNone = 0, kDiscItem = 1, kSquareItem = 2, kCircleItem = 6, kDecimalItem = 12,
-                              kLowerLetterItem = 13, kUpperLetterItem = 14, kLowerRomanItem = 15,
-                              kUpperRomanItem = 16, kTerm = 40, kDefinitionItem = 41 };
+    enum ItemType : int32_t {
+        kNone = 0,
+        kDiscItem = 1,
+        kSquareItem = 2,
+        kCircleItem = 6,
+        kDecimalItem = 12,
+        kLowerLetterItem = 13,
+        kUpperLetterItem = 14,
+        kLowerRomanItem = 15,
+        kUpperRomanItem = 16,
+        kTerm = 40,
+        kDefinitionItem = 41
+    };
     CHtmlListItem() : CHtmlObject(kHtmlListItem) {}
     // The item type of an `li` type attribute; 0 for any other value.
     static int32_t TypeOf(const char* type);

@@ -9,6 +9,7 @@
 #include "ebase/HString.h"
 #include "html/html_action.h"
 #include "html/html_element_style.h"
+#include "html/html_image.h"
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
@@ -99,6 +100,8 @@ public:
     // line left to lay out from an earlier step lays out again from there.
     CLine* m_pTouchedFrom = nullptr;
     CMimeDec* m_pMimeDec = nullptr;
+    // The sources the page's pictures were read from, once each.
+    std::vector<CHtmlImageRecord> m_imageRecords;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
     // The rules above filed by the key they match on; brought up to date as nodes are styled.

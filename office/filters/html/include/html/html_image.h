@@ -1,0 +1,64 @@
+// Pictures of `img` and `image` elements (and of the drawings' pictures): the data found
+// beside the page or in its archive, a picture frame of the right size at the caret.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/HString.h"
+#include "html/html_object.h"
+
+class CImageObject;
+
+// One distinct source a page has loaded: read once, its frames share the table's entry.
+struct CHtmlImageRecord {
+    CHString src;
+    CHString path;
+    int32_t pictureId = 0;  // the document's picture table entry
+    int32_t width = 0, height = 0;
+    int32_t extra = -1;
+    int32_t type = 0;
+};
+
+class CHtmlImage : public CHtmlObject {
+public:
+    // A picture that could not be found or read: 28 x 30 pixels.
+    static constexpr int32_t kMissingWidth = 28, kMissingHeight = 30;
+    // A side claimed past this, or an area past kLargestArea, reads as a missing picture:
+    // no frame of 100,000 x 100,000 pixels is made nor any decoding of it planned.
+    static constexpr int32_t kLargestSide = 16384;
+    static constexpr int64_t kLargestArea = 64LL << 20;
+    // Picture files past this many bytes are not read.
+    static constexpr uint32_t kLargestFile = 64u << 20;
+
+    CHtmlImage() : CHtmlObject(kHtmlImage) {}
+    // The page's opener: values null when absent; only the size, spacing, border, alignment
+    // and source are kept.
+    void set(const char* align, const char* alt, const char* border, const char* controls, const char* dynsrc,
+             const char* height, const char* hspace, const char* ismap, const char* loop, const char* src,
+             const char* style, const char* usemap, const char* vspace, const char* width);
+    // The new picture frame at the caret in the container; null when none was made.
+    CImageObject* loadImage(FennikDoc* doc, CFrame* container, CHtmlPage* page);
+    // Sizes (natural size in pixels), places and decorates the frame; null when it could not
+    // be placed.
+    CImageObject* GetImageFrame(FennikDoc* doc, CFrame* container, CHtmlPage* page, CImageObject* frame, int width,
+                                int height);
+    // The source resolved against the document's root folder and URL-decoded; 0.
+    static int getImagePath(FennikDoc* doc, const char* src, CHString& out);
+    // "image_", the frame id and ".jpg" above 8 bits a pixel, else ".png".
+    static CHString getTempImageName(FennikDoc* doc, const char* imageRoot, const char* name, int32_t frameId,
+                                     int bitDepth);
+    int getHtmlHeight() const { return m_nHeight; }
+
+    CHString m_src;
+    int32_t m_nBorder = 0;
+    int32_t m_nBorderStyle = 1;
+    int32_t m_nBorderColor = 0;
+    int32_t m_nWidth = 0, m_nHeight = 0;
+    int32_t m_nHSpace = 0, m_nVSpace = 0;
+    int32_t m_nLoadResult = 0;
+    int32_t m_nAlign = -1;
+    uint8_t m_bLoaded = 1;
+    // Set by the drawing reader: the frame keeps a fixed size in twips.
+    int32_t m_nFixedWidth = 0, m_nFixedHeight = 0;
+};

@@ -1,0 +1,191 @@
+// Pictures into the document: the source found once per page, its bytes in the document's
+// picture table (decoded when a page draws them), a frame sized by the element.
+#include "html/html_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <strings.h>
+
+#include "html/html_page.h"
+#include "html/html_picture_frame.h"
+#include "html/html_resource.h"
+#include "images/image_types.h"
+#include "wordproc/caret.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/html_util.h"
+#include "wordproc/line.h"
+#include "wordproc/util.h"
+
+namespace {
+
+constexpr int32_t kBodyPaperWidth = 11906;
+constexpr int32_t kBodyPaperHeight = 16838;
+constexpr double kMissingAspect = 1.142;
+
+int AlignmentOf(const char* value)
+{
+    if (value == nullptr) {
+        return -1;
+    }
+    if (strcasecmp(value, "left") == 0) {
+        return 0;
+    }
+    if (strcasecmp(value, "right") == 0) {
+        return 1;
+    }
+    for (const char* name : {"absmiddle", "justify", "adjust"}) {
+        if (strcasecmp(value, name) == 0) {
+            return 3;
+        }
+    }
+    return strcasecmp(value, "center") == 0 || strcasecmp(value, "middle") == 0 ? 2 : -1;
+}
+
+int32_t Percent(int32_t base, int32_t percent)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(base) * std::min(percent, 1000) / 100);
+}
+
+// Twips of a declared side: a percentage of the body paper or of the container, pixels
+// times 15; 0 when not given.
+int32_t SideOf(int32_t value, const CFrame* container, bool horizontal)
+{
+    if (value < 0) {
+        const bool body = container == nullptr || container->m_nType == CFrame::kBasic;
+        const int32_t base = body ? (horizontal ? kBodyPaperWidth : kBodyPaperHeight)
+                                  : (horizontal ? container->width() : container->height());
+        return Percent(base, -value);
+    }
+    return std::min(value, CHtmlImage::kLargestSide) * 15;
+}
+
+bool Plausible(const tagIMG_INFO& info)
+{
+    return info.width >= 1 && info.height >= 1 && info.width <= CHtmlImage::kLargestSide &&
+           info.height <= CHtmlImage::kLargestSide &&
+           static_cast<int64_t>(info.width) * info.height <= CHtmlImage::kLargestArea;
+}
+
+CHtmlImageRecord* Cached(CHtmlPage& page, const CHString& src)
+{
+    for (CHtmlImageRecord& record : page.m_imageRecords) {
+        if (record.src.CompareNoCase(src) == 0) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// A frame sharing the record's table entry: one more use of it.
+CImageObject* FrameOfRecord(FennikDoc& doc, const CHtmlImageRecord& record)
+{
+    CImageObject* frame = html_picture::NewPictureFrame(doc, nullptr, 0, BString(record.path.operator const char*()));
+    CImageAttr* entry = doc.imageArray.Get(record.pictureId);
+    if (frame == nullptr || entry == nullptr) {
+        delete frame;
+        return nullptr;
+    }
+    entry->SetAttribute(1);
+    frame->m_nRawID = static_cast<uint16_t>(record.pictureId);
+    frame->m_nOpenType = record.type;
+    return frame;
+}
+
+}  // namespace
+
+void CHtmlImage::set(const char* align, const char*, const char* border, const char*, const char*, const char* height,
+                     const char* hspace, const char*, const char*, const char* src, const char*, const char*,
+                     const char* vspace, const char* width)
+{
+    m_nAlign = AlignmentOf(align);
+    if (m_nAlign != -1) {
+        m_nHorizAlign = m_nAlign;
+    }
+    m_nBorder = std::clamp(getInteger(border, 0), 0, 1000);
+    m_nHeight = std::max(getInteger(height, 0), -1000);
+    m_nWidth = std::max(getInteger(width, 0), -1000);
+    m_nHSpace = std::clamp(getInteger(hspace, 0), 0, 10000);
+    m_nVSpace = std::clamp(getInteger(vspace, 0), 0, 10000);
+    m_src = src != nullptr ? src : "";
+}
+
+int CHtmlImage::getImagePath(FennikDoc* doc, const char* src, CHString& out)
+{
+    const CHString root = doc != nullptr ? CHString(doc->getHtmlRoot().latin1()) : CHString();
+    out = CHtmlUtil::UrlUtf8Decoding(CUtil::getFullPath(src, root, ""));
+    return 0;
+}
+
+CHString CHtmlImage::getTempImageName(FennikDoc*, const char*, const char*, int32_t frameId, int bitDepth)
+{
+    return CHString("image_") + CHString(std::to_string(frameId).c_str()) + (bitDepth > 8 ? ".jpg" : ".png");
+}
+
+CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage* page)
+{
+    if (doc == nullptr || page == nullptr || m_src.IsEmpty() != 0) {
+        return nullptr;
+    }
+    CHtmlText::setCaretToFrame(doc, container);
+    if (const CHtmlImageRecord* record = Cached(*page, m_src)) {
+        m_bLoaded = 1;
+        return GetImageFrame(doc, container, page, FrameOfRecord(*doc, *record), record->width, record->height);
+    }
+    html_resource::Location at;
+    std::vector<uint8_t> bytes;
+    const CHString reference = page->m_pMimeDec == nullptr ? CHtmlUtil::UrlUtf8Decoding(m_src) : m_src;
+    if (html_resource::Locate(doc, *page, reference, at)) {
+        html_resource::Read(at, bytes, kLargestFile);
+    }
+    tagIMG_INFO info{};
+    const bool known = !bytes.empty() && GetImageInfoPtr(bytes.data(), static_cast<int>(bytes.size()), &info) != 0 &&
+                       Plausible(info);
+    CImageObject* frame =
+        known ? html_picture::NewPictureFrame(*doc, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                              BString(at.path.operator const char*()))
+              : nullptr;
+    if (frame == nullptr) {
+        m_bLoaded = 0;
+        return GetImageFrame(doc, container, page, html_picture::NewPictureFrame(*doc, nullptr, 0, BString()),
+                             kMissingWidth, kMissingHeight);
+    }
+    CHtmlImageRecord record;
+    record.src = m_src;
+    record.path = at.path;
+    record.pictureId = frame->m_nRawID;
+    record.width = info.width;
+    record.height = info.height;
+    record.type = frame->m_nOpenType;
+    page->m_imageRecords.push_back(record);
+    m_bLoaded = 1;
+    return GetImageFrame(doc, container, page, frame, info.width, info.height);
+}
+
+CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtmlPage*, CImageObject* frame, int width,
+                                        int height)
+{
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    if (m_bLoaded == 0 || width <= 0) {
+        width = kMissingWidth;
+        height = kMissingHeight;
+    }
+    const double aspect = m_bLoaded != 0 && width > 0 ? static_cast<double>(height) / width : kMissingAspect;
+    int32_t w = m_nFixedWidth > 0 ? m_nFixedWidth : SideOf(m_nWidth, container, true);
+    int32_t h = m_nFixedHeight > 0 ? m_nFixedHeight : SideOf(m_nHeight, container, false);
+    if (w == 0 && h == 0) {
+        w = width * 15;
+        h = height * 15;
+    } else if (w == 0) {
+        w = static_cast<int32_t>(std::lround(h / aspect));
+    } else if (h == 0) {
+        h = static_cast<int32_t>(std::lround(w * aspect));
+    }
+    frame->m_nSpecWidth = m_nWidth != 0 ? m_nWidth : width;
+    frame->m_nSpecHeight = m_nHeight != 0 ? m_nHeight : height;
+    return html_picture::PlaceInLine(*doc, frame, w, h) ? frame : nullptr;
+}
