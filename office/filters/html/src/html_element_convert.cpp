@@ -1,6 +1,7 @@
 #include "html/html_element_convert.h"
 
 #include "html/html_form.h"
+#include "html/html_frames.h"
 #include "html/html_image.h"
 #include "html/html_list.h"
 #include "html/html_page.h"
@@ -46,6 +47,17 @@ void ConvertReadElement(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, CHtm
         case kHtmlDraw: static_cast<CHtmlDraw&>(child).insertDrawing(&doc, frame); break;
         case kHtmlExtendObject: static_cast<CHtmlExtendObject&>(child).createHtmlExtFrame(&doc, frame); break;
         case kHtmlImage: static_cast<CHtmlImage&>(child).loadImage(&doc, frame, &page); break;
+        case kHtmlFrameSet: static_cast<CHtmlFrameSet&>(child).decodeContent(&doc, frame, &page); break;
+        case kHtmlFrame:
+            if (static_cast<CHtmlFrame&>(child).loaded()) {
+                static_cast<CHtmlFrame&>(child).decodeContent(&doc, frame, &page);
+            }
+            break;
+        case kHtmlInlineFrame:
+            if (static_cast<CHtmlInlineFrame&>(child).m_src.CompareNoCase("about:blank") != 0) {
+                static_cast<CHtmlInlineFrame&>(child).decodeContent(&doc, frame, &page);
+            }
+            break;
         default: break;
     }
 }

@@ -141,12 +141,11 @@ CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage
         html_resource::Read(at, bytes, kLargestFile);
     }
     tagIMG_INFO info{};
-    const bool known = !bytes.empty() && GetImageInfoPtr(bytes.data(), static_cast<int>(bytes.size()), &info) != 0 &&
-                       Plausible(info);
-    CImageObject* frame =
-        known ? html_picture::NewPictureFrame(*doc, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                              BString(at.path.operator const char*()))
-              : nullptr;
+    const bool known =
+        !bytes.empty() && GetImageInfoPtr(bytes.data(), static_cast<int>(bytes.size()), &info) != 0 && Plausible(info);
+    CImageObject* frame = known ? html_picture::NewPictureFrame(*doc, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                                                BString(at.path.operator const char*()))
+                                : nullptr;
     if (frame == nullptr) {
         m_bLoaded = 0;
         return GetImageFrame(doc, container, page, html_picture::NewPictureFrame(*doc, nullptr, 0, BString()),

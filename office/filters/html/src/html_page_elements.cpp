@@ -1,8 +1,10 @@
 // The page's open and close operations of lists, forms, rules, pictures, frames and
 // drawings.
+#include <cstring>
 #include <memory>
 
 #include "html/html_form.h"
+#include "html/html_frames.h"
 #include "html/html_image.h"
 #include "html/html_list.h"
 #include "html/html_page.h"
@@ -17,7 +19,8 @@ struct ElementTags {
     int32_t ol = ElementTagId("ol"), ul = ElementTagId("ul"), dl = ElementTagId("dl"), li = ElementTagId("li"),
             dt = ElementTagId("dt"), dd = ElementTagId("dd"), input = ElementTagId("input"),
             select = ElementTagId("select"), option = ElementTagId("option"), textarea = ElementTagId("textarea"),
-            hr = ElementTagId("hr"), img = ElementTagId("img"), image = ElementTagId("image");
+            hr = ElementTagId("hr"), img = ElementTagId("img"), image = ElementTagId("image"),
+            frameset = ElementTagId("frameset"), frame = ElementTagId("frame"), iframe = ElementTagId("iframe");
 };
 
 const ElementTags& ElementTagIds()
@@ -79,6 +82,24 @@ bool CHtmlPage::openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, co
         picture->m_nTagId = tagId;
         picture->setAllAttribute(attributes.globalValues);
         PushAndClose(doc, picture.release());
+    } else if (tagId == t.frameset) {
+        auto set = std::make_unique<CHtmlFrameSet>();
+        const char* cols = tag["cols"];
+        set->m_bColumns = cols != nullptr && std::strcmp(cols, "*") != 0 ? 1 : 0;
+        set->setWidth(set->m_bColumns != 0 ? cols : tag["rows"]);
+        Push(set.release(), tagId, attributes);
+    } else if (tagId == t.frame) {
+        auto frame = std::make_unique<CHtmlFrame>();
+        frame->m_src = tag["src"] != nullptr ? tag["src"] : "";
+        frame->m_name = tag["name"] != nullptr ? tag["name"] : "";
+        frame->m_nTagId = tagId;
+        frame->addSrcContent(doc, this);
+        PushAndClose(doc, frame.release());
+    } else if (tagId == t.iframe) {
+        auto frame = std::make_unique<CHtmlInlineFrame>();
+        frame->set(tag["align"], tag["frameborder"], tag["height"], tag["marginheight"], tag["marginwidth"],
+                   tag["name"], tag["scrolling"], tag["src"], tag["width"]);
+        Push(frame.release(), tagId, attributes);
     } else {
         return false;
     }
@@ -100,8 +121,15 @@ bool CHtmlPage::closeReadElement(FennikDoc* doc, int32_t tagId)
         closeHtmlObject(doc, kHtmlOption);
     } else if (tagId == t.textarea) {
         closeHtmlObject(doc, kHtmlTextArea);
+    } else if (tagId == t.frameset) {
+        closeHtmlObject(doc, kHtmlFrameSet);
+    } else if (tagId == t.iframe) {
+        if (CHtmlObject* open = getStackLastElement(); open != nullptr && open->getType() == kHtmlInlineFrame) {
+            static_cast<CHtmlInlineFrame*>(open)->addSrcContent(doc, this);
+        }
+        closeHtmlObject(doc, kHtmlInlineFrame);
     } else {
-        return tagId == t.input || tagId == t.hr || tagId == t.img || tagId == t.image;
+        return tagId == t.input || tagId == t.hr || tagId == t.img || tagId == t.image || tagId == t.frame;
     }
     return true;
 }

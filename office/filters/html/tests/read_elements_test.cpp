@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "html/html_frames.h"
 #include "html/html_reader.h"
 #include "images/jpeg_codec.h"
 #include "rt/mem_pool.h"
@@ -252,4 +253,75 @@ TEST_F(HtmlElements, PicturesOfOneSourceShareTheirEntryAndStayInThePagesFolder)
     EXPECT_NE(first->m_nRawID, 0);
     EXPECT_EQ(first->m_nRawID, second->m_nRawID);
     EXPECT_EQ(static_cast<const CImageObject*>(frames[2])->m_nRawID, 0);
+}
+
+// The text frames of the body in text order.
+namespace {
+std::vector<CFrame*> TextFrames(const std::vector<CFrame*>& anchored)
+{
+    std::vector<CFrame*> out;
+    for (CFrame* f : anchored) {
+        if (f->m_nType == CFrame::kTextBox) {
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// The outermost set spans the page less its margins: 200 pixels and the rest.
+TEST_F(HtmlElements, AFrameSetSharesThePageBetweenItsFrames)
+{
+    folder.Write("left.html", "<html><body>left side</body></html>");
+    folder.Write("right.html", "<html><body>right side</body></html>");
+    path = folder.Write("set.html",
+                        "<html><frameset cols=\"200,*\"><frame src=\"left.html\"><frame "
+                        "src=\"gone.html\"><frame src=\"right.html\"></frameset></html>");
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    const std::vector<CFrame*> frames = TextFrames(Anchored());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 3000);
+    EXPECT_EQ(frames[1]->m_rcFrame.right - frames[1]->m_rcFrame.left, 8567);
+    std::string all;
+    for (CFrame* frame : frames) {
+        for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                all += static_cast<char>(line->getCharSet(i)->code);
+            }
+        }
+    }
+    EXPECT_NE(all.find("left side"), std::string::npos) << all;
+    EXPECT_NE(all.find("right side"), std::string::npos) << all;
+}
+
+// Pages framing each other in a ring end: each source is loaded once on a chain of frames,
+// and a chain of distinct sources ends at the deepest nesting.
+TEST_F(HtmlElements, FramedPagesNeitherLoopNorNestWithoutEnd)
+{
+    folder.Write("a.html", "<p>A<iframe src=\"b.html\"></iframe></p>");
+    folder.Write("b.html", "<p>B<iframe src=\"c.html\"></iframe></p>");
+    folder.Write("c.html", "<p>C<iframe src=\"a.html\"></iframe></p>");
+    for (int i = 0; i < 40; ++i) {
+        folder.Write("chain" + std::to_string(i) + ".html",
+                     "<p>" + std::to_string(i) + "<iframe src=\"chain" + std::to_string(i + 1) + ".html\"></iframe>");
+    }
+    path = folder.path() + "/a.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), 3u);
+    Renew();
+    path = folder.path() + "/chain0.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), static_cast<size_t>(CHtmlFramedPage::kDeepestFrames));
+}
+
+TEST_F(HtmlElements, AnInlineFrameWithoutSizeIsThreeHundredByOneHundredFiftyPixels)
+{
+    folder.Write("in.html", "<p>inside</p>");
+    ASSERT_EQ(Open("<p>x<iframe src=\"in.html\"></iframe><iframe src=\"none.html\"></iframe></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->m_nType, CFrame::kTextBox);
+    EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 4500);
+    EXPECT_EQ(frames[1]->m_nType, CFrame::kHtml);
+    EXPECT_EQ(frames[1]->m_rcFrame.bottom - frames[1]->m_rcFrame.top, 2250);
 }
