@@ -15,19 +15,30 @@ CPage* CaretPage(FennikDoc& doc)
     return holder != nullptr ? holder->m_pPage : nullptr;
 }
 
-bool AnchorAtCaret(FennikDoc& doc, CFrame* frame)
+CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame)
 {
     CCaret& caret = doc.cmdEngine.caret;
-    if (frame == nullptr) {
-        return false;
+    if (frame == nullptr || caret.line == nullptr) {
+        return nullptr;
     }
-    if (caret.line == nullptr || CCmdEngine::insertAnchorFrame(&doc, caret.line, caret.column, frame) == 0) {
-        delete frame;
-        return false;
+    // Linked into the document's list the frame is the document's, even if the anchoring
+    // unwinds after that.
+    struct Handover {
+        std::unique_ptr<CFrame>& frame;
+        ~Handover()
+        {
+            if (frame != nullptr && frame->m_pNext != frame.get()) {
+                static_cast<void>(frame.release());
+            }
+        }
+    } handover{frame};
+    if (CCmdEngine::insertAnchorFrame(&doc, caret.line, caret.column, frame.get()) == 0) {
+        return nullptr;
     }
+    CFrame* anchored = frame.release();
     caret.update(caret.line, caret.column + 1, CCaret::kCaret, 0, 0);
     caret.line->setStatus(CLine::kDirty, 1);
-    return true;
+    return anchored;
 }
 
 }  // namespace html_anchor

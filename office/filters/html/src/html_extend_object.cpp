@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -176,15 +177,15 @@ bool CHtmlExtendObject::createHtmlExtFrame(FennikDoc* doc, CFrame* container)
     }
     const CHString content = m_content.getString();
     const int kind = m_bContainer == 0 ? kContentFrame : (m_bEndMarker != 0 ? kEndMarkerFrame : kStartMarkerFrame);
-    CFrame* frame = doc->cmdEngine.makeExtHTMLObjItem(
+    std::unique_ptr<CFrame> frame(doc->cmdEngine.makeExtHTMLObjItem(
         html_anchor::CaretPage(*doc), m_tagName, width, height, static_cast<int>(names.size()), names.data(),
-        values.data(), content.IsEmpty() != 0 ? nullptr : static_cast<const char*>(content), kind);
+        values.data(), content.IsEmpty() != 0 ? nullptr : static_cast<const char*>(content), kind));
     if (frame == nullptr) {
         return false;
     }
     frame->m_nSpecWidth = m_nWidth;
     frame->m_nSpecHeight = m_nHeight;
-    return html_anchor::AnchorAtCaret(*doc, frame);
+    return html_anchor::AnchorAtCaret(*doc, std::move(frame)) != nullptr;
 }
 
 CHString CHtmlExtendObject::getAttrString() const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -59,7 +60,7 @@ bool PlaceBox(FennikDoc& doc, int32_t width, int32_t height, const BoxLook& look
     points.Add(BPoint(0, 0));
     points.Add(BPoint(std::max(width, 0) * kTwipsPerPixel, std::max(height, 0) * kTwipsPerPixel));
     CCmdEngine& engine = doc.cmdEngine;
-    CFrame* box = engine.makeBoxItem(html_anchor::CaretPage(doc), points, doc.grapAttDefault, 0);
+    std::unique_ptr<CFrame> box(engine.makeBoxItem(html_anchor::CaretPage(doc), points, doc.grapAttDefault, 0));
     if (box == nullptr) {
         return false;
     }
@@ -73,7 +74,7 @@ bool PlaceBox(FennikDoc& doc, int32_t width, int32_t height, const BoxLook& look
     CHtmlTextPool wide;
     wide.addString(text);
     box->m_strText.setUnicodeCodes(wide.getWSTR(), static_cast<uint32_t>(wide.GetLengthW()));
-    return html_anchor::AnchorAtCaret(doc, box);
+    return html_anchor::AnchorAtCaret(doc, std::move(box)) != nullptr;
 }
 
 // The 22 x 22 pixel, 8-bit palette bitmap of a check box or radio button: 1606 bytes.
@@ -140,16 +141,17 @@ const char* ControlPictureName(uint16_t kind)
 }
 
 // Kinds 1 to 4: the control's picture, shared in the picture table by its bytes.
-bool PlaceControlPicture(FennikDoc& doc, uint16_t kind)
+bool PlaceControlPicture(FennikDoc& doc, CFrame* container, uint16_t kind)
 {
     const std::vector<uint8_t> bytes = ControlPicture(kind);
-    CImageObject* frame = html_picture::NewPictureFrame(doc, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                                        BString(ControlPictureName(kind)));
-    if (frame == nullptr) {
+    html_picture::PendingPicture frame(
+        doc, html_picture::NewPictureFrame(doc, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                           BString(ControlPictureName(kind))));
+    if (frame.get() == nullptr) {
         return false;
     }
-    frame->m_nFormKind = kind;
-    return html_picture::PlaceInLine(doc, frame, kCheckSide, kCheckSide);
+    frame.get()->m_nFormKind = kind;
+    return html_picture::PlaceInLine(doc, container, frame, kCheckSide, kCheckSide) != nullptr;
 }
 
 uint16_t KindOf(const char* type, bool checked)
@@ -225,11 +227,11 @@ void CHtmlInput::setStyleAtt()
     }
 }
 
-void CHtmlInput::decodeContent(FennikDoc* doc, CFrame*, CHtmlPage*)
+void CHtmlInput::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage*)
 {
     setStyleAtt();
     if (m_nKind >= kControlCheckboxOn && m_nKind <= kControlRadioOff) {
-        PlaceControlPicture(*doc, m_nKind);
+        PlaceControlPicture(*doc, frame, m_nKind);
         return;
     }
     BoxLook look;

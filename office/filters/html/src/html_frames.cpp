@@ -38,7 +38,8 @@ std::vector<std::string>& SourcesBeingLoaded()
 std::string Lower(const char* text)
 {
     std::string out = text != nullptr ? text : "";
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -53,14 +54,17 @@ CHString FolderOf(const CHString& path)
 class ReaderStateKept {
 public:
     explicit ReaderStateKept(FennikDoc& doc)
-        : m_doc(doc), m_position(g_nHtmlInputPosition), m_fontSteps(CHtmlPage::nAddFontSizeInPage),
+        : m_doc(doc),
+          m_position(g_nHtmlInputPosition),
+          m_fontSteps(CHtmlPage::nAddFontSizeInPage),
           m_root(doc.getHtmlRoot())
     {}
     ~ReaderStateKept()
     {
         g_nHtmlInputPosition = m_position;
         CHtmlPage::nAddFontSizeInPage = m_fontSteps;
-        m_doc.setHtmlRoot(m_root.latin1());
+        // Shared, not copied: putting it back asks the heap for nothing.
+        m_doc.htmlRoot = m_root;
     }
     ReaderStateKept(const ReaderStateKept&) = delete;
     ReaderStateKept& operator=(const ReaderStateKept&) = delete;
@@ -91,12 +95,13 @@ void SetUpTextFrame(CFrame& frame, int32_t widthPixels, int32_t heightPixels)
 
 CFrame* NewTextFrameAtCaret(FennikDoc& doc, int32_t width, int32_t height)
 {
-    CFrame* frame = CTextProc::createTextFrame(&doc, html_anchor::CaretPage(doc), BRect(0, 0, width, height), 0);
+    std::unique_ptr<CFrame> frame(
+        CTextProc::createTextFrame(&doc, html_anchor::CaretPage(doc), BRect(0, 0, width, height), 0));
     if (frame == nullptr) {
         return nullptr;
     }
     SetUpTextFrame(*frame, CHtmlObject::docToPixel(width), CHtmlObject::docToPixel(height));
-    return html_anchor::AnchorAtCaret(doc, frame) ? frame : nullptr;
+    return html_anchor::AnchorAtCaret(doc, std::move(frame));
 }
 
 }  // namespace
@@ -204,12 +209,15 @@ int CHtmlFramedPage::addSrcContent(FennikDoc* doc, CHtmlPage* page)
         return 0;
     }
     clear();
-    while (framed->getSize() > 0) {
-        CHtmlObject* child = framed->removeAt(0);
-        if (addContents(child) == 0) {
-            delete child;
+    // Each child stays the framed page's until this element holds it: a refused growth
+    // unwinding leaves none without an owner, none with two.
+    for (int i = 0; i < framed->getSize(); ++i) {
+        if (addContents(framed->GetChild(i)) == 0) {
+            return 0;  // the loader frees what it still holds
         }
+        framed->m_children.SetAt(i, nullptr);
     }
+    framed->m_children.RemoveAll();
     m_location = at.path;
     m_pLoader = std::move(loader);
     return 1;
@@ -217,13 +225,16 @@ int CHtmlFramedPage::addSrcContent(FennikDoc* doc, CHtmlPage* page)
 
 void CHtmlFramedPage::fillFrame(FennikDoc* doc, CFrame* textFrame, int32_t, CHtmlPage* page)
 {
-    const BString root = doc->getHtmlRoot();
+    struct RootKept {
+        FennikDoc& doc;
+        BString root;
+        ~RootKept() { doc.htmlRoot = root; }
+    } kept{*doc, doc->getHtmlRoot()};
     if (page->m_pMimeDec == nullptr) {
         doc->setHtmlRoot(FolderOf(m_location));
     }
     CHtmlText::setCaretToFrame(doc, textFrame);
     processContents(doc, textFrame, m_pLoader->page());
-    doc->setHtmlRoot(root.latin1());
 }
 
 CFrame* CHtmlFrame::createHtmlFrame(FennikDoc* doc, CFrame*, int32_t width, int32_t height)
@@ -276,9 +287,9 @@ CFrame* CHtmlInlineFrame::createHtmlInlineFrame(FennikDoc* doc, CFrame* containe
     if (loaded()) {
         made = NewTextFrameAtCaret(*doc, width * 15, height * 15);
     } else {
-        CFrame* box = doc->cmdEngine.makeExtHTMLObjItem(html_anchor::CaretPage(*doc), "iframe", width, height, 0,
-                                                        nullptr, nullptr, nullptr, CHtmlExtendObject::kContentFrame);
-        made = html_anchor::AnchorAtCaret(*doc, box) ? box : nullptr;
+        made = html_anchor::AnchorAtCaret(*doc, std::unique_ptr<CFrame>(doc->cmdEngine.makeExtHTMLObjItem(
+                                                    html_anchor::CaretPage(*doc), "iframe", width, height, 0, nullptr,
+                                                    nullptr, nullptr, CHtmlExtendObject::kContentFrame)));
     }
     if (made != nullptr) {
         made->m_nSpecWidth = m_nWidth;

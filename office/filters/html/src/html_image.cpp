@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -82,16 +83,16 @@ CHtmlImageRecord* Cached(CHtmlPage& page, const CHString& src)
 // A frame sharing the record's table entry: one more use of it.
 CImageObject* FrameOfRecord(FennikDoc& doc, const CHtmlImageRecord& record)
 {
-    CImageObject* frame = html_picture::NewPictureFrame(doc, nullptr, 0, BString(record.path.operator const char*()));
+    std::unique_ptr<CImageObject> frame(
+        html_picture::NewPictureFrame(doc, nullptr, 0, BString(record.path.operator const char*())));
     CImageAttr* entry = doc.imageArray.Get(record.pictureId);
     if (frame == nullptr || entry == nullptr) {
-        delete frame;
         return nullptr;
     }
     entry->SetAttribute(1);
     frame->m_nRawID = static_cast<uint16_t>(record.pictureId);
     frame->m_nOpenType = record.type;
-    return frame;
+    return frame.release();
 }
 
 }  // namespace
@@ -143,10 +144,11 @@ CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage
     tagIMG_INFO info{};
     const bool known =
         !bytes.empty() && GetImageInfoPtr(bytes.data(), static_cast<int>(bytes.size()), &info) != 0 && Plausible(info);
-    CImageObject* frame = known ? html_picture::NewPictureFrame(*doc, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                                                BString(at.path.operator const char*()))
-                                : nullptr;
-    if (frame == nullptr) {
+    html_picture::PendingPicture frame(
+        *doc, known ? html_picture::NewPictureFrame(*doc, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                                    BString(at.path.operator const char*()))
+                    : nullptr);
+    if (frame.get() == nullptr) {
         m_bLoaded = 0;
         return GetImageFrame(doc, container, page, html_picture::NewPictureFrame(*doc, nullptr, 0, BString()),
                              kMissingWidth, kMissingHeight);
@@ -154,18 +156,20 @@ CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage
     CHtmlImageRecord record;
     record.src = m_src;
     record.path = at.path;
-    record.pictureId = frame->m_nRawID;
+    record.pictureId = frame.get()->m_nRawID;
     record.width = info.width;
     record.height = info.height;
-    record.type = frame->m_nOpenType;
+    record.type = frame.get()->m_nOpenType;
     page->m_imageRecords.push_back(record);
     m_bLoaded = 1;
-    return GetImageFrame(doc, container, page, frame, info.width, info.height);
+    return GetImageFrame(doc, container, page, frame.release(), info.width, info.height);
 }
 
-CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtmlPage*, CImageObject* frame, int width,
+CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtmlPage*, CImageObject* picture, int width,
                                         int height)
 {
+    html_picture::PendingPicture pending(*doc, picture);
+    CImageObject* frame = pending.get();
     if (frame == nullptr) {
         return nullptr;
     }
@@ -186,5 +190,5 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     }
     frame->m_nSpecWidth = m_nWidth != 0 ? m_nWidth : width;
     frame->m_nSpecHeight = m_nHeight != 0 ? m_nHeight : height;
-    return html_picture::PlaceInLine(*doc, frame, w, h) ? frame : nullptr;
+    return html_picture::PlaceInLine(*doc, container, pending, w, h);
 }

@@ -418,13 +418,14 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 
 void CHtmlPage::openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool marker, bool endMarker)
 {
-    auto* node = new CHtmlExtendObject;
+    // Held here until the stack has it: a refused copy of the tag's text may unwind.
+    auto node = std::make_unique<CHtmlExtendObject>();
     node->setTag(m_nCurrentTag);
     node->m_rawTag.addCWSTR(rawTag);
     node->SplitAttr(node->m_rawTag.getString());
     node->m_bMarker = marker ? 1 : 0;
     node->m_bEndMarker = marker && endMarker ? 1 : 0;
-    if (addStack(node) && ClosesAtOnce(m_nCurrentTag)) {
+    if (addStack(node.release()) && ClosesAtOnce(m_nCurrentTag)) {
         closeHtmlObject(doc, kHtmlExtendObject);
     }
 }

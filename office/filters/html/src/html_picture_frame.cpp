@@ -5,6 +5,7 @@
 
 #include "ebase/bgarray.h"
 #include "ebase/tq_geometry.h"
+#include "html/html_object.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/image_object.h"
@@ -35,12 +36,11 @@ CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t lengt
     if (type == 0) {
         return nullptr;
     }
-    auto* image = new CFennikImage();
+    std::unique_ptr<CFennikImage> image(new CFennikImage());
     if (image == nullptr || image->SetImage(bytes) == 0) {
-        delete image;
         return nullptr;
     }
-    const int32_t id = doc.imageArray.AddImageObject(image, type, 1);
+    const int32_t id = doc.imageArray.AddImageObject(image.release(), type, 1);
     if (id <= 0) {
         return nullptr;
     }
@@ -49,22 +49,26 @@ CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t lengt
     return frame.release();
 }
 
-bool PlaceInLine(FennikDoc& doc, CImageObject* frame, int32_t width, int32_t height)
+PendingPicture::~PendingPicture()
 {
-    if (frame == nullptr) {
-        return false;
+    // A placement unwound after the frame went into the document's list leaves it there:
+    // the document's then.
+    if (m_frame != nullptr && m_frame->m_pNext == m_frame) {
+        m_frame->Remove(m_doc.imageArray);
+        delete m_frame;
+    }
+}
+
+CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height)
+{
+    if (frame.get() == nullptr) {
+        return nullptr;
     }
     CCmdEngine& engine = doc.cmdEngine;
     const BPoint size(std::max(width, 1), std::max(height, 1));
-    if (engine.placeImage(frame, nullptr, nullptr, &size, 0, -99999, 0) == 0) {
-        frame->Remove(doc.imageArray);
-        delete frame;
-        return false;
-    }
-    if (engine.caret.line != nullptr) {
-        engine.caret.line->setStatus(CLine::kDirty, 1);
-    }
-    return true;
+    const int placed = engine.placeImage(frame.get(), nullptr, nullptr, &size, 0, -99999, 0);
+    CHtmlText::setCaretToFrame(&doc, container);
+    return placed != 0 ? frame.release() : nullptr;
 }
 
 }  // namespace html_picture

@@ -100,6 +100,25 @@ protected:
         }
         return out;
     }
+    // The paragraphs holding text, the pictures anchored in them left out.
+    std::vector<std::string> TextOfParagraphs() const
+    {
+        std::vector<std::string> out;
+        std::string text;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->isTextLink() && c->code > ' ' && c->code < 0x80) {
+                    text += static_cast<char>(c->code);
+                }
+            }
+            if (line->endsWithParagraphMark() && !text.empty()) {
+                out.push_back(text);
+                text.clear();
+            }
+        }
+        return out;
+    }
     int LineCount() const
     {
         int lines = 0;
@@ -1292,7 +1311,7 @@ TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
                 continue;
             }
             ASSERT_EQ(opened, 1);
-            EXPECT_EQ(NonEmpty(), std::vector<std::string>{row.text});
+            EXPECT_EQ(TextOfParagraphs(), std::vector<std::string>{row.text});
             const CTextAtt* heading = WordAtt(u"ok");
             ASSERT_NE(heading, nullptr);
             EXPECT_EQ(heading->textColor == 0x0000FFu, row.red);
@@ -1337,7 +1356,7 @@ TEST_F(HtmlImport, AnArchiveWhoseFileCallsFailSaysWhy)
                 porting::FailFileCall(call, 0);
                 EXPECT_EQ(porting::OpenFiles(), filesBefore);
                 if (opened == 1) {
-                    EXPECT_EQ(NonEmpty(), std::vector<std::string>{"ok"});
+                    EXPECT_EQ(TextOfParagraphs(), std::vector<std::string>{"ok"});
                 } else {
                     EXPECT_TRUE(failed);
                     EXPECT_NE(doc->resultCode, 1) << "a failed open must say why";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "html/html_frames.h"
 #include "html/html_reader.h"
 #include "images/jpeg_codec.h"
@@ -324,4 +325,35 @@ TEST_F(HtmlElements, AnInlineFrameWithoutSizeIsThreeHundredByOneHundredFiftyPixe
     EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 4500);
     EXPECT_EQ(frames[1]->m_nType, CFrame::kHtml);
     EXPECT_EQ(frames[1]->m_rcFrame.bottom - frames[1]->m_rcFrame.top, 2250);
+}
+
+// A refused request anywhere in a page of every kind of element is reported as the
+// refusal it is, and nothing is left behind (VORN_EVERY_CASE=HtmlElementRefusals takes
+// each request; CI a spread of them).
+TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
+{
+    folder.Write("p.png", Png(12, 6));
+    folder.Write("in.html", "<p>inside <b>it</b></p>");
+    const std::string page =
+        folder.Write("all.html",
+                     "<html><body><ol type=a><li>one<li>two</ol><p><input><input type=checkbox checked>"
+                     "<select><option>a<option>bb</select><textarea>t</textarea><hr><img src=\"p.png\">"
+                     "<img src=\"p.png\"><img src=\"none.png\"><embed src=\"m.swf\"><iframe src=\"in.html\">"
+                     "</iframe></p><form action=x><p>in a form</p></form></body></html>");
+    int opened = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        opened = 0;
+    };
+    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
+    sweep.check = [&] {
+        if (doc != nullptr && opened != 0) {
+            EXPECT_FALSE(Paragraphs(doc).empty());
+        }
+    };
+    sweep.release = [&] { DropDocument(); };
+    sweep.stride = 7;
+    sweep.sample = "HtmlElementRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }

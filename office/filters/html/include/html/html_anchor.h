@@ -1,6 +1,8 @@
 // A frame the reader made anchored at the caret like a character, the caret after it.
 #pragma once
 
+#include <memory>
+
 class CFrame;
 class CPage;
 class FennikDoc;
@@ -9,7 +11,7 @@ namespace html_anchor {
 
 // The page of the caret's line; null without one.
 CPage* CaretPage(FennikDoc& doc);
-// True when anchored; the frame is deleted when it could not be.
-bool AnchorAtCaret(FennikDoc& doc, CFrame* frame);
+// The frame anchored, now the document's; null, the frame deleted, when it could not be.
+CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
 
 }  // namespace html_anchor
