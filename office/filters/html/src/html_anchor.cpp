@@ -8,6 +8,22 @@
 
 namespace html_anchor {
 
+namespace {
+
+// Linked into the document's list the frame is the document's, even when what linked it
+// unwinds after that.
+struct Handover {
+    std::unique_ptr<CFrame>& frame;
+    ~Handover()
+    {
+        if (frame != nullptr && frame->m_pNext != frame.get()) {
+            static_cast<void>(frame.release());
+        }
+    }
+};
+
+}  // namespace
+
 CPage* CaretPage(FennikDoc& doc)
 {
     CLine* line = doc.cmdEngine.caret.line;
@@ -21,17 +37,7 @@ CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame)
     if (frame == nullptr || caret.line == nullptr) {
         return nullptr;
     }
-    // Linked into the document's list the frame is the document's, even if the anchoring
-    // unwinds after that.
-    struct Handover {
-        std::unique_ptr<CFrame>& frame;
-        ~Handover()
-        {
-            if (frame != nullptr && frame->m_pNext != frame.get()) {
-                static_cast<void>(frame.release());
-            }
-        }
-    } handover{frame};
+    const Handover handover{frame};
     if (CCmdEngine::insertAnchorFrame(&doc, caret.line, caret.column, frame.get()) == 0) {
         return nullptr;
     }
@@ -39,6 +45,17 @@ CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame)
     caret.update(caret.line, caret.column + 1, CCaret::kCaret, 0, 0);
     caret.line->setStatus(CLine::kDirty, 1);
     return anchored;
+}
+
+CFrame* FloatOnPage(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t order)
+{
+    CPage* page = CaretPage(doc);
+    if (frame == nullptr || page == nullptr) {
+        return nullptr;
+    }
+    const Handover handover{frame};
+    doc.cmdEngine.setPositionOfFrame(page, frame.get(), 0, 2, order);
+    return frame.release();
 }
 
 }  // namespace html_anchor

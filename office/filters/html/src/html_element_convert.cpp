@@ -5,6 +5,7 @@
 #include "html/html_image.h"
 #include "html/html_list.h"
 #include "html/html_page.h"
+#include "html/html_vml.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 
@@ -58,6 +59,9 @@ void ConvertReadElement(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, CHtm
                 static_cast<CHtmlInlineFrame&>(child).decodeContent(&doc, frame, &page);
             }
             break;
+        case kHtmlVML: static_cast<CHtmlVML&>(child).decodeContent(&doc, frame, &page, &parent); break;
+        case kHtmlVMLGroup: static_cast<CHtmlVMLGroup&>(child).decodeContent(&doc, frame, &page, &parent); break;
+        case kHtmlVMLPolyLine: static_cast<CHtmlVMLPolyLine&>(child).decodeContent(&doc, frame, &page, &parent); break;
         default: break;
     }
 }

@@ -65,6 +65,7 @@ bool PlaceBox(FennikDoc& doc, int32_t width, int32_t height, const BoxLook& look
         return false;
     }
     if (CDrawObj* drawing = box->getDrawObj()) {
+        drawing->m_Brush.m_nFillType = CBrushObj::kFillSolid;
         drawing->m_Brush.m_nForeColor = static_cast<uint32_t>(look.fill);
         drawing->m_Brush.m_nBackColor = static_cast<uint32_t>(look.fill);
         drawing->m_Pen.m_nColor = static_cast<uint32_t>(look.line);

@@ -9,6 +9,7 @@
 #include "html/html_list.h"
 #include "html/html_page.h"
 #include "html/html_tag_values.h"
+#include "html/html_vml.h"
 #include "wordproc/html_tags.h"
 
 namespace {
@@ -20,7 +21,10 @@ struct ElementTags {
             dt = ElementTagId("dt"), dd = ElementTagId("dd"), input = ElementTagId("input"),
             select = ElementTagId("select"), option = ElementTagId("option"), textarea = ElementTagId("textarea"),
             hr = ElementTagId("hr"), img = ElementTagId("img"), image = ElementTagId("image"),
-            frameset = ElementTagId("frameset"), frame = ElementTagId("frame"), iframe = ElementTagId("iframe");
+            frameset = ElementTagId("frameset"), frame = ElementTagId("frame"), iframe = ElementTagId("iframe"),
+            shapetype = ElementTagId("v:shapetype"), fill = ElementTagId("v:fill"), shadow = ElementTagId("v:shadow"),
+            imagedata = ElementTagId("v:imagedata"), polyline = ElementTagId("v:polyline"),
+            group = ElementTagId("v:group");
 };
 
 const ElementTags& ElementTagIds()
@@ -30,6 +34,18 @@ const ElementTags& ElementTagIds()
 }
 
 bool IsList(int32_t id) { return id == ElementTagIds().ol || id == ElementTagIds().ul || id == ElementTagIds().dl; }
+// The tags read as CHtmlVML.
+bool IsVmlShape(int32_t id)
+{
+    for (const char* name :
+         {"v:shape", "v:rect", "v:roundrect", "v:oval", "v:line", "v:image", "v:textbox", "v:stroke"}) {
+        if (ElementTagId(name) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsListItem(int32_t id) { return id == ElementTagIds().li || id == ElementTagIds().dt || id == ElementTagIds().dd; }
 
 }  // namespace
@@ -100,6 +116,48 @@ bool CHtmlPage::openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, co
         frame->set(tag["align"], tag["frameborder"], tag["height"], tag["marginheight"], tag["marginwidth"],
                    tag["name"], tag["scrolling"], tag["src"], tag["width"]);
         Push(frame.release(), tagId, attributes);
+    } else if (IsVmlShape(tagId)) {
+        auto shape = std::make_unique<CHtmlVML>();
+        shape->set(m_pOpenGroup, CHtmlTagTable::g_HtmlTag_TagStruct[tagId].name, tag.global(0),
+                   tag.global(CHtmlTagValues::kStyle), tag["q:anchor"], tag["q:ra"], tag["o:spt"], tag["fillcolor"],
+                   tag["filled"], tag["strokecolor"], tag["stroked"], tag["strokeweight"], tag["dashstyle"],
+                   tag["linestyle"], tag["src"], tag["from"], tag["to"], tag["startarrow"], tag["endarrow"],
+                   tag["q:arrowsize"], tag["type"], tag["adj"], tag["coordsize"]);
+        Push(shape.release(), tagId, attributes);
+    } else if (tagId == t.shapetype) {
+        auto type = std::make_unique<CHtmlVMLShapeType>();
+        type->set(tag.global(CHtmlTagValues::kId), tag["path"], tag["o:spt"], tag["adj"], tag["coordsize"]);
+        Push(type.release(), tagId, attributes);
+    } else if (tagId == t.fill) {
+        auto fill = std::make_unique<CHtmlVMLFill>();
+        fill->set(tag["q:gradid"], tag["o:title"], tag["color2"], tag["type"], tag["focus"], tag["angle"]);
+        fill->m_nTagId = tagId;
+        PushAndClose(doc, fill.release());
+    } else if (tagId == t.shadow) {
+        auto shadow = std::make_unique<CHtmlVMLShadow>();
+        shadow->set(tag["color"], tag["offset"]);
+        shadow->m_nTagId = tagId;
+        PushAndClose(doc, shadow.release());
+    } else if (tagId == t.imagedata) {
+        auto data = std::make_unique<CHtmlVMLImageData>();
+        data->set(tag["src"]);
+        data->m_nTagId = tagId;
+        PushAndClose(doc, data.release());
+    } else if (tagId == t.polyline) {
+        auto line = std::make_unique<CHtmlVMLPolyLine>();
+        line->set(tag["fillcolor"], tag["points"], tag["strokecolor"], tag["strokeweight"], tag.global(0));
+        line->m_nTagId = tagId;
+        PushAndClose(doc, line.release());
+    } else if (tagId == t.group) {
+        auto group = std::make_unique<CHtmlVMLGroup>();
+        group->set(tag.global(0), tag["coordorigin"], tag["coordsize"], tag.global(CHtmlTagValues::kStyle),
+                   tag["q:anchor"], tag["q:ra"]);
+        group->m_pOuter = m_pOpenGroup;
+        CHtmlVMLGroup* opened = group.get();
+        Push(group.release(), tagId, attributes);
+        if (getStackLastElement() == opened) {
+            m_pOpenGroup = opened;
+        }
     } else {
         return false;
     }
@@ -121,6 +179,26 @@ bool CHtmlPage::closeReadElement(FennikDoc* doc, int32_t tagId)
         closeHtmlObject(doc, kHtmlOption);
     } else if (tagId == t.textarea) {
         closeHtmlObject(doc, kHtmlTextArea);
+    } else if (IsVmlShape(tagId)) {
+        closeHtmlObject(doc, kHtmlVML);
+    } else if (tagId == t.shapetype) {
+        if (CHtmlObject* open = getStackLastElement();
+            open != nullptr && open->getType() == kHtmlVMLShapeType && m_shapeTypes.size() < kMaxShapeTypes) {
+            const auto* type = static_cast<const CHtmlVMLShapeType*>(open);
+            CHtmlVMLShapeTypeRecord record;
+            record.id = type->m_id;
+            record.path = type->m_path;
+            record.shapeType = type->m_nShapeType;
+            record.coordWidth = type->m_nCoordWidth;
+            record.coordHeight = type->m_nCoordHeight;
+            m_shapeTypes.push_back(record);
+        }
+        closeHtmlObject(doc, kHtmlVMLShapeType);
+    } else if (tagId == t.group) {
+        if (CHtmlObject* open = getStackLastElement(); open != nullptr && open == m_pOpenGroup) {
+            m_pOpenGroup = m_pOpenGroup->m_pOuter;
+            closeHtmlObject(doc, kHtmlVMLGroup);
+        }
     } else if (tagId == t.frameset) {
         closeHtmlObject(doc, kHtmlFrameSet);
     } else if (tagId == t.iframe) {
@@ -129,7 +207,20 @@ bool CHtmlPage::closeReadElement(FennikDoc* doc, int32_t tagId)
         }
         closeHtmlObject(doc, kHtmlInlineFrame);
     } else {
-        return tagId == t.input || tagId == t.hr || tagId == t.img || tagId == t.image || tagId == t.frame;
+        return tagId == t.input || tagId == t.hr || tagId == t.img || tagId == t.image || tagId == t.frame ||
+               tagId == t.fill || tagId == t.shadow || tagId == t.imagedata || tagId == t.polyline;
     }
     return true;
+}
+
+const CHtmlVMLShapeTypeRecord* CHtmlPage::getShapeType(const CHString& name) const
+{
+    const char* id = name;
+    id += id[0] == '#' ? 1 : 0;
+    for (const CHtmlVMLShapeTypeRecord& record : m_shapeTypes) {
+        if (std::strcmp(record.id, id) == 0) {
+            return &record;
+        }
+    }
+    return nullptr;
 }

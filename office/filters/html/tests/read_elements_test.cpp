@@ -10,15 +10,20 @@
 #include "base_fixture.h"
 #include "html/html_frames.h"
 #include "html/html_reader.h"
+#include "html/html_vml.h"
 #include "images/jpeg_codec.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/drawing/grap_att.h"
+#include "html/html_object.h"
 #include "wordproc/line.h"
 
 namespace {
@@ -339,7 +344,11 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
                      "<html><body><ol type=a><li>one<li>two</ol><p><input><input type=checkbox checked>"
                      "<select><option>a<option>bb</select><textarea>t</textarea><hr><img src=\"p.png\">"
                      "<img src=\"p.png\"><img src=\"none.png\"><embed src=\"m.swf\"><iframe src=\"in.html\">"
-                     "</iframe></p><form action=x><p>in a form</p></form></body></html>");
+                     "</iframe></p><form action=x><p>in a form</p></form><v:rect style=\"position:absolute;width:9pt;"
+                     "height:9pt\" fillcolor=red><v:fill type=gradient angle=-90 focus=50%></v:fill></v:rect>"
+                     "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
+                     "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
+                     "</p></body></html>");
     int opened = 0;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
@@ -356,4 +365,102 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
     sweep.stride = 7;
     sweep.sample = "HtmlElementRefusals";
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}
+
+namespace {
+
+// The frames of the document's list that are drawings: lines, rectangles, polygons, shapes.
+std::vector<CFrame*> Drawings(FennikDoc* doc)
+{
+    std::vector<CFrame*> out;
+    CFrame* head = doc->frameList.m_pHead;
+    for (CFrame* f = head != nullptr ? head->m_pNext : nullptr; f != nullptr && f != head; f = f->m_pNext) {
+        if (f->m_nType == CFrame::kLine || f->m_nType == CFrame::kPoly || f->m_nType == CFrame::kArc ||
+            f->m_nType == CFrame::kPie || f->m_pShape != nullptr) {
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A rectangle placed by its style floats at its place with its order; a shape of a type
+// whose o:spt is 202 is a rectangle holding its text.
+TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
+{
+    ASSERT_EQ(Open("<p>x</p><v:rect style=\"position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;"
+                   "height:50pt;z-index:3\" fillcolor=\"red\" strokecolor=\"blue\"></v:rect>"
+                   "<v:shapetype id=\"t202\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\"></v:shapetype>"
+                   "<p><v:shape type=\"#t202\" style=\"width:60pt;height:30pt\"><v:textbox><p>boxed</p>"
+                   "</v:textbox></v:shape></p>"),
+              1);
+    const std::vector<CFrame*> drawings = Drawings(doc);
+    ASSERT_EQ(drawings.size(), 2u);
+    const CFrame* rect = drawings[0]->m_nZOrder == 3 ? drawings[0] : drawings[1];
+    EXPECT_EQ(rect->m_rcFrame.right - rect->m_rcFrame.left, 2000);
+    EXPECT_EQ(rect->m_rcFrame.bottom - rect->m_rcFrame.top, 1000);
+    EXPECT_EQ(HtmlVmlGraphicsOf(const_cast<CFrame*>(rect))->m_Brush.m_nForeColor, 0x0000FFu);
+    const CFrame* box = rect == drawings[0] ? drawings[1] : drawings[0];
+    std::string text;
+    for (CLine* line = box->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char>(line->getCharSet(i)->code);
+        }
+    }
+    EXPECT_NE(text.find("boxed"), std::string::npos) << text;
+}
+
+TEST_F(HtmlElements, DrawingAttributesReadAsTheirTablesSay)
+{
+    struct Fill {
+        const char* angle;
+        const char* focus;
+        int index;
+    } fills[] = {{"-90", "50%", 5}, {"-90", "-50%", 4}, {"0", "100%", 2}, {"-45", nullptr, 10}};
+    for (const Fill& f : fills) {
+        CHtmlVMLFill fill;
+        fill.set(nullptr, nullptr, "#00ff00", "gradient", f.focus, f.angle);
+        EXPECT_EQ(fill.m_nIndex, f.index) << f.angle << " " << (f.focus != nullptr ? f.focus : "");
+    }
+    CHtmlVMLPolyLine line;
+    line.set(nullptr, "0,0 100,50", nullptr, nullptr, nullptr);
+    ASSERT_EQ(line.m_points.size(), 2u);
+    EXPECT_EQ(line.m_points[1].x, CHtmlStyleSheet::getLength("100"));
+    EXPECT_EQ(line.m_points[1].y, CHtmlStyleSheet::getLength("50"));
+    CHtmlVML stroke;
+    stroke.set(nullptr, "v:stroke", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "classic", nullptr, nullptr, nullptr,
+               nullptr);
+    EXPECT_EQ(stroke.m_nStartArrow, -1);
+    EXPECT_EQ(stroke.m_nEndArrow, 2);
+    EXPECT_EQ(CHtmlVML::getArrowTypeFromString("Block"), 0);
+}
+
+// Paths and polylines of a million points are cut to the most a drawing takes; a picture
+// without a style loads nothing.
+TEST_F(HtmlElements, HugeDrawingsAreCutAndStyleLessImagesLoadNothing)
+{
+    std::string points;
+    std::string path = "m0,0l";
+    for (int i = 0; i < 1000000; ++i) {
+        points += std::to_string(i % 500) + "," + std::to_string(i % 300) + " ";
+        path += std::to_string(i % 21600) + "," + std::to_string(i % 900) + ",";
+    }
+    folder.Write("p.gif", Gif(4, 4));
+    ASSERT_EQ(Open("<v:polyline points=\"" + points + "\"></v:polyline><v:shapetype id=\"big\" path=\"" + path +
+                   "\"></v:shapetype><v:shape type=\"#big\" style=\"position:absolute;width:100pt;height:100pt\">"
+                   "</v:shape><p><v:image src=\"p.gif\"></v:image></p>"),
+              1);
+    int polygons = 0;
+    for (CFrame* frame : Drawings(doc)) {
+        if (frame->m_nType == CFrame::kPoly) {
+            ++polygons;
+            EXPECT_LE(static_cast<const CDrawPoly*>(frame->getDrawObj())->m_nCount, 3 * CHtmlVML::kMaxPathPoints);
+        }
+    }
+    EXPECT_EQ(polygons, 2);
+    for (CFrame* frame : Anchored()) {
+        EXPECT_FALSE(frame->isPictureFrame());
+    }
 }

@@ -1,6 +1,7 @@
 // A frame the reader made anchored at the caret like a character, the caret after it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class CFrame;
@@ -13,5 +14,9 @@ namespace html_anchor {
 CPage* CaretPage(FennikDoc& doc);
 // The frame anchored, now the document's; null, the frame deleted, when it could not be.
 CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
+
+// The frame floating on the page at its rectangle, in the list at `order`; now the
+// document's, null (the frame deleted) without a page.
+CFrame* FloatOnPage(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t order);
 
 }  // namespace html_anchor

@@ -10,6 +10,7 @@
 #include "html/html_action.h"
 #include "html/html_element_style.h"
 #include "html/html_image.h"
+#include "html/html_vml.h"
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
@@ -102,6 +103,13 @@ public:
     CMimeDec* m_pMimeDec = nullptr;
     // The sources the page's pictures were read from, once each.
     std::vector<CHtmlImageRecord> m_imageRecords;
+    // The drawings' shape types by id, and the group open while the page is read.
+    std::vector<CHtmlVMLShapeTypeRecord> m_shapeTypes;
+    CHtmlVMLGroup* m_pOpenGroup = nullptr;
+    // The shape type of a shape's `type` ("#" before the id dropped); null when none.
+    const CHtmlVMLShapeTypeRecord* getShapeType(const CHString& name) const;
+    // A page keeps no more shape types than this.
+    static constexpr size_t kMaxShapeTypes = 1024;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
     // The rules above filed by the key they match on; brought up to date as nodes are styled.
