@@ -286,9 +286,12 @@ void CHtmlPage::openHTag(FennikDoc* doc, const char* align, const CHtmlAttribute
 
 void CHtmlPage::openLayer(const char* align, const CHtmlAttributes& attributes)
 {
-    auto* layer = new CHtmlLayer;
+    auto layer = std::make_unique<CHtmlLayer>();
     layer->m_nHorizAlign = getHorizAlign(align, -1);
-    Push(layer, m_nCurrentTag, attributes);
+    if (m_nCurrentTag == Tags().div) {
+        layer->set(nullptr, align, attributes.globalValues[2], attributes.globalValues[kGlobalStyle]);
+    }
+    Push(layer.release(), m_nCurrentTag, attributes);
 }
 
 void CHtmlPage::openParagraph(const CHtmlAttributes& attributes)

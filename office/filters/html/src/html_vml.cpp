@@ -75,9 +75,15 @@ std::pair<std::string, std::string> Pair(const char* text)
     return {Trimmed(value.substr(0, cut)), Trimmed(value.substr(cut + 1))};
 }
 
-int Integer(const std::string& text) { return static_cast<int>(std::clamp(std::atol(text.c_str()), -100000000L, 100000000L)); }
+int Integer(const std::string& text)
+{
+    return static_cast<int>(std::clamp(std::atol(text.c_str()), -100000000L, 100000000L));
+}
 
-bool IsFalse(const char* value) { return value != nullptr && (strcasecmp(value, "f") == 0 || strcasecmp(value, "false") == 0); }
+bool IsFalse(const char* value)
+{
+    return value != nullptr && (strcasecmp(value, "f") == 0 || strcasecmp(value, "false") == 0);
+}
 
 bool IsPresetShape(int spt)
 {
@@ -305,8 +311,8 @@ void CHtmlVMLShadow::decodeContent(FennikDoc*, CFrame* shape)
     }
 }
 
-void CHtmlVMLPolyLine::set(const char* fillcolor, const char* points, const char* strokecolor,
-                           const char* strokeweight, const char*)
+void CHtmlVMLPolyLine::set(const char* fillcolor, const char* points, const char* strokecolor, const char* strokeweight,
+                           const char*)
 {
     m_nFillColor = getColor(fillcolor);
     if (strokecolor != nullptr) {
@@ -374,10 +380,10 @@ int CHtmlVML::getArrowTypeFromString(const char* text)
     return 0;
 }
 
-void CHtmlVML::set(const CHtmlVMLGroup* group, const char* tag, const char*, const char* style, const char*, const char*, const char* spt,
-                   const char* fillcolor, const char* filled, const char* strokecolor, const char* stroked,
-                   const char* strokeweight, const char* dashstyle, const char* linestyle, const char* src,
-                   const char* from, const char* to, const char* startarrow, const char* endarrow,
+void CHtmlVML::set(const CHtmlVMLGroup* group, const char* tag, const char*, const char* style, const char*,
+                   const char*, const char* spt, const char* fillcolor, const char* filled, const char* strokecolor,
+                   const char* stroked, const char* strokeweight, const char* dashstyle, const char* linestyle,
+                   const char* src, const char* from, const char* to, const char* startarrow, const char* endarrow,
                    const char* arrowsize, const char* type, const char* adj, const char* coordsize)
 {
     m_tag = tag != nullptr ? tag : "";
@@ -522,8 +528,9 @@ CFrame* CHtmlVML::makePathShape(FennikDoc& doc, const CHtmlVMLShapeTypeRecord& t
         three.Add(points.point(3));
         return engine.makePieItem(page, three, doc.grapAttDefault);
     }
-    return points.count() >= 2 ? engine.makePolygonItem(page, points, closed ? 1 : 0, smooth ? 1 : 0, doc.grapAttDefault)
-                               : nullptr;
+    return points.count() >= 2
+               ? engine.makePolygonItem(page, points, closed ? 1 : 0, smooth ? 1 : 0, doc.grapAttDefault)
+               : nullptr;
 }
 
 CFrame* CHtmlVML::makeShape(FennikDoc& doc, const CHtmlVMLShapeTypeRecord* type)

@@ -348,7 +348,7 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
                      "height:9pt\" fillcolor=red><v:fill type=gradient angle=-90 focus=50%></v:fill></v:rect>"
                      "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
                      "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
-                     "</p></body></html>");
+                     "</p><div style=\"position:absolute;left:9px;top:9px\">box</div></body></html>");
     int opened = 0;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
@@ -463,4 +463,50 @@ TEST_F(HtmlElements, HugeDrawingsAreCutAndStyleLessImagesLoadNothing)
     for (CFrame* frame : Anchored()) {
         EXPECT_FALSE(frame->isPictureFrame());
     }
+}
+
+// A division placed by its style is a text box with its content where the style puts it;
+// a saved text box's offsets come back as its margins.
+TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
+{
+    ASSERT_EQ(Open("<p>x</p><div style=\"position:absolute;left:10px;margin-left:5px;top:20px;width:100px\">"
+                   "placed</div><div style=\"position:relative\">flowing</div>"),
+              1);
+    CHtmlLayer layer;
+    layer.set(nullptr, nullptr, nullptr, "left:10px;margin-left:5px");
+    EXPECT_EQ(layer.m_nLeft, 225);
+    EXPECT_TRUE(layer.isPositioned());
+    CHtmlLayer flowing;
+    flowing.set(nullptr, nullptr, nullptr, "position:relative");
+    EXPECT_FALSE(flowing.isPositioned());
+    int boxes = 0;
+    for (CFrame* frame : Anchored()) {
+        if (frame->m_nType != CFrame::kTextBox) {
+            continue;
+        }
+        ++boxes;
+        std::string text;
+        for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                text += static_cast<char>(line->getCharSet(i)->code);
+            }
+        }
+        EXPECT_NE(text.find("placed"), std::string::npos) << text;
+    }
+    EXPECT_EQ(boxes, 1);
+    std::string all;
+    for (const std::string& p : Paragraphs(doc)) {
+        all += p;
+    }
+    EXPECT_NE(all.find("flowing"), std::string::npos);
+    CFrame saved;
+    saved.m_nOffsetX = 1500;
+    saved.m_nOffsetY = 3000;
+    saved.m_rcFrame = BRect(0, 0, 1500, 750);
+    CHtmlLayer::layerCounter() = 0;
+    CHtmlLayer written;
+    written.setLayerInfo(doc, &saved, nullptr, true, 2);
+    EXPECT_EQ(std::string(written.getAttrString()),
+              "id=\"Layer1\" style=\"position:absolute;left:0;margin-left:107px; margin-top:200px; width:100px; "
+              "height:50px; z-index:2\"");
 }

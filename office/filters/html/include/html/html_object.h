@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ebase/HString.h"
+#include "ebase/brect.h"
+#include "ebase/tq_geometry.h"
 #include "html/html_text_pool.h"
 #include "mime/ptr_array.h"
 
@@ -338,8 +340,35 @@ public:
 class CHtmlLayer : public CHtmlObject {
 public:
     CHtmlLayer() : CHtmlObject(kHtmlLayer) {}
-    // A division is a block of its own; a span runs on in the line it starts in.
+    // The style declarations a division's place, size, border and flow come from.
+    void set(FennikDoc* doc, const char* align, const char* third, const char* style);
+    // A division is a block of its own, or a text box where its style places it; a span
+    // runs on in the line it starts in.
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
+    // Placed by a left, a border colour or a CSS border: a text box, not a block.
+    bool isPositioned() const { return m_nLeft != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
+    // The place taken relative to the caret's line.
+    void modifyFrameRect(FennikDoc* doc, BRect& rect) const;
+    // The save side: the text box described (`origin` null: its stored offsets).
+    void setLayerInfo(FennikDoc* doc, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex);
+    CHString getAttrString() const;
+    // The layer's number is engine-wide, counted from 1 for each save.
+    static int32_t& layerCounter();
+
+    int32_t m_nAlign = -1;
+    int32_t m_nLayerNumber = 0;
+    int32_t m_nLeft = -1, m_nMarginLeft = -1, m_nTop = -1, m_nMarginTop = -1;
+    int32_t m_nWidth = kHtmlUnset, m_nHeight = kHtmlUnset;
+    int32_t m_nZIndex = -1;
+    int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1, m_nBackColor = -1;
+    int32_t m_nPositionKind = 0;
+    uint8_t m_bStatic = 1, m_bHasBox = 0, m_bUnderBasic = 0, m_bBlock = 0, m_bHidden = 0, m_bCssBorder = 0;
+    int32_t m_nVAlign = -1;
+    int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
+    CHString m_third;
+
+private:
+    void decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page);
 };
 
 // An element the document does not model, kept as an extension-object frame: a content

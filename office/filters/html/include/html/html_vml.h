@@ -101,11 +101,11 @@ public:
     static constexpr int kMaxPathPoints = 4096;
     CHtmlVML() : CHtmlObject(kHtmlVML) {}
     // `group`: the group open around the element while the page is read (null: none).
-    void set(const CHtmlVMLGroup* group, const char* tag, const char* cls, const char* style, const char* anchor, const char* ra, const char* spt,
-             const char* fillcolor, const char* filled, const char* strokecolor, const char* stroked,
-             const char* strokeweight, const char* dashstyle, const char* linestyle, const char* src,
-             const char* from, const char* to, const char* startarrow, const char* endarrow, const char* arrowsize,
-             const char* type, const char* adj, const char* coordsize);
+    void set(const CHtmlVMLGroup* group, const char* tag, const char* cls, const char* style, const char* anchor,
+             const char* ra, const char* spt, const char* fillcolor, const char* filled, const char* strokecolor,
+             const char* stroked, const char* strokeweight, const char* dashstyle, const char* linestyle,
+             const char* src, const char* from, const char* to, const char* startarrow, const char* endarrow,
+             const char* arrowsize, const char* type, const char* adj, const char* coordsize);
     int addContents(CHtmlObject* child) override { return CHtmlObject::addContents(child); }
     void decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject* parent);
     void modifyFrameRect(FennikDoc* doc);
