@@ -11,6 +11,12 @@
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
+#include "images/jpeg_codec.h"
+#include "images/png_codec.h"
+#include "ebase/tq_file.h"
+#include "wordproc/app_static.h"
+#include "wordproc/drawing/image_reader.h"
+#include "rt/mem_pool.h"
 #include "images/image_types.h"
 #include "wordproc/caret.h"
 #include "wordproc/drawing/image_object.h"
@@ -191,4 +197,94 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     frame->m_nSpecWidth = m_nWidth != 0 ? m_nWidth : width;
     frame->m_nSpecHeight = m_nHeight != 0 ? m_nHeight : height;
     return html_picture::PlaceInLine(*doc, container, pending, w, h);
+}
+
+int32_t CHtmlImage::s_HtmlImageSize[2] = {0, 0};
+
+bool& CHtmlImage::clipboardMode()
+{
+    static bool on = false;
+    return on;
+}
+
+CHString CHtmlImage::saveBackImage(FennikDoc*, void*, char) { return CHString(); }
+
+CHString CHtmlImage::getBorderAttrString() const
+{
+    const char* word = m_nBorderStyle == 0                           ? "none "
+                       : m_nBorderStyle == 1 || m_nBorderStyle >= 10 ? "solid "
+                       : m_nBorderStyle == 3                         ? "dotted "
+                       : m_nBorderStyle >= 6 && m_nBorderStyle <= 9  ? "double "
+                                                                     : "dashed ";
+    static const char kDigits[] = "0123456789abcdef";
+    std::string colour = "#";
+    for (const int shift : {0, 8, 16}) {
+        const int byte = (m_nBorderColor >> shift) & 0xFF;
+        colour += kDigits[byte >> 4];
+        colour += kDigits[byte & 0xF];
+    }
+    return CHString((std::to_string(m_nBorder) + " " + word + colour).c_str());
+}
+
+namespace {
+
+bool WriteWhole(const CHString& path, const uint8_t* data, uint32_t length)
+{
+    TqFILE* file = TqFileOpen(path, "wb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool whole = TqFileWrite(file, data, static_cast<int>(length)) == static_cast<int>(length);
+    return TqFileClose(file) == 0 && whole;
+}
+
+// A decoded picture written as JPEG above 8 bits a pixel, else as PNG.
+bool WriteBitmap(const CHString& path, const _tBITMAPINFOHEADER* dib)
+{
+    return dib->biBitCount > 8 ? SaveJPG(path, dib) != 0 : SavePNG(path, dib, 0xFFFFFFFFu) != 0;
+}
+
+}  // namespace
+
+CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame)
+{
+    if (doc == nullptr || frame == nullptr) {
+        return CHString();
+    }
+    const CHString folder =
+        clipboardMode() ? CHString(AppStatic().clipboardFolder)
+                        : CHString(doc->getHtmlRoot().latin1()) + (imageRoot != nullptr ? imageRoot : "") + ".files";
+    s_HtmlImageSize[0] = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    s_HtmlImageSize[1] = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    const CImageAttr* entry = doc->imageArray.Get(frame->m_nRawID);
+    const BArray<uint8_t>* bytes =
+        entry != nullptr && entry->m_pImage != nullptr ? entry->m_pImage->m_pRawData : nullptr;
+    if (bytes == nullptr || bytes->count() == 0 || folder.IsEmpty() != 0) {
+        return CHString();
+    }
+    if (TqFileExist(folder) == 0 && TqMakeDirectory(folder) == 0) {
+        return CHString();
+    }
+    const int type = entry->m_nType;
+    bool written = false;
+    CHString path;
+    if (type == kImagePng || type == kImageJpeg) {
+        path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, type == kImageJpeg ? 24 : 8);
+        written = WriteWhole(path, bytes->at(0), bytes->count());
+    } else {
+        uint32_t effects = 0xFFFFFFFFu;
+        _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(type, bytes, &effects, 0, 0, 0);
+        if (dib != nullptr) {
+            path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, dib->biBitCount);
+            written = WriteBitmap(path, dib);
+            TqFree(dib);
+        }
+    }
+    if (!written) {
+        return CHString();
+    }
+    for (int32_t& side : s_HtmlImageSize) {
+        side -= side > 0 ? 1 : 0;
+    }
+    return path;
 }

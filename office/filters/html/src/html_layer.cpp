@@ -30,8 +30,8 @@ std::string LayerTrimmed(const std::string& text)
 
 int32_t BorderStyleOf(const std::string& word)
 {
-    for (const auto& [name, value] : {std::pair{"none", 0}, std::pair{"solid", 1}, std::pair{"dashed", 2},
-                                      std::pair{"dotted", 3}}) {
+    for (const auto& [name, value] :
+         {std::pair{"none", 0}, std::pair{"solid", 1}, std::pair{"dashed", 2}, std::pair{"dotted", 3}}) {
         if (strcasecmp(word.c_str(), name) == 0) {
             return value;
         }
@@ -176,8 +176,9 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     }
     const bool body = container->m_nType == CFrame::kBasic;
     const int32_t room = body ? onPage->m_paper.m_nWidth : container->width();
-    int32_t width = m_nWidth == kHtmlUnset ? room : m_nWidth < 0 ? static_cast<int32_t>(int64_t{room} * -m_nWidth / 100)
-                                                                 : m_nWidth;
+    int32_t width = m_nWidth == kHtmlUnset ? room
+                    : m_nWidth < 0         ? static_cast<int32_t>(int64_t{room} * -m_nWidth / 100)
+                                           : m_nWidth;
     width = std::clamp(width, 1, 2 * onPage->m_paper.m_nWidth);
     const int32_t height = m_nHeight == kHtmlUnset || m_nHeight <= 0 ? kLayerHeight : m_nHeight;
     BRect line_area;
@@ -208,9 +209,10 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     }
     for (int side = 0; side < 4; ++side) {
         if (m_nPadding[side] >= 0) {
-            (side == 0 ? box->m_rcInner.left : side == 1 ? box->m_rcInner.right : side == 2 ? box->m_rcInner.top
-                                                                                             : box->m_rcInner.bottom) =
-                m_nPadding[side];
+            (side == 0   ? box->m_rcInner.left
+             : side == 1 ? box->m_rcInner.right
+             : side == 2 ? box->m_rcInner.top
+                         : box->m_rcInner.bottom) = m_nPadding[side];
         }
     }
     CHtmlText::setCaretToFrame(doc, box);
@@ -249,8 +251,9 @@ CHString CHtmlLayer::getAttrString() const
     out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:"
            : m_bStatic != 0     ? "position:static;left:0;margin-left:"
                                 : "position:absolute;left:0;margin-left:";
-    out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) + "px; width:" + LayerNumberText(m_nWidth) +
-           "px; height:" + LayerNumberText(m_nHeight) + "px; z-index:" + LayerNumberText(m_nZIndex);
+    out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
+           "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
+           "px; z-index:" + LayerNumberText(m_nZIndex);
     if (m_bUnderBasic != 0) {
         out += "; underbasic:on";
     }
@@ -261,8 +264,8 @@ CHString CHtmlLayer::getAttrString() const
         static const char* const kStyles[] = {"none ", "solid ", "dashed ", "dotted "};
         const char* word = m_nBorderStyle >= 0 && m_nBorderStyle <= 3 ? kStyles[m_nBorderStyle] : "solid ";
         out += "; background-color: " + ColourText(m_nBackColor) +
-               "; layer-background-color: " + ColourText(m_nBackColor) + "; border: " + LayerNumberText(m_nBorderWidth) +
-               "px " + word + ColourText(m_nBorderColor);
+               "; layer-background-color: " + ColourText(m_nBackColor) +
+               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word + ColourText(m_nBorderColor);
     }
     out += "\"";
     return CHString(out.c_str());

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
 #include "html/html_frames.h"
+#include "html/html_image.h"
 #include "html/html_reader.h"
 #include "html/html_vml.h"
 #include "images/jpeg_codec.h"
@@ -60,6 +64,11 @@ protected:
             }
         }
         return out;
+    }
+    static std::string ReadWhole(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     base_testing::ScratchFolder folder;
     std::string path;
@@ -509,4 +518,32 @@ TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
     EXPECT_EQ(std::string(written.getAttrString()),
               "id=\"Layer1\" style=\"position:absolute;left:0;margin-left:107px; margin-top:200px; width:100px; "
               "height:50px; z-index:2\"");
+}
+
+// Saved pictures go into the page's own ".files" folder: a PNG as it was read, a GIF as a
+// PNG that Python's zlib reads whole at the picture's size.
+TEST_F(HtmlElements, SavedPicturesGoIntoThePagesFolder)
+{
+    const std::string png = Png(12, 6);
+    folder.Write("a.png", png);
+    folder.Write("b.gif", Gif(4, 4));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"><img src=\"b.gif\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    const std::string first =
+        static_cast<const char*>(CHtmlImage::saveImage(doc, "saved", static_cast<CImageObject*>(frames[0])));
+    const std::string second =
+        static_cast<const char*>(CHtmlImage::saveImage(doc, "saved", static_cast<CImageObject*>(frames[1])));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.substr(0, folder.path().size() + 12), folder.path() + "/saved.files");
+    EXPECT_EQ(first.substr(first.size() - 4), ".png");
+    EXPECT_EQ(ReadWhole(first), png);
+    const std::string judge = std::string(VORN_SYSTEM_PYTHON) +
+                              " -c \"import struct,sys,zlib;d=open(sys.argv[1],'rb').read();"
+                              "assert d[:8]==b'\\x89PNG\\r\\n\\x1a\\n';w,h=struct.unpack('>II',d[16:24]);"
+                              "assert (w,h)==(4,4),(w,h)\" " +
+                              second;
+    EXPECT_EQ(std::system(judge.c_str()), 0) << second;
+    EXPECT_EQ(CHtmlImage::s_HtmlImageSize[0], 3);
 }

@@ -49,6 +49,18 @@ public:
     static CHString getTempImageName(FennikDoc* doc, const char* imageRoot, const char* name, int32_t frameId,
                                      int bitDepth);
     int getHtmlHeight() const { return m_nHeight; }
+    // The picture of the frame written into the document's root folder + imageRoot +
+    // ".files" (in clipboard mode into the copy's clipboard folder); its path, or empty.
+    // PNG and JPEG pictures are written as they are stored, others as PNG or JPEG.
+    static CHString saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame);
+    // The page's background picture is not written: empty.
+    static CHString saveBackImage(FennikDoc* doc, void* attribute, char kind);
+    // The width, a blank, the style word and the colour of the border's style value.
+    CHString getBorderAttrString() const;
+    // Raised around copying as HTML: pictures go to the clipboard folder.
+    static bool& clipboardMode();
+    // The pixel size of the picture saved last.
+    static int32_t s_HtmlImageSize[2];
 
     CHString m_src;
     int32_t m_nBorder = 0;
