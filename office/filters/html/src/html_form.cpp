@@ -10,6 +10,7 @@
 
 #include "ebase/bpointarray.h"
 #include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
 #include "html/html_picture_frame.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_obj.h"
@@ -359,26 +360,12 @@ void CHtmlTextArea::set(const char* cols, const char* rows, const char* style)
 {
     m_nCols = std::clamp(getInteger(cols, 20), 0, 10000);
     m_nRows = std::clamp(getInteger(rows, 1), 0, 10000);
-    const std::string text = style != nullptr ? style : "";
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        const std::string declaration = text.substr(start, end - start);
-        const size_t colon = declaration.find(':');
-        if (colon != std::string::npos) {
-            CHString name(declaration.substr(0, colon).c_str());
-            CHString value(declaration.substr(colon + 1).c_str());
-            name.TrimLeft();
-            name.TrimRight();
-            value.TrimLeft();
-            value.TrimRight();
-            m_bHidden |= (name.CompareNoCase("display") == 0 && value.CompareNoCase("none") == 0) ||
-                                 (name.CompareNoCase("visibility") == 0 && value.CompareNoCase("hidden") == 0)
-                             ? 1
-                             : 0;
-        }
-        start = end + 1;
-    }
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
+        m_bHidden |= (name == "display" && strcasecmp(value.c_str(), "none") == 0) ||
+                             (name == "visibility" && strcasecmp(value.c_str(), "hidden") == 0)
+                         ? 1
+                         : 0;
+    });
 }
 
 int CHtmlTextArea::addContents(CHtmlObject* child)

@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "html/html_declaration_list.h"
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
@@ -216,14 +217,7 @@ CHString CHtmlImage::getBorderAttrString() const
                        : m_nBorderStyle == 3                         ? "dotted "
                        : m_nBorderStyle >= 6 && m_nBorderStyle <= 9  ? "double "
                                                                      : "dashed ";
-    static const char kDigits[] = "0123456789abcdef";
-    std::string colour = "#";
-    for (const int shift : {0, 8, 16}) {
-        const int byte = (m_nBorderColor >> shift) & 0xFF;
-        colour += kDigits[byte >> 4];
-        colour += kDigits[byte & 0xF];
-    }
-    return CHString((std::to_string(m_nBorder) + " " + word + colour).c_str());
+    return CHString((std::to_string(m_nBorder) + " " + word + html_declarations::ColourText(m_nBorderColor)).c_str());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
 #include "html/html_object.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int32_t kLayerHeight = 320;
 constexpr int32_t kCaretFrameInset = 105;
-
-std::string LayerTrimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 int32_t BorderStyleOf(const std::string& word)
 {
@@ -62,19 +57,6 @@ void ReadBorder(const std::string& value, CHtmlLayer& layer)
 
 std::string LayerNumberText(int32_t value) { return std::to_string(value); }
 
-// "#rrggbb" of a 0x00BBGGRR colour.
-std::string ColourText(int32_t colour)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out = "#";
-    for (const int shift : {0, 8, 16}) {
-        const int byte = (colour >> shift) & 0xFF;
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    return out;
-}
-
 }  // namespace
 
 int32_t& CHtmlLayer::layerCounter()
@@ -90,20 +72,7 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
         m_nHorizAlign = m_nAlign;
     }
     m_third = third != nullptr ? third : "";
-    const std::string text = style != nullptr ? style : "";
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        const std::string declaration = text.substr(start, end - start);
-        start = end + 1;
-        const size_t colon = declaration.find(':');
-        if (colon == std::string::npos) {
-            continue;
-        }
-        std::string name = LayerTrimmed(declaration.substr(0, colon));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::string value = LayerTrimmed(declaration.substr(colon + 1));
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
         const int32_t length = CHtmlStyleSheet::getLength(value.c_str());
         if (name == "margin-left") {
             m_nMarginLeft = length;
@@ -142,7 +111,7 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
         } else if (name == "border" || name == "border-left") {
             ReadBorder(value, *this);
         }
-    }
+    });
     if (m_nMarginLeft != -1) {
         m_nLeft = m_nLeft == -1 ? m_nMarginLeft : m_nLeft + m_nMarginLeft;
     }
@@ -263,9 +232,10 @@ CHString CHtmlLayer::getAttrString() const
     if (m_bHasBox != 0) {
         static const char* const kStyles[] = {"none ", "solid ", "dashed ", "dotted "};
         const char* word = m_nBorderStyle >= 0 && m_nBorderStyle <= 3 ? kStyles[m_nBorderStyle] : "solid ";
-        out += "; background-color: " + ColourText(m_nBackColor) +
-               "; layer-background-color: " + ColourText(m_nBackColor) +
-               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word + ColourText(m_nBorderColor);
+        out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
+               "; layer-background-color: " + html_declarations::ColourText(m_nBackColor) +
+               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
+               html_declarations::ColourText(m_nBorderColor);
     }
     out += "\"";
     return CHString(out.c_str());

@@ -13,6 +13,7 @@
 
 #include "ebase/bpointarray.h"
 #include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
 #include "html/html_image.h"
 #include "html/html_page.h"
 #include "wordproc/caret.h"
@@ -35,34 +36,7 @@ int StyleProperty(const std::string& name)
                                          CHtmlTagTable::kStylePropertyCount);
 }
 
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// Name and value pairs of a style text, in order.
-template <typename Each>
-void ForEachDeclaration(const char* style, Each&& each)
-{
-    const std::string text = style != nullptr ? style : "";
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        const std::string declaration = text.substr(start, end - start);
-        const size_t colon = declaration.find(':');
-        if (colon != std::string::npos) {
-            std::string name = Trimmed(declaration.substr(0, colon));
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            each(name, Trimmed(declaration.substr(colon + 1)));
-        }
-        start = end + 1;
-    }
-}
+using html_declarations::Trimmed;
 
 // The two numbers of "x,y" (or "x y").
 std::pair<std::string, std::string> Pair(const char* text)
@@ -155,7 +129,7 @@ struct ShapeStyle {
 
 void ReadShapeStyle(const char* style, const CHtmlVMLSpace* group, bool hasFrom, ShapeStyle& out, bool vmlLengths)
 {
-    ForEachDeclaration(style, [&](const std::string& name, const std::string& value) {
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
         const int property = StyleProperty(name);
         const auto length = [&] {
             return vmlLengths ? CHtmlStyleSheet::getVMLLength(value.c_str(), property, group)
