@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "html/html_image.h"
 #include "html/html_reader.h"
 #include "html/html_vml.h"
+#include "judge.h"
 #include "images/jpeg_codec.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
@@ -546,4 +548,33 @@ TEST_F(HtmlElements, SavedPicturesGoIntoThePagesFolder)
                               second;
     EXPECT_EQ(std::system(judge.c_str()), 0) << second;
     EXPECT_EQ(CHtmlImage::s_HtmlImageSize[0], 3);
+}
+
+// Picture boxes as LibreOffice Writer lays the same page out in its PDF export, within two
+// pixels: PNG, GIF and JPEG pictures at their natural size, and one given both sides.
+// (Given one side only, LibreOffice 7.4 shows the natural size; the reader keeps the
+// picture's aspect, as browsers do, so those are not judged here.)
+TEST_F(HtmlElements, PictureBoxesMatchLibreOfficesLayout)
+{
+    folder.Write("a.png", Png(40, 20));
+    folder.Write("b.gif", Gif(30, 60));
+    folder.Write("c.jpg", Jpeg(64, 32));
+    folder.Write("d.png", Png(48, 24));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"> <img src=\"b.gif\"> <img src=\"c.jpg\"> <img src=\"d.png\" width=80 "
+                   "height=70></p>"),
+              1);
+    std::istringstream judged(html_judge::Run("office-pictures " + folder.path() + " " + path));
+    std::vector<std::pair<double, double>> office;
+    for (double w = 0, h = 0; judged >> w >> h;) {
+        office.emplace_back(w, h);
+    }
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(office.size(), 4u);
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const double width = (frames[i]->m_rcFrame.right - frames[i]->m_rcFrame.left) / 15.0;
+        const double height = (frames[i]->m_rcFrame.bottom - frames[i]->m_rcFrame.top) / 15.0;
+        EXPECT_NEAR(width, office[i].first, 2.0) << "picture " << i;
+        EXPECT_NEAR(height, office[i].second, 2.0) << "picture " << i;
+    }
 }
