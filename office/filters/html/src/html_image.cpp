@@ -12,6 +12,8 @@
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
+#include "mime/saved_file.h"
+#include "wordproc/drawing/shape.h"
 #include "images/jpeg_codec.h"
 #include "images/png_codec.h"
 #include "ebase/tq_file.h"
@@ -25,6 +27,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/html_util.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/util.h"
 
 namespace {
@@ -281,4 +284,79 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
         side -= side > 0 ? 1 : 0;
     }
     return path;
+}
+
+void CHtmlImage::processImageFrame(FennikDoc*, CImageObject* frame)
+{
+    m_pSourceFrame = frame;
+    if (frame == nullptr) {
+        return;
+    }
+    m_nAnchorMode = frame->isInline() ? 1 : 0;
+    if (!frame->isInline() && frame->wrapType() == 1) {
+        const int side = frame->alignCode();
+        m_nAlign = side == 1 ? 0 : side == 2 ? 1 : -1;
+        if (m_nAlign == -1 && frame->m_pPage != nullptr) {
+            const int32_t paper = frame->m_pPage->m_paper.m_nWidth;
+            m_nAlign = paper - frame->m_rcFrame.right < frame->m_rcFrame.left ? 1 : 0;
+        }
+    }
+    m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    m_nHSpace = docToPixel((frame->m_rcDist.left + frame->m_rcDist.right) / 2);
+    m_nVSpace = docToPixel((frame->m_rcDist.top + frame->m_rcDist.bottom) / 2);
+    m_nRunAround = static_cast<uint8_t>(frame->wrapType());
+    m_nOrgType = frame->m_nHorzRel;
+    m_nOrgX = frame->m_nOffsetX;
+    m_nOrgY = frame->m_nOffsetY;
+    if (const auto* shape = dynamic_cast<const CShape*>(frame->m_pShape)) {
+        m_nShapeId = shape->shapeType;
+        m_nFillColor = static_cast<int32_t>(shape->m_Brush.m_nForeColor);
+    }
+}
+
+CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved)
+{
+    std::string out;
+    const auto quoted = [&](const char* name, const std::string& value) {
+        out += std::string(" ") + name + "=\"" + value + "\"";
+    };
+    const std::string path = static_cast<const char*>(saveImage(doc, imageRoot, m_pSourceFrame));
+    std::string reference = path;
+    if (!clipboardMode() && saved != nullptr && !path.empty()) {
+        const int index = saved->AddFile(path.c_str(), path.c_str(), 0, 0);
+        if (const CSavedFile* file = index >= 0 ? saved->GetAt(index) : nullptr) {
+            reference = std::string("cid:") + static_cast<const char*>(file->GetContentId());
+        }
+    }
+    quoted("src", reference);
+    static const char* const kAlignments[] = {"left", "right", "center", "justify"};
+    if (m_nAlign >= 0 && m_nAlign <= 3) {
+        quoted("align", kAlignments[m_nAlign]);
+    }
+    quoted("border", std::to_string(m_nBorder));
+    if (s_HtmlImageSize[0] != 0 || s_HtmlImageSize[1] != 0) {
+        m_nWidth = s_HtmlImageSize[0];
+        m_nHeight = s_HtmlImageSize[1];
+    }
+    for (const auto& [name, value] : {std::pair{"height", m_nHeight}, std::pair{"width", m_nWidth},
+                                      std::pair{"hspace", m_nHSpace}, std::pair{"vspace", m_nVSpace}}) {
+        if (value != 0) {
+            quoted(name, std::to_string(value));
+        }
+    }
+    if (m_nBorder != 0 && !(m_nBorderStyle == 1 && m_nBorderColor == 0)) {
+        quoted("style", std::string("border:") + static_cast<const char*>(getBorderAttrString()));
+    }
+    out += std::string(" q:anchor=") + (m_nAnchorMode != 0 ? "on" : "off");
+    out += std::string(" q:ra=") + (m_nRunAround == 1 ? "part" : m_nRunAround == 2 ? "full" : "no");
+    out += " q:orgtype=";
+    out += m_nOrgType == 1 ? "margin" : m_nOrgType == 0 ? "page" : m_nOrgType == 2 ? "para" : "";
+    if (m_nShapeId != -1) {
+        out += " q:shapeid=" + std::to_string(m_nShapeId);
+    }
+    if (m_nFillColor != -1 && m_nFillColor != 0xFFFFFF) {
+        out += " q:fillcolor=" + html_declarations::ColourText(m_nFillColor);
+    }
+    return CHString(out.c_str());
 }

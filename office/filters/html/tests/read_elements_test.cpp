@@ -17,6 +17,7 @@
 #include "html/html_reader.h"
 #include "html/html_vml.h"
 #include "judge.h"
+#include "mime/saved_file.h"
 #include "images/jpeg_codec.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
@@ -577,4 +578,28 @@ TEST_F(HtmlElements, PictureBoxesMatchLibreOfficesLayout)
         EXPECT_NEAR(width, office[i].first, 2.0) << "picture " << i;
         EXPECT_NEAR(height, office[i].second, 2.0) << "picture " << i;
     }
+}
+
+// A picture frame written back: its picture saved, referred to by its content id in the
+// archive's list of saved files, its size in pixels and its placement in q: attributes.
+TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
+{
+    folder.Write("a.png", Png(30, 15));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 1u);
+    CSavedFileList saved;
+    CHtmlImage image;
+    image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+    const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", &saved));
+    ASSERT_EQ(saved.GetSize(), 1);
+    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetContentId());
+    EXPECT_EQ(attributes,
+              " src=\"cid:" + cid + "\" border=\"0\" height=\"14\" width=\"29\" q:anchor=on q:ra=no q:orgtype=page");
+    CHtmlImage::clipboardMode() = true;
+    CHtmlImage copied;
+    copied.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+    const std::string byPath = static_cast<const char*>(copied.getAttrString(doc, "out", &saved));
+    CHtmlImage::clipboardMode() = false;
+    EXPECT_EQ(byPath.find(" src=\"cid:"), std::string::npos) << byPath;
 }

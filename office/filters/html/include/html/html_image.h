@@ -9,6 +9,7 @@
 #include "html/html_object.h"
 
 class CImageObject;
+class CSavedFileList;
 
 // One distinct source a page has loaded: read once, its frames share the table's entry.
 struct CHtmlImageRecord {
@@ -61,6 +62,19 @@ public:
     static bool& clipboardMode();
     // The pixel size of the picture saved last.
     static int32_t s_HtmlImageSize[2];
+    // The writer's fields from a picture frame of the document (the paragraph writer's
+    // processImageFrame).
+    void processImageFrame(FennikDoc* doc, CImageObject* frame);
+    // The img tag's attributes, each " name=\"value\"" (the q: ones unquoted): the picture
+    // saved first (imageRoot: the written page's name), referred to by "cid:" and its entry
+    // in the saved files when `saved` is given outside clipboard mode, else by its path.
+    CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved);
+
+    // The writer's fields.
+    CImageObject* m_pSourceFrame = nullptr;  // not owned
+    uint8_t m_nAnchorMode = 255, m_nRunAround = 255, m_nOrgType = 255;
+    int32_t m_nOrgX = -1, m_nOrgY = -1;
+    int32_t m_nShapeId = -1, m_nFillColor = -1;
 
     CHString m_src;
     int32_t m_nBorder = 0;
