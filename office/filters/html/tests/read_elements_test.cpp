@@ -603,3 +603,47 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     CHtmlImage::clipboardMode() = false;
     EXPECT_EQ(byPath.find(" src=\"cid:"), std::string::npos) << byPath;
 }
+
+// Each item is a paragraph led by its number or bullet; a list inside a list is a level
+// deeper; definitions lead by a tab.
+TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
+{
+    ASSERT_EQ(Open("<ol type=a><li>one<li>two</ol><ul><li>x<ul><li>y</ul></ul><dl><dt>t<dd>d</dl>"), 1);
+    std::vector<std::u16string> texts;
+    std::vector<int32_t> indents;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->code != 10) {
+                text += static_cast<char16_t>(line->getCharSet(i)->code);
+            }
+        }
+        if (!text.empty()) {
+            texts.push_back(text);
+            indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
+        }
+    }
+    const std::vector<std::u16string> want = {u"a.\tone", u"b.\ttwo", u"\u25CF\tx", u"\u25CF\ty", u"t", u"\td"};
+    ASSERT_EQ(texts, want);
+    EXPECT_GT(indents[3], indents[2]) << "the inner list is a level deeper";
+}
+
+// A web archive's pictures come from its parts, by content id and by location.
+TEST_F(HtmlElements, AnArchivesPicturesComeFromItsParts)
+{
+    const std::string made =
+        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
+    std::vector<const CImageObject*> pictures;
+    for (CFrame* frame : Anchored()) {
+        if (frame->isPictureFrame()) {
+            pictures.push_back(static_cast<const CImageObject*>(frame));
+        }
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0]->m_nRawID, 0);
+    EXPECT_EQ(pictures[0]->m_rcFrame.right - pictures[0]->m_rcFrame.left, 24 * 15);
+    EXPECT_NE(pictures[1]->m_nRawID, 0);
+    EXPECT_EQ(pictures[1]->m_rcFrame.right - pictures[1]->m_rcFrame.left, 15);
+}
