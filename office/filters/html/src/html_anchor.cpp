@@ -1,6 +1,7 @@
 #include "html/html_anchor.h"
 
 #include "wordproc/caret.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -56,6 +57,26 @@ CFrame* FloatOnPage(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t order
     const Handover handover{frame};
     doc.cmdEngine.setPositionOfFrame(page, frame.get(), 0, 2, order);
     return frame.release();
+}
+
+bool SetBackgroundShape(CFrame& frame, int32_t lineColour, int32_t lineWidth, int32_t fillColour)
+{
+    constexpr int kRectangle = 1;
+    std::unique_ptr<CShape> shape(CShape::createShape(kRectangle, frame.m_rcFrame, false, false));
+    if (shape == nullptr) {
+        return false;
+    }
+    const bool line = lineWidth > 0 && lineColour != -1;
+    shape->m_Pen.m_nColor = line ? static_cast<uint32_t>(lineColour) : CBrushObj::kNoColor;
+    shape->m_Pen.m_nWidth = line ? lineWidth : 0;
+    shape->m_Pen.m_nLineStyle = line ? 1 : 0;
+    shape->m_Brush.m_nFillType = fillColour != -1 ? CBrushObj::kFillSolid : CBrushObj::kFillNone;
+    if (fillColour != -1) {
+        shape->m_Brush.m_nForeColor = static_cast<uint32_t>(fillColour);
+        shape->m_Brush.m_nBackColor = static_cast<uint32_t>(fillColour);
+    }
+    frame.setShape(shape.release());
+    return true;
 }
 
 }  // namespace html_anchor

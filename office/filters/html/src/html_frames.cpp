@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int32_t kFrameTextMargin = 120;
+constexpr int32_t kFrameLineColour = 0x808080;
+constexpr int32_t kFrameLineWidth = 30;
 // The frame grows down with its text and keeps its slot's width: grown in width too it
 // would shrink to its text's, a column of a frame set to a word.
 constexpr uint8_t kGrowsWithText = 0x10;
@@ -233,6 +235,8 @@ void CHtmlFramedPage::fillFrame(FennikDoc* doc, CFrame* textFrame, int32_t, CHtm
     if (page->m_pMimeDec == nullptr) {
         doc->setHtmlRoot(FolderOf(m_location));
     }
+    // A framed page shows within a thin grey line, as a frame's border does.
+    html_anchor::SetBackgroundShape(*textFrame, kFrameLineColour, kFrameLineWidth, -1);
     CHtmlText::setCaretToFrame(doc, textFrame);
     processContents(doc, textFrame, m_pLoader->page());
 }

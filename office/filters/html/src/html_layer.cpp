@@ -184,6 +184,10 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
                          : box->m_rcInner.bottom) = m_nPadding[side];
         }
     }
+    if (m_nBorderStyle != -1 || m_bCssBorder != 0) {
+        html_anchor::SetBackgroundShape(*box, m_nBorderStyle != 0 ? m_nBorderColor : -1,
+                                        m_nBorderStyle != 0 ? m_nBorderWidth : 0, m_nBackColor);
+    }
     CHtmlText::setCaretToFrame(doc, box);
     processContents(doc, box, page);
     CHtmlText::setCaretToFrame(doc, container);

@@ -25,6 +25,7 @@
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/template.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/frame.h"
@@ -308,6 +309,9 @@ TEST_F(HtmlElements, AFrameSetSharesThePageBetweenItsFrames)
             }
         }
     }
+    ASSERT_NE(frames[0]->m_pShape, nullptr);
+    EXPECT_EQ(frames[0]->m_pShape->m_Pen.m_nColor, 0x808080u);
+    EXPECT_EQ(frames[0]->m_pShape->m_Pen.m_nWidth, 30);
     EXPECT_NE(all.find("left side"), std::string::npos) << all;
     EXPECT_NE(all.find("right side"), std::string::npos) << all;
 }
@@ -481,8 +485,9 @@ TEST_F(HtmlElements, HugeDrawingsAreCutAndStyleLessImagesLoadNothing)
 // a saved text box's offsets come back as its margins.
 TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
 {
-    ASSERT_EQ(Open("<p>x</p><div style=\"position:absolute;left:10px;margin-left:5px;top:20px;width:100px\">"
-                   "placed</div><div style=\"position:relative\">flowing</div>"),
+    ASSERT_EQ(Open("<p>x</p><div style=\"position:absolute;left:10px;margin-left:5px;top:20px;width:100px;"
+                   "border:2px solid red;background-color:#00ff00\">placed</div><div style=\"position:relative\">"
+                   "flowing</div>"),
               1);
     CHtmlLayer layer;
     layer.set(nullptr, nullptr, nullptr, "left:10px;margin-left:5px");
@@ -504,6 +509,9 @@ TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
             }
         }
         EXPECT_NE(text.find("placed"), std::string::npos) << text;
+        ASSERT_NE(frame->m_pShape, nullptr);
+        EXPECT_EQ(frame->m_pShape->m_Pen.m_nColor, 0x0000FFu);
+        EXPECT_EQ(frame->m_pShape->m_Brush.m_nForeColor, 0x00FF00u);
     }
     EXPECT_EQ(boxes, 1);
     std::string all;

@@ -19,4 +19,8 @@ CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
 // document's, null (the frame deleted) without a page.
 CFrame* FloatOnPage(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t order);
 
+// A rectangle behind the frame's text, replacing any shape it had: its line (no line for a
+// width of 0 or a colour of -1) and its fill (-1: none). False when memory is short.
+bool SetBackgroundShape(CFrame& frame, int32_t lineColour, int32_t lineWidth, int32_t fillColour);
+
 }  // namespace html_anchor
