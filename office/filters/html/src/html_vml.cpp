@@ -425,7 +425,19 @@ void CHtmlVML::set(const CHtmlVMLGroup* group, const char* tag, const char*, con
     }
 }
 
-void CHtmlVML::modifyFrameRect(FennikDoc*) {}
+void CHtmlVML::modifyFrameRect(FennikDoc* doc)
+{
+    // A floating shape's style places it from the top left of the text it stands in; inside
+    // a group the group's space has placed it already.
+    CCaret& caret = doc->cmdEngine.caret;
+    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (m_bInline != 0 || m_bPlaced != 0 || holder == nullptr || CHtmlVMLGroup::current() != nullptr) {
+        return;
+    }
+    m_bPlaced = 1;
+    m_rect = BRect(m_rect.left + holder->m_rcFrame.left, m_rect.top + holder->m_rcFrame.top,
+                   m_rect.right + holder->m_rcFrame.left, m_rect.bottom + holder->m_rcFrame.top);
+}
 
 void CHtmlVML::applyColours(CFrame& frame) const
 {

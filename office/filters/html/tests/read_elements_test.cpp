@@ -414,6 +414,9 @@ TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
     const std::vector<CFrame*> drawings = Drawings(doc);
     ASSERT_EQ(drawings.size(), 2u);
     const CFrame* rect = drawings[0]->m_nZOrder == 3 ? drawings[0] : drawings[1];
+    const CFrame* body = doc->getFirstLine()->getFrame();
+    EXPECT_EQ(rect->m_rcFrame.left, body->m_rcFrame.left + 200);
+    EXPECT_GE(rect->m_rcFrame.top, body->m_rcFrame.top + 100) << "from the top of the line it stands after";
     EXPECT_EQ(rect->m_rcFrame.right - rect->m_rcFrame.left, 2000);
     EXPECT_EQ(rect->m_rcFrame.bottom - rect->m_rcFrame.top, 1000);
     EXPECT_EQ(HtmlVmlGraphicsOf(const_cast<CFrame*>(rect))->m_Brush.m_nForeColor, 0x0000FFu);

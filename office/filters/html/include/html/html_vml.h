@@ -126,6 +126,7 @@ public:
     int32_t m_nStartArrow = -1, m_nEndArrow = -1, m_nArrowSize = -1;
     uint8_t m_bStroked = 1, m_bFilled = 1;
     uint8_t m_bHasFrom = 0, m_bLeftGiven = 0;
+    uint8_t m_bPlaced = 0;  // modifyFrameRect has moved the rectangle
     CHString m_src, m_typeName;
 
 private:
