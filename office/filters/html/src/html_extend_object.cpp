@@ -1,5 +1,6 @@
 // Elements kept as extension-object frames: the tag's attributes split in order, the frame
 // made at the caret, and the element written back.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <strings.h>
 
 #include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
 #include "html/html_object.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -45,13 +47,13 @@ CHString TrimQuotes(const CHString& value)
 }
 
 // Pixels of a size attribute: a whole number, a percentage (negative) or millimetres.
-int SizeOf(const std::string& value)
+int UnclampedSizeOf(const std::string& value)
 {
     if (value.empty()) {
         return 0;
     }
     if (value.back() == '%') {
-        return -std::min(std::atoi(value.c_str()), 100000);
+        return -html_declarations::BoundedInteger(value.c_str(), 0, 100000);
     }
     if (value.size() > 2 && strcasecmp(value.c_str() + value.size() - 2, "mm") == 0) {
         return static_cast<int>(std::lround(std::min(std::atof(value.c_str()), 1e6) * 3.78));
@@ -59,6 +61,12 @@ int SizeOf(const std::string& value)
     return CHtmlObject::getInteger(value.c_str(), 0);
 }
 
+// A side past this many pixels (or percent) is taken as this many: the frame's twips stay
+// far inside 32 bits.
+constexpr int kLargestSide = 100000;
+
+// The size attribute's pixels, bounded.
+int SizeOf(const std::string& value) { return std::clamp(UnclampedSizeOf(value), -kLargestSide, kLargestSide); }
 }  // namespace
 
 void CHtmlExtendObject::setTag(int32_t tagId)

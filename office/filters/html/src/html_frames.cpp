@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
 #include "html/html_loader.h"
 #include "html/html_page.h"
 #include "html/html_resource.h"
@@ -127,7 +128,7 @@ void CHtmlFrameSet::setWidth(const char* list)
         if (piece.empty()) {
             break;
         }
-        const int number = std::clamp(std::atoi(piece.c_str()), 0, 100000);
+        const int number = html_declarations::BoundedInteger(piece.c_str(), 0, 100000);
         m_sizes[m_nSizes++] = piece.back() == '*' ? kRelative : piece.back() == '%' ? -std::min(number, 100) : number;
         start = end + 1;
     }

@@ -83,18 +83,20 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
         } else if (name == "top") {
             m_nTop = length;
         } else if (name == "width") {
-            m_nWidth = !value.empty() && value.back() == '%' ? -std::clamp(std::atoi(value.c_str()), 0, 1000) : length;
+            m_nWidth = !value.empty() && value.back() == '%'
+                           ? -html_declarations::BoundedInteger(value.c_str(), 0, 1000)
+                           : length;
         } else if (name == "height") {
             m_nHeight = length;
         } else if (name == "z-index") {
-            m_nZIndex = std::atoi(value.c_str());
+            m_nZIndex = html_declarations::BoundedInteger(value.c_str(), -100000000, 100000000);
         } else if ((name == "display" && strcasecmp(value.c_str(), "none") == 0) ||
                    (name == "visibility" && strcasecmp(value.c_str(), "hidden") == 0)) {
             m_bHidden = 1;
         } else if (name == "underbasic") {
             m_bUnderBasic = 1;
         } else if (name == "valign") {
-            m_nVAlign = std::atoi(value.c_str());
+            m_nVAlign = html_declarations::BoundedInteger(value.c_str(), -1, 3);
         } else if (name == "text-align") {
             m_nAlign = getHorizAlign(value.c_str(), m_nAlign);
         } else if (name == "padding-left" || name == "padding-right" || name == "padding-top" ||

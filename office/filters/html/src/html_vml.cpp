@@ -49,10 +49,7 @@ std::pair<std::string, std::string> Pair(const char* text)
     return {Trimmed(value.substr(0, cut)), Trimmed(value.substr(cut + 1))};
 }
 
-int Integer(const std::string& text)
-{
-    return static_cast<int>(std::clamp(std::atol(text.c_str()), -100000000L, 100000000L));
-}
+int Integer(const std::string& text) { return html_declarations::BoundedInteger(text.c_str(), -100000000, 100000000); }
 
 bool IsFalse(const char* value)
 {

@@ -140,6 +140,11 @@ TEST_F(HtmlElements, AnEmbedKeepsItsAttributesAndItsDeclaredWidth)
     EXPECT_EQ(frames[0]->m_nType, CFrame::kHtml);
     EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), 200 * 15);
     EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), 16 * 15);
+    Renew();
+    ASSERT_EQ(Open("<p><embed width=211111111 height=99999999999%></p>"), 1);
+    const std::vector<CFrame*> huge = Anchored();
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(huge[0]->m_rcFrame.right - huge[0]->m_rcFrame.left, 100000 * 15) << "a side is bounded";
 }
 
 }  // namespace

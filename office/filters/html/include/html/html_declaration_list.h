@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace html_declarations {
@@ -33,6 +34,14 @@ void ForEach(const char* style, Each&& each)
         }
         start = end + 1;
     }
+}
+
+// The leading whole number of a text (0 without one), held within [low, high]: numbers of
+// any length read without overflow.
+inline int32_t BoundedInteger(const char* text, int32_t low, int32_t high)
+{
+    const long long value = text != nullptr ? std::strtoll(text, nullptr, 10) : 0;
+    return static_cast<int32_t>(std::clamp<long long>(value, low, high));
 }
 
 // "#rrggbb" of a 0x00BBGGRR colour.
