@@ -122,6 +122,19 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
     }
 }
 
+// A rule is the line character in a paragraph of its own.
+TEST_F(HtmlElements, ARuleIsALineOfItsOwn)
+{
+    ASSERT_EQ(Open("<p>above<hr>below</p>"), 1);
+    std::vector<std::string> got;
+    for (const std::string& p : Paragraphs(doc)) {
+        if (p.find_first_not_of(" \x0b") != std::string::npos) {
+            got.push_back(p);
+        }
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"above", "\x0c", "below"}));
+}
+
 TEST_F(HtmlElements, SelectsSizeByRowsAndListTheirOptions)
 {
     ASSERT_EQ(Open("<select size=3><option>a<option selected>bbbb<option>c</select>"), 1);

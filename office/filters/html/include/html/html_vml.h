@@ -106,7 +106,6 @@ public:
              const char* stroked, const char* strokeweight, const char* dashstyle, const char* linestyle,
              const char* src, const char* from, const char* to, const char* startarrow, const char* endarrow,
              const char* arrowsize, const char* type, const char* adj, const char* coordsize);
-    int addContents(CHtmlObject* child) override { return CHtmlObject::addContents(child); }
     void decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject* parent);
     void modifyFrameRect(FennikDoc* doc);
     static int getArrowTypeFromString(const char* text);
