@@ -79,10 +79,31 @@ private:
     BString m_root;
 };
 
+// The page the chain being loaded starts from (null while none is), whose count of framed
+// pages loaded bounds the whole tree of them.
+CHtmlPage*& OutermostPage()
+{
+    static CHtmlPage* page = nullptr;
+    return page;
+}
+
 class SourceOnStack {
 public:
-    explicit SourceOnStack(std::string source) { SourcesBeingLoaded().push_back(std::move(source)); }
-    ~SourceOnStack() { SourcesBeingLoaded().pop_back(); }
+    SourceOnStack(std::string source, CHtmlPage& page)
+    {
+        if (SourcesBeingLoaded().empty()) {
+            OutermostPage() = &page;
+        }
+        SourcesBeingLoaded().push_back(std::move(source));
+        ++OutermostPage()->m_nFramedPages;
+    }
+    ~SourceOnStack()
+    {
+        SourcesBeingLoaded().pop_back();
+        if (SourcesBeingLoaded().empty()) {
+            OutermostPage() = nullptr;
+        }
+    }
     SourceOnStack(const SourceOnStack&) = delete;
     SourceOnStack& operator=(const SourceOnStack&) = delete;
 };
@@ -189,7 +210,8 @@ int CHtmlFramedPage::addSrcContent(FennikDoc* doc, CHtmlPage* page)
     if (std::find(loading.begin(), loading.end(), source) != loading.end()) {
         return 1;
     }
-    if (static_cast<int>(loading.size()) >= kDeepestFrames) {
+    const CHtmlPage* outermost = loading.empty() ? page : OutermostPage();
+    if (static_cast<int>(loading.size()) >= kDeepestFrames || outermost->m_nFramedPages >= kMostFramedPages) {
         return 0;
     }
     std::vector<uint8_t> bytes;
@@ -200,7 +222,7 @@ int CHtmlFramedPage::addSrcContent(FennikDoc* doc, CHtmlPage* page)
     CHtmlPage* framed = nullptr;
     {
         const ReaderStateKept kept(*doc);
-        const SourceOnStack onStack(source);
+        const SourceOnStack onStack(source, *page);
         if (page->m_pMimeDec == nullptr) {
             doc->setHtmlRoot(FolderOf(at.path));
         } else {

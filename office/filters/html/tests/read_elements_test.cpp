@@ -352,6 +352,18 @@ TEST_F(HtmlElements, FramedPagesNeitherLoopNorNestWithoutEnd)
     path = folder.path() + "/chain0.html";
     ASSERT_EQ(OpenThroughDispatch(path), 1);
     EXPECT_LE(TextFrames(Anchored()).size(), static_cast<size_t>(CHtmlFramedPage::kDeepestFrames));
+    // Each page of a chain frames the next ten times: the tree stops at its count of pages.
+    for (int i = 0; i < 9; ++i) {
+        std::string page = "<p>" + std::to_string(i);
+        for (int k = 0; k < 10; ++k) {
+            page += "<iframe src=\"wide" + std::to_string(i + 1) + ".html\"></iframe>";
+        }
+        folder.Write("wide" + std::to_string(i) + ".html", page + "</p>");
+    }
+    Renew();
+    path = folder.path() + "/wide0.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), 10u);
 }
 
 TEST_F(HtmlElements, AnInlineFrameWithoutSizeIsThreeHundredByOneHundredFiftyPixels)

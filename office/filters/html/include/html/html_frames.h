@@ -36,8 +36,11 @@ public:
 // into the frame made for it.
 class CHtmlFramedPage : public CHtmlObject {
 public:
-    // Framed pages nest no deeper than this, whatever their sources.
+    // Framed pages nest no deeper than this, whatever their sources, and a page loads no
+    // more than kMostFramedPages in all: pages framing the next one ten times each would
+    // else load 10^8 pages at eight levels.
     static constexpr int kDeepestFrames = 8;
+    static constexpr int kMostFramedPages = 64;
     // A framed page's file is read up to this size.
     static constexpr uint32_t kLargestPage = 16u << 20;
 

@@ -106,6 +106,8 @@ public:
     // The drawings' shape types by id, and the group open while the page is read.
     std::vector<CHtmlVMLShapeTypeRecord> m_shapeTypes;
     CHtmlVMLGroup* m_pOpenGroup = nullptr;
+    // The framed pages loaded for this page and the pages it frames.
+    int32_t m_nFramedPages = 0;
     // The shape type of a shape's `type` ("#" before the id dropped); null when none.
     const CHtmlVMLShapeTypeRecord* getShapeType(const CHString& name) const;
     // A page keeps no more shape types than this.
