@@ -3,6 +3,7 @@
 #include "html/html_image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -80,14 +81,12 @@ bool Plausible(const tagIMG_INFO& info)
            static_cast<int64_t>(info.width) * info.height <= CHtmlImage::kLargestArea;
 }
 
-CHtmlImageRecord* Cached(CHtmlPage& page, const CHString& src)
+std::string LowerKey(const CHString& src)
 {
-    for (CHtmlImageRecord& record : page.m_imageRecords) {
-        if (record.src.CompareNoCase(src) == 0) {
-            return &record;
-        }
-    }
-    return nullptr;
+    std::string key = static_cast<const char*>(src);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
 }
 
 // A frame sharing the record's table entry: one more use of it.
@@ -106,6 +105,18 @@ CImageObject* FrameOfRecord(FennikDoc& doc, const CHtmlImageRecord& record)
 }
 
 }  // namespace
+
+const CHtmlImageRecord* CHtmlImageCache::find(const CHString& src) const
+{
+    const auto found = m_index.find(LowerKey(src));
+    return found != m_index.end() ? &m_records[found->second] : nullptr;
+}
+
+void CHtmlImageCache::add(const CHtmlImageRecord& record)
+{
+    m_records.push_back(record);
+    m_index.emplace(LowerKey(record.src), m_records.size() - 1);
+}
 
 void CHtmlImage::set(const char* align, const char*, const char* border, const char*, const char*, const char* height,
                      const char* hspace, const char*, const char*, const char* src, const char*, const char*,
@@ -141,7 +152,7 @@ CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage
         return nullptr;
     }
     CHtmlText::setCaretToFrame(doc, container);
-    if (const CHtmlImageRecord* record = Cached(*page, m_src)) {
+    if (const CHtmlImageRecord* record = page->m_imageRecords.find(m_src)) {
         m_bLoaded = 1;
         return GetImageFrame(doc, container, page, FrameOfRecord(*doc, *record), record->width, record->height);
     }
@@ -170,7 +181,7 @@ CImageObject* CHtmlImage::loadImage(FennikDoc* doc, CFrame* container, CHtmlPage
     record.width = info.width;
     record.height = info.height;
     record.type = frame.get()->m_nOpenType;
-    page->m_imageRecords.push_back(record);
+    page->m_imageRecords.add(record);
     m_bLoaded = 1;
     return GetImageFrame(doc, container, page, frame.release(), info.width, info.height);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/HString.h"
@@ -19,6 +21,18 @@ struct CHtmlImageRecord {
     int32_t width = 0, height = 0;
     int32_t extra = -1;
     int32_t type = 0;
+};
+
+// A page's records by their source in lower case: a page of 100,000 pictures looks each up
+// at once.
+class CHtmlImageCache {
+public:
+    const CHtmlImageRecord* find(const CHString& src) const;
+    void add(const CHtmlImageRecord& record);
+
+private:
+    std::vector<CHtmlImageRecord> m_records;
+    std::unordered_map<std::string, size_t> m_index;
 };
 
 class CHtmlImage : public CHtmlObject {

@@ -102,7 +102,7 @@ public:
     CLine* m_pTouchedFrom = nullptr;
     CMimeDec* m_pMimeDec = nullptr;
     // The sources the page's pictures were read from, once each.
-    std::vector<CHtmlImageRecord> m_imageRecords;
+    CHtmlImageCache m_imageRecords;
     // The drawings' shape types by id, and the group open while the page is read.
     std::vector<CHtmlVMLShapeTypeRecord> m_shapeTypes;
     CHtmlVMLGroup* m_pOpenGroup = nullptr;
