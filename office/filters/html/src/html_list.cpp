@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "wordproc/app_static.h"
 #include "wordproc/bullet.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -138,28 +139,46 @@ void CHtmlListItem::decodeContent(FennikDoc* doc, CFrame* frame, int32_t listTyp
 {
     CCmdEngine& engine = doc->cmdEngine;
     engine.doInsertEnter_for_HtmlBlock();
+    {
+        // A page read records no undo of its own: each mark's record would place the whole
+        // text before it again, a list of thousands of items a square of steps. A paste
+        // records what it inserts as the rest of the paste does.
+        struct UndoKept {
+            uint8_t saved = AppStatic().noUndo;
+            ~UndoKept() { AppStatic().noUndo = saved; }
+        } undoKept;
+        if (AppStatic().htmlPasting == 0) {
+            AppStatic().noUndo = 1;
+        }
+        putMark(*doc, listType);
+    }
+    processContents(doc, frame, page);
+    if (LineCarriesListMark(engine.caret.line)) {
+        const uint16_t lineBreak = '\n';
+        engine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
+    }
+}
+
+void CHtmlListItem::putMark(FennikDoc& doc, int32_t listType) const
+{
+    CCmdEngine& engine = doc.cmdEngine;
     CBullet bullet;
     if (listType <= CHtmlList::kUpperRoman) {
         const uint16_t format = FormatOf(m_nItemType, listType);
         for (int level = 0; level < CBullet::kLevels; ++level) {
             bullet.addBulletItem(new CBulletItem(kHangingIndent, 0, 0, format, 0, "", "."));
         }
-        if (const CBullet* stored = Interned(doc->bulletArray, bullet)) {
+        if (const CBullet* stored = Interned(doc.bulletArray, bullet)) {
             engine.insertOutline(stored, 0, 0, 1);
         }
     } else if (listType <= CHtmlList::kSquare) {
         bullet.addBulletItem(new CBulletItem(kHangingIndent, 0, BulletCharOf(m_nItemType, listType),
                                              CBulletItem::kBulletChar, 0, "", ""));
-        if (const CBullet* stored = Interned(doc->bulletArray, bullet)) {
+        if (const CBullet* stored = Interned(doc.bulletArray, bullet)) {
             engine.insertBullet(stored, 0);
         }
     } else if (m_nItemType == kDefinitionItem) {
         const uint16_t tab = '\t';
         engine.doInsertCWSTR(&tab, 1, 0, 0, 0);
-    }
-    processContents(doc, frame, page);
-    if (LineCarriesListMark(engine.caret.line)) {
-        const uint16_t lineBreak = '\n';
-        engine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
     }
 }

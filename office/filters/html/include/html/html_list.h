@@ -55,4 +55,8 @@ public:
     // The index of the first equal definition in the table, -1 when none.
     static int getBulletIDOfBulletArray(const CBulletArray* table, const CBullet* bullet);
     int32_t m_nItemType = kNone;
+
+private:
+    // The number, bullet or tab that leads the item's paragraph.
+    void putMark(FennikDoc& doc, int32_t listType) const;
 };
