@@ -26,6 +26,7 @@
 #include "html/html_reader.h"
 #include "html/html_reader_steps.h"
 #include "judge.h"
+#include "open_sweep.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
@@ -1637,19 +1638,9 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
                                           "<html><head><style>h1 { color: red }</style></head><body><h1>Head</h1>"
                                           "<p>one <b>two</b><br>three <a href=\"#x\">link</a></p><div>four</div>"
                                           "</body></html>");
-    int opened = 0;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        opened = 0;
-    };
-    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
-    sweep.check = [&] {
-        if (doc != nullptr && opened != 0) {
-            EXPECT_FALSE(NonEmpty().empty());
-        }
-    };
-    sweep.release = [&] { DropDocument(); };
+    const base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
+                                [&] { return doc != nullptr && NonEmpty().empty(); });
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
@@ -1659,19 +1650,8 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
 {
     MakeArchives();
     const std::string archive = folder.path() + "/page_crlf.mht";
-    int opened = 0;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        opened = 0;
-    };
-    sweep.operation = [&] { opened = OpenThroughDispatch(archive); };
-    sweep.check = [&] {
-        if (doc != nullptr && opened != 0) {
-            EXPECT_FALSE(NonEmpty().empty());
-        }
-    };
-    sweep.release = [&] { DropDocument(); };
-    sweep.sample = "HtmlArchiveRefusals";
+    const base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(archive); },
+                                [&] { return doc != nullptr && NonEmpty().empty(); }, "HtmlArchiveRefusals");
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }

@@ -17,6 +17,7 @@
 #include "html/html_reader.h"
 #include "html/html_vml.h"
 #include "judge.h"
+#include "open_sweep.h"
 #include "mime/saved_file.h"
 #include "images/jpeg_codec.h"
 #include "rt/mem_pool.h"
@@ -395,21 +396,10 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
                      "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
                      "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
                      "</p><div style=\"position:absolute;left:9px;top:9px\">box</div></body></html>");
-    int opened = 0;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        opened = 0;
-    };
-    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
-    sweep.check = [&] {
-        if (doc != nullptr && opened != 0) {
-            EXPECT_FALSE(Paragraphs(doc).empty());
-        }
-    };
-    sweep.release = [&] { DropDocument(); };
+    base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
+                                [&] { return doc != nullptr && Paragraphs(doc).empty(); }, "HtmlElementRefusals");
     sweep.stride = 7;
-    sweep.sample = "HtmlElementRefusals";
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
