@@ -1523,6 +1523,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
         {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
+        {"a heading's broken break before a preformatted block", "<h2><br/\n<p><pre>k\n", "k"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);
