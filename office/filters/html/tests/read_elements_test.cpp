@@ -118,6 +118,9 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
         const std::vector<CFrame*> frames = Anchored();
         ASSERT_EQ(frames.size(), 1u) << c.html;
         EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
+        CFrame copy;
+        copy = *frames[0];
+        EXPECT_EQ(copy.m_nFormKind, c.kind) << "a copy is the same control";
         EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), c.width) << c.html;
         EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), c.height) << c.html;
     }
