@@ -3,7 +3,8 @@
 // hidden nodes and sized; every text node's references decoded, every style attribute and
 // every rule's declarations read into the element's attributes, the property record and the
 // element's fields; then the page converted into a new document, a screenful at a time, as
-// the import converts it. A block left in the engine's pool aborts.
+// the import converts it, and the document written back as HTML (a save's page, read again,
+// and a copy's fragment). A block left in the engine's pool aborts.
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "harness.h"
 #include "html/html_loader.h"
 #include "html/html_element_style.h"
+#include "html/html_output_stream.h"
 #include "html/html_page.h"
+#include "html/html_writer.h"
 #include "html/html_style_ext.h"
 #include "rt/mem_pool.h"
 #include "support/engine_pictures.h"
@@ -76,6 +79,22 @@ void ReadEveryStyle(CHtmlPage* page)
     }
 }
 
+// The converted document written again: the page a save makes, read back as a page, and the
+// fragment a copy makes.
+void WriteBack(FennikDoc& doc)
+{
+    CHtmlPage written;
+    written.m_bClipboard = 1;
+    if (written.encodeContent(&doc, "", nullptr, nullptr) != 0) {
+        CHtmlOutputStream stream;
+        written.saveHtml(&stream, &doc, &written, nullptr);
+        CHtmlLoader again;
+        again.processStream(nullptr, stream.text());
+    }
+    CHtmlWriter writer;
+    TqFree(writer.GetHtmlText(&doc, nullptr, nullptr));
+}
+
 // Portions until the page is converted; each converts at least one child, and the bound
 // only keeps a broken portion count from spinning.
 void ConvertIntoDocument(const uint16_t* units)
@@ -98,6 +117,7 @@ void ConvertIntoDocument(const uint16_t* units)
             }
             page->clear(page->m_nConverted);
         }
+        WriteBack(doc);
     });
 }
 

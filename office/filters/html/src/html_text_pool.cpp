@@ -1,6 +1,7 @@
 #include "html/html_text_pool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "mime/html_util.h"
@@ -30,6 +31,19 @@ void CHtmlTextPool::Reserve(int capacity)
     }
     m_pBuffer = grown;
     m_nCapacity = capacity;
+}
+
+uint16_t* CHtmlTextPool::detach(int skip)
+{
+    if (getWSTR() == nullptr || m_pBuffer == nullptr || m_nLength + 1 > m_nCapacity) {
+        return nullptr;
+    }
+    skip = std::clamp(skip, 0, m_nLength);
+    std::memmove(m_pBuffer, m_pBuffer + skip, static_cast<size_t>(m_nLength - skip + 1) * sizeof(uint16_t));
+    uint16_t* text = m_pBuffer;
+    m_pBuffer = nullptr;
+    m_nLength = m_nCapacity = 0;
+    return text;
 }
 
 void CHtmlTextPool::addChar(uint16_t ch)

@@ -5,29 +5,13 @@
 
 #include <string>
 
+#include "archive_judge.h"
 #include "tools_common/run_command.h"
 
 namespace html_judge {
 
-inline std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-inline std::string FromHex(const std::string& hex)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-    return bytes;
-}
+using archive_judge::FromHex;
+using archive_judge::Hex;
 
 inline std::string Run(const std::string& arguments)
 {

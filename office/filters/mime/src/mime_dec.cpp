@@ -7,12 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_file.h"
-#include "ebase/tq_paths.h"
 #include "mime/html_util.h"
+#include "mime/own_folder.h"
 #include "mime_text.h"
 #include "rt/engine_context.h"
 
@@ -89,24 +87,12 @@ bool CMimeDec::ReadWhole(const char* path)
 
 bool CMimeDec::MakeImportFolder()
 {
-    std::string base = TqGetTempPath() != nullptr ? TqGetTempPath() : "";
-    if (base.empty()) {
+    const std::string folder = MakeOwnTemporaryFolder("mht");
+    if (folder.empty()) {
         return false;
     }
-    if (base.back() != '/') {
-        base += '/';
-    }
-    static int imports = 0;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "mht-%d-%d", static_cast<int>(getpid()), ++imports);
-        const std::string folder = base + name;
-        if (TqFileExist(folder.c_str()) == 0 && TqMakeDirectory(folder.c_str()) != 0) {
-            m_strTempDir = folder.c_str();
-            return true;
-        }
-    }
-    return false;
+    m_strTempDir = folder.c_str();
+    return true;
 }
 
 int CMimeDec::SetMhtFile(const char* path)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_judge.h"
 #include "base_fixture.h"
 #include "mime/mime_dec.h"
 #include "porting/host_seams.h"
@@ -22,37 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kJudge = std::string(MIME_TEST_DIR) + "/mht_judge.py";
-
 struct JudgedPart {
     std::string mediaType, location, contentId, extension, bytes;
 };
 
-std::string FromHex(const std::string& hex)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-    return bytes;
-}
+using archive_judge::FromHex;
 
-std::string RunPython(const std::string& arguments)
-{
-    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + kJudge + " " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string out;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        out.append(chunk.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
+std::string RunPython(const std::string& arguments) { return archive_judge::Run("mht_judge.py", arguments); }
 
 std::vector<JudgedPart> Judge(const std::string& archive)
 {
@@ -70,11 +47,7 @@ std::vector<JudgedPart> Judge(const std::string& archive)
     return parts;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using archive_judge::ReadFile;
 
 std::string MemoryBytes(const CMimePart* part)
 {

@@ -124,9 +124,9 @@ CHString CUtil::getMimeTypeString(const char* pathText)
         const char* extension;
         const char* type;
     };
-    static constexpr Row kTypes[] = {{".gif", "image/gif"},       {".jpg", "image/jpeg"},     {".jpeg", "image/jpeg"},
-                                     {".htm", "text/html"},       {".html", "text/html"},     {".txt", "text/plain"},
-                                     {".swp", "application/swp"}, {".zad", "application/zad"}};
+    static constexpr Row kTypes[] = {{".gif", "image/gif"},  {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
+                                     {".png", "image/png"},  {".htm", "text/html"},       {".html", "text/html"},
+                                     {".txt", "text/plain"}, {".swp", "application/swp"}, {".zad", "application/zad"}};
     for (const Row& row : kTypes) {
         if (extension == row.extension) {
             return CHString(row.type);

@@ -21,6 +21,11 @@ class CStyleAtt;
 class CStyleAttArray;
 class CCaret;
 class CLine;
+class CHtmlOutputStream;
+class CHtmlTable;
+class CField;
+class CHtmlTextPool;
+class CFrameList;
 
 enum HtmlObjectType : uint8_t {
     kHtmlObject = 0,
@@ -116,6 +121,25 @@ public:
     static int getNewLineType(int code);
     static CHString getNewLineTypeString(int lineValue);
 
+    // Writing (html_tag_output.cpp): the node as HTML; the base writes its children in order.
+    virtual void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table);
+    void saveChildren(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table);
+    static void writeStartTag(CHtmlOutputStream* stream, int tag, const char* attributes);
+    // "</tag attributes>": a start written as its own end.
+    static void writeStartNullTag(CHtmlOutputStream* stream, int tag, const char* attributes);
+    static void writeEndTag(CHtmlOutputStream* stream, int tag);
+    static CHString getStartTag(CHtmlOutputStream* stream, int tag, const char* attributes, bool asEnd);
+    static CHString getEndTag(CHtmlOutputStream* stream, int tag);
+    // " name=" of the tag's attribute number `index`.
+    static CHString getSubTagString(int tag, int index);
+    static CHString getQuote(const char* value);
+    // Units: 1 "%", 2 "pt", 3 "px", others none.
+    static CHString getIntString(int value, int unit, bool quoted);
+    static CHString getDoubleString(double value, int unit);
+    static CHString getColorString(int32_t colour);
+    static CHString getHorizAlignString(int align);
+    static CHString getVertiAlignString(int align);
+
     CHPtrArray m_children;
     int32_t m_nTagId = -1;
     CHtmlObject* m_pParent = nullptr;
@@ -146,6 +170,7 @@ public:
     CHtmlText() : CHtmlObject(kHtmlText) {}
     // Character references decoded in place.
     void convertEntity();
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     // The text at the caret with the node's style, the caret's paragraph aligned by the node.
     void insertStringToDoc(FennikDoc* doc, CFrame* frame);
     // The caret at the end of the frame's last line; the document keeps the body (the same
@@ -167,6 +192,10 @@ public:
     // Marks, the style, sizes and colour at the caret; the children; the caret as before.
     void changeFontAttr(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
     void ApplyAttribute(FennikDoc* doc, CHtmlPage* page);
+    // Written: in writing the size holds twips and the letter spacing twips.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    CHString getStyleString() const;
+    int32_t m_nLetterSpacing = 0;
 
     static const int m_FontSize[7];
     CHString m_face;
@@ -197,6 +226,7 @@ public:
 class CHtmlBR : public CHtmlObject {
 public:
     CHtmlBR() : CHtmlObject(kHtmlBR) {}
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 };
 
 class CHtmlHyperLink : public CHtmlObject {
@@ -213,6 +243,9 @@ public:
     void makeBookMark(FennikDoc* doc);
     // The field kind of the reference: 0 top, 1 bookmark, 2 address, 3 mail, 4 script.
     int linkType() const;
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // " name=", " href=", " target=", each quoted and only when not empty.
+    CHString getAttrString() const;
     CHString m_name, m_href, m_target = "_self";
     uint8_t m_bBracket = 0;
     CField* m_pField = nullptr;
@@ -223,6 +256,7 @@ public:
 class CHtmlHyper : public CHtmlObject {
 public:
     CHtmlHyper(bool start, int index) : CHtmlObject(kHtmlHyperLink), m_bStart(start ? 1 : 0), m_nIndex(index) {}
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     uint8_t m_bStart;
     int32_t m_nIndex;
 };
@@ -267,6 +301,40 @@ public:
     uint8_t m_nBorderSides = 0;  // 1 top, 2 bottom, 4 left, 8 right
     int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1;
     int32_t m_nSpaceA = 0, m_nSpaceB = 0, m_nOutline = 0, m_nOutlineIndex = 0, m_nOutlineLevel = 0, m_nBulletLink = 0;
+
+    // Writing (html_paragraph_encode.cpp): the document's paragraph from `first` into
+    // elements of the page. In writing the indents are points, the spaces pixels.
+    void getParaInfo(CHtmlPage* page, FennikDoc* doc, CLine* first);
+    // The lines of the paragraph; the first line of the next one, or null.
+    CLine* processParagraph(CHtmlPage* page, FennikDoc* doc, CLine* first);
+    void processLine(CHtmlPage* page, FennikDoc* doc, CLine* line);
+    // The run from `start` of one text attribute; the index after it.
+    int processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, int start);
+    void processField(CHtmlPage* page, FennikDoc* doc, const CField* field);
+    void processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // A frame floating beside the text; until layers are written, in the place of its anchor.
+    void processFloatFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // One frame of a copied selection.
+    void processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // Drawing frames as VML; `origin` the enclosing group's top-left in twips, or null.
+    void processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin);
+    void processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin);
+    void processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameList* frames);
+    CHString getAttrString(FennikDoc* doc, CHtmlPage* page) const;
+    CHString getBorderAttrString() const;
+    static uint8_t getBorderLineTypeForHtml(FennikDoc* doc, CLine* first, uint8_t sides);
+    // A character with a reference name as "&name;", others from 128 to 255 as "&#N;".
+    static void addSpecialString(CHtmlTextPool* pool, uint16_t ch);
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // 0 none; negative a multiple x 100; positive points.
+    int32_t m_nLineHeight = 0;
+    uint8_t m_bAnchoredObject = 0;
+    uint8_t m_bFontOpen = 0;
+    int32_t m_nOpenTextAttrId = -1;
+    CHtmlTextAttr* m_pLastTextAttr = nullptr;  // not owned
 };
 
 class CHtmlTitle : public CHtmlObject {

@@ -14,9 +14,12 @@
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
+#include "mime/saved_file.h"
 
 class CLine;
 class CMimeDec;
+class CLineList;
+class CFrameList;
 
 class CHtmlPage : public CHtmlObject {
 public:
@@ -125,6 +128,27 @@ public:
     void closeStyle(FennikDoc* doc);
     // A style sheet's text read as a style element: its rules join the items here.
     void addStyleText(FennikDoc* doc, const char* text);
+
+    // Writing (html_page_output.cpp): the document's lines (or a frame selection) into the
+    // tree; 1, or 0 when there is nothing to write.
+    int encodeContent(FennikDoc* doc, const char* path, CLineList* lines, CFrameList* frames);
+    // The whole page: html, head and body around the children.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    CHString getAttrString(FennikDoc* doc) const;
+    void processParagraph_in_Frame(FennikDoc* doc, CLine* line);
+    // Whether a hyperlink field of the document leads to its start.
+    static bool hasLinkToTop(const FennikDoc& doc);
+    int32_t m_nParagraphCount = 0;
+    // Pictures go under this base name, into the save's own folder (or the clipboard's), and
+    // the files written are listed for the archive.
+    CHString m_imageRoot;
+    CHString m_imageFolder;
+    CSavedFileList m_savedFiles;
+    uint8_t m_bClipboard = 0;
+    // Frames written inside frames (text boxes, tables, groups) now open; past the bound a
+    // frame's own frames are left out, so no document nests the writer's stack deeper.
+    int32_t m_nFrameDepth = 0;
+    static constexpr int32_t kMaxFrameDepth = 64;
 
 private:
     // Lists, forms, rules, pictures, frames and drawings (html_page_elements.cpp): true

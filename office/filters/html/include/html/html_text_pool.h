@@ -27,6 +27,9 @@ public:
     void SetCount(unsigned count);  // only shortens
     void reverse();
     void clear() { m_nLength = 0; }
+    // The buffer handed over (free it with TqFree), zero-terminated, the first `skip` units
+    // dropped; the pool is empty after. Null when it held nothing or could not end it.
+    uint16_t* detach(int skip);
 
 private:
     void Reserve(int capacity);

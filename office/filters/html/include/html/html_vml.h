@@ -1,15 +1,35 @@
-// VML drawings of pages saved by word processors: shapes, lines, polylines, paths and
-// pictures with their fill, stroke and text, read into drawing frames of the document.
+// VML drawings: the shapes, lines, polylines, paths and pictures of pages saved by word
+// processors read into drawing frames with their fill, stroke and text, and the drawing
+// frames of a document written back as VML inside a conditional comment, with a fallback
+// for browsers without VML.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "ebase/brect.h"
 #include "ebase/HString.h"
+#include "ebase/brect.h"
 #include "html/html_object.h"
+#include "html/html_text_pool.h"
 
 class CGrapAtt;
+class CShape;
+
+// Where a drawing or a group stands and how text meets it, as both write it.
+struct CHtmlVMLPlacement {
+    // From the frame; `origin` the enclosing group's top-left in twips, or null (then the
+    // page's text area); `margin` pixels added on the left.
+    void place(const CFrame* frame, const BPoint* origin, int margin);
+
+    int32_t m_nShapeId = 0;
+    int32_t m_nZIndex = 0;
+    int32_t m_nRunAround = 0;
+    uint8_t m_bInline = 0;
+    uint8_t m_bInGroup = 0;
+    uint8_t m_bUnderBasic = 0;
+    int32_t m_nVAlign = 0;
+    BRect m_rect{0, 0, 0, 0};  // pixels
+};
 
 class CHtmlVMLShapeType : public CHtmlObject {
 public:
@@ -60,10 +80,15 @@ public:
     CHString m_src;
 };
 
-// The coordinate space and frames of the group being converted.
-class CHtmlVMLGroup : public CHtmlObject {
+// A group of drawings: read, the coordinate space and frames of the group being converted;
+// written, the group element around its members.
+class CHtmlVMLGroup : public CHtmlObject, public CHtmlVMLPlacement {
 public:
-    CHtmlVMLGroup() : CHtmlObject(kHtmlVMLGroup) {}
+    CHtmlVMLGroup() : CHtmlObject(kHtmlVMLGroup)
+    {
+        m_nZIndex = -1;
+        m_nShapeId = -1;
+    }
     void set(const char* cls, const char* coordorigin, const char* coordsize, const char* style, const char* anchor,
              const char* ra);
     void decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject* parent);
@@ -74,13 +99,13 @@ public:
     CHtmlVMLGroup* m_pOuter = nullptr;
     CHtmlVMLSpace space() const;
 
-    uint8_t m_bInline = 0, m_nRunAround = 0;
-    int32_t m_nZIndex = -1, m_nShapeId = -1;
-    BRect m_rect{0, 0, 0, 0};
+    void setInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin);
+    CHString getAttrString() const;
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+
     int32_t m_nOriginX = 0, m_nOriginY = 0, m_nSizeX = 1000, m_nSizeY = 1000;
-    uint8_t m_bUnderBasic = 0;
-    int32_t m_nVAlign = 0;
     std::vector<CFrame*> m_frames;  // the members made; the document's
+    CHString m_fallbackPath;
 };
 
 class CHtmlVMLPolyLine : public CHtmlObject {
@@ -95,11 +120,29 @@ public:
     std::vector<BPoint> m_points;
 };
 
-class CHtmlVML : public CHtmlObject {
+class CHtmlVML : public CHtmlObject, public CHtmlVMLPlacement {
 public:
     // A path's points past this are dropped.
     static constexpr int kMaxPathPoints = 4096;
-    CHtmlVML() : CHtmlObject(kHtmlVML) {}
+    // Kinds of frames without a preset shape; 1000 is the text box inside a shape.
+    enum Kind : int32_t {
+        kRectShape = 1,
+        kRoundRectShape = 2,
+        kOvalShape = 3,
+        kPictureType = 75,
+        kTextBoxKind = 1000,
+        kLineKind = 1002,
+        kRectKind = 1003,
+        kRoundRectKind = 1004,
+        kOvalKind = 1005,
+        kArcKind = 1006,
+        kFreeformKind = 1007,
+        kPieKind = 1008,
+    };
+
+    CHtmlVML() : CHtmlObject(kHtmlVML) { m_bInline = 1; }
+
+    // Reading.
     // `group`: the group open around the element while the page is read (null: none).
     void set(const CHtmlVMLGroup* group, const char* tag, const char* cls, const char* style, const char* anchor,
              const char* ra, const char* spt, const char* fillcolor, const char* filled, const char* strokecolor,
@@ -111,15 +154,33 @@ public:
     static int getArrowTypeFromString(const char* text);
     bool IsTag(const char* name) const { return m_tag.Compare(name) == 0; }
 
+    // Writing.
+    // Fills the object from the frame; `origin`, the enclosing group's top-left in twips,
+    // or null.
+    void setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin);
+    // The shape's geometry as VML path text; preset shapes are not written yet.
+    void MakePathString(CShape* shape, CFrame* frame);
+    const char* getElementString() const;
+    CHString getAttrString() const;
+    CHString getAttrStringNotVml(FennikDoc* doc, CFrame* frame) const;
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // 0 for kinds written as VML's own elements, 1 for those written as "v:shape".
+    static int IsApplicableShapeType(int kind);
+    static void SetNoFillNoStroke(int fillKind, int lineKind, CHtmlTextPool& path);
+    static void Comma(CHtmlTextPool& path) { path.addChar(','); }
+    // Geometry units (1000 a side) in VML's 21600, truncated.
+    static int GetResize(int value) { return static_cast<int>(static_cast<int64_t>(value) * 21600 / 1000); }
+    static int32_t decideZIndex(const CFrame* frame);
+    // The fill's gradient focus and angle by the gradient type 0 to 15; false outside.
+    static bool gradientOf(int type, int& focus, int& angle);
+    void ProcessPattern() {}
+
     CHString m_tag;
+    int32_t m_nKind = kRectKind;
     int32_t m_nShapeType = -1;
-    BRect m_rect{0, 0, 0, 0};
+    // Read, the "not given" values are -1; a write starts from its own (`setVMLInfo`).
     int32_t m_nCoordWidth = 21600, m_nCoordHeight = 21600;
     std::vector<int32_t> m_adjust;
-    uint8_t m_bInline = 1, m_nRunAround = 0;
-    int32_t m_nZIndex = 0;
-    uint8_t m_bUnderBasic = 0;
-    int32_t m_nVAlign = 0;
     int32_t m_nFillColor = -1, m_nLineColor = 0, m_nLineWeight = 1;
     int32_t m_nDashStyle = 1, m_nLineStyle = 1;
     int32_t m_nStartArrow = -1, m_nEndArrow = -1, m_nArrowSize = -1;
@@ -127,6 +188,23 @@ public:
     uint8_t m_bHasFrom = 0, m_bLeftGiven = 0;
     uint8_t m_bPlaced = 0;  // modifyFrameRect has moved the rectangle
     CHString m_src, m_typeName;
+
+    BRect m_textBoxRect{0, 0, 21600, 21600};
+    int32_t m_nTopInset = 0;
+    BPoint m_from{0, 0}, m_to{0, 0};  // pixels, relative to the rectangle
+    int32_t m_nRounding = 0;
+    CHtmlTextPool m_path;
+    CHString m_imagePath;
+    int32_t m_nFillColor2 = 0xFFFFFF;
+    int32_t m_nPattern = -1;
+    uint8_t m_bGradient = 0;
+    int32_t m_nGradientIndex = 0, m_nFocus = 0, m_nAngle = 0;
+    uint8_t m_bShadow = 0;
+    int32_t m_nShadowColor = 0;
+    int32_t m_nShadowX = 0, m_nShadowY = 0;  // points
+    // The fallback picture of a copy (empty outside the clipboard).
+    CHString m_fallbackPath;
+    CFrame* m_pFrame = nullptr;  // the source frame, not owned
 
 private:
     CFrame* makeShape(FennikDoc& doc, const CHtmlVMLShapeTypeRecord* type);

@@ -1,0 +1,143 @@
+// Saving as HTML: the page encoded from the document and written as UTF-16, its pictures
+// written into a folder of this save alone, then the archive made of both; and the clipboard's
+// fragment, the same page without html, head and body.
+#include "html/html_writer.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "ebase/bstring.h"
+#include "html/html_output_stream.h"
+#include "html/html_page.h"
+#include "mime/mime_enc.h"
+#include "mime/own_folder.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+constexpr int32_t kProgressTotal = 100;
+
+// The progress at least `percent` of the total, then a yield.
+void ProgressTo(int percent)
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    const int32_t step = status.progressTotal * percent / 100;
+    if (status.progressDone < step) {
+        status.progressDone = std::min(status.progressTotal, status.progressDone + step);
+    }
+    FennikThreadYield(Tqcontext);
+}
+
+void StartProgress()
+{
+    g_FennikThreadAtom.progressTotal = kProgressTotal;
+    g_FennikThreadAtom.progressDone = std::min(kProgressTotal, g_FennikThreadAtom.progressDone + 1);
+    FennikThreadYield(Tqcontext);
+}
+
+// The stream's text after its mark (and, for a fragment, a leading line end), handed over
+// rather than copied: a large page is held once.
+uint16_t* TakeText(CHtmlOutputStream& stream, bool dropLeadingLineEnd)
+{
+    const uint16_t* text = stream.text();
+    int from = 1;  // the mark
+    if (dropLeadingLineEnd && stream.length() >= from + 2 && text[from] == '\r' && text[from + 1] == '\n') {
+        from += 2;
+    }
+    return stream.detachText(from);
+}
+
+// The save's picture folder, removed with its files however the save ends.
+class SaveFolder {
+public:
+    SaveFolder() : path_(MakeOwnTemporaryFolder("html-save")) {}
+    ~SaveFolder() { RemoveOwnTemporaryFolder(path_); }
+    SaveFolder(const SaveFolder&) = delete;
+    SaveFolder& operator=(const SaveFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int WriteThroughDispatch(FennikDoc& doc, const BString& target, const void*)
+{
+    const char* path = target.latin1();
+    if (path == nullptr || *path == '\0') {
+        return 0;
+    }
+    const std::string name = path;
+    CHtmlWriter writer;
+    return writer.save(name.c_str(), &doc, nullptr);
+}
+
+}  // namespace
+
+int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
+{
+    if (path == nullptr || doc == nullptr) {
+        return 0;
+    }
+    StartProgress();
+    SaveFolder folder;
+    if (folder.path().empty()) {
+        return 0;
+    }
+    // The page's own name: its pictures are named after it, inside the save's folder.
+    const std::string root = folder.path() + "/temp.html";
+    auto page = std::make_unique<CHtmlPage>();
+    page->m_imageFolder = folder.path().c_str();
+    ProgressTo(20);
+    if (page->encodeContent(doc, root.c_str(), lines, nullptr) == 0) {
+        return 0;
+    }
+    ProgressTo(40);
+    if (page->m_nParagraphCount == 0) {
+        return 0;
+    }
+    CHtmlOutputStream stream;
+    stream.writeUnit(0xFEFF);
+    page->saveHtml(&stream, doc, page.get(), nullptr);
+    uint16_t* text = TakeText(stream, false);
+    if (text == nullptr) {
+        return 0;
+    }
+    CSavedFileList files;
+    files += page->m_savedFiles;
+    page->m_savedFiles.Empty();
+    ProgressTo(60);
+    CMimeEnc encoder;
+    const int written = encoder.makeMimeMemory(path, text, &files);
+    ProgressTo(80);
+    // The archive's answer is the save's: a file that was not written is never reported saved.
+    return written;
+}
+
+uint16_t* CHtmlWriter::GetHtmlText(FennikDoc* doc, CLineList* lines, CFrameList* frames)
+{
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    StartProgress();
+    auto page = std::make_unique<CHtmlPage>();
+    page->m_bClipboard = 1;
+    ProgressTo(20);
+    if (page->encodeContent(doc, "", lines, frames) == 0) {
+        return nullptr;
+    }
+    ProgressTo(40);
+    CHtmlOutputStream stream;
+    stream.writeUnit(0xFEFF);
+    if (CHtmlPage::hasLinkToTop(*doc)) {
+        stream.writeHtml("\r\n<a name=\"_top\"></a>");
+    }
+    page->saveChildren(&stream, doc, page.get(), nullptr);
+    return TakeText(stream, true);
+}
+
+void RegisterHtmlWriter() { FennikDoc::registerWriter(FennikDoc::kSaveHtml, WriteThroughDispatch); }

@@ -1,0 +1,395 @@
+// Documents saved as HTML: the web archive judged by Python's email package and PIL, its root
+// opened by LibreOffice Writer, read back by our reader to the same text and runs; the
+// clipboard's fragment read by html.parser; saves that fail at any step, and two documents
+// saved at once.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ebase/tq_text.h"
+#include "docx/docx_reader.h"
+#include "html/html_object.h"
+#include "html/html_output_stream.h"
+#include "html/html_page.h"
+#include "html/html_reader.h"
+#include "html/html_writer.h"
+#include "archive_judge.h"
+#include "judge.h"
+#include "mime/mime_enc.h"
+#include "mime/own_folder.h"
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/caret.h"
+#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_att.h"
+
+namespace fs = std::filesystem;
+
+namespace html_writer_testing {
+namespace {
+
+using wordproc_testing::Paragraphs;
+
+std::string RunArchiveJudge(const std::string& arguments)
+{
+    return archive_judge::Run("mht_written_judge.py", arguments);
+}
+
+using archive_judge::ReadFile;
+
+const char kPage[] =
+    "<html><body>"
+    "<p>Plain words, <b>bold</b>, <i>italic</i>, <u>under</u> and <s>struck</s>.</p>"
+    "<p><font color=\"#3366cc\">coloured</font> and <span style=\"font-size:18pt\">large</span> "
+    "and <span style=\"font-size:10.5pt\">small</span></p>"
+    "<p>Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 &lt;tag&gt; &amp; \"quoted\"</p>"
+    "<p>A <a href=\"http://www.example.test/x\">link</a> goes on.</p>"
+    "<p>line one<br>line two</p>"
+    "<p></p>"
+    "<p>last  two spaces</p>"
+    "</body></html>";
+
+// Each text character of the body with the run it stands in.
+std::vector<std::string> Runs(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (!c->isTextLink() || c->code == 10 || c->code == 32 || c->code == 160) {
+                continue;
+            }
+            const CTextAtt* att = doc->textAttArray.getAttr(c->attrId);
+            char row[96];
+            snprintf(row, sizeof row, "%04x s%u b%d i%d u%d k%d c%06x", c->code, att->engSize,
+                     (att->styleBits & CTextAtt::kBold) != 0, (att->styleBits & CTextAtt::kItalic) != 0,
+                     (att->styleBits & CTextAtt::kUnderline) != 0, (att->styleBits & CTextAtt::kStrikeout) != 0,
+                     att->textColor & 0xFFFFFF);
+            out.push_back(row);
+        }
+    }
+    return out;
+}
+
+class HtmlWriterTest : public wordproc_testing::RegisteredReader<FennikDoc::kReadHtml, RegisterHtmlReader> {
+protected:
+    void SetUp() override
+    {
+        RegisteredReader::SetUp();
+        temp = folder.path() + "/tmp";
+        fs::create_directories(temp);
+        porting::SetTempPath(temp.c_str());
+        RegisterHtmlWriter();
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerWriter(FennikDoc::kSaveHtml, nullptr);
+        porting::SetTempPath(nullptr);
+        RegisteredReader::TearDown();
+    }
+    int Open(const std::string& bytes, const std::string& name = "page.html")
+    {
+        return OpenThroughDispatch(folder.Write(name, bytes));
+    }
+    int Save(const std::string& target) { return doc->doExportHtml(BString(target.c_str())); }
+    // A picture of Pillow's at the caret, in the line.
+    CImageObject* PlacePicture(const std::string& name, int width, int height)
+    {
+        const std::string file = folder.path() + "/" + name;
+        RunArchiveJudge("picture " + file + " " + std::to_string(width) + " " + std::to_string(height));
+        const std::string bytes = ReadFile(file);
+        BArray<uint8_t> array;
+        EXPECT_NE(array.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+        auto* picture = new CFennikImage;
+        picture->SetImage(array);
+        auto* frame = new CImageObject;
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_rcFrame = BRect(0, 0, width * 15, height * 15);
+        frame->m_nRawID = static_cast<uint16_t>(doc->imageArray.AddImageObject(picture, 3, 1));
+        frame->SetPath(BString(file.c_str()));
+        const BRect rect(0, 0, width * 15, height * 15);
+        EXPECT_EQ(doc->cmdEngine.placeImage(frame, &rect, nullptr, nullptr, 1, -1, 1), 1);
+        return frame;
+    }
+    // Files under the save's temporary folder (nothing is left there after a save).
+    std::set<std::string> Leftovers() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(temp)) {
+            names.insert(entry.path().string());
+        }
+        return names;
+    }
+
+    base_testing::ScratchFolder folder;
+    std::string temp;
+};
+
+// The page opened, saved as an archive email reads as the writer's structure, and read back
+// by our reader to the same paragraphs and runs.
+TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
+{
+    ASSERT_EQ(Open(kPage), 1);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    const std::vector<std::string> runs = Runs(doc);
+    ASSERT_FALSE(runs.empty());
+    const std::string target = folder.path() + "/saved.mht";
+    ASSERT_EQ(Save(target), 1);
+    EXPECT_TRUE(Leftovers().empty()) << "the save's folder is removed after it";
+
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"top", "multipart/alternative", "2"}));
+    EXPECT_EQ(rows[1][1], "1") << "a line not ended by CR LF";
+    EXPECT_LE(std::stoi(rows[1][2]), 76);
+    EXPECT_EQ(rows[3][1], "text/html");
+
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
+    const std::vector<std::string> read = Runs(doc);
+    ASSERT_EQ(read.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(read[i], runs[i]) << "character " << i;
+    }
+}
+
+// A document opened from DOCX saves as a page our reader reads back to its paragraphs and the
+// marks of its words (faces and sizes are the page's to choose).
+TEST_F(HtmlWriterTest, ADocxDocumentSavesAndReadsBack)
+{
+    RegisterDocxReader();
+    const std::string made = folder.path() + "/made.docx";
+    wordproc_testing::RunPython(
+        "import docx\nd = docx.Document()\np = d.add_paragraph('Plain ')\n"
+        "r = p.add_run('bold'); r.bold = True\np.add_run(' and ')\n"
+        "r = p.add_run('italic'); r.italic = True\n"
+        "r = p.add_run(' under'); r.underline = True\n"
+        "d.add_paragraph('Second \\u00e9 \\ud55c\\uae00 paragraph')\nd.save('" +
+        made + "')\n");
+    ASSERT_EQ(OpenThroughDispatch(made), 1);
+    FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+    const auto marks = [](FennikDoc* document) {
+        std::vector<std::string> out;
+        for (const std::string& run : Runs(document)) {
+            out.push_back(run.substr(0, 4) + run.substr(run.find(" b")));
+        }
+        return out;
+    };
+    const auto texts = [](FennikDoc* document) {
+        std::vector<std::string> out;
+        for (const std::string& paragraph : Paragraphs(document)) {
+            if (!paragraph.empty()) {
+                out.push_back(paragraph);
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> paragraphs = texts(doc);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    const std::vector<std::string> words = marks(doc);
+    const std::string target = folder.path() + "/docx.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(texts(doc), paragraphs);
+    EXPECT_EQ(marks(doc), words);
+}
+
+// A page whose archive passes what the engine's heap gives in one block is written whole,
+// part by part: every word of the document is in the archive's page.
+TEST_F(HtmlWriterTest, ALargePageIsWrittenWhole)
+{
+    std::string body;
+    for (int i = 0; i < 20000; ++i) {
+        body += i % 50 == 0 ? "<p>word" : " <b>word</b>";
+    }
+    ASSERT_EQ(Open("<html><body>" + body + "</body></html>"), 1);
+    size_t words = 0;
+    for (const std::string& paragraph : Paragraphs(doc)) {
+        for (size_t at = paragraph.find("word"); at != std::string::npos; at = paragraph.find("word", at + 1)) {
+            ++words;
+        }
+    }
+    ASSERT_GT(words, 1000u);
+    const std::string target = folder.path() + "/large.mht";
+    ASSERT_EQ(Save(target), 1);
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][1], "multipart/alternative");
+    EXPECT_EQ(rows[3][1], "text/html");
+    const std::string html = archive_judge::FromHex(rows[3][4]);
+    size_t written = 0;
+    for (size_t at = html.find("word", html.find("<body")); at != std::string::npos; at = html.find("word", at + 1)) {
+        ++written;
+    }
+    EXPECT_EQ(written, words);
+    EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+// Pictures go into the archive, one part each, and decode with PIL to the document's own;
+// the root with its "cid:" references turned into file names opens in LibreOffice Writer
+// with the document's text.
+TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
+{
+    ASSERT_EQ(Open("<html><body><p>Before the pictures</p><p>After them</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 3), 0);
+    PlacePicture("first.png", 24, 16);
+    PlacePicture("second.png", 5, 40);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    const std::string target = folder.path() + "/pictures.mht";
+    ASSERT_EQ(Save(target), 1);
+    EXPECT_TRUE(Leftovers().empty());
+
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"top", "multipart/related", "3"}));
+    EXPECT_EQ(rows[1][1], "1");
+    EXPECT_EQ(rows[1][2], "76");
+    EXPECT_EQ(rows[3][1], "text/html");
+    const std::string html = html_judge::FromHex(rows[3][4]);
+    const std::string expected[] = {"24x16:", "5x40:"};
+    for (int i = 0; i < 2; ++i) {
+        const auto& row = rows[4 + i];
+        EXPECT_EQ(row[1], "image/png");
+        EXPECT_NE(html.find("src=\"cid:" + row[2] + "\""), std::string::npos) << "the page names its picture";
+        EXPECT_EQ(row[4].substr(0, expected[i].size()), expected[i]);
+        const std::string source = folder.path() + (i == 0 ? "/first.png" : "/second.png");
+        EXPECT_EQ(row[4] + "\n", RunArchiveJudge("pixels " + source)) << "the picture as the document holds it";
+    }
+
+    const std::string office = folder.path() + "/office";
+    fs::create_directories(office);
+    RunArchiveJudge("root " + target + " " + office);
+    const std::string text =
+        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    EXPECT_NE(text.find("Beforethepictures"), std::string::npos) << text;
+    EXPECT_NE(text.find("Afterthem"), std::string::npos) << text;
+
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    std::vector<std::string> read = Paragraphs(doc);
+    EXPECT_EQ(read.front().substr(0, 3), "Bef");
+}
+
+// A failed save at each step of the archive's writing leaves the target as it was.
+TEST_F(HtmlWriterTest, AFailedSaveLeavesTheTargetAsItWas)
+{
+    ASSERT_EQ(Open(kPage), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 2), 0);
+    PlacePicture("steps.png", 6, 6);
+    const std::string target = folder.path() + "/steps.mht";
+    using porting::FileCall;
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Sync, FileCall::Rename}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + " #" + std::to_string(n));
+            std::ofstream(target, std::ios::binary) << "old archive";
+            porting::FailFileCall(call, n);
+            const int saved = Save(target);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_FALSE(fs::exists(target + ".qbk"));
+            EXPECT_TRUE(Leftovers().empty());
+            if (!failed) {
+                ASSERT_EQ(saved, 1);
+                break;
+            }
+            if (saved == 0) {
+                ASSERT_EQ(ReadFile(target), "old archive");
+            } else {
+                ASSERT_GE(archive_judge::Written(target).size(), 4u);
+            }
+        }
+    }
+}
+
+// Two saves under way at once (the second encoded while the first is not archived yet), the
+// picture of the same frame changed in between: each archive holds the picture its own save
+// wrote; a shared folder would hand the first the second's file.
+TEST_F(HtmlWriterTest, TwoSavesAtOnceNeverShareTheirPictures)
+{
+    ASSERT_EQ(Open("<html><body><p>document</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 1), 0);
+    CImageObject* frame = PlacePicture("before.png", 24, 16);
+    const std::string later = folder.path() + "/after.png";
+    RunArchiveJudge("picture " + later + " 17 12");
+    struct Save {
+        std::string folder;
+        std::unique_ptr<CHtmlPage> page = std::make_unique<CHtmlPage>();
+    };
+    Save saves[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            ASSERT_EQ(frame->replaceImage(BString(later.c_str()), doc->imageArray), 1);
+        }
+        saves[i].folder = MakeOwnTemporaryFolder("html-save");
+        ASSERT_FALSE(saves[i].folder.empty());
+        saves[i].page->m_imageFolder = saves[i].folder.c_str();
+        ASSERT_EQ(saves[i].page->encodeContent(doc, (saves[i].folder + "/temp.html").c_str(), nullptr, nullptr), 1);
+    }
+    EXPECT_NE(saves[0].folder, saves[1].folder);
+    const char* sizes[] = {"24x16:", "17x12:"};
+    for (int i = 0; i < 2; ++i) {
+        CHtmlOutputStream stream;
+        saves[i].page->saveHtml(&stream, doc, saves[i].page.get(), nullptr);
+        const int length = stream.length();
+        auto* text = static_cast<uint16_t*>(TqCalloc(length + 1, sizeof(uint16_t)));
+        std::copy(stream.text(), stream.text() + length, text);
+        const std::string target = folder.path() + "/at_once" + std::to_string(i) + ".mht";
+        CMimeEnc encoder;
+        ASSERT_EQ(encoder.makeMimeMemory(target.c_str(), text, &saves[i].page->m_savedFiles), 1);
+        const auto rows = archive_judge::Written(target);
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[4][4].substr(0, 6), sizes[i]) << "save " << i;
+        RemoveOwnTemporaryFolder(saves[i].folder);
+    }
+}
+
+// The clipboard's fragment: UTF-16 without html, head and body, which html.parser reads to
+// the document's text, its picture named by a path in the clipboard folder.
+TEST_F(HtmlWriterTest, TheClipboardFragmentReadsAsTheDocument)
+{
+    const std::string clipboard = folder.path() + "/clipboard";
+    fs::create_directories(clipboard);
+    ASSERT_EQ(Open("<html><body><p>Copied <b>text</b> \xed\x95\x9c</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 1), 0);
+    PlacePicture("copied.png", 8, 8);
+    CHtmlWriter writer;
+    uint16_t* fragment = writer.GetHtmlText(doc, nullptr, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    std::string utf16;
+    for (int i = 0; fragment[i] != 0; ++i) {
+        utf16 += static_cast<char>(fragment[i] & 0xFF);
+        utf16 += static_cast<char>(fragment[i] >> 8);
+    }
+    std::u16string units(reinterpret_cast<const char16_t*>(fragment));
+    TqFree(fragment);
+    const std::string visible = html_judge::FromHex(html_judge::Run("visible utf-16-le " + html_judge::Hex(utf16)));
+    EXPECT_EQ(visible.substr(0, 12), "Copiedtext\xed\x95") << visible;
+    const std::string ascii = wordproc_testing::Utf8(units);
+    EXPECT_EQ(ascii.find("<html"), std::string::npos);
+    EXPECT_EQ(ascii.find("<body"), std::string::npos);
+    const size_t src = ascii.find("src=\"");
+    ASSERT_NE(src, std::string::npos) << ascii;
+    const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(RunArchiveJudge("size " + path), "8x8\n");
+}
+
+}  // namespace
+}  // namespace html_writer_testing

@@ -1,0 +1,84 @@
+// Runs the web-archive judges (Python's email package and PIL) and reads their tab-separated
+// lines; shared by the MIME and the HTML writer's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace archive_judge {
+
+// The judge script's output for the arguments (its exit status checked).
+inline std::string Run(const std::string& script, const std::string& arguments)
+{
+    const std::string command =
+        std::string(VORN_SYSTEM_PYTHON) + " " + std::string(MIME_TEST_DIR) + "/" + script + " " + arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string out;
+    std::array<char, 65536> chunk{};
+    size_t n = 0;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
+        out.append(chunk.data(), n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return out;
+}
+
+// Each output line cut at its tabs.
+inline std::vector<std::vector<std::string>> Rows(const std::string& output)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) {
+            fields.push_back(cell);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// What the written archive's judge reads of an archive.
+inline std::vector<std::vector<std::string>> Written(const std::string& archive)
+{
+    return Rows(Run("mht_written_judge.py", "judge " + archive));
+}
+
+inline std::string Hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+inline std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace archive_judge
