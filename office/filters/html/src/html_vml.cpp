@@ -36,7 +36,6 @@ int StyleProperty(const std::string& name)
                                          CHtmlTagTable::kStylePropertyCount);
 }
 
-using html_declarations::Trimmed;
 
 // The two numbers of "x,y" (or "x y").
 std::pair<std::string, std::string> Pair(const char* text)
@@ -44,9 +43,9 @@ std::pair<std::string, std::string> Pair(const char* text)
     const std::string value = text != nullptr ? text : "";
     const size_t cut = value.find(' ') != std::string::npos ? value.find(' ') : value.find(',');
     if (cut == std::string::npos) {
-        return {Trimmed(value), ""};
+        return {html_declarations::Trimmed(value), ""};
     }
-    return {Trimmed(value.substr(0, cut)), Trimmed(value.substr(cut + 1))};
+    return {html_declarations::Trimmed(value.substr(0, cut)), html_declarations::Trimmed(value.substr(cut + 1))};
 }
 
 int Integer(const std::string& text) { return html_declarations::BoundedInteger(text.c_str(), -100000000, 100000000); }
@@ -267,8 +266,8 @@ void CHtmlVMLShadow::set(const char* color, const char* offset)
     m_nColor = getColor(color);
     const std::string value = offset != nullptr ? offset : "";
     const size_t comma = value.find(',');
-    m_nOffsetX = CHtmlStyleSheet::getLength(Trimmed(value.substr(0, comma)).c_str());
-    m_nOffsetY = comma != std::string::npos ? CHtmlStyleSheet::getLength(Trimmed(value.substr(comma + 1)).c_str()) : 0;
+    m_nOffsetX = CHtmlStyleSheet::getLength(html_declarations::Trimmed(value.substr(0, comma)).c_str());
+    m_nOffsetY = comma != std::string::npos ? CHtmlStyleSheet::getLength(html_declarations::Trimmed(value.substr(comma + 1)).c_str()) : 0;
 }
 
 void CHtmlVMLShadow::decodeContent(FennikDoc*, CFrame* shape)
