@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "html/html_output_stream.h"
 #include "html/html_anchor.h"
 #include "html/html_declaration_list.h"
 #include "html/html_object.h"
@@ -229,24 +230,26 @@ CHString CHtmlExtendObject::getAttrString() const
     return out;
 }
 
-void CHtmlExtendObject::saveHtml(CHtmlTextPool& out)
+void CHtmlExtendObject::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, CHtmlTable*)
 {
     const CHString attributes = getAttrString();
     if (m_bMarker != 0) {
-        out.addString(m_bEndMarker != 0 ? "</" : "<");
-        out.addString(m_tagName);
-        out.addString(attributes);
-        out.addString(">");
+        stream->writeHtml(m_bEndMarker != 0 ? "</" : "<");
+        stream->writeHtml(m_tagName);
+        stream->writeHtml(attributes);
+        stream->writeHtml(">");
         return;
     }
-    out.addString("<");
-    out.addString(m_tagName);
-    out.addString(attributes);
-    out.addString(">");
+    stream->writeHtml("<");
+    stream->writeHtml(m_tagName);
+    stream->writeHtml(attributes);
+    stream->writeHtml(">");
     if (m_content.GetLengthW() > 0) {
-        out.addCWSTR(m_content.getWSTR());
+        stream->WriteCWSTR(m_content.getWSTR());
     }
-    out.addString("</");
-    out.addString(m_tagName);
-    out.addString(">");
+    stream->writeHtml("</");
+    stream->writeHtml(m_tagName);
+    stream->writeHtml(">");
 }
+
+void CHtmlExtendObject::writeContent(CHtmlOutputStream& out, const char* text) { out.writeHtml(text); }

@@ -175,12 +175,12 @@ uint16_t KindOf(const char* type, bool checked)
     return strcasecmp(type, "hidden") == 0 ? kControlHidden : kControlOther;
 }
 
-void AddQuoted(CHtmlTextPool& out, const char* name, const CHString& value)
+void AddQuoted(CHtmlOutputStream& out, const char* name, const CHString& value)
 {
-    out.addString(name);
-    out.addString("=\"");
-    out.addString(value);
-    out.addString("\"");
+    out.writeHtml(name);
+    out.writeHtml("=\"");
+    out.writeHtml(value);
+    out.writeHtml("\"");
 }
 
 CHString Number(int value) { return CHString(std::to_string(value).c_str()); }
@@ -258,7 +258,7 @@ void CHtmlInput::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage*)
     PlaceBox(*doc, width, height, look, m_nKind, m_value);
 }
 
-void CHtmlInput::saveHtml(CHtmlTextPool& out) const
+void CHtmlInput::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, CHtmlTable*)
 {
     const char* type = "";
     switch (m_nKind) {
@@ -270,20 +270,20 @@ void CHtmlInput::saveHtml(CHtmlTextPool& out) const
         case kControlTextField: type = "text"; break;
         default: break;
     }
-    out.addString("<input ");
-    AddQuoted(out, "type", type);
+    stream->writeHtml("<input ");
+    AddQuoted(*stream, "type", type);
     if (m_value.IsEmpty() == 0) {
-        out.addString(" ");
-        AddQuoted(out, "value", m_value);
+        stream->writeHtml(" ");
+        AddQuoted(*stream, "value", m_value);
     }
     if (m_bChecked != 0) {
-        out.addString(" checked");
+        stream->writeHtml(" checked");
     }
     if (m_nKind == kControlTextField && m_nSize > 0) {
-        out.addString(" ");
-        AddQuoted(out, "size", Number(m_nSize));
+        stream->writeHtml(" ");
+        AddQuoted(*stream, "size", Number(m_nSize));
     }
-    out.addString(">");
+    stream->writeHtml(">");
 }
 
 int CHtmlOption::addContents(CHtmlObject* child)
@@ -291,12 +291,12 @@ int CHtmlOption::addContents(CHtmlObject* child)
     return child != nullptr && child->getType() == kHtmlText ? CHtmlObject::addContents(child) : 0;
 }
 
-void CHtmlOption::saveHtml(CHtmlTextPool& out)
+void CHtmlOption::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, CHtmlTable*)
 {
     for (int i = 0; i < getSize(); ++i) {
-        out.addString(m_bSelected != 0 ? "<option selected>" : "<option>");
-        out.addString(TextOf(GetChild(i)));
-        out.addString("</option>");
+        stream->writeHtml(m_bSelected != 0 ? "<option selected>" : "<option>");
+        stream->writeHtml(TextOf(GetChild(i)));
+        stream->writeHtml("</option>");
     }
 }
 
@@ -345,15 +345,15 @@ void CHtmlSelect::decodeContent(FennikDoc* doc, CFrame*)
              kControlListBox, all);
 }
 
-void CHtmlSelect::saveHtml(CHtmlTextPool& out)
+void CHtmlSelect::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table)
 {
-    out.addString("<select ");
-    AddQuoted(out, "size", Number(m_nSize));
-    out.addString(">");
+    stream->writeHtml("<select ");
+    AddQuoted(*stream, "size", Number(m_nSize));
+    stream->writeHtml(">");
     for (int i = 0; i < getSize(); ++i) {
-        static_cast<CHtmlOption*>(GetChild(i))->saveHtml(out);
+        static_cast<CHtmlOption*>(GetChild(i))->saveHtml(stream, doc, page, table);
     }
-    out.addString("</select>");
+    stream->writeHtml("</select>");
 }
 
 void CHtmlTextArea::set(const char* cols, const char* rows, const char* style)
@@ -385,15 +385,15 @@ void CHtmlTextArea::decodeContent(FennikDoc* doc, CFrame*)
     PlaceBox(*doc, m_nCols * 7 + 21, m_nRows * 15 + 5, {kStartFill, 0, kLineWidth}, kControlTextArea, m_text);
 }
 
-void CHtmlTextArea::saveHtml(CHtmlTextPool& out)
+void CHtmlTextArea::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, CHtmlTable*)
 {
-    out.addString("<textarea ");
-    AddQuoted(out, "rows", Number(m_nRows));
-    out.addString(" ");
-    AddQuoted(out, "cols", Number(m_nCols));
-    out.addString(">");
-    out.addString(m_text);
-    out.addString("</textarea><br>");
+    stream->writeHtml("<textarea ");
+    AddQuoted(*stream, "rows", Number(m_nRows));
+    stream->writeHtml(" ");
+    AddQuoted(*stream, "cols", Number(m_nCols));
+    stream->writeHtml(">");
+    stream->writeHtml(m_text);
+    stream->writeHtml("</textarea><br>");
 }
 
 void CHtmlDraw::set(const char* align, const char* color, bool noshade, const char* size, const char* width)
@@ -417,4 +417,4 @@ void CHtmlDraw::insertDrawing(FennikDoc* doc, CFrame*)
     engine.doInsertEnter_for_HtmlBlock();
 }
 
-void CHtmlDraw::saveHtml(CHtmlTextPool& out) { out.addString("<hr>"); }
+void CHtmlDraw::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, CHtmlTable*) { stream->writeHtml("<hr>"); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/html_object.h"
+#include "html/html_output_stream.h"
 
 class CHtmlTextPool;
 
@@ -33,7 +34,7 @@ public:
     // The element's resolved style: text colour and alignment.
     void setStyleAtt();
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
-    void saveHtml(CHtmlTextPool& out) const;
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     uint16_t m_nKind = kControlTextField;
     CHString m_value;
     uint8_t m_bChecked = 0;
@@ -48,7 +49,7 @@ public:
     void set(bool selected) { m_bSelected = selected ? 1 : 0; }
     // Text objects only.
     int addContents(CHtmlObject* child) override;
-    void saveHtml(CHtmlTextPool& out);
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     uint8_t m_bSelected = 0;
 };
 
@@ -59,7 +60,7 @@ public:
     // Option objects only.
     int addContents(CHtmlObject* child) override;
     void decodeContent(FennikDoc* doc, CFrame* frame);
-    void saveHtml(CHtmlTextPool& out);
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     int32_t m_nSize = 1;
     std::vector<CHString> m_options;
     CHString m_displayed;
@@ -75,7 +76,7 @@ public:
     // Text objects, and anything inside the editor's dummy area.
     int addContents(CHtmlObject* child) override;
     void decodeContent(FennikDoc* doc, CFrame* frame);
-    void saveHtml(CHtmlTextPool& out);
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     int32_t m_nCols = 20, m_nRows = 1;
     CHString m_text;
     uint8_t m_bHidden = 0;
@@ -87,7 +88,7 @@ public:
     void set(const char* align, const char* color, bool noshade, const char* size, const char* width);
     // The document's horizontal-line character at the caret.
     void insertDrawing(FennikDoc* doc, CFrame* frame);
-    static void saveHtml(CHtmlTextPool& out);
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     int32_t m_nAlign = 0;
     int32_t m_nColor = -1;
     uint8_t m_bNoShade = 0;

@@ -459,8 +459,8 @@ public:
     // The written attributes: a height and a width the tag lacks first, then its own.
     CHString getAttrString() const;
     // The element again: a marker's tag alone, a content element's tags around its content.
-    void saveHtml(CHtmlTextPool& out);
-    static void writeContent(CHtmlTextPool& out, const char* text) { out.addString(text); }
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    static void writeContent(CHtmlOutputStream& out, const char* text);
     // Frame kinds of the extension-object frame.
     static constexpr int kContentFrame = 0, kStartMarkerFrame = 2, kEndMarkerFrame = 3;
 
