@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "html/html_declaration_list.h"
+#include "html/html_output_stream.h"
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
@@ -254,14 +255,17 @@ bool WriteBitmap(const CHString& path, const _tBITMAPINFOHEADER* dib)
 
 }  // namespace
 
-CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame)
+CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame, const char* saveFolder)
 {
     if (doc == nullptr || frame == nullptr) {
         return CHString();
     }
     const CHString folder =
-        clipboardMode() ? CHString(AppStatic().clipboardFolder)
-                        : CHString(doc->getHtmlRoot().latin1()) + (imageRoot != nullptr ? imageRoot : "") + ".files";
+        saveFolder != nullptr && saveFolder[0] != '\0'
+            ? CHString(saveFolder)
+        : clipboardMode()
+            ? CHString(AppStatic().clipboardFolder)
+            : CHString(doc->getHtmlRoot().latin1()) + (imageRoot != nullptr ? imageRoot : "") + ".files";
     s_HtmlImageSize[0] = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
     s_HtmlImageSize[1] = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
     const CImageAttr* entry = doc->imageArray.Get(frame->m_nRawID);
@@ -326,21 +330,25 @@ void CHtmlImage::processImageFrame(FennikDoc*, CImageObject* frame)
     }
 }
 
-CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved)
+CHString CHtmlImage::saveImageReference(FennikDoc* doc, const char* imageRoot, CImageObject* frame,
+                                        CSavedFileList* saved, const char* folder)
+{
+    const CHString path = saveImage(doc, imageRoot, frame, folder);
+    if (clipboardMode() || saved == nullptr || path.IsEmpty() != 0) {
+        return path;
+    }
+    const int index = saved->AddFile(path, path, 0, 0);
+    const CSavedFile* file = index >= 0 ? saved->GetAt(index) : nullptr;
+    return file != nullptr ? CHString("cid:") + file->GetContentId() : path;
+}
+
+CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved, const char* folder)
 {
     std::string out;
     const auto quoted = [&](const char* name, const std::string& value) {
         out += std::string(" ") + name + "=\"" + value + "\"";
     };
-    const std::string path = static_cast<const char*>(saveImage(doc, imageRoot, m_pSourceFrame));
-    std::string reference = path;
-    if (!clipboardMode() && saved != nullptr && !path.empty()) {
-        const int index = saved->AddFile(path.c_str(), path.c_str(), 0, 0);
-        if (const CSavedFile* file = index >= 0 ? saved->GetAt(index) : nullptr) {
-            reference = std::string("cid:") + static_cast<const char*>(file->GetContentId());
-        }
-    }
-    quoted("src", reference);
+    quoted("src", static_cast<const char*>(saveImageReference(doc, imageRoot, m_pSourceFrame, saved, folder)));
     static const char* const kAlignments[] = {"left", "right", "center", "justify"};
     if (m_nAlign >= 0 && m_nAlign <= 3) {
         quoted("align", kAlignments[m_nAlign]);
@@ -370,4 +378,11 @@ CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSaved
         out += " q:fillcolor=" + html_declarations::ColourText(m_nFillColor);
     }
     return CHString(out.c_str());
+}
+
+void CHtmlImage::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable*)
+{
+    stream->writeHtml("<img");
+    stream->writeHtml(getAttrString(doc, page->m_imageRoot, &page->m_savedFiles, page->m_imageFolder));
+    stream->writeHtml(">");
 }

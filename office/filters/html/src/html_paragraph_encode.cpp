@@ -8,8 +8,9 @@
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
-#include "html/html_saved_image.h"
+#include "html/html_image.h"
 #include "html/html_vml.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -443,10 +444,12 @@ void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
 
 void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
-    auto image = std::make_unique<CHtmlSavedImage>();
-    if (image->saveImage(page, doc, frame) == 0) {
+    auto* picture = dynamic_cast<CImageObject*>(frame);
+    if (picture == nullptr) {
         return;
     }
+    auto image = std::make_unique<CHtmlImage>();
+    image->processImageFrame(doc, picture);
     if (page->addStack(image.release())) {
         page->closeHtmlObject(doc, kHtmlImage);
     }

@@ -8,7 +8,7 @@
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
-#include "html/html_saved_image.h"
+#include "html/html_image.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
@@ -216,10 +216,8 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     const int width = Wide(m_rect);
     const int height = High(m_rect);
     if (frame->isPictureFrame()) {
-        CHtmlSavedImage picture;
-        if (picture.saveImage(page, doc, frame) != 0) {
-            m_imagePath = picture.m_src;
-        }
+        m_imagePath = CHtmlImage::saveImageReference(doc, page->m_imageRoot, dynamic_cast<CImageObject*>(frame),
+                                                     &page->m_savedFiles, page->m_imageFolder);
         if (m_imagePath.IsEmpty()) {
             m_nKind = kFreeformKind;
             return;

@@ -64,10 +64,16 @@ public:
     static CHString getTempImageName(FennikDoc* doc, const char* imageRoot, const char* name, int32_t frameId,
                                      int bitDepth);
     int getHtmlHeight() const { return m_nHeight; }
-    // The picture of the frame written into the document's root folder + imageRoot +
-    // ".files" (in clipboard mode into the copy's clipboard folder); its path, or empty.
-    // PNG and JPEG pictures are written as they are stored, others as PNG or JPEG.
-    static CHString saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame);
+    // The picture of the frame written into `folder` (a save's own), else into the
+    // document's root folder + imageRoot + ".files" (in clipboard mode into the copy's
+    // clipboard folder); its path, or empty. PNG and JPEG pictures are written as they are
+    // stored, others as PNG or JPEG.
+    static CHString saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame,
+                              const char* folder = nullptr);
+    // The picture saved as above and how a page refers to it: "cid:" and its entry in
+    // `saved` outside clipboard mode, else its path; empty when it was not written.
+    static CHString saveImageReference(FennikDoc* doc, const char* imageRoot, CImageObject* frame,
+                                       CSavedFileList* saved, const char* folder = nullptr);
     // The page's background picture is not written: empty.
     static CHString saveBackImage(FennikDoc* doc, void* attribute, char kind);
     // The width, a blank, the style word and the colour of the border's style value.
@@ -82,7 +88,10 @@ public:
     // The img tag's attributes, each " name=\"value\"" (the q: ones unquoted): the picture
     // saved first (imageRoot: the written page's name), referred to by "cid:" and its entry
     // in the saved files when `saved` is given outside clipboard mode, else by its path.
-    CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved);
+    CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved,
+                           const char* folder = nullptr);
+    // The img element of the frame taken by processImageFrame, its picture saved for the page.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 
     // The writer's fields.
     CImageObject* m_pSourceFrame = nullptr;  // not owned
