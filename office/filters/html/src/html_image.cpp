@@ -348,16 +348,16 @@ CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSaved
     const auto quoted = [&](const char* name, const std::string& value) {
         out += std::string(" ") + name + "=\"" + value + "\"";
     };
-    quoted("src", static_cast<const char*>(saveImageReference(doc, imageRoot, m_pSourceFrame, saved, folder)));
+    if (m_bSaved == 0) {
+        m_src = saveImageReference(doc, imageRoot, m_pSourceFrame, saved, folder);
+        takeSavedSize();
+    }
+    quoted("src", static_cast<const char*>(m_src));
     static const char* const kAlignments[] = {"left", "right", "center", "justify"};
     if (m_nAlign >= 0 && m_nAlign <= 3) {
         quoted("align", kAlignments[m_nAlign]);
     }
     quoted("border", std::to_string(m_nBorder));
-    if (s_HtmlImageSize[0] != 0 || s_HtmlImageSize[1] != 0) {
-        m_nWidth = s_HtmlImageSize[0];
-        m_nHeight = s_HtmlImageSize[1];
-    }
     for (const auto& [name, value] : {std::pair{"height", m_nHeight}, std::pair{"width", m_nWidth},
                                       std::pair{"hspace", m_nHSpace}, std::pair{"vspace", m_nVSpace}}) {
         if (value != 0) {
@@ -378,6 +378,25 @@ CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSaved
         out += " q:fillcolor=" + html_declarations::ColourText(m_nFillColor);
     }
     return CHString(out.c_str());
+}
+
+void CHtmlImage::takeSavedSize()
+{
+    if (s_HtmlImageSize[0] != 0 || s_HtmlImageSize[1] != 0) {
+        m_nWidth = s_HtmlImageSize[0];
+        m_nHeight = s_HtmlImageSize[1];
+    }
+}
+
+bool CHtmlImage::saveForPage(FennikDoc* doc, CHtmlPage* page)
+{
+    m_src = saveImageReference(doc, page->m_imageRoot, m_pSourceFrame, &page->m_savedFiles, page->m_imageFolder);
+    if (m_src.IsEmpty() != 0) {
+        return false;
+    }
+    takeSavedSize();
+    m_bSaved = 1;
+    return true;
 }
 
 void CHtmlImage::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable*)

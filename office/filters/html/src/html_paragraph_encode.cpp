@@ -450,6 +450,9 @@ void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
     }
     auto image = std::make_unique<CHtmlImage>();
     image->processImageFrame(doc, picture);
+    if (!image->saveForPage(doc, page)) {
+        return;
+    }
     if (page->addStack(image.release())) {
         page->closeHtmlObject(doc, kHtmlImage);
     }

@@ -90,6 +90,9 @@ public:
     // in the saved files when `saved` is given outside clipboard mode, else by its path.
     CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved,
                            const char* folder = nullptr);
+    // The picture saved while the page is encoded, as it is then: a later change of the
+    // frame's picture does not reach a save under way. False when it was not written.
+    bool saveForPage(FennikDoc* doc, CHtmlPage* page);
     // The img element of the frame taken by processImageFrame, its picture saved for the page.
     void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 
@@ -108,6 +111,11 @@ public:
     int32_t m_nLoadResult = 0;
     int32_t m_nAlign = -1;
     uint8_t m_bLoaded = 1;
+    uint8_t m_bSaved = 0;  // saveForPage has written the picture; m_src refers to it
     // Set by the drawing reader: the frame keeps a fixed size in twips.
     int32_t m_nFixedWidth = 0, m_nFixedHeight = 0;
+
+private:
+    // The size of the picture saved last, when there is one.
+    void takeSavedSize();
 };
