@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kTwipsPerPixel = 15;
-constexpr int32_t kControlHeight = 20;
 constexpr int32_t kTextFieldWidth = 101;
 constexpr int32_t kLineWidth = 15;
 constexpr int32_t kCheckSide = 330;
@@ -352,6 +351,12 @@ void CHtmlSelect::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage*
     stream->writeHtml(">");
     for (int i = 0; i < getSize(); ++i) {
         static_cast<CHtmlOption*>(GetChild(i))->saveHtml(stream, doc, page, table);
+    }
+    // A control of the document keeps its options as the box's lines.
+    for (size_t i = 0; getSize() == 0 && i < m_options.size(); ++i) {
+        stream->writeHtml("<option>");
+        stream->writeHtml(m_options[i]);
+        stream->writeHtml("</option>");
     }
     stream->writeHtml("</select>");
 }

@@ -8,6 +8,7 @@
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
+#include "html/html_form.h"
 #include "html/html_image.h"
 #include "html/html_vml.h"
 #include "wordproc/drawing/image_object.h"
@@ -382,6 +383,10 @@ void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame*
     if (!depth.entered()) {
         return;
     }
+    if (frame->m_nFormKind != kControlOther) {
+        processControl(page, doc, frame);
+        return;
+    }
     switch (frame->m_nType) {
         case CFrame::kGroup: processGroupFrame(page, doc, frame, nullptr); break;
         case CFrame::kRect:
@@ -455,6 +460,73 @@ void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
     }
     if (page->addStack(image.release())) {
         page->closeHtmlObject(doc, kHtmlImage);
+    }
+}
+
+namespace {
+
+// A control frame's text as engine text.
+CHString ControlText(const CFrame& frame)
+{
+    CHtmlTextPool wide;
+    for (uint32_t i = 0; i < frame.m_strText.length(); ++i) {
+        wide.addChar(frame.m_strText.at(i).unicode);
+    }
+    return wide.getString();
+}
+
+// The pixel size of a control's frame.
+BPoint ControlPixels(const CFrame& frame)
+{
+    return BPoint(CHtmlObject::docToPixel(frame.m_rcFrame.right - frame.m_rcFrame.left),
+                  CHtmlObject::docToPixel(frame.m_rcFrame.bottom - frame.m_rcFrame.top));
+}
+
+std::unique_ptr<CHtmlObject> ControlElement(const CFrame& frame)
+{
+    const CHString text = ControlText(frame);
+    const BPoint pixels = ControlPixels(frame);
+    switch (frame.m_nFormKind) {
+        case kControlTextArea: {
+            // The reader's box is cols * 7 + 21 by rows * 15 + 5 pixels.
+            auto area = std::make_unique<CHtmlTextArea>();
+            area->m_nCols = std::max<int32_t>(1, (pixels.x - 21) / 7);
+            area->m_nRows = std::max<int32_t>(1, (pixels.y - 5) / 15);
+            area->m_text = text;
+            return area;
+        }
+        case kControlListBox: {
+            auto select = std::make_unique<CHtmlSelect>();
+            select->m_nSize = std::max<int32_t>(1, pixels.y / kControlHeight);
+            const std::string all = static_cast<const char*>(text);
+            for (size_t at = 0; at <= all.size();) {
+                const size_t end = std::min(all.find('\n', at), all.size());
+                select->m_options.emplace_back(all.substr(at, end - at).c_str());
+                at = end + 1;
+            }
+            return select;
+        }
+        case kControlHidden: return nullptr;
+        default: {
+            auto input = std::make_unique<CHtmlInput>();
+            const bool checked = frame.m_nFormKind == kControlCheckboxOn || frame.m_nFormKind == kControlRadioOn;
+            input->set(frame.m_nFormKind, text, checked, 0);
+            return input;
+        }
+    }
+}
+
+}  // namespace
+
+void CHtmlParagraph::processControl(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    std::unique_ptr<CHtmlObject> element = ControlElement(*frame);
+    if (element == nullptr) {
+        return;
+    }
+    const HtmlObjectType kind = element->getType();
+    if (page->addStack(element.release())) {
+        page->closeHtmlObject(doc, kind);
     }
 }
 

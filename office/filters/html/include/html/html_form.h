@@ -24,6 +24,9 @@ enum HtmlControlKind : uint16_t {
     kControlHidden = 9,
 };
 
+// The height of a control's line, in pixels.
+inline constexpr int32_t kControlHeight = 20;
+
 class CHtmlInput : public CHtmlObject {
 public:
     CHtmlInput() : CHtmlObject(kHtmlInput) {}

@@ -317,6 +317,8 @@ public:
     // One frame of a copied selection.
     void processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // A form control's frame written back as its element (input, select or textarea).
+    void processControl(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     // Drawing frames as VML; `origin` the enclosing group's top-left in twips, or null.
