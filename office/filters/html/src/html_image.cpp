@@ -261,11 +261,9 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
         return CHString();
     }
     const CHString folder =
-        saveFolder != nullptr && saveFolder[0] != '\0'
-            ? CHString(saveFolder)
-        : clipboardMode()
-            ? CHString(AppStatic().clipboardFolder)
-            : CHString(doc->getHtmlRoot().latin1()) + (imageRoot != nullptr ? imageRoot : "") + ".files";
+        saveFolder != nullptr && saveFolder[0] != '\0' ? CHString(saveFolder)
+        : clipboardMode()                              ? CHString(AppStatic().clipboardFolder)
+                          : CHString(doc->getHtmlRoot().latin1()) + (imageRoot != nullptr ? imageRoot : "") + ".files";
     s_HtmlImageSize[0] = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
     s_HtmlImageSize[1] = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
     const CImageAttr* entry = doc->imageArray.Get(frame->m_nRawID);

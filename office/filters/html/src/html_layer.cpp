@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 
+#include "html/html_output_stream.h"
 #include "html/html_anchor.h"
 #include "html/html_declaration_list.h"
 #include "html/html_object.h"
@@ -245,4 +246,13 @@ CHString CHtmlLayer::getAttrString() const
     }
     out += "\"";
     return CHString(out.c_str());
+}
+
+void CHtmlLayer::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table)
+{
+    stream->writeHtml("<div ");
+    stream->writeHtml(getAttrString());
+    stream->writeHtml(">");
+    saveChildren(stream, doc, page, table);
+    stream->writeHtml("</div>");
 }

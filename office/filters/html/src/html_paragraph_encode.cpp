@@ -532,10 +532,16 @@ void CHtmlParagraph::processControl(CHtmlPage* page, FennikDoc* doc, CFrame* fra
 
 void CHtmlParagraph::processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
-    // The box's text stays with the page as paragraphs of its own, in the box's place.
+    // A positioned division holding the box's paragraphs.
+    auto layer = std::make_unique<CHtmlLayer>();
+    layer->setLayerInfo(doc, frame, nullptr, false, CHtmlVML::decideZIndex(frame));
+    if (!page->addStack(layer.release())) {
+        return;
+    }
     if (CLine* first = frame->getFirstLine()) {
         page->processParagraph_in_Frame(doc, first);
     }
+    page->closeHtmlObject(doc, kHtmlLayer);
 }
 
 void CHtmlParagraph::processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)

@@ -36,7 +36,6 @@ int StyleProperty(const std::string& name)
                                          CHtmlTagTable::kStylePropertyCount);
 }
 
-
 // The two numbers of "x,y" (or "x y").
 std::pair<std::string, std::string> Pair(const char* text)
 {
@@ -267,7 +266,9 @@ void CHtmlVMLShadow::set(const char* color, const char* offset)
     const std::string value = offset != nullptr ? offset : "";
     const size_t comma = value.find(',');
     m_nOffsetX = CHtmlStyleSheet::getLength(html_declarations::Trimmed(value.substr(0, comma)).c_str());
-    m_nOffsetY = comma != std::string::npos ? CHtmlStyleSheet::getLength(html_declarations::Trimmed(value.substr(comma + 1)).c_str()) : 0;
+    m_nOffsetY = comma != std::string::npos
+                     ? CHtmlStyleSheet::getLength(html_declarations::Trimmed(value.substr(comma + 1)).c_str())
+                     : 0;
 }
 
 void CHtmlVMLShadow::decodeContent(FennikDoc*, CFrame* shape)

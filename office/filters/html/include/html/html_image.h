@@ -68,8 +68,7 @@ public:
     // document's root folder + imageRoot + ".files" (in clipboard mode into the copy's
     // clipboard folder); its path, or empty. PNG and JPEG pictures are written as they are
     // stored, others as PNG or JPEG.
-    static CHString saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame,
-                              const char* folder = nullptr);
+    static CHString saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame, const char* folder = nullptr);
     // The picture saved as above and how a page refers to it: "cid:" and its entry in
     // `saved` outside clipboard mode, else its path; empty when it was not written.
     static CHString saveImageReference(FennikDoc* doc, const char* imageRoot, CImageObject* frame,
@@ -88,8 +87,7 @@ public:
     // The img tag's attributes, each " name=\"value\"" (the q: ones unquoted): the picture
     // saved first (imageRoot: the written page's name), referred to by "cid:" and its entry
     // in the saved files when `saved` is given outside clipboard mode, else by its path.
-    CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved,
-                           const char* folder = nullptr);
+    CHString getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved, const char* folder = nullptr);
     // The picture saved while the page is encoded, as it is then: a later change of the
     // frame's picture does not reach a save under way. False when it was not written.
     bool saveForPage(FennikDoc* doc, CHtmlPage* page);

@@ -422,6 +422,8 @@ public:
     // The save side: the text box described (`origin` null: its stored offsets).
     void setLayerInfo(FennikDoc* doc, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex);
     CHString getAttrString() const;
+    // The division and the box's paragraphs inside it.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
     // The layer's number is engine-wide, counted from 1 for each save.
     static int32_t& layerCounter();
 
