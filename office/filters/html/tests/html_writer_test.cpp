@@ -4,6 +4,7 @@
 // saved at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -179,7 +180,9 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                    "<p><textarea rows=\"2\" cols=\"10\">note</textarea>"
                    "<select size=\"2\"><option>one</option><option>two</option></select></p>"
                    "<div style=\"position:absolute;left:40px;top:300px;width:120px;height:60px\">layer text</div>"
-                   "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect></p>"
+                   "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect>"
+                   "<v:oval style=\"width:50px;height:30px\" fillcolor=\"blue\"></v:oval>"
+                   "<v:line from=\"0,0\" to=\"60,20\"></v:line></p>"
                    "</body></html>"),
               1);
     const auto frames = [this] {
@@ -207,7 +210,11 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     };
     const std::vector<std::string> before = frames();
     const std::vector<std::string> paragraphs = Paragraphs(doc);
-    ASSERT_GE(before.size(), 5u);
+    for (const int kind : {CFrame::kLine, CFrame::kTextBox}) {
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const std::string& f) { return f.rfind(std::to_string(kind) + "/", 0) == 0; }))
+            << "a frame of type " << kind << " is read";
+    }
     const std::string target = folder.path() + "/elements.mht";
     ASSERT_EQ(Save(target), 1);
     Renew();
