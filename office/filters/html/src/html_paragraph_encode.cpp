@@ -11,6 +11,7 @@
 #include "html/html_form.h"
 #include "html/html_image.h"
 #include "html/html_vml.h"
+#include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -402,8 +403,44 @@ void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame*
         case CFrame::kArc:
         case CFrame::kPie: processVML(page, doc, frame, nullptr); break;
         case CFrame::kTable: processTableFrame(page, doc, frame); break;
-        case CFrame::kTextBox: processTextFrame(page, doc, frame); break;
+        case CFrame::kTextBox:
+            // A shape's text box is the shape, written as VML.
+            if (frame->m_pShape != nullptr) {
+                processVML(page, doc, frame, nullptr);
+            } else {
+                processTextFrame(page, doc, frame);
+            }
+            break;
+        case CFrame::kHtml: processExtHtmlFrame(page, doc, frame); break;
         default: break;
+    }
+}
+
+void CHtmlParagraph::processExtHtmlFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    const CExtHTMLObj* record = frame->getHtmlObj();
+    if (record == nullptr || record->m_pTagName == nullptr) {
+        return;
+    }
+    auto element = std::make_unique<CHtmlExtendObject>();
+    element->setTag(CHtmlTagTable::Search_Tag(record->m_pTagName));
+    element->m_tagName = record->m_pTagName;
+    element->m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    element->m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    if (record->m_pContent != nullptr) {
+        element->m_content.addString(record->m_pContent);
+    }
+    element->m_bMarker = record->m_nFlags == CHtmlExtendObject::kStartMarkerFrame ||
+                                 record->m_nFlags == CHtmlExtendObject::kEndMarkerFrame
+                             ? 1
+                             : 0;
+    element->m_bEndMarker = record->m_nFlags == CHtmlExtendObject::kEndMarkerFrame ? 1 : 0;
+    for (int i = 0; record->m_pAttributes != nullptr && i < record->m_nAttrCount; ++i) {
+        element->m_attNames.emplace_back(record->m_pAttributes[2 * i]);
+        element->m_attValues.emplace_back(record->m_pAttributes[2 * i + 1]);
+    }
+    if (page->addStack(element.release())) {
+        page->closeHtmlObject(doc, kHtmlExtendObject);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -183,6 +184,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                    "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect>"
                    "<v:oval style=\"width:50px;height:30px\" fillcolor=\"blue\"></v:oval>"
                    "<v:line from=\"0,0\" to=\"60,20\"></v:line></p>"
+                   "<p>clip <embed src=\"clip.swf\" width=\"200\" height=\"30\"></p>"
                    "</body></html>"),
               1);
     const auto frames = [this] {
@@ -191,7 +193,15 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
             for (int i = 0; i < line->getCharNum(); ++i) {
                 if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
                     CFrame* frame = c->getFrame(doc);
-                    std::string text;
+                    // A division's width is not judged: read, it is not the style's (a
+                    // known difference of the reader).
+                    const bool division = frame->m_nType == CFrame::kTextBox && frame->m_pShape == nullptr;
+                    std::string text =
+                        (division ? std::string() : std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left)) +
+                        "x" + std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                    if (const CExtHTMLObj* element = frame->getHtmlObj()) {
+                        text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
+                    }
                     for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
                         text += static_cast<char>(frame->m_strText.at(k).unicode);
                     }
@@ -210,7 +220,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     };
     const std::vector<std::string> before = frames();
     const std::vector<std::string> paragraphs = Paragraphs(doc);
-    for (const int kind : {CFrame::kLine, CFrame::kTextBox}) {
+    for (const int kind : {CFrame::kLine, CFrame::kTextBox, CFrame::kHtml}) {
         EXPECT_TRUE(std::any_of(before.begin(), before.end(),
                                 [&](const std::string& f) { return f.rfind(std::to_string(kind) + "/", 0) == 0; }))
             << "a frame of type " << kind << " is read";

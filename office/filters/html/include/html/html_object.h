@@ -319,6 +319,8 @@ public:
     void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     // A form control's frame written back as its element (input, select or textarea).
     void processControl(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // An extension object's frame written back as its element.
+    void processExtHtmlFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     // Drawing frames as VML; `origin` the enclosing group's top-left in twips, or null.
