@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "html/html_element_convert.h"
 #include "html/html_element_style.h"
 #include "html/html_loader.h"
 #include "html/html_page.h"
@@ -246,10 +247,7 @@ void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int in
                 ConvertFlat(doc, frame, child);
             }
             break;
-        default:
-            // Tables, pictures, lists, frames, forms and drawings convert through their own
-            // kinds; until then their nodes are passed over.
-            break;
+        default: html_elements::ConvertReadElement(doc, frame, parent, child, page); break;
     }
 }
 

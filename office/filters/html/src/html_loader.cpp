@@ -71,13 +71,21 @@ void CHtmlLoader::Step(int32_t step)
 
 CHtmlLoader::CHtmlLoader() : m_pAction(std::make_unique<CHtmlPageAction>()) { m_pPage = m_pAction->page(); }
 
-CHtmlLoader::~CHtmlLoader() { delete m_pMimeDec; }
+CHtmlLoader::~CHtmlLoader()
+{
+    if (!m_bDecoderLent) {
+        delete m_pMimeDec;
+    }
+}
 
 void CHtmlLoader::setMimeDecoder(CMimeDec* decoder)
 {
     if (decoder != m_pMimeDec) {
-        delete m_pMimeDec;
+        if (!m_bDecoderLent) {
+            delete m_pMimeDec;
+        }
         m_pMimeDec = decoder;
+        m_bDecoderLent = false;
     }
 }
 

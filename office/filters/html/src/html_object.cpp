@@ -44,6 +44,9 @@ void DeleteTree(std::vector<CHtmlObject*> pending)
     while (!pending.empty()) {
         CHtmlObject* node = pending.back();
         pending.pop_back();
+        if (node == nullptr) {
+            continue;  // a child handed over to another parent
+        }
         for (int i = node->getSize() - 1; i >= 0; --i) {
             pending.push_back(node->GetChild(i));
         }

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "html/html_references.h"
+#include "html/html_tag_values.h"
 #include "wordproc/html_tags.h"
 
 namespace {
@@ -47,28 +48,7 @@ bool ClosesAtOnce(int32_t id)
     return false;
 }
 
-class TagAttributes {
-public:
-    TagAttributes(const CHtmlAttributes& attributes, int32_t rowId)
-        : m_attributes(attributes), m_row(CHtmlTagTable::g_HtmlTag_TagStruct[rowId])
-    {}
-    // The value, null when absent or given without one.
-    const char* operator[](const char* name) const
-    {
-        const int i = CHtmlTagTable::bsearch_String(name, m_row.attributes, m_row.attributeCount);
-        return i >= 0 ? m_attributes.tagValues[i] : nullptr;
-    }
-    bool present(const char* name) const
-    {
-        const int i = CHtmlTagTable::bsearch_String(name, m_row.attributes, m_row.attributeCount);
-        return i >= 0 && m_attributes.tagPresent[i];
-    }
-    const char* global(int index) const { return m_attributes.globalValues[index]; }
-
-private:
-    const CHtmlAttributes& m_attributes;
-    const CHtmlTagRow& m_row;
-};
+using TagAttributes = CHtmlTagValues;
 
 constexpr int kGlobalStyle = 4;
 constexpr int kGlobalTitle = 5;
@@ -309,9 +289,12 @@ void CHtmlPage::openHTag(FennikDoc* doc, const char* align, const CHtmlAttribute
 
 void CHtmlPage::openLayer(const char* align, const CHtmlAttributes& attributes)
 {
-    auto* layer = new CHtmlLayer;
+    auto layer = std::make_unique<CHtmlLayer>();
     layer->m_nHorizAlign = getHorizAlign(align, -1);
-    Push(layer, m_nCurrentTag, attributes);
+    if (m_nCurrentTag == Tags().div) {
+        layer->set(nullptr, align, attributes.globalValues[2], attributes.globalValues[kGlobalStyle]);
+    }
+    Push(layer.release(), m_nCurrentTag, attributes);
 }
 
 void CHtmlPage::openParagraph(const CHtmlAttributes& attributes)
@@ -367,7 +350,7 @@ void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtm
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
     const TagAttributes tag(attributes, rowId);
-    if (openTablePart(doc, tagId, rowId, attributes)) {
+    if (openTablePart(doc, tagId, rowId, attributes) || openReadElement(doc, tagId, rowId, attributes)) {
         return;
     }
     if (tagId == t.a) {
@@ -405,7 +388,7 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 {
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
-    if (closeTablePart(doc, tagId)) {
+    if (closeTablePart(doc, tagId) || closeReadElement(doc, tagId)) {
         return;
     }
     if (tagId == t.a) {
@@ -441,12 +424,14 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
 
 void CHtmlPage::openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool marker, bool endMarker)
 {
-    auto* node = new CHtmlExtendObject;
-    node->m_nTagId = m_nCurrentTag;
+    // Held here until the stack has it: a refused copy of the tag's text may unwind.
+    auto node = std::make_unique<CHtmlExtendObject>();
+    node->setTag(m_nCurrentTag);
     node->m_rawTag.addCWSTR(rawTag);
+    node->SplitAttr(node->m_rawTag.getString());
     node->m_bMarker = marker ? 1 : 0;
     node->m_bEndMarker = marker && endMarker ? 1 : 0;
-    if (addStack(node) && ClosesAtOnce(m_nCurrentTag)) {
+    if (addStack(node.release()) && ClosesAtOnce(m_nCurrentTag)) {
         closeHtmlObject(doc, kHtmlExtendObject);
     }
 }

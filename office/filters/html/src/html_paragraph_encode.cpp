@@ -8,8 +8,11 @@
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
-#include "html/html_saved_image.h"
+#include "html/html_form.h"
+#include "html/html_image.h"
 #include "html/html_vml.h"
+#include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -381,6 +384,10 @@ void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame*
     if (!depth.entered()) {
         return;
     }
+    if (frame->m_nFormKind != kControlOther) {
+        processControl(page, doc, frame);
+        return;
+    }
     switch (frame->m_nType) {
         case CFrame::kGroup: processGroupFrame(page, doc, frame, nullptr); break;
         case CFrame::kRect:
@@ -396,8 +403,44 @@ void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame*
         case CFrame::kArc:
         case CFrame::kPie: processVML(page, doc, frame, nullptr); break;
         case CFrame::kTable: processTableFrame(page, doc, frame); break;
-        case CFrame::kTextBox: processTextFrame(page, doc, frame); break;
+        case CFrame::kTextBox:
+            // A shape's text box is the shape, written as VML.
+            if (frame->m_pShape != nullptr) {
+                processVML(page, doc, frame, nullptr);
+            } else {
+                processTextFrame(page, doc, frame);
+            }
+            break;
+        case CFrame::kHtml: processExtHtmlFrame(page, doc, frame); break;
         default: break;
+    }
+}
+
+void CHtmlParagraph::processExtHtmlFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    const CExtHTMLObj* record = frame->getHtmlObj();
+    if (record == nullptr || record->m_pTagName == nullptr) {
+        return;
+    }
+    auto element = std::make_unique<CHtmlExtendObject>();
+    element->setTag(CHtmlTagTable::Search_Tag(record->m_pTagName));
+    element->m_tagName = record->m_pTagName;
+    element->m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    element->m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    if (record->m_pContent != nullptr) {
+        element->m_content.addString(record->m_pContent);
+    }
+    element->m_bMarker = record->m_nFlags == CHtmlExtendObject::kStartMarkerFrame ||
+                                 record->m_nFlags == CHtmlExtendObject::kEndMarkerFrame
+                             ? 1
+                             : 0;
+    element->m_bEndMarker = record->m_nFlags == CHtmlExtendObject::kEndMarkerFrame ? 1 : 0;
+    for (int i = 0; record->m_pAttributes != nullptr && i < record->m_nAttrCount; ++i) {
+        element->m_attNames.emplace_back(record->m_pAttributes[2 * i]);
+        element->m_attValues.emplace_back(record->m_pAttributes[2 * i + 1]);
+    }
+    if (page->addStack(element.release())) {
+        page->closeHtmlObject(doc, kHtmlExtendObject);
     }
 }
 
@@ -406,7 +449,7 @@ void CHtmlParagraph::processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, 
     auto shape = std::make_unique<CHtmlVML>();
     shape->setVMLInfo(doc, page, frame, origin);
     if (page->addStack(shape.release())) {
-        page->closeHtmlObject(doc, kHtmlDraw);
+        page->closeHtmlObject(doc, kHtmlVML);
     }
 }
 
@@ -438,13 +481,18 @@ void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
             default: break;
         }
     }
-    page->closeHtmlObject(doc, kHtmlDraw);
+    page->closeHtmlObject(doc, kHtmlVMLGroup);
 }
 
 void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
-    auto image = std::make_unique<CHtmlSavedImage>();
-    if (image->saveImage(page, doc, frame) == 0) {
+    auto* picture = dynamic_cast<CImageObject*>(frame);
+    if (picture == nullptr) {
+        return;
+    }
+    auto image = std::make_unique<CHtmlImage>();
+    image->processImageFrame(doc, picture);
+    if (!image->saveForPage(doc, page)) {
         return;
     }
     if (page->addStack(image.release())) {
@@ -452,12 +500,85 @@ void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
     }
 }
 
+namespace {
+
+// A control frame's text as engine text.
+CHString ControlText(const CFrame& frame)
+{
+    CHtmlTextPool wide;
+    for (uint32_t i = 0; i < frame.m_strText.length(); ++i) {
+        wide.addChar(frame.m_strText.at(i).unicode);
+    }
+    return wide.getString();
+}
+
+// The pixel size of a control's frame.
+BPoint ControlPixels(const CFrame& frame)
+{
+    return BPoint(CHtmlObject::docToPixel(frame.m_rcFrame.right - frame.m_rcFrame.left),
+                  CHtmlObject::docToPixel(frame.m_rcFrame.bottom - frame.m_rcFrame.top));
+}
+
+std::unique_ptr<CHtmlObject> ControlElement(const CFrame& frame)
+{
+    const CHString text = ControlText(frame);
+    const BPoint pixels = ControlPixels(frame);
+    switch (frame.m_nFormKind) {
+        case kControlTextArea: {
+            // The reader's box is cols * 7 + 21 by rows * 15 + 5 pixels.
+            auto area = std::make_unique<CHtmlTextArea>();
+            area->m_nCols = std::max<int32_t>(1, (pixels.x - 21) / 7);
+            area->m_nRows = std::max<int32_t>(1, (pixels.y - 5) / 15);
+            area->m_text = text;
+            return area;
+        }
+        case kControlListBox: {
+            auto select = std::make_unique<CHtmlSelect>();
+            select->m_nSize = std::max<int32_t>(1, pixels.y / kControlHeight);
+            const std::string all = static_cast<const char*>(text);
+            for (size_t at = 0; at <= all.size();) {
+                const size_t end = std::min(all.find('\n', at), all.size());
+                select->m_options.emplace_back(all.substr(at, end - at).c_str());
+                at = end + 1;
+            }
+            return select;
+        }
+        case kControlHidden: return nullptr;
+        default: {
+            auto input = std::make_unique<CHtmlInput>();
+            const bool checked = frame.m_nFormKind == kControlCheckboxOn || frame.m_nFormKind == kControlRadioOn;
+            input->set(frame.m_nFormKind, text, checked, 0);
+            return input;
+        }
+    }
+}
+
+}  // namespace
+
+void CHtmlParagraph::processControl(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
+{
+    std::unique_ptr<CHtmlObject> element = ControlElement(*frame);
+    if (element == nullptr) {
+        return;
+    }
+    const HtmlObjectType kind = element->getType();
+    if (page->addStack(element.release())) {
+        page->closeHtmlObject(doc, kind);
+    }
+}
+
 void CHtmlParagraph::processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
-    // The box's text stays with the page as paragraphs of its own, in the box's place.
+    // A positioned division holding the box's paragraphs.
+    auto layer = std::make_unique<CHtmlLayer>();
+    layer->setLayerInfo(doc, frame, nullptr, false, CHtmlVML::decideZIndex(frame));
+    if (!page->addStack(layer.release())) {
+        return;
+    }
     if (CLine* first = frame->getFirstLine()) {
         page->processParagraph_in_Frame(doc, first);
     }
+    page->closeHtmlObject(doc, kHtmlLayer);
 }
 
 void CHtmlParagraph::processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameList* frames)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/html_resource.h"
 #include "html/html_style_item.h"
 #include "html_chars.h"
 #include "mime/html_util.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+// A linked sheet is read whole; one larger than this is not a sheet.
+constexpr uint32_t kLargestSheet = 16u << 20;
+
 std::string WithoutComments(std::string text)
 {
     for (size_t start = text.find("/*"); start != std::string::npos; start = text.find("/*")) {
@@ -28,26 +32,6 @@ std::string WithoutComments(std::string text)
         text.erase(start, end + 2 - start);
     }
     return text;
-}
-
-// A page reaches the files of its own folder and the folders below it: a link elsewhere
-// ("/", "file://", ".." out of the folder) would have the page read any file of the phone.
-// A page without a folder (a paste) reaches none.
-bool WithinFolder(const std::string& path, const std::string& folder)
-{
-    if (folder.empty() || folder.back() != '/' || path.size() <= folder.size() ||
-        path.compare(0, folder.size(), folder) != 0) {
-        return false;
-    }
-    size_t start = folder.size();
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        if (path.compare(start, end - start, "..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -122,30 +106,12 @@ void CHtmlLink::decodeContent(FennikDoc* doc, CHtmlPage* page)
     if (m_rel.CompareNoCase("stylesheet") != 0 || m_href.IsEmpty()) {
         return;
     }
-    std::string text;
-    if (page->m_pMimeDec == nullptr) {
-        const CHString root = doc != nullptr ? CHString(doc->getHtmlRoot().latin1()) : CHString();
-        const CHString path = CUtil::getFullPath(m_href, root, "");
-        if (!WithinFolder(static_cast<const char*>(path), static_cast<const char*>(root))) {
-            return;
-        }
-        text = static_cast<const char*>(CHtmlUtil::getStringFromFile(path, 0));
-    } else {
-        const CMimePart* part = page->m_pMimeDec->getMemFile_from_Loaction(m_href);
-        if (part == nullptr) {
-            return;
-        }
-        if (part->GetMemFile() != nullptr) {
-            const std::vector<unsigned char> bytes = part->ReadMemFile();
-            text.assign(bytes.begin(), bytes.end());
-        } else {
-            const CHString path = part->GetSaveFilePath();
-            if (path.IsEmpty()) {
-                return;
-            }
-            text = static_cast<const char*>(CHtmlUtil::getStringFromFile(path, 0));
-        }
+    html_resource::Location at;
+    std::vector<uint8_t> bytes;
+    if (!html_resource::Locate(doc, *page, m_href, at) || !html_resource::Read(at, bytes, kLargestSheet)) {
+        return;
     }
+    const std::string text(bytes.begin(), bytes.end());
     if (!text.empty()) {
         page->addStyleText(doc, text.c_str());
     }

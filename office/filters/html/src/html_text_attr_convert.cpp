@@ -263,6 +263,10 @@ void CHtmlLayer::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page)
         processContents(doc, frame, page);
         return;
     }
+    if (isPositioned()) {
+        decodePositioned(doc, frame, page);
+        return;
+    }
     engine.doInsertEnter_for_HtmlBlock();
     if (const CStyleAtt* style = computedStyle(); style != nullptr && style->para.mask != 0) {
         CStyleAtt paragraphOnly = *style;

@@ -8,7 +8,7 @@
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
-#include "html/html_saved_image.h"
+#include "html/html_image.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
@@ -205,15 +205,19 @@ void CHtmlVML::MakePathString(CShape*, CFrame*)
 void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin)
 {
     m_pFrame = frame;
+    // A frame without a drawing object is written with the plain values, not the reader's
+    // "not given" ones.
+    m_nCoordWidth = m_nCoordHeight = 0;
+    m_nFillColor = 0xFFFFFF;
+    m_nDashStyle = m_nLineStyle = 0;
+    m_nStartArrow = m_nEndArrow = m_nArrowSize = 0;
     place(frame, origin, kGroupMarginPixels);
     m_bInGroup = origin != nullptr ? 1 : 0;
     const int width = Wide(m_rect);
     const int height = High(m_rect);
     if (frame->isPictureFrame()) {
-        CHtmlSavedImage picture;
-        if (picture.saveImage(page, doc, frame) != 0) {
-            m_imagePath = picture.m_src;
-        }
+        m_imagePath = CHtmlImage::saveImageReference(doc, page->m_imageRoot, dynamic_cast<CImageObject*>(frame),
+                                                     &page->m_savedFiles, page->m_imageFolder);
         if (m_imagePath.IsEmpty()) {
             m_nKind = kFreeformKind;
             return;
@@ -317,7 +321,7 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     }
     const CPenObj& pen = object->m_Pen;
     m_nLineColor = pen.m_nLineStyle == 0 ? kNoColour : static_cast<int32_t>(pen.m_nColor & 0xFFFFFF);
-    m_nWeight = pen.m_nWidth <= 14 ? 1 : Pixels(pen.m_nWidth);
+    m_nLineWeight = pen.m_nWidth <= 14 ? 1 : Pixels(pen.m_nWidth);
     m_nDashStyle = pen.m_nLineKind;
     m_nLineStyle = pen.m_nLineStyle;
     m_nStartArrow = pen.getStartArrowType();
@@ -342,8 +346,8 @@ CHString CHtmlVML::getAttrString() const
     if (m_nLineColor != 0 && m_nLineColor != kNoColour) {
         text += " strokecolor=" + getColorString(m_nLineColor);
     }
-    if (m_nWeight > 1) {
-        text += " strokeweight=" + Number(m_nWeight) + "px";
+    if (m_nLineWeight > 1) {
+        text += " strokeweight=" + Number(m_nLineWeight) + "px";
     }
     const CHString tail = (m_bUnderBasic != 0 ? CHString(";underbasic:on") : CHString()) +
                           (m_nVAlign != 0 ? ";valign:" + Number(m_nVAlign) : CHString());

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ebase/bstring.h"
+#include "ebase/tq_text.h"
+#include "html/html_image.h"
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
 #include "mime/mime_enc.h"
@@ -16,6 +18,7 @@
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
+#include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -78,6 +81,19 @@ int WriteThroughDispatch(FennikDoc& doc, const BString& target, const void*)
 
 }  // namespace
 
+namespace {
+
+// Raised while a copy is written: pictures go to the clipboard folder, whatever unwinds.
+class ClipboardMode {
+public:
+    ClipboardMode() { CHtmlImage::clipboardMode() = true; }
+    ~ClipboardMode() { CHtmlImage::clipboardMode() = false; }
+    ClipboardMode(const ClipboardMode&) = delete;
+    ClipboardMode& operator=(const ClipboardMode&) = delete;
+};
+
+}  // namespace
+
 int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
 {
     if (path == nullptr || doc == nullptr) {
@@ -124,6 +140,14 @@ uint16_t* CHtmlWriter::GetHtmlText(FennikDoc* doc, CLineList* lines, CFrameList*
         return nullptr;
     }
     StartProgress();
+    // One clipboard folder a copy, taken before the first picture; pictures go there while
+    // the copy is written.
+    char folder[sizeof(AppStatic().clipboardFolder)] = {};
+    if (TqGetClipboardPath(folder) == 0 || folder[0] == '\0') {
+        return nullptr;
+    }
+    std::copy(std::begin(folder), std::end(folder), std::begin(AppStatic().clipboardFolder));
+    const ClipboardMode clipboard;
     auto page = std::make_unique<CHtmlPage>();
     page->m_bClipboard = 1;
     ProgressTo(20);

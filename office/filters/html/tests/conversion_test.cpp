@@ -26,6 +26,7 @@
 #include "html/html_reader.h"
 #include "html/html_reader_steps.h"
 #include "judge.h"
+#include "open_sweep.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
@@ -96,6 +97,25 @@ protected:
         for (const std::string& p : Paragraphs(doc)) {
             if (p.find_first_not_of(" \x0b") != std::string::npos) {
                 out.push_back(p);
+            }
+        }
+        return out;
+    }
+    // The paragraphs holding text, the pictures anchored in them left out.
+    std::vector<std::string> TextOfParagraphs() const
+    {
+        std::vector<std::string> out;
+        std::string text;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->isTextLink() && c->code > ' ' && c->code < 0x80) {
+                    text += static_cast<char>(c->code);
+                }
+            }
+            if (line->endsWithParagraphMark() && !text.empty()) {
+                out.push_back(text);
+                text.clear();
             }
         }
         return out;
@@ -1292,7 +1312,7 @@ TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
                 continue;
             }
             ASSERT_EQ(opened, 1);
-            EXPECT_EQ(NonEmpty(), std::vector<std::string>{row.text});
+            EXPECT_EQ(TextOfParagraphs(), std::vector<std::string>{row.text});
             const CTextAtt* heading = WordAtt(u"ok");
             ASSERT_NE(heading, nullptr);
             EXPECT_EQ(heading->textColor == 0x0000FFu, row.red);
@@ -1337,7 +1357,7 @@ TEST_F(HtmlImport, AnArchiveWhoseFileCallsFailSaysWhy)
                 porting::FailFileCall(call, 0);
                 EXPECT_EQ(porting::OpenFiles(), filesBefore);
                 if (opened == 1) {
-                    EXPECT_EQ(NonEmpty(), std::vector<std::string>{"ok"});
+                    EXPECT_EQ(TextOfParagraphs(), std::vector<std::string>{"ok"});
                 } else {
                     EXPECT_TRUE(failed);
                     EXPECT_NE(doc->resultCode, 1) << "a failed open must say why";
@@ -1503,6 +1523,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
         {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
+        {"a heading's broken break before a preformatted block", "<h2><br/\n<p><pre>k\n", "k"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);
@@ -1618,19 +1639,9 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
                                           "<html><head><style>h1 { color: red }</style></head><body><h1>Head</h1>"
                                           "<p>one <b>two</b><br>three <a href=\"#x\">link</a></p><div>four</div>"
                                           "</body></html>");
-    int opened = 0;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        opened = 0;
-    };
-    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
-    sweep.check = [&] {
-        if (doc != nullptr && opened != 0) {
-            EXPECT_FALSE(NonEmpty().empty());
-        }
-    };
-    sweep.release = [&] { DropDocument(); };
+    const base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
+                                [&] { return doc != nullptr && NonEmpty().empty(); });
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
@@ -1640,19 +1651,8 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
 {
     MakeArchives();
     const std::string archive = folder.path() + "/page_crlf.mht";
-    int opened = 0;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        opened = 0;
-    };
-    sweep.operation = [&] { opened = OpenThroughDispatch(archive); };
-    sweep.check = [&] {
-        if (doc != nullptr && opened != 0) {
-            EXPECT_FALSE(NonEmpty().empty());
-        }
-    };
-    sweep.release = [&] { DropDocument(); };
-    sweep.sample = "HtmlArchiveRefusals";
+    const base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(archive); },
+                                [&] { return doc != nullptr && NonEmpty().empty(); }, "HtmlArchiveRefusals");
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }

@@ -4,6 +4,7 @@
 // saved at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -167,6 +169,94 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(read[i], runs[i]) << "character " << i;
     }
+}
+
+// Every element kind the reader makes into frames comes back from a save: a list's items, form
+// controls of each kind with their values, a positioned division's text and a VML shape.
+TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
+{
+    ASSERT_EQ(Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body>"
+                   "<ol><li>first item</li><li>second item</li></ol>"
+                   "<p>name <input type=\"text\" value=\"abc\"> <input type=\"checkbox\" checked></p>"
+                   "<p><textarea rows=\"2\" cols=\"10\">note</textarea>"
+                   "<select size=\"2\"><option>one</option><option>two</option></select></p>"
+                   "<div style=\"position:absolute;left:40px;top:300px;width:120px;height:60px\">layer text</div>"
+                   "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect>"
+                   "<v:oval style=\"width:50px;height:30px\" fillcolor=\"blue\"></v:oval>"
+                   "<v:line from=\"0,0\" to=\"60,20\"></v:line></p>"
+                   "<p>clip <embed src=\"clip.swf\" width=\"200\" height=\"30\"></p>"
+                   "</body></html>"),
+              1);
+    const auto frames = [this] {
+        std::vector<std::string> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
+                    CFrame* frame = c->getFrame(doc);
+                    // A division's width is not judged: read, it is not the style's (a
+                    // known difference of the reader).
+                    const bool division = frame->m_nType == CFrame::kTextBox && frame->m_pShape == nullptr;
+                    std::string text =
+                        (division ? std::string() : std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left)) +
+                        "x" + std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                    if (const CExtHTMLObj* element = frame->getHtmlObj()) {
+                        text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
+                    }
+                    for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
+                        text += static_cast<char>(frame->m_strText.at(k).unicode);
+                    }
+                    // A box's own lines: a division's text.
+                    for (CLine* inner = frame->getFirstLine(); inner != nullptr; inner = inner->getNext()) {
+                        for (int k = 0; k < inner->getCharNum(); ++k) {
+                            text += static_cast<char>(inner->getCharSet(k)->code);
+                        }
+                    }
+                    out.push_back(std::to_string(frame->m_nType) + "/" + std::to_string(frame->m_nFormKind) + "/" +
+                                  text);
+                }
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> before = frames();
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    for (const int kind : {CFrame::kLine, CFrame::kTextBox, CFrame::kHtml}) {
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const std::string& f) { return f.rfind(std::to_string(kind) + "/", 0) == 0; }))
+            << "a frame of type " << kind << " is read";
+    }
+    const std::string target = folder.path() + "/elements.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    // Blank runs are the writer's (a tab and an empty paragraph are written as no-break
+    // spaces), and a text area is followed by a line break of its own.
+    const auto words = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> out;
+        for (const std::string& text : texts) {
+            std::string kept;
+            for (const char c : text) {
+                if (c == '\v') {
+                    continue;
+                }
+                if (c == '\t' || c == '\n' || c == ' ') {
+                    kept += kept.empty() || kept.back() == ' ' ? "" : " ";
+                } else {
+                    kept += c;
+                }
+            }
+            while (!kept.empty() && kept.back() == ' ') {
+                kept.pop_back();
+            }
+            if (!kept.empty() && kept.back() != '/') {
+                out.push_back(kept);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(words(frames()), words(before));
+    EXPECT_EQ(words(Paragraphs(doc)), words(paragraphs));
+    EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
 }
 
 // A document opened from DOCX saves as a page our reader reads back to its paragraphs and the

@@ -10,6 +10,9 @@ LibreOffice Writer's HTML import.
   office-lines FOLDER FILE.. each page as LibreOffice Writer's HTML import reads it, exported
                             as text: one line of UTF-8 hex a page, its paragraphs joined by
                             line feeds, the empty ones after the last text left out
+  office-pictures FOLDER FILE  the page's pictures as LibreOffice Writer's HTML import lays
+                            them out in its PDF export: one line a picture, in page order,
+                            its shown width and height in 96-dpi pixels (pdfimages' list)
   office-words FOLDER FILE  the page as LibreOffice Writer's HTML import reads it, exported
                             as ODT: one line a non-empty paragraph, each word as
                             WORD-HEX:BOLD:ITALIC:UNDERLINE:RRGGBB:POINTS (link styles left out)
@@ -192,6 +195,22 @@ def office_words(folder, page):
                 print(" ".join(words))
 
 
+def office_pictures(folder, page):
+    profile = "file://" + os.path.join(folder, "profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
+                    "--infilter=HTML (StarWriter)", "--convert-to", "pdf", "--outdir", folder, page],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+    base = os.path.splitext(os.path.basename(page))[0]
+    listed = subprocess.run(["pdfimages", "-list", os.path.join(folder, base + ".pdf")], check=True,
+                            capture_output=True, text=True, timeout=60).stdout.splitlines()
+    for row in listed[2:]:
+        cells = row.split()
+        if len(cells) < 14 or cells[2] != "image":
+            continue
+        width, height, x_ppi, y_ppi = int(cells[3]), int(cells[4]), float(cells[12]), float(cells[13])
+        print("%.1f %.1f" % (width * 96.0 / x_ppi, height * 96.0 / y_ppi))
+
+
 def main(argv):
     command = argv[1]
     if command == "office-text":
@@ -199,6 +218,9 @@ def main(argv):
         return
     if command == "office-lines":
         office_lines(argv[2], argv[3:])
+        return
+    if command == "office-pictures":
+        office_pictures(argv[2], argv[3])
         return
     if command == "office-words":
         office_words(argv[2], argv[3])

@@ -8,12 +8,19 @@
 #include "images/gif_codec.h"
 #include "images/image_transparent.h"
 #include "rt/engine_context.h"
+#include "rt/try_frame.h"
 
 using images_detail::ProgressAndYield;
 
 int GifLoader::GetGifInfo(CImageLoader* input, tagIMG_INFO* info)
 {
-    if (input == nullptr || info == nullptr || lzw_ == nullptr) {
+    if (input == nullptr || info == nullptr) {
+        return 0;
+    }
+    if (lzw_ == nullptr) {
+        // The decoder's state is a large request the pool answered with null: a picture
+        // left without its size for want of memory is no picture that is not a GIF.
+        TqTerminate();
         return 0;
     }
     source = input;

@@ -303,6 +303,9 @@ public:
     int32_t m_nOrgID = 0;
     BRect m_rcSaved;
     int32_t m_nRotation = 0;
+    // The web page form control the frame stands for (1 to 9, as the HTML reader names
+    // them); 0 for none.
+    uint16_t m_nFormKind = 0;
 
     // Group geometry (group_geometry.cpp): a nested group read from a file describes its
     // members in its own child space; these map them into page rectangles, rotations and

@@ -96,6 +96,7 @@ CFrame& CFrame::operator=(const CFrame& other)
     m_nPlaceholder = other.m_nPlaceholder;
     m_strText = other.m_strText;
     m_nOrgID = other.m_nOrgID;
+    m_nFormKind = other.m_nFormKind;
     // The copy stays out of the source's list and ring, owns no content of the source's
     // and does not give the source's id back.
     return *this;

@@ -269,12 +269,14 @@ public:
     {
         if (record_ != nullptr) {
             followTheMarks();
-            CUndoInsertBullet* record = record_;
-            record_ = nullptr;
-            if (doc_->undoEngine.storeUndoData(kUndoInsertBullet, record) != 0) {
+            // The record stays this one's until the history holds it: a refusal unwinding
+            // out of the store frees it here.
+            if (doc_->undoEngine.storeUndoData(kUndoInsertBullet, record_) != 0) {
+                record_ = nullptr;
                 return true;
             }
-            delete record;
+            delete record_;
+            record_ = nullptr;
             doc_->undoEngine.resetUndoData();
             return false;
         }

@@ -335,6 +335,10 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     CKeptLineMeasures measures(doc);
     while (first != nullptr && first->getCharNum() == 0) {
         CLine* next = first->getNext();
+        // The last line among the empty ones goes with them: the pass then ends after them.
+        if (last == first) {
+            last = next;
+        }
         CTextProc::deleteOneLine(first);
         first = next;
     }

@@ -1,6 +1,7 @@
 // New text boxes and picture frames, and the placeholder frames a new slide gets for its
 // layout, on a slide of 14400 x 10800 twips.
 #include <algorithm>
+#include <memory>
 
 #include "wordproc/app_config.h"
 #include "wordproc/fennik_doc.h"
@@ -115,13 +116,13 @@ CFrame* CTextProc::createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char
     if (doc == nullptr || page == nullptr) {
         return nullptr;
     }
-    auto* frame = new CFrame();
+    // Held until it is whole: a refusal unwinding out of its first line frees it.
+    std::unique_ptr<CFrame> frame(new CFrame());
     if (frame == nullptr) {
         return nullptr;
     }
     frame->m_nType = CFrame::kTextBox;
-    if (doc->assignFrameId(frame) == 0) {
-        delete frame;
+    if (doc->assignFrameId(frame.get()) == 0) {
         return nullptr;
     }
     frame->m_nOrgID = frame->m_nID;
@@ -142,11 +143,10 @@ CFrame* CTextProc::createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char
     }
     frame->m_rcFrame = rect;
     // Shapes are not built here, so the box carries no outline shape either way.
-    if (setDefaultTextFrame(doc, frame, 0, doc->docType) == 0) {
-        delete frame;
+    if (setDefaultTextFrame(doc, frame.get(), 0, doc->docType) == 0) {
         return nullptr;
     }
-    return frame;
+    return frame.release();
 }
 
 int CTextProc::setDefaultTextFrame(FennikDoc* doc, CFrame* frame, char breakMark, int docType)

@@ -44,6 +44,13 @@ public:
 
     // Set by the web-archive import before parsing; the loader deletes it.
     void setMimeDecoder(CMimeDec* decoder);
+    // The archive of the page that frames this one: read through, never deleted here.
+    void lendMimeDecoder(CMimeDec* decoder)
+    {
+        setMimeDecoder(nullptr);
+        m_pMimeDec = decoder;
+        m_bDecoderLent = true;
+    }
     CHtmlPage* page() const { return m_pPage; }
 
 private:
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<CHtmlPageAction> m_pAction;
     std::unique_ptr<CHtmlStream> m_pStream;
     CMimeDec* m_pMimeDec = nullptr;
+    bool m_bDecoderLent = false;
 };

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/HString.h"
 #include "ebase/brect.h"
+#include "ebase/tq_geometry.h"
 #include "html/html_text_pool.h"
 #include "mime/ptr_array.h"
 
@@ -47,6 +49,19 @@ enum HtmlObjectType : uint8_t {
     kHtmlBGSound = 18,
     kHtmlFrameSet = 19,
     kHtmlCenter = 20,
+    kHtmlInput = 21,
+    kHtmlSelect = 22,
+    kHtmlOption = 23,
+    kHtmlTextArea = 24,
+    kHtmlFrame = 25,
+    kHtmlInlineFrame = 26,
+    kHtmlVML = 27,
+    kHtmlVMLShapeType = 28,
+    kHtmlVMLShadow = 35,
+    kHtmlVMLFill = 36,
+    kHtmlVMLGroup = 37,
+    kHtmlVMLImageData = 38,
+    kHtmlVMLPolyLine = 39,
     kHtmlExtendObject = 40,
     kHtmlGlobalTextAttr = 41,
 };
@@ -302,6 +317,10 @@ public:
     // One frame of a copied selection.
     void processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // A form control's frame written back as its element (input, select or textarea).
+    void processControl(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
+    // An extension object's frame written back as its element.
+    void processExtHtmlFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     void processTextFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame);
     // Drawing frames as VML; `origin` the enclosing group's top-left in twips, or null.
@@ -393,15 +412,70 @@ public:
 class CHtmlLayer : public CHtmlObject {
 public:
     CHtmlLayer() : CHtmlObject(kHtmlLayer) {}
-    // A division is a block of its own; a span runs on in the line it starts in.
+    // The style declarations a division's place, size, border and flow come from.
+    void set(FennikDoc* doc, const char* align, const char* third, const char* style);
+    // A division is a block of its own, or a text box where its style places it; a span
+    // runs on in the line it starts in.
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
+    // Placed by a left, a border colour or a CSS border: a text box, not a block.
+    bool isPositioned() const { return m_nLeft != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
+    // The place taken relative to the caret's line.
+    void modifyFrameRect(FennikDoc* doc, BRect& rect) const;
+    // The save side: the text box described (`origin` null: its stored offsets).
+    void setLayerInfo(FennikDoc* doc, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex);
+    CHString getAttrString() const;
+    // The division and the box's paragraphs inside it.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // The layer's number is engine-wide, counted from 1 for each save.
+    static int32_t& layerCounter();
+
+    int32_t m_nAlign = -1;
+    int32_t m_nLayerNumber = 0;
+    int32_t m_nLeft = -1, m_nMarginLeft = -1, m_nTop = -1, m_nMarginTop = -1;
+    int32_t m_nWidth = kHtmlUnset, m_nHeight = kHtmlUnset;
+    int32_t m_nZIndex = -1;
+    int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1, m_nBackColor = -1;
+    int32_t m_nPositionKind = 0;
+    uint8_t m_bStatic = 1, m_bHasBox = 0, m_bUnderBasic = 0, m_bBlock = 0, m_bHidden = 0, m_bCssBorder = 0;
+    int32_t m_nVAlign = -1;
+    int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
+    CHString m_third;
+
+private:
+    void decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page);
 };
 
+// An element the document does not model, kept as an extension-object frame: a content
+// element (embed, object, applet, audio, video, map, script) whole, or a container's start
+// or end marker (form, thead...) whose content converts as usual.
 class CHtmlExtendObject : public CHtmlObject {
 public:
     CHtmlExtendObject() : CHtmlObject(kHtmlExtendObject) {}
+    // The tag's name, its default size and whether it is a container.
+    void setTag(int32_t tagId);
+    void set(const char* text) { SplitAttr(text); }
+    // The raw attribute text of the tag into names and values, in order; for the sized
+    // content tags a width or height replaces the default size.
+    void SplitAttr(const char* text);
+    // The first attribute of the name (ignoring case), surrounding double quotes trimmed;
+    // empty when there is none.
+    CHString getAttValue(const char* name) const;
+    // The frame at the caret in the container; true when it was anchored.
+    bool createHtmlExtFrame(FennikDoc* doc, CFrame* container);
+    // The written attributes: a height and a width the tag lacks first, then its own.
+    CHString getAttrString() const;
+    // The element again: a marker's tag alone, a content element's tags around its content.
+    void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    static void writeContent(CHtmlOutputStream& out, const char* text);
+    // Frame kinds of the extension-object frame.
+    static constexpr int kContentFrame = 0, kStartMarkerFrame = 2, kEndMarkerFrame = 3;
+
     CHtmlTextPool m_rawTag;
     CHtmlTextPool m_content;
     uint8_t m_bMarker = 0;
     uint8_t m_bEndMarker = 0;
+    uint8_t m_bContainer = 0;
+    CHString m_tagName;
+    int32_t m_nWidth = 1, m_nHeight = 1;
+    std::vector<CHString> m_attNames, m_attValues;
 };

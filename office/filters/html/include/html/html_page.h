@@ -9,6 +9,8 @@
 #include "ebase/HString.h"
 #include "html/html_action.h"
 #include "html/html_element_style.h"
+#include "html/html_image.h"
+#include "html/html_vml.h"
 #include "html/html_object.h"
 #include "html/html_style_index.h"
 #include "html/html_style_item.h"
@@ -103,6 +105,17 @@ public:
     // line left to lay out from an earlier step lays out again from there.
     CLine* m_pTouchedFrom = nullptr;
     CMimeDec* m_pMimeDec = nullptr;
+    // The sources the page's pictures were read from, once each.
+    CHtmlImageCache m_imageRecords;
+    // The drawings' shape types by id, and the group open while the page is read.
+    std::vector<CHtmlVMLShapeTypeRecord> m_shapeTypes;
+    CHtmlVMLGroup* m_pOpenGroup = nullptr;
+    // The framed pages loaded for this page and the pages it frames.
+    int32_t m_nFramedPages = 0;
+    // The shape type of a shape's `type` ("#" before the id dropped); null when none.
+    const CHtmlVMLShapeTypeRecord* getShapeType(const CHString& name) const;
+    // A page keeps no more shape types than this.
+    static constexpr size_t kMaxShapeTypes = 1024;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
     // The rules above filed by the key they match on; brought up to date as nodes are styled.
@@ -172,6 +185,10 @@ private:
     };
     std::vector<OpenTablePart> m_tableParts;
 
+    // Lists, forms, rules, pictures, frames and drawings (html_page_elements.cpp): true
+    // when the tag is one of theirs.
+    bool openReadElement(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    bool closeReadElement(FennikDoc* doc, int32_t tagId);
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
     void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);

@@ -1,0 +1,26 @@
+// A frame the reader made anchored at the caret like a character, the caret after it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CFrame;
+class CPage;
+class FennikDoc;
+
+namespace html_anchor {
+
+// The page of the caret's line; null without one.
+CPage* CaretPage(FennikDoc& doc);
+// The frame anchored, now the document's; null, the frame deleted, when it could not be.
+CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
+
+// The frame floating on the page at its rectangle, in the list at `order`; now the
+// document's, null (the frame deleted) without a page.
+CFrame* FloatOnPage(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t order);
+
+// A rectangle behind the frame's text, replacing any shape it had: its line (no line for a
+// width of 0 or a colour of -1) and its fill (-1: none). False when memory is short.
+bool SetBackgroundShape(CFrame& frame, int32_t lineColour, int32_t lineWidth, int32_t fillColour);
+
+}  // namespace html_anchor

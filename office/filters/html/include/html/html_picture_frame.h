@@ -1,0 +1,45 @@
+// Picture frames from encoded bytes (PNG, JPEG, GIF, BMP), shared by pictures and the
+// form controls' box pictures: the bytes go to the document's picture table, which decodes
+// them only when a page draws the frame.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bstring.h"
+
+class CFrame;
+class CImageObject;
+class FennikDoc;
+
+namespace html_picture {
+
+// A new frame holding the bytes (none: an empty frame); null when the bytes are no picture
+// the document can show or memory is short.
+CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t length, const BString& name);
+// A new frame owned, with its table entry, until it is placed: taken out again on every
+// other way out, returned or unwound.
+class PendingPicture {
+public:
+    PendingPicture(FennikDoc& doc, CImageObject* frame) : m_doc(doc), m_frame(frame) {}
+    ~PendingPicture();
+    PendingPicture(const PendingPicture&) = delete;
+    PendingPicture& operator=(const PendingPicture&) = delete;
+    CImageObject* get() const { return m_frame; }
+    CImageObject* release()
+    {
+        CImageObject* frame = m_frame;
+        m_frame = nullptr;
+        return frame;
+    }
+
+private:
+    FennikDoc& m_doc;
+    CImageObject* m_frame;
+};
+
+// The frame placed at the caret in the line at the size (twips), now the document's; null
+// when it could not be placed. The caret is at the container's text end after it: the
+// placement lays lines out, which may take the caret's line away.
+CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height);
+
+}  // namespace html_picture

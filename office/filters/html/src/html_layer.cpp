@@ -1,0 +1,258 @@
+// Divisions placed by their style: their declarations read, the text box made where they
+// stand with the division's content in it, and, on saving, a text box described again.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <strings.h>
+
+#include "html/html_output_stream.h"
+#include "html/html_anchor.h"
+#include "html/html_declaration_list.h"
+#include "html/html_object.h"
+#include "wordproc/app_static.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr int32_t kLayerHeight = 320;
+constexpr int32_t kCaretFrameInset = 105;
+
+int32_t BorderStyleOf(const std::string& word)
+{
+    for (const auto& [name, value] :
+         {std::pair{"none", 0}, std::pair{"solid", 1}, std::pair{"dashed", 2}, std::pair{"dotted", 3}}) {
+        if (strcasecmp(word.c_str(), name) == 0) {
+            return value;
+        }
+    }
+    return -2;
+}
+
+// The tokens of a border value: a width, a colour or a style word each.
+void ReadBorder(const std::string& value, CHtmlLayer& layer)
+{
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t end = std::min(value.find(' ', start), value.size());
+        const std::string token = value.substr(start, end - start);
+        start = end + 1;
+        if (token.empty()) {
+            continue;
+        }
+        if (const int32_t style = BorderStyleOf(token); style != -2) {
+            layer.m_nBorderStyle = style;
+        } else if (std::isdigit(static_cast<unsigned char>(token[0])) != 0) {
+            layer.m_nBorderWidth = CHtmlStyleSheet::getLength(token.c_str());
+        } else if (const int32_t colour = CHtmlObject::getColor(token.c_str()); colour != -1) {
+            layer.m_nBorderColor = colour;
+        }
+    }
+}
+
+std::string LayerNumberText(int32_t value) { return std::to_string(value); }
+
+}  // namespace
+
+int32_t& CHtmlLayer::layerCounter()
+{
+    static int32_t counter = 0;
+    return counter;
+}
+
+void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const char* style)
+{
+    m_nAlign = getHorizAlign(align, -1);
+    if (m_nAlign != -1) {
+        m_nHorizAlign = m_nAlign;
+    }
+    m_third = third != nullptr ? third : "";
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
+        const int32_t length = CHtmlStyleSheet::getLength(value.c_str());
+        if (name == "margin-left") {
+            m_nMarginLeft = length;
+        } else if (name == "left") {
+            m_nLeft = length;
+        } else if (name == "margin-top") {
+            m_nMarginTop = length;
+        } else if (name == "top") {
+            m_nTop = length;
+        } else if (name == "width") {
+            m_nWidth = !value.empty() && value.back() == '%'
+                           ? -html_declarations::BoundedInteger(value.c_str(), 0, 1000)
+                           : length;
+        } else if (name == "height") {
+            m_nHeight = length;
+        } else if (name == "z-index") {
+            m_nZIndex = html_declarations::BoundedInteger(value.c_str(), -100000000, 100000000);
+        } else if ((name == "display" && strcasecmp(value.c_str(), "none") == 0) ||
+                   (name == "visibility" && strcasecmp(value.c_str(), "hidden") == 0)) {
+            m_bHidden = 1;
+        } else if (name == "underbasic") {
+            m_bUnderBasic = 1;
+        } else if (name == "valign") {
+            m_nVAlign = html_declarations::BoundedInteger(value.c_str(), -1, 3);
+        } else if (name == "text-align") {
+            m_nAlign = getHorizAlign(value.c_str(), m_nAlign);
+        } else if (name == "padding-left" || name == "padding-right" || name == "padding-top" ||
+                   name == "padding-bottom") {
+            const int side = name == "padding-left" ? 0 : name == "padding-right" ? 1 : name == "padding-top" ? 2 : 3;
+            m_nPadding[side] = length;
+        } else if (name == "position") {
+            const bool absolute = strncasecmp(value.c_str(), "absolute", 8) == 0;
+            const bool relative = strcasecmp(value.c_str(), "relative") == 0;
+            m_nPositionKind = relative ? 2 : 0;
+            m_bStatic = absolute || relative ? 0 : 1;
+        } else if (name == "background-color" || name == "layer-background-color") {
+            m_nBackColor = getColor(value.c_str());
+        } else if (name == "border" || name == "border-left") {
+            ReadBorder(value, *this);
+        }
+    });
+    if (m_nMarginLeft != -1) {
+        m_nLeft = m_nLeft == -1 ? m_nMarginLeft : m_nLeft + m_nMarginLeft;
+    }
+    if (m_nMarginTop != -1) {
+        m_nTop = m_nTop == -1 ? m_nMarginTop : m_nTop + m_nMarginTop;
+    }
+}
+
+void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
+{
+    CCaret& caret = doc->cmdEngine.caret;
+    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (holder == nullptr) {
+        return;
+    }
+    BRect line;
+    CTextProc::getArrangeArea(doc, holder, caret.line, line);
+    const int32_t dx = holder->m_rcFrame.left - kCaretFrameInset;
+    rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
+}
+
+void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page)
+{
+    CCaret& caret = doc->cmdEngine.caret;
+    CHtmlText::setCaretToFrame(doc, container);
+    CLine* line = caret.line;
+    CPage* onPage = html_anchor::CaretPage(*doc);
+    if (line == nullptr || onPage == nullptr || container == nullptr) {
+        processContents(doc, container, page);
+        return;
+    }
+    const bool body = container->m_nType == CFrame::kBasic;
+    const int32_t room = body ? onPage->m_paper.m_nWidth : container->width();
+    int32_t width = m_nWidth == kHtmlUnset ? room
+                    : m_nWidth < 0         ? static_cast<int32_t>(int64_t{room} * -m_nWidth / 100)
+                                           : m_nWidth;
+    width = std::clamp(width, 1, 2 * onPage->m_paper.m_nWidth);
+    const int32_t height = m_nHeight == kHtmlUnset || m_nHeight <= 0 ? kLayerHeight : m_nHeight;
+    BRect line_area;
+    CTextProc::getArrangeArea(doc, container, line, line_area);
+    const int32_t left = m_nLeft != -1 ? m_nLeft : 0;
+    const int32_t top = m_nTop != -1 ? m_nTop : 0;
+    BRect rect(left, top, left + width, top + height);
+    if (m_nMarginLeft != -1 && m_nMarginTop != -1) {
+        modifyFrameRect(doc, rect);
+    } else if (!body) {
+        rect = BRect(rect.left + container->m_rcFrame.left, rect.top + container->m_rcFrame.top,
+                     rect.right + container->m_rcFrame.left, rect.bottom + container->m_rcFrame.top);
+    }
+    if (m_nTop == -1) {
+        rect.bottom = line_area.top + (rect.bottom - rect.top);
+        rect.top = line_area.top;
+    }
+    const bool toLine = m_bCssBorder != 0 || m_nTop == -1;
+    CFrame* box = doc->cmdEngine.eventCreateSTEXT_ToLine(onPage, rect, 1, AppStatic().htmlPasting != 0 ? 0 : 1, line,
+                                                         toLine ? 1 : 0, -99999);
+    if (box == nullptr) {
+        processContents(doc, container, page);
+        return;
+    }
+    box->m_nZOrder = m_nZIndex;
+    if (m_nVAlign >= 0) {
+        box->setVerticalAlign(m_nVAlign);
+    }
+    for (int side = 0; side < 4; ++side) {
+        if (m_nPadding[side] >= 0) {
+            (side == 0   ? box->m_rcInner.left
+             : side == 1 ? box->m_rcInner.right
+             : side == 2 ? box->m_rcInner.top
+                         : box->m_rcInner.bottom) = m_nPadding[side];
+        }
+    }
+    if (m_nBorderStyle != -1 || m_bCssBorder != 0) {
+        html_anchor::SetBackgroundShape(*box, m_nBorderStyle != 0 ? m_nBorderColor : -1,
+                                        m_nBorderStyle != 0 ? m_nBorderWidth : 0, m_nBackColor);
+    }
+    CHtmlText::setCaretToFrame(doc, box);
+    processContents(doc, box, page);
+    CHtmlText::setCaretToFrame(doc, container);
+    if (toLine) {
+        const uint16_t lineBreak = 11;
+        doc->cmdEngine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
+    }
+}
+
+void CHtmlLayer::setLayerInfo(FennikDoc*, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex)
+{
+    if (frame == nullptr) {
+        return;
+    }
+    m_nLayerNumber = ++layerCounter();
+    m_nZIndex = zIndex;
+    m_nVAlign = frame->verticalAlign();
+    m_bStatic = frame->isInline() ? 1 : 0;
+    if (origin != nullptr) {
+        m_nLeft = docToPixel(frame->m_rcFrame.left - origin->x) + 7;
+        m_nTop = docToPixel(frame->m_rcFrame.top - origin->y);
+    } else {
+        m_nLeft = docToPixel(frame->m_nOffsetX) + 7;
+        m_nTop = docToPixel(frame->m_nOffsetY);
+    }
+    m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
+    m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    m_bHasBox = !noBox && frame->m_pShape != nullptr ? 1 : 0;
+}
+
+CHString CHtmlLayer::getAttrString() const
+{
+    std::string out = "id=\"Layer" + LayerNumberText(m_nLayerNumber) + "\" style=\"";
+    out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:"
+           : m_bStatic != 0     ? "position:static;left:0;margin-left:"
+                                : "position:absolute;left:0;margin-left:";
+    out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
+           "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
+           "px; z-index:" + LayerNumberText(m_nZIndex);
+    if (m_bUnderBasic != 0) {
+        out += "; underbasic:on";
+    }
+    if (m_nVAlign > 0) {
+        out += "; valign:" + LayerNumberText(m_nVAlign);
+    }
+    if (m_bHasBox != 0) {
+        static const char* const kStyles[] = {"none ", "solid ", "dashed ", "dotted "};
+        const char* word = m_nBorderStyle >= 0 && m_nBorderStyle <= 3 ? kStyles[m_nBorderStyle] : "solid ";
+        out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
+               "; layer-background-color: " + html_declarations::ColourText(m_nBackColor) +
+               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
+               html_declarations::ColourText(m_nBorderColor);
+    }
+    out += "\"";
+    return CHString(out.c_str());
+}
+
+void CHtmlLayer::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table)
+{
+    stream->writeHtml("<div ");
+    stream->writeHtml(getAttrString());
+    stream->writeHtml(">");
+    saveChildren(stream, doc, page, table);
+    stream->writeHtml("</div>");
+}

@@ -1,0 +1,74 @@
+#include "html/html_picture_frame.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ebase/bgarray.h"
+#include "ebase/tq_geometry.h"
+#include "html/html_object.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/image_reader.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/line.h"
+
+namespace html_picture {
+
+CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t length, const BString& name)
+{
+    std::unique_ptr<CImageObject> frame(new CImageObject);
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    frame->m_nType = CFrame::kRect;
+    frame->SetPath(name);
+    if (data == nullptr || length <= 0) {
+        return frame.release();
+    }
+    BArray<uint8_t> bytes;
+    if (bytes.resize(static_cast<uint32_t>(length)) == 0) {
+        return nullptr;
+    }
+    std::copy(data, data + length, bytes.at(0));
+    const int type = CImageReader::GetImageMemHeaderType(&bytes);
+    if (type == 0) {
+        return nullptr;
+    }
+    std::unique_ptr<CFennikImage> image(new CFennikImage());
+    if (image == nullptr || image->SetImage(bytes) == 0) {
+        return nullptr;
+    }
+    const int32_t id = doc.imageArray.AddImageObject(image.release(), type, 1);
+    if (id <= 0) {
+        return nullptr;
+    }
+    frame->m_nRawID = static_cast<uint16_t>(id);
+    frame->m_nOpenType = type;
+    return frame.release();
+}
+
+PendingPicture::~PendingPicture()
+{
+    // A placement unwound after the frame went into the document's list leaves it there:
+    // the document's then.
+    if (m_frame != nullptr && m_frame->m_pNext == m_frame) {
+        m_frame->Remove(m_doc.imageArray);
+        delete m_frame;
+    }
+}
+
+CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height)
+{
+    if (frame.get() == nullptr) {
+        return nullptr;
+    }
+    CCmdEngine& engine = doc.cmdEngine;
+    const BPoint size(std::max(width, 1), std::max(height, 1));
+    const int placed = engine.placeImage(frame.get(), nullptr, nullptr, &size, 0, -99999, 0);
+    CHtmlText::setCaretToFrame(&doc, container);
+    return placed != 0 ? frame.release() : nullptr;
+}
+
+}  // namespace html_picture

@@ -1,0 +1,683 @@
+// Lists, form controls, rules and extension objects of pages opened through the import
+// dispatch: the paragraphs and marks they give, and the frames anchored in the text with
+// their sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "html/html_frames.h"
+#include "html/html_image.h"
+#include "html/html_reader.h"
+#include "html/html_vml.h"
+#include "judge.h"
+#include "open_sweep.h"
+#include "mime/saved_file.h"
+#include "images/jpeg_codec.h"
+#include "rt/mem_pool.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/bullet.h"
+#include "wordproc/char_set.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/template.h"
+#include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/drawing/grap_att.h"
+#include "html/html_object.h"
+#include "wordproc/line.h"
+
+namespace {
+
+using wordproc_testing::Paragraphs;
+
+class HtmlElements : public wordproc_testing::RegisteredReader<FennikDoc::kReadHtml, RegisterHtmlReader> {
+protected:
+    int Open(const std::string& body, const std::string& name = "page.html")
+    {
+        path = folder.Write(name, "<html><body>" + body + "</body></html>");
+        return OpenThroughDispatch(path);
+    }
+    // The frames anchored in the text, in text order.
+    std::vector<CFrame*> Anchored() const
+    {
+        std::vector<CFrame*> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->isAnchorLink()) {
+                    out.push_back(c->getFrame(doc));
+                }
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> TextParagraphs() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& p : Paragraphs(doc)) {
+            if (p.find_first_not_of(" \x0b\x0c") != std::string::npos) {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+    static std::string ReadWhole(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    base_testing::ScratchFolder folder;
+    std::string path;
+};
+
+TEST_F(HtmlElements, OrderedListsOfLettersNumberEachItemAndShareTheirDefinition)
+{
+    ASSERT_EQ(Open("<ol type=\"a\"><li>one<li>two<li>three</ol><ol type=\"a\"><li>four</ol>"), 1);
+    const std::vector<std::string> got = TextParagraphs();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_NE(got[0].find("one"), std::string::npos);
+    int definitions = 0;
+    for (uint32_t i = 0; i < doc->bulletArray.count(); ++i) {
+        const CBullet* b = doc->bulletArray.getAttr(static_cast<int>(i));
+        definitions += b->levelCount == CBullet::kLevels && b->getBulletItem(0)->numberType == 4 &&
+                       b->getBulletItem(0)->getBackStr() == BString(".");
+    }
+    EXPECT_EQ(definitions, 1);
+    for (const auto& p : got) {
+        ::testing::Test::RecordProperty("paragraph", p);
+    }
+}
+
+TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
+{
+    struct Case {
+        const char* html;
+        uint16_t kind;
+        int32_t width, height;  // twips
+    } cases[] = {
+        {"<input>", 6, 1515, 300},
+        {"<input type=text size=3>", 6, (3 * 7 + 10) * 15, 300},
+        {"<input type=button value=\"\">", 5, 13 * 15, 300},
+        {"<textarea cols=40 rows=4>x</textarea>", 7, 301 * 15, 65 * 15},
+        {"<input type=hidden>", 9, 0, 0},
+        {"<input type=checkbox checked>", 1, 330, 330},
+        {"<input type=radio>", 4, 330, 330},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        ASSERT_EQ(Open(std::string("<p>a ") + c.html + "</p>"), 1) << c.html;
+        const std::vector<CFrame*> frames = Anchored();
+        ASSERT_EQ(frames.size(), 1u) << c.html;
+        EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
+        CFrame copy;
+        copy = *frames[0];
+        EXPECT_EQ(copy.m_nFormKind, c.kind) << "a copy is the same control";
+        EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), c.width) << c.html;
+        EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), c.height) << c.html;
+    }
+}
+
+// A rule is the line character in a paragraph of its own.
+TEST_F(HtmlElements, ARuleIsALineOfItsOwn)
+{
+    ASSERT_EQ(Open("<p>above<hr>below</p>"), 1);
+    std::vector<std::string> got;
+    for (const std::string& p : Paragraphs(doc)) {
+        if (p.find_first_not_of(" \x0b") != std::string::npos) {
+            got.push_back(p);
+        }
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"above", "\x0c", "below"}));
+}
+
+TEST_F(HtmlElements, SelectsSizeByRowsAndListTheirOptions)
+{
+    ASSERT_EQ(Open("<select size=3><option>a<option selected>bbbb<option>c</select>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->m_nFormKind, 8);
+    EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), 60 * 15);
+    EXPECT_EQ(std::string(frames[0]->m_strText.latin1()), "a\nbbbb\nc");
+}
+
+TEST_F(HtmlElements, AnEmbedKeepsItsAttributesAndItsDeclaredWidth)
+{
+    ASSERT_EQ(Open("<p>x<embed src=\"movie.swf\" width=200>y</p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->m_nType, CFrame::kHtml);
+    EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), 200 * 15);
+    EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), 16 * 15);
+    Renew();
+    ASSERT_EQ(Open("<p><embed width=211111111 height=99999999999%></p>"), 1);
+    const std::vector<CFrame*> huge = Anchored();
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(huge[0]->m_rcFrame.right - huge[0]->m_rcFrame.left, 100000 * 15) << "a side is bounded";
+}
+
+}  // namespace
+
+namespace {
+
+std::string Be32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string Chunk(const std::string& kind, const std::string& data)
+{
+    return Be32(static_cast<uint32_t>(data.size())) + kind + data + Be32(Crc32(kind + data));
+}
+
+// A grey PNG whose rows are stored uncompressed; its IDAT covers at most 64 rows, so that a
+// header claiming a huge size stays a small file.
+std::string Png(uint32_t width, uint32_t height)
+{
+    std::string raw;
+    for (uint32_t y = 0; y < std::min(height, 64u); ++y) {
+        raw += '\0';
+        raw += std::string(std::min(width, 256u), '\x80');
+    }
+    uint32_t a = 1, b = 0;
+    for (const unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::string zlib("\x78\x01", 2);
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib += static_cast<char>(at + n >= raw.size() ? 1 : 0);
+        zlib += {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(~n), static_cast<char>(~n >> 8)};
+        zlib += raw.substr(at, n);
+        if (raw.empty()) {
+            break;
+        }
+    }
+    zlib += Be32((b << 16) | a);
+    const std::string header = Be32(width) + Be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", zlib) + Chunk("IEND", "");
+}
+
+std::string Gif(uint16_t width, uint16_t height)
+{
+    std::string gif("GIF89a", 6);
+    gif += {static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+            static_cast<char>(height >> 8)};
+    gif += std::string("\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00", 14);
+    gif += {static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+            static_cast<char>(height >> 8)};
+    gif += std::string("\x00\x02\x02\x44\x01\x00;", 7);
+    return gif;
+}
+
+std::string Jpeg(int32_t width, int32_t height)
+{
+    const std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 2), 0x80);
+    int32_t length = 0;
+    uint8_t* data = SaveJPGData(width, height, 16, pixels.data(), &length);
+    std::string out(reinterpret_cast<const char*>(data), data != nullptr ? static_cast<size_t>(length) : 0);
+    TqFree(data);
+    return out;
+}
+
+}  // namespace
+
+// Pictures take their natural size from their files, or the declared one; a picture that
+// is missing, unreadable or claims an absurd size is a 28 x 30 pixel empty frame, whose
+// aspect gives the height for a declared width.
+TEST_F(HtmlElements, PicturesAreSizedByTheirFilesOrTheirAttributes)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* attributes;
+        int32_t width, height;  // twips
+        bool loaded;
+    } cases[] = {
+        {"a.png", Png(40, 20), "", 600, 300, true},
+        {"b.gif", Gif(30, 60), "", 450, 900, true},
+        {"c.jpg", Jpeg(64, 32), "", 960, 480, true},
+        {"d.png", Png(40, 20), " width=100", 1500, 750, true},
+        {"e.png", Png(40, 20), " width=100 height=100", 1500, 1500, true},
+        {"", "", "", 420, 450, false},
+        {"", "", " width=\"50%\"", 5953, 6798, false},
+        {"huge.png", Png(100000, 100000), "", 420, 450, false},
+        {"nothing.png", "not a picture", "", 420, 450, false},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        const std::string file = *c.file != '\0' ? c.file : "missing.png";
+        if (*c.file != '\0') {
+            folder.Write(file, c.bytes);
+        }
+        ASSERT_EQ(Open("<p>x<img src=\"" + file + "\"" + c.attributes + "></p>"), 1) << file;
+        const std::vector<CFrame*> frames = Anchored();
+        ASSERT_EQ(frames.size(), 1u) << file;
+        const auto* picture = static_cast<const CImageObject*>(frames[0]);
+        EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, c.width) << file << c.attributes;
+        EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, c.height) << file << c.attributes;
+        EXPECT_EQ(picture->m_nRawID != 0, c.loaded) << file;
+    }
+}
+
+// Two elements of one source (in any letter case) share one table entry; a source outside
+// the page's folder is not read.
+TEST_F(HtmlElements, PicturesOfOneSourceShareTheirEntryAndStayInThePagesFolder)
+{
+    folder.Write("p.gif", Gif(8, 8));
+    ASSERT_EQ(Open("<p><img src=\"p.gif\"><img src=\"P.GIF\"><img src=\"../p.gif\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 3u);
+    const auto* first = static_cast<const CImageObject*>(frames[0]);
+    const auto* second = static_cast<const CImageObject*>(frames[1]);
+    EXPECT_NE(first->m_nRawID, 0);
+    EXPECT_EQ(first->m_nRawID, second->m_nRawID);
+    EXPECT_EQ(static_cast<const CImageObject*>(frames[2])->m_nRawID, 0);
+}
+
+// The text frames of the body in text order.
+namespace {
+std::vector<CFrame*> TextFrames(const std::vector<CFrame*>& anchored)
+{
+    std::vector<CFrame*> out;
+    for (CFrame* f : anchored) {
+        if (f->m_nType == CFrame::kTextBox) {
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// The outermost set spans the page less its margins: 200 pixels and the rest.
+TEST_F(HtmlElements, AFrameSetSharesThePageBetweenItsFrames)
+{
+    folder.Write("left.html", "<html><body>left side</body></html>");
+    folder.Write("right.html", "<html><body>right side</body></html>");
+    path = folder.Write("set.html",
+                        "<html><frameset cols=\"200,*\"><frame src=\"left.html\"><frame "
+                        "src=\"gone.html\"><frame src=\"right.html\"></frameset></html>");
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    const std::vector<CFrame*> frames = TextFrames(Anchored());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 3000);
+    EXPECT_EQ(frames[1]->m_rcFrame.right - frames[1]->m_rcFrame.left, 8567);
+    std::string all;
+    for (CFrame* frame : frames) {
+        for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                all += static_cast<char>(line->getCharSet(i)->code);
+            }
+        }
+    }
+    ASSERT_NE(frames[0]->m_pShape, nullptr);
+    EXPECT_EQ(frames[0]->m_pShape->m_Pen.m_nColor, 0x808080u);
+    EXPECT_EQ(frames[0]->m_pShape->m_Pen.m_nWidth, 30);
+    EXPECT_NE(all.find("left side"), std::string::npos) << all;
+    EXPECT_NE(all.find("right side"), std::string::npos) << all;
+}
+
+// Pages framing each other in a ring end: each source is loaded once on a chain of frames,
+// and a chain of distinct sources ends at the deepest nesting.
+TEST_F(HtmlElements, FramedPagesNeitherLoopNorNestWithoutEnd)
+{
+    folder.Write("a.html", "<p>A<iframe src=\"b.html\"></iframe></p>");
+    folder.Write("b.html", "<p>B<iframe src=\"c.html\"></iframe></p>");
+    folder.Write("c.html", "<p>C<iframe src=\"a.html\"></iframe></p>");
+    for (int i = 0; i < 40; ++i) {
+        folder.Write("chain" + std::to_string(i) + ".html",
+                     "<p>" + std::to_string(i) + "<iframe src=\"chain" + std::to_string(i + 1) + ".html\"></iframe>");
+    }
+    path = folder.path() + "/a.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), 3u);
+    Renew();
+    path = folder.path() + "/chain0.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), static_cast<size_t>(CHtmlFramedPage::kDeepestFrames));
+    // Each page of a chain frames the next ten times: the tree stops at its count of pages.
+    for (int i = 0; i < 9; ++i) {
+        std::string page = "<p>" + std::to_string(i);
+        for (int k = 0; k < 10; ++k) {
+            page += "<iframe src=\"wide" + std::to_string(i + 1) + ".html\"></iframe>";
+        }
+        folder.Write("wide" + std::to_string(i) + ".html", page + "</p>");
+    }
+    Renew();
+    path = folder.path() + "/wide0.html";
+    ASSERT_EQ(OpenThroughDispatch(path), 1);
+    EXPECT_LE(TextFrames(Anchored()).size(), 10u);
+}
+
+TEST_F(HtmlElements, AnInlineFrameWithoutSizeIsThreeHundredByOneHundredFiftyPixels)
+{
+    folder.Write("in.html", "<p>inside</p>");
+    ASSERT_EQ(Open("<p>x<iframe src=\"in.html\"></iframe><iframe src=\"none.html\"></iframe></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->m_nType, CFrame::kTextBox);
+    EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 4500);
+    EXPECT_EQ(frames[1]->m_nType, CFrame::kHtml);
+    EXPECT_EQ(frames[1]->m_rcFrame.bottom - frames[1]->m_rcFrame.top, 2250);
+}
+
+// A refused request anywhere in a page of every kind of element is reported as the
+// refusal it is, and nothing is left behind (VORN_EVERY_CASE=HtmlElementRefusals takes
+// each request; CI a spread of them).
+TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
+{
+    folder.Write("p.png", Png(12, 6));
+    folder.Write("in.html", "<p>inside <b>it</b></p>");
+    const std::string page =
+        folder.Write("all.html",
+                     "<html><body><ol type=a><li>one<li>two</ol><p><input><input type=checkbox checked>"
+                     "<select><option>a<option>bb</select><textarea>t</textarea><hr><img src=\"p.png\">"
+                     "<img src=\"p.png\"><img src=\"none.png\"><embed src=\"m.swf\"><iframe src=\"in.html\">"
+                     "</iframe></p><form action=x><p>in a form</p></form><v:rect style=\"position:absolute;width:9pt;"
+                     "height:9pt\" fillcolor=red><v:fill type=gradient angle=-90 focus=50%></v:fill></v:rect>"
+                     "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
+                     "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
+                     "</p><div style=\"position:absolute;left:9px;top:9px\">box</div></body></html>");
+    base_testing::FailureSweep sweep =
+        html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
+                                [&] { return doc != nullptr && Paragraphs(doc).empty(); }, "HtmlElementRefusals");
+    sweep.stride = 7;
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}
+
+namespace {
+
+// The frames of the document's list that are drawings: lines, rectangles, polygons, shapes.
+std::vector<CFrame*> Drawings(FennikDoc* doc)
+{
+    std::vector<CFrame*> out;
+    CFrame* head = doc->frameList.m_pHead;
+    for (CFrame* f = head != nullptr ? head->m_pNext : nullptr; f != nullptr && f != head; f = f->m_pNext) {
+        if (f->m_nType == CFrame::kLine || f->m_nType == CFrame::kPoly || f->m_nType == CFrame::kArc ||
+            f->m_nType == CFrame::kPie || f->m_pShape != nullptr) {
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A rectangle placed by its style floats at its place with its order; a shape of a type
+// whose o:spt is 202 is a rectangle holding its text.
+TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
+{
+    ASSERT_EQ(Open("<p>x</p><v:rect style=\"position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;"
+                   "height:50pt;z-index:3\" fillcolor=\"red\" strokecolor=\"blue\"></v:rect>"
+                   "<v:shapetype id=\"t202\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\"></v:shapetype>"
+                   "<p><v:shape type=\"#t202\" style=\"width:60pt;height:30pt\"><v:textbox><p>boxed</p>"
+                   "</v:textbox></v:shape></p>"),
+              1);
+    const std::vector<CFrame*> drawings = Drawings(doc);
+    ASSERT_EQ(drawings.size(), 2u);
+    const CFrame* rect = drawings[0]->m_nZOrder == 3 ? drawings[0] : drawings[1];
+    const CFrame* body = doc->getFirstLine()->getFrame();
+    EXPECT_EQ(rect->m_rcFrame.left, body->m_rcFrame.left + 200);
+    EXPECT_GE(rect->m_rcFrame.top, body->m_rcFrame.top + 100) << "from the top of the line it stands after";
+    EXPECT_EQ(rect->m_rcFrame.right - rect->m_rcFrame.left, 2000);
+    EXPECT_EQ(rect->m_rcFrame.bottom - rect->m_rcFrame.top, 1000);
+    EXPECT_EQ(HtmlVmlGraphicsOf(const_cast<CFrame*>(rect))->m_Brush.m_nForeColor, 0x0000FFu);
+    const CFrame* box = rect == drawings[0] ? drawings[1] : drawings[0];
+    std::string text;
+    for (CLine* line = box->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char>(line->getCharSet(i)->code);
+        }
+    }
+    EXPECT_NE(text.find("boxed"), std::string::npos) << text;
+}
+
+TEST_F(HtmlElements, DrawingAttributesReadAsTheirTablesSay)
+{
+    struct Fill {
+        const char* angle;
+        const char* focus;
+        int index;
+    } fills[] = {{"-90", "50%", 5}, {"-90", "-50%", 4}, {"0", "100%", 2}, {"-45", nullptr, 10}};
+    for (const Fill& f : fills) {
+        CHtmlVMLFill fill;
+        fill.set(nullptr, nullptr, "#00ff00", "gradient", f.focus, f.angle);
+        EXPECT_EQ(fill.m_nIndex, f.index) << f.angle << " " << (f.focus != nullptr ? f.focus : "");
+    }
+    CHtmlVMLPolyLine line;
+    line.set(nullptr, "0,0 100,50", nullptr, nullptr, nullptr);
+    ASSERT_EQ(line.m_points.size(), 2u);
+    EXPECT_EQ(line.m_points[1].x, CHtmlStyleSheet::getLength("100"));
+    EXPECT_EQ(line.m_points[1].y, CHtmlStyleSheet::getLength("50"));
+    CHtmlVML stroke;
+    stroke.set(nullptr, "v:stroke", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "classic", nullptr, nullptr, nullptr,
+               nullptr);
+    EXPECT_EQ(stroke.m_nStartArrow, -1);
+    EXPECT_EQ(stroke.m_nEndArrow, 2);
+    EXPECT_EQ(CHtmlVML::getArrowTypeFromString("Block"), 0);
+}
+
+// Paths and polylines of a million points are cut to the most a drawing takes; a picture
+// without a style loads nothing.
+TEST_F(HtmlElements, HugeDrawingsAreCutAndStyleLessImagesLoadNothing)
+{
+    std::string points;
+    std::string path = "m0,0l";
+    for (int i = 0; i < 1000000; ++i) {
+        points += std::to_string(i % 500) + "," + std::to_string(i % 300) + " ";
+        path += std::to_string(i % 21600) + "," + std::to_string(i % 900) + ",";
+    }
+    folder.Write("p.gif", Gif(4, 4));
+    ASSERT_EQ(Open("<v:polyline points=\"" + points + "\"></v:polyline><v:shapetype id=\"big\" path=\"" + path +
+                   "\"></v:shapetype><v:shape type=\"#big\" style=\"position:absolute;width:100pt;height:100pt\">"
+                   "</v:shape><p><v:image src=\"p.gif\"></v:image></p>"),
+              1);
+    int polygons = 0;
+    for (CFrame* frame : Drawings(doc)) {
+        if (frame->m_nType == CFrame::kPoly) {
+            ++polygons;
+            EXPECT_LE(static_cast<const CDrawPoly*>(frame->getDrawObj())->m_nCount, 3 * CHtmlVML::kMaxPathPoints);
+        }
+    }
+    EXPECT_EQ(polygons, 2);
+    for (CFrame* frame : Anchored()) {
+        EXPECT_FALSE(frame->isPictureFrame());
+    }
+}
+
+// A division placed by its style is a text box with its content where the style puts it;
+// a saved text box's offsets come back as its margins.
+TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
+{
+    ASSERT_EQ(Open("<p>x</p><div style=\"position:absolute;left:10px;margin-left:5px;top:20px;width:100px;"
+                   "border:2px solid red;background-color:#00ff00\">placed</div><div style=\"position:relative\">"
+                   "flowing</div>"),
+              1);
+    CHtmlLayer layer;
+    layer.set(nullptr, nullptr, nullptr, "left:10px;margin-left:5px");
+    EXPECT_EQ(layer.m_nLeft, 225);
+    EXPECT_TRUE(layer.isPositioned());
+    CHtmlLayer flowing;
+    flowing.set(nullptr, nullptr, nullptr, "position:relative");
+    EXPECT_FALSE(flowing.isPositioned());
+    int boxes = 0;
+    for (CFrame* frame : Anchored()) {
+        if (frame->m_nType != CFrame::kTextBox) {
+            continue;
+        }
+        ++boxes;
+        std::string text;
+        for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                text += static_cast<char>(line->getCharSet(i)->code);
+            }
+        }
+        EXPECT_NE(text.find("placed"), std::string::npos) << text;
+        ASSERT_NE(frame->m_pShape, nullptr);
+        EXPECT_EQ(frame->m_pShape->m_Pen.m_nColor, 0x0000FFu);
+        EXPECT_EQ(frame->m_pShape->m_Brush.m_nForeColor, 0x00FF00u);
+    }
+    EXPECT_EQ(boxes, 1);
+    std::string all;
+    for (const std::string& p : Paragraphs(doc)) {
+        all += p;
+    }
+    EXPECT_NE(all.find("flowing"), std::string::npos);
+    CFrame saved;
+    saved.m_nOffsetX = 1500;
+    saved.m_nOffsetY = 3000;
+    saved.m_rcFrame = BRect(0, 0, 1500, 750);
+    CHtmlLayer::layerCounter() = 0;
+    CHtmlLayer written;
+    written.setLayerInfo(doc, &saved, nullptr, true, 2);
+    EXPECT_EQ(std::string(written.getAttrString()),
+              "id=\"Layer1\" style=\"position:absolute;left:0;margin-left:107px; margin-top:200px; width:100px; "
+              "height:50px; z-index:2\"");
+}
+
+// Saved pictures go into the page's own ".files" folder: a PNG as it was read, a GIF as a
+// PNG that Python's zlib reads whole at the picture's size.
+TEST_F(HtmlElements, SavedPicturesGoIntoThePagesFolder)
+{
+    const std::string png = Png(12, 6);
+    folder.Write("a.png", png);
+    folder.Write("b.gif", Gif(4, 4));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"><img src=\"b.gif\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    const std::string first =
+        static_cast<const char*>(CHtmlImage::saveImage(doc, "saved", static_cast<CImageObject*>(frames[0])));
+    const std::string second =
+        static_cast<const char*>(CHtmlImage::saveImage(doc, "saved", static_cast<CImageObject*>(frames[1])));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.substr(0, folder.path().size() + 12), folder.path() + "/saved.files");
+    EXPECT_EQ(first.substr(first.size() - 4), ".png");
+    EXPECT_EQ(ReadWhole(first), png);
+    const std::string judge = std::string(VORN_SYSTEM_PYTHON) +
+                              " -c \"import struct,sys,zlib;d=open(sys.argv[1],'rb').read();"
+                              "assert d[:8]==b'\\x89PNG\\r\\n\\x1a\\n';w,h=struct.unpack('>II',d[16:24]);"
+                              "assert (w,h)==(4,4),(w,h)\" " +
+                              second;
+    EXPECT_EQ(std::system(judge.c_str()), 0) << second;
+    EXPECT_EQ(CHtmlImage::s_HtmlImageSize[0], 3);
+}
+
+// Picture boxes as LibreOffice Writer lays the same page out in its PDF export, within two
+// pixels: PNG, GIF and JPEG pictures at their natural size, and one given both sides.
+// (Given one side only, LibreOffice 7.4 shows the natural size; the reader keeps the
+// picture's aspect, as browsers do, so those are not judged here.)
+TEST_F(HtmlElements, PictureBoxesMatchLibreOfficesLayout)
+{
+    folder.Write("a.png", Png(40, 20));
+    folder.Write("b.gif", Gif(30, 60));
+    folder.Write("c.jpg", Jpeg(64, 32));
+    folder.Write("d.png", Png(48, 24));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"> <img src=\"b.gif\"> <img src=\"c.jpg\"> <img src=\"d.png\" width=80 "
+                   "height=70></p>"),
+              1);
+    std::istringstream judged(html_judge::Run("office-pictures " + folder.path() + " " + path));
+    std::vector<std::pair<double, double>> office;
+    for (double w = 0, h = 0; judged >> w >> h;) {
+        office.emplace_back(w, h);
+    }
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(office.size(), 4u);
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const double width = (frames[i]->m_rcFrame.right - frames[i]->m_rcFrame.left) / 15.0;
+        const double height = (frames[i]->m_rcFrame.bottom - frames[i]->m_rcFrame.top) / 15.0;
+        EXPECT_NEAR(width, office[i].first, 2.0) << "picture " << i;
+        EXPECT_NEAR(height, office[i].second, 2.0) << "picture " << i;
+    }
+}
+
+// A picture frame written back: its picture saved, referred to by its content id in the
+// archive's list of saved files, its size in pixels and its placement in q: attributes.
+TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
+{
+    folder.Write("a.png", Png(30, 15));
+    ASSERT_EQ(Open("<p><img src=\"a.png\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 1u);
+    CSavedFileList saved;
+    CHtmlImage image;
+    image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+    const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", &saved));
+    ASSERT_EQ(saved.GetSize(), 1);
+    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetContentId());
+    EXPECT_EQ(attributes,
+              " src=\"cid:" + cid + "\" border=\"0\" height=\"14\" width=\"29\" q:anchor=on q:ra=no q:orgtype=page");
+    CHtmlImage::clipboardMode() = true;
+    CHtmlImage copied;
+    copied.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+    const std::string byPath = static_cast<const char*>(copied.getAttrString(doc, "out", &saved));
+    CHtmlImage::clipboardMode() = false;
+    EXPECT_EQ(byPath.find(" src=\"cid:"), std::string::npos) << byPath;
+}
+
+// Each item is a paragraph led by its number or bullet; a list inside a list is a level
+// deeper; definitions lead by a tab.
+TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
+{
+    ASSERT_EQ(Open("<ol type=a><li>one<li>two</ol><ul><li>x<ul><li>y</ul></ul><dl><dt>t<dd>d</dl>"), 1);
+    std::vector<std::u16string> texts;
+    std::vector<int32_t> indents;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->code != 10) {
+                text += static_cast<char16_t>(line->getCharSet(i)->code);
+            }
+        }
+        if (!text.empty()) {
+            texts.push_back(text);
+            indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
+        }
+    }
+    const std::vector<std::u16string> want = {u"a.\tone", u"b.\ttwo", u"\u25CF\tx", u"\u25CF\ty", u"t", u"\td"};
+    ASSERT_EQ(texts, want);
+    EXPECT_GT(indents[3], indents[2]) << "the inner list is a level deeper";
+}
+
+// A web archive's pictures come from its parts, by content id and by location.
+TEST_F(HtmlElements, AnArchivesPicturesComeFromItsParts)
+{
+    const std::string made =
+        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
+    std::vector<const CImageObject*> pictures;
+    for (CFrame* frame : Anchored()) {
+        if (frame->isPictureFrame()) {
+            pictures.push_back(static_cast<const CImageObject*>(frame));
+        }
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0]->m_nRawID, 0);
+    EXPECT_EQ(pictures[0]->m_rcFrame.right - pictures[0]->m_rcFrame.left, 24 * 15);
+    EXPECT_NE(pictures[1]->m_nRawID, 0);
+    EXPECT_EQ(pictures[1]->m_rcFrame.right - pictures[1]->m_rcFrame.left, 15);
+}
