@@ -474,8 +474,11 @@ std::vector<std::string> FrameWords(const CFrame* frame)
     for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
         std::u16string text;
         for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
+            const CCharSet* c = line->getCharSet(i);
+            if (c->isBookmarkLink() != 0) {
+                continue;  // a bookmark's marks show nothing
+            }
+            text.push_back(c->code == 10 ? u' ' : static_cast<char16_t>(c->code));
         }
         for (const std::string& w : SplitWords(Utf8(text))) {
             words.push_back(w);

@@ -122,6 +122,17 @@ int ShareOf(const char* val)
     return val != nullptr && StripePattern(val) != 0xFFFF ? 333 : -1;
 }
 
+// A line holding nothing but bookmark marks is as empty as one holding nothing.
+bool HoldsOnlyBookmarks(const CLine* line)
+{
+    for (int i = 0; i < line->getCharNum(); ++i) {
+        if (line->getCharSet(i)->isBookmarkLink() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int CDocxConv::getShadeColor(const CDocxShd* shd)
@@ -969,7 +980,7 @@ bool CDocxConv::endsSectionAlone(const CDocxPara* para, const CLine* last) const
     const uint8_t start = loader->sections[next]->sectionType;
     const CLine* previous = last->getPrev();
     return start != CSectionInfomation::kContinuous && para->paraAtt->sectionBreak != 0 && !outsideBody &&
-           lineListOverride == nullptr && last == paraFirstLine && last->getCharNum() == 0 &&
+           lineListOverride == nullptr && last == paraFirstLine && HoldsOnlyBookmarks(last) &&
            last->m_pSection == nullptr && previous != nullptr && previous->isPageBreak();
 }
 

@@ -2051,15 +2051,18 @@ std::string BodyWordsByPage(FennikDoc* doc)
     return out;
 }
 
-// An empty paragraph that only ends its section takes no page of its own after a page
-// break: the next section's page follows the break (it once stood alone on a blank page,
-// the header and footer generator's documents a page longer for each such section). Before
-// a continuous section, or as its section's only paragraph, it stays.
+// An empty paragraph (or one holding only a bookmark) that only ends its section takes no
+// page of its own after a page break: the next section's page follows the break (it once
+// stood alone on a blank page, the header and footer generator's documents a page longer for
+// each such section). Before a continuous section, or as its section's only paragraph, it
+// stays.
 TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
 {
     const auto text = [](const char* t) { return std::string("<w:p><w:r><w:t>") + t + "</w:t></w:r></w:p>"; };
     const std::string pageBreak = "<w:p><w:r><w:br w:type='page'/></w:r></w:p>";
     const std::string ends = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    const std::string endsMarked =
+        "<w:p><w:pPr><w:sectPr/></w:pPr><w:bookmarkStart w:id='0' w:name='b'/><w:bookmarkEnd w:id='0'/></w:p>";
     struct Case {
         const char* name;
         std::string body;
@@ -2067,6 +2070,7 @@ TEST_F(DocxOpen, AnEmptyParagraphEndingASectionAfterAPageBreakMakesNoPage)
     };
     const std::vector<Case> cases = {
         {"break-then-section", text("w1") + pageBreak + ends + text("w2"), nullptr},
+        {"break-then-bookmarked-section", text("w1") + pageBreak + endsMarked + text("w2"), nullptr},
         {"two-breaks-then-section", text("w1") + pageBreak + pageBreak + ends + text("w2"), "nextPage"},
         {"break-in-text", "<w:p><w:r><w:t>w1</w:t><w:br w:type='page'/></w:r></w:p>" + ends + text("w2"), nullptr},
         {"break-then-odd-page", text("w1") + pageBreak + ends + text("w2"), "oddPage"},
