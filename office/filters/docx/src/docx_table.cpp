@@ -23,8 +23,11 @@ constexpr int32_t kWholeShare = 5000;
 // Table widths within a point of the grid's are the grid's, rounded apart by the writer.
 constexpr int64_t kRoundedApart = 20;
 
-// A width given in twips (`w:type` "dxa", the default).
-bool InTwips(const char* type, int32_t width) { return width > 0 && (type[0] == 0 || DocxEquals(type, "dxa")); }
+// A width's `w:type` that gives it in twips ("dxa", the default).
+bool TwipsType(const char* type) { return type[0] == 0 || DocxEquals(type, "dxa"); }
+
+// A width given in twips.
+bool InTwips(const char* type, int32_t width) { return width > 0 && TwipsType(type); }
 
 // A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
 int32_t ShareOrDecimal(const char* value)
@@ -610,7 +613,11 @@ int64_t CDocxTable::askedWidth(int32_t room) const
     }
     int64_t asked = gridFromCells && room > 0 ? room : own;
     if (tblPr != nullptr && InTwips(tblPr->widthType, tblPr->width)) {
-        asked = std::min<int64_t>(tblPr->width, CDocxConv::kLargestPage);
+        // A width wider than any page means nothing: the grid's stands.
+        asked = tblPr->width <= CDocxConv::kLargestPage ? tblPr->width : own;
+    } else if (tblPr != nullptr && tblPr->width < 0 && TwipsType(tblPr->widthType) && room > 0) {
+        // A negative width spans the table's room, as 100 % does.
+        asked = room;
     } else if (tblPr != nullptr && tblPr->width > 0 && DocxEquals(tblPr->widthType, "pct") && room > 0) {
         // Fiftieths of a per cent, a table no wider than its room.
         asked = static_cast<int64_t>(room) * std::min(tblPr->width, kWholeShare) / kWholeShare;

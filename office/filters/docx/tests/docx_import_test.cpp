@@ -2133,7 +2133,8 @@ for path in paths:
 // A table's own width (`w:tblW` in twips, or a share of the text's width) is the width
 // its grid's columns are scaled to, as LibreOffice lays them out: a table of 100 % whose
 // grid summed a third of the page stood a third as wide. With no width of its own
-// ("auto") it keeps its grid's. A table that names no grid spans the text's width (or its
+// ("auto"), or one wider than any page, it keeps its grid's; a negative one spans the
+// text's width. A table that names no grid spans the text's width (or its
 // own), its columns alike or in the proportions of its cells' widths in twips: it stood
 // an inch a column.
 TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
@@ -2149,6 +2150,8 @@ TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
         {"whole-share-in-per-cent", "<w:tblW w:w='100%' w:type='pct'/>", 1000, {}},
         {"half-share", "<w:tblW w:w='2500' w:type='pct'/>", 3000, {}},
         {"twips", "<w:tblW w:w='9000' w:type='dxa'/>", 1000, {}},
+        {"wider-than-any-page", "<w:tblW w:w='99999999' w:type='dxa'/>", 1000, {}},
+        {"negative-twips", "<w:tblW w:w='-5000' w:type='dxa'/>", 1000, {}},
         {"auto", "<w:tblW w:w='0' w:type='auto'/>", 2000, {3000, 3000, 3000}},
         {"no-grid", "", 0, {}},
         {"no-grid-twips", "<w:tblW w:w='6000' w:type='dxa'/>", 0, {}},
