@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "common/porting.h"
 #include "result_words.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvResManager.h"
 #include "ui/dvSingletonMgr.h"
@@ -47,6 +50,33 @@ dvAppMain::~dvAppMain()
     delete singletons_;
     singletons_ = nullptr;
     mfMMIFramework::FreeInstance();
+    StopHeapPool();
+}
+
+// The engine component's pool lives in its own library; nothing else brings this copy up.
+void dvAppMain::StartHeapPool()
+{
+    if (gpMemPool != nullptr) {
+        return;
+    }
+    int memory = BGetAvailableMemSize();
+    InitMemoryMap(memory);
+    InitMemPool();
+    if (gpMemPool != nullptr) {
+        gpMemPool->budget = memory;
+        ownsHeapPool_ = true;
+    }
+}
+
+void dvAppMain::StopHeapPool()
+{
+    if (!ownsHeapPool_) {
+        return;
+    }
+    FennikHeapMemFree();
+    FennikSysMemFree();
+    EndMemPool();
+    ownsHeapPool_ = false;
 }
 
 tqResult dvAppMain::Start(int argument, int path)
@@ -56,6 +86,7 @@ tqResult dvAppMain::Start(int argument, int path)
         return 0x80300000u;
     }
     framework->SetActiveApplication(this);
+    StartHeapPool();
     const tqResult started = mfApplication::Start(argument, path);
     if (ui_result::Failed(started)) {
         return started;

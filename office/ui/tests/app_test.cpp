@@ -15,6 +15,8 @@
 #include "pack_edit.h"
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvAppObject.h"
 #include "ui/dvFileManager.h"
@@ -164,6 +166,23 @@ TEST_F(Application, StartsOnTheFileManagerAndHandsTheFramesEventsOn)
         EXPECT_EQ(app->OnAppletEventHandler(nullptr, 0, 0), 0x40360100u);
     });
     End(app);
+}
+
+// The zip wrappers allocate from this library's copy of the engine pool, which only the
+// application's start brings up; its end takes it down.
+TEST_F(Application, TheStartBringsUpTheHeapPoolTheZipWrappersUse)
+{
+    ASSERT_EQ(gpMemPool, nullptr) << "no pool before the start";
+    tqResult result = 0;
+    dvAppMain* app = Started(result);
+    EXPECT_EQ(result, 0x40300000u);
+    host.Call([] {
+        void* block = TqTryMalloc(64);
+        EXPECT_NE(block, nullptr) << "the application's start left the pool down";
+        TqFree(block);
+    });
+    End(app);
+    EXPECT_EQ(gpMemPool, nullptr) << "the end takes the pool down";
 }
 
 TEST_F(Application, ABadPackFailsTheStartWithNothingShown)

@@ -29,6 +29,9 @@ public:
     dvSingletonMgr* GetSingletonManager() const { return singletons_; }
 
 private:
+    // The zip wrappers allocate from this component's own copy of the engine heap pool.
+    void StartHeapPool();
+    void StopHeapPool();
     void OnPivot();
     void OnAppStop();
     // Clears the main frame and deletes it.
@@ -36,4 +39,5 @@ private:
 
     dvMainFrame* mainFrame_ = nullptr;
     dvSingletonMgr* singletons_ = nullptr;
+    bool ownsHeapPool_ = false;
 };
