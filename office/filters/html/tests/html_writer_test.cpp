@@ -230,15 +230,12 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
     // Blank runs are the writer's (a tab and an empty paragraph are written as no-break
-    // spaces), and a text area is followed by a line break of its own.
+    // spaces).
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {
             std::string kept;
             for (const char c : text) {
-                if (c == '\v') {
-                    continue;
-                }
                 if (c == '\t' || c == '\n' || c == ' ') {
                     kept += kept.empty() || kept.back() == ' ' ? "" : " ";
                 } else {
