@@ -398,7 +398,7 @@ void CHtmlTextArea::saveHtml(CHtmlOutputStream* stream, FennikDoc*, CHtmlPage*, 
     AddQuoted(*stream, "cols", Number(m_nCols));
     stream->writeHtml(">");
     stream->writeHtml(m_text);
-    stream->writeHtml("</textarea><br>");
+    stream->writeHtml("</textarea>");
 }
 
 void CHtmlDraw::set(const char* align, const char* color, bool noshade, const char* size, const char* width)

@@ -169,8 +169,10 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
         rect.top = line_area.top;
     }
     const bool toLine = m_bCssBorder != 0 || m_nTop == -1;
-    CFrame* box = doc->cmdEngine.eventCreateSTEXT_ToLine(onPage, rect, 1, AppStatic().htmlPasting != 0 ? 0 : 1, line,
-                                                         toLine ? 1 : 0, -99999);
+    // A declared width is the page's: only a division without one is sized by its text.
+    const bool fitWidth = AppStatic().htmlPasting == 0 && m_nWidth == kHtmlUnset;
+    CFrame* box =
+        doc->cmdEngine.eventCreateSTEXT_ToLine(onPage, rect, 1, fitWidth ? 1 : 0, line, toLine ? 1 : 0, -99999);
     if (box == nullptr) {
         processContents(doc, container, page);
         return;

@@ -193,12 +193,8 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
             for (int i = 0; i < line->getCharNum(); ++i) {
                 if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
                     CFrame* frame = c->getFrame(doc);
-                    // A division's width is not judged: read, it is not the style's (a
-                    // known difference of the reader).
-                    const bool division = frame->m_nType == CFrame::kTextBox && frame->m_pShape == nullptr;
-                    std::string text =
-                        (division ? std::string() : std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left)) +
-                        "x" + std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                    std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
+                                       std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
                     if (const CExtHTMLObj* element = frame->getHtmlObj()) {
                         text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
                     }
@@ -230,15 +226,12 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
     // Blank runs are the writer's (a tab and an empty paragraph are written as no-break
-    // spaces), and a text area is followed by a line break of its own.
+    // spaces).
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {
             std::string kept;
             for (const char c : text) {
-                if (c == '\v') {
-                    continue;
-                }
                 if (c == '\t' || c == '\n' || c == ' ') {
                     kept += kept.empty() || kept.back() == ' ' ? "" : " ";
                 } else {
@@ -254,6 +247,9 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
         }
         return out;
     };
+    const std::vector<std::string> read = words(before);
+    EXPECT_NE(std::find(read.begin(), read.end(), "3/0/1800x900:layer text"), read.end())
+        << "a division keeps the width and height of its style";
     EXPECT_EQ(words(frames()), words(before));
     EXPECT_EQ(words(Paragraphs(doc)), words(paragraphs));
     EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
