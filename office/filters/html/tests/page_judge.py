@@ -51,15 +51,19 @@ def unspaced(text):
     return "".join(text.split())
 
 
-def office_export(folder, pages):
+def office_convert(folder, pages, target, extension):
+    """The pages as LibreOffice Writer's HTML import reads them, converted to `target`: the
+    paths of the files written, one a page."""
     profile = "file://" + os.path.join(folder, "profile")
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
-                    "--infilter=HTML (StarWriter)", "--convert-to", "txt:Text (encoded):UTF8",
-                    "--outdir", folder] + pages,
+                    "--infilter=HTML (StarWriter)", "--convert-to", target, "--outdir", folder] + pages,
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    for page in pages:
-        base = os.path.splitext(os.path.basename(page))[0]
-        with open(os.path.join(folder, base + ".txt"), encoding="utf-8-sig", newline="") as out:
+    return [os.path.join(folder, os.path.splitext(os.path.basename(page))[0] + extension) for page in pages]
+
+
+def office_export(folder, pages):
+    for path in office_convert(folder, pages, "txt:Text (encoded):UTF8", ".txt"):
+        with open(path, encoding="utf-8-sig", newline="") as out:
             yield out.read()
 
 
@@ -179,12 +183,8 @@ def paragraph_words(styles, paragraph):
 
 
 def office_words(folder, page):
-    profile = "file://" + os.path.join(folder, "profile")
-    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
-                    "--infilter=HTML (StarWriter)", "--convert-to", "odt", "--outdir", folder, page],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    base = os.path.splitext(os.path.basename(page))[0]
-    with zipfile.ZipFile(os.path.join(folder, base + ".odt")) as odt:
+    [odt_path] = office_convert(folder, [page], "odt", ".odt")
+    with zipfile.ZipFile(odt_path) as odt:
         content = ET.fromstring(odt.read("content.xml"))
         styles = Styles([ET.fromstring(odt.read("styles.xml")), content])
     body = content.find(q("office", "body")).find(q("office", "text"))
@@ -196,12 +196,8 @@ def office_words(folder, page):
 
 
 def office_pictures(folder, page):
-    profile = "file://" + os.path.join(folder, "profile")
-    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
-                    "--infilter=HTML (StarWriter)", "--convert-to", "pdf", "--outdir", folder, page],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    base = os.path.splitext(os.path.basename(page))[0]
-    listed = subprocess.run(["pdfimages", "-list", os.path.join(folder, base + ".pdf")], check=True,
+    [pdf_path] = office_convert(folder, [page], "pdf", ".pdf")
+    listed = subprocess.run(["pdfimages", "-list", pdf_path], check=True,
                             capture_output=True, text=True, timeout=60).stdout.splitlines()
     for row in listed[2:]:
         cells = row.split()
