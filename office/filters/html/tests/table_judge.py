@@ -6,21 +6,12 @@ DOCX and read back by python-docx.
                              it) by " " as TEXT-HEX:COLSPAN:ROWSPAN, the text the cell's
                              own paragraphs hold with whitespace removed
 """
-import os
-import subprocess
 import sys
 
 import docx
 from docx.oxml.ns import qn
 
-
-def office_docx(folder, pages):
-    profile = "file://" + os.path.join(folder, "profile")
-    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
-                    "--infilter=HTML (StarWriter)", "--convert-to", "docx", "--outdir", folder] + pages,
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    for page in pages:
-        yield os.path.join(folder, os.path.splitext(os.path.basename(page))[0] + ".docx")
+from page_judge import office_convert
 
 
 def cell_text(tc):
@@ -72,7 +63,7 @@ def table_rows(tbl):
 
 
 def docx_tables(folder, pages):
-    for path in office_docx(folder, pages):
+    for path in office_convert(folder, pages, "docx", ".docx"):
         body = docx.Document(path).element.body
         print(" || ".join(table_rows(tbl) for tbl in body.iterchildren(qn("w:tbl"))))
 
