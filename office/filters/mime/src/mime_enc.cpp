@@ -35,6 +35,16 @@ CHString HexField(unsigned value, int digits)
     return CHString(text).Left(digits);
 }
 
+bool AllAscii(const uint16_t* units, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (units[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CMimeEnc::CMimeEnc() : m_nSeed(rand()) {}
@@ -74,11 +84,7 @@ CHString CMimeEnc::GetMimeName(const char* name, const char* charset)
     while (length < n && wide[length] != 0) {
         ++length;
     }
-    bool ascii = true;
-    for (int i = 0; i < length; ++i) {
-        ascii = ascii && wide[i] < 0x80;
-    }
-    if (ascii) {
+    if (AllAscii(wide, length)) {
         TqFree(wide);
         return CHString(name);
     }
@@ -191,16 +197,6 @@ private:
     int used_ = 0;
     bool written_ = false;
 };
-
-bool AllAscii(const uint16_t* units, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (units[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // UTF-16 text into the code page's bytes a slice at a time, a surrogate pair never cut.
 bool FeedText(Base64Out& out, const uint16_t* units, int count, unsigned codePage)
