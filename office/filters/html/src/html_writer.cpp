@@ -79,10 +79,6 @@ int WriteThroughDispatch(FennikDoc& doc, const BString& target, const void*)
     return writer.save(name.c_str(), &doc, nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // Raised while a copy is written: pictures go to the clipboard folder, whatever unwinds.
 class ClipboardMode {
 public:
