@@ -58,11 +58,8 @@ void xlsSSView::modified(int flags, int flags2, int sheet1, int row1, int col1, 
         SetSelectionInvalid();
         flags &= ~kChangedSelection;
     }
-    xlsChangeRecord change{flags, flags2, sheet1, row1, col1, row2, col2, sheet2};
-    bool reacted = false;
     if (m_modifiedReactDepth == 0) {
         const Nested nested(m_modifiedReactDepth);
-        reacted = true;
         if ((flags & kChangedLayout) != 0) {
             ReactToLayoutChange(flags, flags2);
         }
@@ -70,15 +67,9 @@ void xlsSSView::modified(int flags, int flags2, int sheet1, int row1, int col1, 
             m_sheet != nullptr) {
             m_sheet->setColWidthAuto(m_paintDC, m_sheetViewInfo.get(), row1, col1, row2, col2, true, false);
         }
-        change.flags = flags;
-        if (flags == kChangedCells) {
-            m_pendingChange.merge(change);
-        }
         updateGUILater();
     }
-    if (!reacted || flags != kChangedCells) {
-        m_pendingChange.merge(change);
-    }
+    m_pendingChange.merge({flags, flags2, sheet1, row1, col1, row2, col2, sheet2});
     if (selectionChanged) {
         invalidate();
     }

@@ -450,13 +450,11 @@ void xlsWindowDC::draw3DBubble(int32_t x1, int32_t y1, int32_t x2, int32_t y2, c
     if (pen != nullptr) {
         getPen().set(pen->getStyle(), pen->getColor(), pen->getWeight(), pen->isAuto());
     }
+    // Of the brush only the colour (and a picture's index) stays: the bubble's own gradient
+    // replaces its pattern.
     if (brush != nullptr) {
-        m_fill.setPattern(brush->getPattern());
         m_fill.setFillColor(brush->getFillColor());
-        m_fill.setPatternColor(brush->getPatternColor());
-        if (brush->getPattern() >= kFirstGradient && brush->getPattern() <= kLastGradient) {
-            m_fill.setGradientVariant(brush->getGradientVariant(), brush->getGradientSubVariant());
-        } else if (brush->getPattern() == kPictureTiled || brush->getPattern() == kPictureStretched) {
+        if (brush->getPattern() == kPictureTiled || brush->getPattern() == kPictureStretched) {
             m_fill.setImageIndex(brush->getImageIndex());
         }
     }
