@@ -579,13 +579,16 @@ int64_t CDocxTable::gridWidth() const
 
 void CDocxTable::fillGridFromCells()
 {
+    if (!grid.empty()) {
+        return;
+    }
     const CDocxRow* widest = nullptr;
     for (const auto& row : rows) {
         if (widest == nullptr || row->usedColumns() > widest->usedColumns()) {
             widest = row.get();
         }
     }
-    if (!grid.empty() || widest == nullptr || widest->usedColumns() <= 0) {
+    if (widest == nullptr || widest->usedColumns() <= 0) {
         return;
     }
     gridFromCells = true;
