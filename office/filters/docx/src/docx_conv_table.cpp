@@ -35,8 +35,7 @@ constexpr uint8_t kAutoHeight = 0;
 int32_t MarginOf(const CDocxCellMargin& own, const CDocxCellMargin& table, int32_t room)
 {
     const CDocxCellMargin& m = own.type[0] != 0 || own.width != 0 ? own : table;
-    const bool twips = m.type[0] == 0 || std::strcmp(m.type, "dxa") == 0;
-    return twips ? std::clamp<int32_t>(m.width, 0, std::max<int32_t>(room / 2, 0)) : 0;
+    return DocxTwipsType(m.type) ? std::clamp<int32_t>(m.width, 0, std::max<int32_t>(room / 2, 0)) : 0;
 }
 
 // The cell's text stands within its margins.

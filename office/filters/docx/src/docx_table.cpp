@@ -23,11 +23,8 @@ constexpr int32_t kWholeShare = 5000;
 // Table widths within a point of the grid's are the grid's, rounded apart by the writer.
 constexpr int64_t kRoundedApart = 20;
 
-// A width's `w:type` that gives it in twips ("dxa", the default).
-bool TwipsType(const char* type) { return type[0] == 0 || DocxEquals(type, "dxa"); }
-
 // A width given in twips.
-bool InTwips(const char* type, int32_t width) { return width > 0 && TwipsType(type); }
+bool InTwips(const char* type, int32_t width) { return width > 0 && DocxTwipsType(type); }
 
 // A width as written: a number, or a per cent ("50%") as fiftieths of a per cent.
 int32_t ShareOrDecimal(const char* value)
@@ -579,13 +576,16 @@ int64_t CDocxTable::gridWidth() const
 
 void CDocxTable::fillGridFromCells()
 {
+    if (!grid.empty()) {
+        return;
+    }
     const CDocxRow* widest = nullptr;
     for (const auto& row : rows) {
         if (widest == nullptr || row->usedColumns() > widest->usedColumns()) {
             widest = row.get();
         }
     }
-    if (!grid.empty() || widest == nullptr || widest->usedColumns() <= 0) {
+    if (widest == nullptr || widest->usedColumns() <= 0) {
         return;
     }
     gridFromCells = true;
@@ -615,7 +615,7 @@ int64_t CDocxTable::askedWidth(int32_t room) const
     if (tblPr != nullptr && InTwips(tblPr->widthType, tblPr->width)) {
         // A width wider than any page means nothing: the grid's stands.
         asked = tblPr->width <= CDocxConv::kLargestPage ? tblPr->width : own;
-    } else if (tblPr != nullptr && tblPr->width < 0 && TwipsType(tblPr->widthType) && room > 0) {
+    } else if (tblPr != nullptr && tblPr->width < 0 && DocxTwipsType(tblPr->widthType) && room > 0) {
         // A negative width spans the table's room, as 100 % does.
         asked = room;
     } else if (tblPr != nullptr && tblPr->width > 0 && DocxEquals(tblPr->widthType, "pct") && room > 0) {

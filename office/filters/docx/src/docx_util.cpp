@@ -237,6 +237,8 @@ void DocxCopyText(char* field, size_t capacity, const char* text)
 
 bool DocxEquals(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
+bool DocxTwipsType(const char* type) { return type[0] == 0 || DocxEquals(type, "dxa"); }
+
 CDocxBorder::CDocxBorder()
 {
     DocxCopyText(value, "single");

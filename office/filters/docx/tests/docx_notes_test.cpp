@@ -358,9 +358,10 @@ class DocxNoteLoad : public DocxImport {};
 // some 330 measures a line where the load takes some 45.
 TEST_F(DocxNoteLoad, ANoteOnEveryParagraphLoadsInWorkAndHeapThatGrowWithTheText)
 {
-    constexpr int kNotes = 600;
+    constexpr int kNoteCount = 600;
     const std::string path = folder.path() + "/notes.docx";
-    wordproc_testing::RunPython("count, path = " + std::to_string(kNotes) + ", '" + path + "'" + kNoteOnEveryParagraph);
+    wordproc_testing::RunPython("count, path = " + std::to_string(kNoteCount) + ", '" + path + "'" +
+                                kNoteOnEveryParagraph);
     const size_t before = base_testing::HeapHeld();
     size_t peak = before;
     ASSERT_GT(OpenPageByPage(path, [&] { peak = std::max(peak, base_testing::HeapHeld()); }), 0);
@@ -368,7 +369,7 @@ TEST_F(DocxNoteLoad, ANoteOnEveryParagraphLoadsInWorkAndHeapThatGrowWithTheText)
     for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
         ++lines;
     }
-    ASSERT_GE(lines, static_cast<uint64_t>(kNotes));
+    ASSERT_GE(lines, static_cast<uint64_t>(kNoteCount));
     EXPECT_LE(doc->linesMeasured, 100 * lines) << "lines: " << lines;
     EXPECT_LE(peak - before, size_t{16} << 20);
 }

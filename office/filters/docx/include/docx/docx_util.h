@@ -48,6 +48,8 @@ void DocxCopyText(char (&field)[N], const char* text)
     DocxCopyText(field, N, text);
 }
 bool DocxEquals(const char* a, const char* b);
+// Whether a width's `w:type` gives it in twips: "dxa", or no type (the default).
+bool DocxTwipsType(const char* type);
 // UTF-8 into UTF-16 code units; an invalid or cut sequence becomes U+FFFD.
 std::u16string DocxUtf16(const char* text);
 // The units as an engine string into `out`: false when memory refused it, for the caller to
