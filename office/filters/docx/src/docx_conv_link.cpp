@@ -9,6 +9,7 @@
 #include "docx/docx_para.h"
 #include "opc/fennik_package.h"
 #include "opc/fennik_uri.h"
+#include "opc/package_part_name.h"
 #include "opc/package_relationship.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -47,6 +48,22 @@ bool IsSecureWebAddress(const std::u16string& target)
         }
     }
     return true;
+}
+
+// The name of the part keeping `partName`'s relationships, in the one-byte units the
+// package's readers take part names in; empty for a name that has none.
+std::string RelationshipsPartOf(const char* partName)
+{
+    FennikPackagePartName* source = PackagingURIHelper::createPartName(BString::fromLatin1(partName));
+    FennikPackagePartName* relationships = PackagingURIHelper::GetRelationshipPartName(source);
+    std::string name;
+    const BString text = relationships != nullptr ? relationships->toString() : BString();
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        name.push_back(static_cast<char>(text.at(i).unicode));
+    }
+    DeletePartName(relationships);
+    DeletePartName(source);
+    return name;
 }
 
 }  // namespace
@@ -155,16 +172,12 @@ BString CDocxConv::getRelationHyperLinkName_HFooter(const char* partName, const 
         return BString();
     }
     if (!headerFooterLinks.read || headerFooterLinksPart != partName) {
-        // "/word/header1.xml" keeps its relationships in "word/_rels/header1.xml.rels".
-        std::string name = partName;
-        if (name.rfind('/', 0) == 0) {
-            name.erase(0, 1);
-        }
-        if (name.rfind("word/", 0) == 0) {
-            name.erase(0, 5);
-        }
+        // The relationships sit in a "_rels" folder beside the part, wherever the part is kept
+        // ("/word/sub/h.xml" keeps them in "word/sub/_rels/h.xml.rels").
+        const std::string relationships = RelationshipsPartOf(partName);
         headerFooterLinksPart = partName;
-        headerFooterLinks.take(package->ReadRelationHyperLinkName(("word/_rels/" + name + ".rels").c_str()));
+        headerFooterLinks.take(relationships.empty() ? nullptr
+                                                     : package->ReadRelationHyperLinkName(relationships.c_str()));
     }
     return headerFooterLinks.find(id);
 }

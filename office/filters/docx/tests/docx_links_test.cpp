@@ -312,6 +312,54 @@ TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
     EXPECT_EQ(made, judged);
 }
 
+// A header kept in a folder below the document's ("word/sub/h.xml") keeps its relationships
+// beside it ("word/sub/_rels/h.xml.rels"); a file where the header's path would wrongly
+// lead ("word/_rels/sub/h.xml.rels") holds another target of the same id, which LibreOffice
+// does not read either.
+const char kSubFolderHeader[] = R"(
+import zipfile
+s = d.sections[0]
+link(s.header.paragraphs[0], 'http://example.com/kept-beside', 'Top', s.header.part)
+name = s.header.part.partname[1:]  # python-docx's "word/header1.xml"
+d.add_paragraph('Body')
+path = folder + '/sub-header-moved.docx'
+d.save(path)
+z = zipfile.ZipFile(path)
+parts = {n: z.read(n) for n in z.namelist()}
+z.close()
+base = name[len('word/'):]
+parts['word/sub/h.xml'] = parts.pop(name)
+parts['word/sub/_rels/h.xml.rels'] = parts.pop('word/_rels/%s.rels' % base)
+parts['word/_rels/sub/h.xml.rels'] = parts['word/sub/_rels/h.xml.rels'].replace(b'kept-beside', b'misread')
+parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(
+    ('Target="%s"' % base).encode(), b'Target="sub/h.xml"')
+parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(), b'/word/sub/h.xml')
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    for n, data in parts.items():
+        z.writestr(n, data)
+)";
+
+TEST_F(DocxLinks, AHeaderInASubFolderTakesTheLinksKeptBesideIt)
+{
+    MakeDocx("sub-header.docx", std::string(kLinkMaker) + kSubFolderHeader);
+    const std::string path = folder.path() + "/sub-header-moved.docx";
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    std::istringstream lines(Judge("sub_header_judge.py", kJudgePartLinks, path));
+    std::vector<std::pair<std::string, std::string>> judged;
+    for (std::string text, target; lines >> text >> target;) {
+        judged.emplace_back(wordproc_testing::HexBytes(text), wordproc_testing::HexBytes(target));
+    }
+    ASSERT_EQ(judged, (std::vector<std::pair<std::string, std::string>>{{"Top", "http://example.com/kept-beside"}}))
+        << "LibreOffice's reading of the file changed";
+    const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
+        made.emplace_back(l.text, l.target);
+    }
+    EXPECT_EQ(made, judged);
+}
+
 // Links without a hyperlink relationship, links in links, bookmarks without an end or a
 // start, ids repeated, names past their field: each opens, every mark pairs up or names its
 // bookmark, and no mark is made past the ids marks can hold.
