@@ -326,6 +326,32 @@ CLine* ApplyKeepRulesBefore(FennikDoc* doc, CLine* first, CLine* bound, int page
     return held.line() != nullptr ? held.line() : kept != nullptr ? kept->getNext() : nullptr;
 }
 
+// Where a layout enters a frame laid out before, the keep rules are applied to the lines
+// from `unkept` to `line`: the formatter fills a frame as full as it can, so laid out on,
+// these lines would take back what the rules carried on from every later frame, and the
+// rules carry each back. The line the rules' walk stopped at when they moved lines (the
+// layout goes on after it); else null, the rules then applied up to `line`. The walks nest
+// as deep as the frames they cross; past a bound nothing is carried here, the lines going on
+// as they fall for the walk that started them to carry.
+CLine* KeepWhereAFrameIsEntered(FennikDoc* doc, CLine*& unkept, CLine* line, int pageLimit)
+{
+    if (doc->nestedKeepWalks >= kDeepestKeepWalks) {
+        return nullptr;
+    }
+    const int32_t arranged = doc->arrangeCounter;
+    ++doc->nestedKeepWalks;
+    struct Leave {
+        FennikDoc* doc;
+        ~Leave() { --doc->nestedKeepWalks; }
+    } leave{doc};
+    CLine* kept = CTextProc::protectWidowLine(doc, unkept, line, pageLimit);
+    if (doc->arrangeCounter != arranged && kept != nullptr) {
+        return kept;
+    }
+    unkept = line;
+    return nullptr;
+}
+
 CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipClean, int pageLimit, int noSection)
 {
     if (doc == nullptr || first == nullptr || first->getFrame() == nullptr || first->getPage() == nullptr) {
@@ -414,21 +440,15 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         if (r == CTextProc::kFailed || line->isOverFrame()) {
             break;
         }
+        // Applied where the pass enters a frame, the rules leave it standing as it did, and the
+        // pass ends on its lines.
         if (keeping && reachedEnd && HeadsAFrameLaidOutAfter(line, lastFrame)) {
-            // The formatter fills a frame as full as it can, so a frame laid out again takes
-            // back the lines the keep rules had carried on to the next; the pass would then lay
-            // every later frame out again, and the rules carry each back, for every frame
-            // asked for. The rules are applied where the pass enters a frame: the frame then
-            // stands as it did, and the pass ends on its lines.
-            const int32_t arranged = doc->arrangeCounter;
-            CLine* kept = CTextProc::protectWidowLine(doc, unkept, line, pageLimit);
-            if (doc->arrangeCounter != arranged && kept != nullptr) {
+            if (CLine* kept = KeepWhereAFrameIsEntered(doc, unkept, line, pageLimit); kept != nullptr) {
                 stop = kept;
                 line = kept->getNext();
                 unkept = line;
                 continue;
             }
-            unkept = line;
         }
         if (reachedEnd && (r == CTextProc::kStop || r == CTextProc::kSkipped || r == 2)) {
             break;
@@ -585,23 +605,10 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
         if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
             break;
         }
-        // Laid out on, these lines would take back what the rules carried on from every later
-        // frame: as in a pass, the rules are applied where they enter a frame laid out before.
-        // The walks nest as deep as the frames they cross; past a bound the lines go on as
-        // they fall, for the walk that started them to carry.
-        if (doc->nestedKeepWalks < kDeepestKeepWalks && KeepsParagraphsTogether(doc) &&
-            HeadsAFrameLaidOutAfter(l, movedTo)) {
-            const int32_t arranged = doc->arrangeCounter;
-            ++doc->nestedKeepWalks;
-            struct Leave {
-                FennikDoc* doc;
-                ~Leave() { --doc->nestedKeepWalks; }
-            } leave{doc};
-            CLine* kept = protectWidowLine(doc, unkept, l, pageLimit);
-            if (doc->arrangeCounter != arranged && kept != nullptr) {
+        if (KeepsParagraphsTogether(doc) && HeadsAFrameLaidOutAfter(l, movedTo)) {
+            if (CLine* kept = KeepWhereAFrameIsEntered(doc, unkept, l, pageLimit); kept != nullptr) {
                 return kept;
             }
-            unkept = l;
         }
     }
     return stop;
