@@ -229,21 +229,21 @@ d.add_page_break()
     EXPECT_EQ(doc->bodyPages.count(), 3u);
 }
 
-// Seeds of the crowded sweep below whose columns still move: read page by page and laid out
-// whole a chain of kept paragraphs before a continuous section ends elsewhere (seed 0: the
-// whole read cuts a paragraph kept together across two pages, which the page-by-page read
-// and LibreOffice keep whole, and the page-by-page read ends on a page of empty lines;
-// seed 52: tables in the columns; seed 56: laid out again, the last page's text goes on to
-// a page more).
-constexpr size_t kCrowdedStillMoving[] = {0, 52, 56};
+// Seeds of the sweep below whose columns still move: read page by page and laid out whole,
+// seed 52 places table anchors in its columns apart.
+constexpr size_t kCrowdedStillMoving[] = {52};
 
 // Kept paragraphs (with the next, and their lines together) and continuous sections far more
 // often than the sweep above: the keep rules applied only as a pass ended gave half of
-// these seeds two layouts, read page by page and whole.
+// these seeds two layouts, read page by page and whole. Seed 0 carried a run of kept
+// paragraphs to the next column and left its last paragraph spanning that column and the
+// next page laid out whole (the page-by-page read and LibreOffice keep it whole): the rule is
+// asked again of a paragraph its run's carry laid out anew (seed 56, laid out again a page
+// longer, was mended by the same step).
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
-    for (size_t seed : case_sample::Sample(sweep, 60, 12, {6, 8}).cases()) {
+    for (size_t seed : case_sample::Sample(sweep, 60, 12, {0, 6, 8, 56}).cases()) {
         if (std::find(std::begin(kCrowdedStillMoving), std::end(kCrowdedStillMoving), seed) !=
             std::end(kCrowdedStillMoving)) {
             continue;

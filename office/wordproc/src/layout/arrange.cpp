@@ -542,7 +542,7 @@ CLine* CarryToNext(FennikDoc* doc, CLine* first, CLine* last, int pageLimit)
 }
 
 // The rule a paragraph's last line of several asks for; the line the walk goes on from.
-CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
+CLine* KeepLastLineOnce(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
 {
     CLine* first = line->getStartLineOfPara();
     CLine* next = line->getNext();
@@ -565,6 +565,31 @@ CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
         return Carry(doc, pair ? earlier : before, line, pageLimit);
     }
     return line;
+}
+
+// A paragraph carried on with the kept paragraphs before it is laid out again from the head
+// of the next frame, where it may still span frames: the rule is asked again, the run then
+// starting its frame, so that the paragraph goes on alone. Each carry takes the paragraph's
+// first line to a frame after the one it was in; a few such steps end.
+constexpr int kMostCarriesOfAParagraph = 4;
+
+CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
+{
+    for (int carried = 0;; ++carried) {
+        const CLine* first = line->getStartLineOfPara();
+        const CFrame* was = first != nullptr ? first->getFrame() : nullptr;
+        const int32_t arranged = doc->arrangeCounter;
+        const CLineWatch held(line);
+        CLine* reached = KeepLastLineOnce(doc, line, keep, pageLimit);
+        if (held.gone() || reached != line || doc->arrangeCounter == arranged ||
+            carried + 1 >= kMostCarriesOfAParagraph) {
+            return reached;
+        }
+        first = line->getStartLineOfPara();
+        if (first == nullptr || first->getFrame() == was || !line->isParaEnd()) {
+            return reached;
+        }
+    }
 }
 
 }  // namespace
