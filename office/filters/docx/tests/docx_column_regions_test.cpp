@@ -272,5 +272,27 @@ for block in range(50):
     }
 }
 
+// Each continuous section opens on a table cut across its columns, after a run of paragraphs
+// kept together and with the next that spans the columns above it: the keep rules applied
+// ahead of each section's line lay the run out again up to that line, the shape most likely
+// to free it and send the pass back to the line in its place, again and again. The pass ends
+// and both reads lay the columns out alike.
+TEST_F(DocxColumnRegions, KeepRulesAheadOfSectionsOpeningOnCutTablesEnd)
+{
+    const std::string path = MakeDocx("returns.docx", std::string(kRegions) + R"(
+for block in range(12):
+    for k in (60, 90, 40):
+        p = d.add_paragraph(words(k))
+        p.paragraph_format.keep_with_next = True
+        p.paragraph_format.keep_together = True
+    columns(1 + block % 3)
+    t = d.add_table(rows=4, cols=2)
+    for c in t._cells: c.text = words(40)
+    d.add_paragraph(words(8)).paragraph_format.keep_with_next = True
+)");
+    EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+    EXPECT_EQ(FramesPastTheFoot(), "");
+}
+
 }  // namespace
 }  // namespace docx_testing

@@ -307,6 +307,12 @@ bool ClosesARegion(const CLine* line)
            (line->m_flags2 & CLine::kSectionApplied) == 0 && line->getPrev() != nullptr;
 }
 
+// The keep rules applied ahead of a section line may free it, and the pass goes back to the
+// line standing in its place; the line it then reaches may close a region again, and its rules
+// free that line in turn. Past this many returns in a row the pass lays the section's line out
+// as it comes, the rules applied to the lines before it as the pass ends: a pass always ends.
+constexpr int32_t kMostKeepReturns = 8;
+
 // The keep rules applied to the lines from `first` to the one before `bound`, the lines they
 // move laid out again up to `bound`; the line the pass goes on from (`bound`, or the line
 // standing in its place should that layout free it).
@@ -395,6 +401,9 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     bool inLastFrame = false;
     // The keep rules are yet to be applied from this line on.
     CLine* unkept = first;
+    // Returns to a line standing in for a freed section line, since a section line was last
+    // laid out after the rules.
+    int32_t returns = 0;
     while (line != nullptr) {
         if (marking) {
             AdvanceProgress(true);
@@ -420,11 +429,16 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
             // The lines they move are laid out again up to the section's line, which the pass
             // then lays out as it comes.
             if (keeping && unkept != line && ClosesARegion(line)) {
-                CLine* from = ApplyKeepRulesBefore(doc, unkept, line, pageLimit);
-                unkept = from;
-                if (from != line) {
+                if (returns == kMostKeepReturns) {
+                    returns = 0;  // this one is laid out as it comes
+                } else if (CLine* from = ApplyKeepRulesBefore(doc, unkept, line, pageLimit); from != line) {
+                    unkept = from;
+                    ++returns;
                     line = from;
                     continue;
+                } else {
+                    unkept = from;
+                    returns = 0;
                 }
             }
             // Lines below a changed one are arranged again until one ends as it ended before.
