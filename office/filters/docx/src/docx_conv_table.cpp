@@ -356,6 +356,9 @@ int CDocxConv::createTable(CDocxTable* record)
     frame->m_pPage = page;
     table->m_pFrame = frame.get();
     frame->m_pContent = table;
+    // The layout joins the pieces of one table by their id: without one of its own, a table
+    // cut at a frame's foot took in the tables standing after it.
+    table->m_nTableID = doc->tableEngine.createNewTableID();
     int32_t top = 0;
     int32_t right = 0;
     for (const auto& row : record->rows) {

@@ -17,6 +17,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
 
 namespace docx_testing {
 namespace {
@@ -229,8 +230,57 @@ d.add_page_break()
     EXPECT_EQ(doc->bodyPages.count(), 3u);
 }
 
-// Seeds of the sweep below whose columns still move: read page by page and laid out whole,
-// seed 52 places table anchors in its columns apart.
+// Tables standing one after another, the first cut at a column's foot: every piece of
+// every table holds that table's rows alone, laid out whole and again. The tables took one
+// id, so that the layout joining a cut table's pieces took the tables after it in as well
+// (crowded seed 52: a table of four rows and three columns and the one after it drawn as one
+// frame 10,039 twips high).
+TEST_F(DocxColumnRegions, TablesOneAfterAnotherStayApartWhenOneIsCut)
+{
+    const std::string path = MakeDocx("adjacent.docx", std::string(kRegions) + R"(
+columns(3)
+d.add_paragraph(words(150))
+for name, rows, cols in (('a', 4, 1), ('b', 4, 3), ('c', 5, 1), ('e', 3, 3)):
+    t = d.add_table(rows=rows, cols=cols)
+    for c in t._cells: c.text = ' '.join(name + 'x' for _ in range(40))
+columns(1)
+)");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    // Each table frame's cells by the first letter of their text ("-" for an empty one).
+    auto tables = [this] {
+        std::string out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->m_nType != CFrame::kTable) {
+                continue;
+            }
+            out += "[";
+            const auto* table = static_cast<const CBTable*>(f->m_pContent);
+            for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    const CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
+                    out +=
+                        line != nullptr && line->getCharNum() > 0 ? static_cast<char>(line->getCharSet(0)->code) : '-';
+                }
+            }
+            out += "]";
+        }
+        return out;
+    };
+    const std::string whole = tables();
+    LayOutAgain();
+    for (const std::string& laid : {whole, tables()}) {
+        SCOPED_TRACE(laid);
+        for (size_t open = laid.find('['); open != std::string::npos; open = laid.find('[', open + 1)) {
+            const std::string piece = laid.substr(open + 1, laid.find(']', open) - open - 1);
+            EXPECT_EQ(piece.find_first_not_of(std::string("-") + piece[0]), std::string::npos) << piece;
+        }
+    }
+}
+
+// Seeds of the sweep below whose columns still move: laid out whole, seed 52 joins back a
+// table cut at a column's foot and leaves its paragraph mark on a line of its own, which
+// read page by page it takes back.
 constexpr size_t kCrowdedStillMoving[] = {52};
 
 // Kept paragraphs (with the next, and their lines together) and continuous sections far more

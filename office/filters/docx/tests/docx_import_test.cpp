@@ -1041,18 +1041,19 @@ TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
     EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
 }
 
-// Seed 8 cut down: a table cut at the first page's foot, its rest joining the table after it
-// at the top of the next page. The rows that table held already were not fitted with the rows
-// moved to it: laid out whole, its row under the rest stood as tall as the reader had made it
-// (350 twips), and laid out again as its text (273).
-TEST_F(DocxOpen, RowsAPieceHeldWhenACutsRestJoinsItAreFittedWithIt)
+// Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
+// every table took the same id, the cut's rest joined the table after it at the top of the
+// next page, and the rows that table held were not fitted with the rows moved to it: laid out
+// whole, its row under the rest stood as tall as the reader had made it (350 twips), laid out
+// again as its text (273). The rest is its own table's piece, the next table stands below it
+// as tall as its text, however often laid out.
+TEST_F(DocxOpen, ACutsRestAndTheTableAfterItStandApartAsTallAsTheirText)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(
-        rows.find(
-            "piece on page 2, 1440 to 2239\n  row at 1440, heights 526 526 526\n  row at 1966, heights 273 273\n"),
-        std::string::npos)
+    EXPECT_NE(rows.find("piece on page 2, 1440 to 1966\n  row at 1440, heights 526 526 526\n"
+                        "piece on page 2, 1967 to 2240\n  row at 1967, heights 273 273\n"),
+              std::string::npos)
         << rows;
 }
 
