@@ -165,6 +165,19 @@ for text, target in sorted(links):
 
 class DocxLinks : public DocxImport {
 protected:
+    using TextsAndTargets = std::vector<std::pair<std::string, std::string>>;
+
+    // LibreOffice's reading of the links of the file at `path`: each one's text and target.
+    TextsAndTargets LibreOfficesLinks(const std::string& path) const
+    {
+        std::istringstream lines(Judge("part_links_judge.py", kJudgePartLinks, path));
+        TextsAndTargets judged;
+        for (std::string text, target; lines >> text >> target;) {
+            judged.emplace_back(wordproc_testing::HexBytes(text), wordproc_testing::HexBytes(target));
+        }
+        return judged;
+    }
+
     // What the judge `program` (saved as `name`, run on its own) prints of the file at `path`.
     std::string Judge(const std::string& name, const char* program, const std::string& path) const
     {
@@ -278,11 +291,7 @@ TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
     MakeDocx("part-links.docx", std::string(kLinkMaker) + kPartLinks);
     const std::string path = folder.path() + "/part-links-notes.docx";
     ASSERT_EQ(Open(path, INT_MAX), 1);
-    std::istringstream lines(Judge("part_links_judge.py", kJudgePartLinks, path));
-    std::vector<std::pair<std::string, std::string>> judged;
-    for (std::string text, target; lines >> text >> target;) {
-        judged.emplace_back(wordproc_testing::HexBytes(text), wordproc_testing::HexBytes(target));
-    }
+    const TextsAndTargets judged = LibreOfficesLinks(path);
     ASSERT_EQ(judged.size(), 5u) << "LibreOffice's reading of the file changed";
 
     // The body's and the endnotes' (which follow the body), the footnote's in its note
@@ -304,7 +313,7 @@ TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
             found.push_back(l);
         }
     }
-    std::vector<std::pair<std::string, std::string>> made;
+    TextsAndTargets made;
     for (const Link& l : found) {
         made.emplace_back(l.text, l.target);
     }
@@ -344,16 +353,12 @@ TEST_F(DocxLinks, AHeaderInASubFolderTakesTheLinksKeptBesideIt)
     MakeDocx("sub-header.docx", std::string(kLinkMaker) + kSubFolderHeader);
     const std::string path = folder.path() + "/sub-header-moved.docx";
     ASSERT_EQ(Open(path, INT_MAX), 1);
-    std::istringstream lines(Judge("sub_header_judge.py", kJudgePartLinks, path));
-    std::vector<std::pair<std::string, std::string>> judged;
-    for (std::string text, target; lines >> text >> target;) {
-        judged.emplace_back(wordproc_testing::HexBytes(text), wordproc_testing::HexBytes(target));
-    }
-    ASSERT_EQ(judged, (std::vector<std::pair<std::string, std::string>>{{"Top", "http://example.com/kept-beside"}}))
+    const TextsAndTargets judged = LibreOfficesLinks(path);
+    ASSERT_EQ(judged, (TextsAndTargets{{"Top", "http://example.com/kept-beside"}}))
         << "LibreOffice's reading of the file changed";
     const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
     ASSERT_NE(frame, nullptr);
-    std::vector<std::pair<std::string, std::string>> made;
+    TextsAndTargets made;
     for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
         made.emplace_back(l.text, l.target);
     }
