@@ -894,19 +894,16 @@ std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 // and as high laid out whole, read page by page, and laid out whole twice more. Cut tables
 // whose rows fell as the layouts before them had left them broke it: a row kept the height
 // a cell spanning it had stretched it to; a row given height by the row above it, under a
-// cell spanning both, kept what it did not need (fifteen seeds, 4 and 36 among them). A
-// sample of the seeds (all of them with VORN_EVERY_CASE). Seed 42 still lays out apart: a
-// table piece on page 26 starts at 5,528 twips read page by page and 4,894 read whole.
-constexpr size_t kRowsStillMoving[] = {42};
-
+// cell spanning both, kept what it did not need (fifteen seeds, 4 and 36 among them); laid
+// out whole, the keep rules' layout after a carry ended on a table's line at a page's head
+// that broke as before but stood 634 twips taller, the text below it left where the shorter
+// line had put it, over the table (seed 42; read page by page a later pass moved it). A
+// sample of the seeds (all of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
-    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36}, case_sample::Counted::ByCaller).cases()) {
-        if (std::find(std::begin(kRowsStillMoving), std::end(kRowsStillMoving), seed) != std::end(kRowsStillMoving)) {
-            continue;
-        }
+    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36, 42}, case_sample::Counted::ByCaller).cases()) {
         SCOPED_TRACE(seed);
         ++ran;
         EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");

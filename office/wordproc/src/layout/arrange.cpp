@@ -639,9 +639,17 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
             break;
         }
         // Unchanged lines (result 3) are broken again rather than shifted: the same layout.
+        const int32_t height = l->m_nAscent + l->m_nDescent;
         int r = arrangeOneLine(doc, l, 1, 1, 0);
         stop = l;
-        if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
+        // A line heading a frame that breaks as it did may still stand taller or shorter (a
+        // table's line whose piece grew): the frame laid out before no longer stands, the lines
+        // below it being where the line as it was put them, and the walk lays them out.
+        const bool resized = FirstOfItsFrame(l) && l->m_nAscent + l->m_nDescent != height;
+        if (resized && l->getNext() != nullptr) {
+            l->getNext()->setStatus(CLine::kDirty, 1);
+        }
+        if (r == kFailed || r == 2 || r == kSkipped || (r == kStop && !resized) || l->isOverFrame()) {
             break;
         }
         if (KeepsParagraphsTogether(doc) && HeadsAFrameLaidOutAfter(l, movedTo)) {
