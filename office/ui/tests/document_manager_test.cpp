@@ -43,6 +43,10 @@ protected:
             app->SetMainFrame(frame);
             documents = dvDocManager::instance();
             ASSERT_NE(documents, nullptr);
+            // The main frame's start makes it: a document screen shows its pages from it.
+            tq_tagRECT client{};
+            frame->GetClientRect(&client);
+            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
         });
     }
 
