@@ -150,4 +150,52 @@ TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
                                   {kRows, Ink::kAsIs, "report"}});
 }
 
+// The page area of the document screen, below its title bar.
+constexpr const char* kPageArea = "0, 48, 480, 300";
+constexpr const char* kBackButton = "30 24";
+constexpr const char* kSecondRowPoint = "240 132";
+
+// What the device road does with a text and a zip: a tap on the zip extracts it beside itself
+// (the application's own engine pool at work), a tap on the text opens it in the document
+// screen with its lines drawn by the engine, and the back button returns to the list.
+TEST(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
+{
+    kwdhost::TestFolder device;
+    kwdhost::TestFolder modules;
+    PlaceModules(modules);
+    PlacePackAndFont(device);
+    const fs::path local = HomeOf(device) / "Local";
+    fs::create_directories(local);
+    std::ofstream(local / "notes.txt") << "alpha line one\r\nbeta line two\r\n";
+    const std::string archive = (local / "t.zip").string();
+    RunPython(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('docs/a.txt', 'alpha ' * 100)\n"
+        "    z.writestr('b.txt', 'beta')\n",
+        {archive});
+    const std::string shot = device.Path() + "/screen";
+    // Rows: notes.txt, t.zip; the extraction shows its folder (the way up first); up again,
+    // t, notes.txt, t.zip.
+    const std::string script = std::string("wait 300\ntap ") + kSecondRowPoint + "\nwait 2000\ntap " +
+                               kFirstRowPoint + "\nwait 300\ntap " + kSecondRowPoint + "\nwait 1500\nshot " + shot +
+                               "0.png\ntap " + kBackButton + "\nwait 500\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // Python's zipfile: every entry of the archive is a file of its bytes under "t".
+    EXPECT_EQ(RunPython("import os, sys, zipfile\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "top = os.path.join(os.path.dirname(sys.argv[1]), 't')\n"
+                        "for n in sorted(z.namelist()):\n"
+                        "    p = os.path.join(top, n)\n"
+                        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
+                        {archive}),
+              "b.txt True\ndocs/a.txt True\n");
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"},
+                                  {kPageArea, Ink::kAsIs, "alpha line one"},
+                                  {kPageArea, Ink::kAsIs, "beta line two"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+}
+
 }  // namespace
