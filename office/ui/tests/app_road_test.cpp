@@ -177,9 +177,9 @@ TEST(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
     const std::string shot = device.Path() + "/screen";
     // Rows: notes.txt, t.zip; the extraction shows its folder (the way up first); up again,
     // t, notes.txt, t.zip.
-    const std::string script = std::string("wait 300\ntap ") + kSecondRowPoint + "\nwait 2000\ntap " +
-                               kFirstRowPoint + "\nwait 300\ntap " + kSecondRowPoint + "\nwait 1500\nshot " + shot +
-                               "0.png\ntap " + kBackButton + "\nwait 500\nshot " + shot + "1.png\n";
+    const std::string script = std::string("wait 300\ntap ") + kSecondRowPoint + "\nwait 2000\ntap " + kFirstRowPoint +
+                               "\nwait 300\ntap " + kSecondRowPoint + "\nwait 1500\nshot " + shot + "0.png\ntap " +
+                               kBackButton + "\nwait 500\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 

@@ -203,7 +203,9 @@ TEST_F(Application, AStartPathOpensItsDocumentOverTheFileManager)
         const char* name;
         uint32_t handle;
         bool opens;
-    } rows[] = {{"the path's text", text, true}, {"none", 0, false}, {"given back", given, false},
+    } rows[] = {{"the path's text", text, true},
+                {"none", 0, false},
+                {"given back", given, false},
                 {"another kind", other, false}};
     for (const auto& row : rows) {
         tqResult result = 0;
