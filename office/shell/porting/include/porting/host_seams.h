@@ -60,14 +60,14 @@ void FollowSeamState(SeamState* state);
 
 // Where the file calls go once their arguments are checked: the host's file system (the
 // default) or the platform's files, which an app's code installs. Each answers as the call it
-// serves; `bytes` is a whole transfer.
+// serves; `bytes` is a whole transfer; positions are 64-bit (BFseekEx, BFtellEx).
 struct FileBackEnd {
     BFileObject* (*open)(const char* path, const char* mode);
     int (*close)(BFileObject* file);
     int (*read)(void* buffer, long bytes, BFileObject* file);
     int (*write)(const void* data, long bytes, BFileObject* file);
-    int (*seek)(BFileObject* file, int offset, int origin);
-    int (*tell)(BFileObject* file);
+    int (*seek)(BFileObject* file, int64_t offset, int origin);
+    int64_t (*tell)(BFileObject* file);
     int (*sync)(BFileObject* file);
     int (*syncFolderOf)(const char* path);
     int (*info)(const char* path, int* size, int* time, int* attributes);
