@@ -274,7 +274,6 @@ std::string JudgeShownPage(const std::string& png, const std::string& box, const
         {png, pdf, scratch, VANTOR_RENDER});
 }
 
-
 // A tapped PDF opens in the document screen, which shows its page through the engine: in the
 // screen saved, the page area holds the page as pdftoppm draws it at the screen's zoom; back
 // returns to the list.

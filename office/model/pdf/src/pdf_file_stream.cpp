@@ -28,8 +28,7 @@ std::shared_ptr<PdfFileBlocks> PdfFileBlocks::Open(const char* path)
     return std::shared_ptr<PdfFileBlocks>(new PdfFileBlocks(file, size, path));
 }
 
-PdfFileBlocks::PdfFileBlocks(BFileObject* file, Goffset size, const char* path)
-    : file_(file), size_(size), name_(path)
+PdfFileBlocks::PdfFileBlocks(BFileObject* file, Goffset size, const char* path) : file_(file), size_(size), name_(path)
 {}
 
 PdfFileBlocks::~PdfFileBlocks() { BFclose(file_); }

@@ -20,19 +20,19 @@
     X(g_input_stream_get_type)          \
     X(g_seekable_get_type)              \
     X(poppler_document_new_from_stream) \
-    X(poppler_document_get_page)      \
-    X(poppler_page_render)            \
-    X(cairo_image_surface_create)     \
-    X(cairo_image_surface_get_data)   \
-    X(cairo_image_surface_get_stride) \
-    X(cairo_surface_status)           \
-    X(cairo_surface_flush)            \
-    X(cairo_surface_mark_dirty)       \
-    X(cairo_surface_destroy)          \
-    X(cairo_create)                   \
-    X(cairo_status)                   \
-    X(cairo_translate)                \
-    X(cairo_scale)                    \
+    X(poppler_document_get_page)        \
+    X(poppler_page_render)              \
+    X(cairo_image_surface_create)       \
+    X(cairo_image_surface_get_data)     \
+    X(cairo_image_surface_get_stride)   \
+    X(cairo_surface_status)             \
+    X(cairo_surface_flush)              \
+    X(cairo_surface_mark_dirty)         \
+    X(cairo_surface_destroy)            \
+    X(cairo_create)                     \
+    X(cairo_status)                     \
+    X(cairo_translate)                  \
+    X(cairo_scale)                      \
     X(cairo_destroy)
 
 struct PdfRenderCalls {

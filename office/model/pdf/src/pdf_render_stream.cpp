@@ -85,10 +85,9 @@ GType BlocksStreamType(const PdfRenderCalls& calls)
     static std::once_flag registered;
     std::call_once(registered, [&calls] {
         gCalls = &calls;
-        type = calls.g_type_register_static_simple(calls.g_input_stream_get_type(),
-                                                   "VornPdfBlocksInputStream",
-                                                   sizeof(GInputStreamClass), InitClass, sizeof(BlocksStream),
-                                                   nullptr, static_cast<GTypeFlags>(0));
+        type = calls.g_type_register_static_simple(calls.g_input_stream_get_type(), "VornPdfBlocksInputStream",
+                                                   sizeof(GInputStreamClass), InitClass, sizeof(BlocksStream), nullptr,
+                                                   static_cast<GTypeFlags>(0));
         if (type != 0) {
             const GInterfaceInfo seekable = {InitSeekable, nullptr, nullptr};
             calls.g_type_add_interface_static(type, calls.g_seekable_get_type(), &seekable);

@@ -222,7 +222,10 @@ TEST_F(PdfFileStreamTest, AFileChangedUnderItReadsAsEndedOrAsItWas)
 // slow device's may: a block is filled by many reads, any of which a test can fail.
 constexpr long kStep = 4096;
 const porting::FileBackEnd* gWholeReads = nullptr;
-int ReadAStep(void* buffer, long bytes, BFileObject* file) { return gWholeReads->read(buffer, std::min(bytes, kStep), file); }
+int ReadAStep(void* buffer, long bytes, BFileObject* file)
+{
+    return gWholeReads->read(buffer, std::min(bytes, kStep), file);
+}
 
 class StepReads {
 public:
