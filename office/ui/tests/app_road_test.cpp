@@ -116,12 +116,27 @@ void PlaceFiles(const kwdhost::TestFolder& device)
     std::ofstream(local / "report.txt") << std::string(1000, 'r');
 }
 
-TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
-{
+// A fresh device holding the UI's pack and font, and the modules' folder kwd-apphost runs.
+class ApplicationRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlaceModules(modules);
+        PlacePackAndFont(device);
+    }
+    // The phone's document storage ("hom:///"), made.
+    fs::path Local() const
+    {
+        const fs::path local = HomeOf(device) / "Local";
+        fs::create_directories(local);
+        return local;
+    }
     kwdhost::TestFolder device;
     kwdhost::TestFolder modules;
-    PlaceModules(modules);
-    PlacePackAndFont(device);
+};
+
+TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
+{
     PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
     // A finger on the first row, "docs", opens it; on its first row, the way up, goes back.
@@ -159,14 +174,9 @@ constexpr const char* kSecondRowPoint = "240 132";
 // What the device road does with a text and a zip: a tap on the zip extracts it beside itself
 // (the application's own engine pool at work), a tap on the text opens it in the document
 // screen with its lines drawn by the engine, and the back button returns to the list.
-TEST(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
+TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
 {
-    kwdhost::TestFolder device;
-    kwdhost::TestFolder modules;
-    PlaceModules(modules);
-    PlacePackAndFont(device);
-    const fs::path local = HomeOf(device) / "Local";
-    fs::create_directories(local);
+    const fs::path local = Local();
     std::ofstream(local / "notes.txt") << "alpha line one\r\nbeta line two\r\n";
     const std::string archive = (local / "t.zip").string();
     RunPython(
@@ -277,14 +287,9 @@ std::string JudgeShownPage(const std::string& png, const std::string& box, const
 // A tapped PDF opens in the document screen, which shows its page through the engine: in the
 // screen saved, the page area holds the page as pdftoppm draws it at the screen's zoom; back
 // returns to the list.
-TEST(ApplicationRoad, ATappedPdfShowsItsPageAsPdftoppmDrawsIt)
+TEST_F(ApplicationRoad, ATappedPdfShowsItsPageAsPdftoppmDrawsIt)
 {
-    kwdhost::TestFolder device;
-    kwdhost::TestFolder modules;
-    PlaceModules(modules);
-    PlacePackAndFont(device);
-    const fs::path local = HomeOf(device) / "Local";
-    fs::create_directories(local);
+    const fs::path local = Local();
     const std::string pdf = (local / "road.pdf").string();
     WritePdf(pdf);
     const std::string shot = device.Path() + "/screen";

@@ -281,29 +281,22 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
 // own opens, through the same layer, are not counted.
 class RefusedImageOpen {
 public:
-    explicit RefusedImageOpen(int refused) : before_(porting::FileBackEndInUse()), files_(*before_)
+    explicit RefusedImageOpen(int refused)
     {
-        s_before = before_;
+        s_before = &files_.Before();
         s_left = refused;
-        files_.open = Open;
-        porting::UseFileBackEnd(&files_);
+        files_.Calls().open = [](const char* path, const char* mode) -> BFileObject* {
+            if (std::strstr(path, "printimg_") != nullptr && --s_left == 0) {
+                return nullptr;
+            }
+            return s_before->open(path, mode);
+        };
     }
-    ~RefusedImageOpen() { porting::UseFileBackEnd(before_); }
-    RefusedImageOpen(const RefusedImageOpen&) = delete;
-    RefusedImageOpen& operator=(const RefusedImageOpen&) = delete;
 
 private:
-    static BFileObject* Open(const char* path, const char* mode)
-    {
-        if (std::strstr(path, "printimg_") != nullptr && --s_left == 0) {
-            return nullptr;
-        }
-        return s_before->open(path, mode);
-    }
     static inline const porting::FileBackEnd* s_before = nullptr;
     static inline int s_left = 0;
-    const porting::FileBackEnd* before_;
-    porting::FileBackEnd files_;
+    porting::FileBackEndOverride files_;
 };
 
 TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)

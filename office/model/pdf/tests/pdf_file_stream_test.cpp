@@ -218,35 +218,19 @@ TEST_F(PdfFileStreamTest, AFileChangedUnderItReadsAsEndedOrAsItWas)
     }
 }
 
-// The layer's files as they are, but each read handing over at most `kStep` bytes, as a
-// slow device's may: a block is filled by many reads, any of which a test can fail.
+// The layer's files read at most `kStep` bytes a call: a block is filled by many reads, any
+// of which a test can fail.
 constexpr long kStep = 4096;
-const porting::FileBackEnd* gWholeReads = nullptr;
-int ReadAStep(void* buffer, long bytes, BFileObject* file)
-{
-    return gWholeReads->read(buffer, std::min(bytes, kStep), file);
-}
-
 class StepReads {
 public:
-    StepReads() : before_(porting::FileBackEndInUse()), steps_(*before_)
-    {
-        gWholeReads = before_;
-        steps_.read = ReadAStep;
-        porting::UseFileBackEnd(&steps_);
-    }
     ~StepReads()
     {
-        porting::UseFileBackEnd(before_);
         porting::FailFileCall(porting::FileCall::Read, 0);
         porting::FailFileCall(porting::FileCall::Seek, 0);
     }
-    StepReads(const StepReads&) = delete;
-    StepReads& operator=(const StepReads&) = delete;
 
 private:
-    const porting::FileBackEnd* before_;
-    porting::FileBackEnd steps_;
+    porting::ShortFileReads reads_{kStep};
 };
 
 // A seek or read of the layer failing at each step of filling a block gives the bytes before

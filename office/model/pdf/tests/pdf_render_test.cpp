@@ -195,29 +195,23 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
 // the name), which only the layer's open turns into a file of `folder`.
 class PlatformPaths {
 public:
-    explicit PlatformPaths(const std::string& folder) : host_(porting::FileBackEndInUse()), platform_(*host_)
+    explicit PlatformPaths(const std::string& folder)
     {
         s_folder = folder;
-        s_host = host_;
-        platform_.open = Open;
-        porting::UseFileBackEnd(&platform_);
+        s_before = &files_.Before();
+        files_.Calls().open = [](const char* path, const char* mode) -> BFileObject* {
+            const std::string name(path);
+            const std::string prefix = "sdc://";
+            return name.rfind(prefix, 0) == 0
+                       ? s_before->open((s_folder + "/" + name.substr(prefix.size())).c_str(), mode)
+                       : nullptr;
+        };
     }
-    ~PlatformPaths() { porting::UseFileBackEnd(host_); }
-    PlatformPaths(const PlatformPaths&) = delete;
-    PlatformPaths& operator=(const PlatformPaths&) = delete;
 
 private:
-    static BFileObject* Open(const char* path, const char* mode)
-    {
-        const std::string name(path);
-        const std::string prefix = "sdc://";
-        return name.rfind(prefix, 0) == 0 ? s_host->open((s_folder + "/" + name.substr(prefix.size())).c_str(), mode)
-                                          : nullptr;
-    }
     static inline std::string s_folder;
-    static inline const porting::FileBackEnd* s_host = nullptr;
-    const porting::FileBackEnd* host_;
-    porting::FileBackEnd platform_;
+    static inline const porting::FileBackEnd* s_before = nullptr;
+    porting::FileBackEndOverride files_;
 };
 
 // A document named by a platform path opens, reads and draws through the engine's file

@@ -83,6 +83,42 @@ void UseFileBackEnd(const FileBackEnd* files);
 // The file calls' back end now, for putting it back later.
 const FileBackEnd* FileBackEndInUse();
 
+// While it lives, the file calls go to a copy of the back end in use, whose calls a test
+// replaces through `Calls()` (a replacement reaches the back end before it through
+// `Before()`); the back end before comes back when it goes.
+class FileBackEndOverride {
+public:
+    FileBackEndOverride() : before_(FileBackEndInUse()), calls_(*before_) { UseFileBackEnd(&calls_); }
+    ~FileBackEndOverride() { UseFileBackEnd(before_); }
+    FileBackEndOverride(const FileBackEndOverride&) = delete;
+    FileBackEndOverride& operator=(const FileBackEndOverride&) = delete;
+    FileBackEnd& Calls() { return calls_; }
+    const FileBackEnd& Before() const { return *before_; }
+
+private:
+    const FileBackEnd* before_;
+    FileBackEnd calls_;
+};
+
+// While it lives, each read of the file calls hands over at most `bytes`, as a slow device's
+// may: a file read whole from its start is read `bytes` at a time.
+class ShortFileReads {
+public:
+    explicit ShortFileReads(long bytes)
+    {
+        s_before = &files_.Before();
+        s_bytes = bytes;
+        files_.Calls().read = [](void* buffer, long wanted, BFileObject* file) {
+            return s_before->read(buffer, wanted < s_bytes ? wanted : s_bytes, file);
+        };
+    }
+
+private:
+    static inline const FileBackEnd* s_before = nullptr;
+    static inline long s_bytes = 0;
+    FileBackEndOverride files_;
+};
+
 // Where the code-page calls go once their arguments are checked: the host's converters (the
 // default, the locale's set CP949) or the layer's language object, which an app's code
 // installs. Charsets are the converter's identifiers. A conversion to UTF-16 reads at most
