@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/porting.h"
+#include "porting/held_records.h"
 #include "result_words.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
@@ -56,27 +57,17 @@ dvAppMain::~dvAppMain()
 // The engine component's pool lives in its own library; nothing else brings this copy up.
 void dvAppMain::StartHeapPool()
 {
-    if (gpMemPool != nullptr) {
-        return;
-    }
-    int memory = BGetAvailableMemSize();
-    InitMemoryMap(memory);
-    InitMemPool();
-    if (gpMemPool != nullptr) {
-        gpMemPool->budget = memory;
-        ownsHeapPool_ = true;
+    if (gpMemPool == nullptr) {
+        ownsHeapPool_ = ::StartHeapPool(BGetAvailableMemSize()) != 0;
     }
 }
 
 void dvAppMain::StopHeapPool()
 {
-    if (!ownsHeapPool_) {
-        return;
+    if (ownsHeapPool_) {
+        ::StopHeapPool();
+        ownsHeapPool_ = false;
     }
-    FennikHeapMemFree();
-    FennikSysMemFree();
-    EndMemPool();
-    ownsHeapPool_ = false;
 }
 
 tqResult dvAppMain::Start(int argument, int path)
@@ -117,7 +108,7 @@ int dvAppMain::CreateResourceManager()
     return resources != nullptr && resources->Create() == 1 ? 1 : 0;
 }
 
-int dvAppMain::CreateMainFrame(int, int)
+int dvAppMain::CreateMainFrame(int, int path)
 {
     auto* frame = new (std::nothrow) dvMainFrame;
     if (frame == nullptr) {
@@ -126,12 +117,18 @@ int dvAppMain::CreateMainFrame(int, int)
     mainFrame_ = frame;
     SetMainFrame(frame);
     // The main frame has no layout of its own: its first screen is the file manager.
-    if (frame->Create(nullptr, nullptr, nullptr) == 0) {
+    if (frame->Create(nullptr, nullptr, StartPath(path)) == 0) {
         ForgetMainFrame();
         return 0;
     }
     frame->ShowWindow(1, 0);
     return 1;
+}
+
+const char* dvAppMain::StartPath(int path)
+{
+    // Read, not taken: whoever started the application holds the text while the start runs.
+    return static_cast<const char*>(porting::HeldRecord(porting::RecordKind::Text, static_cast<uint32_t>(path)));
 }
 
 void dvAppMain::ForgetMainFrame()

@@ -2,7 +2,8 @@
 // application on a fresh device holding the UI's pack and font and a few files. The file
 // manager's title and rows are read back from each screen saved by Debian's tesseract, a
 // finger's taps go into a folder and back, a turn of the phone lays the screen out in landscape,
-// and the app ends with status 0.
+// a tapped PDF shows its page as pdftoppm (and vantor-render) draw it, and the app ends with
+// status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,12 +116,27 @@ void PlaceFiles(const kwdhost::TestFolder& device)
     std::ofstream(local / "report.txt") << std::string(1000, 'r');
 }
 
-TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
-{
+// A fresh device holding the UI's pack and font, and the modules' folder kwd-apphost runs.
+class ApplicationRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlaceModules(modules);
+        PlacePackAndFont(device);
+    }
+    // The phone's document storage ("hom:///"), made.
+    fs::path Local() const
+    {
+        const fs::path local = HomeOf(device) / "Local";
+        fs::create_directories(local);
+        return local;
+    }
     kwdhost::TestFolder device;
     kwdhost::TestFolder modules;
-    PlaceModules(modules);
-    PlacePackAndFont(device);
+};
+
+TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
+{
     PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
     // A finger on the first row, "docs", opens it; on its first row, the way up, goes back.
@@ -148,6 +164,146 @@ TEST(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"},
                                   {kLandscapeSearchButton, Ink::kLight, "Suc"},
                                   {kRows, Ink::kAsIs, "report"}});
+}
+
+// The page area of the document screen, below its title bar.
+constexpr const char* kPageArea = "0, 48, 480, 300";
+constexpr const char* kBackButton = "30 24";
+constexpr const char* kSecondRowPoint = "240 132";
+
+// What the device road does with a text and a zip: a tap on the zip extracts it beside itself
+// (the application's own engine pool at work), a tap on the text opens it in the document
+// screen with its lines drawn by the engine, and the back button returns to the list.
+TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "notes.txt") << "alpha line one\r\nbeta line two\r\n";
+    const std::string archive = (local / "t.zip").string();
+    RunPython(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('docs/a.txt', 'alpha ' * 100)\n"
+        "    z.writestr('b.txt', 'beta')\n",
+        {archive});
+    const std::string shot = device.Path() + "/screen";
+    // Rows: notes.txt, t.zip; the extraction shows its folder (the way up first); up again,
+    // t, notes.txt, t.zip.
+    const std::string script = std::string("wait 300\ntap ") + kSecondRowPoint + "\nwait 2000\ntap " + kFirstRowPoint +
+                               "\nwait 300\ntap " + kSecondRowPoint + "\nwait 1500\nshot " + shot + "0.png\ntap " +
+                               kBackButton + "\nwait 500\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // Python's zipfile: every entry of the archive is a file of its bytes under "t".
+    EXPECT_EQ(RunPython("import os, sys, zipfile\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "top = os.path.join(os.path.dirname(sys.argv[1]), 't')\n"
+                        "for n in sorted(z.namelist()):\n"
+                        "    p = os.path.join(top, n)\n"
+                        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
+                        {archive}),
+              "b.txt True\ndocs/a.txt True\n");
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"},
+                                  {kPageArea, Ink::kAsIs, "alpha line one"},
+                                  {kPageArea, Ink::kAsIs, "beta line two"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+}
+
+// The document screen's page area: the screen below the 48-pixel title bar.
+constexpr const char* kWholePageArea = "0, 48, 480, 800";
+
+// A one-page PDF of 300 by 400 points written by cairo (Debian's python3-cairo): text, a
+// filled square and a ring, on white to its corners.
+void WritePdf(const std::string& path)
+{
+    RunPython(
+        "import sys, cairo\n"
+        "s = cairo.PDFSurface(sys.argv[1], 300, 400)\n"
+        "c = cairo.Context(s)\n"
+        "c.select_font_face('DejaVu Sans', cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)\n"
+        "c.set_font_size(22)\n"
+        "c.move_to(30, 60)\n"
+        "c.show_text('Road page')\n"
+        "c.set_source_rgb(0.8, 0.1, 0.1)\n"
+        "c.rectangle(30, 100, 120, 90)\n"
+        "c.fill()\n"
+        "c.set_source_rgb(0.1, 0.2, 0.8)\n"
+        "c.set_line_width(8)\n"
+        "c.arc(200, 280, 60, 0, 6.3)\n"
+        "c.stroke()\n"
+        "s.finish()\n",
+        {path});
+}
+
+// Judges the page shown in `box` of the screen `png` against the page as pdftoppm draws it
+// (and as `vantor-render render` does) at the screen's zoom. The page is found in the area
+// by its white paper, which the engine centres in the frame it composes on its grey desk,
+// a shadow at the right and below: the area shows the whole frame when the page sits in its
+// middle. The zoom is the one the page's width tells (the engine's 1.5 pixels a point at
+// 100 %); pdftoppm's page at it is the found page's size within a pixel, and the two are
+// alike within the painter's anti-aliasing: the mean grey difference at most 5 and at most
+// 3 % of the pixels more than 64 apart (the limits of vantor-render's own judge). Prints
+// "zoom Z", "centred" or where the page sits, then for each peer "ok" or "differs" and the
+// figures.
+std::string JudgeShownPage(const std::string& png, const std::string& box, const std::string& pdf,
+                           const std::string& scratch)
+{
+    return RunPython(
+        "import subprocess, sys\n"
+        "import numpy as np\n"
+        "from PIL import Image\n"
+        "shot, pdf, scratch, render = sys.argv[1:5]\n"
+        "area = np.asarray(Image.open(shot).convert('L').crop((" +
+            box +
+            ")), dtype=float)\n"
+            "rows, cols = np.nonzero(area >= 250)\n"
+            "top, left, bottom, right = rows.min(), cols.min(), rows.max() + 1, cols.max() + 1\n"
+            "shown = area[top:bottom, left:right]\n"
+            "points = float(subprocess.run(['pdfinfo', pdf], capture_output=True, text=True, check=True)\n"
+            "    .stdout.split('Page size:')[1].split()[0])\n"
+            "zoom = round(shown.shape[1] * 72 / (1.5 * points))\n"
+            "print('zoom', zoom)\n"
+            "shadow = (area.shape[1] - right) - left\n"
+            "below = area.shape[0] - bottom - shadow\n"
+            "print('centred' if abs(top - below) <= 1 else 'placed at %d above, %d below' % (top, below))\n"
+            "def judge(name, path):\n"
+            "    peer = np.asarray(Image.open(path).convert('L'), dtype=float)\n"
+            "    if abs(peer.shape[0] - shown.shape[0]) > 1 or abs(peer.shape[1] - shown.shape[1]) > 1:\n"
+            "        print(name, 'size', peer.shape, 'shown', shown.shape)\n"
+            "        return\n"
+            "    h, w = min(peer.shape[0], shown.shape[0]), min(peer.shape[1], shown.shape[1])\n"
+            "    d = np.abs(peer[:h, :w] - shown[:h, :w])\n"
+            "    ok = d.mean() <= 5 and (d > 64).mean() <= 0.03\n"
+            "    print(name, 'ok' if ok else 'differs', 'mean %.2f far %.4f' % (d.mean(), (d > 64).mean()))\n"
+            "subprocess.run(['pdftoppm', '-r', str(zoom * 1.5), '-f', '1', '-l', '1', '-png', '-singlefile', pdf,\n"
+            "                scratch + '/peer'], check=True)\n"
+            "judge('pdftoppm', scratch + '/peer.png')\n"
+            "subprocess.run([render, 'render', '--page', '1', '--zoom', str(zoom), '--output', scratch + '/ours.png',\n"
+            "                pdf], check=True)\n"
+            "judge('vantor-render', scratch + '/ours.png')\n",
+        {png, pdf, scratch, VANTOR_RENDER});
+}
+
+// A tapped PDF opens in the document screen, which shows its page through the engine: in the
+// screen saved, the page area holds the page as pdftoppm draws it at the screen's zoom; back
+// returns to the list.
+TEST_F(ApplicationRoad, ATappedPdfShowsItsPageAsPdftoppmDrawsIt)
+{
+    const fs::path local = Local();
+    const std::string pdf = (local / "road.pdf").string();
+    WritePdf(pdf);
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2000\nshot " + shot +
+                               "0.png\ntap " + kBackButton + "\nwait 500\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "road.pdf"}});
+    const std::string judged = JudgeShownPage(shot + "0.png", kWholePageArea, pdf, modules.Path());
+    EXPECT_NE(judged.find("\ncentred\n"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("\npdftoppm ok "), std::string::npos) << judged;
+    EXPECT_NE(judged.find("\nvantor-render ok "), std::string::npos) << judged;
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "road"}});
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include "framework/pl_link.h"
 #include "pack_edit.h"
 #include "pack_fixture.h"
+#include "porting/held_records.h"
 #include "ui/dvAppComp.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvAppObject.h"
+#include "ui/dvDocManager.h"
+#include "ui/dvFileNavigator.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvIME.h"
 #include "ui/dvMainFrame.h"
@@ -66,12 +69,12 @@ protected:
         framework::SetComponentFolder(".");
     }
     // A new application started on the device; its result in `result`.
-    dvAppMain* Started(tqResult& result)
+    dvAppMain* Started(tqResult& result, uint32_t path = 0)
     {
         dvAppMain* app = nullptr;
         host.Call([&] {
             app = new dvAppMain;
-            result = app->Start(0, 0);
+            result = app->Start(0, static_cast<int>(path));
         });
         return app;
     }
@@ -183,6 +186,46 @@ TEST_F(Application, TheStartBringsUpTheHeapPoolTheZipWrappersUse)
     });
     End(app);
     EXPECT_EQ(gpMemPool, nullptr) << "the end takes the pool down";
+}
+
+// The start's path comes as a held text record's handle: its document opens over the file
+// manager as one asked for from outside; no handle, one given back or one of another kind of
+// record opens nothing.
+TEST_F(Application, AStartPathOpensItsDocumentOverTheFileManager)
+{
+    char path[] = "hom:///paper.pdf";
+    char16_t wide[] = u"hom:///paper.pdf";
+    const uint32_t given = porting::HoldRecord(porting::RecordKind::Text, path);
+    porting::ReleaseRecord(porting::RecordKind::Text, given);
+    const uint32_t text = porting::HoldRecord(porting::RecordKind::Text, path);
+    const uint32_t other = porting::HoldRecord(porting::RecordKind::UnicodeText, wide);
+    const struct {
+        const char* name;
+        uint32_t handle;
+        bool opens;
+    } rows[] = {{"the path's text", text, true},
+                {"none", 0, false},
+                {"given back", given, false},
+                {"another kind", other, false}};
+    for (const auto& row : rows) {
+        tqResult result = 0;
+        dvAppMain* app = Started(result, row.handle);
+        EXPECT_EQ(result, 0x40300000u) << row.name;
+        host.Call([&] {
+            dvDocManager* documents = dvDocManager::instance();
+            ASSERT_NE(documents, nullptr);
+            EXPECT_EQ(documents->GetCurrentDoc() != nullptr, row.opens) << row.name;
+            if (row.opens) {
+                EXPECT_EQ(dvWndManager::instance()->GetActiveForm(), documents->GetCurrentDoc()) << "over the list";
+                EXPECT_STREQ(dvFileNavigator::instance()->GetCurrentFilePath(), path);
+            } else {
+                EXPECT_NE(dynamic_cast<dvFileManager*>(dvWndManager::instance()->GetActiveForm()), nullptr) << row.name;
+            }
+        });
+        End(app);
+    }
+    porting::ReleaseRecord(porting::RecordKind::Text, text);
+    porting::ReleaseRecord(porting::RecordKind::UnicodeText, other);
 }
 
 TEST_F(Application, ABadPackFailsTheStartWithNothingShown)

@@ -43,6 +43,10 @@ protected:
             app->SetMainFrame(frame);
             documents = dvDocManager::instance();
             ASSERT_NE(documents, nullptr);
+            // The main frame's start makes it: a document screen shows its pages from it.
+            tq_tagRECT client{};
+            frame->GetClientRect(&client);
+            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
         });
     }
 
@@ -159,6 +163,49 @@ TEST_F(DocumentManager, ADocumentGetsTheScreenOfItsKindAndItsInformation)
     host.Call([&] {
         EXPECT_EQ(documents->GetCurrentDoc(), nullptr);
         EXPECT_EQ(documents->GetDocInfo(), nullptr);
+    });
+}
+
+// The engine's pages reach the page area's frame buffer row by row: a page wider or taller
+// than the area is cut at its edges, a narrower one keeps the area's rows in step; an open
+// starts from white, and nothing is drawn before the first page.
+TEST_F(DocumentManager, TheEnginesPagesFillThePageAreaRowByRow)
+{
+    Open("hom:///x.pdf", 0);
+    host.Call([&] {
+        dvDocBase* screen = documents->GetCurrentDoc();
+        ASSERT_NE(screen, nullptr);
+        const int width = screen->GetPageAreaWidth(), height = screen->GetPageAreaHeight();
+        ASSERT_GT(width, 20);
+        ASSERT_GT(height, 20);
+        EXPECT_EQ(screen->IsDrawn(), 0);
+        const auto* buffer = reinterpret_cast<const uint16_t*>(dvDocBase::s_imageBuffer);
+        const auto area = [&](int x, int y) { return buffer[static_cast<size_t>(y) * width + x]; };
+        // Each pixel tells its place: row in the high byte, column in the low.
+        const auto page = [](int pageWidth, int pageHeight) {
+            std::vector<uint16_t> pixels(static_cast<size_t>(pageWidth) * pageHeight);
+            for (int y = 0; y < pageHeight; ++y) {
+                for (int x = 0; x < pageWidth; ++x) {
+                    pixels[static_cast<size_t>(y) * pageWidth + x] =
+                        static_cast<uint16_t>((y & 0xFF) << 8 | (x & 0xFF));
+                }
+            }
+            return pixels;
+        };
+        const std::vector<uint16_t> wide = page(width + 7, height + 5);
+        ASSERT_EQ(screen->UpdateViewScreen(0, wide.data(), width + 7, height + 5), 1);
+        EXPECT_EQ(screen->IsDrawn(), 1);
+        const int last = height - 1;
+        EXPECT_EQ(area(width - 1, last), static_cast<uint16_t>((last & 0xFF) << 8 | ((width - 1) & 0xFF)));
+        EXPECT_EQ(area(3, 17), 17 << 8 | 3);
+
+        screen->Open("hom:///x.pdf", 0);
+        EXPECT_EQ(area(3, 17), 0xFFFF) << "an open starts from white";
+        const std::vector<uint16_t> narrow = page(width - 9, 20);
+        screen->UpdateViewScreen(0, narrow.data(), width - 9, 20);
+        EXPECT_EQ(area(5, 19), 19 << 8 | 5) << "rows in step";
+        EXPECT_EQ(area(width - 9, 19), 0xFFFF) << "beyond the narrower page";
+        EXPECT_EQ(area(5, 20), 0xFFFF) << "below the shorter page";
     });
 }
 

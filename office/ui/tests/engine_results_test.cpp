@@ -73,6 +73,9 @@ protected:
             app->SetMainFrame(frame);
             documents = new RecordingDocuments;
             documents->frame = frame;
+            tq_tagRECT client{};
+            frame->GetClientRect(&client);
+            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
             documents->Open("hom:///paper.pdf", 0);
             ASSERT_NE(documents->GetCurrentDoc(), nullptr);
             proxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));

@@ -1,10 +1,15 @@
 // The component library's one export: the engine's create function, kept in from the archive.
 // Loaded into the app, the engine's file and code-page calls follow the back ends the app
-// installed on the layer's objects (the creation record's seam state), its tick the platform's clock.
+// installed on the layer's objects (the creation record's seam state), its tick the platform's
+// clock; the documents Vantor opens are read by the filters it registers as it loads: PDF and
+// the word processor's plain text.
 #include "engine/ev_comp_obj.h"
+#include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
+#include "wordproc/word_filters.h"
 
 namespace {
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true);
+[[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters();
 }  // namespace

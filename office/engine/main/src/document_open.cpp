@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/porting.h"
+#include "ebase/tq_units.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
@@ -163,6 +164,10 @@ int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResul
         (given.screenWidth != gEngineScreen.width || given.screenHeight != gEngineScreen.height)) {
         gEngineScreen = {given.screenWidth,  given.screenHeight,         given.screenWidth,
                          given.screenHeight, gEngineScreen.bitsPerPixel, gEngineScreen.resolution};
+        // The Painter lays out and composes its frames at the device screen: the size the open
+        // gives is the screen its pages are shown on.
+        gnLCDWidth = given.screenWidth;
+        gnLCDHeight = given.screenHeight;
     }
     return OpenDocument(path, accepted, BGetDocPassword(), given.flags, callback, callback);
 }

@@ -135,13 +135,12 @@ void SendSearchNotice(const _tagBASEEVENTTYPE& head, int code) { COM_Send_Fennik
 // The part of the start that can fail: returns through `gJumpBuf` when it does.
 void StartEngine(const FennikInitRequest& request, int memory)
 {
-    InitMemPool();
+    StartHeapPool(memory);
     FennikThreadMemInit();
     FennikEventMemInit();
     if (gpMemPool == nullptr || gpFennikThreadStackMem == nullptr || gpFennikEventMem == nullptr) {
         throw FennikEscape{gJumpBuf};
     }
-    gpMemPool->budget = memory;
     InstallEngineHooks();
     InstallMetafileHooks();
     InstallKDWShapeHooks();
@@ -182,7 +181,6 @@ int B_InitWithBudget(const FennikInitRequest* request, int memory, FennikResultC
         Send_Fennik_InitComplete(0, callback);
         return -256;
     }
-    InitMemoryMap(memory);
     TakeRequestSettings(*request);
     FennikEscapeContext escapePoint{nullptr};
     gJumpBuf = &escapePoint;
@@ -220,11 +218,7 @@ int B_Finalize()
     B_SetPageBgLoad(0);
     FreeStartedMemory();
     CloseDocumentFilters();
-    if (gpMemPool != nullptr) {
-        FennikHeapMemFree();
-        FennikSysMemFree();
-        EndMemPool();
-    }
+    StopHeapPool();
     gFennikEngineHooks = {};
     gFennikBuilderHooks = {};
     gImageMetafileHooks = {};

@@ -136,6 +136,35 @@ TEST_F(PainterOpenTest, PortraitPageNeverOpensBelowFitWidth)
     }
 }
 
+// An open that gives the screen it is shown on (a page area below the UI's title bar) gets
+// its frames at that size, the page laid out for it; one that gives none keeps the screen.
+TEST_F(PainterOpenTest, AnOpenGivingItsScreenGetsItsFramesAtThatSize)
+{
+    const struct Case {
+        int width, height;
+        int expectWidth, expectHeight;
+    } cases[] = {{320, 432, 320, 432}, {0, 0, 320, 432}, {300, 480, 300, 480}};
+    ASSERT_EQ(Start(320, 480), 1);
+    const std::string path = WritePageStream("portrait.kdw", 3, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        g_results.clear();
+        FennikOpenRequest request{};
+        request.requestCode = kRequestOpen;
+        request.path = path.c_str();
+        request.screenWidth = c.width;
+        request.screenHeight = c.height;
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+        RunTimer();
+        const std::vector<Recorded> frames = ResultsOfType(kResultBitmap);
+        ASSERT_FALSE(frames.empty());
+        for (const Recorded& frame : frames) {
+            EXPECT_EQ(frame.values[0], c.expectWidth);
+            EXPECT_EQ(frame.values[1], c.expectHeight);
+        }
+    }
+}
+
 // A file that is no page stream, or one cut short, fails the open with -4; the document is
 // closed and nothing of it stays.
 TEST_F(PainterOpenTest, FileThatIsNoPageStreamFailsWithMinusFour)

@@ -277,6 +277,28 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     EXPECT_EQ(g_FennikThreadAtom.settings.printReopen, 0);
 }
 
+// While it lives, the layer's files refuse the `refused`th image file opened; the document's
+// own opens, through the same layer, are not counted.
+class RefusedImageOpen {
+public:
+    explicit RefusedImageOpen(int refused)
+    {
+        s_before = &files_.Before();
+        s_left = refused;
+        files_.Calls().open = [](const char* path, const char* mode) -> BFileObject* {
+            if (std::strstr(path, "printimg_") != nullptr && --s_left == 0) {
+                return nullptr;
+            }
+            return s_before->open(path, mode);
+        };
+    }
+
+private:
+    static inline const porting::FileBackEnd* s_before = nullptr;
+    static inline int s_left = 0;
+    porting::FileBackEndOverride files_;
+};
+
 TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
 {
     const std::string pdf = MakePdf(3);
@@ -284,9 +306,10 @@ TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
     for (int failing = 1; failing <= 3; ++failing) {
         Reopen(pdf, false);
         const std::string out = folder + "/out" + std::to_string(failing);
-        porting::FailFileCall(porting::FileCall::Open, failing);
-        Print(FileRequest(kPrintOutputPng, out));
-        porting::FailFileCall(porting::FileCall::Open, 0);
+        {
+            const RefusedImageOpen refused(failing);
+            Print(FileRequest(kPrintOutputPng, out));
+        }
         ASSERT_EQ(g_log.images.size(), 3U) << "failing " << failing;
         int number = 1;
         for (int page = 1; page <= 3; ++page) {

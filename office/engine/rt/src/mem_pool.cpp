@@ -919,6 +919,27 @@ void EndMemPool()
     gpMemPool = nullptr;
 }
 
+int StartHeapPool(int memory)
+{
+    InitMemoryMap(memory);
+    InitMemPool();
+    if (gpMemPool == nullptr) {
+        return 0;
+    }
+    gpMemPool->budget = memory;
+    return 1;
+}
+
+void StopHeapPool()
+{
+    if (gpMemPool == nullptr) {
+        return;
+    }
+    FennikHeapMemFree();
+    FennikSysMemFree();
+    EndMemPool();
+}
+
 void SetMemoryMapFlagByFileType(int extensionId)
 {
     switch (extensionId) {

@@ -63,16 +63,15 @@ void DocumentData::InitDoc(const char* fileName, const char* password)
         password_ = std::make_unique<char[]>(passwordLength_ + 1);
         std::memcpy(password_.get(), password, passwordLength_ + 1);
     }
-    document = OpenPdfDoc(fileName, secret);
+    file_ = PdfFileBlocks::Open(fileName);
+    document = OpenPdfDoc(file_, fileName, secret);
 }
 
 _PopplerDocument* DocumentData::getOutputDev()
 {
-    if (renderDocument_ == nullptr && document != nullptr && document->getFileName() != nullptr) {
+    if (renderDocument_ == nullptr && file_ != nullptr) {
         const PdfRenderCalls* calls = PdfRenderLibrary();
-        renderDocument_ = calls != nullptr
-                              ? PdfOpenRenderDocument(*calls, document->getFileName()->c_str(), password_.get())
-                              : nullptr;
+        renderDocument_ = calls != nullptr ? PdfOpenRenderDocument(*calls, file_, password_.get()) : nullptr;
         renderCalls_ = renderDocument_ != nullptr ? calls : nullptr;
     }
     return renderDocument_;

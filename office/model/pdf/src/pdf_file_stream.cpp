@@ -1,41 +1,60 @@
 #include "pdf_file_stream.h"
 
-#include <fcntl.h>
 #include <poppler/ErrorCodes.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <utility>
+
+namespace {
+
+constexpr int kFromStart = 0;
+constexpr int kFromEnd = 2;
+
+}  // namespace
 
 std::shared_ptr<PdfFileBlocks> PdfFileBlocks::Open(const char* path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    BFileObject* file = BFopen(path, "rb");
+    if (file == nullptr) {
         return nullptr;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
+    // Measured through the 64-bit position: the file information's size stops at 2 GiB.
+    const int64_t size = BFseekEx(file, 0, kFromEnd) == 0 ? BFtellEx(file) : -1;
+    if (size < 0) {
+        BFclose(file);
         return nullptr;
     }
-    return std::shared_ptr<PdfFileBlocks>(new PdfFileBlocks(fd, status.st_size, path));
+    return std::shared_ptr<PdfFileBlocks>(new PdfFileBlocks(file, size, path));
 }
 
-PdfFileBlocks::PdfFileBlocks(int fd, Goffset size, const char* path) : fd_(fd), size_(size), name_(path) {}
+PdfFileBlocks::PdfFileBlocks(BFileObject* file, Goffset size, const char* path) : file_(file), size_(size), name_(path)
+{}
 
-PdfFileBlocks::~PdfFileBlocks() { ::close(fd_); }
+PdfFileBlocks::~PdfFileBlocks() { BFclose(file_); }
 
-const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset)
+size_t PdfFileBlocks::Fill(char* data, Goffset offset, size_t count)
+{
+    if (BFseekEx(file_, offset, kFromStart) != 0) {
+        return 0;
+    }
+    size_t filled = 0;
+    while (filled < count) {
+        const int n = BFread(data + filled, 1, static_cast<int>(count - filled), file_);
+        if (n <= 0) {
+            break;
+        }
+        filled += static_cast<size_t>(n);
+    }
+    return filled;
+}
+
+PdfFileBlocks::Block& PdfFileBlocks::SlotFor(Goffset blockOffset)
 {
     Block* oldest = &blocks_[0];
     for (Block& block : blocks_) {
         if (block.offset == blockOffset) {
-            block.lastUse = ++useClock_;
-            return &block;
+            return block;
         }
         if (block.lastUse < oldest->lastUse) {
             oldest = &block;
@@ -44,31 +63,23 @@ const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset)
     if (oldest->data == nullptr) {
         oldest->data = std::make_unique<char[]>(kBlockSize);
     }
-    oldest->offset = -1;
-    size_t filled = 0;
-    bool failed = false;
-    while (filled < kBlockSize) {
-        const ssize_t n = ::pread(fd_, oldest->data.get() + filled, kBlockSize - filled,
-                                  static_cast<off_t>(blockOffset + static_cast<Goffset>(filled)));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        failed = n < 0;
-        if (n <= 0) {
-            break;
-        }
-        filled += static_cast<size_t>(n);
+    oldest->offset = blockOffset;
+    oldest->bytes = 0;
+    return *oldest;
+}
+
+const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset, size_t within)
+{
+    Block& block = SlotFor(blockOffset);
+    block.lastUse = ++useClock_;
+    // The layer tells no failed read from the end: a block ending before the end the file
+    // had when opened (a seek or read failed, or the file was cut) keeps the bytes it has and
+    // asks the file for the rest whenever a read goes past them.
+    const Goffset end = blockOffset + static_cast<Goffset>(block.bytes);
+    if (within >= block.bytes && block.bytes < kBlockSize && end < size_) {
+        block.bytes += Fill(block.data.get() + block.bytes, end, kBlockSize - block.bytes);
     }
-    if (filled == 0) {
-        // Nothing there now: not kept, so that a later request asks the file again.
-        return nullptr;
-    }
-    // A block cut short by a failed read serves this request only: kept, it would read as
-    // the file's end there until replaced.
-    oldest->offset = failed ? -1 : blockOffset;
-    oldest->bytes = filled;
-    oldest->lastUse = failed ? 0 : ++useClock_;
-    return oldest;
+    return within < block.bytes ? &block : nullptr;
 }
 
 size_t PdfFileBlocks::Read(Goffset offset, char* out, size_t count)
@@ -81,9 +92,9 @@ size_t PdfFileBlocks::Read(Goffset offset, char* out, size_t count)
     while (copied < count) {
         const Goffset at = offset + static_cast<Goffset>(copied);
         const Goffset blockOffset = at - at % static_cast<Goffset>(kBlockSize);
-        const Block* block = BlockAt(blockOffset);
         const size_t within = static_cast<size_t>(at - blockOffset);
-        if (block == nullptr || within >= block->bytes) {
+        const Block* block = BlockAt(blockOffset, within);
+        if (block == nullptr) {
             break;
         }
         const size_t n = std::min(block->bytes - within, count - copied);
@@ -124,9 +135,9 @@ Goffset PdfFileStream::read(char* buf, Goffset size)
     return static_cast<Goffset>(n);
 }
 
-std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const std::optional<GooString>& password)
+std::unique_ptr<PDFDoc> OpenPdfDoc(std::shared_ptr<PdfFileBlocks> file, const char* path,
+                                   const std::optional<GooString>& password)
 {
-    std::shared_ptr<PdfFileBlocks> file = PdfFileBlocks::Open(path);
     if (file == nullptr) {
         return PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(path));
     }

@@ -13,15 +13,18 @@
 #include <mutex>
 #include <optional>
 
-// An open PDF file and the few blocks of it read last. The library reopens a stream at each
-// object it fetches; reading the file a small buffer at a time made a system call for every
-// object and every few hundred bytes of a page's contents.
+#include "common/porting.h"
+
+// An open PDF file and the few blocks of it read last, read through the engine's file layer
+// (on the phone a path is the platform's, which only the layer opens). The library reopens a
+// stream at each object it fetches; reading the file a small buffer at a time made a call
+// for every object and every few hundred bytes of a page's contents.
 class PdfFileBlocks {
 public:
     static constexpr size_t kBlockSize = 64 * 1024;
     static constexpr size_t kBlockCount = 8;
 
-    // Null when the file cannot be opened or measured (errno says why).
+    // Null when the file cannot be opened or measured.
     static std::shared_ptr<PdfFileBlocks> Open(const char* path);
     ~PdfFileBlocks();
     PdfFileBlocks(const PdfFileBlocks&) = delete;
@@ -42,10 +45,18 @@ private:
         std::unique_ptr<char[]> data;
     };
 
-    PdfFileBlocks(int fd, Goffset size, const char* path);
-    const Block* BlockAt(Goffset blockOffset);
+    PdfFileBlocks(BFileObject* file, Goffset size, const char* path);
+    // The block at `blockOffset` holding byte `within` of it, read as far as needed; null
+    // when the file gives no such byte now.
+    const Block* BlockAt(Goffset blockOffset, size_t within);
+    // The block kept at `blockOffset`, else the least recently used one, emptied for it.
+    Block& SlotFor(Goffset blockOffset);
+    // Up to `count` bytes from `offset` read into `data`: fewer at the file's end or at a
+    // failed seek or read.
+    size_t Fill(char* data, Goffset offset, size_t count);
 
-    int fd_;
+    // The layer's one position serves every stream: each seek and read is made under `mutex_`.
+    BFileObject* file_;
     Goffset size_;
     GooString name_;
     std::mutex mutex_;
@@ -74,6 +85,7 @@ private:
     Goffset position_ = 0;
 };
 
-// The library's document over the file at `path`, read through shared blocks; a document
-// failed with errOpenFile when the file cannot be opened.
-std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const std::optional<GooString>& password);
+// The library's document over `file` (opened from `path`), read through its shared blocks; a
+// document failed with errOpenFile when the file is null (it could not be opened).
+std::unique_ptr<PDFDoc> OpenPdfDoc(std::shared_ptr<PdfFileBlocks> file, const char* path,
+                                   const std::optional<GooString>& password);

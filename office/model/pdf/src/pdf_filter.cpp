@@ -86,5 +86,6 @@ bool RegisterPdfDocumentFilter()
     // Destinations in the continuous column are placed by the pages' own heights.
     gContinuousLayoutHooks.pdfPageHeight = GetPDFPageHeight;
     gContinuousLayoutHooks.pdfPageRotated = GetPDFPageRotated;
-    return RegisterPageFilter(kFilterPdf, ReadPdfPage);
+    // The document's file is open through the engine's file layer: it goes with the document.
+    return RegisterPageFilter(kFilterPdf, ReadPdfPage) && RegisterFilterClose(DezizEvavido_Close_Pdf);
 }

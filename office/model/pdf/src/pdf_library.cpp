@@ -5,8 +5,11 @@
 #include <poppler/GlobalParams.h>
 
 #include <memory>
+#include <utility>
 
+#include "pdf_file_stream.h"
 #include "pdf_render_calls.h"
+#include "pdf_render_stream.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -65,20 +68,22 @@ unsigned PdfLibraryErrorCount() { return gErrorCount; }
 
 std::string PdfLibraryLastError() { return gLastError; }
 
-_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, const char* path, const char* password)
+_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, std::shared_ptr<PdfFileBlocks> file,
+                                        const char* password)
 {
     LoadHostFontConfiguration();
     PdfLibraryReady();
-    GError* error = nullptr;
-    gchar* absolute = calls.g_canonicalize_filename(path, nullptr);
-    gchar* uri = calls.g_filename_to_uri(absolute, nullptr, &error);
-    calls.g_free(absolute);
-    if (uri == nullptr) {
-        calls.g_clear_error(&error);
+    if (file == nullptr) {
         return nullptr;
     }
-    PopplerDocument* document = calls.poppler_document_new_from_file(uri, password, &error);
-    calls.g_free(uri);
+    const goffset size = file->size();
+    GInputStream* stream = PdfNewBlocksInputStream(calls, std::move(file));
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    GError* error = nullptr;
+    PopplerDocument* document = calls.poppler_document_new_from_stream(stream, size, password, nullptr, &error);
+    calls.g_object_unref(stream);
     calls.g_clear_error(&error);
     // The rendering library installs its own error handling on first use; ours stays.
     setErrorCallback(RecordLibraryError);

@@ -2,7 +2,10 @@
 // an error callback that records and returns, and the rendering document of a file.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class PdfFileBlocks;
 
 struct _PopplerDocument;
 struct PdfRenderCalls;
@@ -14,6 +17,7 @@ void PdfLibraryRelease();
 // How many errors the library reported since start, and the last one's text.
 unsigned PdfLibraryErrorCount();
 std::string PdfLibraryLastError();
-// The rendering library's document of a file opened with a password (null: none) through
-// the loaded `calls`; null when it cannot be opened.
-_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, const char* path, const char* password);
+// The rendering library's document of the file read through `file`'s blocks, opened with a
+// password (null: none) through the loaded `calls`; null when it cannot be opened.
+_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, std::shared_ptr<PdfFileBlocks> file,
+                                        const char* password);

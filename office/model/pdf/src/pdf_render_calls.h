@@ -8,26 +8,31 @@
 #include <poppler/glib/poppler.h>
 
 // Every call the adapter makes into the two libraries, by the library's own names.
-#define VORN_PDF_RENDER_CALLS(X)      \
-    X(g_canonicalize_filename)        \
-    X(g_filename_to_uri)              \
-    X(g_free)                         \
-    X(g_clear_error)                  \
-    X(g_object_unref)                 \
-    X(poppler_document_new_from_file) \
-    X(poppler_document_get_page)      \
-    X(poppler_page_render)            \
-    X(cairo_image_surface_create)     \
-    X(cairo_image_surface_get_data)   \
-    X(cairo_image_surface_get_stride) \
-    X(cairo_surface_status)           \
-    X(cairo_surface_flush)            \
-    X(cairo_surface_mark_dirty)       \
-    X(cairo_surface_destroy)          \
-    X(cairo_create)                   \
-    X(cairo_status)                   \
-    X(cairo_translate)                \
-    X(cairo_scale)                    \
+#define VORN_PDF_RENDER_CALLS(X)        \
+    X(g_clear_error)                    \
+    X(g_set_error_literal)              \
+    X(g_io_error_quark)                 \
+    X(g_object_new)                     \
+    X(g_object_unref)                   \
+    X(g_type_register_static_simple)    \
+    X(g_type_add_interface_static)      \
+    X(g_type_class_peek_parent)         \
+    X(g_input_stream_get_type)          \
+    X(g_seekable_get_type)              \
+    X(poppler_document_new_from_stream) \
+    X(poppler_document_get_page)        \
+    X(poppler_page_render)              \
+    X(cairo_image_surface_create)       \
+    X(cairo_image_surface_get_data)     \
+    X(cairo_image_surface_get_stride)   \
+    X(cairo_surface_status)             \
+    X(cairo_surface_flush)              \
+    X(cairo_surface_mark_dirty)         \
+    X(cairo_surface_destroy)            \
+    X(cairo_create)                     \
+    X(cairo_status)                     \
+    X(cairo_translate)                  \
+    X(cairo_scale)                      \
     X(cairo_destroy)
 
 struct PdfRenderCalls {

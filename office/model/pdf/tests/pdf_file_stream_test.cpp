@@ -1,14 +1,15 @@
-// The document's file read through shared blocks: every stretch, seek and sub-stream the
-// library asks for gives the file's bytes; a file cut, removed or rewritten under an open
-// document reads as ended or as it was, never as a fault; and documents of every build read
-// as through the library's own file stream.
+// The document's file read through shared blocks over the engine's file layer: every
+// stretch, seek and sub-stream the library asks for gives the file's bytes; a file cut,
+// removed or rewritten under an open document, or a seek or read of the layer failing at any
+// step, reads as ended or as it was, never as a fault; and documents of every build read as
+// through the library's own file stream.
 #include "pdf_file_stream.h"
 
 #include <poppler/PDFDoc.h>
 #include <poppler/TextOutputDev.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,32 +21,7 @@
 
 #include "pdf_fixture.h"
 #include "pdf_library.h"
-
-// Reads of the file steered to fail: the one reaching `at` stops short of it, and the next
-// `failures` reads from `at` fail with `error`.
-struct ReadFault {
-    bool active = false;
-    off_t at = 0;
-    int failures = 0;
-    int error = 0;
-};
-ReadFault readFault;
-
-extern "C" ssize_t __real_pread(int fd, void* buffer, size_t count, off_t offset);
-
-extern "C" ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset)
-{
-    ReadFault& fault = readFault;
-    if (fault.active && fault.failures > 0 && offset <= fault.at && fault.at < offset + static_cast<off_t>(count)) {
-        if (offset < fault.at) {
-            return __real_pread(fd, buffer, static_cast<size_t>(fault.at - offset), offset);
-        }
-        --fault.failures;
-        errno = fault.error;
-        return -1;
-    }
-    return __real_pread(fd, buffer, count, offset);
-}
+#include "porting/host_seams.h"
 
 namespace pdf_testing {
 namespace {
@@ -242,40 +218,66 @@ TEST_F(PdfFileStreamTest, AFileChangedUnderItReadsAsEndedOrAsItWas)
     }
 }
 
-// A read that fails inside a block gives the bytes before it and then the end, never other
-// bytes; and once the file reads again, so does every stream over that block.
-TEST_F(PdfFileStreamTest, AFailedReadEndsThereAndIsAskedAgain)
+// The layer's files read at most `kStep` bytes a call: a block is filled by many reads, any
+// of which a test can fail.
+constexpr long kStep = 4096;
+class StepReads {
+public:
+    ~StepReads()
+    {
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        porting::FailFileCall(porting::FileCall::Seek, 0);
+    }
+
+private:
+    porting::ShortFileReads reads_{kStep};
+};
+
+// A seek or read of the layer failing at each step of filling a block gives the bytes before
+// it and then the end, never other bytes; and once the file reads again, so does every
+// stream over that block. A failure that lasts ends the first stream where it came; after
+// bytes were read, one that comes once is asked again at the stream's next read, which
+// finds the rest (and the bytes read before are not read again).
+TEST_F(PdfFileStreamTest, ASeekOrReadFailingAtEachStepEndsThereAndIsAskedAgain)
 {
     const std::string path = Scratch("failing.bin");
     const std::string bytes = RandomBytes(static_cast<size_t>(3 * kBlock));
+    const std::string second = bytes.substr(static_cast<size_t>(kBlock), static_cast<size_t>(kBlock));
     WriteFile(path, bytes);
-    constexpr int kLasting = 1000;  // more reads than a stream makes over the block
-    const struct Case {
-        const char* name;
-        Goffset at;
-        int failures;
-        int error;
+    StepReads steps;
+    const long readsPerBlock = static_cast<long>(kBlock / kStep);
+    struct Case {
+        porting::FileCall call;
+        long step;
+        bool lasting;
         size_t firstRead;  // bytes the first stream over the second block finds
-    } cases[] = {
-        {"an error inside the block", kBlock + 1000, kLasting, EIO, 1000},
-        {"an error at the block's start", kBlock, kLasting, EIO, 0},
-        {"an error at the block's last byte", 2 * kBlock - 1, kLasting, EIO, kBlock - 1},
-        {"one error inside the block, gone at the next read", kBlock + 1000, 1, EIO, kBlock},
-        {"interrupted reads retried", kBlock + 1000, 3, EINTR, kBlock},
     };
+    std::vector<Case> cases;
+    for (const bool lasting : {true, false}) {
+        // A block is one seek, then its reads. Nothing read at all reads as the end.
+        cases.push_back({porting::FileCall::Seek, 1, lasting, 0});
+        for (long step = 1; step <= readsPerBlock; ++step) {
+            const size_t before = static_cast<size_t>((step - 1) * kStep);
+            cases.push_back({porting::FileCall::Read, step, lasting,
+                             lasting || before == 0 ? before : static_cast<size_t>(kBlock)});
+        }
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.call == porting::FileCall::Seek ? "seek " : "read ") + std::to_string(c.step) +
+                     (c.lasting ? ", lasting" : ", once"));
         std::unique_ptr<PdfFileStream> whole = Whole(path);
         ASSERT_NE(whole, nullptr);
-        readFault = {true, static_cast<off_t>(c.at), c.failures, c.error};
+        porting::FailFileCall(c.call, c.step, c.lasting);
         std::unique_ptr<Stream> first(whole->makeSubStream(kBlock, true, kBlock, Object(objNull)));
         first->reset();
-        EXPECT_EQ(Take(*first, static_cast<size_t>(kBlock), false),
-                  bytes.substr(static_cast<size_t>(kBlock), c.firstRead));
-        readFault = {};
+        const std::string found = Take(*first, static_cast<size_t>(kBlock), false);
+        EXPECT_EQ(found.size(), c.firstRead);
+        EXPECT_TRUE(found == second.substr(0, found.size())) << "the bytes before the failure";
+        EXPECT_FALSE(porting::FileCallFailurePending(c.call)) << "the failure came";
+        porting::FailFileCall(c.call, 0);
         std::unique_ptr<Stream> again(whole->makeSubStream(kBlock, true, kBlock, Object(objNull)));
         again->reset();
-        EXPECT_EQ(Take(*again, static_cast<size_t>(kBlock), true), bytes.substr(static_cast<size_t>(kBlock), kBlock));
+        EXPECT_TRUE(Take(*again, static_cast<size_t>(kBlock), true) == second) << "the block once it reads";
     }
 }
 
@@ -341,6 +343,17 @@ TEST_F(PdfFileStreamTest, OffsetsPastFourGigabytesReadTheirBytes)
 TEST_F(PdfFileStreamTest, WhatCannotBeOpenedOrReadIsRefused)
 {
     EXPECT_EQ(PdfFileBlocks::Open(Scratch("missing.pdf").c_str()), nullptr);
+    // The layer refusing the open, or the seek that measures the file: nothing is left open.
+    const std::string path = Scratch("present.bin");
+    WriteFile(path, "%PDF-1.4\n");
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Seek}) {
+        SCOPED_TRACE(call == porting::FileCall::Open ? "open refused" : "measuring seek refused");
+        const long open = porting::OpenFiles();
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(PdfFileBlocks::Open(path.c_str()), nullptr);
+        EXPECT_EQ(porting::OpenFiles(), open);
+        porting::FailFileCall(call, 0);
+    }
     // A folder opens (as the library's own file does) and reads as empty.
     std::unique_ptr<PdfFileStream> folder = Whole(Scratch("."));
     ASSERT_NE(folder, nullptr);
@@ -388,7 +401,7 @@ std::optional<GooString> Password(const char* password)
 
 Reading ThroughOurFile(const std::string& path, const char* password)
 {
-    return Read(OpenPdfDoc(path.c_str(), Password(password)));
+    return Read(OpenPdfDoc(PdfFileBlocks::Open(path.c_str()), path.c_str(), Password(password)));
 }
 
 Reading ThroughTheLibrarysFile(const std::string& path, const char* password)
@@ -442,8 +455,10 @@ TEST_F(PdfFileStreamTest, DocumentsReadAsThroughTheLibrarysOwnFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.password != nullptr ? std::string(" with ") + c.password : std::string()));
         const size_t descriptors = OpenDescriptors();
+        const long open = porting::OpenFiles();
         const Reading ours = ThroughOurFile(c.path, c.password);
         EXPECT_EQ(OpenDescriptors(), descriptors) << "the file is closed with its document";
+        EXPECT_EQ(porting::OpenFiles(), open) << "through the layer";
         const Reading judge = ThroughTheLibrarysFile(c.path, c.password);
         EXPECT_EQ(ours.ok, judge.ok);
         EXPECT_EQ(ours.error, judge.error);

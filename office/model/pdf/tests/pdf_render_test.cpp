@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -22,6 +24,7 @@
 #include "pdf/pdf_render.h"
 #include "pdf_fixture.h"
 #include "pdf_render_calls.h"
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "painter/screen_rect.h"
@@ -186,6 +189,44 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
     }
     KDWDelete(request.page);
     KDWDelete(request.document);
+}
+
+// The layer's files as the phone's while it lives: a path is the platform's ("sdc://" and
+// the name), which only the layer's open turns into a file of `folder`.
+class PlatformPaths {
+public:
+    explicit PlatformPaths(const std::string& folder)
+    {
+        s_folder = folder;
+        s_before = &files_.Before();
+        files_.Calls().open = [](const char* path, const char* mode) -> BFileObject* {
+            const std::string name(path);
+            const std::string prefix = "sdc://";
+            return name.rfind(prefix, 0) == 0
+                       ? s_before->open((s_folder + "/" + name.substr(prefix.size())).c_str(), mode)
+                       : nullptr;
+        };
+    }
+
+private:
+    static inline std::string s_folder;
+    static inline const porting::FileBackEnd* s_before = nullptr;
+    porting::FileBackEndOverride files_;
+};
+
+// A document named by a platform path opens, reads and draws through the engine's file
+// layer: neither the adapter's document nor the rendering one opens the path itself.
+TEST_F(PdfRenderTest, ADocumentAtAPlatformPathOpensAndDrawsThroughTheFileLayer)
+{
+    const std::filesystem::path path = MakePdf("text");
+    PlatformPaths platform(path.parent_path().string());
+    const std::string name = "sdc://" + path.filename().string();
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(name.c_str(), 2, &request), 1);
+    ExpectDirectDrawMatchesPdftocairo(path.string(), 2, 100, 96, BRect(0, 0, 500 * 15, 300 * 15), Scratch("judge"));
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    DezizEvavido_Close_Pdf();
 }
 
 // The adapter keeps the page it drew last: each draw shows the page, zoom and document it

@@ -294,29 +294,6 @@ std::string ShownCells(int rows, int cols)
 // The host's files, each read handing over at most a few hundred bytes, as a slow device
 // may: the nth read is the one at byte 509 x (n - 1).
 constexpr long kShortReadBytes = 509;
-const porting::FileBackEnd* g_wholeReads = nullptr;
-int ReadShort(void* buffer, long bytes, BFileObject* file)
-{
-    return g_wholeReads->read(buffer, std::min(bytes, kShortReadBytes), file);
-}
-
-class ShortReads {
-public:
-    ShortReads() : m_before(porting::FileBackEndInUse())
-    {
-        g_wholeReads = m_before;
-        m_shortReads = *m_before;
-        m_shortReads.read = ReadShort;
-        porting::UseFileBackEnd(&m_shortReads);
-    }
-    ~ShortReads() { porting::UseFileBackEnd(m_before); }
-    ShortReads(const ShortReads&) = delete;
-    ShortReads& operator=(const ShortReads&) = delete;
-
-private:
-    const porting::FileBackEnd* m_before;
-    porting::FileBackEnd m_shortReads{};
-};
 
 // A CSV file whose read or seek fails, at byte N or from there on, opens whole or not at
 // all: never as a sheet of the lines before the failure. The tables take the reader back:
@@ -356,7 +333,7 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
         const std::string expected = ShownCells(table.rows, 3);
         DezizEvavido_Close_Xls();
         whole.Release();
-        const ShortReads shortReads;
+        const porting::ShortFileReads shortReads(kShortReadBytes);
         for (const porting::FileCall call : {porting::FileCall::Read, porting::FileCall::Seek}) {
             const case_sample::Steps spread = case_sample::Spread("CsvReadFailures", 5);
             constexpr long kFirstSteps = 2;

@@ -1,5 +1,6 @@
 #include "framework/pal_engine_files.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,17 +52,21 @@ int Write(const void* data, long bytes, BFileObject* file)
     return static_cast<int>(written);
 }
 
-// The engine's start, current and end are the pal's 1, 0 and 2.
-int Seek(BFileObject* file, int offset, int origin)
+// The engine's start, current and end are the pal's 1, 0 and 2. The pal's offsets are
+// 32-bit: one beyond is refused.
+int Seek(BFileObject* file, int64_t offset, int origin)
 {
     const EPAL_FileSeekType palOrigin = origin == 0 ? kSeekStart : origin == 1 ? kSeekCurrent : kSeekEnd;
-    return common::Succeeded(File(file)->Seek(palOrigin, offset)) ? 0 : -1;
+    if (offset < INT32_MIN || offset > INT32_MAX) {
+        return -1;
+    }
+    return common::Succeeded(File(file)->Seek(palOrigin, static_cast<int32_t>(offset))) ? 0 : -1;
 }
 
-int Tell(BFileObject* file)
+int64_t Tell(BFileObject* file)
 {
     uint32_t position = 0;
-    return common::Succeeded(File(file)->Tell(&position)) && position <= 0x7FFFFFFFu ? static_cast<int>(position) : -1;
+    return common::Succeeded(File(file)->Tell(&position)) ? static_cast<int64_t>(position) : -1;
 }
 
 int Sync(BFileObject* file) { return common::Succeeded(File(file)->Sync()) ? 0 : -1; }

@@ -58,6 +58,9 @@ TEST_F(PalEngineFiles, ReadWriteSeekTell)
         EXPECT_STREQ(got, "def");
         EXPECT_EQ(BFseek(file, 1, 5), 0) << "any other origin is the end";
         EXPECT_EQ(BFtell(file), 7);
+        // The platform's offsets are 32-bit: one past is refused, the position kept.
+        EXPECT_EQ(BFseekEx(file, int64_t{1} << 32, 0), -1);
+        EXPECT_EQ(BFtellEx(file), 7);
         EXPECT_EQ(BFclose(file), 0);
         EXPECT_EQ(BFopen("./missing.bin", "rb"), nullptr);
         int size = -1, time = -1, attributes = -1;

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,16 +52,16 @@ int HostWrite(const void* data, long bytes, BFileObject* file)
     return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(bytes), Stream(file)));
 }
 
-int HostSeek(BFileObject* file, int offset, int origin)
+int HostSeek(BFileObject* file, int64_t offset, int origin)
 {
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-    return std::fseek(Stream(file), offset, whence) == 0 ? 0 : -1;
+    return ::fseeko(Stream(file), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }
 
-int HostTell(BFileObject* file)
+int64_t HostTell(BFileObject* file)
 {
-    long position = std::ftell(Stream(file));
-    return position < 0 || position > 0x7fffffff ? -1 : static_cast<int>(position);
+    const off_t position = ::ftello(Stream(file));
+    return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
 int HostSync(BFileObject* file)
@@ -194,7 +195,7 @@ int BFwrite(const void* data, int size, int count, BFileObject* file)
     return Files().write(data, bytes, file);
 }
 
-int BFseek(BFileObject* file, int offset, int origin)
+int BFseekEx(BFileObject* file, int64_t offset, int origin)
 {
     if (file == nullptr || Fails(porting::FileCall::Seek)) {
         return -1;
@@ -202,7 +203,15 @@ int BFseek(BFileObject* file, int offset, int origin)
     return Files().seek(file, offset, origin);
 }
 
-int BFtell(BFileObject* file) { return file != nullptr ? Files().tell(file) : -1; }
+int64_t BFtellEx(BFileObject* file) { return file != nullptr ? Files().tell(file) : -1; }
+
+int BFseek(BFileObject* file, int offset, int origin) { return BFseekEx(file, offset, origin); }
+
+int BFtell(BFileObject* file)
+{
+    const int64_t position = BFtellEx(file);
+    return position >= 0 && position <= INT32_MAX ? static_cast<int>(position) : -1;
+}
 
 int BFsync(BFileObject* file)
 {

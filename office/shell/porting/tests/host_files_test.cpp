@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,36 @@ TEST_F(HostFiles, ReadWriteSeekTellCountBytesNotItems)
     EXPECT_EQ(BFclose(out), 0);
     EXPECT_EQ(BFopen((folder + "/none").c_str(), "rb"), nullptr);
     EXPECT_EQ(BUseZeroFileID(), 0);
+}
+
+// Positions past what an int holds, on a sparse file of 5 GiB: the 64-bit calls reach and
+// tell them; the int calls answer -1 there rather than a position cut to 32 bits.
+TEST_F(HostFiles, SixtyFourBitPositionsReachPastFourGigabytes)
+{
+    constexpr int64_t kMark = (int64_t{1} << 32) + 5;
+    constexpr int64_t kSize = 5 * (int64_t{1} << 30);
+    BFileObject* out = BFopen(file.c_str(), "wb+");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(BFseekEx(out, kMark, 0), 0);
+    EXPECT_EQ(BFwrite("mark", 1, 4, out), 4);
+    ASSERT_EQ(BFseekEx(out, kSize - 3, 0), 0);
+    EXPECT_EQ(BFwrite("end", 1, 3, out), 3);
+    EXPECT_EQ(BFseekEx(out, 0, 2), 0);
+    EXPECT_EQ(BFtellEx(out), kSize);
+    EXPECT_EQ(BFtell(out), -1);
+    EXPECT_EQ(BFseekEx(out, -(kSize - kMark), 1), 0);
+    char got[5] = {};
+    EXPECT_EQ(BFread(got, 1, 4, out), 4);
+    EXPECT_STREQ(got, "mark");
+    EXPECT_EQ(BFseekEx(out, -kSize - 1, 2), -1) << "before the start";
+    EXPECT_EQ(BFseek(out, 7, 0), 0);
+    EXPECT_EQ(BFtell(out), 7);
+    porting::FailFileCall(porting::FileCall::Seek, 1);
+    EXPECT_EQ(BFseekEx(out, kMark, 0), -1) << "the seek seam serves both";
+    EXPECT_EQ(BFtellEx(out), 7);
+    EXPECT_EQ(BFclose(out), 0);
+    EXPECT_EQ(BFseekEx(nullptr, 0, 0), -1);
+    EXPECT_EQ(BFtellEx(nullptr), -1);
 }
 
 TEST_F(HostFiles, InjectedFailures)

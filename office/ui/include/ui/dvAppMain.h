@@ -15,6 +15,8 @@ public:
     ~dvAppMain() override;
 
     // 0x40300000 once everything is up; 0x80300000 (nothing shown) when any step fails.
+    // `path`, when not 0, is the handle of a held text record (porting/held_records.h): the
+    // UTF-8 path of a document opened as soon as the main frame is there.
     tqResult Start(int argument, int path) override;
     tqResult End(int a, int b) override;
     int IsSuspend() override { return 0; }
@@ -32,6 +34,8 @@ private:
     // The zip wrappers allocate from this component's own copy of the engine heap pool.
     void StartHeapPool();
     void StopHeapPool();
+    // The start's document path behind its handle; null for 0 or a handle of no text.
+    static const char* StartPath(int path);
     void OnPivot();
     void OnAppStop();
     // Clears the main frame and deletes it.

@@ -1,11 +1,13 @@
 // The base of the screens that show a document, as far as the document manager drives it:
-// the engine open of its document, its title, the messages of the engine's results, and why
-// it closed. The viewer and the editors build the rest on it.
+// the engine open of its document, its title, the engine's pages drawn in its page area, the
+// messages of the engine's results, and why it closed. The viewer and the editors build the
+// rest on it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/component.h"
 #include "ui/dvForm.h"
 
 class evCompInterface;
@@ -22,7 +24,7 @@ struct dvDocInfo : common_IHeapOpInline {
     int32_t editorMode = 0;  // 0 viewer, 1 word, 2 sheet, 3 slide
 };
 
-class dvDocBase : public dvForm {
+class dvDocBase : public dvForm, public dvIPaintEventListener {
 public:
     // Why the screen went: closed by the user, or replaced by another document.
     enum : int { kDismissByUser = 0, kDismissForAnother = 2 };
@@ -35,8 +37,12 @@ public:
     dvDocBase() = default;
     ~dvDocBase() override;
 
-    // The form of the document screen; 1 or 0.
-    int Create(dvViewGroup* parent);
+    // The form of `layoutId`, with a frame buffer over the shared document image at the size
+    // of its "content" group and its widget "main" painting it; 1, or 0 when the form or the
+    // frame buffer could not be made.
+    int Create(dvViewGroup* parent, const char* layoutId = kLayout);
+    // Releases the frame buffer, then the form's.
+    void Destroy() override;
     // The engine opens `path` at the image buffer's size; 1 when it took the request.
     virtual int Open(const char* path, int forEditing);
     virtual int OpenNew(const char* path, int slideTemplate);
@@ -44,12 +50,22 @@ public:
     // An outside request while this document is open: it is replaced at once.
     virtual int OpenExternal(const char* path);
     virtual int OpenMsgbox(int type);
+    // The title bar's "filename" shows it.
     void SetFilename(const uint16_t* title);
     const uint16_t* GetFilename() const { return title_; }
 
     virtual int OnEVCompMsgProcess(int message, intptr_t a, intptr_t b);
     virtual int OnInterfaceHandler(int request, int value, int* out);
+    // A page of the engine (RGB565, `width` by `height`) drawn in the page area.
     virtual int UpdateViewScreen(int request, const void* bitmap, int width, int height);
+    // White until the first page comes, then the frame buffer at the widget's place and size.
+    int OnWidgetPaint(const dvWidget& widget, mfDC* dc) override;
+    // The page into the image buffer, as much of it as the page area holds; redrawn.
+    void UpdateScreen(const void* bitmap, int width, int height);
+    // 1 once a page was drawn.
+    int IsDrawn() const { return drawn_; }
+    int GetPageAreaWidth() const { return pageWidth_; }
+    int GetPageAreaHeight() const { return pageHeight_; }
 
     int GetDismissReason() const { return dismissReason_; }
     void SetDismissReason(int reason) { dismissReason_ = reason; }
@@ -62,8 +78,17 @@ public:
 
 private:
     static evCompInterface* Engine();
+    // The frame buffer over the image buffer at the page area's size; 0 when the buffer is
+    // smaller or the image cannot be made.
+    int CreateFrameBuffer(int width, int height);
+    void ClearImageBuffer() const;
     // 1 when the engine took the request.
     static int Accepted(tqResult result);
     uint16_t title_[256] = {};
+    tqSmartPTR frameBuffer_;
+    dvWidget* main_ = nullptr;
+    int pageWidth_ = 0;
+    int pageHeight_ = 0;
+    uint8_t drawn_ = 0;
     int dismissReason_ = kDismissByUser;
 };

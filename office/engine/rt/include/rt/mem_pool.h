@@ -45,6 +45,12 @@ void FennikSysMemFree();
 void FennikThreadMemFree();
 void FennikEventMemFree();
 void EndMemPool();
+// The heap pool's start and end as the engine, the UI's own copy of this floor and the tests'
+// floor each need them: the memory map, the pool record and a budget of `memory` less the
+// fixed regions; 1 when the pool is up. The end drops the heap and font rings and the record
+// (nothing when no pool is up).
+int StartHeapPool(int memory);
+void StopHeapPool();
 void SetMemoryMapFlagByFileType(int extensionId);
 
 // Queries.

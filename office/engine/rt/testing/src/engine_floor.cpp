@@ -4,7 +4,6 @@
 #include "rt/engine_context.h"
 #include "rt/event_queue.h"
 #include "rt/mem_pool.h"
-#include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 
 namespace rt_testing {
@@ -13,12 +12,9 @@ void StartEngineFloor()
 {
     Tqcontext = FennikThreadAppContext{};
     g_FennikThreadAtom = FennikThreadAtom{};
-    int memory = BGetAvailableMemSize();
-    InitMemoryMap(memory);
-    InitMemPool();
+    StartHeapPool(BGetAvailableMemSize());
     FennikThreadMemInit();
     FennikEventMemInit();
-    gpMemPool->budget = memory;
     InitThreadMgr(Tqcontext);
 }
 
@@ -29,9 +25,7 @@ void StopEngineFloor()
     TqFlushEvent();
     FennikThreadMemFree();
     FennikEventMemFree();
-    FennikHeapMemFree();
-    FennikSysMemFree();
-    EndMemPool();
+    StopHeapPool();
 }
 
 }  // namespace rt_testing

@@ -19,6 +19,7 @@ class P2B_Page;
 struct Ref;
 struct PdfPainterView;
 struct _PopplerDocument;
+class PdfFileBlocks;
 struct _PopplerPage;
 struct PdfRenderCalls;
 
@@ -63,6 +64,8 @@ public:
     int32_t lastPainterDocument = 0;
 
 private:
+    // The file both documents read, through the engine's file layer.
+    std::shared_ptr<PdfFileBlocks> file_;
     // The accepted password, kept for the rendering document; wiped on destruction.
     std::unique_ptr<char[]> password_;
     size_t passwordLength_ = 0;

@@ -53,8 +53,12 @@ int BFread(void* buffer, int size, int count, BFileObject* file);
 int BFwrite(const void* data, int size, int count, BFileObject* file);
 // Origin 0 start, 1 current, 2 end; 0 or -1.
 int BFseek(BFileObject* file, int offset, int origin);
-// The position, -1 on failure.
+// The position, -1 on failure (and past what an int holds).
 int BFtell(BFileObject* file);
+// BFseek and BFtell over 64-bit positions, for files past 2 GiB; a back end whose files
+// cannot reach a position refuses it (-1).
+int BFseekEx(BFileObject* file, int64_t offset, int origin);
+int64_t BFtellEx(BFileObject* file);
 // One byte read and answered; -1 at the end or on failure.
 int BFgetc(BFileObject* file);
 // The bytes written: 1, or 0 on failure.

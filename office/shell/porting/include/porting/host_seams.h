@@ -60,14 +60,14 @@ void FollowSeamState(SeamState* state);
 
 // Where the file calls go once their arguments are checked: the host's file system (the
 // default) or the platform's files, which an app's code installs. Each answers as the call it
-// serves; `bytes` is a whole transfer.
+// serves; `bytes` is a whole transfer; positions are 64-bit (BFseekEx, BFtellEx).
 struct FileBackEnd {
     BFileObject* (*open)(const char* path, const char* mode);
     int (*close)(BFileObject* file);
     int (*read)(void* buffer, long bytes, BFileObject* file);
     int (*write)(const void* data, long bytes, BFileObject* file);
-    int (*seek)(BFileObject* file, int offset, int origin);
-    int (*tell)(BFileObject* file);
+    int (*seek)(BFileObject* file, int64_t offset, int origin);
+    int64_t (*tell)(BFileObject* file);
     int (*sync)(BFileObject* file);
     int (*syncFolderOf)(const char* path);
     int (*info)(const char* path, int* size, int* time, int* attributes);
@@ -82,6 +82,42 @@ struct FileBackEnd {
 void UseFileBackEnd(const FileBackEnd* files);
 // The file calls' back end now, for putting it back later.
 const FileBackEnd* FileBackEndInUse();
+
+// While it lives, the file calls go to a copy of the back end in use, whose calls a test
+// replaces through `Calls()` (a replacement reaches the back end before it through
+// `Before()`); the back end before comes back when it goes.
+class FileBackEndOverride {
+public:
+    FileBackEndOverride() : before_(FileBackEndInUse()), calls_(*before_) { UseFileBackEnd(&calls_); }
+    ~FileBackEndOverride() { UseFileBackEnd(before_); }
+    FileBackEndOverride(const FileBackEndOverride&) = delete;
+    FileBackEndOverride& operator=(const FileBackEndOverride&) = delete;
+    FileBackEnd& Calls() { return calls_; }
+    const FileBackEnd& Before() const { return *before_; }
+
+private:
+    const FileBackEnd* before_;
+    FileBackEnd calls_;
+};
+
+// While it lives, each read of the file calls hands over at most `bytes`, as a slow device's
+// may: a file read whole from its start is read `bytes` at a time.
+class ShortFileReads {
+public:
+    explicit ShortFileReads(long bytes)
+    {
+        s_before = &files_.Before();
+        s_bytes = bytes;
+        files_.Calls().read = [](void* buffer, long wanted, BFileObject* file) {
+            return s_before->read(buffer, wanted < s_bytes ? wanted : s_bytes, file);
+        };
+    }
+
+private:
+    static inline const FileBackEnd* s_before = nullptr;
+    static inline long s_bytes = 0;
+    FileBackEndOverride files_;
+};
 
 // Where the code-page calls go once their arguments are checked: the host's converters (the
 // default, the locale's set CP949) or the layer's language object, which an app's code

@@ -1,5 +1,7 @@
 #include "porting_kwd/kwd_back_end.h"
 
+#include <cstdint>
+
 #include "common/pl_file.h"
 #include "common/pl_results.h"
 #include "common/pl_timer.h"
@@ -35,17 +37,21 @@ int Write(const void* data, long bytes, BFileObject* file)
     return count > 0 ? count : 0;
 }
 
-// The engine's start, current and end are the pal's 1, 0 and 2.
-int Seek(BFileObject* file, int offset, int origin)
+// The engine's start, current and end are the pal's 1, 0 and 2. The pal's offsets and
+// positions are 32-bit: one beyond is refused.
+int Seek(BFileObject* file, int64_t offset, int origin)
 {
     const int palOrigin = origin == 0 ? 1 : origin == 1 ? 0 : 2;
-    return FileDone(pl_IFile_Seek(Handle(file), palOrigin, offset)) ? 0 : -1;
+    if (offset < INT32_MIN || offset > INT32_MAX) {
+        return -1;
+    }
+    return FileDone(pl_IFile_Seek(Handle(file), palOrigin, static_cast<int>(offset))) ? 0 : -1;
 }
 
-int Tell(BFileObject* file)
+int64_t Tell(BFileObject* file)
 {
     int position = -1;
-    return FileDone(pl_IFile_Tell(Handle(file), &position)) ? position : -1;
+    return FileDone(pl_IFile_Tell(Handle(file), &position)) && position >= 0 ? position : -1;
 }
 
 int Sync(BFileObject* file) { return FileDone(pl_IFile_Sync(Handle(file))) ? 0 : -1; }

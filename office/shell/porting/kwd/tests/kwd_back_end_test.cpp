@@ -44,6 +44,11 @@ TEST_F(KwdBackEnd, FilesLandOnThePlatformsStorageAndSeekFromTheEnginesOrigins)
         EXPECT_EQ(std::string(read, 2), "de");
         EXPECT_EQ(BFseek(file, -1, 2), 0);  // from the end
         EXPECT_EQ(BFtell(file), 5);
+        // The platform's positions are 32-bit: one past is refused, the position kept.
+        EXPECT_EQ(BFseekEx(file, int64_t{1} << 32, 0), -1);
+        EXPECT_EQ(BFtellEx(file), 5);
+        EXPECT_EQ(BFseekEx(file, 2, 0), 0);
+        EXPECT_EQ(BFtellEx(file), 2);
         EXPECT_EQ(BFsync(file), 0);
         EXPECT_EQ(BSyncFolderOf("/Home/doc/a.txt"), 0);
         EXPECT_EQ(BFclose(file), 0);
