@@ -193,16 +193,10 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
 
 bool dvFileOperator::PrepareFolder(const char* source, const char* into)
 {
-    tqVoidList entries;
-    bool ok = dvFileUtils::ReadFolderEntries(source, entries);
-    char child[kDvaPathLength];
-    for (int i = 0; ok && i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        ok = dvFileUtils::ConcatFileNameAndPath(child, sizeof(child), entry.name, source) != 0 &&
-             PrepareItem(child, into, entry);
-    }
-    dvFileUtils::ClearAllocatedListItems(entries);
-    return ok;
+    auto prepare = [this, into](const char* child, const _tagDVA_FILEINFO& entry) {
+        return child != nullptr && PrepareItem(child, into, entry);
+    };
+    return dvFileUtils::WalkFolder(source, prepare);
 }
 
 bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)

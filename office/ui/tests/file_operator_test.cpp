@@ -3,7 +3,9 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,163 @@ TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
     EXPECT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
     EXPECT_FALSE(std::filesystem::exists(Card("A")));
     EXPECT_TRUE(std::filesystem::exists(Card("keep.txt")));
+}
+
+class FolderWalks : public FileOperator {
+protected:
+    // The host's own listing of a card folder, sizes included, for sweeps too long for
+    // a Python run at each step.
+    std::string Listing(const std::string& folder) const
+    {
+        std::vector<std::string> lines;
+        const std::filesystem::path top(Card(folder));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+            const std::string name = std::filesystem::relative(entry.path(), top).string();
+            lines.push_back(entry.is_directory() ? name + "/" : name + " " + std::to_string(entry.file_size()));
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + ";";
+        }
+        return joined;
+    }
+
+    // The sizes of the files below A.
+    static constexpr uint32_t kReachable = 4 + dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+
+    uint32_t SizeOfA()
+    {
+        uint32_t size = 0;
+        host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///A"); });
+        return size;
+    }
+};
+
+// A heap refusing its first, second, ... request during a walk: a delete or a copy fails or
+// succeeds whole, a size only loses the folders it could not read, and nothing is left held.
+TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)
+{
+    // The platform keeps a listing given up half way until the next one ends, and the
+    // operator its timer from its first run on: blocks are counted after a whole walk.
+    char warmUp[] = "sdc:///W";
+    ASSERT_EQ(Run(dvFileOperator::kOperateCreateFolder, warmUp, nullptr), dvFileOperator::kResultSuccess);
+    const auto held = [this] {
+        long blocks = 0;
+        host.Call([&] {
+            dvFileUtils::GetFolderSize("sdc:///");
+            blocks = common::ComponentHeapBlocksInUse();
+        });
+        return blocks;
+    };
+    const auto arm = [this](long n) { host.Call([n] { common::RefuseComponentHeapRequest(n); }); };
+    // `work` on a fresh tree each time, the heap refusing its 1st, 2nd, ... request from
+    // where it arms the refusal, until it needs fewer; `check` looks at each refused run.
+    const auto sweep = [&](const std::function<int(long)>& work, const std::function<void(long, int)>& check) {
+        for (long n = 1; n < 500; ++n) {
+            std::filesystem::remove_all(Card(""));
+            PutTree();
+            const long before = held();
+            const int result = work(n);
+            bool refused = false;
+            host.Call([&] {
+                refused = !common::ComponentHeapRefusalPending();
+                common::RefuseComponentHeapRequest(0);
+            });
+            EXPECT_EQ(held(), before) << "request " << n;
+            if (!refused) {
+                return;
+            }
+            check(n, result);
+        }
+        ADD_FAILURE() << "never ran without a refusal";
+    };
+    const auto failedOrRefused = [](int result) { return result == -1 || result == dvFileOperator::kResultFailed; };
+
+    sweep(
+        [&](long n) {
+            arm(n);
+            return static_cast<int>(SizeOfA());
+        },
+        [](long n, int size) { EXPECT_LE(static_cast<uint32_t>(size), kReachable) << "request " << n; });
+
+    std::string tree;
+    sweep(
+        [&](long n) {
+            tree = Listing("A");
+            Items doomed(false);
+            doomed.Add("", "A", true);
+            arm(n);
+            return Run(dvFileOperator::kOperateDelete, &doomed.list, nullptr);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_FALSE(std::filesystem::exists(Card("A"))) << "request " << n;
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+                EXPECT_EQ(Listing("A"), tree) << "request " << n << ": a failed expansion removes nothing";
+            }
+        });
+
+    sweep(
+        [&](long n) {
+            Items copied(true);
+            copied.Add("", "A", true);
+            char destination[] = "sdc:///B";
+            arm(n);
+            return Run(dvFileOperator::kOperateCopy, destination, &copied.list);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+            }
+        });
+}
+
+// Each step of a delete removes one item: with the platform failing its 1st, 2nd, ...
+// file removal, the delete fails with exactly the files before it gone and every folder
+// still there.
+TEST_F(FolderWalks, ADeleteRemovesOneFileAStepAndTheFoldersOnlyAfterTheFiles)
+{
+    const auto files = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+            count += entry.is_regular_file() ? 1 : 0;
+        }
+        return count;
+    };
+    const auto folders = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+            count += entry.is_directory() ? 1 : 0;
+        }
+        return count;
+    };
+    host.Call([] { Kwd::Host::WriteFaults::CountRemovals(true); });
+    long step = 1;
+    for (; step < 20; ++step) {
+        std::filesystem::remove_all(Card(""));
+        PutTree();
+        PutCard("A/sub/deep/three.txt", "3");
+        PutCard("A/sub/four.txt", "4");
+        const int allFiles = files(), allFolders = folders();
+        Items doomed(false);
+        doomed.Add("", "A", true);
+        host.Call([step] { Kwd::Host::WriteFaults::FailAt(step); });
+        const int result = Run(dvFileOperator::kOperateDelete, &doomed.list, nullptr);
+        host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
+        if (result == dvFileOperator::kResultSuccess) {
+            break;
+        }
+        EXPECT_EQ(result, dvFileOperator::kResultFailed) << "removal " << step;
+        EXPECT_EQ(files(), allFiles - static_cast<int>(step - 1)) << "removal " << step;
+        EXPECT_EQ(folders(), allFolders) << "removal " << step;
+    }
+    host.Call([] { Kwd::Host::WriteFaults::CountRemovals(false); });
+    EXPECT_EQ(step, 5) << "four files, each removed in a step of its own";
+    EXPECT_EQ(Tree(""), "B/\n");
 }
 
 TEST_F(FileOperator, TheBackupOfADocumentIsBesideItAndReplacesAnOlderOne)
