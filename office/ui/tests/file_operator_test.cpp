@@ -158,6 +158,35 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
     EXPECT_TRUE(SameTrees("A", "B"));
 }
 
+// A move meeting a folder of the same name: refused, that folder stays whole where it was,
+// no file of it moved (the sub-folders its preparation made in the existing one stay, empty),
+// and the rest of the move goes on and removes its sources.
+TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
+{
+    PutCard("A/one.txt", "one\n");
+    PutCard("A/sub/two.txt", "two\n");
+    PutCard("X/in/x.txt", "x\n");
+    PutCard("C/A/old.txt", "old\n");
+    Items items(true);
+    items.Add("", "A", true).Add("", "X", true);
+    char destination[] = "sdc:///C";
+    finished = Finished{};
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateMove, destination, &items.list, &finished), 1); });
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "A");
+        self->AnswerFolderOverwrite(false, false);
+    });
+    for (int i = 0; i < 100 && finished.calls == 0; ++i) {
+        host.Advance(20);
+    }
+    EXPECT_EQ(finished.result, dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("A"), "one.txt 4;sub/;sub/two.txt 4\n");
+    EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;A/sub/;X/;X/in/;X/in/x.txt 2\n");
+    EXPECT_FALSE(std::filesystem::exists(Card("X")));
+}
+
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
 {
     PutTree();

@@ -179,7 +179,7 @@ private:
     tqVoidList items_;          // copy items, or the files a delete removes, in order
     tqVoidList deleteFolders_;  // the folders a delete removes, the deepest first
     tqVoidList sources_;        // the prepared top-level items (copy items) still to prepare
-    tqVoidList movedFolders_;   // folders to remove after a move, heap strings
+    tqVoidList movedFolders_;   // folders to remove after a move, the deepest first, heap strings
     tqVoidList created_;        // paths made by operation 4
     tqVoidList searchFolders_;  // heap strings
     tqVoidList searchResults_;  // _tagDVA_SEARCHRESULT
