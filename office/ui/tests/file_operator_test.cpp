@@ -140,9 +140,7 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
     Items items(true);
     items.Add("A", "one.txt", false);
     char destination[] = "sdc:///B";
-    finished = Finished{};
-    host.Call(
-        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &finished), 1); });
+    ASSERT_TRUE(Start(dvFileOperator::kOperateCopy, destination, &items.list));
     host.Advance(200);
     host.Call([&] {
         ASSERT_STREQ(self->PendingQuestion(), "one.txt");
@@ -150,10 +148,7 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
             << "one operation at a time";
         self->AnswerFileOverwrite(true, false);
     });
-    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
-        host.Advance(20);
-    }
-    EXPECT_EQ(finished.result, dvFileOperator::kResultSuccess);
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
     EXPECT_EQ(Tree("B"), "one.txt 4\n");
     EXPECT_TRUE(SameTrees("A", "B"));
 }
@@ -170,18 +165,13 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     Items items(true);
     items.Add("", "A", true).Add("", "X", true);
     char destination[] = "sdc:///C";
-    finished = Finished{};
-    host.Call(
-        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateMove, destination, &items.list, &finished), 1); });
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, destination, &items.list));
     host.Advance(200);
     host.Call([&] {
         ASSERT_STREQ(self->PendingQuestion(), "A");
         self->AnswerFolderOverwrite(false, false);
     });
-    for (int i = 0; i < 100 && finished.calls == 0; ++i) {
-        host.Advance(20);
-    }
-    EXPECT_EQ(finished.result, dvFileOperator::kResultSuccess);
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
     EXPECT_EQ(Tree("A"), "one.txt 4;sub/;sub/two.txt 4\n");
     EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;A/sub/;X/;X/in/;X/in/x.txt 2\n");
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
@@ -412,18 +402,13 @@ TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
     Items items(true);
     items.Add("A", "big.bin", false);
     char destination[] = "sdc:///B";
-    finished = Finished{};
-    host.Call(
-        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateExport, destination, &items.list, &finished), 1); });
+    ASSERT_TRUE(Start(dvFileOperator::kOperateExport, destination, &items.list));
     // Preparation, the open and a first block.
     for (int i = 0; i < 200 && !std::filesystem::exists(Card("B/big.bin.dvpart")); ++i) {
         host.Advance(10);
     }
     host.Call([&] { self->CancelCommand(); });
-    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
-        host.Advance(20);
-    }
-    EXPECT_EQ(finished.result, dvFileOperator::kResultCancelled);
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
     EXPECT_EQ(Tree("B"), "\n");
 }
 
