@@ -559,13 +559,11 @@ bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* contex
 
 uint32_t dvFileUtils::GetFolderSize(const char* folder)
 {
+    // A total past 32 bits stays at the most they hold: wrapped, it would read small.
     uint32_t total = 0;
     auto add = [&total](const char* path, const _tagDVA_FILEINFO& entry) {
-        if (!IsDvaFolder(entry)) {
-            total += entry.size;
-        } else if (path != nullptr) {
-            total += GetFolderSize(path);
-        }
+        const uint32_t size = !IsDvaFolder(entry) ? entry.size : path != nullptr ? GetFolderSize(path) : 0;
+        total = size > UINT32_MAX - total ? UINT32_MAX : total + size;
         return true;
     };
     WalkFolder(folder, add);

@@ -219,6 +219,27 @@ protected:
     }
 };
 
+// Sizes summed past 32 bits (sparse files of 3 GiB, as Python's os sees them) stay at the
+// most a size holds rather than wrapping round to a small one.
+TEST_F(FolderWalks, ASizePastThirtyTwoBitsStaysAtTheMost)
+{
+    constexpr uintmax_t kThree = uintmax_t{3} << 30;
+    PutCard("big/a.bin", "");
+    PutCard("big/in/b.bin", "");
+    std::filesystem::resize_file(Card("big/a.bin"), kThree);
+    std::filesystem::resize_file(Card("big/in/b.bin"), kThree);
+    EXPECT_EQ(
+        SystemPython("import os,sys\n"
+                     "print(sum(os.path.getsize(os.path.join(r,f)) for r,d,fs in os.walk(sys.argv[1]) for f in fs))\n",
+                     vorn::tools::shell_quoted(Card("big"))),
+        std::to_string(2 * kThree) + "\n");
+    uint32_t size = 0;
+    host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///big/in"); });
+    EXPECT_EQ(size, kThree) << "one file: its size";
+    host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///big"); });
+    EXPECT_EQ(size, UINT32_MAX);
+}
+
 // A heap refusing its first, second, ... request during a walk: a delete or a copy fails or
 // succeeds whole, a size only loses the folders it could not read, and nothing is left held.
 TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)

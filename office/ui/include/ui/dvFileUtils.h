@@ -100,8 +100,8 @@ public:
             },
             &visit);
     }
-    // The sizes of the files below the folder; a sub-folder that cannot be read, or whose
-    // path does not fit, counts as empty.
+    // The sizes of the files below the folder, at most UINT32_MAX; a sub-folder that cannot
+    // be read, or whose path does not fit, counts as empty.
     static uint32_t GetFolderSize(const char* folder);
 
     // --- conversion (code page 70 the locale's, 51 UTF-8); failure gives an empty string
