@@ -240,9 +240,7 @@ void dvFileOperator::Finish(int result)
     tqVoidList* list = nullptr;
     tqVoidList& owned = operation_ == kOperateSearch ? searchResults_ : created_;
     if (operation_ == kOperateSearch || operation_ == kOperateImport) {
-        while (owned.GetCount() > 0) {
-            handed.AddTail(owned.RemoveElementAt(0));
-        }
+        owned.AppendAllTo(handed);
         list = &handed;
     } else if (operation_ == kOperateBackup) {
         list = callerList_;

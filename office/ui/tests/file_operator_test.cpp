@@ -240,8 +240,9 @@ TEST_F(FolderWalks, ASizePastThirtyTwoBitsStaysAtTheMost)
     EXPECT_EQ(size, UINT32_MAX);
 }
 
-// A heap refusing its first, second, ... request during a walk: a delete or a copy fails or
-// succeeds whole, a size only loses the folders it could not read, and nothing is left held.
+// A heap refusing its first, second, ... request during a walk: a delete, a copy or a search
+// fails or succeeds whole, a size only loses the folders it could not read, and nothing is
+// left held.
 TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)
 {
     // The platform keeps a listing given up half way until the next one ends, and the
@@ -320,6 +321,32 @@ TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksThe
                 EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
             }
         });
+
+    // The search starts at the navigator's current folder: A on the card.
+    host.Call([] {
+        dvSingletonMgr::SetActive(new dvSingletonMgr);
+        auto* navigator = static_cast<dvFileNavigator*>(dvSingletonMgr::Active()->Get(kUIFileNavigator));
+        navigator->Prepare();
+        navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
+        navigator->NavigateToRelativeFolder("A");
+    });
+    sweep(
+        [&](long n) {
+            char text[] = "O";
+            arm(n);
+            return Run(dvFileOperator::kOperateSearch, text, nullptr);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_EQ(finished.listed, 2) << "request " << n << ": one.txt and two.docx";
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+            }
+        });
+    host.Call([] {
+        delete dvSingletonMgr::Active();
+        dvSingletonMgr::SetActive(nullptr);
+    });
 }
 
 // Each step of a delete removes one item: with the platform failing its 1st, 2nd, ...
