@@ -1,6 +1,7 @@
-// The file operator's operations on the memory card, judged by Python's os and filecmp, and
-// the promise that a refused write at any step ends the operation failed with no partial
-// file.
+// The file operator's operations on the memory card, judged by Python's os and filecmp; the
+// promise that a refused write at any step ends the operation failed with no partial file;
+// and the folder walks under a heap refusing any request, a size past 32 bits and a delete's
+// one removal a step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
