@@ -197,18 +197,36 @@ int dvViewGroup::ShowWindow(unsigned char show, unsigned char focus)
     return shown;
 }
 
-void dvViewGroup::PaintLayout(dvLayout* layout)
+void dvViewGroup::PaintLayout(dvLayout* layout, const dvRect* visible)
 {
     mfDC dc(this);
     dvLayoutPainter painter;
     painter.SetDC(&dc);
+    if (visible != nullptr) {
+        painter.SetVisibleArea(*visible);
+    }
     painter.Paint(layout);
+}
+
+dvRect dvViewGroup::VisibleCanvasArea()
+{
+    int x = 0, y = 0;
+    GetViewPort(&x, &y);
+    tq_tagRECT client{};
+    GetClientRect(&client);
+    dvRect area;
+    area.left = x;
+    area.top = y;
+    area.right = x + RectWidth(client) - 1;
+    area.bottom = y + RectHeight(client) - 1;
+    return area;
 }
 
 tqResult dvViewGroup::OnPaint(tq_tagRECT*)
 {
     if (layout_ != nullptr) {
-        PaintLayout(layout_);
+        const dvRect visible = VisibleCanvasArea();
+        PaintLayout(layout_, &visible);
     }
     if (overlay_ != nullptr) {
         PaintLayout(overlay_);

@@ -175,8 +175,12 @@ public:
     const dvLayout* GetScrollBarLayout() const { return overlay_; }
 
 protected:
-    // The layout tree painted by the layout painter on a new drawing context of this window.
-    void PaintLayout(dvLayout* layout);
+    // The layout tree painted by the layout painter on a new drawing context of this window;
+    // with `visible`, only the widgets reaching that part of the canvas.
+    void PaintLayout(dvLayout* layout, const dvRect* visible = nullptr);
+    // The part of the canvas the client area shows now: while the window is painted into an
+    // image it stands unscrolled at the canvas's size, so the image gets the whole canvas.
+    dvRect VisibleCanvasArea();
 
 private:
     using TouchStep = int (dvTouchEventProcessor::*)(int x, int y);
