@@ -1,8 +1,8 @@
 // View groups on a device: a screen built from the pack with its list as a child window, the
 // viewport kept inside a canvas that changes, a tab view showing only the selected tab's
 // content, a long list that scrolls, loses rows and keeps its place clamped, the pen's steps
-// reaching its rows or its scrolling as the window's events ask, and the image
-// a dragged widget leaves under the finger.
+// reaching its rows or its scrolling as the window's events ask, the image a dragged widget
+// leaves under the finger, and an image of a list reaching rows far below its window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +21,10 @@
 #include "ui/mfGestureRecognizer.h"
 #include "ui/mf_text_seam.h"
 #include "pal/palCImage.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
+#include "ui/mfDC.h"
+#include "ui/mfWindowImage.h"
 
 namespace {
 
@@ -419,6 +423,42 @@ void ExpectRowsWhereTheirOrderPutsThem(dvListView* list, ListRecorder& recorder,
         EXPECT_EQ(recorder.selected, std::vector<int>{static_cast<int>(n)}) << "a tap on " << row->GetID();
     }
     EXPECT_EQ(shown, order);
+}
+
+// Only the rows in view are painted, but a window painted into an image (a screen's
+// picture for an effect) stands unscrolled at its canvas's size meanwhile: the rows far
+// below the window are drawn into the image all the same.
+TEST_F(ViewGroups, AnImageOfAListDownToARowFarBelowTheWindowHasTheRowInIt)
+{
+    constexpr int kImageRows = 40;
+    host.Call([] {
+        dvListView* list = ThousandRowList(kImageRows, [] {
+            auto* row = new dvWidget;
+            row->SetBGColor(kDvStateNormal, 0x00FF00);
+            return row;
+        });
+        dvRect last;
+        list->GetItem(kImageRows - 1)->GetRect(last);
+        tq_tagRECT client{};
+        list->GetClientRect(&client);
+        ASSERT_GT(last.top, 3 * client.bottom);
+        tqSmartPTR image;
+        ASSERT_TRUE(mf_Common_CreateImageFromArea(list->GetHandle(), {0, 0, last.right, last.bottom}, image));
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        tq_tagPOINT at{0, 0};
+        list->GetHandle()->GetPltPos(&at);
+        uint16_t& middle = pixels[(at.y + kRowHeight / 2) * (screen->GetBytePerLine() / 2) + at.x + 5];
+        middle = 0x1234;
+        {
+            // The image's last row drawn at the window's top.
+            mfDC dc(list);
+            dc.DrawImage(static_cast<palCImage*>(image.Get()), tq_tagPOINT{0, -last.top},
+                         tq_tagSIZE{last.right + 1, last.bottom + 1});
+        }
+        EXPECT_EQ(middle, 0x07E0) << "the row's green (RGB565) in the image";
+        delete list;
+    });
 }
 
 TEST_F(ViewGroups, ListRowsStandWhereTheirOrderPutsThemAfterEveryChange)
