@@ -220,11 +220,11 @@ protected:
         });
     }
 
-    // `files` files in a folder of the card's, opened by a tap over a smeared screen.
-    void ListMany(int files)
+    // `count` files in a folder of the card's, opened by a tap over a smeared screen.
+    void ListMany(int count)
     {
-        const std::string folder = "Many" + std::to_string(files);
-        for (int i = 0; i < files; ++i) {
+        const std::string folder = "Many" + std::to_string(count);
+        for (int i = 0; i < count; ++i) {
             Put(Card(folder + "/file" + std::to_string(100 + i) + ".txt"), std::string(static_cast<size_t>(i), 'x'));
         }
         host.Call([&] {
