@@ -204,8 +204,19 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
     }
     char made[kDvaPathLength];
     efIFileManager* files = ui_files::Manager();
-    return files != nullptr && dvFileUtils::GetUniquePath(made, sizeof(made), folder, info.name, 1) != 0 &&
-           ui_result::Succeeded(files->MkDir(made)) && PrepareFolder(source, made);
+    if (files == nullptr || dvFileUtils::GetUniquePath(made, sizeof(made), folder, info.name, 1) == 0 ||
+        !ui_result::Succeeded(files->MkDir(made))) {
+        return false;
+    }
+    if (PrepareFolder(source, made)) {
+        return true;
+    }
+    // The operation fails before anything is copied: the folder made for it goes, empty as
+    // it is once the deeper ones made went the same way.
+    if (IsEmptyFolder(made)) {
+        files->RmDir(made);
+    }
+    return false;
 }
 
 bool dvFileOperator::PrepareFolder(const char* source, const char* into)

@@ -5,6 +5,7 @@
 
 #include "common/component_heap.h"
 #include "common/pl_file.h"
+#include "common/pl_results.h"
 #include "common/plx.h"
 #include "common/tqVoidArray.h"
 #include "common/tqVoidList.h"
@@ -523,15 +524,15 @@ int dvFileUtils::CheckValidPathLen(const char* path)
 
 // --- folders ----------------------------------------------------------------------------
 
-bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries)
+bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut)
 {
     efIFileManager* files = ui_files::Manager();
     if (files == nullptr || folder == nullptr) {
         return false;
     }
     PAL_FILE_INFO info{};
-    for (tqResult got = files->GetFirstFile(folder, &info); ui_result::Succeeded(got);
-         got = files->GetNextFile(folder, &info)) {
+    tqResult got = files->GetFirstFile(folder, &info);
+    for (; ui_result::Succeeded(got); got = files->GetNextFile(folder, &info)) {
         auto* entry = static_cast<_tagDVA_FILEINFO*>(common_IHeapInl_Alloc(sizeof(_tagDVA_FILEINFO)));
         if (entry == nullptr || entries.AddTail(entry) == 0) {
             common_IHeapInl_Free(entry);
@@ -540,13 +541,17 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries)
         }
         GetDvFileInfo(info, entry);
     }
+    if (leftOut != nullptr) {
+        *leftOut = got == pl::kListingShort;
+    }
     return true;
 }
 
 bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context)
 {
     tqVoidList entries;
-    bool ok = ReadFolderEntries(folder, entries);
+    bool leftOut = false;
+    bool ok = ReadFolderEntries(folder, entries, &leftOut) && !leftOut;
     char path[kDvaPathLength];
     for (const tqVoidList::Item* at = entries.ItemAt(0); ok && at != nullptr; at = at->next) {
         const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);

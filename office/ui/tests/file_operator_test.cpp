@@ -1,7 +1,7 @@
 // The file operator's operations on the memory card, judged by Python's os and filecmp; the
 // promise that a refused write at any step ends the operation failed with no partial file;
-// and the folder walks under a heap refusing any request, a size past 32 bits and a delete's
-// one removal a step.
+// the folder walks under a heap refusing any request, a size past 32 bits and a delete's
+// one removal a step; and a folder holding an entry the platform cannot give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +187,86 @@ TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
     EXPECT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
     EXPECT_FALSE(std::filesystem::exists(Card("A")));
     EXPECT_TRUE(std::filesystem::exists(Card("keep.txt")));
+}
+
+// A tree whose deepest folder holds, beside short names, one whose path is too long for
+// the platform to give: A/<4 folders of 200 letters>/{a.txt, b.txt, <250 letters>, z.txt}.
+class LeftOutEntries : public FileOperator {
+protected:
+    static std::string Deep()
+    {
+        return "A/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" +
+               std::string(200, 'g');
+    }
+    void PutLongTree()
+    {
+        for (const char* name : {"a.txt", "b.txt", "z.txt"}) {
+            PutCard(Deep() + "/" + name, name);
+        }
+        PutCard(Deep() + "/" + std::string(250, 'L'), "lost once");
+        PutCard("A/top.txt", "top");
+        FolderOnCard("B");
+    }
+};
+
+// The listing gives the entries after one it cannot give and says one was left out; a
+// folder without such an entry says nothing was.
+TEST_F(LeftOutEntries, AListingLeavesOutOnlyTheEntryItCannotGiveAndSaysSo)
+{
+    PutLongTree();
+    host.Call([&] {
+        struct Case {
+            std::string folder;
+            std::vector<std::string> names;
+            bool leftOut;
+        };
+        const Case cases[] = {
+            {"sdc:///" + Deep(), {"a.txt", "b.txt", "z.txt"}, true},
+            {"sdc:///A", {std::string(200, 'd'), "top.txt"}, false},
+        };
+        for (const Case& c : cases) {
+            tqVoidList entries;
+            bool leftOut = !c.leftOut;
+            ASSERT_TRUE(dvFileUtils::ReadFolderEntries(c.folder.c_str(), entries, &leftOut));
+            std::vector<std::string> names;
+            for (const tqVoidList::Item* at = entries.ItemAt(0); at != nullptr; at = at->next) {
+                names.push_back(static_cast<const _tagDVA_FILEINFO*>(at->data)->name);
+            }
+            dvFileUtils::ClearAllocatedListItems(entries);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, c.names) << c.folder.size();
+            EXPECT_EQ(leftOut, c.leftOut);
+        }
+    });
+}
+
+// A copy, move or delete that would lose the entry the platform cannot give fails, and
+// leaves the tree as it was, rather than succeed over part of it.
+TEST_F(LeftOutEntries, ACopyMoveOrDeleteThatWouldLoseAnEntryFailsAndLeavesTheTree)
+{
+    struct Case {
+        const char* what;
+        int operation;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"copy", dvFileOperator::kOperateCopy, true},
+        {"move", dvFileOperator::kOperateMove, true},
+        {"delete", dvFileOperator::kOperateDelete, false},
+    };
+    PutLongTree();
+    const std::string before = Tree("A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Items items(c.copies);
+        items.Add("", "A", true);
+        char destination[] = "sdc:///B";
+        const int result =
+            c.copies ? Run(c.operation, destination, &items.list) : Run(c.operation, &items.list, nullptr);
+        EXPECT_EQ(result, dvFileOperator::kResultFailed);
+        EXPECT_EQ(Tree("A"), before);
+        EXPECT_EQ(Tree("B"), "\n") << "nothing of A reached B";
+    }
 }
 
 class FolderWalks : public FileOperator {

@@ -82,13 +82,15 @@ public:
     // --- folders
     // The folder's entries (component-heap records, platform order), read whole before
     // anyone walks further: the platform lists one folder at a time. False, the list
-    // emptied, when the heap refuses.
-    static bool ReadFolderEntries(const char* folder, tqVoidList& entries);
+    // emptied, when the heap refuses. `leftOut`, when given, tells whether the platform left
+    // entries out that it cannot give (their paths too long for it); the rest are listed.
+    static bool ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut = nullptr);
     // What a walk hands each entry: its full path, null when that would not fit
     // kDvaPathLength (each walker decides what such an entry costs it); false stops the walk.
     using FolderVisit = bool (*)(void* context, const char* path, const _tagDVA_FILEINFO& entry);
     // Visits the folder's entries in platform order. False when the folder could not be
-    // read whole (nothing visited) or a visit stopped the walk.
+    // read whole, an entry left out by the platform included (nothing visited: a copy, move
+    // or delete fails rather than lose it), or a visit stopped the walk.
     static bool WalkFolder(const char* folder, FolderVisit visit, void* context);
     template <typename Visit>
     static bool WalkFolder(const char* folder, Visit& visit)
