@@ -218,6 +218,7 @@ void dvFileOperator::Release()
         FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(sources_.RemoveElementAt(0)));
     }
     dvFileUtils::ClearAllocatedListItems(movedFolders_);
+    dvFileUtils::ClearAllocatedListItems(madeFolders_);
     dvFileUtils::ClearAllocatedListItems(created_);
     dvFileUtils::ClearAllocatedListItems(searchFolders_);
     dvFileUtils::ClearAllocatedListItems(searchResults_);

@@ -56,6 +56,16 @@ bool IsEmptyFolder(const char* folder)
     return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
 }
 
+// A folder an operation made and no longer needs; one holding anything is not its own alone
+// and stays.
+void RemoveIfEmpty(const char* folder)
+{
+    efIFileManager* files = ui_files::Manager();
+    if (files != nullptr && IsEmptyFolder(folder)) {
+        files->RmDir(folder);
+    }
+}
+
 }  // namespace
 
 bool dvFileOperator::StartCopy(const char* destination, tqVoidList* items)
@@ -208,14 +218,18 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
         !ui_result::Succeeded(files->MkDir(made))) {
         return false;
     }
+    char* remembered = dvUtil::strDuplicate(made);
+    if (remembered == nullptr || madeFolders_.AddHead(remembered) == 0) {
+        common_IHeapInl_Free(remembered);
+        RemoveIfEmpty(made);
+        return false;
+    }
     if (PrepareFolder(source, made)) {
         return true;
     }
     // The operation fails before anything is copied: the folder made for it goes, empty as
     // it is once the deeper ones made went the same way.
-    if (IsEmptyFolder(made)) {
-        files->RmDir(made);
-    }
+    RemoveIfEmpty(made);
     return false;
 }
 
@@ -341,6 +355,19 @@ void dvFileOperator::DropPendingFolder()
         movedFolders_,
         [this](void* data) { return dvFileUtils::IsSubDirectory(pendingSource_, static_cast<const char*>(data)) != 0; },
         [](void* data) { common_IHeapInl_Free(data); });
+    // The sub-folders its preparation made inside the existing folder go with it, the latest
+    // (the deepest) first; the existing folder itself stays, whoever made it.
+    RemoveWhere(
+        madeFolders_,
+        [this](void* data) {
+            const auto* made = static_cast<const char*>(data);
+            return dvFileUtils::IsSubDirectory(pendingFolder_, made) != 0 &&
+                   dvFileUtils::IsSameDirectory(pendingFolder_, made) == 0;
+        },
+        [](void* data) {
+            RemoveIfEmpty(static_cast<const char*>(data));
+            common_IHeapInl_Free(data);
+        });
 }
 
 void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)

@@ -174,7 +174,7 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     });
     EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
     EXPECT_EQ(Tree("A"), "one.txt 4;sub/;sub/two.txt 4\n");
-    EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;A/sub/;X/;X/in/;X/in/x.txt 2\n");
+    EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;X/;X/in/;X/in/x.txt 2\n") << "no sub-folder made for the refused one";
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
 }
 

@@ -180,6 +180,7 @@ private:
     tqVoidList deleteFolders_;  // the folders a delete removes, the deepest first
     tqVoidList sources_;        // the prepared top-level items (copy items) still to prepare
     tqVoidList movedFolders_;   // folders to remove after a move, the deepest first, heap strings
+    tqVoidList madeFolders_;    // folders a copy's or move's preparation made, the latest first, heap strings
     tqVoidList created_;        // paths made by operation 4
     tqVoidList searchFolders_;  // heap strings
     tqVoidList searchResults_;  // _tagDVA_SEARCHRESULT
