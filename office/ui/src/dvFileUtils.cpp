@@ -547,11 +547,11 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, boo
     return true;
 }
 
-bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context)
+bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut)
 {
     tqVoidList entries;
-    bool leftOut = false;
-    bool ok = ReadFolderEntries(folder, entries, &leftOut) && !leftOut;
+    bool someLeftOut = false;
+    bool ok = ReadFolderEntries(folder, entries, &someLeftOut) && !(someLeftOut && leftOut == LeftOut::kFails);
     char path[kDvaPathLength];
     for (const tqVoidList::Item* at = entries.ItemAt(0); ok && at != nullptr; at = at->next) {
         const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);
@@ -571,7 +571,7 @@ uint32_t dvFileUtils::GetFolderSize(const char* folder)
         total = size > UINT32_MAX - total ? UINT32_MAX : total + size;
         return true;
     };
-    WalkFolder(folder, add);
+    WalkFolder(folder, add, LeftOut::kPassedOver);
     return total;
 }
 

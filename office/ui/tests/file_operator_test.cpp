@@ -71,6 +71,26 @@ protected:
         FolderOnCard("B");
     }
 
+    // A search for `text` from a memory-card folder, where the navigator stands: its result.
+    int Search(const char* folder, const char* text)
+    {
+        host.Call([folder] {
+            dvSingletonMgr* manager = new dvSingletonMgr;
+            dvSingletonMgr::SetActive(manager);
+            auto* navigator = static_cast<dvFileNavigator*>(manager->Get(kUIFileNavigator));
+            navigator->Prepare();
+            navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
+            navigator->NavigateToRelativeFolder(folder);
+        });
+        std::string typed(text);
+        const int result = Run(dvFileOperator::kOperateSearch, typed.data(), nullptr);
+        host.Call([] {
+            delete dvSingletonMgr::Active();
+            dvSingletonMgr::SetActive(nullptr);
+        });
+        return result;
+    }
+
     // Runs the operation with the platform refusing its 1st, 2nd, ... write step until a run
     // succeeds; before each run `prepare` lays out the card, after each failed one `check`
     // looks at what is left. Returns how many failed runs there were.
@@ -238,6 +258,17 @@ TEST_F(LeftOutEntries, AListingLeavesOutOnlyTheEntryItCannotGiveAndSaysSo)
             EXPECT_EQ(leftOut, c.leftOut);
         }
     });
+}
+
+// A search or a folder's size, like the listing, goes on without the entry.
+TEST_F(LeftOutEntries, ASearchAndASizeGoOnWithoutTheEntry)
+{
+    PutLongTree();
+    EXPECT_EQ(Search("A", ".txt"), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(finished.listed, 4) << "a.txt, b.txt, z.txt and top.txt";
+    uint32_t size = 0;
+    host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///A"); });
+    EXPECT_EQ(size, 18u);
 }
 
 // A copy, move or delete that would lose the entry the platform cannot give fails, and
@@ -506,22 +537,8 @@ TEST_F(FileOperator, SearchFindsNamesWithoutRegardToCase)
     PutCard("S/xabcx.doc", "1");
     PutCard("S/in/ABCfile.txt", "2");
     PutCard("S/other.doc", "3");
-    host.Call([] {
-        // The search starts at the navigator's current folder.
-        dvSingletonMgr* manager = new dvSingletonMgr;
-        dvSingletonMgr::SetActive(manager);
-        auto* navigator = static_cast<dvFileNavigator*>(manager->Get(kUIFileNavigator));
-        navigator->Prepare();
-        navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
-        navigator->NavigateToRelativeFolder("S");
-    });
-    char text[] = "ABC";
-    EXPECT_EQ(Run(dvFileOperator::kOperateSearch, text, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Search("S", "ABC"), dvFileOperator::kResultSuccess);
     EXPECT_EQ(finished.listed, 2);
-    host.Call([] {
-        delete dvSingletonMgr::Active();
-        dvSingletonMgr::SetActive(nullptr);
-    });
 }
 
 TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
