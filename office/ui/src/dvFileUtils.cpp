@@ -5,6 +5,7 @@
 
 #include "common/component_heap.h"
 #include "common/pl_file.h"
+#include "common/pl_results.h"
 #include "common/plx.h"
 #include "common/tqVoidArray.h"
 #include "common/tqVoidList.h"
@@ -523,15 +524,15 @@ int dvFileUtils::CheckValidPathLen(const char* path)
 
 // --- folders ----------------------------------------------------------------------------
 
-bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries)
+bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut)
 {
     efIFileManager* files = ui_files::Manager();
     if (files == nullptr || folder == nullptr) {
         return false;
     }
     PAL_FILE_INFO info{};
-    for (tqResult got = files->GetFirstFile(folder, &info); ui_result::Succeeded(got);
-         got = files->GetNextFile(folder, &info)) {
+    tqResult got = files->GetFirstFile(folder, &info);
+    for (; ui_result::Succeeded(got); got = files->GetNextFile(folder, &info)) {
         auto* entry = static_cast<_tagDVA_FILEINFO*>(common_IHeapInl_Alloc(sizeof(_tagDVA_FILEINFO)));
         if (entry == nullptr || entries.AddTail(entry) == 0) {
             common_IHeapInl_Free(entry);
@@ -540,24 +541,37 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries)
         }
         GetDvFileInfo(info, entry);
     }
+    if (leftOut != nullptr) {
+        *leftOut = got == pl::kListingShort;
+    }
     return true;
+}
+
+bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut)
+{
+    tqVoidList entries;
+    bool someLeftOut = false;
+    bool ok = ReadFolderEntries(folder, entries, &someLeftOut) && !(someLeftOut && leftOut == LeftOut::kFails);
+    char path[kDvaPathLength];
+    for (const tqVoidList::Item* at = entries.ItemAt(0); ok && at != nullptr; at = at->next) {
+        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);
+        const bool fits = ConcatFileNameAndPath(path, sizeof(path), entry.name, folder) != 0;
+        ok = visit(context, fits ? path : nullptr, entry);
+    }
+    ClearAllocatedListItems(entries);
+    return ok;
 }
 
 uint32_t dvFileUtils::GetFolderSize(const char* folder)
 {
-    tqVoidList entries;
-    ReadFolderEntries(folder, entries);
+    // A total past 32 bits stays at the most they hold: wrapped, it would read small.
     uint32_t total = 0;
-    char path[kDvaPathLength];
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        if (!IsDvaFolder(entry)) {
-            total += entry.size;
-        } else if (ConcatFileNameAndPath(path, sizeof(path), entry.name, folder) != 0) {
-            total += GetFolderSize(path);
-        }
-    }
-    ClearAllocatedListItems(entries);
+    auto add = [&total](const char* path, const _tagDVA_FILEINFO& entry) {
+        const uint32_t size = !IsDvaFolder(entry) ? entry.size : path != nullptr ? GetFolderSize(path) : 0;
+        total = size > UINT32_MAX - total ? UINT32_MAX : total + size;
+        return true;
+    };
+    WalkFolder(folder, add, LeftOut::kPassedOver);
     return total;
 }
 

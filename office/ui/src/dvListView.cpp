@@ -96,7 +96,9 @@ dvWidget* dvListView::AddItem(dvListItem* item, const char* layoutId)
     (separator != nullptr ? separator : widget)->GetRect(reach);
     UpdateCanvasSize(reach);
     UpdateOverScrollSize();
-    UpdateWindow();
+    // Asked, not painted: a folder of thousands of rows is painted once, by whoever filled
+    // it, not once a row.
+    InvalidateRect(nullptr, 0);
     return widget;
 }
 

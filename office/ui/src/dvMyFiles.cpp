@@ -150,14 +150,22 @@ int dvMyFiles::SetListItems()
         return 0;
     }
     list_->RemoveAllItem();
+    const bool whole = AddRows();
+    // The rows only asked for painting: the list is painted here, once.
+    list_->UpdateWindow();
+    return whole ? 1 : 0;
+}
+
+bool dvMyFiles::AddRows()
+{
     const bool withExtension = ShowsExtensions();
-    for (int i = 0; i < entries_.GetCount(); ++i) {
-        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(entries_.ElementAt(i));
+    for (const tqVoidList::Item* at = entries_.ItemAt(0); at != nullptr; at = at->next) {
+        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);
         const bool folder = IsDvaFolder(entry) || IsDvaUpEntry(entry);
         dvWidget* row = list_->AddItem(new (std::nothrow) dvListItem,
                                        folder ? "dvFileManager_FolderItem" : "dvFileManager_ListItem");
         if (row == nullptr) {
-            return 0;
+            return false;
         }
         tqWString text;
         ShownName(text, entry, withExtension);
@@ -173,7 +181,7 @@ int dvMyFiles::SetListItems()
         dvFileUtils::SetIcon(entry.attribute, dynamic_cast<dvImageWidget*>(row->FindWidgetById("Icon")),
                              folder ? 1 : 0);
     }
-    return 1;
+    return true;
 }
 
 // --- opening an entry -------------------------------------------------------------------

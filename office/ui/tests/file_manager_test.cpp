@@ -1,9 +1,11 @@
 // The file manager's My Files list on a device: the rows, in order, with their sizes; taps
 // into folders and back; the context menu by place and kind; renaming, creating folders,
 // deleting and copying through its menus and popups, typed on the keypad; and the file
-// operator's boxes that the operation waits for. Python's os and filecmp judge the trees.
+// operator's boxes that the operation waits for; the screen, painting only the rows in view,
+// as painting every row showed it. Python's os and filecmp judge the trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +29,11 @@
 #include "ui/dvTextWidget.h"
 #include "ui/mfGestureRecognizer.h"
 #include "pal/window_results.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
+#include "ui/dvLayoutPainter.h"
 #include "ui/dvToast.h"
+#include "ui/mfDC.h"
 #include "vantor/ph_CGlVarMgr.h"
 
 namespace {
@@ -214,6 +220,87 @@ protected:
         });
     }
 
+    // `count` files in a folder of the card's, opened by a tap over a smeared screen.
+    void ListMany(int count)
+    {
+        const std::string folder = "Many" + std::to_string(count);
+        for (int i = 0; i < count; ++i) {
+            Put(Card(folder + "/file" + std::to_string(100 + i) + ".txt"), std::string(static_cast<size_t>(i), 'x'));
+        }
+        host.Call([&] {
+            dvFileNavigator* navigator = dvFileNavigator::instance();
+            navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
+            for (int up = 0; up < 4 && navigator->NavigateBack(0) != 0; ++up) {
+            }
+            navigator->RefreshList();
+            dvWidget* row = Row(folder);
+            ASSERT_NE(row, nullptr);
+            Smear();
+            row->OnClick();
+        });
+    }
+    tq_tagRECT Client() const
+    {
+        tq_tagRECT client{};
+        list->GetClientRect(&client);
+        return client;
+    }
+    // Each of the screen's pixels (RGB565) under the list's client area, row by row.
+    template <typename Visit>
+    void EachPixel(Visit visit) const
+    {
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        tq_tagPOINT at{0, 0};
+        list->GetHandle()->GetPltPos(&at);
+        const tq_tagRECT client = Client();
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        const int stride = screen->GetBytePerLine() / 2;
+        for (int y = std::max(0, at.y); y <= std::min<int>(screen->GetHeight() - 1, at.y + client.bottom); ++y) {
+            for (int x = std::max(0, at.x); x <= std::min<int>(screen->GetWidth() - 1, at.x + client.right); ++x) {
+                visit(pixels[y * stride + x]);
+            }
+        }
+    }
+    std::vector<uint16_t> Pixels() const
+    {
+        std::vector<uint16_t> out;
+        EachPixel([&](uint16_t pixel) { out.push_back(pixel); });
+        return out;
+    }
+    void Fill(uint16_t colour) const
+    {
+        EachPixel([&](uint16_t& pixel) { pixel = colour; });
+    }
+    // A colour no row paints, so that what a paint leaves untouched shows.
+    static constexpr uint16_t kSmear = 0x1234;
+    void Smear() const { Fill(kSmear); }
+    // The list as it was painted before only the rows in view were: every widget of its
+    // layout, then its scroll bars' layer, over the file manager's white page.
+    void PaintEveryRow() const
+    {
+        Fill(0xFFFF);
+        mfDC dc(list);
+        dvLayoutPainter painter;
+        painter.SetDC(&dc);
+        painter.Paint(list->GetLayout());
+        painter.Paint(const_cast<dvLayout*>(list->GetScrollBarLayout()));
+    }
+    // The screen, painted since the last smear, shows all of the window, as painting
+    // every row showed it.
+    void ExpectEveryRowInView() const
+    {
+        const std::vector<uint16_t> painted = Pixels();
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), kSmear), 0) << "a part of the window left unpainted";
+        PaintEveryRow();
+        EXPECT_TRUE(Pixels() == painted) << "the screen differs from every row painted";
+    }
+    int CanvasHeight() const
+    {
+        int width = 0, height = 0;
+        list->GetCanvasSize(&width, &height);
+        return height;
+    }
+
     dvFileManager* files = nullptr;
     dvMyFiles* my = nullptr;
     dvListView* list = nullptr;
@@ -282,6 +369,19 @@ TEST_F(FileManager, FingerTapsGoIntoAFolderAndUpAgainAndAHeldFingerOpensTheMenu)
     host.Call([&] {
         ASSERT_NE(my->GetContextMenu(), nullptr) << "a held finger opens the menu";
         EXPECT_NE(my->GetContextMenu()->GetView()->FindViewGroupById("content")->FindWidgetById("send_file"), nullptr);
+    });
+}
+
+// The finger lifted after a held row opened its menu is no tap: the row is not opened
+// under the menu.
+TEST_F(FileManager, AFingerLiftedAfterTheMenuOpenedDoesNotOpenTheRow)
+{
+    Put(Local("docs/inner/a.txt"), "a");
+    Relist();
+    Touch("docs", mfGestureRecognizer::kLongPressTime + 100);
+    host.Call([&] {
+        EXPECT_NE(my->GetContextMenu(), nullptr);
+        EXPECT_EQ(Rows().at(0), "docs") << "still the folder holding docs";
     });
 }
 
@@ -667,6 +767,44 @@ TEST_F(FileManagerOpening, ATappedPictureGoesToThePlatformAndAPageItCannotShowIs
         EXPECT_EQ(Toast(), "This file type is not supported.");
         EXPECT_EQ(dvDocManager::instance()->GetCurrentDoc(), nullptr);
     });
+}
+
+// Only the rows in view are painted, and once, after the listing: the screen must show what
+// painting every row showed, for a folder that fits and for a long one as listed and at
+// every place it is scrolled to.
+TEST_F(FileManager, TheListPaintsWhatPaintingEveryRowPaintedWhereverItIsScrolled)
+{
+    struct Case {
+        const char* what;
+        int files;
+        std::vector<int> tops;  // viewport tops scrolled to after the listing; -1 for the end
+    };
+    const Case cases[] = {
+        {"a folder that fits", 3, {}},
+        {"a long folder", 100, {37, 800, 2001, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListMany(c.files);
+        host.Call([&] {
+            ASSERT_EQ(list->GetItemNum(), static_cast<unsigned long>(c.files + 1)) << "the way up and the files";
+            ExpectEveryRowInView();
+            const tq_tagRECT client = Client();
+            if (!c.tops.empty()) {
+                ASSERT_GT(CanvasHeight(), 4 * (client.bottom + 1)) << "the rows run far past the window";
+            }
+            for (int top : c.tops) {
+                SCOPED_TRACE(top);
+                const int y = top < 0 ? CanvasHeight() - (client.bottom + 1) : top;
+                Smear();
+                list->SetViewPort(0, y);
+                int shownX = -1, shownY = -1;
+                list->GetViewPort(&shownX, &shownY);
+                ASSERT_EQ(shownY, y);
+                ExpectEveryRowInView();
+            }
+        });
+    }
 }
 
 }  // namespace

@@ -82,8 +82,31 @@ public:
     // --- folders
     // The folder's entries (component-heap records, platform order), read whole before
     // anyone walks further: the platform lists one folder at a time. False, the list
-    // emptied, when the heap refuses.
-    static bool ReadFolderEntries(const char* folder, tqVoidList& entries);
+    // emptied, when the heap refuses. `leftOut`, when given, tells whether the platform left
+    // entries out that it cannot give (their paths too long for it); the rest are listed.
+    static bool ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut = nullptr);
+    // What a walk hands each entry: its full path, null when that would not fit
+    // kDvaPathLength (each walker decides what such an entry costs it); false stops the walk.
+    using FolderVisit = bool (*)(void* context, const char* path, const _tagDVA_FILEINFO& entry);
+    // What a walk makes of an entry the platform left out: a copy, move or delete would lose
+    // it and fails; a search or a size goes on without it, as the listing shows.
+    enum class LeftOut : uint8_t { kFails, kPassedOver };
+    // Visits the folder's entries in platform order. False when the folder could not be
+    // read whole (nothing visited; an entry left out by the platform counts when `leftOut`
+    // says it fails), or a visit stopped the walk.
+    static bool WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut);
+    template <typename Visit>
+    static bool WalkFolder(const char* folder, Visit& visit, LeftOut leftOut = LeftOut::kFails)
+    {
+        return WalkFolder(
+            folder,
+            [](void* context, const char* path, const _tagDVA_FILEINFO& entry) {
+                return (*static_cast<Visit*>(context))(path, entry);
+            },
+            &visit, leftOut);
+    }
+    // The sizes of the files below the folder, at most UINT32_MAX; a sub-folder that cannot
+    // be read, or whose path does not fit, counts as empty.
     static uint32_t GetFolderSize(const char* folder);
 
     // --- conversion (code page 70 the locale's, 51 UTF-8); failure gives an empty string

@@ -31,7 +31,8 @@ public:
 
     void SetListEventListener(dvIListEventListener* listener) { listener_ = listener; }
     void AddItem(dvListItem* item, dvWidget* widget);
-    // The rows of that list layout appended; the first new widget, or null.
+    // The rows of that list layout appended; the first new widget, or null. The list is
+    // marked for painting, not painted: who adds many paints once, after the last.
     dvWidget* AddItem(dvListItem* item, const char* layoutId);
     dvWidget* GetItem(unsigned long index) const;
     unsigned long GetItemNum() const { return itemCount_; }

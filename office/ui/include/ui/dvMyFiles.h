@@ -94,6 +94,8 @@ public:
     dvContextMenu* GetContextMenu() const { return menu_; }
 
 private:
+    // A row per entry appended to the list; false at the first that could not be.
+    bool AddRows();
     const _tagDVA_FILEINFO* Selected() const { return GetEntry(selected_); }
     void FetchEntries();
     // "current folder / name"; 0 when it does not fit.

@@ -89,6 +89,10 @@ public:
     tqResult OnLButtonUp(int x, int y) override;
     tqResult OnLButtonClick(int x, int y) override;
     tqResult OnLButtonLongDown(int x, int y) override;
+    tqResult OnLButtonDoubleClick(int x, int y) override;
+    tqResult OnMTouchDown(int x0, int y0, int x1, int y1) override;
+    tqResult OnMTouchMove(int x0, int y0, int x1, int y1) override;
+    tqResult OnMTouchUp(int x0, int y0, int x1, int y1) override;
     tqResult OnUserMessage(uint32_t code, uint32_t param1, uint32_t param2) override;
 
     // Lays the layout out in the client area, its widgets and child groups after it.
@@ -171,15 +175,20 @@ public:
     const dvLayout* GetScrollBarLayout() const { return overlay_; }
 
 protected:
-    // The layout tree painted by the layout painter on a new drawing context of this window.
-    void PaintLayout(dvLayout* layout);
+    // The layout tree painted by the layout painter on a new drawing context of this window;
+    // with `visible`, only the widgets reaching that part of the canvas.
+    void PaintLayout(dvLayout* layout, const dvRect* visible = nullptr);
+    // The part of the canvas the client area shows now: while the window is painted into an
+    // image it stands unscrolled at the canvas's size, so the image gets the whole canvas.
+    dvRect VisibleCanvasArea();
 
 private:
     using TouchStep = int (dvTouchEventProcessor::*)(int x, int y);
-    // `step` of the layout's touch processing at the canvas point (x, y).
-    void Touch(TouchStep step, int x, int y);
-    // The pen's canvas point (x, y) for `step`; `answer` is the window's.
-    tqResult PenStep(tqResult answer, TouchStep step, int x, int y);
+    using MultiTouchStep = int (dvTouchEventProcessor::*)(int x0, int y0, int x1, int y1);
+    // `step` of the layout's touch processing at the canvas point (x, y): 1 when a widget
+    // consumed it.
+    int Touch(TouchStep step, int x, int y);
+    int Touch(MultiTouchStep step, int x0, int y0, int x1, int y1);
     dvLayout* layout_ = nullptr;
     dvViewGroup* logicalParent_ = nullptr;
     dvViewGroup* next_ = nullptr;

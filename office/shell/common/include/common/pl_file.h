@@ -32,8 +32,11 @@ tqResult pl_IFile_Tell(PL_FILE file, int* position);
 // The written bytes reach storage before it answers success.
 tqResult pl_IFile_Sync(PL_FILE file);
 
+// A folder's entries, one a call; at the end a failure: pl::kListingShort when entries that
+// cannot be given were left out, the others still listed.
 tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info);
 tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info);
+// A listing given up before its end.
 tqResult pl_IFileMgr_CloseDir(void* handle);
 tqResult pl_IFileMgr_MkDir(const char* path);
 tqResult pl_IFileMgr_RmDir(const char* path);

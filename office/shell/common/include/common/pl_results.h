@@ -11,6 +11,9 @@ constexpr uint32_t kNotSupported = 0x80320100u;
 constexpr uint32_t kBadArgument = 0x80320101u;
 constexpr uint32_t kFileOk = 0x40361900u;
 constexpr uint32_t kFileFailed = 0x80361901u;
+// A folder listing's end when it left entries out (their paths too long for the platform's,
+// or unreadable): whoever must see every entry (a copy, a move, a delete) fails on it.
+constexpr uint32_t kListingShort = 0x80361902u;
 // Answered by the network and sound-player entries the platform does not provide.
 constexpr uint32_t kNotProvided = 0xC0300000u;
 

@@ -54,6 +54,27 @@ void CopyInfo(const XFILE_INFO& from, PAL_FILE_INFO* to)
     std::memcpy(to->name, from.name, sizeof from.name);
 }
 
+// The listing's first or next entry; at its end kFailed, or kListingShort when the listing
+// left entries out.
+tqResult Enumerate(const char* path, PAL_FILE_INFO* info, bool first)
+{
+    if (info == nullptr) {
+        return pl::kBadArgument;
+    }
+    xbaFileMgr* manager = xbaFileMgr::instance();
+    const PlatformPath platform(path);
+    if (manager == nullptr || !platform.ok) {
+        return pl::kFailed;
+    }
+    XFILE_INFO found;
+    const int ok = first ? manager->GetEnumFirst(platform.text, &found) : manager->GetEnumNext(platform.text, &found);
+    if (ok == 0) {
+        return manager->EnumLeftOut() ? pl::kListingShort : pl::kFailed;
+    }
+    CopyInfo(found, info);
+    return pl::kOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -128,37 +149,17 @@ tqResult pl_IFile_Tell(PL_FILE file, int* position)
 
 tqResult pl_IFile_Sync(PL_FILE file) { return FileAnswer(file != nullptr && file->Sync() != 0); }
 
-tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info)
-{
-    if (info == nullptr) {
-        return pl::kBadArgument;
-    }
-    return OnPath(path, [info](xbaFileMgr& manager, const char* platform) {
-        XFILE_INFO found;
-        const int ok = manager.GetEnumFirst(platform, &found);
-        if (ok != 0) {
-            CopyInfo(found, info);
-        }
-        return ok;
-    });
-}
+tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info) { return Enumerate(path, info, true); }
 
-tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info)
-{
-    if (info == nullptr) {
-        return pl::kBadArgument;
-    }
-    return OnPath(path, [info](xbaFileMgr& manager, const char* platform) {
-        XFILE_INFO found;
-        const int ok = manager.GetEnumNext(platform, &found);
-        if (ok != 0) {
-            CopyInfo(found, info);
-        }
-        return ok;
-    });
-}
+tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info) { return Enumerate(path, info, false); }
 
-tqResult pl_IFileMgr_CloseDir(void*) { return pl::kOk; }
+tqResult pl_IFileMgr_CloseDir(void*)
+{
+    if (xbaFileMgr* manager = xbaFileMgr::instance()) {
+        manager->CloseEnum();
+    }
+    return pl::kOk;
+}
 
 tqResult pl_IFileMgr_MkDir(const char* path)
 {

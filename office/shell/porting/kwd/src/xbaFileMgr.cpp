@@ -95,7 +95,7 @@ xbaFileMgr* xbaFileMgr::instance()
 
 xbaFileMgr::~xbaFileMgr()
 {
-    delete listing_;
+    CloseEnum();
     xbaHeap__Free(storageFirst_);
     xbaHeap__Free(storageSecond_);
 }
@@ -185,10 +185,16 @@ int xbaFileMgr::getFileInfo(const char* path, XFILE_INFO* info)
     return 1;
 }
 
-int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info)
+void xbaFileMgr::CloseEnum()
 {
     delete listing_;
     listing_ = nullptr;
+}
+
+int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info)
+{
+    CloseEnum();
+    leftOut_ = 0;
     if (path == nullptr) {
         return 0;
     }
@@ -211,15 +217,17 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
     }
     for (;;) {
         if (listing_->MoveNext(false, false, false) != 0) {
-            delete listing_;
-            listing_ = nullptr;
+            CloseEnum();
             return 0;
         }
         const Kwd::Io::DirEntry* entry = listing_->Current();
         const std::string name = entry->GetName().ToUtf8();
         const size_t pathLength = std::strlen(path);
+        // Such an entry ended the listing once, silently: the entries after it were lost
+        // to every listing, copy and delete.
         if (name.size() + pathLength + 10 > static_cast<size_t>(kPalPathArea)) {
-            return 0;
+            ++leftOut_;
+            continue;
         }
         char joined[kPalPathArea];
         const bool slashed = pathLength > 0 && path[pathLength - 1] == '/';
@@ -227,7 +235,10 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
         if (entry->IsDirectory() && Hidden(joined)) {
             continue;
         }
-        return getFileInfo(joined, info);
+        if (getFileInfo(joined, info) != 0) {
+            return 1;
+        }
+        ++leftOut_;
     }
 }
 

@@ -2,10 +2,12 @@
 // their folders (read back by Python), the file family's answers, and the listing's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/pl_file.h"
 #include "common/pl_results.h"
@@ -119,6 +121,42 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
         EXPECT_NE(names.find("TarvineLBS.txt"), std::string::npos) << "a file is listed whatever its name";
         EXPECT_EQ(names.find("TarvineLBS/"), std::string::npos) << names;
         EXPECT_EQ(names.find(".hidden"), std::string::npos) << names;
+    });
+}
+
+// An entry whose path is too long for the platform's is left out, not the end of the
+// listing: the entries after it still come, and the end says one was left out.
+TEST_F(PlFiles, AListingGoesPastAnEntryItCannotGiveAndEndsShort)
+{
+    const std::string deep =
+        std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" + std::string(200, 'g');
+    for (const std::string& name :
+         {std::string("a.txt"), std::string("b.txt"), std::string(250, 'L'), std::string("z.txt")}) {
+        std::filesystem::create_directories(host.HostPath("/Storagecard/Media/" + deep));
+        std::ofstream(host.HostPath("/Storagecard/Media/" + deep + "/" + name)) << name;
+    }
+    struct Case {
+        std::string folder;
+        std::vector<std::string> names;
+        tqResult end;
+    };
+    const Case cases[] = {
+        {"sdc:///" + deep, {"a.txt", "b.txt", "z.txt"}, pl::kListingShort},
+        {"sdc:///", {std::string(200, 'd')}, pl::kFailed},
+    };
+    host.Call([&] {
+        for (const Case& c : cases) {
+            std::vector<std::string> names;
+            PAL_FILE_INFO info{};
+            tqResult r = pl_IFileMgr_GetFirstFile(c.folder.c_str(), &info);
+            for (; r == pl::kOk; r = pl_IFileMgr_GetNextFile(c.folder.c_str(), &info)) {
+                names.push_back(info.name);
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, c.names);
+            EXPECT_EQ(r, c.end);
+            EXPECT_EQ(pl_IFileMgr_GetNextFile(c.folder.c_str(), &info), c.end) << "the listing stays ended";
+        }
     });
 }
 

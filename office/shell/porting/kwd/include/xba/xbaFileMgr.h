@@ -46,8 +46,15 @@ public:
     int CopyToSD(const char* from, const char* to);
     int getFreeSpace(uint32_t* bytes);
     int getFileInfo(const char* path, XFILE_INFO* info);
+    // A folder's entries, one a call, 0 at the end. An entry that cannot be given (its path
+    // too long for the platform's, or its information unreadable) is left out and counted:
+    // the rest still come, and the end tells it (EnumLeftOut).
     int GetEnumFirst(const char* path, XFILE_INFO* info);
     int GetEnumNext(const char* path, XFILE_INFO* info);
+    // Whether the listing last started left entries out, so far or in all.
+    bool EnumLeftOut() const { return leftOut_ != 0; }
+    // The listing given up before its end: its folder's reading goes.
+    void CloseEnum();
     int setFileTime(const char* path);
     // 1 once what was created, renamed or removed in the folder holding `path` reached storage.
     int SyncFolderOf(const char* path);
@@ -58,4 +65,5 @@ private:
     char* storageFirst_ = nullptr;
     char* storageSecond_ = nullptr;
     xbaPlatformDir* listing_ = nullptr;
+    uint32_t leftOut_ = 0;
 };
