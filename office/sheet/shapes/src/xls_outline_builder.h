@@ -10,6 +10,9 @@
 
 namespace sheet_outline {
 
+// Many of the outlines' constants are 127ths of 1000.
+constexpr double Of127(double n) { return n * 1000 / 127; }
+
 struct Pt {
     double x;
     double y;

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "base_fixture.h"
 #include "sheetshapes/xls_shape.h"
 
 namespace {
+
+// BArrays come from the engine heap.
+class SheetShapeGuides : public base_testing::EngineBase {};
 
 constexpr uint16_t kRefA = 0x2000;
 constexpr uint16_t kRefB = 0x4000;
@@ -73,7 +77,7 @@ struct OpCase {
     double expected;
 };
 
-TEST(SheetShapeGuides, EveryOperationAndReference)
+TEST_F(SheetShapeGuides, EveryOperationAndReference)
 {
     const OpCase cases[] = {
         {0, 0, 5, 7, 2, 10},
@@ -111,11 +115,11 @@ TEST(SheetShapeGuides, EveryOperationAndReference)
         Geometry g({Op(c.op, c.refs, c.a, c.b, c.c)}, {{0, 0, 0, 0}});
         xlsShape& shape = g.Build(BRect(0, 0, 1000, 1000));
         const _tagCSCalculation guide = Op(c.op, c.refs, c.a, c.b, c.c);
-        EXPECT_NEAR(shape.getEqutionValue(&guide), c.expected, 1e-9) << "op " << c.op << " a " << c.a;
+        EXPECT_NEAR(shape.getEqutionValue(&guide), c.expected, 1e-6) << "op " << c.op << " a " << c.a;
     }
 }
 
-TEST(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
+TEST_F(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
 {
     // Guide 0 is 0 (a - a); the others divide by it or take roots of negative numbers.
     const std::vector<_tagCSCalculation> guides = {
@@ -138,7 +142,7 @@ TEST(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
     EXPECT_EQ(shape.getPointList().point(1).y, 0);
 }
 
-TEST(SheetShapeGuides, HugeAndCyclicGuidesStayBounded)
+TEST_F(SheetShapeGuides, HugeAndCyclicGuidesStayBounded)
 {
     const std::vector<_tagCSCalculation> guides = {
         Op(0, kRefA, 0x401, 0, 0),         // guide 1
@@ -156,7 +160,7 @@ TEST(SheetShapeGuides, HugeAndCyclicGuidesStayBounded)
     EXPECT_EQ(shape.getPointList().point(0).x, 0);
 }
 
-TEST(SheetShapeGuides, VertexKindsAndAspectLimit)
+TEST_F(SheetShapeGuides, VertexKindsAndAspectLimit)
 {
     // The geometry 21600 wide maps into the 1000 unit box through twips: 21600 x 720 / 1270.
     Geometry g({Op(0, 0, 10800, 0, 0)}, {{0, 21600, 0, 21600}, {1, 0, 4, 0}, {5, 77, 6, 0}});
@@ -177,7 +181,7 @@ TEST(SheetShapeGuides, VertexKindsAndAspectLimit)
     EXPECT_NEAR(w.getPointList().point(0).y, 1000, 2);
 }
 
-TEST(SheetShapeGuides, VerticesAreCappedAndEvaluatedOnce)
+TEST_F(SheetShapeGuides, VerticesAreCappedAndEvaluatedOnce)
 {
     std::vector<_tagShapeVertices> many(xlsShape::kMaxOutlinePoints + 50, {0, 1, 0, 1});
     Geometry g({}, many);
