@@ -29,7 +29,7 @@ protected:
         painter_ = std::make_unique<xlsSheetPainter>();
         painter_->init(wdc_.get());
         brush_.set(1, kBlack, kBlack, false);
-        pen_.set(1, kBlack, 0, false);
+        pen_.set(1, kBlack, 30, false);  // two pixels
     }
     void TearDown() override
     {
