@@ -341,13 +341,18 @@ void xlsShape::drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush,
                              : std::min(last, static_cast<int>(m_unitPolygons.size()) - 1);
     for (int i = first; i <= end; ++i) {
         xlsShapeInfo* info = m_unitPolygons[static_cast<size_t>(i)].get();
+        // The transparent unit shapes after one are cut out of it.
+        std::vector<xlsShapeInfo*> group{info};
+        while (i + 1 <= end && m_unitPolygons[static_cast<size_t>(i + 1)]->fillCode == xlsShapeInfo::kTransparent) {
+            group.push_back(m_unitPolygons[static_cast<size_t>(++i)].get());
+        }
         if (penCodes) {
             setAddedPolygonPenInfo(wdc, info->penCode);
         }
         if (lit) {
             setAddedPolygonBrushInfo(wdc, info->fillCode);
         }
-        drawUnit(dc, info, rect);
+        drawUnitGroup(dc, group.data(), static_cast<int>(group.size()), rect);
         if (lit || penCodes) {
             wdc->getFillStyle().TqCopy(&brush);
             wdc->getLineStyle().TqCopy(&pen);

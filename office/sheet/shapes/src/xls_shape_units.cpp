@@ -180,11 +180,13 @@ void QuadraticTo(xlsShapeDevice& dc, const BPoint& p0, const BPoint& p1, const B
 
 }  // namespace
 
-void xlsShape::drawUnit(TqDC* target_dc, xlsShapeInfo* info, BRect target)
+void xlsShape::drawUnit(TqDC* dc, xlsShapeInfo* info, BRect target) { drawUnitGroup(dc, &info, 1, target); }
+
+void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int count, BRect target)
 {
     const double unitW = m_unitBox.GetWidth();
     const double unitH = m_unitBox.GetHeight();
-    if (target_dc == nullptr || info == nullptr || unitW <= 0 || unitH <= 0) {
+    if (target_dc == nullptr || count <= 0 || infos[0] == nullptr || unitW <= 0 || unitH <= 0) {
         return;
     }
     xlsShapeDevice dc(target_dc);
@@ -196,119 +198,136 @@ void xlsShape::drawUnit(TqDC* target_dc, xlsShapeInfo* info, BRect target)
     const auto map = [&](const xlsShapeUnit& u) {
         return BPoint(static_cast<int32_t>(originX + u.x * sx), static_cast<int32_t>(originY + u.y * sy));
     };
-    const std::vector<xlsShapeUnit>& units = info->units;
-    const int n = info->count();
-    const auto needs = [&](int i, int more) { return i + more < n; };
+    const uint8_t fillCode = infos[0]->fillCode;
+    bool figures = false;  // a figure is in the path already: a later ellipse turns the other way
     dc.beginPath();
-    bool closed = false;
-    bool started = false;
-    BPoint start(0, 0);
-    const auto reach = [&](const BPoint& p) {
-        if (!started) {
-            start = p;
-            started = true;
-            dc.moveTo(p.x, p.y);
-        } else {
-            dc.lineTo(p.x, p.y);
-        }
-    };
-    for (int i = 0; i < n && !closed; ++i) {
-        const xlsShapeUnit& u = units[static_cast<size_t>(i)];
-        switch (u.kind) {
-            case xlsShapeUnit::unitMoveTo: {
-                const BPoint p = map(u);
-                if (!started) {
-                    start = p;
-                    started = true;
-                }
+    for (int k = 0; k < count; ++k) {
+        const xlsShapeInfo* info = infos[k];
+        const std::vector<xlsShapeUnit>& units = info->units;
+        const int n = info->count();
+        const auto needs = [&](int i, int more) { return i + more < n; };
+        bool closed = false;   // no closing line
+        bool stopped = false;  // a vertex list ends the walk
+        bool started = false;
+        BPoint start(0, 0);
+        const auto reach = [&](const BPoint& p) {
+            if (!started) {
+                start = p;
+                started = true;
                 dc.moveTo(p.x, p.y);
-                break;
+            } else {
+                dc.lineTo(p.x, p.y);
             }
-            case xlsShapeUnit::unitLineTo: reach(map(u)); break;
-            case xlsShapeUnit::unitPolygon:
-            case xlsShapeUnit::unitPolyline: {
-                std::vector<BPoint> points = info->getDrawablePoints(sx, sy, shifted, 0, 0);
-                std::vector<tagBPoint> raw(points.begin(), points.end());
-                if (u.kind == xlsShapeUnit::unitPolygon) {
-                    dc.polygon(raw);
-                } else {
-                    dc.polyline(raw);
+        };
+        for (int i = 0; i < n && !stopped; ++i) {
+            const xlsShapeUnit& u = units[static_cast<size_t>(i)];
+            switch (u.kind) {
+                case xlsShapeUnit::unitMoveTo: {
+                    const BPoint p = map(u);
+                    if (!started) {
+                        start = p;
+                        started = true;
+                    }
+                    dc.moveTo(p.x, p.y);
+                    break;
                 }
-                closed = true;
-                break;
-            }
-            case xlsShapeUnit::unitEllipse:
-                if (needs(i, 1)) {
-                    const BPoint corner = map(u);
-                    const xlsShapeUnit& size = units[static_cast<size_t>(i + 1)];
-                    dc.ellipse(corner.x, corner.y, corner.x + static_cast<int32_t>(size.x * sx),
-                                corner.y + static_cast<int32_t>(size.y * sy));
-                    started = true;
+                case xlsShapeUnit::unitLineTo: reach(map(u)); break;
+                case xlsShapeUnit::unitPolygon:
+                case xlsShapeUnit::unitPolyline: {
+                    std::vector<BPoint> points = info->getDrawablePoints(sx, sy, shifted, 0, 0);
+                    std::vector<tagBPoint> raw(points.begin(), points.end());
+                    if (u.kind == xlsShapeUnit::unitPolygon) {
+                        dc.polygon(raw);
+                    } else {
+                        dc.polyline(raw);
+                    }
                     closed = true;
+                    stopped = true;
+                    break;
                 }
-                ++i;
-                break;
-            case xlsShapeUnit::unitArc:
-            case xlsShapeUnit::unitArcReverse:
-                if (needs(i, 2)) {
-                    const BPoint corner = map(u);
-                    const xlsShapeUnit& size = units[static_cast<size_t>(i + 1)];
-                    const xlsShapeUnit& angles = units[static_cast<size_t>(i + 2)];
-                    const double w = size.x * sx;
-                    const double h = size.y * sy;
-                    const BPoint from = getArcPt(corner.x, corner.y, w, h, angles.x);
-                    const BPoint to = getArcPt(corner.x, corner.y, w, h, angles.y);
-                    reach(from);
-                    FennikArcToW2K(dc, corner.x, corner.y, static_cast<float>(angles.x), static_cast<float>(angles.y),
-                                   corner.x + static_cast<int32_t>(w), corner.y + static_cast<int32_t>(h), 0, 0, 0, 0,
-                                   u.kind == xlsShapeUnit::unitArcReverse);
-                    dc.lineTo(to.x, to.y);
-                }
-                i += 2;
-                break;
-            case xlsShapeUnit::unitCurve:
-            case xlsShapeUnit::unitCurveClosed:
-                if (needs(i, 2)) {
-                    const BPoint p0 = map(u);
-                    const BPoint p1 = map(units[static_cast<size_t>(i + 1)]);
-                    const BPoint p2 = map(units[static_cast<size_t>(i + 2)]);
-                    reach(p0);
-                    QuadraticTo(dc, p0, p1, p2);
-                    closed = u.kind == xlsShapeUnit::unitCurveClosed;
-                }
-                i += 2;
-                break;
-            case xlsShapeUnit::unitBezier:
-                if (needs(i, 3)) {
-                    reach(map(u));
-                    tagBPoint cubic[3];
-                    for (int k = 0; k < 3; ++k) {
-                        const BPoint p = map(units[static_cast<size_t>(i + 1 + k)]);
-                        cubic[k] = {p.x, p.y};
+                case xlsShapeUnit::unitEllipse:
+                    if (needs(i, 1)) {
+                        const BPoint corner = map(u);
+                        const xlsShapeUnit& size = units[static_cast<size_t>(i + 1)];
+                        const int32_t right = corner.x + static_cast<int32_t>(size.x * sx);
+                        const int32_t bottom = corner.y + static_cast<int32_t>(size.y * sy);
+                        if (figures || started) {
+                            // Against the figure before it, so that it cuts a hole under
+                            // either filling rule.
+                            const BPoint from = getArcPt(corner.x, corner.y, right - corner.x, bottom - corner.y, 0);
+                            dc.moveTo(from.x, from.y);
+                            FennikArcToW2K(dc, corner.x, corner.y, 0, 360, right, bottom, 0, 0, 0, 0, false);
+                        } else {
+                            dc.ellipse(corner.x, corner.y, right, bottom);
+                        }
+                        started = true;
+                        closed = true;
                     }
-                    dc.polyBezierTo(cubic, 3);
-                }
-                i += 3;
-                break;
-            case xlsShapeUnit::unitBezierTo:
-                if (needs(i, 2) && started) {
-                    tagBPoint cubic[3];
-                    for (int k = 0; k < 3; ++k) {
-                        const BPoint p = map(units[static_cast<size_t>(i + k)]);
-                        cubic[k] = {p.x, p.y};
+                    ++i;
+                    break;
+                case xlsShapeUnit::unitArc:
+                case xlsShapeUnit::unitArcReverse:
+                    if (needs(i, 2)) {
+                        const BPoint corner = map(u);
+                        const xlsShapeUnit& size = units[static_cast<size_t>(i + 1)];
+                        const xlsShapeUnit& angles = units[static_cast<size_t>(i + 2)];
+                        const double w = size.x * sx;
+                        const double h = size.y * sy;
+                        const BPoint from = getArcPt(corner.x, corner.y, w, h, angles.x);
+                        const BPoint to = getArcPt(corner.x, corner.y, w, h, angles.y);
+                        reach(from);
+                        FennikArcToW2K(dc, corner.x, corner.y, static_cast<float>(angles.x), static_cast<float>(angles.y),
+                                       corner.x + static_cast<int32_t>(w), corner.y + static_cast<int32_t>(h), 0, 0, 0, 0,
+                                       u.kind == xlsShapeUnit::unitArcReverse);
+                        dc.lineTo(to.x, to.y);
                     }
-                    dc.polyBezierTo(cubic, 3);
-                }
-                i += 2;
-                break;
-            default: break;
+                    i += 2;
+                    break;
+                case xlsShapeUnit::unitCurve:
+                case xlsShapeUnit::unitCurveClosed:
+                    if (needs(i, 2)) {
+                        const BPoint p0 = map(u);
+                        const BPoint p1 = map(units[static_cast<size_t>(i + 1)]);
+                        const BPoint p2 = map(units[static_cast<size_t>(i + 2)]);
+                        reach(p0);
+                        QuadraticTo(dc, p0, p1, p2);
+                        closed = closed || u.kind == xlsShapeUnit::unitCurveClosed;
+                    }
+                    i += 2;
+                    break;
+                case xlsShapeUnit::unitBezier:
+                    if (needs(i, 3)) {
+                        reach(map(u));
+                        tagBPoint cubic[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const BPoint p = map(units[static_cast<size_t>(i + 1 + k)]);
+                            cubic[k] = {p.x, p.y};
+                        }
+                        dc.polyBezierTo(cubic, 3);
+                    }
+                    i += 3;
+                    break;
+                case xlsShapeUnit::unitBezierTo:
+                    if (needs(i, 2) && started) {
+                        tagBPoint cubic[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const BPoint p = map(units[static_cast<size_t>(i + k)]);
+                            cubic[k] = {p.x, p.y};
+                        }
+                        dc.polyBezierTo(cubic, 3);
+                    }
+                    i += 2;
+                    break;
+                default: break;
+            }
         }
-    }
-    if (started && !closed && info->fillCode != xlsShapeInfo::kOpenFigure) {
-        dc.lineTo(start.x, start.y);
+        if (started && !closed && fillCode != xlsShapeInfo::kOpenFigure) {
+            dc.lineTo(start.x, start.y);
+        }
+        figures = figures || started;
     }
     dc.endPath();
-    if (info->fillCode != xlsShapeInfo::kOpenFigure) {
+    if (fillCode != xlsShapeInfo::kOpenFigure) {
         dc.fillPath();
     }
     dc.strokePath();

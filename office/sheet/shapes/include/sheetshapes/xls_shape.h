@@ -71,6 +71,9 @@ public:
     xlsShapeInfo* makePolygon(int count, unsigned char penCode, unsigned char fillCode);
     // Draws one unit shape into the device rectangle as one path.
     void drawUnit(TqDC* dc, xlsShapeInfo* info, BRect target);
+    // Unit shapes drawn as one path: the later ones cut into the first (the transparent parts
+    // of a shape); the first's fill code decides the fill.
+    void drawUnitGroup(TqDC* dc, xlsShapeInfo* const* infos, int count, BRect target);
     const std::vector<std::unique_ptr<xlsShapeInfo>>& getUnitPolygons() const { return m_unitPolygons; }
     void clearUnitPolygons() { m_unitPolygons.clear(); }
     // Ellipse and arc outlines as integer points (empty for a box without area, or one

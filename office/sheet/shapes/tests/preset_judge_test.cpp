@@ -1,0 +1,307 @@
+// The preset outlines judged by LibreOffice: each preset that DrawingML names too is drawn
+// here with its default adjust values (and, on request, two given sets) and written as a
+// `prstGeom` shape with the same values converted into DrawingML's into one PPTX
+// (tests/preset_judge.py), which soffice makes a PDF in one conversion and pdftoppm
+// rasterises; the fills, cut at half coverage, must agree.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "device_target.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+constexpr int32_t kPageW = 440;
+constexpr int32_t kPageH = 340;
+constexpr int32_t kOffset = 20;
+constexpr int32_t kBox = 200;
+
+using Values = std::vector<int32_t>;  // adjust values in 21600 units, slot 1 first
+struct Guide {
+    const char* name;
+    double value;
+};
+using Guides = std::vector<Guide>;
+
+// A value of the 21600 square in the unit square, and a fraction of it in DrawingML's
+// 100000ths.
+double U(int32_t v) { return v / 21.6; }
+double Pct(int32_t v) { return v * 100000.0 / 21600; }
+
+Guides One(const Values& v) { return {{"adj", Pct(v[0])}}; }
+Guides Inverse(const Values& v) { return {{"adj", (1000 - U(v[0])) * 100}}; }
+Guides Can(const Values& v) { return {{"adj", U(v[0]) * 200}}; }
+Guides TwoAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])}}; }
+Guides Tip(const Values& v) { return {{"adj1", Pct(v[0] - 10800)}, {"adj2", Pct(v[1] - 10800)}}; }
+// Seals: the inner radius as a share of the half side.
+Guides Seal(const Values& v) { return {{"adj", (1 - v[0] / 10800.0) * 50000}}; }
+Guides Seal4(const Values& v)
+{
+    return {{"adj", (141.73228346456693 + v[0] / 10800.0 * 358.26771653543307) * std::sqrt(2.0) * 100}};
+}
+// Block arrows: the shaft's thickness and the head's length.
+Guides ArrowHeadEnd(const Values& v) { return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - U(v[0])) * 100}}; }
+Guides ArrowHeadStart(const Values& v) { return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", U(v[0]) * 100}}; }
+Guides UpDown(const Values& v) { return {{"adj1", (1000 - 2 * U(v[0])) * 100}, {"adj2", U(v[1]) * 100}}; }
+Guides Quad(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 50}, {"adj3", U(v[2]) * 100}};
+}
+
+struct Judged {
+    int type;
+    const char* preset;
+    Values defaults;             // the class's own defaults, for the converted values
+    std::vector<Values> given;   // two sets, judged on request
+    Guides (*convert)(const Values&);
+    double threshold = 0.97;
+    const char* why = "";
+    bool flipV = false;
+    // Where DrawingML's shape goes instead of the box (x, y, width, height), or null.
+    const char* frame = nullptr;
+};
+
+// Where the outline differs from DrawingML's by construction.
+constexpr const char* kOwnPoints = "an outline of its own fixed points";
+constexpr const char* kOwnProportions = "its own proportions of head, shaft and bend";
+constexpr const char* kOwnBands = "its own band and fold proportions";
+constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
+constexpr const char* kShaded = "shaded faces drawn lighter and darker";
+constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
+constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
+
+const std::vector<Judged>& Rows()
+{
+    static const std::vector<Judged> rows = {
+        {1, "rect", {}, {}, nullptr},
+        {2, "roundRect", {3600}, {{1800}, {7200}}, One},
+        {3, "ellipse", {}, {}, nullptr},
+        {4, "diamond", {}, {}, nullptr},
+        {5, "triangle", {10800}, {{5400}, {16200}}, One},
+        {6, "rtTriangle", {}, {}, nullptr},
+        {7, "parallelogram", {5400}, {{2700}, {8100}}, One},
+        {8, "trapezoid", {5400}, {{2700}, {8100}}, One, 0.97, "", true},
+        {9, "hexagon", {5400}, {{2700}, {8100}}, One},
+        {10, "octagon", {6326}, {{3000}, {9000}}, One},
+        {11, "plus", {5400}, {{2700}, {8100}}, One},
+        {12, "star5", {}, {}, nullptr, 0.85, kOwnPoints},
+        {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
+        {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
+        {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},
+        {21, "plaque", {3600}, {{1800}, {7200}}, One},
+        {22, "can", {2700}, {{1800}, {5400}}, Can, 0.93, kShaded},
+        {23, "donut", {5400}, {{2700}, {8100}}, One},
+        {55, "chevron", {16157}, {{12000}, {18000}}, Inverse},
+        {56, "pentagon", {}, {}, nullptr, 0.93, kOwnPoints},
+        {57, "noSmoking", {2592}, {{1800}, {4000}}, One, 0.93, kOwnBar},
+        {58, "star8", {}, {}, nullptr, 0.93, kOwnPoints},
+        {59, "star16", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
+        {60, "star32", {2588}, {{1500}, {5000}}, Seal, 0.9, kWholeDegrees},
+        {92, "star24", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
+        {187, "star4", {}, {{3000}, {7000}}, Seal4, 0.88, kOwnPoints},
+        {61, "wedgeRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip},
+        {62, "wedgeRoundRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip, 0.93, kOwnCurves},
+        {63, "wedgeEllipseCallout", {1388, 25931}, {{-3000, 10800}, {24000, 24000}}, Tip, 0.93, kOwnCurves},
+        {106, "cloudCallout", {1559, 26422}, {{-3000, -3000}, {25000, 20000}}, Tip, 0.93, kOwnCurves},
+        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kOwnCurves},
+        {188, "doubleWave", {1382}, {{800}, {2000}}, One, 0.93, kOwnCurves},
+        {65, "foldedCorner", {18900}, {{16000}, {20000}}, Inverse},
+        {66, "leftArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
+        {67, "downArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
+        {68, "upArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
+        {69, "leftRightArrow", {4320, 5400}, {{3000, 3000}, {8000, 7000}}, ArrowHeadStart},
+        {70, "upDownArrow", {5400, 4320}, {{3000, 3000}, {7000, 8000}}, UpDown},
+        {71, "irregularSeal1", {}, {}, nullptr, 0.93, kOwnPoints},
+        {72, "irregularSeal2", {}, {}, nullptr, 0.93, kOwnPoints},
+        {73, "lightningBolt", {}, {}, nullptr, 0.85, kOwnPoints},
+        {74, "heart", {}, {}, nullptr, 0.8, kOwnPoints},
+        {76, "quadArrow", {6480, 8640, 4320}, {{5000, 8000, 3000}, {8000, 9500, 5000}}, Quad},
+        {84, "bevel", {2700}, {{1800}, {5400}}, One, 0.93, kShaded},
+        {85, "leftBracket", {1800}, {{900}, {3600}}, One},
+        {86, "rightBracket", {1800}, {{900}, {3600}}, One},
+        {87, "leftBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
+        {88, "rightBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
+        {89, "leftUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
+        {90, "bentUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
+        {91, "bentArrow", {}, {}, nullptr, 0.72, kOwnProportions},
+        {101, "uturnArrow", {}, {}, nullptr, 0.8, kOwnProportions},
+        {182, "leftRightUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
+        {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
+        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93,
+         kOwnProportions},
+        {96, "smileyFace", {}, {}, nullptr},
+        {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
+        {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
+        {53, "ribbon2", {}, {}, nullptr, 0.68, kOwnBands},
+        {54, "ribbon", {}, {}, nullptr, 0.68, kOwnBands},
+        {183, "sun", {5400}, {{3000}, {8000}}, One, 0.93, kOwnProportions},
+        {184, "moon", {10800}, {{5000}, {16000}}, One, 0.93, kOwnCurves},
+        {185, "bracketPair", {3600}, {{1800}, {5400}}, One},
+        {186, "bracePair", {1800}, {{900}, {3000}}, One},
+        // The arc's frame is the quarter it shows: DrawingML's ellipse is twice the box.
+        {19, "arc", {}, {}, nullptr, 0.97, "", false, "-180,20,400,400"},
+        {41, "callout1", {}, {}, nullptr},
+        {44, "accentCallout1", {}, {}, nullptr},
+        {47, "borderCallout1", {}, {}, nullptr},
+        {50, "accentBorderCallout1", {}, {}, nullptr},
+        {42, "callout2", {}, {}, nullptr},
+        {45, "accentCallout2", {}, {}, nullptr},
+        {48, "borderCallout2", {}, {}, nullptr},
+        {51, "accentBorderCallout2", {}, {}, nullptr},
+        {43, "callout3", {}, {}, nullptr},
+        {46, "accentCallout3", {}, {}, nullptr},
+        {49, "borderCallout3", {}, {}, nullptr},
+        {52, "accentBorderCallout3", {}, {}, nullptr},
+        {109, "flowChartProcess", {}, {}, nullptr},
+        {110, "flowChartDecision", {}, {}, nullptr},
+        {111, "flowChartInputOutput", {}, {}, nullptr},
+        {112, "flowChartPredefinedProcess", {}, {}, nullptr},
+        {113, "flowChartInternalStorage", {}, {}, nullptr},
+        {114, "flowChartDocument", {}, {}, nullptr},
+        {115, "flowChartMultidocument", {}, {}, nullptr},
+        {116, "flowChartTerminator", {}, {}, nullptr},
+        {117, "flowChartPreparation", {}, {}, nullptr, 0.93, kOwnPoints},
+        {118, "flowChartManualInput", {}, {}, nullptr},
+        {119, "flowChartManualOperation", {}, {}, nullptr},
+        {120, "flowChartConnector", {}, {}, nullptr},
+        {121, "flowChartPunchedCard", {}, {}, nullptr},
+        {122, "flowChartPunchedTape", {}, {}, nullptr},
+        {123, "flowChartSummingJunction", {}, {}, nullptr},
+        {124, "flowChartOr", {}, {}, nullptr},
+        {125, "flowChartCollate", {}, {}, nullptr},
+        {126, "flowChartSort", {}, {}, nullptr},
+        {127, "flowChartExtract", {}, {}, nullptr},
+        {128, "flowChartMerge", {}, {}, nullptr},
+        {130, "flowChartOnlineStorage", {}, {}, nullptr},
+        {131, "flowChartMagneticTape", {}, {}, nullptr},
+        {132, "flowChartMagneticDisk", {}, {}, nullptr},
+        {133, "flowChartMagneticDrum", {}, {}, nullptr},
+        {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kOwnCurves},
+        {135, "flowChartDelay", {}, {}, nullptr},
+        {176, "flowChartAlternateProcess", {}, {}, nullptr},
+        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOwnPoints},
+    };
+    return rows;
+}
+
+struct Job {
+    const Judged* row;
+    Values values;  // empty: the class's defaults, absent from the object
+};
+
+std::string RunJudge(const std::string& masks, const std::string& input)
+{
+    const std::string in = testing::TempDir() + "/sheet_preset_jobs_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(in) << input;
+    const std::string command = std::string("SHAPES_JUDGES_DIR=") + SHAPES_JUDGES_DIR + " " + VORN_SYSTEM_PYTHON +
+                                " " + SHEET_SHAPES_TESTS_DIR + "/preset_judge.py " + masks + " < " + in;
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer{};
+        size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            out.append(buffer.data(), n);
+        }
+        pclose(pipe);
+    }
+    std::remove(in.c_str());
+    return out;
+}
+
+class SheetPresetJudge : public base_testing::EngineBase {
+protected:
+    // The fill of one job: coverage 0 to 255 a pixel of the page.
+    std::vector<uint8_t> Fill(const Job& job)
+    {
+        view_testing::DeviceTarget device(kPageW, kPageH);
+        xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
+        xlsSheetPainter painter;
+        painter.init(&wdc);
+        xlsBrush brush(1, 0x02000000, 0x02000000, false);
+        xlsPen pen(xlsPen::kNoLine, 0x02000000, 0, false);
+        std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(job.row->type, nullptr));
+        for (size_t i = 0; i < job.values.size(); ++i) {
+            shape->setAdjustValue(static_cast<int>(i), job.values[i]);
+        }
+        BRect rect(kOffset, kOffset, kOffset + kBox, kOffset + kBox);
+        BRect clip = rect;
+        shape->draw(&painter, rect, kBox, kBox, clip, brush, pen, 255);
+        std::vector<uint8_t> mask;
+        mask.reserve(static_cast<size_t>(kPageW * kPageH));
+        for (uint32_t pixel : device.Pixels()) {
+            const int grey = static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+            mask.push_back(static_cast<uint8_t>(std::clamp(255 - grey * 255 / 0xF8, 0, 255)));
+        }
+        return mask;
+    }
+};
+
+TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
+{
+    // CI judges the defaults; VORN_SHEET_PRESET_JUDGE_ALL=1 the two given sets as well.
+    const char* all = std::getenv("VORN_SHEET_PRESET_JUDGE_ALL");
+    const bool every = all != nullptr && std::string(all) == "1";
+    std::vector<Job> jobs;
+    for (const Judged& row : Rows()) {
+        jobs.push_back({&row, {}});
+        for (const Values& given : row.given) {
+            if (every) {
+                jobs.push_back({&row, given});
+            }
+        }
+    }
+    const std::string masks = testing::TempDir() + "/sheet_preset_masks_" + std::to_string(getpid()) + ".bin";
+    std::ostringstream input;
+    {
+        std::ofstream out(masks, std::ios::binary);
+        for (const Job& job : jobs) {
+            const std::vector<uint8_t> mask = Fill(job);
+            out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+            input << job.row->preset << ' ' << kBox << ' ' << kBox << (job.row->flipV ? " flipV" : "");
+            if (job.row->frame != nullptr) {
+                input << " frame=" << job.row->frame;
+            }
+            const Values& values = job.values.empty() ? job.row->defaults : job.values;
+            if (job.row->convert != nullptr && !values.empty()) {
+                for (const Guide& g : job.row->convert(values)) {
+                    input << ' ' << g.name << '=' << static_cast<long>(std::lround(g.value));
+                }
+            }
+            input << '\n';
+        }
+    }
+    const std::string judged = RunJudge(masks, input.str());
+    std::remove(masks.c_str());
+    std::istringstream in(judged);
+    std::vector<double> ious;
+    double v = 0;
+    while (in >> v) {
+        ious.push_back(v);
+    }
+    ASSERT_EQ(ious.size(), jobs.size()) << judged;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string values;
+        for (int32_t g : jobs[i].values) {
+            values += " " + std::to_string(g);
+        }
+        std::cout << jobs[i].row->preset << values << ' ' << ious[i] << '\n';
+        EXPECT_GE(ious[i], jobs[i].row->threshold) << jobs[i].row->preset << values << ' ' << jobs[i].row->why;
+    }
+}
+
+}  // namespace
