@@ -43,10 +43,7 @@ public:
     Poly& point(double x, double y) { return unit(x, y, xlsShapeUnit::unitPoint); }
     Poly& move(double x, double y) { return unit(x, y, xlsShapeUnit::unitMoveTo); }
     Poly& line(double x, double y) { return unit(x, y, xlsShapeUnit::unitLineTo); }
-    Poly& ellipse(double x, double y, double w, double h)
-    {
-        return unit(x, y, xlsShapeUnit::unitEllipse).point(w, h);
-    }
+    Poly& ellipse(double x, double y, double w, double h) { return unit(x, y, xlsShapeUnit::unitEllipse).point(w, h); }
     // Counter-clockwise from s to e degrees; arcReverse clockwise.
     Poly& arc(double x, double y, double w, double h, double s, double e)
     {

@@ -13,8 +13,7 @@ int xlsShapeArrow::makeUnitShape(BRect frame)
 {
     const double a1 = getAdjust(0, 750);
     const double a2 = getAdjust(1, 250);
-    Poly(*this).closed(
-        {{0, a2}, {a1, a2}, {a1, 0}, {1000, 500}, {a1, 1000}, {a1, 1000 - a2}, {0, 1000 - a2}, {0, a2}});
+    Poly(*this).closed({{0, a2}, {a1, a2}, {a1, 0}, {1000, 500}, {a1, 1000}, {a1, 1000 - a2}, {0, 1000 - a2}, {0, a2}});
     recalcTextPos(frame);
     return 1;
 }
@@ -43,8 +42,7 @@ int xlsShapeDownArrow::makeUnitShape(BRect frame)
 {
     const double a1 = getAdjust(0, 750);
     const double a2 = getAdjust(1, 250);
-    Poly(*this).closed(
-        {{a2, 0}, {1000 - a2, 0}, {1000 - a2, a1}, {1000, a1}, {500, 1000}, {0, a1}, {a2, a1}, {a2, 0}});
+    Poly(*this).closed({{a2, 0}, {1000 - a2, 0}, {1000 - a2, a1}, {1000, a1}, {500, 1000}, {0, a1}, {a2, a1}, {a2, 0}});
     recalcTextPos(frame);
     return 1;
 }

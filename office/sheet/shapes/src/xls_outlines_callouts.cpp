@@ -15,10 +15,10 @@ namespace {
 struct LineCallout {
     unsigned char boxPen;
     int boxUnits;
-    int leaderPoints;     // 2, 3 or 4 points
-    bool reversed;        // the 90-degree kind: from the third value's point to the first's
+    int leaderPoints;  // 2, 3 or 4 points
+    bool reversed;     // the 90-degree kind: from the third value's point to the first's
     double defaults[8];
-    int accentFrom;       // the adjust index whose sign puts the bar left or right, -1 none
+    int accentFrom;  // the adjust index whose sign puts the bar left or right, -1 none
 };
 
 void Build(xlsShape& shape, const LineCallout& c)
@@ -89,18 +89,25 @@ struct TipIndex {
 TipIndex WedgeIndex(int64_t e, int64_t d)
 {
     if (d < 0) {
-        if (e < 0) return -d < -e ? TipIndex{19, 4} : TipIndex{2, 27};
-        if (e < 10801) return {2, 27};
-        if (e < 21601) return {4, 25};
+        if (e < 0)
+            return -d < -e ? TipIndex{19, 4} : TipIndex{2, 27};
+        if (e < 10801)
+            return {2, 27};
+        if (e < 21601)
+            return {4, 25};
         return -d < e - 21600 ? TipIndex{7, 20} : TipIndex{4, 25};
     }
     if (d < 21601) {
-        if (e < 0) return d < 10801 ? TipIndex{19, 4} : TipIndex{17, 6};
+        if (e < 0)
+            return d < 10801 ? TipIndex{19, 4} : TipIndex{17, 6};
         return d < 10801 ? TipIndex{7, 20} : TipIndex{9, 18};
     }
-    if (e < 0) return d < -e ? TipIndex{17, 6} : TipIndex{14, 11};
-    if (e < 10801) return {14, 11};
-    if (e < 21601) return {12, 13};
+    if (e < 0)
+        return d < -e ? TipIndex{17, 6} : TipIndex{14, 11};
+    if (e < 10801)
+        return {14, 11};
+    if (e < 21601)
+        return {12, 13};
     return d < e ? TipIndex{9, 18} : TipIndex{12, 13};
 }
 
@@ -115,10 +122,14 @@ void BuildWedge(xlsShape& shape, bool rounded)
     std::vector<xlsShapeUnit> units;
     if (!rounded) {
         const double e[6] = {0, kEdge[0], kEdge[1], kEdge[2], kEdge[3], 1000};
-        for (int i = 0; i < 6; ++i) units.push_back({e[i], 0, xlsShapeUnit::unitPoint});
-        for (int i = 1; i < 6; ++i) units.push_back({1000, e[i], xlsShapeUnit::unitPoint});
-        for (int i = 4; i >= 0; --i) units.push_back({e[i], 1000, xlsShapeUnit::unitPoint});
-        for (int i = 4; i >= 1; --i) units.push_back({0, e[i], xlsShapeUnit::unitPoint});
+        for (int i = 0; i < 6; ++i)
+            units.push_back({e[i], 0, xlsShapeUnit::unitPoint});
+        for (int i = 1; i < 6; ++i)
+            units.push_back({1000, e[i], xlsShapeUnit::unitPoint});
+        for (int i = 4; i >= 0; --i)
+            units.push_back({e[i], 1000, xlsShapeUnit::unitPoint});
+        for (int i = 4; i >= 1; --i)
+            units.push_back({0, e[i], xlsShapeUnit::unitPoint});
         units[0].kind = xlsShapeUnit::unitPolygon;
     } else {
         const double r = Of127(42);
@@ -129,13 +140,17 @@ void BuildWedge(xlsShape& shape, bool rounded)
         };
         const auto line = [&](double x, double y) { units.push_back({x, y, xlsShapeUnit::unitLineTo}); };
         arc(0, 0, 90, 180);
-        for (double v : kEdge) line(0, v);
+        for (double v : kEdge)
+            line(0, v);
         arc(0, 1000 - r, 180, 270);
-        for (double v : kEdge) line(v, 1000);
+        for (double v : kEdge)
+            line(v, 1000);
         arc(1000 - r, 1000 - r, 270, 0);
-        for (int i = 3; i >= 0; --i) line(1000, kEdge[i]);
+        for (int i = 3; i >= 0; --i)
+            line(1000, kEdge[i]);
         arc(1000 - r, 0, 0, 90);
-        for (int i = 3; i >= 0; --i) line(kEdge[i], 0);
+        for (int i = 3; i >= 0; --i)
+            line(kEdge[i], 0);
     }
     const bool inside = tx >= 0 && tx < 1000 && ty >= 0 && ty < 1000;
     if (!inside) {

@@ -34,7 +34,10 @@ Turns MakeTurns(xlsShape& shape, int used)
     return t;
 }
 
-Pt Mid(Pt a, Pt b) { return {static_cast<double>(static_cast<int>(a.x + b.x) / 2), static_cast<double>(static_cast<int>(a.y + b.y) / 2)}; }
+Pt Mid(Pt a, Pt b)
+{
+    return {static_cast<double>(static_cast<int>(a.x + b.x) / 2), static_cast<double>(static_cast<int>(a.y + b.y) / 2)};
+}
 
 }  // namespace
 

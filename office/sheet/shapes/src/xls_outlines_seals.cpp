@@ -34,8 +34,8 @@ void Seal(xlsShape& shape, int n, double (*outer)(int), double (*inner)(int), bo
 
 int xlsShapeSeal4::makeUnitShape(BRect frame)
 {
-    const double c = hasAdjustValue(0) ? 141.73228346456693 + getAdjustValues().value[0] / 10800.0 * 358.26771653543307
-                                       : 80;
+    const double c =
+        hasAdjustValue(0) ? 141.73228346456693 + getAdjustValues().value[0] / 10800.0 * 358.26771653543307 : 80;
     Poly(*this).closed({{500, 0},
                         {500 + c, 500 - c},
                         {1000, 500},
@@ -52,9 +52,23 @@ int xlsShapeSeal4::makeUnitShape(BRect frame)
 int xlsShapeSeal8::makeUnitShape(BRect frame)
 {
     if (!hasAdjustValue(0)) {
-        Poly(*this).closed({{500, 0},    {660, 140},  {860, 140},  {860, 340}, {1000, 500}, {860, 660},
-                            {860, 860},  {660, 860},  {500, 1000}, {340, 860}, {140, 860},  {140, 660},
-                            {0, 500},    {140, 340},  {140, 140},  {340, 140}, {500, 0}});
+        Poly(*this).closed({{500, 0},
+                            {660, 140},
+                            {860, 140},
+                            {860, 340},
+                            {1000, 500},
+                            {860, 660},
+                            {860, 860},
+                            {660, 860},
+                            {500, 1000},
+                            {340, 860},
+                            {140, 860},
+                            {140, 660},
+                            {0, 500},
+                            {140, 340},
+                            {140, 140},
+                            {340, 140},
+                            {500, 0}});
     } else {
         Seal(
             *this, 8, [](int i) { return 45.0 * i; }, [](int i) { return 45.0 * i + 22; }, false);
@@ -93,27 +107,23 @@ int xlsShapeSeal32::makeUnitShape(BRect frame)
 
 int xlsShapeIrregularSeal1::makeUnitShape(BRect frame)
 {
-    Poly(*this).closed({{20, 103.773585},  {340, 287.735849},  {385, 103.773585}, {500, 264.150943},
-                        {670, 0},          {655, 245.283019},  {850, 202.830189}, {770, 334.90566},
-                        {980, 377.358491}, {815, 485.849057},  {995, 613.207547}, {780, 599.056604},
-                        {845, 839.622642}, {650, 665.09434},   {610, 915.09434},  {490, 688.679245},
-                        {390, 1004.716981}, {355, 721.698113}, {220, 820.754717}, {265, 650.943396},
-                        {5, 674.528302},   {175, 542.45283},   {0, 400.943396},   {215, 349.056604},
-                        {20, 103.773585}});
+    Poly(*this).closed({{20, 103.773585},  {340, 287.735849},  {385, 103.773585}, {500, 264.150943}, {670, 0},
+                        {655, 245.283019}, {850, 202.830189},  {770, 334.90566},  {980, 377.358491}, {815, 485.849057},
+                        {995, 613.207547}, {780, 599.056604},  {845, 839.622642}, {650, 665.09434},  {610, 915.09434},
+                        {490, 688.679245}, {390, 1004.716981}, {355, 721.698113}, {220, 820.754717}, {265, 650.943396},
+                        {5, 674.528302},   {175, 542.45283},   {0, 400.943396},   {215, 349.056604}, {20, 103.773585}});
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeIrregularSeal2::makeUnitShape(BRect frame)
 {
-    Poly(*this).closed({{690, 9.389671},   {670, 272.300469}, {830, 154.929577}, {785, 309.859155},
-                        {995, 314.553991}, {785, 441.314554}, {850, 530.516432}, {755, 577.464789},
-                        {870, 727.699531}, {680, 671.361502}, {690, 807.511737}, {560, 741.784038},
-                        {535, 877.934272}, {455, 807.511737}, {400, 915.492958}, {350, 845.070423},
-                        {230, 1000},       {220, 849.765258}, {60, 830.985915},  {155, 718.309859},
-                        {0, 605.633803},   {185, 549.295775}, {55, 389.671362},  {250, 366.197183},
-                        {210, 173.70892},  {395, 300.469484}, {450, 93.896714},  {530, 206.57277},
-                        {690, 9.389671}});
+    Poly(*this).closed({{690, 9.389671},   {670, 272.300469}, {830, 154.929577}, {785, 309.859155}, {995, 314.553991},
+                        {785, 441.314554}, {850, 530.516432}, {755, 577.464789}, {870, 727.699531}, {680, 671.361502},
+                        {690, 807.511737}, {560, 741.784038}, {535, 877.934272}, {455, 807.511737}, {400, 915.492958},
+                        {350, 845.070423}, {230, 1000},       {220, 849.765258}, {60, 830.985915},  {155, 718.309859},
+                        {0, 605.633803},   {185, 549.295775}, {55, 389.671362},  {250, 366.197183}, {210, 173.70892},
+                        {395, 300.469484}, {450, 93.896714},  {530, 206.57277},  {690, 9.389671}});
     recalcTextPos(frame);
     return 1;
 }
@@ -143,7 +153,10 @@ int xlsShapeRibbon::makeUnitShape(BRect frame)
         const Pt b = ArcPt(a1, h, 80, h, 270);
         const Pt c = ArcPt(880 - a1, 0, 80, h, 180);
         const Pt d = ArcPt(920 - a1, h, 80, h, 270);
-        Poly(*this, xlsShapeInfo::kNoPen, 5).arcReverse(50 + a1, 0, 80, h, 0, 270).arc(a1, h, 80, h, 90, 270).line(a.x, b.y);
+        Poly(*this, xlsShapeInfo::kNoPen, 5)
+            .arcReverse(50 + a1, 0, 80, h, 0, 270)
+            .arc(a1, h, 80, h, 90, 270)
+            .line(a.x, b.y);
         Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(a.x, b.y).line(a.x, a.y);
         Poly(*this, xlsShapeInfo::kNoPen, 5)
             .arc(920 - a1, h, 80, h, 270, 90)
@@ -183,7 +196,10 @@ int xlsShapeRibbon2::makeUnitShape(BRect frame)
         const Pt e = ArcPt(50 + a1, y1, 80, q, 0);
         const Pt f = ArcPt(a1, y2, 80, q, 90);
         const Pt g = ArcPt(880 - a1, y1, 80, q, 180);
-        Poly(*this, xlsShapeInfo::kNoPen, 5).arc(50 + a1, y1, 80, q, 0, 90).arcReverse(a1, y2, 80, q, 270, 90).line(e.x, f.y);
+        Poly(*this, xlsShapeInfo::kNoPen, 5)
+            .arc(50 + a1, y1, 80, q, 0, 90)
+            .arcReverse(a1, y2, 80, q, 270, 90)
+            .line(e.x, f.y);
         Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(e.x, e.y).line(e.x, f.y);
         Poly(*this, xlsShapeInfo::kNoPen, 5)
             .arc(880 - a1, y1, 80, q, 90, 180)
@@ -225,7 +241,10 @@ int xlsShapeHorizontalScroll::makeUnitShape(BRect frame)
         .arc(1000 - a, 1000 - 2 * a, a, a, 270, 0)
         .arcReverse(1000 - a, 0, a, a, 0, 270);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).arc(0, a, a, a, 180, 0).line(a, 1000 - a / 2);
-    Poly(*this, xlsShapeInfo::kNoPen, 0).arc(1000 - a, a / 4, a / 2, a / 2, 180, 0).line(1000 - a / 2, a).line(1000 - a, a);
+    Poly(*this, xlsShapeInfo::kNoPen, 0)
+        .arc(1000 - a, a / 4, a / 2, a / 2, 180, 0)
+        .line(1000 - a / 2, a)
+        .line(1000 - a, a);
     Poly(*this, 1, 0).arc(1000 - a, a / 4, a / 2, a / 2, 180, 0).line(1000 - a / 2, a).move(1000 - a, a);
     Poly(*this, xlsShapeInfo::kNoPen, 5).arc(0, a, a, a, 270, 0).arc(a / 2, 1.25 * a, a / 2, a / 2, 0, 180);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).arc(a / 2, 1.25 * a, a / 2, a / 2, 0, 180).line(a / 2, 2 * a);
@@ -248,14 +267,20 @@ int xlsShapeVerticalScroll::makeUnitShape(BRect frame)
         .line(1000 - a, a)
         .arc(1000 - a, 0, a, a, 270, 90);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).arcReverse(a, 0, a, a, 90, 270).line(1000 - a / 2, a);
-    Poly(*this, xlsShapeInfo::kNoPen, 0).arc(a / 4, 1000 - a, a / 2, a / 2, 270, 90).line(a, 1000 - a).line(a, 1000 - a / 2);
+    Poly(*this, xlsShapeInfo::kNoPen, 0)
+        .arc(a / 4, 1000 - a, a / 2, a / 2, 270, 90)
+        .line(a, 1000 - a)
+        .line(a, 1000 - a / 2);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure)
         .arc(a / 4, 1000 - a, a / 2, a / 2, 270, 90)
         .line(a, 1000 - a)
         .move(a, 1000 - a / 2)
         .line(a / 2, 1000 - a / 2);
     Poly(*this, xlsShapeInfo::kNoPen, 5).arc(a, 0, a, a, 270, 0).arc(1.25 * a, a / 2, a / 2, a / 2, 90, 270);
-    Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(2 * a, a / 2).line(1.5 * a, a / 2).arc(1.25 * a, a / 2, a / 2, a / 2, 90, 270);
+    Poly(*this, 1, xlsShapeInfo::kOpenFigure)
+        .move(2 * a, a / 2)
+        .line(1.5 * a, a / 2)
+        .arc(1.25 * a, a / 2, a / 2, a / 2, 90, 270);
     Poly(*this, xlsShapeInfo::kNoPen, 5).arc(a / 4, 1000 - a, a / 2, a / 2, 270, 90).arc(0, 1000 - a, a, a, 90, 0);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).arc(0, 1000 - a, a, a, 90, 270);
     recalcTextPos(frame);
@@ -269,10 +294,12 @@ void WaveSection(Poly& p, int l, int t, int r, int b, bool leftToRight)
 {
     const int mid = (t + b) / 2;
     if (leftToRight) {
-        p.bezierTo({static_cast<double>(l + (r - l) / 4), 2.0 * t - b}, {static_cast<double>(r - (r - l) / 4), 2.0 * b - t},
+        p.bezierTo({static_cast<double>(l + (r - l) / 4), 2.0 * t - b},
+                   {static_cast<double>(r - (r - l) / 4), 2.0 * b - t},
                    {static_cast<double>(r), static_cast<double>(mid)});
     } else {
-        p.bezierTo({static_cast<double>(r - (r - l) / 4), 2.0 * b - t}, {static_cast<double>(l + (r - l) / 4), 2.0 * t - b},
+        p.bezierTo({static_cast<double>(r - (r - l) / 4), 2.0 * b - t},
+                   {static_cast<double>(l + (r - l) / 4), 2.0 * t - b},
                    {static_cast<double>(l), static_cast<double>(mid)});
     }
 }

@@ -22,8 +22,7 @@ int xlsShapeCan::makeUnitShape(BRect frame)
 int xlsShapeCube::makeUnitShape(BRect frame)
 {
     const Pt a = AspectCorrected(getAdjust(0, 250), frame);
-    Poly(*this).closed(
-        {{0, a.y}, {a.x, 0}, {1000, 0}, {1000, 1000 - a.y}, {1000 - a.x, 1000}, {0, 1000}, {0, a.y}});
+    Poly(*this).closed({{0, a.y}, {a.x, 0}, {1000, 0}, {1000, 1000 - a.y}, {1000 - a.x, 1000}, {0, 1000}, {0, a.y}});
     Poly(*this, xlsShapeInfo::kNoPen, 3).closed({{0, a.y}, {a.x, 0}, {1000, 0}, {1000 - a.x, a.y}});
     Poly(*this, xlsShapeInfo::kNoPen, 5).closed({{1000 - a.x, a.y}, {1000, 0}, {1000, 1000 - a.y}, {1000 - a.x, 1000}});
     recalcTextPos(frame);
@@ -82,8 +81,8 @@ int xlsShapeNoSmoking::makeUnitShape(BRect frame)
 
 int xlsShapeBlockArc::makeUnitShape(BRect frame)
 {
-    const int e = hasAdjustValue(0) ? static_cast<uint16_t>(static_cast<uint32_t>(getAdjustValues().value[0]) >> 16)
-                                    : 180;
+    const int e =
+        hasAdjustValue(0) ? static_cast<uint16_t>(static_cast<uint32_t>(getAdjustValues().value[0]) >> 16) : 180;
     const double a2 = getAdjust(1, 250);
     const bool low = e < 90;
     const double s = low ? e + 180 : 360 - e;
@@ -116,13 +115,12 @@ int xlsShapeSmileyFace::makeUnitShape(BRect frame)
 
 int xlsShapeHeart::makeUnitShape(BRect frame)
 {
-    Poly(*this).closed({{495, 1000},        {10, 341.121495},  {0, 294.392523},   {0, 210.280374},
-                        {25, 140.186916},   {75, 74.766355},   {95, 56.074766},   {165, 23.364486},
-                        {210, 9.345794},    {320, 9.345794},   {395, 32.71028},   {435, 56.074766},
-                        {460, 74.766355},   {490, 107.476636}, {510, 107.476636}, {540, 74.766355},
-                        {565, 56.074766},   {605, 32.71028},   {680, 9.345794},   {790, 9.345794},
-                        {835, 23.364486},   {905, 56.074766},  {925, 74.766355},  {975, 140.186916},
-                        {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}, {495, 1000}});
+    Poly(*this).closed({{495, 1000},        {10, 341.121495},  {0, 294.392523},  {0, 210.280374},   {25, 140.186916},
+                        {75, 74.766355},    {95, 56.074766},   {165, 23.364486}, {210, 9.345794},   {320, 9.345794},
+                        {395, 32.71028},    {435, 56.074766},  {460, 74.766355}, {490, 107.476636}, {510, 107.476636},
+                        {540, 74.766355},   {565, 56.074766},  {605, 32.71028},  {680, 9.345794},   {790, 9.345794},
+                        {835, 23.364486},   {905, 56.074766},  {925, 74.766355}, {975, 140.186916}, {1000, 210.280374},
+                        {1000, 294.392523}, {990, 341.121495}, {495, 1000}});
     recalcTextPos(frame);
     return 1;
 }
@@ -184,7 +182,9 @@ int xlsShapeMoon::makeUnitShape(BRect frame)
     const double k = c == 0 ? 0 : (e / 2) / c;
     const double g = k / 2;
     const double h = g == 0 ? 0 : TqAsin(0.5 / g) * 180 / 3.141592653589793;
-    Poly(*this).arc(0, 0, 2000, 1000, 90, 270).arcReverse(1000 * f, (0.5 - g) * 1000, 2000 * e, 1000 * k, 180 + h, 180 - h);
+    Poly(*this)
+        .arc(0, 0, 2000, 1000, 90, 270)
+        .arcReverse(1000 * f, (0.5 - g) * 1000, 2000 * e, 1000 * k, 180 + h, 180 - h);
     recalcTextPos(frame);
     return 1;
 }
@@ -255,7 +255,9 @@ int xlsShapeBracketPair::makeUnitShape(BRect frame)
 {
     const double r = hasAdjustValue(0) ? getAdjustValues().value[0] / 21600.0 : 1.0 / 6;
     const Pt a = AspectCorrected(1000 * r, frame);
-    const auto left = [&](Poly& p) { p.arc(0, 0, 2 * a.x, 2 * a.y, 90, 180).arc(0, 1000 - 2 * a.y, 2 * a.x, 2 * a.y, 180, 270); };
+    const auto left = [&](Poly& p) {
+        p.arc(0, 0, 2 * a.x, 2 * a.y, 90, 180).arc(0, 1000 - 2 * a.y, 2 * a.x, 2 * a.y, 180, 270);
+    };
     const auto right = [&](Poly& p) {
         p.arc(1000 - 2 * a.x, 1000 - 2 * a.y, 2 * a.x, 2 * a.y, 270, 0).arc(1000 - 2 * a.x, 0, 2 * a.x, 2 * a.y, 0, 90);
     };

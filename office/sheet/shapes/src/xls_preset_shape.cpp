@@ -19,7 +19,7 @@ xlsPresetShape::xlsPresetShape(xlsSheet* sheet, int shapeType)
 
 const char* xlsPresetShape::className() const { return m_row->name != nullptr ? m_row->name : "xlsObj"; }
 
-bool xlsPresetShape::instanceof (int classNumber) const
+bool xlsPresetShape:: instanceof (int classNumber) const
 {
     return classNumber == kEverySheetObject || (m_row->familyId != 0 && classNumber == m_row->familyId);
 }

@@ -4,10 +4,7 @@
 
 #include "sheetview/xls_window_dc.h"
 
-xlsShape::xlsShape(xlsSheet* sheet, int objectType) : xlsGRObject(sheet, objectType)
-{
-    setRcText(0, 0, kUnit, kUnit);
-}
+xlsShape::xlsShape(xlsSheet* sheet, int objectType) : xlsGRObject(sheet, objectType) { setRcText(0, 0, kUnit, kUnit); }
 
 xlsShape::~xlsShape() = default;
 

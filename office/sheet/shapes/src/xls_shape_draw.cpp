@@ -78,7 +78,8 @@ void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height
         return;
     }
     const int zoom = std::max(1, painter->getZoom());
-    const BRect target(0, 0, Device2twips(rect.right - rect.left, 100, 96), Device2twips(rect.bottom - rect.top, 100, 96));
+    const BRect target(0, 0, Device2twips(rect.right - rect.left, 100, 96),
+                       Device2twips(rect.bottom - rect.top, 100, 96));
     if (m_points.count() == 0) {
         makeUnitShape(BRect(0, 0, static_cast<int32_t>(100.0 / zoom * target.right),
                             static_cast<int32_t>(100.0 / zoom * target.bottom)));
@@ -102,8 +103,8 @@ void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height
     walkSegments(device, wdc, rect, target, brush, pen);
 }
 
-void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
-                            xlsPen& pen)
+void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target,
+                            xlsBrush& brush, xlsPen& pen)
 {
     const BPoint origin(rect.left, rect.top);
     const int width = rect.right - rect.left;
@@ -275,12 +276,12 @@ void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& r
                             dc.ellipse(box.left, box.top, box.right, box.bottom);
                         } else {
                             if (!drawn) {
-                                const BPoint p = getArcPt(box.left, box.top, box.right - box.left,
-                                                          box.bottom - box.top, angles.x);
+                                const BPoint p =
+                                    getArcPt(box.left, box.top, box.right - box.left, box.bottom - box.top, angles.x);
                                 dc.moveTo(p.x, p.y);
                             }
                             dc.arcTo(box.left, box.top, box.right, box.bottom, static_cast<float>(-angles.x),
-                                      static_cast<float>(-angles.y));
+                                     static_cast<float>(-angles.y));
                         }
                         drawn = true;
                     }
@@ -308,7 +309,7 @@ void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& r
                                 return TqAtan2(cy - q.y, (q.x - cx) * ratio) * 180 / 3.141592653589793;
                             };
                             dc.arcTo(box.left, box.top, box.right, box.bottom, static_cast<float>(angleOf(p[2])),
-                                      static_cast<float>(angleOf(p[3])));
+                                     static_cast<float>(angleOf(p[3])));
                         }
                         drawn = true;
                     }

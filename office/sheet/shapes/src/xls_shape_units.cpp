@@ -103,15 +103,11 @@ std::vector<BPoint> xlsShape::makeEllipse(int left, int top, int width, int heig
     return points;
 }
 
-std::vector<BPoint> xlsShape::makeArc(double left, double top, double width, double height, int startDeg,
-                                      int sweepDeg)
+std::vector<BPoint> xlsShape::makeArc(double left, double top, double width, double height, int startDeg, int sweepDeg)
 {
     std::vector<BPoint> arc;
-    const auto clampInt = [](double v) {
-        return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0;
-    };
-    const std::vector<BPoint> ellipse =
-        makeEllipse(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
+    const auto clampInt = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0; };
+    const std::vector<BPoint> ellipse = makeEllipse(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
     const auto n = static_cast<int64_t>(ellipse.size());
     if (n == 0) {
         return arc;
@@ -131,8 +127,8 @@ std::vector<BPoint> xlsShape::makeArc(double left, double top, double width, dou
     return arc;
 }
 
-void xlsShape::FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float startDeg, float endDeg, int right, int bottom, int,
-                              int, int, int, bool clockwise)
+void xlsShape::FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float startDeg, float endDeg, int right,
+                              int bottom, int, int, int, int, bool clockwise)
 {
     float sweep = endDeg - startDeg;
     if (!clockwise && sweep < 0) {
@@ -276,8 +272,9 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
                         const BPoint from = getArcPt(corner.x, corner.y, w, h, angles.x);
                         const BPoint to = getArcPt(corner.x, corner.y, w, h, angles.y);
                         reach(from);
-                        FennikArcToW2K(dc, corner.x, corner.y, static_cast<float>(angles.x), static_cast<float>(angles.y),
-                                       corner.x + static_cast<int32_t>(w), corner.y + static_cast<int32_t>(h), 0, 0, 0, 0,
+                        FennikArcToW2K(dc, corner.x, corner.y, static_cast<float>(angles.x),
+                                       static_cast<float>(angles.y), corner.x + static_cast<int32_t>(w),
+                                       corner.y + static_cast<int32_t>(h), 0, 0, 0, 0,
                                        u.kind == xlsShapeUnit::unitArcReverse);
                         dc.lineTo(to.x, to.y);
                     }

@@ -297,8 +297,8 @@ void xlsShapeSeal8::recalcTextPos(BRect)
 
 void xlsShapeBlockArc::recalcTextPos(BRect)
 {
-    const int g = hasAdjustValue(0) ? static_cast<uint16_t>(static_cast<uint32_t>(getAdjustValues().value[0]) >> 16)
-                                    : 180;
+    const int g =
+        hasAdjustValue(0) ? static_cast<uint16_t>(static_cast<uint32_t>(getAdjustValues().value[0]) >> 16) : 180;
     const Pt a = ArcPt(0, 0, 1000, 1000, 135);
     const Pt b = ArcPt(0, 0, 1000, 1000, 315);
     setRcText(a.x, a.y, b.x, ArcPt(0, 0, 1000, 1000, g <= 89 ? 360 - g : g - 180).y);

@@ -55,7 +55,10 @@ Guides Seal4(const Values& v)
     return {{"adj", (141.73228346456693 + v[0] / 10800.0 * 358.26771653543307) * std::sqrt(2.0) * 100}};
 }
 // Block arrows: the shaft's thickness and the head's length.
-Guides ArrowHeadEnd(const Values& v) { return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - U(v[0])) * 100}}; }
+Guides ArrowHeadEnd(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - U(v[0])) * 100}};
+}
 Guides ArrowHeadStart(const Values& v) { return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", U(v[0]) * 100}}; }
 Guides UpDown(const Values& v) { return {{"adj1", (1000 - 2 * U(v[0])) * 100}, {"adj2", U(v[1]) * 100}}; }
 Guides Quad(const Values& v)
@@ -66,8 +69,8 @@ Guides Quad(const Values& v)
 struct Judged {
     int type;
     const char* preset;
-    Values defaults;             // the class's own defaults, for the converted values
-    std::vector<Values> given;   // two sets, judged on request
+    Values defaults;            // the class's own defaults, for the converted values
+    std::vector<Values> given;  // two sets, judged on request
     Guides (*convert)(const Values&);
     double threshold = 0.97;
     const char* why = "";
@@ -142,8 +145,7 @@ const std::vector<Judged>& Rows()
         {101, "uturnArrow", {}, {}, nullptr, 0.8, kOwnProportions},
         {182, "leftRightUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
-        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93,
-         kOwnProportions},
+        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
@@ -208,8 +210,8 @@ std::string RunJudge(const std::string& masks, const std::string& input)
 {
     const std::string in = testing::TempDir() + "/sheet_preset_jobs_" + std::to_string(getpid()) + ".txt";
     std::ofstream(in) << input;
-    const std::string command = std::string("SHAPES_JUDGES_DIR=") + SHAPES_JUDGES_DIR + " " + VORN_SYSTEM_PYTHON +
-                                " " + SHEET_SHAPES_TESTS_DIR + "/preset_judge.py " + masks + " < " + in;
+    const std::string command = std::string("SHAPES_JUDGES_DIR=") + SHAPES_JUDGES_DIR + " " + VORN_SYSTEM_PYTHON + " " +
+                                SHEET_SHAPES_TESTS_DIR + "/preset_judge.py " + masks + " < " + in;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};

@@ -30,7 +30,7 @@ TEST(SheetPresetCatalogue, EveryRowMakesItsClass)
             continue;
         }
         ++classes;
-        EXPECT_TRUE(shape->instanceof(111)) << type;
+        EXPECT_TRUE(shape->instanceof (111)) << type;
         if (type != 20 && type != 202) {
             EXPECT_EQ(shape->getShapeType(), type);
         }
@@ -41,8 +41,8 @@ TEST(SheetPresetCatalogue, EveryRowMakesItsClass)
     EXPECT_STREQ(Make(67)->className(), "xlsShapeDownArrow");
     EXPECT_STREQ(Make(34)->className(), "xlsObj");
     EXPECT_STREQ(Make(58)->className(), "xlsObj");
-    EXPECT_TRUE(Make(10)->instanceof(19));
-    EXPECT_FALSE(Make(4)->instanceof(19));
+    EXPECT_TRUE(Make(10)->instanceof (19));
+    EXPECT_FALSE(Make(4)->instanceof (19));
     EXPECT_EQ(Make(1)->getType(), 2);
     EXPECT_EQ(Make(19)->getType(), 4);
     EXPECT_EQ(Make(32)->getType(), 1);
@@ -114,7 +114,8 @@ TEST(SheetPresetOutlines, SixteenPointSeal)
     EXPECT_DOUBLE_EQ(units.units[32].x, 1000);
     EXPECT_DOUBLE_EQ(units.units[32].y, 500);
     for (int i = 1; i < 32; i += 2) {  // inner points: on the 760.37-unit circle, truncated
-        const double r = std::hypot(units.units[static_cast<size_t>(i)].x - 500, units.units[static_cast<size_t>(i)].y - 500);
+        const double r =
+            std::hypot(units.units[static_cast<size_t>(i)].x - 500, units.units[static_cast<size_t>(i)].y - 500);
         EXPECT_NEAR(r, 760.37 / 2, 1.5) << i;
     }
     std::unique_ptr<xlsPresetShape> flat = Make(59);
@@ -132,17 +133,17 @@ TEST(SheetPresetOutlines, TextRectangles)
         double rect[4];
     };
     const Row rows[] = {
-        {98, -1, {120, 120, 940, 880}},   // horizontal scroll
-        {97, -1, {120, 120, 880, 940}},   // vertical scroll
-        {3, -1, {146, 146, 853, 853}},    // ellipse
-        {135, -1, {0, 146, 853, 853}},    // delay
-        {64, -1, {0, 316, 1000, 691}},    // wave
-        {188, -1, {0, 159, 1000, 840}},   // double wave
-        {59, -1, {231, 231, 768, 768}},   // 16-point seal
-        {58, -1, {245, 245, 754, 754}},   // 8-point seal
+        {98, -1, {120, 120, 940, 880}},     // horizontal scroll
+        {97, -1, {120, 120, 880, 940}},     // vertical scroll
+        {3, -1, {146, 146, 853, 853}},      // ellipse
+        {135, -1, {0, 146, 853, 853}},      // delay
+        {64, -1, {0, 316, 1000, 691}},      // wave
+        {188, -1, {0, 159, 1000, 840}},     // double wave
+        {59, -1, {231, 231, 768, 768}},     // 16-point seal
+        {58, -1, {245, 245, 754, 754}},     // 8-point seal
         {183, 5400, {323, 323, 676, 676}},  // sun
-        {95, -1, {146, 146, 853, 500}},   // block arc
-        {184, -1, {34, 370, 500, 629}},   // moon
+        {95, -1, {146, 146, 853, 500}},     // block arc
+        {184, -1, {34, 370, 500, 629}},     // moon
         {184, 10800, {34, 370, 500, 629}},
         {185, 3600, {1000.0 / 12, 1000.0 / 12, 1000 - 1000.0 / 12, 1000 - 1000.0 / 12}},  // as without it
     };

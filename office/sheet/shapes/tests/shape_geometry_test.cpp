@@ -80,35 +80,21 @@ struct OpCase {
 TEST_F(SheetShapeGuides, EveryOperationAndReference)
 {
     const OpCase cases[] = {
-        {0, 0, 5, 7, 2, 10},
-        {14, 0, 5, 7, 2, 10},
-        {1, 0, 6, 4, 3, 8},
-        {1, 0, 6, 1, 3, 2},       // b the literal 1: no product
-        {1, 0, 6, 4, 0, 24},      // c the literal 0: no division
-        {1, 0, 6, 4, 1, 24},
-        {2, 0, 4, 8, 0, 6},
-        {3, 0, -9, 0, 0, 9},
-        {4, 0, 3, 8, 0, 3},
-        {5, 0, 3, 8, 0, 8},
-        {6, 0, 1, 8, 9, 8},
-        {6, 0, 0, 8, 9, 9},
-        {7, 0, 2, 3, 6, 7},
-        {8, 0, 0, 10, 0, 90},
-        {9, 0, 10, 90, 0, 10},
-        {10, 0, 10, 0, 0, 10},
-        {13, 0, 49, 0, 0, 7},
-        {15, 0, 0, 10, 5, 5},
-        {17, 0, 4, 8, 3, 4},
-        {20, 0, 0, -5, 10, 0},
-        {20, 0, 0, 50, 10, 10},
-        {20, 0, 0, 5, 10, 5},
-        {23, 0, 1, 2, 1, 65537},
-        {128, 0, 3, 0, 5, 4},
-        {129, 0, 10800, 10800, 90, 10800},
-        {99, 0, 1, 2, 3, 0},
-        {0, kRefA, 3, 0, 0, 3.141592653589793},  // reference 3 is pi
-        {0, kRefA, 11, 0, 0, 21600},
-        {0, kRefA, 320, 0, 0, 0},
+        {0, 0, 5, 7, 2, 10},         {14, 0, 5, 7, 2, 10},
+        {1, 0, 6, 4, 3, 8},          {1, 0, 6, 1, 3, 2},  // b the literal 1: no product
+        {1, 0, 6, 4, 0, 24},                              // c the literal 0: no division
+        {1, 0, 6, 4, 1, 24},         {2, 0, 4, 8, 0, 6},
+        {3, 0, -9, 0, 0, 9},         {4, 0, 3, 8, 0, 3},
+        {5, 0, 3, 8, 0, 8},          {6, 0, 1, 8, 9, 8},
+        {6, 0, 0, 8, 9, 9},          {7, 0, 2, 3, 6, 7},
+        {8, 0, 0, 10, 0, 90},        {9, 0, 10, 90, 0, 10},
+        {10, 0, 10, 0, 0, 10},       {13, 0, 49, 0, 0, 7},
+        {15, 0, 0, 10, 5, 5},        {17, 0, 4, 8, 3, 4},
+        {20, 0, 0, -5, 10, 0},       {20, 0, 0, 50, 10, 10},
+        {20, 0, 0, 5, 10, 5},        {23, 0, 1, 2, 1, 65537},
+        {128, 0, 3, 0, 5, 4},        {129, 0, 10800, 10800, 90, 10800},
+        {99, 0, 1, 2, 3, 0},         {0, kRefA, 3, 0, 0, 3.141592653589793},  // reference 3 is pi
+        {0, kRefA, 11, 0, 0, 21600}, {0, kRefA, 320, 0, 0, 0},
         {0, kRefA, 500, 0, 0, 500},  // an unknown reference is its own number
     };
     for (const OpCase& c : cases) {
@@ -123,12 +109,11 @@ TEST_F(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
 {
     // Guide 0 is 0 (a - a); the others divide by it or take roots of negative numbers.
     const std::vector<_tagCSCalculation> guides = {
-        Op(0, 0, 5, 5, 0),
-        Op(1, kRefC, 7, 3, 0x400),          // 7 x 3 / guide 0
-        Op(17, kRefC, 7, 3, 0x400),         // (7 + 3) / guide 0
-        Op(15, kRefB, 7, 0x400, 3),         // 3 x root(1 - (7 / guide 0)^2)
-        Op(13, 0, -4, 0, 0),                // root of -4
-        Op(22, 0, 1, 90, 0),                // tan of 90 degrees: huge, finite
+        Op(0, 0, 5, 5, 0),          Op(1, kRefC, 7, 3, 0x400),  // 7 x 3 / guide 0
+        Op(17, kRefC, 7, 3, 0x400),                             // (7 + 3) / guide 0
+        Op(15, kRefB, 7, 0x400, 3),                             // 3 x root(1 - (7 / guide 0)^2)
+        Op(13, 0, -4, 0, 0),                                    // root of -4
+        Op(22, 0, 1, 90, 0),                                    // tan of 90 degrees: huge, finite
     };
     Geometry g(guides, {{1, 1, 1, 2}, {1, 3, 1, 4}});
     xlsShape& shape = g.Build(BRect(0, 0, 1000, 1000));
@@ -145,9 +130,9 @@ TEST_F(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
 TEST_F(SheetShapeGuides, HugeAndCyclicGuidesStayBounded)
 {
     const std::vector<_tagCSCalculation> guides = {
-        Op(0, kRefA, 0x401, 0, 0),         // guide 1
-        Op(0, kRefA, 0x400, 0, 0),         // guide 0: a cycle
-        Op(1, 0, 32767, 32767, 1),         // large products
+        Op(0, kRefA, 0x401, 0, 0),  // guide 1
+        Op(0, kRefA, 0x400, 0, 0),  // guide 0: a cycle
+        Op(1, 0, 32767, 32767, 1),  // large products
         Op(1, kRefA | kRefB, 0x402, 0x402, 1),
         Op(1, kRefA | kRefB, 0x403, 0x403, 1),
         Op(1, kRefA | kRefB, 0x404, 0x404, 1),  // beyond the int range

@@ -56,8 +56,7 @@ public:
     // drawn. `zoom` is the painter's percentage.
     int draw(TqDC* dc, int zoom, int lineWidth, const tagBPoint* points, int count) const;
     int drawLineArrow(TqDC* dc, int zoom, int lineWidth, tagBPoint a, tagBPoint b, bool isStart) const;
-    static int drawArrowObject(TqDC* dc, int zoom, int sizeIndex, int kind, int lineWidth, tagBPoint tip,
-                               double angle);
+    static int drawArrowObject(TqDC* dc, int zoom, int sizeIndex, int kind, int lineWidth, tagBPoint tip, double angle);
 
 private:
     int32_t m_startKind = 0;

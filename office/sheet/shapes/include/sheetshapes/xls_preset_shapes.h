@@ -16,23 +16,23 @@ public:
 
 // How a class draws its unit shapes.
 enum class xlsPresetDraw : uint8_t {
-    kFirst,            // unit shape 0
-    kAllLit,           // every unit shape with its fill code
-    kAllLitPenCodes,   // every unit shape with its fill and pen codes
-    kTwoLit,           // unit shapes 0 and 1, lit
-    kThreeLit,         // unit shapes 0 to 2, lit
-    kThree,            // unit shapes 0 to 2
-    kArc,              // every unit shape lit, clipped to the arc's rectangle
-    kFormula,          // the formula geometry
-    kNone,             // nothing of its own
+    kFirst,           // unit shape 0
+    kAllLit,          // every unit shape with its fill code
+    kAllLitPenCodes,  // every unit shape with its fill and pen codes
+    kTwoLit,          // unit shapes 0 and 1, lit
+    kThreeLit,        // unit shapes 0 to 2, lit
+    kThree,           // unit shapes 0 to 2
+    kArc,             // every unit shape lit, clipped to the arc's rectangle
+    kFormula,         // the formula geometry
+    kNone,            // nothing of its own
 };
 
 // One row of the catalogue.
 struct xlsPresetRow {
     int shapeType;
-    int objectType;   // the older object record's type
-    int familyId;     // the second class id answered by instanceof, 0 for none
-    const char* name; // the class's own name, or null for "xlsObj"
+    int objectType;    // the older object record's type
+    int familyId;      // the second class id answered by instanceof, 0 for none
+    const char* name;  // the class's own name, or null for "xlsObj"
     bool ownTextRect;
     const int32_t* arrowInfo;
     xlsPresetDraw draw;

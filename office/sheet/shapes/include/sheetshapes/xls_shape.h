@@ -82,8 +82,8 @@ public:
     static std::vector<BPoint> makeArc(double left, double top, double width, double height, int startDeg,
                                        int sweepDeg);
     // The arc of the box drawn as line segments (counter-clockwise unless `clockwise`).
-    static void FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float startDeg, float endDeg, int right, int bottom,
-                               int, int, int, int, bool clockwise);
+    static void FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float startDeg, float endDeg, int right,
+                               int bottom, int, int, int, int, bool clockwise);
     // The point of angle `degrees` on the ellipse of the box, truncated to integers.
     static BPoint getArcPt(double x, double y, double w, double h, double degrees);
 
@@ -125,11 +125,12 @@ protected:
     void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
     // Draws the unit shapes `first` to `last` (inclusive; -1 for all), each lit with its fill
     // code when `lit` and with its pen code when `penCodes`.
-    void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha,
-                   int first, int last, bool lit, bool penCodes);
+    void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
+                   int last, bool lit, bool penCodes);
 
 private:
-    void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush, xlsPen& pen);
+    void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
+                      xlsPen& pen);
     double evaluateGuide(int index);
 
     // The template geometry and what its evaluation keeps.
