@@ -87,6 +87,18 @@ private:
     std::vector<xlsShapeUnit> units_;
 };
 
+// The outline turned across its diagonal: the points in reverse order with x and y
+// exchanged (a right arrow becomes a down arrow, a left one an up one).
+inline std::vector<Pt> Transposed(const std::vector<Pt>& points)
+{
+    std::vector<Pt> turned;
+    turned.reserve(points.size());
+    for (auto p = points.rbegin(); p != points.rend(); ++p) {
+        turned.push_back({p->y, p->x});
+    }
+    return turned;
+}
+
 // One adjust value used along both axes, corrected so that the feature keeps its proportions
 // in the frame: (horizontal, vertical) extents.
 inline Pt AspectCorrected(double a, const BRect& frame)

@@ -8,41 +8,62 @@
 using sheet_outline::Of127;
 using sheet_outline::Poly;
 using sheet_outline::Pt;
+using sheet_outline::Transposed;
+
+namespace {
+
+// A head at the right from x = a1, the shaft inset by a2 from the top and bottom.
+std::vector<Pt> RightArrowPoints(double a1, double a2)
+{
+    return {{0, a2}, {a1, a2}, {a1, 0}, {1000, 500}, {a1, 1000}, {a1, 1000 - a2}, {0, 1000 - a2}, {0, a2}};
+}
+
+// A head at the left up to x = a1.
+std::vector<Pt> LeftArrowPoints(double a1, double a2)
+{
+    return {{0, 500}, {a1, 0}, {a1, a2}, {1000, a2}, {1000, 1000 - a2}, {a1, 1000 - a2}, {a1, 1000}, {0, 500}};
+}
+
+// A box up to x = a1 and a head from x = a3 (half-width 500 - a2, shaft inset a4).
+std::vector<Pt> RightCalloutPoints(double a1, double a2, double a3, double a4)
+{
+    return {{0, 0},          {a1, 0},         {a1, a4},        {a3, a4},   {a3, a2},  {1000, 500},
+            {a3, 1000 - a2}, {a3, 1000 - a4}, {a1, 1000 - a4}, {a1, 1000}, {0, 1000}, {0, 0}};
+}
+
+// A head up to x = a3 and a box from x = a1.
+std::vector<Pt> LeftCalloutPoints(double a1, double a2, double a3, double a4)
+{
+    return {{0, 500},     {a3, a2},   {a3, a4},        {a1, a4},        {a1, 0},         {1000, 0},
+            {1000, 1000}, {a1, 1000}, {a1, 1000 - a4}, {a3, 1000 - a4}, {a3, 1000 - a2}, {0, 500}};
+}
+
+}  // namespace
 
 int xlsShapeArrow::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, 750);
-    const double a2 = getAdjust(1, 250);
-    Poly(*this).closed({{0, a2}, {a1, a2}, {a1, 0}, {1000, 500}, {a1, 1000}, {a1, 1000 - a2}, {0, 1000 - a2}, {0, a2}});
+    Poly(*this).closed(RightArrowPoints(getAdjust(0, 750), getAdjust(1, 250)));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeLeftArrow::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, 250);
-    const double a2 = getAdjust(1, 250);
-    Poly(*this).closed(
-        {{0, 500}, {a1, 0}, {a1, a2}, {1000, a2}, {1000, 1000 - a2}, {a1, 1000 - a2}, {a1, 1000}, {0, 500}});
+    Poly(*this).closed(LeftArrowPoints(getAdjust(0, 250), getAdjust(1, 250)));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeUpArrow::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, 250);
-    const double a2 = getAdjust(1, 250);
-    Poly(*this).closed(
-        {{500, 0}, {1000, a1}, {1000 - a2, a1}, {1000 - a2, 1000}, {a2, 1000}, {a2, a1}, {0, a1}, {500, 0}});
+    Poly(*this).closed(Transposed(LeftArrowPoints(getAdjust(0, 250), getAdjust(1, 250))));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeDownArrow::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, 750);
-    const double a2 = getAdjust(1, 250);
-    Poly(*this).closed({{a2, 0}, {1000 - a2, 0}, {1000 - a2, a1}, {1000, a1}, {500, 1000}, {0, a1}, {a2, a1}, {a2, 0}});
+    Poly(*this).closed(Transposed(RightArrowPoints(getAdjust(0, 750), getAdjust(1, 250))));
     recalcTextPos(frame);
     return 1;
 }
@@ -275,80 +296,32 @@ int xlsShapeUturnArrow::makeUnitShape(BRect frame)
 
 int xlsShapeRightArrowCallout::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, Of127(85)), a2 = getAdjust(1, Of127(30));
-    const double a3 = getAdjust(2, Of127(105)), a4 = getAdjust(3, Of127(45));
-    Poly(*this).closed({{0, 0},
-                        {a1, 0},
-                        {a1, a4},
-                        {a3, a4},
-                        {a3, a2},
-                        {1000, 500},
-                        {a3, 1000 - a2},
-                        {a3, 1000 - a4},
-                        {a1, 1000 - a4},
-                        {a1, 1000},
-                        {0, 1000},
-                        {0, 0}});
+    Poly(*this).closed(RightCalloutPoints(getAdjust(0, Of127(85)), getAdjust(1, Of127(30)), getAdjust(2, Of127(105)),
+                                          getAdjust(3, Of127(45))));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeLeftArrowCallout::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, Of127(40)), a2 = getAdjust(1, Of127(30));
-    const double a3 = getAdjust(2, Of127(20)), a4 = getAdjust(3, Of127(45));
-    Poly(*this).closed({{0, 500},
-                        {a3, a2},
-                        {a3, a4},
-                        {a1, a4},
-                        {a1, 0},
-                        {1000, 0},
-                        {1000, 1000},
-                        {a1, 1000},
-                        {a1, 1000 - a4},
-                        {a3, 1000 - a4},
-                        {a3, 1000 - a2},
-                        {0, 500}});
+    Poly(*this).closed(LeftCalloutPoints(getAdjust(0, Of127(40)), getAdjust(1, Of127(30)), getAdjust(2, Of127(20)),
+                                         getAdjust(3, Of127(45))));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeUpArrowCallout::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, Of127(40)), a2 = getAdjust(1, Of127(30));
-    const double a3 = getAdjust(2, Of127(20)), a4 = getAdjust(3, Of127(45));
-    Poly(*this).closed({{500, 0},
-                        {1000 - a2, a3},
-                        {1000 - a4, a3},
-                        {1000 - a4, a1},
-                        {1000, a1},
-                        {1000, 1000},
-                        {0, 1000},
-                        {0, a1},
-                        {a4, a1},
-                        {a4, a3},
-                        {a2, a3},
-                        {500, 0}});
+    Poly(*this).closed(Transposed(LeftCalloutPoints(getAdjust(0, Of127(40)), getAdjust(1, Of127(30)),
+                                                    getAdjust(2, Of127(20)), getAdjust(3, Of127(45)))));
     recalcTextPos(frame);
     return 1;
 }
 
 int xlsShapeDownArrowCallout::makeUnitShape(BRect frame)
 {
-    const double a1 = getAdjust(0, Of127(85)), a2 = getAdjust(1, Of127(30));
-    const double a3 = getAdjust(2, Of127(105)), a4 = getAdjust(3, Of127(45));
-    Poly(*this).closed({{0, 0},
-                        {1000, 0},
-                        {1000, a1},
-                        {1000 - a4, a1},
-                        {1000 - a4, a3},
-                        {1000 - a2, a3},
-                        {500, 1000},
-                        {a2, a3},
-                        {a4, a3},
-                        {a4, a1},
-                        {0, a1},
-                        {0, 0}});
+    Poly(*this).closed(Transposed(RightCalloutPoints(getAdjust(0, Of127(85)), getAdjust(1, Of127(30)),
+                                                     getAdjust(2, Of127(105)), getAdjust(3, Of127(45)))));
     recalcTextPos(frame);
     return 1;
 }

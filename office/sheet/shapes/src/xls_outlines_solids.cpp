@@ -203,6 +203,23 @@ void Bracket(xlsShape& shape, Build build)
     build(line);
 }
 
+// A pair: the area of both halves without a line, then each half as an open line.
+template <class Left, class Right>
+void Pair(xlsShape& shape, Left left, Right right)
+{
+    {
+        Poly area(shape, xlsShapeInfo::kNoPen, 0);
+        left(area);
+        right(area);
+    }
+    {
+        Poly p(shape, 1, xlsShapeInfo::kOpenFigure);
+        left(p);
+    }
+    Poly p(shape, 1, xlsShapeInfo::kOpenFigure);
+    right(p);
+}
+
 }  // namespace
 
 int xlsShapeLeftBracket::makeUnitShape(BRect frame)
@@ -261,19 +278,7 @@ int xlsShapeBracketPair::makeUnitShape(BRect frame)
     const auto right = [&](Poly& p) {
         p.arc(1000 - 2 * a.x, 1000 - 2 * a.y, 2 * a.x, 2 * a.y, 270, 0).arc(1000 - 2 * a.x, 0, 2 * a.x, 2 * a.y, 0, 90);
     };
-    {
-        Poly area(*this, xlsShapeInfo::kNoPen, 0);
-        left(area);
-        right(area);
-    }
-    {
-        Poly p(*this, 1, xlsShapeInfo::kOpenFigure);
-        left(p);
-    }
-    {
-        Poly p(*this, 1, xlsShapeInfo::kOpenFigure);
-        right(p);
-    }
+    Pair(*this, left, right);
     recalcTextPos(frame);
     return 1;
 }
@@ -295,19 +300,7 @@ int xlsShapeBracePair::makeUnitShape(BRect frame)
             .arcReverse(1000 - b, 500 - 2 * a, 2 * b, 2 * a, 270, 180)
             .arc(1000 - 3 * b, 0, 2 * b, 2 * a, 0, 90);
     };
-    {
-        Poly area(*this, xlsShapeInfo::kNoPen, 0);
-        left(area);
-        right(area);
-    }
-    {
-        Poly p(*this, 1, xlsShapeInfo::kOpenFigure);
-        left(p);
-    }
-    {
-        Poly p(*this, 1, xlsShapeInfo::kOpenFigure);
-        right(p);
-    }
+    Pair(*this, left, right);
     recalcTextPos(frame);
     return 1;
 }
