@@ -109,6 +109,9 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_absoluteOffsets = other->m_absoluteOffsets;
     m_pen = other->m_pen;
     m_brush.copy(&other->m_brush, nullptr);
+    m_frame = other->m_frame;
+    m_rectIsAuthoritative = other->m_rectIsAuthoritative;
+    m_extraRotation = other->m_extraRotation;
 }
 
 xlsGRObject* xlsGRObject::getNextObject() const

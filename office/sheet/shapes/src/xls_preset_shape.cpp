@@ -4,11 +4,6 @@
 
 #include "sheetshapes/xls_preset_shapes.h"
 
-xlsShapeGroup::xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType) : xlsShape(sheet, objectType)
-{
-    setShapeType(shapeType);
-}
-
 xlsPresetShape::xlsPresetShape(xlsSheet* sheet, int shapeType)
     : xlsShapeGroup(sheet, shapeType, catalogueRow(shapeType)->objectType), m_row(catalogueRow(shapeType))
 {

@@ -36,7 +36,8 @@ public:
     }
     void Limit(int32_t x) { xLimit_ = x; }
 
-    xlsShape& Build(BRect box)
+    // The template taken, not evaluated yet: its guides are there to read.
+    xlsShape& Load()
     {
         BArray<_tagShapeProperty> props;
         props.resize(0);
@@ -52,7 +53,11 @@ public:
             add(5, reinterpret_cast<intptr_t>(&xLimit_));
         }
         shape_.SetTmplProperty(&props);
-        shape_.makeUnitShape(box);
+        return shape_;
+    }
+    xlsShape& Build(BRect box)
+    {
+        Load().makeUnitShape(box);
         return shape_;
     }
     xlsShape& Shape() { return shape_; }
@@ -107,23 +112,26 @@ TEST_F(SheetShapeGuides, EveryOperationAndReference)
 
 TEST_F(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
 {
-    // Guide 0 is 0 (a - a); the others divide by it or take roots of negative numbers.
+    // Guide 0 is 0 (5 + 0 - 5); the others divide by it or take roots of negative numbers.
     const std::vector<_tagCSCalculation> guides = {
-        Op(0, 0, 5, 5, 0),          Op(1, kRefC, 7, 3, 0x400),  // 7 x 3 / guide 0
+        Op(0, 0, 5, 0, 5),          Op(1, kRefC, 7, 3, 0x400),  // 7 x 3 / guide 0
         Op(17, kRefC, 7, 3, 0x400),                             // (7 + 3) / guide 0
         Op(15, kRefB, 7, 0x400, 3),                             // 3 x root(1 - (7 / guide 0)^2)
         Op(13, 0, -4, 0, 0),                                    // root of -4
         Op(22, 0, 1, 90, 0),                                    // tan of 90 degrees: huge, finite
     };
-    Geometry g(guides, {{1, 1, 1, 2}, {1, 3, 1, 4}});
-    xlsShape& shape = g.Build(BRect(0, 0, 1000, 1000));
+    Geometry g(guides, {{6, 1, 6, 2}, {6, 3, 1, 4}});
+    xlsShape& shape = g.Load();
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(shape.getEqutionValue(i), 0) << i;
     }
     EXPECT_TRUE(std::isfinite(shape.getEqutionValue(5)));
     // The vertices made from them are plain integers.
+    shape.makeUnitShape(BRect(0, 0, 1000, 1000));
     ASSERT_EQ(shape.getPointList().count(), 2U);
     EXPECT_EQ(shape.getPointList().point(0).x, 0);
+    EXPECT_EQ(shape.getPointList().point(0).y, 0);
+    EXPECT_EQ(shape.getPointList().point(1).x, 0);
     EXPECT_EQ(shape.getPointList().point(1).y, 0);
 }
 
@@ -138,9 +146,10 @@ TEST_F(SheetShapeGuides, HugeAndCyclicGuidesStayBounded)
         Op(1, kRefA | kRefB, 0x404, 0x404, 1),  // beyond the int range
     };
     Geometry g(guides, {{1, 0, 1, 5}});
-    xlsShape& shape = g.Build(BRect(0, 0, 1000, 1000));
+    xlsShape& shape = g.Load();
     EXPECT_EQ(shape.getEqutionValue(0), 0);
     EXPECT_EQ(shape.getEqutionValue(9), 0);  // out of range
+    shape.makeUnitShape(BRect(0, 0, 1000, 1000));
     ASSERT_EQ(shape.getPointList().count(), 1U);
     EXPECT_EQ(shape.getPointList().point(0).x, 0);
 }

@@ -6,13 +6,7 @@
 
 #include <cstdint>
 
-#include "sheetshapes/xls_shape.h"
-
-// The group shape: a shape that can hold others (child layout belongs with groups).
-class xlsShapeGroup : public xlsShape {
-public:
-    xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType);
-};
+#include "sheetshapes/xls_shape_group.h"
 
 // How a class draws its unit shapes.
 enum class xlsPresetDraw : uint8_t {
