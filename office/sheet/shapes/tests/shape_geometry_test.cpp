@@ -122,16 +122,17 @@ TEST_F(SheetShapeGuides, DivisionsByZeroAndNonFiniteValuesGiveZero)
     };
     Geometry g(guides, {{6, 1, 6, 2}, {6, 3, 1, 4}});
     xlsShape& shape = g.Load();
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(shape.getEqutionValue(i), 0) << i;
-    }
+    EXPECT_EQ(shape.getEqutionValue(1), 0);
+    EXPECT_EQ(shape.getEqutionValue(2), 0);
+    EXPECT_EQ(shape.getEqutionValue(3), 3);  // the quotient 7 / 0 counts 0: 3 x root(1)
+    EXPECT_EQ(shape.getEqutionValue(4), 0);
     EXPECT_TRUE(std::isfinite(shape.getEqutionValue(5)));
     // The vertices made from them are plain integers.
     shape.makeUnitShape(BRect(0, 0, 1000, 1000));
     ASSERT_EQ(shape.getPointList().count(), 2U);
     EXPECT_EQ(shape.getPointList().point(0).x, 0);
     EXPECT_EQ(shape.getPointList().point(0).y, 0);
-    EXPECT_EQ(shape.getPointList().point(1).x, 0);
+    EXPECT_EQ(shape.getPointList().point(1).x, 3);
     EXPECT_EQ(shape.getPointList().point(1).y, 0);
 }
 
