@@ -85,6 +85,9 @@ constexpr const char* kOwnProportions = "its own proportions of head, shaft and 
 constexpr const char* kOwnBands = "its own band and fold proportions";
 constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
 constexpr const char* kShaded = "shaded faces drawn lighter and darker";
+// The curved arrows' band bends on two ellipses of its own and its head spans the band's
+// width in proportions DrawingML's adjust values do not express.
+constexpr const char* kOwnBandAndHead = "a band on two ellipses and a head of its own proportions";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -146,6 +149,10 @@ const std::vector<Judged>& Rows()
         {182, "leftRightUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
+        {102, "curvedRightArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {103, "curvedLeftArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {104, "curvedUpArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},

@@ -16,8 +16,8 @@ TEST(SheetShapeGroups, QuarterTurnsCountModulo360)
         int rotation;
         bool turned;
     };
-    const Row rows[] = {{0, false}, {44, false}, {45, true},   {134, true}, {135, false}, {225, true},
-                        {314, true}, {315, false}, {-90, true}, {-270, true}, {450, true}, {-180, false}};
+    const Row rows[] = {{0, false},  {44, false},  {45, true},  {134, true},  {135, false}, {225, true},
+                        {314, true}, {315, false}, {-90, true}, {-270, true}, {450, true},  {-180, false}};
     for (const Row& row : rows) {
         EXPECT_EQ(xlsShapeGroup::isQuarterTurned(row.rotation), row.turned) << row.rotation;
     }

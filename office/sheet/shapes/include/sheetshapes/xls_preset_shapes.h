@@ -646,21 +646,29 @@ public:
 class xlsShapeCurvedRightArrow final : public xlsPresetShape {
 public:
     explicit xlsShapeCurvedRightArrow(xlsSheet* sheet) : xlsPresetShape(sheet, 102) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeCurvedLeftArrow final : public xlsPresetShape {
 public:
     explicit xlsShapeCurvedLeftArrow(xlsSheet* sheet) : xlsPresetShape(sheet, 103) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeCurvedUpArrow final : public xlsPresetShape {
 public:
     explicit xlsShapeCurvedUpArrow(xlsSheet* sheet) : xlsPresetShape(sheet, 104) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeCurvedDownArrow final : public xlsPresetShape {
 public:
     explicit xlsShapeCurvedDownArrow(xlsSheet* sheet) : xlsPresetShape(sheet, 105) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeCloudCallout final : public xlsPresetShape {
