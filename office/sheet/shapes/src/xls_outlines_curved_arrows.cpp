@@ -244,7 +244,10 @@ int xlsShapeCurvedRightArrow::makeUnitShape(BRect)
     return 1;
 }
 
-void xlsShapeCurvedRightArrow::recalcTextPos(BRect) { SetText(*this, {false}, RightCorners(nullptr, Inputs(*this, 670))); }
+void xlsShapeCurvedRightArrow::recalcTextPos(BRect)
+{
+    SetText(*this, {false}, RightCorners(nullptr, Inputs(*this, 670)));
+}
 
 int xlsShapeCurvedDownArrow::makeUnitShape(BRect)
 {

@@ -296,9 +296,9 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
                     if (needs(i, 3)) {
                         reach(map(u));
                         tagBPoint cubic[3];
-                        for (int k = 0; k < 3; ++k) {
-                            const BPoint p = map(units[static_cast<size_t>(i + 1 + k)]);
-                            cubic[k] = {p.x, p.y};
+                        for (int j = 0; j < 3; ++j) {
+                            const BPoint p = map(units[static_cast<size_t>(i + 1 + j)]);
+                            cubic[j] = {p.x, p.y};
                         }
                         dc.polyBezierTo(cubic, 3);
                     }
@@ -307,9 +307,9 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
                 case xlsShapeUnit::unitBezierTo:
                     if (needs(i, 2) && started) {
                         tagBPoint cubic[3];
-                        for (int k = 0; k < 3; ++k) {
-                            const BPoint p = map(units[static_cast<size_t>(i + k)]);
-                            cubic[k] = {p.x, p.y};
+                        for (int j = 0; j < 3; ++j) {
+                            const BPoint p = map(units[static_cast<size_t>(i + j)]);
+                            cubic[j] = {p.x, p.y};
                         }
                         dc.polyBezierTo(cubic, 3);
                     }

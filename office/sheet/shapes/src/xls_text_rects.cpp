@@ -6,6 +6,7 @@
 #include "xls_outline_builder.h"
 
 using sheet_outline::ArcPt;
+using sheet_outline::Of127;
 using sheet_outline::Pt;
 
 namespace {

@@ -153,6 +153,8 @@ const std::vector<Judged>& Rows()
         {103, "curvedLeftArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
         {104, "curvedUpArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
         {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
+        {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},

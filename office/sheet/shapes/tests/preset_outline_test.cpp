@@ -145,6 +145,8 @@ TEST(SheetPresetOutlines, TextRectangles)
         {95, -1, {146, 146, 853, 500}},     // block arc
         {184, -1, {34, 370, 500, 629}},     // moon
         {184, 10800, {34, 370, 500, 629}},
+        {107, -1, {240, 250, 760, 969}},                                                  // ellipse ribbon
+        {108, -1, {240, 23, 760, 750}},                                                   // ellipse ribbon arched down
         {185, 3600, {1000.0 / 12, 1000.0 / 12, 1000 - 1000.0 / 12, 1000 - 1000.0 / 12}},  // as without it
     };
     for (const Row& row : rows) {

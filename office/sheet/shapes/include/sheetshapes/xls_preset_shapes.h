@@ -681,11 +681,15 @@ public:
 class xlsShapeEllipseRibbon final : public xlsPresetShape {
 public:
     explicit xlsShapeEllipseRibbon(xlsSheet* sheet) : xlsPresetShape(sheet, 107) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeEllipseRibbon2 final : public xlsPresetShape {
 public:
     explicit xlsShapeEllipseRibbon2(xlsSheet* sheet) : xlsPresetShape(sheet, 108) {}
+    int makeUnitShape(BRect frame) override;
+    void recalcTextPos(BRect frame) override;
 };
 
 class xlsShapeFlowChartProcess final : public xlsPresetShape {
