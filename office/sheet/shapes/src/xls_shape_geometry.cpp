@@ -6,6 +6,7 @@
 
 #include "ebase/tq_math.h"
 #include "sheetshapes/xls_shape.h"
+#include "xls_shape_numbers.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ constexpr double kDegree = 0.017453292519943295;
 
 // Guide values come from files: an infinity or not-a-number counts 0, a huge value stops at
 // the int range, before any of them becomes an integer.
-int32_t SaturatedInt(double v)
-{
-    if (!std::isfinite(v)) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
+using sheet_numbers::SaturatedInt;
 
 double Finite(double v) { return std::isfinite(v) ? v : 0; }
 

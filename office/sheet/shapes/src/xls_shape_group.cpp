@@ -8,6 +8,7 @@
 
 #include "ebase/tq_math.h"
 #include "sheetmodel/xls_sheet.h"
+#include "xls_shape_numbers.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ int FlippedVertically(int a)
     return a >= 180 ? 540 - a : a;
 }
 
-int32_t Truncated(double v)
-{
-    return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
-}
+using sheet_numbers::Clamped;
+int32_t Truncated(double v) { return sheet_numbers::SaturatedInt(v); }
 
 // The parity of quarter turns over the first `count` level records.
 bool OddTurns(const std::vector<GroupXlsShapesPosInfo>& levels, size_t count)
@@ -77,7 +76,7 @@ void xlsShapeGroup::makeObjectGroupInfo(xlsGRObject* object)
         object->setFrame(frame);
     }
     xlsGroupInfo& info = object->getGroupInfo();
-    info.size = {frame.right - frame.left, frame.bottom - frame.top};
+    info.size = {Clamped(int64_t{frame.right} - frame.left), Clamped(int64_t{frame.bottom} - frame.top)};
     info.pos = BPoint(frame.left, frame.top);
     object->setRotation(normalisedRotation(object->getRotation()));
     info.rotation = object->getRotation();
@@ -89,7 +88,8 @@ void xlsShapeGroup::makeObjectGroupInfo(xlsGRObject* object)
 void xlsShapeGroup::makeObjectFromInfo(xlsGRObject* object)
 {
     const xlsGroupInfo& info = object->getGroupInfo();
-    const BRect frame(info.pos.x, info.pos.y, info.pos.x + info.size.width, info.pos.y + info.size.height);
+    const BRect frame(info.pos.x, info.pos.y, Clamped(int64_t{info.pos.x} + info.size.width),
+                      Clamped(int64_t{info.pos.y} + info.size.height));
     object->setFrame(frame);
     if (object->getSheet() != nullptr) {
         const int32_t rect[4] = {frame.left, frame.top, frame.right, frame.bottom};
@@ -119,10 +119,10 @@ void xlsShapeGroup::GetRatio(double& rx, double& ry, int w, int h) const
 
 void xlsShapeGroup::SwapPosAndWH(BPoint& pos, ShapeSize_Xls& size)
 {
-    const int32_t dw = (size.width + 1) / 2;
-    const int32_t dh = (size.height + 1) / 2;
-    pos.x += dw - dh;
-    pos.y += dh - dw;
+    const int64_t dw = (int64_t{size.width} + 1) / 2;
+    const int64_t dh = (int64_t{size.height} + 1) / 2;
+    pos.x = Clamped(pos.x + dw - dh);
+    pos.y = Clamped(pos.y + dh - dw);
     std::swap(size.width, size.height);
 }
 
@@ -148,8 +148,8 @@ void xlsShapeGroup::GetMinMaxPos(int& minX, int& minY, int& maxX, int& maxY) con
         const xlsGroupInfo& info = child->getGroupInfo();
         minX = std::min(minX, info.pos.x);
         minY = std::min(minY, info.pos.y);
-        maxX = std::max(maxX, info.pos.x + info.size.width);
-        maxY = std::max(maxY, info.pos.y + info.size.height);
+        maxX = std::max(maxX, Clamped(int64_t{info.pos.x} + info.size.width));
+        maxY = std::max(maxY, Clamped(int64_t{info.pos.y} + info.size.height));
     }
 }
 
@@ -167,8 +167,8 @@ void xlsShapeGroup::getGroupRatio(int depth)
     if (isRectAuthoritative()) {
         childExtent[0] = own.pos.x;
         childExtent[1] = own.pos.y;
-        childExtent[2] = own.pos.x + own.size.width;
-        childExtent[3] = own.pos.y + own.size.height;
+        childExtent[2] = Clamped(int64_t{own.pos.x} + own.size.width);
+        childExtent[3] = Clamped(int64_t{own.pos.y} + own.size.height);
     } else {
         // Each layout measures the children as they are now.
         childExtent[0] = INT32_MAX;
@@ -295,7 +295,7 @@ void xlsShapeGroup::changeObjectPosAndWidthHeight(int depth)
         const BPoint& base = levelList.front().origin;
         const auto iw = static_cast<int32_t>(w);
         const auto ih = static_cast<int32_t>(h);
-        info.pos = BPoint(Truncated(px + base.x - iw / 2), Truncated(py + base.y - ih / 2));
+        info.pos = BPoint(Truncated(px + base.x - iw / 2.0), Truncated(py + base.y - ih / 2.0));
         info.size = {iw, ih};
     }
 }
@@ -328,26 +328,26 @@ void xlsShapeGroup::changeObjectPosByRotateFlip(int depth)
                 a = (a + 180) % 360;
             }
         }
-        int32_t px = info.pos.x + info.size.width / 2;
-        int32_t py = info.pos.y + info.size.height / 2;
+        int32_t px = Clamped(int64_t{info.pos.x} + info.size.width / 2);
+        int32_t py = Clamped(int64_t{info.pos.y} + info.size.height / 2);
         for (const GroupXlsShapesPosInfo& level : levelList) {
-            const int32_t qx = level.origin.x + level.width / 2;
-            const int32_t qy = level.origin.y + level.height / 2;
+            const int32_t qx = Clamped(int64_t{level.origin.x} + level.width / 2);
+            const int32_t qy = Clamped(int64_t{level.origin.y} + level.height / 2);
             if (level.rotation != 0) {
                 const double t = level.rotation * 3.141592653589793 / 180;
                 const double dx = px - qx;
                 const double dy = py - qy;
-                px = Truncated(dx * TqCos(t) - dy * TqSin(t)) + qx;
-                py = Truncated(dy * TqCos(t) + dx * TqSin(t)) + qy;
+                px = Truncated(dx * TqCos(t) - dy * TqSin(t) + qx);
+                py = Truncated(dy * TqCos(t) + dx * TqSin(t) + qy);
                 a = static_cast<int>((a + level.rotation) % 360);
             }
             if (level.flipV != 0) {
-                py = 2 * qy - py;
+                py = Clamped(2 * int64_t{qy} - py);
                 fv = !fv;
                 a = FlippedVertically(a);
             }
             if (level.flipH != 0) {
-                px = 2 * qx - px;
+                px = Clamped(2 * int64_t{qx} - px);
                 fh = !fh;
                 a = a != 0 ? (360 - a) % 360 : 0;
             }
@@ -357,15 +357,15 @@ void xlsShapeGroup::changeObjectPosByRotateFlip(int depth)
         }
         info.rotation = a;
         child->setFlipCode((child->getFlipCode() & ~3) | (fh ? 1 : 0) | (fv ? 2 : 0));
-        info.pos = BPoint(px - info.size.width / 2, py - info.size.height / 2);
+        info.pos = BPoint(Clamped(int64_t{px} - info.size.width / 2), Clamped(int64_t{py} - info.size.height / 2));
         if (a != 0 && fh != fv) {
             info.rotation = 360 - a;
         }
         if (!child->isRectAuthoritative() && isQuarterTurned(info.rotation)) {
             SwapPosAndWH(info.pos, info.size);
         }
-        info.centreX = info.pos.x + info.size.width / 2;
-        info.centreY = info.pos.y + info.size.height / 2;
+        info.centreX = Clamped(int64_t{info.pos.x} + info.size.width / 2);
+        info.centreY = Clamped(int64_t{info.pos.y} + info.size.height / 2);
         makeObjectFromInfo(child);
     }
     MakeObjectInfo();

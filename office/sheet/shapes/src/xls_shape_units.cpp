@@ -8,6 +8,7 @@
 #include "ebase/tq_units.h"
 #include "sheetshapes/xls_shape.h"
 #include "xls_shape_device.h"
+#include "xls_shape_numbers.h"
 
 std::vector<BPoint> xlsShapeInfo::getDrawablePoints(double scaleX, double scaleY, const BRect& target, int first,
                                                     int count) const
@@ -21,8 +22,8 @@ std::vector<BPoint> xlsShapeInfo::getDrawablePoints(double scaleX, double scaleY
     points.reserve(static_cast<size_t>(n));
     for (int i = first; i < first + n; ++i) {
         const xlsShapeUnit& unit = units[static_cast<size_t>(i)];
-        points.emplace_back(static_cast<int32_t>(target.left + scaleX * unit.x),
-                            static_cast<int32_t>(target.top + scaleY * unit.y));
+        points.emplace_back(sheet_numbers::DeviceCoordinate(target.left + scaleX * unit.x),
+                            sheet_numbers::DeviceCoordinate(target.top + scaleY * unit.y));
     }
     return points;
 }
@@ -30,7 +31,8 @@ std::vector<BPoint> xlsShapeInfo::getDrawablePoints(double scaleX, double scaleY
 BPoint xlsShape::getArcPt(double x, double y, double w, double h, double degrees)
 {
     const float t = static_cast<float>(degrees) / 360.0F * 6.283184F;
-    return {static_cast<int32_t>(x + w / 2 + w / 2 * TqCos(t)), static_cast<int32_t>(y + h / 2 - h / 2 * TqSin(t))};
+    return {sheet_numbers::SaturatedInt(x + w / 2 + w / 2 * TqCos(t)),
+            sheet_numbers::SaturatedInt(y + h / 2 - h / 2 * TqSin(t))};
 }
 
 std::vector<BPoint> xlsShape::makeEllipse(int left, int top, int width, int height)
@@ -191,8 +193,9 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
     const double originX = target.left - m_unitBox.left * sx;
     const double originY = target.top - m_unitBox.top * sy;
     const BRect shifted(static_cast<int32_t>(originX), static_cast<int32_t>(originY), target.right, target.bottom);
+    const auto device = sheet_numbers::DeviceCoordinate;
     const auto map = [&](const xlsShapeUnit& u) {
-        return BPoint(static_cast<int32_t>(originX + u.x * sx), static_cast<int32_t>(originY + u.y * sy));
+        return BPoint(device(originX + u.x * sx), device(originY + u.y * sy));
     };
     const uint8_t fillCode = infos[0]->fillCode;
     bool figures = false;  // a figure is in the path already: a later ellipse turns the other way
@@ -245,8 +248,8 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
                     if (needs(i, 1)) {
                         const BPoint corner = map(u);
                         const xlsShapeUnit& size = units[static_cast<size_t>(i + 1)];
-                        const int32_t right = corner.x + static_cast<int32_t>(size.x * sx);
-                        const int32_t bottom = corner.y + static_cast<int32_t>(size.y * sy);
+                        const int32_t right = corner.x + device(size.x * sx);
+                        const int32_t bottom = corner.y + device(size.y * sy);
                         if (figures || started) {
                             // Against the figure before it, so that it cuts a hole under
                             // either filling rule.

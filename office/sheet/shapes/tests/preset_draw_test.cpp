@@ -92,6 +92,23 @@ TEST_F(PresetDrawing, DrawsLeaveTheContextAsFound)
     EXPECT_TRUE(xlsShapeDevice::Snapshot(device_->dc()) == before);
 }
 
+TEST_F(PresetDrawing, HugeAdjustValuesDrawWithinRange)
+{
+    // Values a file may hold reach every outline and then the device: nothing overflows.
+    for (int type = 1; type <= 206; ++type) {
+        for (int32_t value : {INT32_MAX, INT32_MIN}) {
+            std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(type, nullptr));
+            if (shape == nullptr) {
+                continue;
+            }
+            for (int i = 0; i < 10; ++i) {
+                shape->setAdjustValue(i, i % 2 == 0 ? value : -value - 1);
+            }
+            Draw(*shape, BRect(10, 10, 110, 60));
+        }
+    }
+}
+
 TEST_F(PresetDrawing, ArrowHeadsAlongTheirLines)
 {
     wdc_->getFillStyle().TqCopy(&brush_);

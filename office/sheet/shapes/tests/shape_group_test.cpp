@@ -129,6 +129,24 @@ TEST(SheetShapeGroups, TurnsAndFlipsReachTheChildren)
     EXPECT_EQ(child.getRotation(), 270);
 }
 
+TEST(SheetShapeGroups, FramesAtTheIntLimitsStayInRange)
+{
+    // Frames come from files: sizes, centres and turns at the int range's ends do not overflow.
+    xlsShapeGroup group(nullptr);
+    group.setFrame(BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+    group.setRotation(90);
+    xlsShapeRectangle child(nullptr);
+    child.setFrame(BRect(INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MAX));
+    child.setRotation(270);
+    child.setFlipCode(2);
+    group.addChild(&child);
+    LayOut(group);
+    BPoint pos(INT32_MAX, INT32_MIN);
+    ShapeSize_Xls size{INT32_MAX, 0};
+    xlsShapeGroup::SwapPosAndWH(pos, size);
+    EXPECT_EQ(size.height, INT32_MAX);
+}
+
 TEST(SheetShapeGroups, LockedGroupsKeepTheirChildren)
 {
     xlsShapeGroup group(nullptr);
