@@ -58,3 +58,18 @@ void xlsPresetShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int 
         case xlsPresetDraw::kNone: break;
     }
 }
+
+xlsShape* xlsShape::Clone(BRect /*box*/)
+{
+    xlsPresetShape* made = xlsPresetShape::createPresetShape(getShapeType(), getSheet());
+    if (made == nullptr) {
+        return nullptr;
+    }
+    made->getAnchor() = getAnchor();
+    made->getBrush()->TqCopy(getBrush());
+    made->getPen()->TqCopy(getPen());
+    made->setBook(getBook());
+    made->getAdjustValues() = m_adjust;
+    m_unitBox = BRect(0, 0, 1000, 1000);
+    return made;
+}

@@ -77,6 +77,19 @@ TEST(SheetPresetCatalogue, ClonesKeepWhatTheirClassCopies)
     EXPECT_EQ(dynamic_cast<xlsShape*>(kept.get())->getQuadrant(), 2);
 }
 
+TEST(SheetPresetCatalogue, CloneByTypeTakesTheLook)
+{
+    std::unique_ptr<xlsPresetShape> arrow = Make(13);
+    arrow->setAdjustValue(1, 4000);
+    arrow->getPen()->setWeight(25);
+    arrow->setUnitBox(BRect(0, 0, 50, 50));
+    std::unique_ptr<xlsShape> copy(arrow->Clone(BRect(0, 0, 10, 10)));
+    ASSERT_NE(dynamic_cast<xlsShapeArrow*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->getAdjustValues().value[1], 4000);
+    EXPECT_EQ(copy->getPen()->getWeight(), 25);
+    EXPECT_EQ(arrow->getUnitBox().right, 1000);
+}
+
 TEST(SheetPresetOutlines, RoundRectangleDefaultCorner)
 {
     std::unique_ptr<xlsPresetShape> square = Make(2);
