@@ -66,6 +66,33 @@ Guides Quad(const Values& v)
     return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 50}, {"adj3", U(v[2]) * 100}};
 }
 
+// Arrow callouts: the shaft's and the head's widths, the head's length and the box's extent.
+Guides CalloutWidths(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[3])) * 100}, {"adj2", (1000 - 2 * U(v[1])) * 50}};
+}
+Guides CalloutBoxFirst(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", (1000 - U(v[2])) * 100});
+    g.push_back({"adj4", U(v[0]) * 100});
+    return g;
+}
+Guides CalloutHeadFirst(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    g.push_back({"adj4", (1000 - U(v[0])) * 100});
+    return g;
+}
+Guides CalloutBoxMiddle(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    g.push_back({"adj4", (1000 - 2 * U(v[0])) * 100});
+    return g;
+}
+
 struct Judged {
     int type;
     const char* preset;
@@ -88,6 +115,9 @@ constexpr const char* kShaded = "shaded faces drawn lighter and darker";
 // The curved arrows' band bends on two ellipses of its own and its head spans the band's
 // width in proportions DrawingML's adjust values do not express.
 constexpr const char* kOwnBandAndHead = "a band on two ellipses and a head of its own proportions";
+// The circular arrow's ring is the upper half with a head reaching radius 625 at its right end;
+// DrawingML's default is a nearly closed ring with a small head: they share little.
+constexpr const char* kOwnRing = "a half ring and a head of its own construction";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -155,6 +185,43 @@ const std::vector<Judged>& Rows()
         {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
         {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
         {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
+        {77,
+         "leftArrowCallout",
+         {6803, 5102, 3402, 7654},
+         {{9000, 4000, 4000, 7000}, {5000, 6000, 2000, 9000}},
+         CalloutHeadFirst},
+        {78,
+         "rightArrowCallout",
+         {14457, 5102, 17858, 7654},
+         {{12000, 4000, 18000, 7000}, {16000, 6000, 19000, 9000}},
+         CalloutBoxFirst},
+        {79,
+         "upArrowCallout",
+         {6803, 5102, 3402, 7654},
+         {{9000, 4000, 4000, 7000}, {5000, 6000, 2000, 9000}},
+         CalloutHeadFirst},
+        {80,
+         "downArrowCallout",
+         {14457, 5102, 17858, 7654},
+         {{12000, 4000, 18000, 7000}, {16000, 6000, 19000, 9000}},
+         CalloutBoxFirst},
+        {81,
+         "leftRightArrowCallout",
+         {7228, 5443, 2721, 8079},
+         {{6000, 4000, 2000, 7000}, {8000, 6000, 3000, 9000}},
+         CalloutBoxMiddle},
+        {82,
+         "upDownArrowCallout",
+         {5443, 5443, 2721, 8079},
+         {{6000, 4000, 2000, 7000}, {8000, 6000, 3000, 9000}},
+         CalloutBoxMiddle},
+        {83,
+         "quadArrowCallout",
+         {5443, 8164, 2721, 9439},
+         {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
+         CalloutBoxMiddle},
+        {95, "blockArc", {}, {}, nullptr},
+        {99, "circularArrow", {}, {}, nullptr, 0.4, kOwnRing},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
