@@ -74,6 +74,7 @@ void xlsGRObject::init()
     m_visible = true;
     m_selected = false;
     m_print = true;
+    m_locked = true;
     m_deleted = false;
     m_tmpMark = 0;
     m_flipCode = 0;
@@ -96,6 +97,7 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_visible = other->m_visible;
     m_selected = other->m_selected;
     m_print = other->m_print;
+    m_locked = other->m_locked;
     m_deleted = other->m_deleted;
     m_anchor = other->m_anchor;
     m_rotation = other->m_rotation;

@@ -197,6 +197,12 @@ int xlsShape::SetTmplProperty(BArray<_tagShapeProperty>* props)
     auto atts = std::make_unique<KDWGeometryAtts>();
     atts->SetAtts(props, 0);
     setGeometryAtts(atts.get());
+    // The shape keeps copies: the caller's arrays are not referred to once this returns.
+    atts->rect = nullptr;
+    atts->guides = nullptr;
+    atts->vertices = nullptr;
+    atts->segments = nullptr;
+    atts->shading = nullptr;
     m_template = std::move(atts);
     return 1;
 }

@@ -141,6 +141,10 @@ public:
     std::vector<KDWxlsFormatInfo>& getTextRuns() { return m_runs; }
     bool isDeleted() const { return m_deleted; }
     bool isHidden() const { return m_hidden; }
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool on) { m_locked = on; }
+    bool isPrinted() const { return m_print; }
+    void setPrint(bool on) { m_print = on; }
     void setHidden(bool on) { m_hidden = on; }
     // Whether the object was among the selected ones when its sheet's view was last saved.
     bool isSelected() const { return m_selected; }
@@ -197,6 +201,7 @@ private:
     bool m_visible = true;
     bool m_selected = false;
     bool m_print = true;
+    bool m_locked = true;
     bool m_deleted = false;
     int m_tmpMark = 0;
     int m_flipCode = 0;
