@@ -187,10 +187,7 @@ void xlsBifObjectReader::readComplex(int id, int64_t size)
 
 // ---- geometry ----
 
-bool xlsBifObjectReader::isComputedPreset() const
-{
-    return isCustomAutoShape(static_cast<int16_t>(m_shapeType));
-}
+bool xlsBifObjectReader::isComputedPreset() const { return isCustomAutoShape(static_cast<int16_t>(m_shapeType)); }
 
 bool xlsBifObjectReader::readArrayHeader(int64_t size, int* count, int* elementSize)
 {

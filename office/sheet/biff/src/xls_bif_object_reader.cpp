@@ -203,7 +203,12 @@ bool xlsBifObjectReader::walkRecord(int64_t& remaining, xlsBook* book)
         case kDrawing:
         case kSolverContainer: return true;  // their children follow
         case kGroupContainer: return enterGroup(length);
-        case kShapeContainer: takeFromGroup(length); return true;
+        case kShapeContainer:
+            // One record may hold several shapes (the patriarch and the first one): each
+            // starts from the defaults.
+            resetShape();
+            takeFromGroup(length);
+            return true;
         default: break;
     }
     // A record that does not fit in what is left ends the walk.
@@ -320,20 +325,20 @@ void xlsBifObjectReader::readPictureEntry(int64_t length, xlsBook* book)
         skip(2 + 16 + 2);  // the two type bytes, the identifier, the tag
         int64_t size = static_cast<uint32_t>(readInt());
         image->m_refCount = readInt();
-        int64_t delay = static_cast<uint32_t>(readInt());
+        readInt();  // the delay offset: a workbook embeds its pictures, see below
         skip(1);
         int nameLength = readByte();
         skip(2);
         int64_t left = length - kPictureEntryFixed;
         // The embedded picture must lie inside the entry: a size or name that reaches past
-        // it, or a picture kept elsewhere (in a delay stream a workbook does not have),
-        // leaves the slot empty so that later indexes still match.
+        // it leaves the slot empty so that later indexes still match. A picture kept only
+        // at a delay offset is not followed: a workbook has no delay stream.
         if (nameLength <= left) {
             image->m_name = readUniCodeString(nameLength);
             left -= nameLength;
             std::vector<uint8_t> bytes;
             int instance = 0;
-            if (size > 0 && size <= left && delay == 0 && readEmbeddedPicture(size, bytes, &instance)) {
+            if (size > 0 && size <= left && readEmbeddedPicture(size, bytes, &instance)) {
                 image->m_bytes.resize(static_cast<uint32_t>(bytes.size()));
                 if (!bytes.empty()) {
                     std::memcpy(image->m_bytes.data(), bytes.data(), bytes.size());

@@ -18,10 +18,7 @@ constexpr int32_t kWhole = 0x10000;
 constexpr int kMonochromeBitmapSize = 80;
 
 // OfficeArt keeps red in the low byte; the palette in the high one.
-int32_t ToPaletteRgb(int32_t colour)
-{
-    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
+int32_t ToPaletteRgb(int32_t colour) { return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF); }
 
 int FlagByte(int32_t colour) { return static_cast<int>(static_cast<uint32_t>(colour) >> 24); }
 
@@ -257,7 +254,7 @@ int32_t xlsBifObjectReader::brushFromFill(xlsBrush* brush, bool swapped) const
             setColors(brush, m_fillColour, m_fillBackColour, d1, d2);
         }
     };
-    auto shade = [&](const ShadeCell (&table)[4][4], bool stops) {
+    auto shade = [&](const ShadeCell(&table)[4][4], bool stops) {
         int row = FocusRow(m_fillFocus);
         int column = AngleColumn(m_fillAngle);
         brush->setPattern(74);

@@ -201,7 +201,7 @@ private:
     int32_t m_lineColour = 0;
     bool m_lineColourGiven = false;
     int32_t m_lineWidth = 9525;
-    std::array<int, 2> m_arrowHead{};  // start, end
+    std::array<int, 2> m_arrowHead{};              // start, end
     std::array<int, 4> m_arrowSize{{1, 1, 1, 1}};  // start width, length, end width, length
     std::unique_ptr<xlsBifShadow> m_shadow;
     xlsBifTextEffect m_textEffect;
