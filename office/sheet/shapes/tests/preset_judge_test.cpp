@@ -50,9 +50,11 @@ Guides TwoAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])
 Guides Tip(const Values& v) { return {{"adj1", Pct(v[0] - 10800)}, {"adj2", Pct(v[1] - 10800)}}; }
 // Seals: the inner radius as a share of the half side.
 Guides Seal(const Values& v) { return {{"adj", (1 - v[0] / 10800.0) * 50000}}; }
+// The four-point seal: the inner points' offset c is 80 without a value.
 Guides Seal4(const Values& v)
 {
-    return {{"adj", (141.73228346456693 + v[0] / 10800.0 * 358.26771653543307) * std::sqrt(2.0) * 100}};
+    const double c = v.empty() ? 80 : 141.73228346456693 + v[0] / 10800.0 * 358.26771653543307;
+    return {{"adj", c * std::sqrt(2.0) * 100}};
 }
 // Block arrows: the shaft's thickness and the head's length.
 Guides ArrowHeadEnd(const Values& v)
@@ -93,6 +95,35 @@ Guides CalloutBoxMiddle(const Values& v)
     return g;
 }
 
+// Outlines without adjust values whose fixed proportions DrawingML's adjust values can state:
+// the shaft's width, the head's width and length (and the bend) measured on the outline.
+Guides BentArrow(const Values&)
+{
+    // Shaft 293.15 thick, head 562.87 wide and 300 long; the outer bend an ellipse of
+    // 575 by 428, given as the circle between them.
+    return {{"adj1", 29315}, {"adj2", 28144}, {"adj3", 29972}, {"adj4", 49600}};
+}
+// Head 571.43 wide and 333.33 long on a shaft 285.71 wide.
+Guides BentUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 33333}}; }
+// Both heads 571.43 wide and 285.71 long on shafts 285.71 wide.
+Guides LeftUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 28571}}; }
+// The side heads 571.43 wide and 140 long on a bar 285.71 wide (the upward head and its
+// shaft are 0.7 of them).
+Guides LeftRightUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 14000}}; }
+// Shafts 280 wide, the head 550 wide and 280 long with its tip at y = 670, the bend as
+// round as the height above the head allows.
+Guides UturnArrow(const Values&)
+{
+    return {{"adj1", 28000}, {"adj2", 27500}, {"adj3", 28000}, {"adj4", 39000}, {"adj5", 67000}};
+}
+
+// The ring 250 thick from the left through the top to the right, the head 500 wide with
+// its point 33.7 degrees on; DrawingML's frame holds the head, so it goes 1.25 times as wide.
+Guides CircularArrow(const Values&)
+{
+    return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
+}
+
 struct Judged {
     int type;
     const char* preset;
@@ -114,10 +145,33 @@ constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingM
 constexpr const char* kShaded = "shaded faces drawn lighter and darker";
 // The curved arrows' band bends on two ellipses of its own and its head spans the band's
 // width in proportions DrawingML's adjust values do not express.
-constexpr const char* kOwnBandAndHead = "a band on two ellipses and a head of its own proportions";
-// The circular arrow's ring is the upper half with a head reaching radius 625 at its right end;
-// DrawingML's default is a nearly closed ring with a small head: they share little.
-constexpr const char* kOwnRing = "a half ring and a head of its own construction";
+constexpr const char* kOwnBandAndHead =
+    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: a band on two ellipses of makeArc and a head of its own "
+    "proportions";
+constexpr const char* kStarPoints =
+    "its points (500, 0) (620, 400) (1000, 400) (680, 640) (780, 1000) (500, 780) (180, 1000) (320, 640) "
+    "(0, 400) (380, 400): not DrawingML's regular star";
+constexpr const char* kHeartPoints =
+    "28 straight pieces from (495, 1000) (10, 341.12) (0, 294.39) to (990, 341.12): DrawingML's lobes are curves "
+    "reaching lower";
+constexpr const char* kBoltPoints =
+    "its points in 127ths, (393.70, 0) (629.92, 275.59) (551.18, 314.96) ... (0, 157.48): not DrawingML's bolt";
+constexpr const char* kUturnBends =
+    "its bends are ellipses, arc (0, 0, 860, 780) 0 to 180 outside and (280, 280, 300, 220) inside; "
+    "DrawingML's are circles joined by a straight top";
+constexpr const char* kThreeHeads =
+    "k = 1.4285714: the side heads and the bar are 1/0.7 of the upward head's and shaft's widths, "
+    "DrawingML's heads share one width";
+constexpr const char* kTangentHead =
+    "the head from radius 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
+    "DrawingML's point lies on the band's middle circle";
+constexpr const char* kDisplayPoint =
+    "arc (720, 0, 280, 1000) 270 to 90; line (280, 0); line (0, 500): its point and curve start at 280, "
+    "DrawingML's at a sixth";
+constexpr const char* kOffpagePoint =
+    "closed (0, 0) (1000, 0) (1000, 500) (500, 1000) (0, 500): its point takes half the height, DrawingML's a fifth";
+constexpr const char* kWaveLowerBand =
+    "R2 = (0, 750, w, g + 750): the lower wave stays at 750 whatever the amplitude (the defaults agree)";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -135,7 +189,7 @@ const std::vector<Judged>& Rows()
         {9, "hexagon", {5400}, {{2700}, {8100}}, One},
         {10, "octagon", {6326}, {{3000}, {9000}}, One},
         {11, "plus", {5400}, {{2700}, {8100}}, One},
-        {12, "star5", {}, {}, nullptr, 0.85, kOwnPoints},
+        {12, "star5", {}, {}, nullptr, 0.85, kStarPoints},
         {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
         {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
         {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},
@@ -149,12 +203,12 @@ const std::vector<Judged>& Rows()
         {59, "star16", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
         {60, "star32", {2588}, {{1500}, {5000}}, Seal, 0.9, kWholeDegrees},
         {92, "star24", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
-        {187, "star4", {}, {{3000}, {7000}}, Seal4, 0.88, kOwnPoints},
+        {187, "star4", {}, {{3000}, {7000}}, Seal4, 0.93, kOwnPoints},
         {61, "wedgeRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip},
         {62, "wedgeRoundRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip, 0.93, kOwnCurves},
         {63, "wedgeEllipseCallout", {1388, 25931}, {{-3000, 10800}, {24000, 24000}}, Tip, 0.93, kOwnCurves},
         {106, "cloudCallout", {1559, 26422}, {{-3000, -3000}, {25000, 20000}}, Tip, 0.93, kOwnCurves},
-        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kOwnCurves},
+        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kWaveLowerBand},
         {188, "doubleWave", {1382}, {{800}, {2000}}, One, 0.93, kOwnCurves},
         {65, "foldedCorner", {18900}, {{16000}, {20000}}, Inverse},
         {66, "leftArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
@@ -164,19 +218,19 @@ const std::vector<Judged>& Rows()
         {70, "upDownArrow", {5400, 4320}, {{3000, 3000}, {7000, 8000}}, UpDown},
         {71, "irregularSeal1", {}, {}, nullptr, 0.93, kOwnPoints},
         {72, "irregularSeal2", {}, {}, nullptr, 0.93, kOwnPoints},
-        {73, "lightningBolt", {}, {}, nullptr, 0.85, kOwnPoints},
-        {74, "heart", {}, {}, nullptr, 0.8, kOwnPoints},
+        {73, "lightningBolt", {}, {}, nullptr, 0.85, kBoltPoints},
+        {74, "heart", {}, {}, nullptr, 0.8, kHeartPoints},
         {76, "quadArrow", {6480, 8640, 4320}, {{5000, 8000, 3000}, {8000, 9500, 5000}}, Quad},
         {84, "bevel", {2700}, {{1800}, {5400}}, One, 0.93, kShaded},
         {85, "leftBracket", {1800}, {{900}, {3600}}, One},
         {86, "rightBracket", {1800}, {{900}, {3600}}, One},
         {87, "leftBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
         {88, "rightBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
-        {89, "leftUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
-        {90, "bentUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
-        {91, "bentArrow", {}, {}, nullptr, 0.72, kOwnProportions},
-        {101, "uturnArrow", {}, {}, nullptr, 0.8, kOwnProportions},
-        {182, "leftRightUpArrow", {}, {}, nullptr, 0.72, kOwnProportions},
+        {89, "leftUpArrow", {}, {}, LeftUpArrow, 0.93, kOwnProportions},
+        {90, "bentUpArrow", {}, {}, BentUpArrow, 0.93, kOwnProportions},
+        {91, "bentArrow", {}, {}, BentArrow, 0.93, kOwnProportions},
+        {101, "uturnArrow", {}, {}, UturnArrow, 0.9, kUturnBends},
+        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.85, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {102, "curvedRightArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
@@ -221,12 +275,12 @@ const std::vector<Judged>& Rows()
          {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
          CalloutBoxMiddle},
         {95, "blockArc", {}, {}, nullptr},
-        {99, "circularArrow", {}, {}, nullptr, 0.4, kOwnRing},
+        {99, "circularArrow", {}, {}, CircularArrow, 0.8, kTangentHead, false, "-5,-5,250,250"},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
-        {53, "ribbon2", {}, {}, nullptr, 0.68, kOwnBands},
-        {54, "ribbon", {}, {}, nullptr, 0.68, kOwnBands},
+        {53, "ribbon", {}, {}, nullptr, 0.93, kOwnBands},
+        {54, "ribbon2", {}, {}, nullptr, 0.93, kOwnBands},
         {183, "sun", {5400}, {{3000}, {8000}}, One, 0.93, kOwnProportions},
         {184, "moon", {10800}, {{5000}, {16000}}, One, 0.93, kOwnCurves},
         {185, "bracketPair", {3600}, {{1800}, {5400}}, One},
@@ -269,10 +323,10 @@ const std::vector<Judged>& Rows()
         {131, "flowChartMagneticTape", {}, {}, nullptr},
         {132, "flowChartMagneticDisk", {}, {}, nullptr},
         {133, "flowChartMagneticDrum", {}, {}, nullptr},
-        {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kOwnCurves},
+        {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kDisplayPoint},
         {135, "flowChartDelay", {}, {}, nullptr},
         {176, "flowChartAlternateProcess", {}, {}, nullptr},
-        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOwnPoints},
+        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOffpagePoint},
     };
     return rows;
 }
@@ -355,7 +409,7 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
                 input << " frame=" << job.row->frame;
             }
             const Values& values = job.values.empty() ? job.row->defaults : job.values;
-            if (job.row->convert != nullptr && !values.empty()) {
+            if (job.row->convert != nullptr) {
                 for (const Guide& g : job.row->convert(values)) {
                     input << ' ' << g.name << '=' << static_cast<long>(std::lround(g.value));
                 }
