@@ -299,6 +299,12 @@ const std::vector<Judged>& Rows()
         {46, "accentCallout3", {}, {}, nullptr},
         {49, "borderCallout3", {}, {}, nullptr},
         {52, "accentBorderCallout3", {}, {}, nullptr},
+        // DrawingML names no 90-degree callout: their boxes are judged against the one-line
+        // callouts' (the lines are not filled).
+        {178, "callout1", {}, {}, nullptr},
+        {179, "accentCallout1", {}, {}, nullptr},
+        {180, "borderCallout1", {}, {}, nullptr},
+        {181, "accentBorderCallout1", {}, {}, nullptr},
         {109, "flowChartProcess", {}, {}, nullptr},
         {110, "flowChartDecision", {}, {}, nullptr},
         {111, "flowChartInputOutput", {}, {}, nullptr},
