@@ -51,12 +51,19 @@ int xlsDrawArrow::drawArrowObject(TqDC* dc, int zoom, int sizeIndex, int kind, i
     if (kind < 1 || kind > kKinds || sizeIndex < 0 || sizeIndex >= kSizes) {
         return 0;
     }
-    const int along = HeadExtent(lineWidth, zoom, PenSize[sizeIndex][0]);
-    const int across = HeadExtent(lineWidth, zoom, PenSize[sizeIndex][1]);
+    // A size index is 3 x the width class + the length class: the width class sets the head's
+    // extent across the line and the length class its extent along it, as the files mean them.
+    const int along = HeadExtent(lineWidth, zoom, PenSize[sizeIndex][1]);
+    const int across = HeadExtent(lineWidth, zoom, PenSize[sizeIndex][0]);
     const int(*head)[2] = m_point[kind - 1];
     if (m_type[kind - 1] == 0) {
-        dc->ellipse(tip.x + TqMulDiv(head[0][0], along, 200), tip.y + TqMulDiv(head[0][1], across, 200),
-                    tip.x + TqMulDiv(head[1][0], along, 200), tip.y + TqMulDiv(head[1][1], across, 200));
+        // The oval stays upright: its length lies along the axis nearer the line's.
+        const double turn = std::fmod(std::fabs(angle), 180.0);
+        const bool upright = turn > 45 && turn < 135;
+        const int wide = upright ? across : along;
+        const int high = upright ? along : across;
+        dc->ellipse(tip.x + TqMulDiv(head[0][0], wide, 200), tip.y + TqMulDiv(head[0][1], high, 200),
+                    tip.x + TqMulDiv(head[1][0], wide, 200), tip.y + TqMulDiv(head[1][1], high, 200));
         return 1;
     }
     const double t = std::fmod(angle, 360.0) * 3.141592653589793 / 180;
