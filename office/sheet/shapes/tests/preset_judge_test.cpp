@@ -20,14 +20,15 @@
 
 #include "base_fixture.h"
 #include "device_target.h"
+#include "judge_runner.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
 
 namespace {
 
-constexpr int32_t kPageW = 440;
-constexpr int32_t kPageH = 340;
+using sheet_shapes_testing::kJudgePageH;
+using sheet_shapes_testing::kJudgePageW;
 constexpr int32_t kOffset = 20;
 constexpr int32_t kBox = 200;
 
@@ -342,31 +343,12 @@ struct Job {
     Values values;  // empty: the class's defaults, absent from the object
 };
 
-std::string RunJudge(const std::string& masks, const std::string& input)
-{
-    const std::string in = testing::TempDir() + "/sheet_preset_jobs_" + std::to_string(getpid()) + ".txt";
-    std::ofstream(in) << input;
-    const std::string command = std::string("SHAPES_JUDGES_DIR=") + SHAPES_JUDGES_DIR + " " + VORN_SYSTEM_PYTHON + " " +
-                                SHEET_SHAPES_TESTS_DIR + "/preset_judge.py " + masks + " < " + in;
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            out.append(buffer.data(), n);
-        }
-        pclose(pipe);
-    }
-    std::remove(in.c_str());
-    return out;
-}
-
 class SheetPresetJudge : public base_testing::EngineBase {
 protected:
     // The fill of one job: coverage 0 to 255 a pixel of the page.
     std::vector<uint8_t> Fill(const Job& job)
     {
-        view_testing::DeviceTarget device(kPageW, kPageH);
+        view_testing::DeviceTarget device(kJudgePageW, kJudgePageH);
         xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
         xlsSheetPainter painter;
         painter.init(&wdc);
@@ -379,13 +361,7 @@ protected:
         BRect rect(kOffset, kOffset, kOffset + kBox, kOffset + kBox);
         BRect clip = rect;
         shape->draw(&painter, rect, kBox, kBox, clip, brush, pen, 255);
-        std::vector<uint8_t> mask;
-        mask.reserve(static_cast<size_t>(kPageW * kPageH));
-        for (uint32_t pixel : device.Pixels()) {
-            const int grey = static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
-            mask.push_back(static_cast<uint8_t>(std::clamp(255 - grey * 255 / 0xF8, 0, 255)));
-        }
-        return mask;
+        return sheet_shapes_testing::Coverage(device.Pixels());
     }
 };
 
@@ -423,7 +399,7 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
             input << '\n';
         }
     }
-    const std::string judged = RunJudge(masks, input.str());
+    const std::string judged = sheet_shapes_testing::RunJudge("preset_judge.py", masks, input.str());
     std::remove(masks.c_str());
     std::istringstream in(judged);
     std::vector<double> ious;
