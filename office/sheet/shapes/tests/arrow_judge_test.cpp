@@ -140,15 +140,10 @@ TEST_F(SheetArrowJudge, HeadsAgreeWithLibreOffice)
             input << '\n';
         }
     }
-    const std::string judged = sheet_shapes_testing::RunJudge("arrow_judge.py", masks, input.str());
-    std::remove(masks.c_str());
-    std::istringstream in(judged);
-    std::vector<double> ious;
-    double v = 0;
-    while (in >> v) {
-        ious.push_back(v);
-    }
-    ASSERT_EQ(ious.size(), pages.size() * segments.size()) << judged;
+    const sheet_shapes_testing::JudgeAnswer judged =
+        sheet_shapes_testing::JudgeMasks("arrow_judge.py", masks, input.str());
+    const std::vector<double>& ious = judged.ious;
+    ASSERT_EQ(ious.size(), pages.size() * segments.size()) << judged.answer;
     for (size_t p = 0; p < pages.size(); ++p) {
         const ArrowPage& page = pages[p];
         std::ostringstream row;

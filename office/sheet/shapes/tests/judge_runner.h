@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,25 @@ inline std::string RunJudge(const std::string& script, const std::string& masks,
     }
     std::remove(in.c_str());
     return out;
+}
+
+// The judge's IoUs, one a line of its answer, with the answer itself for messages; the
+// masks file is removed.
+struct JudgeAnswer {
+    std::vector<double> ious;
+    std::string answer;
+};
+inline JudgeAnswer JudgeMasks(const std::string& script, const std::string& masks, const std::string& input)
+{
+    JudgeAnswer judged;
+    judged.answer = RunJudge(script, masks, input);
+    std::remove(masks.c_str());
+    std::istringstream in(judged.answer);
+    double v = 0;
+    while (in >> v) {
+        judged.ious.push_back(v);
+    }
+    return judged;
 }
 
 // A page drawn in black on white as the judges read it: coverage 0 to 255 a pixel.

@@ -399,15 +399,10 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
             input << '\n';
         }
     }
-    const std::string judged = sheet_shapes_testing::RunJudge("preset_judge.py", masks, input.str());
-    std::remove(masks.c_str());
-    std::istringstream in(judged);
-    std::vector<double> ious;
-    double v = 0;
-    while (in >> v) {
-        ious.push_back(v);
-    }
-    ASSERT_EQ(ious.size(), jobs.size()) << judged;
+    const sheet_shapes_testing::JudgeAnswer judged =
+        sheet_shapes_testing::JudgeMasks("preset_judge.py", masks, input.str());
+    const std::vector<double>& ious = judged.ious;
+    ASSERT_EQ(ious.size(), jobs.size()) << judged.answer;
     for (size_t i = 0; i < jobs.size(); ++i) {
         std::string values;
         for (int32_t g : jobs[i].values) {
