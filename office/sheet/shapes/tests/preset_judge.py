@@ -2,10 +2,11 @@
 """Judges the sheet's preset outlines with LibreOffice.
 
 `preset_judge.py MASKS` reads, on stdin, one job a line:
-    PRESET WIDTH HEIGHT [flipV] [frame=X,Y,W,H] [NAME=VALUE ...]
+    PRESET WIDTH HEIGHT [flipV] [frame=X,Y,W,H] [stroke=PIXELS] [NAME=VALUE ...]
 (box in pixels at 96 dpi; `flipV` mirrors the DrawingML shape up and down, for outlines the
 sheet draws the other way up; `frame` places the DrawingML shape elsewhere, for outlines
-whose frame shows part of DrawingML's; the adjust values as an `a:avLst`), and from MASKS the test's
+whose frame shows part of DrawingML's; `stroke` draws a line figure as a line of that
+width instead of filling it; the adjust values as an `a:avLst`), and from MASKS the test's
 fill masks (one per job, 440 x 340 bytes, coverage 0 to 255, the box at (20, 20)). Every job
 becomes a `prstGeom` shape on a slide of its own in one PPTX, which `soffice --convert-to
 pdf` makes a PDF in one conversion and `pdftoppm -r 96 -gray` rasterises. Both masks are cut
@@ -41,14 +42,15 @@ def main(masks_path):
             continue
         flip = "flipV" in words[3:]
         frame = [w[len("frame="):] for w in words[3:] if w.startswith("frame=")]
+        stroke = [int(w[len("stroke="):]) for w in words[3:] if w.startswith("stroke=")]
         box = [int(v) for v in frame[0].split(",")] if frame else [OFFSET, OFFSET, int(words[1]), int(words[2])]
-        guides = [tuple(w.split("=")) for w in words[3:] if "=" in w and not w.startswith("frame=")]
-        jobs.append((words[0], box, guides, flip))
+        guides = [tuple(w.split("=")) for w in words[3:] if "=" in w and not w.startswith(("frame=", "stroke="))]
+        jobs.append((words[0], box, guides, flip, stroke[0] if stroke else None))
     masks = numpy.fromfile(masks_path, dtype=numpy.uint8)
     plane = PAGE_W * PAGE_H
     slides = []
-    for preset, box, guides, flip in jobs:
-        xml = pptx_render.shape(preset, *box, guides)
+    for preset, box, guides, flip, stroke in jobs:
+        xml = pptx_render.shape(preset, *box, guides, stroke)
         slides.append(xml.replace("<a:xfrm>", '<a:xfrm flipV="1">') if flip else xml)
     with tempfile.TemporaryDirectory() as work:
         images = pptx_render.render(PAGE_W, PAGE_H, slides, work)

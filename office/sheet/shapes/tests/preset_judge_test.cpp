@@ -48,6 +48,7 @@ Guides One(const Values& v) { return {{"adj", Pct(v[0])}}; }
 Guides Inverse(const Values& v) { return {{"adj", (1000 - U(v[0])) * 100}}; }
 Guides Can(const Values& v) { return {{"adj", U(v[0]) * 200}}; }
 Guides TwoAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])}}; }
+Guides ThreeAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])}, {"adj3", Pct(v[2])}}; }
 Guides Tip(const Values& v) { return {{"adj1", Pct(v[0] - 10800)}, {"adj2", Pct(v[1] - 10800)}}; }
 // Seals: the inner radius as a share of the half side.
 Guides Seal(const Values& v) { return {{"adj", (1 - v[0] / 10800.0) * 50000}}; }
@@ -136,6 +137,8 @@ struct Judged {
     bool flipV = false;
     // Where DrawingML's shape goes instead of the box (x, y, width, height), or null.
     const char* frame = nullptr;
+    // The line's width in pixels for line figures, judged by their strokes; 0 judges the fill.
+    int stroke = 0;
 };
 
 // Where the outline differs from DrawingML's by construction.
@@ -173,6 +176,12 @@ constexpr const char* kOffpagePoint =
     "closed (0, 0) (1000, 0) (1000, 500) (500, 1000) (0, 500): its point takes half the height, DrawingML's a fifth";
 constexpr const char* kWaveLowerBand =
     "R2 = (0, 750, w, g + 750): the lower wave stays at 750 whatever the amplitude (the defaults agree)";
+constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
+constexpr const char* kTruncatedBends =
+    "offsets trunc(v / 21.6), the third bend's from adj3 - adj1, and joins of its own where DrawingML's are mitred";
+constexpr const char* kCurveThrough =
+    "curves through S, each bend point and the next middle point (kind 12), nearer the bend than DrawingML's "
+    "cubic arcs, which only lean towards it: an 8-pixel stroke shares little";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -306,6 +315,52 @@ const std::vector<Judged>& Rows()
         {179, "accentCallout1", {}, {}, nullptr},
         {180, "borderCallout1", {}, {}, nullptr},
         {181, "accentBorderCallout1", {}, {}, nullptr},
+        // Connectors are line figures: their 8-pixel strokes are judged.
+        {32, "straightConnector1", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
+        {33, "bentConnector2", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
+        {34, "bentConnector3", {10800}, {{5000}, {18000}}, One, 0.93, kConnectorEnds, false, nullptr, 8},
+        {35,
+         "bentConnector4",
+         {10800, 10800},
+         {{5000, 15000}, {18000, 4000}},
+         TwoAdj,
+         0.93,
+         kConnectorEnds,
+         false,
+         nullptr,
+         8},
+        {36,
+         "bentConnector5",
+         {10800, 10800, 10800},
+         {{5000, 15000, 17000}, {8000, 4000, 14000}},
+         ThreeAdj,
+         0.88,
+         kTruncatedBends,
+         false,
+         nullptr,
+         8},
+        {37, "curvedConnector2", {}, {}, nullptr, 0.15, kCurveThrough, false, nullptr, 8},
+        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.28, kCurveThrough, false, nullptr, 8},
+        {39,
+         "curvedConnector4",
+         {10800, 10800},
+         {{5000, 15000}, {18000, 4000}},
+         TwoAdj,
+         0.45,
+         kCurveThrough,
+         false,
+         nullptr,
+         8},
+        {40,
+         "curvedConnector5",
+         {10800, 10800, 10800},
+         {{5000, 15000, 17000}, {8000, 4000, 14000}},
+         ThreeAdj,
+         0.55,
+         kCurveThrough,
+         false,
+         nullptr,
+         8},
         {109, "flowChartProcess", {}, {}, nullptr},
         {110, "flowChartDecision", {}, {}, nullptr},
         {111, "flowChartInputOutput", {}, {}, nullptr},
@@ -352,8 +407,9 @@ protected:
         xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
         xlsSheetPainter painter;
         painter.init(&wdc);
-        xlsBrush brush(1, 0x02000000, 0x02000000, false);
-        xlsPen pen(xlsPen::kNoLine, 0x02000000, 0, false);
+        const int stroke = job.row->stroke;
+        xlsBrush brush(stroke > 0 ? 0 : 1, 0x02000000, 0x02000000, false);
+        xlsPen pen(stroke > 0 ? 1 : xlsPen::kNoLine, 0x02000000, stroke * 15, false);
         std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(job.row->type, nullptr));
         for (size_t i = 0; i < job.values.size(); ++i) {
             shape->setAdjustValue(static_cast<int>(i), job.values[i]);
@@ -389,6 +445,9 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
             input << job.row->preset << ' ' << kBox << ' ' << kBox << (job.row->flipV ? " flipV" : "");
             if (job.row->frame != nullptr) {
                 input << " frame=" << job.row->frame;
+            }
+            if (job.row->stroke > 0) {
+                input << " stroke=" << job.row->stroke;
             }
             const Values& values = job.values.empty() ? job.row->defaults : job.values;
             if (job.row->convert != nullptr) {
