@@ -14,6 +14,7 @@
 #include "graphics/dib_scale.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
+#include "graphics/tq_dc_saved_state.h"
 #include "graphics/tq_kdw_pen.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -21,44 +22,6 @@
 #include "kdw_shape_paint.h"
 
 namespace {
-
-// The context's settings of one draw, put back when it ends.
-class SavedContext {
-public:
-    explicit SavedContext(TqDC* dc)
-        : dc_(dc),
-          brush_(dc->curBrush),
-          pen_(dc->curPen),
-          alpha_(dc->fillAlpha),
-          angle_(dc->rotationAngle),
-          flip_(dc->flipMode),
-          direction_(dc->arcDirection)
-    {}
-    ~SavedContext()
-    {
-        if (dc_->recording != 0) {
-            dc_->abortPath();
-        }
-        dc_->clearFigureClipBox();
-        dc_->curBrush = brush_;
-        dc_->curPen = pen_;
-        dc_->fillAlpha = alpha_;
-        dc_->rotationAngle = angle_;
-        dc_->flipMode = flip_;
-        dc_->arcDirection = direction_;
-    }
-    SavedContext(const SavedContext&) = delete;
-    SavedContext& operator=(const SavedContext&) = delete;
-
-private:
-    TqDC* dc_;
-    TqKdwBrush* brush_;
-    TqPen* pen_;
-    uint8_t alpha_;
-    int16_t angle_;
-    uint8_t flip_;
-    uint8_t direction_;
-};
 
 // A decoded picture freed when the draw ends, unless the image record took it over.
 struct OwnedPicture {
@@ -561,7 +524,7 @@ void KDWShape::drawGraphicsYield(ShapePainterView* view, KDWImage* fillImage, KD
     TqKdwPen pen;
     BArray<tagBPoint> scratch;
     OwnedPicture decoded;
-    SavedContext saved(dc);
+    TqDCSavedState saved(dc);
 
     dc->flipMode = getFigureFlipType();
     dc->fillAlpha = shadowPass != 0 ? shadow.opacity : transparency;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
@@ -284,6 +285,7 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kXct:
         case kCrn: return readExternRecord();
         case kName: readName(); return true;
+        case kMsoDrawingGroup: readDrawing(nullptr); return true;
         case kSst:
             if (!m_biff8 || readSST()) {
                 return true;

@@ -4,6 +4,7 @@
 
 #include "fonts/bfont.h"
 #include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -49,6 +50,8 @@ int xlsBifReader::readPage(int index, int* result)
     m_memoryBudget = GetMemSizeForContents();
     m_sharedFormulas.clear();
     m_lastObject = nullptr;
+    m_objectReader.reset();  // groups and shape settings are the sheet's own
+    m_openGroups.clear();
     if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
         *result = -4;
         return 0;
@@ -145,6 +148,8 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kVCenter:
         case kWsBool: readPrintRecord(sheet); break;
         case kObj: readCatch(sheet); break;
+        case kMsoDrawing:
+        case kMsoDrawingSelection: readDrawing(sheet); break;
         case kTxo: readTextObject(); break;
         case kVerticalPageBreaks: readPageBreaks(sheet, false); break;
         case kHorizontalPageBreaks: readPageBreaks(sheet, true); break;
@@ -427,48 +432,6 @@ void xlsBifReader::readPrintRecord(xlsSheet* sheet)
         }
         default: break;
     }
-}
-
-void xlsBifReader::readCatch(xlsSheet* sheet)
-{
-    readInt();  // the object count, or the common subrecord's kind and size
-    int type = readWord();
-    int id = readWord();
-    readWord();
-    // The anchor is part of the record only in Excel 5; Excel 97 keeps it in the drawing
-    // records, which are read with the shapes.
-    xlsPosRange anchor;
-    if (!m_biff8) {
-        int colLeft = readWord(), dxLeft = readWord(), rowTop = readWord(), dyTop = readWord();
-        int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
-        anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
-                   std::min(colRight, m_lastCol));
-        anchor.m_left = static_cast<uint16_t>(dxLeft);
-        anchor.m_top = static_cast<uint16_t>(dyTop);
-        anchor.m_right = static_cast<uint16_t>(dxRight);
-        anchor.m_bottom = static_cast<uint16_t>(dyBottom);
-    }
-    std::unique_ptr<xlsGRObject> object(xlsGRObject::createObject95(type, sheet));
-    if (object == nullptr) {
-        m_lastObject = nullptr;
-        return;
-    }
-    if (type == xlsGRObject::kPicture && !m_biff8) {
-        // A picture of this version carries its data in the IMDATA record after it.
-        uint32_t back = m_in->Tell();
-        bool data = peekRecord(kImData);
-        m_in->seek(back);  // the picture's data is read by the loop
-        if (!data) {
-            m_lastObject = nullptr;
-            return;
-        }
-    }
-    object->setID(id);
-    object->getAnchor() = anchor;
-    object->setHasText(type == xlsGRObject::kTextBox);
-    object->setBook(m_book);
-    m_lastObject = object.get();
-    sheet->getObjList()->add(object.release());
 }
 
 void xlsBifReader::readTextObject()

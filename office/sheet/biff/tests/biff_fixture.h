@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "ebase/bstring.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_ole_stg.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
 #include "tools_common/run_command.h"
 
 namespace biff_testing {
@@ -151,5 +156,52 @@ inline void StyleRecords(std::vector<uint8_t>& stream)
         Record(stream, 0x00E0, data);
     }
 }
+
+// A BIFF8 workbook of one sheet with the given globals and sheet records, in a storage.
+inline std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
+                                     const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
+                                     int bofVersion = 0)
+{
+    int version = bofVersion != 0 ? bofVersion : biff8 ? 0x0600 : 0x0500;
+    std::vector<uint8_t> stream;
+    Record(stream, 0x0809, Bof(version, 5));
+    globals(stream);
+    size_t boundSheet = stream.size();
+    std::vector<uint8_t> bound = {0, 0, 0, 0, 0, 0, 6};
+    if (biff8) {
+        bound.push_back(0);
+    }
+    for (char c : std::string("Sheet1")) {
+        bound.push_back(static_cast<uint8_t>(c));
+    }
+    Record(stream, 0x0085, bound);
+    Record(stream, 0x000A, {});
+    uint32_t sheetAt = static_cast<uint32_t>(stream.size());
+    xlsOLEStg::putInt(stream.data() + boundSheet + 4, sheetAt);
+    Record(stream, 0x0809, Bof(version, 0x10));
+    sheet(stream);
+    Record(stream, 0x000A, {});
+    xlsOLEStg stg(nullptr, 0);
+    xlsOLEStream* out = stg.createStream(BString(biff8 ? "Workbook" : "Book"));
+    out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
+    stg.close();
+    return stg.image();
+}
+
+// A book read from bytes with its first sheet loaded, and the codes of both steps.
+struct LoadedBook {
+    xlsBook book;
+    xlsBookFile file{&book};
+    int error = 1;
+    int fileType = 0;
+    int result = 1;
+    int loaded = 0;
+    explicit LoadedBook(const std::vector<uint8_t>& bytes)
+    {
+        fileType = file.read(bytes, &error);
+        loaded = fileType > 0 ? file.readPage(0, &result) : 0;
+    }
+    xlsSheet* sheet() { return book.getSheet(0); }
+};
 
 }  // namespace biff_testing

@@ -74,6 +74,7 @@ void xlsGRObject::init()
     m_visible = true;
     m_selected = false;
     m_print = true;
+    m_locked = true;
     m_deleted = false;
     m_tmpMark = 0;
     m_flipCode = 0;
@@ -96,6 +97,7 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_visible = other->m_visible;
     m_selected = other->m_selected;
     m_print = other->m_print;
+    m_locked = other->m_locked;
     m_deleted = other->m_deleted;
     m_anchor = other->m_anchor;
     m_rotation = other->m_rotation;
@@ -109,6 +111,9 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_absoluteOffsets = other->m_absoluteOffsets;
     m_pen = other->m_pen;
     m_brush.copy(&other->m_brush, nullptr);
+    m_frame = other->m_frame;
+    m_rectIsAuthoritative = other->m_rectIsAuthoritative;
+    m_extraRotation = other->m_extraRotation;
 }
 
 xlsGRObject* xlsGRObject::getNextObject() const

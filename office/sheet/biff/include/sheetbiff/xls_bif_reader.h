@@ -17,8 +17,11 @@
 #include "sheetbiff/xls_reader.h"
 #include "sheetmodel/xls_cell.h"
 
+class xlsBifObjectReader;
 class xlsBook;
+class xlsBrush;
 class xlsCalCalcEngine;
+class xlsPen;
 class xlsGRObject;
 class xlsSheet;
 
@@ -71,6 +74,19 @@ public:
 
     const std::vector<int32_t>& getSheetPositions() const { return m_sheetPositions; }
     xlsReader* getCalcReader() { return &m_calcReader; }
+    // The drawing records' reader, made on the first drawing record; null before.
+    xlsBifObjectReader* getObjectReader() const { return m_objectReader.get(); }
+
+    // The header every drawing object shares: in Excel 97 its id and flags with the anchor
+    // the drawing records gave, in Excel 5 the flags and the anchor of the OBJ record.
+    void readFennikObj(xlsGRObject* object, int id, int flags);
+    // Excel 5 line and fill bytes of an object.
+    void readPen(xlsPen* pen);
+    void readBrush(xlsBrush* brush);
+    // An object's name: a 16-bit length and 8-bit characters for format code 12, else a
+    // string.
+    void readName(xlsGRObject* object);
+    BString readStringNoUnicode(int length);
     bool hasUnsupportedExternals() const { return m_unsupportedExternals; }
 
 private:
@@ -117,6 +133,12 @@ private:
     void readPrintRecord(xlsSheet* sheet);
     // One OBJ record into the sheet's drawing objects.
     void readCatch(xlsSheet* sheet);
+    xlsGRObject* createDrawingObject(int type, xlsSheet* sheet);
+    // A drawing record and the CONTINUE records (and, for the globals' picture store, the
+    // further MSODRAWINGGROUP records) that carry it on, walked by the object reader.
+    void readDrawing(xlsSheet* sheet);
+    void gatherDrawing(std::vector<uint8_t>& bytes, bool group);
+    void takeDrawingSettings(xlsGRObject* object);
     void readTextObject();
     void readPageBreaks(xlsSheet* sheet, bool rows);
     void readDefaultRowHeight(xlsSheet* sheet);
@@ -156,4 +178,9 @@ private:
     int* m_result = nullptr;
     xlsCalCalcEngine* m_engine = nullptr;
     xlsGRObject* m_lastObject = nullptr;
+    std::unique_ptr<xlsBifObjectReader> m_objectReader;
+    std::vector<uint8_t> m_drawingBytes;
+    // The groups drawn so far on this sheet whose children are still to come, innermost
+    // last, with the object reader's depth when each opened.
+    std::vector<std::pair<xlsGRObject*, size_t>> m_openGroups;
 };

@@ -41,6 +41,10 @@ public:
     const char* className() const override { return "xlsImageStruct"; }
     BString m_name;
     BArray<char> m_bytes;
+    // The picture record's instance in the drawing store (0x46A JPEG, 0x6E0 PNG, 0x7A8
+    // bitmap, 0x216 WMF, 0x3D4 EMF; 0 for none) and how many shapes use it.
+    int m_kind = 0;
+    int32_t m_refCount = 0;
 };
 
 class xlsBook : public xlsModel, public xlsParseConstants, public xlsRunnable {
@@ -135,6 +139,11 @@ public:
     int AddImage(xlsImageStruct* image);
     int FindImage(const BString& name) const;
     int getImageCount() const { return static_cast<int>(m_images.size()); }
+    // Null outside the list.
+    const xlsImageStruct* getImage(int index) const
+    {
+        return index >= 0 && index < getImageCount() ? m_images[static_cast<size_t>(index)] : nullptr;
+    }
 
     // Defined names.
     int getDefinedNameCount() const { return m_names->getSize(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_obj.h"
@@ -54,6 +55,25 @@ class xlsGRObjectPos {
 public:
     virtual ~xlsGRObjectPos() = default;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A size in twips.
+struct ShapeSize_Xls {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// What a group's layout keeps of an object (twips, degrees): its size, turn, scales and
+// place, written back into the frame when the layout ends.
+struct xlsGroupInfo {
+    ShapeSize_Xls size;
+    int32_t rotation = 0;
+    int32_t scaleX = 100;
+    int32_t scaleY = 100;
+    int32_t savedExtraRotation = 0;
+    BPoint pos{0, 0};
+    int32_t centreX = 0;
+    int32_t centreY = 0;
 };
 
 class xlsGRObject : public xlsBaseObj {
@@ -121,6 +141,10 @@ public:
     std::vector<KDWxlsFormatInfo>& getTextRuns() { return m_runs; }
     bool isDeleted() const { return m_deleted; }
     bool isHidden() const { return m_hidden; }
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool on) { m_locked = on; }
+    bool isPrinted() const { return m_print; }
+    void setPrint(bool on) { m_print = on; }
     void setHidden(bool on) { m_hidden = on; }
     // Whether the object was among the selected ones when its sheet's view was last saved.
     bool isSelected() const { return m_selected; }
@@ -139,6 +163,20 @@ public:
     const std::vector<xlsGRObject*>& getChildren() const { return m_children; }
     bool isAbsoluteOffsets() const { return m_absoluteOffsets; }
     void setAbsoluteOffsets(bool on) { m_absoluteOffsets = on; }
+    // The object's rectangle on the sheet in twips; with the rectangle authoritative it, not
+    // the anchor, places the object.
+    const BRect& getFrame() const { return m_frame; }
+    void setFrame(const BRect& frame) { m_frame = frame; }
+    bool isRectAuthoritative() const { return m_rectIsAuthoritative; }
+    void setRectAuthoritative(bool on) { m_rectIsAuthoritative = on; }
+    // A second angle in degrees the page model adds to the rotation.
+    int getExtraRotation() const { return m_extraRotation; }
+    void setExtraRotation(int degrees) { m_extraRotation = degrees; }
+    // Set for group objects, whose children a group layout places.
+    bool isGroup() const { return m_isGroup; }
+    void setGroup(bool on) { m_isGroup = on; }
+    xlsGroupInfo& getGroupInfo() { return m_groupInfo; }
+    const xlsGroupInfo& getGroupInfo() const { return m_groupInfo; }
     // The size the object was last laid out at, in pixels at 96 dpi.
     int getPixelWidth() const { return m_pixelWidth; }
     int getPixelHeight() const { return m_pixelHeight; }
@@ -163,6 +201,7 @@ private:
     bool m_visible = true;
     bool m_selected = false;
     bool m_print = true;
+    bool m_locked = true;
     bool m_deleted = false;
     int m_tmpMark = 0;
     int m_flipCode = 0;
@@ -179,6 +218,11 @@ private:
     bool m_absoluteOffsets = false;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
+    BRect m_frame{0, 0, 0, 0};
+    bool m_rectIsAuthoritative = false;
+    int m_extraRotation = 0;
+    bool m_isGroup = false;
+    xlsGroupInfo m_groupInfo;
     std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
     xlsGRObject* m_parent = nullptr;
 };

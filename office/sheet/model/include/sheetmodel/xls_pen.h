@@ -5,11 +5,27 @@
 
 #include <cstdint>
 
+#include "ebase/tq_geometry.h"
 #include "sheetmodel/xls_obj.h"
 
-// The arrow heads of a line: kinds 1 triangle to 5 oval (0 none) and size indexes 0 to 8.
+class TqDC;
+
+// The arrow heads of a line: kinds 1 triangle, 2 open, 3 stealth, 4 diamond, 5 oval (0
+// none) and size indexes 0 to 8 (3 x the width class + the length class). The drawing of the
+// heads belongs with the sheet's shapes (office/sheet/shapes), which link the context.
 class xlsDrawArrow : public xlsBaseObj {
 public:
+    static constexpr int kKinds = 5;
+    static constexpr int kSizes = 9;
+    // Per size index: A (along the line) and B (across it).
+    static const int PenSize[kSizes][2];
+    // Per kind 1 to 5: 1 a filled polygon, 0 an ellipse.
+    static const int m_type[kKinds];
+    static const int m_nPntLen[kKinds];
+    // Per kind, the head in a frame whose x runs along the line away from the tip at (0, 0):
+    // 200 the head's full length, 100 its half width.
+    static const int m_point[kKinds][5][2];
+
     void setArrowType(int start, int end)
     {
         m_startKind = start;
@@ -17,17 +33,37 @@ public:
     }
     void setArrowSize(bool start, int size) { (start ? m_startSize : m_endSize) = size; }
     bool isDefault() const { return m_startKind == 0 && m_endKind == 0; }
-    void copy(const xlsDrawArrow& other) { *this = other; }
+    bool isEqual(const xlsDrawArrow* other) const
+    {
+        return m_startKind == other->m_startKind && m_endKind == other->m_endKind &&
+               m_startSize == other->m_startSize && m_endSize == other->m_endSize;
+    }
+    void TqCopy(const xlsDrawArrow* other) { *this = *other; }
+    void copy(const xlsDrawArrow& other) { TqCopy(&other); }
     using xlsObj::copy;
     int getStartKind() const { return m_startKind; }
     int getEndKind() const { return m_endKind; }
+    int getStartSize() const { return m_startSize; }
+    int getEndSize() const { return m_endSize; }
+    // Width and length classes of both ends; 0 and 0 for an index outside 0 to 8.
+    void getArrowWidthLength(int& startWidth, int& startLength, int& endWidth, int& endLength) const;
+    // The direction from a to b in degrees, 0 to 360; screen y grows downwards, so 90 is up.
+    static double calcAngle(tagBPoint a, tagBPoint b);
     const char* className() const override { return "xlsDrawArrow"; }
+
+    // Draws the start head along points 0 and 1 and the end head along the last two, filled
+    // with the brush and outlined with the pen the context has selected; 1 when a head was
+    // drawn. `zoom` is the painter's percentage.
+    int draw(TqDC* dc, int zoom, int lineWidth, const tagBPoint* points, int count) const;
+    int drawLineArrow(TqDC* dc, int zoom, int lineWidth, tagBPoint a, tagBPoint b, bool isStart) const;
+    static int drawArrowObject(TqDC* dc, int zoom, int sizeIndex, int kind, int lineWidth, tagBPoint tip, double angle);
 
 private:
     int32_t m_startKind = 0;
     int32_t m_endKind = 0;
-    int32_t m_startSize = 4;
-    int32_t m_endSize = 4;
+    int32_t m_startSize = 0;
+    int32_t m_endSize = 0;
+    uint8_t m_reserved = 0;  // copied with the record, never read
 };
 
 class xlsPen : public xlsObj {

@@ -1,0 +1,278 @@
+// Drawing objects of a sheet: the drawing records walked into shape settings, the OBJ
+// record that makes the object (a shape of its type, a picture, a group and its children),
+// and the header and Excel 5 line and fill bytes every object shares.
+#include <algorithm>
+#include <memory>
+
+#include "sheetbiff/xls_bif_object_reader.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape_group.h"
+
+namespace {
+
+// OBJ types that the drawing records do not describe as shapes.
+constexpr int kObjGroup = 0;
+constexpr int kPictureFrame = 75;
+constexpr int kFormatCodeWithShortNames = 12;
+// The drawing records of one sheet, gathered with their CONTINUE records: more than any
+// sheet holds, and the bound on what one record's walk may allocate.
+constexpr size_t kMaxDrawingBytes = size_t{64} << 20;
+
+bool IsControl(int type) { return type == xlsGRObject::kChart || xlsGRObject::isControl(type); }
+
+}  // namespace
+
+void xlsBifReader::gatherDrawing(std::vector<uint8_t>& bytes, bool group)
+{
+    bytes.clear();
+    auto take = [&]() {
+        size_t at = bytes.size();
+        int n = remaining();
+        if (n <= 0 || at + static_cast<size_t>(n) > kMaxDrawingBytes) {
+            return;
+        }
+        bytes.resize(at + static_cast<size_t>(n));
+        Read(bytes.data() + at, n);
+    };
+    take();
+    while (peekRecord(kContinue) || (group && peekRecord(kMsoDrawingGroup))) {
+        take();
+    }
+}
+
+void xlsBifReader::readDrawing(xlsSheet* sheet)
+{
+    if (!m_biff8) {
+        return;
+    }
+    if (m_objectReader == nullptr) {
+        m_objectReader = std::make_unique<xlsBifObjectReader>(this, sheet);
+    }
+    const bool group = m_type == kMsoDrawingGroup;
+    gatherDrawing(m_drawingBytes, group);
+    m_objectReader->readMSODrawing(m_drawingBytes.data(), static_cast<int>(m_drawingBytes.size()), m_book);
+    // Groups whose records are all read take no more children.
+    const size_t depth = m_objectReader->getGroupRemaining().size();
+    while (!m_openGroups.empty() && m_openGroups.back().second >= depth + 1 && !m_objectReader->isGroup()) {
+        m_openGroups.pop_back();
+    }
+}
+
+xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
+{
+    xlsBifObjectReader* shapes = m_objectReader.get();
+    if (!m_biff8 || shapes == nullptr || !shapes->hasShape() || shapes->isPatriarch() || IsControl(type)) {
+        return xlsGRObject::createObject95(type, sheet);
+    }
+    const int shapeType = shapes->getShapeType();
+    if (type == kObjGroup || shapes->isGroup()) {
+        auto* group = new xlsShapeGroup(sheet);
+        group->setGroup(true);
+        return group;
+    }
+    if (shapeType != kPictureFrame && type != xlsGRObject::kPicture) {
+        if (xlsPresetShape* shape = xlsPresetShape::createPresetShape(shapeType, sheet)) {
+            return shape;
+        }
+    }
+    return xlsGRObject::createObject97(type == xlsGRObject::kPicture ? kPictureFrame : shapeType, sheet);
+}
+
+void xlsBifReader::readCatch(xlsSheet* sheet)
+{
+    readInt();  // the object count, or the common subrecord's kind and size
+    int type = readWord();
+    int id = readWord();
+    int flags = readWord();
+    std::unique_ptr<xlsGRObject> object(createDrawingObject(type, sheet));
+    if (object == nullptr) {
+        m_lastObject = nullptr;
+        return;
+    }
+    if (type == xlsGRObject::kPicture && !m_biff8) {
+        // A picture of this version carries its data in the IMDATA record after it.
+        uint32_t back = m_in->Tell();
+        bool data = peekRecord(kImData);
+        m_in->seek(back);  // the picture's data is read by the loop
+        if (!data) {
+            m_lastObject = nullptr;
+            return;
+        }
+    }
+    readFennikObj(object.get(), id, flags);
+    if (!m_biff8) {
+        if (type == xlsGRObject::kLine) {
+            readPen(object->getPen());
+        } else if (type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
+                   type == xlsGRObject::kTextBox) {
+            readBrush(object->getBrush());
+            readPen(object->getPen());
+        }
+    }
+    object->setHasText(type == xlsGRObject::kTextBox || object->getShapeType() == 202);
+    object->setBook(m_book);
+    m_lastObject = object.get();
+    sheet->getObjList()->add(object.release());
+}
+
+void xlsBifReader::readFennikObj(xlsGRObject* object, int id, int flags)
+{
+    object->setID(id);
+    xlsPosRange& anchor = object->getAnchor();
+    if (m_biff8) {
+        object->setLocked((flags & 1) != 0);
+        object->setPrint((flags & 0x10) != 0);
+        if (m_objectReader != nullptr && m_objectReader->hasShape()) {
+            takeDrawingSettings(object);
+        }
+        return;
+    }
+    object->setSelected((flags & 1) != 0);
+    object->setLocked((flags & 0x10) != 0);
+    object->setHidden((flags & 0x100) != 0);
+    object->setPrint((flags & 0x400) != 0);
+    int colLeft = readWord(), dxLeft = readWord(), rowTop = readWord(), dyTop = readWord();
+    int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
+    anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
+               std::min(colRight, m_lastCol));
+    anchor.m_left = static_cast<uint16_t>(dxLeft);
+    anchor.m_top = static_cast<uint16_t>(dyTop);
+    anchor.m_right = static_cast<uint16_t>(dxRight);
+    anchor.m_bottom = static_cast<uint16_t>(dyBottom);
+    readWord();  // the macro's length
+    skip(6);
+}
+
+void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
+{
+    xlsBifObjectReader* shapes = m_objectReader.get();
+    object->setShapeType(shapes->getShapeType());
+    object->setRotation(shapes->getRotation());
+    object->setFlipCode(shapes->getQuadrant() == 2 ? 3 : shapes->getQuadrant() == 3 ? 2 : shapes->getQuadrant());
+    if (!shapes->getShapeName().isEmpty()) {
+        object->setName(shapes->getShapeName());
+    }
+    shapes->getPen(object->getPen());
+    shapes->getBrush(object->getBrush(), true);
+    if (object->getShapeType() == kPictureFrame) {
+        object->getBrush()->setImageIndex(shapes->getPictureIndex());
+    }
+    xlsSheet* sheet = object->getSheet();
+    xlsPosRange& anchor = object->getAnchor();
+    if (shapes->hasClientAnchor()) {
+        const xlsPosRange& a = shapes->getClientAnchor();
+        anchor = a;
+        anchor.set(std::min(a.getRow1(), m_lastRow), std::min(a.getCol1(), m_lastCol), std::min(a.getRow2(), m_lastRow),
+                   std::min(a.getCol2(), m_lastCol));
+    } else if (shapes->isChild() && shapes->hasChildAnchor() && !m_openGroups.empty() && sheet != nullptr) {
+        // A child lies in its group's own coordinates: mapped through the group's place on
+        // the sheet.
+        xlsGRObject* group = m_openGroups.back().first;
+        group->addChild(object);
+        int32_t box[4];
+        sheet->rangeToPos(group->getAnchor(), box, false);
+        const BRect& space = group->getFrame();
+        const BRect& child = shapes->getChildAnchor();
+        auto map = [](int32_t v, int32_t from0, int32_t from1, int32_t to0, int32_t to1) {
+            if (from1 == from0) {
+                return to0;
+            }
+            double t = (static_cast<double>(v) - from0) / (static_cast<double>(from1) - from0);
+            return static_cast<int32_t>(std::clamp(to0 + t * (static_cast<double>(to1) - to0), -1e9, 1e9));
+        };
+        const int32_t rect[4] = {map(child.left, space.left, space.right, box[0], box[2]),
+                                 map(child.top, space.top, space.bottom, box[1], box[3]),
+                                 map(child.right, space.left, space.right, box[0], box[2]),
+                                 map(child.bottom, space.top, space.bottom, box[1], box[3])};
+        const int32_t ordered[4] = {std::min(rect[0], rect[2]), std::min(rect[1], rect[3]), std::max(rect[0], rect[2]),
+                                    std::max(rect[1], rect[3])};
+        sheet->posToRange(anchor, ordered, false);
+    }
+    if (shapes->isGroup()) {
+        // The group's own coordinate space, kept for its children.
+        object->setFrame(shapes->getGroupRect());
+        if (m_openGroups.size() < static_cast<size_t>(xlsBifObjectReader::kMaxGroupDepth)) {
+            m_openGroups.emplace_back(object, shapes->getGroupRemaining().size());
+        }
+    }
+    if (auto* shape = dynamic_cast<xlsShape*>(object)) {
+        AdjustValue adjust;
+        shapes->getAdjustValue(&adjust);
+        for (int i = 0; i < 10; ++i) {
+            if (adjust.set[static_cast<size_t>(i)]) {
+                shape->setAdjustValue(i, adjust.value[static_cast<size_t>(i)]);
+            }
+        }
+        if (BArray<_tagShapeProperty>* geometry = shapes->getShapeProperty()) {
+            shape->SetTmplProperty(geometry);
+            xlsBifObjectReader::freeGeometryAtts(geometry);
+        }
+    }
+}
+
+// ---- Excel 5 line and fill bytes ----
+
+void xlsBifReader::readPen(xlsPen* pen)
+{
+    int colour = readByte();
+    int style = xlsPen::fixStyle(readByte());
+    int weight = readByte();
+    bool automatic = (readByte() & 1) != 0;
+    switch (style) {
+        case 0: style = 1; break;
+        case 1: style = 4; break;
+        case 2: style = 3; break;
+        case 3: style = 5; break;
+        case 4: style = 9; break;
+        case 5:
+        case 255: style = 255; break;
+        default: break;  // 6 to 8 as they are
+    }
+    pen->setColor(colour >= 8 && colour <= 63 ? colour : 0);
+    pen->setStyle(style);
+    static constexpr int kWeights[] = {0, 20, 40, 60};
+    if (weight >= 0 && weight <= 3) {
+        pen->setWeight(kWeights[weight]);
+    }
+    pen->setAuto(automatic);
+}
+
+void xlsBifReader::readBrush(xlsBrush* brush)
+{
+    int back = readByte();
+    int fore = readByte();
+    int pattern = readByte();
+    bool automatic = (readByte() & 1) != 0;
+    brush->setPatternColor(back >= 8 && back <= 63 ? back : 0);
+    brush->setFillColor(fore >= 8 && fore <= 63 ? fore : 1);
+    brush->setPattern(pattern);
+    brush->setAuto(automatic);
+    if (m_fileType != 5 && m_fileType != kFormatCodeWithShortNames) {
+        brush->switchPattern();
+    }
+}
+
+BString xlsBifReader::readStringNoUnicode(int length)
+{
+    BString text;
+    const bool wide = m_8bitChars;
+    m_8bitChars = true;
+    readChars(std::min(length, remaining()), false, text);
+    m_8bitChars = wide;
+    return text;
+}
+
+void xlsBifReader::readName(xlsGRObject* object)
+{
+    if (m_fileType == kFormatCodeWithShortNames) {
+        int length = readWord();
+        object->setName(readStringNoUnicode(length));
+    } else {
+        object->setName(readString(true, nullptr));
+    }
+}

@@ -1,0 +1,400 @@
+// The drawing records of Excel 97 sheets: the OfficeArt walk into shape settings, the
+// picture store, geometry, colours, pens and brushes, and records whose counts and sizes
+// claim more than they hold.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "sheetbiff/xls_bif_object_reader.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_shape.h"
+#include "sheet_text.h"
+
+namespace {
+
+using SheetDrawingRecords = base_testing::EngineBase;
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(Bytes& b, int64_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+// An OfficeArt record; `length` overrides the header's length (-1: the payload's).
+Bytes Rec(int version, int instance, int type, const Bytes& payload, int64_t length = -1)
+{
+    Bytes b;
+    Put16(b, version | instance << 4);
+    Put16(b, type);
+    Put32(b, length >= 0 ? length : static_cast<int64_t>(payload.size()));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (const Bytes& p : parts) {
+        b.insert(b.end(), p.begin(), p.end());
+    }
+    return b;
+}
+
+Bytes Shape(int type, int flags, int spid = 1025)
+{
+    Bytes p;
+    Put32(p, spid);
+    Put32(p, flags);
+    return Rec(2, type, 0xF00A, p);
+}
+
+struct Property {
+    int id;
+    int64_t value;
+    Bytes complex;  // for complex properties; the value is its size unless given
+};
+
+Bytes Properties(const std::vector<Property>& props)
+{
+    Bytes table, data;
+    for (const Property& p : props) {
+        const bool complex = !p.complex.empty() || p.id & 0x8000;
+        Put16(table, p.id | (complex ? 0x8000 : 0));
+        Put32(table, complex && p.value == 0 ? static_cast<int64_t>(p.complex.size()) : p.value);
+        data.insert(data.end(), p.complex.begin(), p.complex.end());
+    }
+    return Rec(3, static_cast<int>(props.size()), 0xF00B, Cat({table, data}));
+}
+
+Bytes ClientAnchor(int col1, int dx1, int row1, int dy1, int col2, int dx2, int row2, int dy2)
+{
+    Bytes p;
+    Put16(p, 0);
+    for (int v : {col1, dx1, row1, dy1, col2, dx2, row2, dy2}) {
+        Put16(p, v);
+    }
+    return Rec(0, 0, 0xF010, p);
+}
+
+Bytes ShapeContainer(const Bytes& content) { return Rec(15, 0, 0xF004, content); }
+
+Bytes Array(int count, int elementSize, const Bytes& elements)
+{
+    Bytes b;
+    Put16(b, count);
+    Put16(b, count);
+    Put16(b, elementSize);
+    b.insert(b.end(), elements.begin(), elements.end());
+    return b;
+}
+
+Bytes Utf16(const std::string& text)
+{
+    Bytes b;
+    for (char c : text) {
+        Put16(b, static_cast<uint8_t>(c));
+    }
+    return b;
+}
+
+// A picture-store entry holding one embedded picture record.
+Bytes PictureEntry(int instance, const Bytes& picture, int64_t declaredSize = -1, int headerBytes = 17)
+{
+    Bytes blip(static_cast<size_t>(headerBytes), 0xAB);
+    blip.insert(blip.end(), picture.begin(), picture.end());
+    Bytes embedded = Rec(0, instance, 0xF01E, blip);
+    Bytes entry = {6, 6};
+    entry.resize(2 + 16, 0);
+    Put16(entry, 0xFF);
+    Put32(entry, declaredSize >= 0 ? declaredSize : static_cast<int64_t>(embedded.size()));
+    Put32(entry, 3);  // reference count
+    Put32(entry, 0);  // delay offset
+    entry.push_back(0);
+    entry.push_back(0);  // name length
+    entry.push_back(0);
+    entry.push_back(0);
+    entry.insert(entry.end(), embedded.begin(), embedded.end());
+    return Rec(2, 6, 0xF007, entry);
+}
+
+struct Walk {
+    xlsBook book;
+    xlsBifObjectReader reader{nullptr, nullptr};
+    void run(const Bytes& data) { reader.readMSODrawing(data.data(), static_cast<int>(data.size()), &book); }
+};
+
+TEST_F(SheetDrawingRecords, AShapeContainerGivesTypeAnchorFillAndLine)
+{
+    Walk w;
+    w.run(ShapeContainer(Cat({Shape(1, 0x0A00 | 0x40),
+                              Properties({{4, 45 << 16, {}}, {385, 0x0000FF, {}}, {459, 12700, {}}, {448, 0x00FF00, {}}}),
+                              ClientAnchor(1, 100, 2, 50, 4, 0, 6, 128)})));
+    EXPECT_EQ(w.reader.getShapeType(), 1);
+    EXPECT_EQ(w.reader.getShapeID(), 1025);
+    EXPECT_EQ(w.reader.getRotation(), 45);
+    EXPECT_EQ(w.reader.getQuadrant(), 1);
+    ASSERT_TRUE(w.reader.hasClientAnchor());
+    const xlsPosRange& a = w.reader.getClientAnchor();
+    EXPECT_EQ(a.getCol1(), 1);
+    EXPECT_EQ(a.getRow1(), 2);
+    EXPECT_EQ(a.getCol2(), 4);
+    EXPECT_EQ(a.getRow2(), 6);
+    EXPECT_EQ(a.m_left, 100);
+    EXPECT_EQ(a.m_bottom, 128);
+    xlsPen pen;
+    w.reader.getPen(&pen);
+    EXPECT_EQ(pen.getWeight(), 20);
+    EXPECT_EQ(pen.getStyle(), xlsPen::kSolid);
+    EXPECT_EQ(w.book.getPalette()->getRGB(pen.getColor()), 0x00FF00);
+    xlsBrush brush;
+    w.reader.getBrush(&brush, true);
+    EXPECT_EQ(brush.getPattern(), 1);
+    EXPECT_EQ(w.book.getPalette()->getRGB(brush.getFillColor()), 0xFF0000);  // red, low byte in the file
+    EXPECT_FALSE(w.reader.wasCut());
+}
+
+TEST_F(SheetDrawingRecords, DefaultStylesOfPicturesAndOtherShapes)
+{
+    struct Case {
+        int type;
+        int fill;
+        int dashing;
+    } cases[] = {{75, -1, -1}, {1, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Walk w;
+        w.run(ShapeContainer(Shape(c.type, 0x0A00)));
+        EXPECT_EQ(w.reader.getFillType(), c.fill);
+        EXPECT_EQ(w.reader.getDashing(), c.dashing);
+        xlsBrush brush;
+        w.reader.getBrush(&brush, true);
+        EXPECT_EQ(brush.getPattern(), c.fill == -1 ? 0 : 1);
+        xlsPen pen;
+        w.reader.getPen(&pen);
+        EXPECT_EQ(pen.getStyle(), c.dashing == -1 ? xlsPen::kNoLine : xlsPen::kSolid);
+        EXPECT_EQ(pen.getWeight(), 15);  // 9525 EMU, 0.75 points
+    }
+    Walk group;
+    group.run(ShapeContainer(Shape(0, 0x0A01)));
+    EXPECT_EQ(group.reader.getShapeType(), 209);
+    Walk plain;
+    plain.run(ShapeContainer(Shape(100, 0x0A00)));
+    EXPECT_EQ(plain.reader.getShapeType(), 206);
+}
+
+TEST_F(SheetDrawingRecords, PictureStoreEntriesKeepTheirPlaces)
+{
+    const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    Bytes shortEntry(36, 0);
+    Walk w;
+    w.run(Rec(15, 0, 0xF000,
+              Cat({Rec(15, 2, 0xF001,
+                       Cat({Rec(2, 6, 0xF007, shortEntry), PictureEntry(0x6E1, png, -1, 33), PictureEntry(0x6E0, png),
+                            // Sizes past the entry leave the slot empty.
+                            PictureEntry(0x6E0, png, 0x7FFFFFF0), PictureEntry(0x6E0, png, 0xFFFFFFFF)}))})));
+    ASSERT_EQ(w.book.getImageCount(), 5);
+    EXPECT_EQ(w.book.getImage(0)->m_bytes.size(), 0u);
+    for (int i : {1, 2}) {
+        const xlsImageStruct* image = w.book.getImage(i);
+        EXPECT_EQ(image->m_kind, 0x6E0);
+        EXPECT_EQ(image->m_refCount, 3);
+        ASSERT_EQ(image->m_bytes.size(), png.size());
+        EXPECT_EQ(std::memcmp(image->m_bytes.data(), png.data(), png.size()), 0);
+    }
+    for (int i : {3, 4}) {
+        EXPECT_EQ(w.book.getImage(i)->m_bytes.size(), 0u);
+        EXPECT_EQ(w.book.getImage(i)->m_kind, 0);
+    }
+}
+
+TEST_F(SheetDrawingRecords, SegmentsBecomeMergedCommands)
+{
+    Bytes vertices;
+    for (int v : {0, 0, 100, 0, 100, 100, 0, 100}) {
+        Put16(vertices, v);
+    }
+    Bytes segments;
+    for (int s : {0x4000, 0x0001, 0x0001, 0x0001, 0x6001, 0x8000}) {
+        Put16(segments, s);
+    }
+    Walk w;
+    w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(4, 4, vertices)}, {326, 0, Array(6, 2, segments)}})})));
+    BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->count(), 3u);
+    EXPECT_EQ((*geometry)[0].type, 1);
+    auto* read = reinterpret_cast<BArray<_tagShapeVertices>*>((*geometry)[1].value);
+    ASSERT_EQ(read->count(), 4u);
+    EXPECT_EQ((*read)[2].x, 100);
+    EXPECT_EQ((*read)[2].y, 100);
+    auto* commands = reinterpret_cast<BArray<_tagShapeSegment>*>((*geometry)[2].value);
+    const int expected[][2] = {{4, 1}, {1, 3}, {16, 0}, {17, 0}};
+    ASSERT_EQ(commands->count(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ((*commands)[i].kind, expected[i][0]) << i;
+        EXPECT_EQ((*commands)[i].count, expected[i][1]) << i;
+    }
+    EXPECT_EQ(w.reader.getShapeProperty(), nullptr);  // handed over once
+    xlsBifObjectReader::freeGeometryAtts(geometry);
+}
+
+// Counts and sizes that claim more than the record holds.
+TEST_F(SheetDrawingRecords, CountsAndSizesAreBoundedByTheData)
+{
+    Bytes twoVertices;
+    for (int v : {1, 2, 3, 4}) {
+        Put16(twoVertices, v);
+    }
+    Bytes oneSegment;
+    Put16(oneSegment, 0x0001);
+    Bytes oneGuide;
+    for (int v : {0x2000, 1, 2, 3}) {
+        Put16(oneGuide, v);
+    }
+    Walk w;
+    w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(60000, 4, twoVertices)},
+                                                             {326, 0, Array(40000, 2, oneSegment)},
+                                                             {342, 0, Array(30000, 8, oneGuide)}})})));
+    BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->count(), 4u);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagShapeVertices>*>((*geometry)[1].value)->count(), 2u);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagShapeSegment>*>((*geometry)[2].value)->count(), 1u);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagCSCalculation>*>((*geometry)[3].value)->count(), 1u);
+    xlsBifObjectReader::freeGeometryAtts(geometry);
+
+    // A complex property longer than the record: neither it nor the data after it is read,
+    // while the simple values of the table are.
+    Walk big;
+    big.run(ShapeContainer(Cat({Shape(1, 0x0A00), Properties({{896 | 0x8000, 1000, Utf16("AB")}, {385, 0x00FF00, {}}}),
+                                ClientAnchor(3, 0, 4, 0, 5, 0, 6, 0)})));
+    EXPECT_EQ(Utf8(big.reader.getShapeName()), "");
+    xlsBrush brush;
+    big.reader.getBrush(&brush, true);
+    EXPECT_EQ(big.book.getPalette()->getRGB(brush.getFillColor()), 0x00FF00);
+    EXPECT_TRUE(big.reader.hasClientAnchor());  // the next record starts at its place
+
+    // A table whose count claims more entries than the record holds.
+    Walk many;
+    Bytes table = Properties({{385, 0x0000FF, {}}});
+    table[0] = 0xF3;  // version 3, 4095 properties
+    table[1] = 0xFF;
+    many.run(ShapeContainer(Cat({Shape(1, 0x0A00), table, ClientAnchor(7, 0, 8, 0, 9, 0, 10, 0)})));
+    EXPECT_EQ(many.reader.getClientAnchor().getCol1(), 7);
+}
+
+TEST_F(SheetDrawingRecords, AGroupLongerThanItsParentEndsTheWalk)
+{
+    // The patriarch holds 100 bytes; the nested group claims 5000.
+    Walk w;
+    w.run(Cat({Rec(15, 0, 0xF002, {}, 6000), Rec(15, 0, 0xF003, {}, 100), Rec(15, 0, 0xF003, {}, 5000),
+               ShapeContainer(Shape(1, 0x0A02))}));
+    EXPECT_TRUE(w.reader.wasCut());
+    EXPECT_FALSE(w.reader.hasShape());
+    for (int64_t left : w.reader.getGroupRemaining()) {
+        EXPECT_GE(left, -1);
+        EXPECT_NE(left, 100 - 5008);
+    }
+    // A group that fits is followed into its children.
+    Walk fits;
+    fits.run(Cat({Rec(15, 0, 0xF003, {}, 200), Rec(15, 0, 0xF003, {}, 100), ShapeContainer(Shape(1, 0x0A02))}));
+    EXPECT_FALSE(fits.reader.wasCut());
+    EXPECT_TRUE(fits.reader.hasShape());
+    EXPECT_TRUE(fits.reader.isChild());
+}
+
+TEST_F(SheetDrawingRecords, ColoursOfEveryKind)
+{
+    Walk w;
+    w.run(ShapeContainer(Shape(1, 0x0A00)));
+    struct Case {
+        int32_t colour;
+        int32_t fallback;
+        int expected;
+    } cases[] = {
+        {0x08000005, 1, 1},  {0x0800000C, 1, 12}, {0x08000050, 0xFFFFFF, 1}, {0x08000050, 0, 0},
+        {0x01000017, 0, 0x01000017}, {0x20000000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(w.reader.getColor(c.colour, c.fallback), c.expected) << std::hex << c.colour;
+    }
+    // An RGB value answers the nearest palette entry: white is 9 in the default palette.
+    EXPECT_EQ(w.book.getPalette()->getRGB(w.reader.getColor(0xFFFFFF, 0)), 0xFFFFFF);
+}
+
+TEST_F(SheetDrawingRecords, ArrowHeadsAndTheirSizes)
+{
+    Walk w;
+    w.run(ShapeContainer(Cat({Shape(20, 0x0A00), Properties({{465, 1, {}}, {468, 2, {}}, {469, 0, {}}})})));
+    std::unique_ptr<xlsDrawArrow> arrow(w.reader.getArrow());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->getStartKind(), 0);
+    EXPECT_EQ(arrow->getEndKind(), 1);
+    EXPECT_EQ(arrow->getEndSize(), 2 * 3 + 0);
+    Walk none;
+    none.run(ShapeContainer(Shape(20, 0x0A00)));
+    EXPECT_EQ(none.reader.getArrow(), nullptr);
+}
+
+// The walk through a sheet: MSODRAWING records, then OBJ records making the objects.
+TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
+{
+    auto obj = [](int type, int id) {
+        Bytes d;
+        Put16(d, 0x15);
+        Put16(d, 0x12);
+        Put16(d, type);
+        Put16(d, id);
+        Put16(d, 0x6011);
+        d.resize(22, 0);
+        Put32(d, 0);  // ftEnd
+        return d;
+    };
+    Bytes first = Cat({Rec(15, 0, 0xF002, {}, 400), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 300),
+                       ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
+                       ShapeContainer(Cat({Shape(5, 0x0A00, 1025), Properties({{327, 5400, {}}}),
+                                           ClientAnchor(1, 0, 1, 0, 3, 512, 4, 128)}))});
+    Bytes second = ShapeContainer(Cat({Shape(3, 0x0A00, 1026), ClientAnchor(5, 0, 6, 0, 7, 0, 9, 0)}));
+    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {}, [&](Bytes& s) {
+        biff_testing::Record(s, 0x00EC, first);
+        biff_testing::Record(s, 0x005D, obj(2, 1));
+        biff_testing::Record(s, 0x00EC, second);
+        biff_testing::Record(s, 0x005D, obj(3, 2));
+    });
+    biff_testing::LoadedBook loaded(image);
+    ASSERT_EQ(loaded.result, 1);
+    xlsGRObjList* list = loaded.sheet()->getObjList();
+    ASSERT_EQ(list->getCount(), 2);
+    xlsGRObject* round = loaded.sheet()->getGRObject(1);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getShapeType(), 5);
+    EXPECT_EQ(round->getAnchor().getCol2(), 3);
+    EXPECT_EQ(round->getAnchor().m_right, 512);
+    auto* shape = dynamic_cast<xlsShape*>(round);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->hasAdjustValue(0));
+    xlsGRObject* oval = loaded.sheet()->getGRObject(2);
+    ASSERT_NE(oval, nullptr);
+    EXPECT_EQ(oval->getShapeType(), 3);
+    EXPECT_EQ(oval->getAnchor().getRow2(), 9);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The base of every spreadsheet drawing shape with a geometry of its own: outlines made of
+// unit shapes in a 1000 x 1000 square (what the preset shapes build), or formula geometry
+// (guides, vertices and path segments in their own box) evaluated for the shape's size, and
+// both drawn through the sheet's drawing context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ebase/bpointarray.h"
+#include "ebase/brect.h"
+#include "ebase/tq_units.h"
+#include "model/kdw_template.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetshapes/xls_shape_unit.h"
+#include "shapes/kdw_shape.h"
+
+class TqDC;
+class xlsShapeDevice;
+class xlsSheetPainter;
+class xlsWindowDC;
+
+class xlsShape : public xlsGRObject {
+public:
+    // The most points one outline holds: arc sweeps, adjust values and vertex counts all
+    // come from files, and nothing a sheet shows needs more.
+    static constexpr int kMaxOutlinePoints = 16384;
+    // The side of the unit square.
+    static constexpr double kUnit = 1000.0;
+    static constexpr int32_t kLimitUnset = static_cast<int32_t>(0x80000000u);
+
+    explicit xlsShape(xlsSheet* sheet, int objectType = 0);
+    ~xlsShape() override;
+    xlsShape(const xlsShape&) = delete;
+    xlsShape& operator=(const xlsShape&) = delete;
+
+    // ---- outline ----
+    // Sets the unit box and, when the shape has template properties, evaluates them for it.
+    // Presets append their unit shapes instead. 1 when an outline was built.
+    virtual int makeUnitShape(BRect box);
+    // Draws into the device rectangle `rect` (width and height its size) with the brush and
+    // pen at the opacity; the context's flip, alpha, rotation and figure clip box are as
+    // they were afterwards.
+    virtual void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush,
+                      xlsPen& pen, unsigned char alpha);
+    // The text rectangle for the frame (presets that place their text override it).
+    virtual void recalcTextPos(BRect /*frame*/) {}
+    // Four values the drawing-object base reads; null for shapes without.
+    virtual const int32_t* getArrowInfo() const { return nullptr; }
+    // A new shape of the same shape type for the sheet with this one's anchor, fill, line,
+    // workbook and adjust values (null for a type without a class); this shape's unit box
+    // goes back to the unit square.
+    virtual xlsShape* Clone(BRect box);
+    // The OfficeArt shape type of the class (the type the constructor stores).
+    int getTypeId() const { return getShapeType(); }
+
+    // ---- formula geometry ----
+    int SetTmplProperty(BArray<_tagShapeProperty>* props);
+    void setGeometryAtts(const KDWGeometryAtts* atts);
+    double getEqutionValue(int index);
+    double getEqutionValue(const _tagCSCalculation* guide);
+    double getEqutionConstValue(int16_t value, bool isReference);
+    int32_t getCoordinate(const _tagShapeVertex& vertex, bool isX, bool useAspect);
+    BRect makeCoordinates(bool useXAspect, bool useYAspect);
+    // `count` points from `first` in device pixels, into `out`; null (and nothing in out)
+    // for an empty run.
+    BPoint* twipsToDeviceScaledPoints(const BRect& unitTarget, const BPointArray& points, int first, int& count,
+                                      BPointArray& out, const BPoint& origin) const;
+    const BPointArray& getPointList() const { return m_points; }
+    double getScaleX() const { return m_scaleX; }
+    double getScaleY() const { return m_scaleY; }
+
+    // ---- unit shapes ----
+    xlsShapeInfo* makePolygon(int count, unsigned char penCode, unsigned char fillCode);
+    // Draws one unit shape into the device rectangle as one path.
+    void drawUnit(TqDC* dc, xlsShapeInfo* info, BRect target);
+    // Unit shapes drawn as one path: the later ones cut into the first (the transparent parts
+    // of a shape); the first's fill code decides the fill.
+    void drawUnitGroup(TqDC* dc, xlsShapeInfo* const* infos, int count, BRect target);
+    const std::vector<std::unique_ptr<xlsShapeInfo>>& getUnitPolygons() const { return m_unitPolygons; }
+    void clearUnitPolygons() { m_unitPolygons.clear(); }
+    // Ellipse and arc outlines as integer points (empty for a box without area, or one
+    // whose outline would pass kMaxOutlinePoints).
+    static std::vector<BPoint> makeEllipse(int left, int top, int width, int height);
+    static std::vector<BPoint> makeArc(double left, double top, double width, double height, int startDeg,
+                                       int sweepDeg);
+    // The arc of the box drawn as line segments (counter-clockwise unless `clockwise`).
+    static void FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float startDeg, float endDeg, int right,
+                               int bottom, int, int, int, int, bool clockwise);
+    // The point of angle `degrees` on the ellipse of the box, truncated to integers.
+    static BPoint getArcPt(double x, double y, double w, double h, double degrees);
+
+    // ---- attributes ----
+    // 0 none, 1 horizontal, 2 vertical, 3 both.
+    uint8_t getFigureFlipType() const;
+    bool hasStartArrow() const;
+    bool hasEndArrow() const;
+    bool hasArrow() const;
+    void setAddedPolygonBrushInfo(xlsWindowDC* wdc, unsigned char fillCode);
+    void setAddedPolygonPenInfo(xlsWindowDC* wdc, int penCode);
+    // An adjust value in 21600 units mapped into the unit square.
+    static double getRule(double v) { return v / 21600.0 * kUnit; }
+    void setRcText(double left, double top, double right, double bottom);
+    const double* getRcText() const { return m_textRect; }
+    bool isTransparentShape() const;
+    _AdjustValue& getAdjustValues() { return m_adjust; }
+    const _AdjustValue& getAdjustValues() const { return m_adjust; }
+    // Sets adjust value `index` (0 to 9) present.
+    void setAdjustValue(int index, int32_t value);
+    bool hasAdjustValue(int index) const { return m_adjust.set[index] != 0; }
+    // The value of `index` mapped into the unit square, or the default when absent.
+    double getAdjust(int index, double unitDefault) const;
+    // Stores `value` when the value is absent; its presence flag stays clear.
+    void storeAdjustDefault(int index, int32_t value);
+    int getQuadrant() const { return m_quadrant; }
+    void setQuadrant(int quadrant) { m_quadrant = quadrant; }
+    const BRect& getUnitBox() const { return m_unitBox; }
+    void setUnitBox(const BRect& box) { m_unitBox = box; }
+    // -1, 0 or 1.
+    static int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+    static bool inBoundingRect(int width, int height, int x, int y, int tolerance)
+    {
+        return -tolerance <= x && x < width + tolerance && -tolerance <= y && y < height + tolerance;
+    }
+
+protected:
+    // Copies what every shape carries (adjust values, quadrant, fill and line).
+    void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
+    // Draws the unit shapes `first` to `last` (inclusive; -1 for all), each lit with its fill
+    // code when `lit` and with its pen code when `penCodes`.
+    void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
+                   int last, bool lit, bool penCodes);
+
+private:
+    void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
+                      xlsPen& pen);
+    double evaluateGuide(int index);
+
+    // The template geometry and what its evaluation keeps.
+    std::unique_ptr<KDWGeometryAtts> m_template;
+    _tagFreeFormShapeAtts m_geometry;
+    int32_t m_xLimit = kLimitUnset;
+    int32_t m_yLimit = kLimitUnset;
+    double m_xAspect = 1.0;
+    double m_yAspect = 1.0;
+    double m_scaleX = 0;
+    double m_scaleY = 0;
+    std::vector<double> m_guideCache;  // only while vertices are evaluated
+    std::vector<uint8_t> m_guideBusy;  // guides being evaluated: a cycle counts 0
+    bool m_hasCache = false;
+    BPointArray m_points;
+
+    _AdjustValue m_adjust{};
+    double m_textRect[4] = {0, 0, kUnit, kUnit};
+    BRect m_unitBox{0, 0, 1000, 1000};
+    int m_quadrant = 0;
+    std::vector<std::unique_ptr<xlsShapeInfo>> m_unitPolygons;
+};

@@ -1,0 +1,81 @@
+// The drawing-object group: a shape that holds other drawing objects (groups among them) and
+// lays them out into its own frame, scaled from the children's extent and turned and
+// flipped with every enclosing group. It is also the base of every preset class.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sheetshapes/xls_shape.h"
+
+// One level of grouping: a group's turn, place, size, flips and scales for its children.
+struct GroupXlsShapesPosInfo {
+    uint32_t rotation = 0;
+    BPoint origin{0, 0};  // top-left in the coordinates of the outermost group
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t flipH = 0;
+    uint8_t flipV = 0;
+    double ratioX = 1.0;
+    double ratioY = 1.0;
+};
+
+class xlsShapeGroup : public xlsShape {
+public:
+    // The shape type of group objects.
+    static constexpr int kGroupShapeType = 209;
+    // Groups nest at most this deep: a layout leaves deeper ones (and a group met again
+    // inside itself) as they are.
+    static constexpr int kMaxNesting = 64;
+
+    // A group object.
+    explicit xlsShapeGroup(xlsSheet* sheet);
+    // The base of a preset class: a shape that holds no children.
+    xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType);
+
+    // Whether a rotation turns width and height into each other (about 90 or 270 degrees);
+    // any angle counts by its value modulo 360.
+    static bool isQuarterTurned(int rotation);
+    static int normalisedRotation(int rotation);
+
+    // The layout, in its order: the group's information, the children's and the ratios,
+    // quarter turns, the level records, sizes and places, turns and flips.
+    void MakeGroupInfo();
+    void MakeObjectInfo();
+    void GetRatio(double& rx, double& ry, int w, int h) const;
+    static void SwapPosAndWH(BPoint& pos, ShapeSize_Xls& size);
+    void GetMinMaxPos(int& minX, int& minY, int& maxX, int& maxY) const;
+    void GetGroupRatio();
+    void SwapGroupWidthHeightByRotate();
+    void SaveGroupInfo(xlsShapeGroup* parent);
+    void ChangeObjectPosAndWidthHeight();
+    void ChangeObjectPosByRotateFlip();
+
+    const std::vector<GroupXlsShapesPosInfo>& getLevelList() const { return levelList; }
+    bool isLayoutLocked() const { return layoutLocked; }
+    void setLayoutLocked(bool on) { layoutLocked = on; }
+    double getRatioX() const { return ratioX; }
+    double getRatioY() const { return ratioY; }
+    // minX, minY, maxX, maxY.
+    const int32_t* getChildExtent() const { return childExtent; }
+
+    // What the layout reads and writes of any drawing object.
+    static void makeObjectGroupInfo(xlsGRObject* object);
+    static void makeObjectFromInfo(xlsGRObject* object);
+
+private:
+    void getGroupRatio(int depth);
+    void swapGroupWidthHeightByRotate(int depth);
+    void saveGroupInfo(xlsShapeGroup* parent, int depth);
+    void changeObjectPosAndWidthHeight(int depth);
+    void changeObjectPosByRotateFlip(int depth);
+    // The children the layout visits: not null, not the group itself.
+    std::vector<xlsGRObject*> layoutChildren() const;
+    static xlsShapeGroup* asGroup(xlsGRObject* object);
+
+    std::vector<GroupXlsShapesPosInfo> levelList;
+    bool layoutLocked = false;
+    int32_t childExtent[4] = {INT32_MAX, INT32_MAX, 0, 0};
+    double ratioX = 1.0;
+    double ratioY = 1.0;
+};

@@ -1,0 +1,154 @@
+// Drawing presets and arrow heads into a real context: open figures, the context's settings
+// put back, and heads along their lines.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base_fixture.h"
+#include "device_target.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_window_dc.h"
+#include "xls_shape_device.h"
+
+namespace {
+
+using view_testing::DeviceTarget;
+
+constexpr int32_t kBlack = 0x02000000;
+constexpr uint32_t kDeviceBlack = 0x000000;
+constexpr uint32_t kWhite = view_testing::kWhite;
+
+class PresetDrawing : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        device_ = std::make_unique<DeviceTarget>(120, 120);
+        wdc_ = std::make_unique<xlsWindowDC>(nullptr, device_->dc(), 96, 96);
+        painter_ = std::make_unique<xlsSheetPainter>();
+        painter_->init(wdc_.get());
+        brush_.set(1, kBlack, kBlack, false);
+        pen_.set(1, kBlack, 30, false);  // two pixels
+    }
+    void TearDown() override
+    {
+        painter_.reset();
+        wdc_.reset();
+        device_.reset();
+        EngineBase::TearDown();
+    }
+
+    void Draw(xlsShape& shape, BRect rect)
+    {
+        BRect clip = rect;
+        shape.draw(painter_.get(), rect, rect.right - rect.left, rect.bottom - rect.top, clip, brush_, pen_, 255);
+    }
+
+    std::unique_ptr<DeviceTarget> device_;
+    std::unique_ptr<xlsWindowDC> wdc_;
+    std::unique_ptr<xlsSheetPainter> painter_;
+    xlsBrush brush_;
+    xlsPen pen_;
+};
+
+TEST_F(PresetDrawing, OpenFigureIsStrokedNotFilledNorClosed)
+{
+    xlsShapeRectangle shape(nullptr);
+    // An L: across the top and down the right side, fill code 2.
+    xlsShapeInfo* info = shape.makePolygon(3, 1, xlsShapeInfo::kOpenFigure);
+    info->set(0, 0, 0, xlsShapeUnit::unitMoveTo);
+    info->set(1, 1000, 0, xlsShapeUnit::unitLineTo);
+    info->set(2, 1000, 1000, xlsShapeUnit::unitLineTo);
+    Draw(shape, BRect(10, 10, 110, 110));
+    EXPECT_NE(device_->Pixel(60, 10), kWhite);   // the top line
+    EXPECT_NE(device_->Pixel(110, 60), kWhite);  // the right line
+    EXPECT_EQ(device_->Pixel(85, 40), kWhite);   // inside: not filled
+    EXPECT_EQ(device_->Pixel(60, 60), kWhite);   // the diagonal back to the start: not drawn
+
+    // The same units with the plain fill code are filled and closed.
+    device_->Clear();
+    xlsShapeRectangle filled(nullptr);
+    xlsShapeInfo* plain = filled.makePolygon(3, 1, 0);
+    plain->units = info->units;
+    Draw(filled, BRect(10, 10, 110, 110));
+    EXPECT_EQ(device_->Pixel(85, 40), kDeviceBlack);
+}
+
+TEST_F(PresetDrawing, DrawsLeaveTheContextAsFound)
+{
+    const xlsShapeDeviceState before = xlsShapeDevice::Snapshot(device_->dc());
+    for (int type : {1, 2, 13, 41, 59, 85, 97, 185, 206}) {
+        std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(type, nullptr));
+        shape->setRotation(-90);
+        shape->setFlipCode(3);
+        Draw(*shape, BRect(20, 20, 100, 80));
+        EXPECT_TRUE(xlsShapeDevice::Snapshot(device_->dc()) == before) << type;
+    }
+    xlsDrawArrow arrow;
+    arrow.setArrowType(1, 5);
+    const tagBPoint line[2] = {{10, 60}, {110, 60}};
+    arrow.draw(device_->dc(), 100, 1, line, 2);
+    EXPECT_TRUE(xlsShapeDevice::Snapshot(device_->dc()) == before);
+}
+
+TEST_F(PresetDrawing, HugeAdjustValuesDrawWithinRange)
+{
+    // Values a file may hold reach every outline and then the device: nothing overflows.
+    for (int type = 1; type <= 206; ++type) {
+        for (int32_t value : {INT32_MAX, INT32_MIN}) {
+            std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(type, nullptr));
+            if (shape == nullptr) {
+                continue;
+            }
+            for (int i = 0; i < 10; ++i) {
+                shape->setAdjustValue(i, i % 2 == 0 ? value : -value - 1);
+            }
+            Draw(*shape, BRect(10, 10, 110, 60));
+        }
+    }
+}
+
+TEST_F(PresetDrawing, ArrowHeadsAlongTheirLines)
+{
+    wdc_->getFillStyle().TqCopy(&brush_);
+    wdc_->getLineStyle().TqCopy(&pen_);
+    wdc_->updatePenBrush();
+    xlsDrawArrow arrow;
+    arrow.setArrowType(1, 1);
+    arrow.setArrowSize(true, 8);
+    arrow.setArrowSize(false, 8);
+    const tagBPoint line[2] = {{20, 60}, {100, 60}};
+    EXPECT_EQ(arrow.draw(device_->dc(), 100, 0, line, 2), 1);
+    wdc_->finishPenBrush();
+    // Size 8 at zoom 100: 10 pixels along the line, 10 across, from each tip inwards.
+    EXPECT_EQ(device_->Pixel(24, 60), kDeviceBlack);
+    EXPECT_EQ(device_->Pixel(96, 60), kDeviceBlack);
+    EXPECT_NE(device_->Pixel(16, 60), kDeviceBlack);  // nothing beyond the tips
+    EXPECT_NE(device_->Pixel(104, 60), kDeviceBlack);
+    EXPECT_NE(device_->Pixel(60, 60), kDeviceBlack);  // nor between the heads
+}
+
+TEST(SheetArrowRecord, SizesAnglesAndDefaults)
+{
+    xlsDrawArrow arrow;
+    EXPECT_TRUE(arrow.isDefault());
+    arrow.setArrowSize(true, 7);
+    arrow.setArrowSize(false, 9);
+    int sw = -1, sl = -1, ew = -1, el = -1;
+    arrow.getArrowWidthLength(sw, sl, ew, el);
+    EXPECT_EQ(sw, 2);
+    EXPECT_EQ(sl, 1);
+    EXPECT_EQ(ew, 0);
+    EXPECT_EQ(el, 0);
+    EXPECT_DOUBLE_EQ(xlsDrawArrow::calcAngle({0, 0}, {10, 0}), 0);
+    EXPECT_DOUBLE_EQ(xlsDrawArrow::calcAngle({10, 0}, {0, 0}), 180);
+    EXPECT_DOUBLE_EQ(xlsDrawArrow::calcAngle({0, 10}, {0, 0}), 90);
+    EXPECT_DOUBLE_EQ(xlsDrawArrow::calcAngle({0, 0}, {0, 10}), 270);
+    EXPECT_NEAR(xlsDrawArrow::calcAngle({0, 0}, {10, 10}), 315, 1e-9);
+    // Kinds and sizes outside the tables draw nothing.
+    EXPECT_EQ(xlsDrawArrow::drawArrowObject(nullptr, 100, 9, 1, 0, {0, 0}, 0), 0);
+    EXPECT_EQ(xlsDrawArrow::drawArrowObject(nullptr, 100, 4, 6, 0, {0, 0}, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// The preset outlines judged by LibreOffice: each preset that DrawingML names too is drawn
+// here with its default adjust values (and, on request, two given sets) and written as a
+// `prstGeom` shape with the same values converted into DrawingML's into one PPTX
+// (tests/preset_judge.py), which soffice makes a PDF in one conversion and pdftoppm
+// rasterises; the fills, cut at half coverage, must agree.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "device_target.h"
+#include "judge_runner.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+using sheet_shapes_testing::kJudgePageH;
+using sheet_shapes_testing::kJudgePageW;
+constexpr int32_t kOffset = 20;
+constexpr int32_t kBox = 200;
+
+using Values = std::vector<int32_t>;  // adjust values in 21600 units, slot 1 first
+struct Guide {
+    const char* name;
+    double value;
+};
+using Guides = std::vector<Guide>;
+
+// A value of the 21600 square in the unit square, and a fraction of it in DrawingML's
+// 100000ths.
+double U(int32_t v) { return v / 21.6; }
+double Pct(int32_t v) { return v * 100000.0 / 21600; }
+
+Guides One(const Values& v) { return {{"adj", Pct(v[0])}}; }
+Guides Inverse(const Values& v) { return {{"adj", (1000 - U(v[0])) * 100}}; }
+Guides Can(const Values& v) { return {{"adj", U(v[0]) * 200}}; }
+Guides TwoAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])}}; }
+Guides ThreeAdj(const Values& v) { return {{"adj1", Pct(v[0])}, {"adj2", Pct(v[1])}, {"adj3", Pct(v[2])}}; }
+Guides Tip(const Values& v) { return {{"adj1", Pct(v[0] - 10800)}, {"adj2", Pct(v[1] - 10800)}}; }
+// Seals: the inner radius as a share of the half side.
+Guides Seal(const Values& v) { return {{"adj", (1 - v[0] / 10800.0) * 50000}}; }
+// The four-point seal: the inner points' offset c is 80 without a value.
+Guides Seal4(const Values& v)
+{
+    const double c = v.empty() ? 80 : 141.73228346456693 + v[0] / 10800.0 * 358.26771653543307;
+    return {{"adj", c * std::sqrt(2.0) * 100}};
+}
+// Block arrows: the shaft's thickness and the head's length.
+Guides ArrowHeadEnd(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - U(v[0])) * 100}};
+}
+Guides ArrowHeadStart(const Values& v) { return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", U(v[0]) * 100}}; }
+Guides UpDown(const Values& v) { return {{"adj1", (1000 - 2 * U(v[0])) * 100}, {"adj2", U(v[1]) * 100}}; }
+Guides Quad(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[1])) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 50}, {"adj3", U(v[2]) * 100}};
+}
+
+// Arrow callouts: the shaft's and the head's widths, the head's length and the box's extent.
+Guides CalloutWidths(const Values& v)
+{
+    return {{"adj1", (1000 - 2 * U(v[3])) * 100}, {"adj2", (1000 - 2 * U(v[1])) * 50}};
+}
+Guides CalloutBoxFirst(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", (1000 - U(v[2])) * 100});
+    g.push_back({"adj4", U(v[0]) * 100});
+    return g;
+}
+Guides CalloutHeadFirst(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    g.push_back({"adj4", (1000 - U(v[0])) * 100});
+    return g;
+}
+Guides CalloutBoxMiddle(const Values& v)
+{
+    Guides g = CalloutWidths(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    g.push_back({"adj4", (1000 - 2 * U(v[0])) * 100});
+    return g;
+}
+
+// Outlines without adjust values whose fixed proportions DrawingML's adjust values can state:
+// the shaft's width, the head's width and length (and the bend) measured on the outline.
+Guides BentArrow(const Values&)
+{
+    // Shaft 293.15 thick, head 562.87 wide and 300 long; the outer bend an ellipse of
+    // 575 by 428, given as the circle between them.
+    return {{"adj1", 29315}, {"adj2", 28144}, {"adj3", 29972}, {"adj4", 49600}};
+}
+// Head 571.43 wide and 333.33 long on a shaft 285.71 wide.
+Guides BentUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 33333}}; }
+// Both heads 571.43 wide and 285.71 long on shafts 285.71 wide.
+Guides LeftUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 28571}}; }
+// The side heads 571.43 wide and 140 long on a bar 285.71 wide (the upward head and its
+// shaft are 0.7 of them).
+Guides LeftRightUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 14000}}; }
+// Shafts 280 wide, the head 550 wide and 280 long with its tip at y = 670, the bend as
+// round as the height above the head allows.
+Guides UturnArrow(const Values&)
+{
+    return {{"adj1", 28000}, {"adj2", 27500}, {"adj3", 28000}, {"adj4", 39000}, {"adj5", 67000}};
+}
+
+// The ring 250 thick from the left through the top to the right, the head 500 wide with
+// its point 33.7 degrees on; DrawingML's frame holds the head, so it goes 1.25 times as wide.
+Guides CircularArrow(const Values&)
+{
+    return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
+}
+
+struct Judged {
+    int type;
+    const char* preset;
+    Values defaults;            // the class's own defaults, for the converted values
+    std::vector<Values> given;  // two sets, judged on request
+    Guides (*convert)(const Values&);
+    double threshold = 0.97;
+    const char* why = "";
+    bool flipV = false;
+    // Where DrawingML's shape goes instead of the box (x, y, width, height), or null.
+    const char* frame = nullptr;
+    // The line's width in pixels for line figures, judged by their strokes; 0 judges the fill.
+    int stroke = 0;
+};
+
+// Where the outline differs from DrawingML's by construction.
+constexpr const char* kOwnPoints = "an outline of its own fixed points";
+constexpr const char* kOwnProportions = "its own proportions of head, shaft and bend";
+constexpr const char* kOwnBands = "its own band and fold proportions";
+constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
+constexpr const char* kShaded = "shaded faces drawn lighter and darker";
+// The curved arrows' band bends on two ellipses of its own and its head spans the band's
+// width in proportions DrawingML's adjust values do not express.
+constexpr const char* kOwnBandAndHead =
+    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: a band on two ellipses of makeArc and a head of its own "
+    "proportions";
+constexpr const char* kStarPoints =
+    "its points (500, 0) (620, 400) (1000, 400) (680, 640) (780, 1000) (500, 780) (180, 1000) (320, 640) "
+    "(0, 400) (380, 400): not DrawingML's regular star";
+constexpr const char* kHeartPoints =
+    "28 straight pieces from (495, 1000) (10, 341.12) (0, 294.39) to (990, 341.12): DrawingML's lobes are curves "
+    "reaching lower";
+constexpr const char* kBoltPoints =
+    "its points in 127ths, (393.70, 0) (629.92, 275.59) (551.18, 314.96) ... (0, 157.48): not DrawingML's bolt";
+constexpr const char* kUturnBends =
+    "its bends are ellipses, arc (0, 0, 860, 780) 0 to 180 outside and (280, 280, 300, 220) inside; "
+    "DrawingML's are circles joined by a straight top";
+constexpr const char* kThreeHeads =
+    "k = 1.4285714: the side heads and the bar are 1/0.7 of the upward head's and shaft's widths, "
+    "DrawingML's heads share one width";
+constexpr const char* kTangentHead =
+    "the head from radius 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
+    "DrawingML's point lies on the band's middle circle";
+constexpr const char* kDisplayPoint =
+    "arc (720, 0, 280, 1000) 270 to 90; line (280, 0); line (0, 500): its point and curve start at 280, "
+    "DrawingML's at a sixth";
+constexpr const char* kOffpagePoint =
+    "closed (0, 0) (1000, 0) (1000, 500) (500, 1000) (0, 500): its point takes half the height, DrawingML's a fifth";
+constexpr const char* kWaveLowerBand =
+    "R2 = (0, 750, w, g + 750): the lower wave stays at 750 whatever the amplitude (the defaults agree)";
+constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
+constexpr const char* kTruncatedBends =
+    "offsets trunc(v / 21.6), the third bend's from adj3 - adj1, and joins of its own where DrawingML's are mitred";
+constexpr const char* kCurveThrough =
+    "curves through S, each bend point and the next middle point (kind 12), nearer the bend than DrawingML's "
+    "cubic arcs, which only lean towards it: an 8-pixel stroke shares little";
+constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
+constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
+
+const std::vector<Judged>& Rows()
+{
+    static const std::vector<Judged> rows = {
+        {1, "rect", {}, {}, nullptr},
+        {2, "roundRect", {3600}, {{1800}, {7200}}, One},
+        {3, "ellipse", {}, {}, nullptr},
+        {4, "diamond", {}, {}, nullptr},
+        {5, "triangle", {10800}, {{5400}, {16200}}, One},
+        {6, "rtTriangle", {}, {}, nullptr},
+        {7, "parallelogram", {5400}, {{2700}, {8100}}, One},
+        {8, "trapezoid", {5400}, {{2700}, {8100}}, One, 0.97, "", true},
+        {9, "hexagon", {5400}, {{2700}, {8100}}, One},
+        {10, "octagon", {6326}, {{3000}, {9000}}, One},
+        {11, "plus", {5400}, {{2700}, {8100}}, One},
+        {12, "star5", {}, {}, nullptr, 0.85, kStarPoints},
+        {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
+        {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
+        {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},
+        {21, "plaque", {3600}, {{1800}, {7200}}, One},
+        {22, "can", {2700}, {{1800}, {5400}}, Can, 0.93, kShaded},
+        {23, "donut", {5400}, {{2700}, {8100}}, One},
+        {55, "chevron", {16157}, {{12000}, {18000}}, Inverse},
+        {56, "pentagon", {}, {}, nullptr, 0.93, kOwnPoints},
+        {57, "noSmoking", {2592}, {{1800}, {4000}}, One, 0.93, kOwnBar},
+        {58, "star8", {}, {}, nullptr, 0.93, kOwnPoints},
+        {59, "star16", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
+        {60, "star32", {2588}, {{1500}, {5000}}, Seal, 0.9, kWholeDegrees},
+        {92, "star24", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
+        {187, "star4", {}, {{3000}, {7000}}, Seal4, 0.93, kOwnPoints},
+        {61, "wedgeRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip},
+        {62, "wedgeRoundRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip, 0.93, kOwnCurves},
+        {63, "wedgeEllipseCallout", {1388, 25931}, {{-3000, 10800}, {24000, 24000}}, Tip, 0.93, kOwnCurves},
+        {106, "cloudCallout", {1559, 26422}, {{-3000, -3000}, {25000, 20000}}, Tip, 0.93, kOwnCurves},
+        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kWaveLowerBand},
+        {188, "doubleWave", {1382}, {{800}, {2000}}, One, 0.93, kOwnCurves},
+        {65, "foldedCorner", {18900}, {{16000}, {20000}}, Inverse},
+        {66, "leftArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
+        {67, "downArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
+        {68, "upArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
+        {69, "leftRightArrow", {4320, 5400}, {{3000, 3000}, {8000, 7000}}, ArrowHeadStart},
+        {70, "upDownArrow", {5400, 4320}, {{3000, 3000}, {7000, 8000}}, UpDown},
+        {71, "irregularSeal1", {}, {}, nullptr, 0.93, kOwnPoints},
+        {72, "irregularSeal2", {}, {}, nullptr, 0.93, kOwnPoints},
+        {73, "lightningBolt", {}, {}, nullptr, 0.85, kBoltPoints},
+        {74, "heart", {}, {}, nullptr, 0.8, kHeartPoints},
+        {76, "quadArrow", {6480, 8640, 4320}, {{5000, 8000, 3000}, {8000, 9500, 5000}}, Quad},
+        {84, "bevel", {2700}, {{1800}, {5400}}, One, 0.93, kShaded},
+        {85, "leftBracket", {1800}, {{900}, {3600}}, One},
+        {86, "rightBracket", {1800}, {{900}, {3600}}, One},
+        {87, "leftBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
+        {88, "rightBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
+        {89, "leftUpArrow", {}, {}, LeftUpArrow, 0.93, kOwnProportions},
+        {90, "bentUpArrow", {}, {}, BentUpArrow, 0.93, kOwnProportions},
+        {91, "bentArrow", {}, {}, BentArrow, 0.93, kOwnProportions},
+        {101, "uturnArrow", {}, {}, UturnArrow, 0.9, kUturnBends},
+        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.85, kThreeHeads},
+        {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
+        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
+        {102, "curvedRightArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {103, "curvedLeftArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {104, "curvedUpArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
+        {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
+        {77,
+         "leftArrowCallout",
+         {6803, 5102, 3402, 7654},
+         {{9000, 4000, 4000, 7000}, {5000, 6000, 2000, 9000}},
+         CalloutHeadFirst},
+        {78,
+         "rightArrowCallout",
+         {14457, 5102, 17858, 7654},
+         {{12000, 4000, 18000, 7000}, {16000, 6000, 19000, 9000}},
+         CalloutBoxFirst},
+        {79,
+         "upArrowCallout",
+         {6803, 5102, 3402, 7654},
+         {{9000, 4000, 4000, 7000}, {5000, 6000, 2000, 9000}},
+         CalloutHeadFirst},
+        {80,
+         "downArrowCallout",
+         {14457, 5102, 17858, 7654},
+         {{12000, 4000, 18000, 7000}, {16000, 6000, 19000, 9000}},
+         CalloutBoxFirst},
+        {81,
+         "leftRightArrowCallout",
+         {7228, 5443, 2721, 8079},
+         {{6000, 4000, 2000, 7000}, {8000, 6000, 3000, 9000}},
+         CalloutBoxMiddle},
+        {82,
+         "upDownArrowCallout",
+         {5443, 5443, 2721, 8079},
+         {{6000, 4000, 2000, 7000}, {8000, 6000, 3000, 9000}},
+         CalloutBoxMiddle},
+        {83,
+         "quadArrowCallout",
+         {5443, 8164, 2721, 9439},
+         {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
+         CalloutBoxMiddle},
+        {95, "blockArc", {}, {}, nullptr},
+        {99, "circularArrow", {}, {}, CircularArrow, 0.8, kTangentHead, false, "-5,-5,250,250"},
+        {96, "smileyFace", {}, {}, nullptr},
+        {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
+        {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
+        {53, "ribbon", {}, {}, nullptr, 0.93, kOwnBands},
+        {54, "ribbon2", {}, {}, nullptr, 0.93, kOwnBands},
+        {183, "sun", {5400}, {{3000}, {8000}}, One, 0.93, kOwnProportions},
+        {184, "moon", {10800}, {{5000}, {16000}}, One, 0.93, kOwnCurves},
+        {185, "bracketPair", {3600}, {{1800}, {5400}}, One},
+        {186, "bracePair", {1800}, {{900}, {3000}}, One},
+        // The arc's frame is the quarter it shows: DrawingML's ellipse is twice the box.
+        {19, "arc", {}, {}, nullptr, 0.97, "", false, "-180,20,400,400"},
+        {41, "callout1", {}, {}, nullptr},
+        {44, "accentCallout1", {}, {}, nullptr},
+        {47, "borderCallout1", {}, {}, nullptr},
+        {50, "accentBorderCallout1", {}, {}, nullptr},
+        {42, "callout2", {}, {}, nullptr},
+        {45, "accentCallout2", {}, {}, nullptr},
+        {48, "borderCallout2", {}, {}, nullptr},
+        {51, "accentBorderCallout2", {}, {}, nullptr},
+        {43, "callout3", {}, {}, nullptr},
+        {46, "accentCallout3", {}, {}, nullptr},
+        {49, "borderCallout3", {}, {}, nullptr},
+        {52, "accentBorderCallout3", {}, {}, nullptr},
+        // DrawingML names no 90-degree callout: their boxes are judged against the one-line
+        // callouts' (the lines are not filled).
+        {178, "callout1", {}, {}, nullptr},
+        {179, "accentCallout1", {}, {}, nullptr},
+        {180, "borderCallout1", {}, {}, nullptr},
+        {181, "accentBorderCallout1", {}, {}, nullptr},
+        // Connectors are line figures: their 8-pixel strokes are judged.
+        {32, "straightConnector1", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
+        {33, "bentConnector2", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
+        {34, "bentConnector3", {10800}, {{5000}, {18000}}, One, 0.93, kConnectorEnds, false, nullptr, 8},
+        {35,
+         "bentConnector4",
+         {10800, 10800},
+         {{5000, 15000}, {18000, 4000}},
+         TwoAdj,
+         0.93,
+         kConnectorEnds,
+         false,
+         nullptr,
+         8},
+        {36,
+         "bentConnector5",
+         {10800, 10800, 10800},
+         {{5000, 15000, 17000}, {8000, 4000, 14000}},
+         ThreeAdj,
+         0.88,
+         kTruncatedBends,
+         false,
+         nullptr,
+         8},
+        {37, "curvedConnector2", {}, {}, nullptr, 0.15, kCurveThrough, false, nullptr, 8},
+        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.28, kCurveThrough, false, nullptr, 8},
+        {39,
+         "curvedConnector4",
+         {10800, 10800},
+         {{5000, 15000}, {18000, 4000}},
+         TwoAdj,
+         0.45,
+         kCurveThrough,
+         false,
+         nullptr,
+         8},
+        {40,
+         "curvedConnector5",
+         {10800, 10800, 10800},
+         {{5000, 15000, 17000}, {8000, 4000, 14000}},
+         ThreeAdj,
+         0.55,
+         kCurveThrough,
+         false,
+         nullptr,
+         8},
+        {109, "flowChartProcess", {}, {}, nullptr},
+        {110, "flowChartDecision", {}, {}, nullptr},
+        {111, "flowChartInputOutput", {}, {}, nullptr},
+        {112, "flowChartPredefinedProcess", {}, {}, nullptr},
+        {113, "flowChartInternalStorage", {}, {}, nullptr},
+        {114, "flowChartDocument", {}, {}, nullptr},
+        {115, "flowChartMultidocument", {}, {}, nullptr},
+        {116, "flowChartTerminator", {}, {}, nullptr},
+        {117, "flowChartPreparation", {}, {}, nullptr, 0.93, kOwnPoints},
+        {118, "flowChartManualInput", {}, {}, nullptr},
+        {119, "flowChartManualOperation", {}, {}, nullptr},
+        {120, "flowChartConnector", {}, {}, nullptr},
+        {121, "flowChartPunchedCard", {}, {}, nullptr},
+        {122, "flowChartPunchedTape", {}, {}, nullptr},
+        {123, "flowChartSummingJunction", {}, {}, nullptr},
+        {124, "flowChartOr", {}, {}, nullptr},
+        {125, "flowChartCollate", {}, {}, nullptr},
+        {126, "flowChartSort", {}, {}, nullptr},
+        {127, "flowChartExtract", {}, {}, nullptr},
+        {128, "flowChartMerge", {}, {}, nullptr},
+        {130, "flowChartOnlineStorage", {}, {}, nullptr},
+        {131, "flowChartMagneticTape", {}, {}, nullptr},
+        {132, "flowChartMagneticDisk", {}, {}, nullptr},
+        {133, "flowChartMagneticDrum", {}, {}, nullptr},
+        {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kDisplayPoint},
+        {135, "flowChartDelay", {}, {}, nullptr},
+        {176, "flowChartAlternateProcess", {}, {}, nullptr},
+        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOffpagePoint},
+    };
+    return rows;
+}
+
+struct Job {
+    const Judged* row;
+    Values values;  // empty: the class's defaults, absent from the object
+};
+
+class SheetPresetJudge : public base_testing::EngineBase {
+protected:
+    // The fill of one job: coverage 0 to 255 a pixel of the page.
+    std::vector<uint8_t> Fill(const Job& job)
+    {
+        view_testing::DeviceTarget device(kJudgePageW, kJudgePageH);
+        xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
+        xlsSheetPainter painter;
+        painter.init(&wdc);
+        const int stroke = job.row->stroke;
+        xlsBrush brush(stroke > 0 ? 0 : 1, 0x02000000, 0x02000000, false);
+        xlsPen pen(stroke > 0 ? 1 : xlsPen::kNoLine, 0x02000000, stroke * 15, false);
+        std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(job.row->type, nullptr));
+        for (size_t i = 0; i < job.values.size(); ++i) {
+            shape->setAdjustValue(static_cast<int>(i), job.values[i]);
+        }
+        BRect rect(kOffset, kOffset, kOffset + kBox, kOffset + kBox);
+        BRect clip = rect;
+        shape->draw(&painter, rect, kBox, kBox, clip, brush, pen, 255);
+        return sheet_shapes_testing::Coverage(device.Pixels());
+    }
+};
+
+TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
+{
+    // CI judges the defaults; VORN_SHEET_PRESET_JUDGE_ALL=1 the two given sets as well.
+    const char* all = std::getenv("VORN_SHEET_PRESET_JUDGE_ALL");
+    const bool every = all != nullptr && std::string(all) == "1";
+    std::vector<Job> jobs;
+    for (const Judged& row : Rows()) {
+        jobs.push_back({&row, {}});
+        for (const Values& given : row.given) {
+            if (every) {
+                jobs.push_back({&row, given});
+            }
+        }
+    }
+    const std::string masks = testing::TempDir() + "/sheet_preset_masks_" + std::to_string(getpid()) + ".bin";
+    std::ostringstream input;
+    {
+        std::ofstream out(masks, std::ios::binary);
+        for (const Job& job : jobs) {
+            const std::vector<uint8_t> mask = Fill(job);
+            out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+            input << job.row->preset << ' ' << kBox << ' ' << kBox << (job.row->flipV ? " flipV" : "");
+            if (job.row->frame != nullptr) {
+                input << " frame=" << job.row->frame;
+            }
+            if (job.row->stroke > 0) {
+                input << " stroke=" << job.row->stroke;
+            }
+            const Values& values = job.values.empty() ? job.row->defaults : job.values;
+            if (job.row->convert != nullptr) {
+                for (const Guide& g : job.row->convert(values)) {
+                    input << ' ' << g.name << '=' << static_cast<long>(std::lround(g.value));
+                }
+            }
+            input << '\n';
+        }
+    }
+    const sheet_shapes_testing::JudgeAnswer judged =
+        sheet_shapes_testing::JudgeMasks("preset_judge.py", masks, input.str());
+    const std::vector<double>& ious = judged.ious;
+    ASSERT_EQ(ious.size(), jobs.size()) << judged.answer;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string values;
+        for (int32_t g : jobs[i].values) {
+            values += " " + std::to_string(g);
+        }
+        std::cout << jobs[i].row->preset << values << ' ' << ious[i] << '\n';
+        EXPECT_GE(ious[i], jobs[i].row->threshold) << jobs[i].row->preset << values << ' ' << jobs[i].row->why;
+    }
+}
+
+}  // namespace

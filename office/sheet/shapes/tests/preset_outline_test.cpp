@@ -1,0 +1,222 @@
+// The preset catalogue and its outlines: class identity, copies and clones, and the outline
+// rows (default adjust values, seals, open figures, text rectangles) read from the units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "sheetshapes/xls_preset_shapes.h"
+
+namespace {
+
+std::unique_ptr<xlsPresetShape> Make(int type)
+{
+    return std::unique_ptr<xlsPresetShape>(xlsPresetShape::createPresetShape(type, nullptr));
+}
+
+const xlsShapeInfo& Built(xlsPresetShape& shape, BRect frame = BRect(0, 0, 100, 100))
+{
+    shape.makeUnitShape(frame);
+    return *shape.getUnitPolygons().front();
+}
+
+TEST(SheetPresetCatalogue, EveryRowMakesItsClass)
+{
+    int classes = 0;
+    for (int type = -1; type <= 260; ++type) {
+        std::unique_ptr<xlsPresetShape> shape = Make(type);
+        if (shape == nullptr) {
+            continue;
+        }
+        ++classes;
+        EXPECT_TRUE(shape->instanceof (111)) << type;
+        if (type != 20 && type != 202) {
+            EXPECT_EQ(shape->getShapeType(), type);
+        }
+    }
+    EXPECT_EQ(classes, 135 + 2 + 39);  // the rows, ids 20 and 202, word art 137 to 175
+    EXPECT_EQ(Make(20)->getShapeType(), 32);
+    EXPECT_EQ(Make(150)->getShapeType(), 150);
+    EXPECT_STREQ(Make(67)->className(), "xlsShapeDownArrow");
+    EXPECT_STREQ(Make(34)->className(), "xlsObj");
+    EXPECT_STREQ(Make(58)->className(), "xlsObj");
+    EXPECT_TRUE(Make(10)->instanceof (19));
+    EXPECT_FALSE(Make(4)->instanceof (19));
+    EXPECT_EQ(Make(1)->getType(), 2);
+    EXPECT_EQ(Make(19)->getType(), 4);
+    EXPECT_EQ(Make(32)->getType(), 1);
+    EXPECT_EQ(Make(4)->getType(), 30);
+    ASSERT_NE(Make(87)->getArrowInfo(), nullptr);
+    EXPECT_EQ(Make(87)->getArrowInfo()[3], 9);
+    EXPECT_EQ(Make(1)->getArrowInfo(), nullptr);
+}
+
+TEST(SheetPresetCatalogue, ClonesKeepWhatTheirClassCopies)
+{
+    std::unique_ptr<xlsPresetShape> connector = Make(34);
+    connector->getBrush()->setFillColor(0x02123456);
+    connector->getPen()->setWeight(40);
+    connector->setQuadrant(3);
+    connector->setAdjustValue(0, 5400);
+    std::unique_ptr<xlsGRObject> copy(connector->clone(nullptr, nullptr));
+    auto* clone = dynamic_cast<CBentConnector3*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getQuadrant(), 3);
+    EXPECT_EQ(clone->getPen()->getWeight(), 40);
+    EXPECT_NE(clone->getBrush()->getFillColor(), 0x02123456);  // a connector's fill is its own
+    EXPECT_EQ(clone->getAdjustValues().value[0], 5400);
+
+    std::unique_ptr<xlsPresetShape> rectangle = Make(1);
+    rectangle->setQuadrant(2);
+    std::unique_ptr<xlsGRObject> plain(rectangle->clone(nullptr, nullptr));
+    EXPECT_EQ(dynamic_cast<xlsShape*>(plain.get())->getQuadrant(), 0);
+    std::unique_ptr<xlsPresetShape> diamond = Make(4);
+    diamond->setQuadrant(2);
+    std::unique_ptr<xlsGRObject> kept(diamond->clone(nullptr, nullptr));
+    EXPECT_EQ(dynamic_cast<xlsShape*>(kept.get())->getQuadrant(), 2);
+}
+
+TEST(SheetPresetCatalogue, CloneByTypeTakesTheLook)
+{
+    std::unique_ptr<xlsPresetShape> arrow = Make(13);
+    arrow->setAdjustValue(1, 4000);
+    arrow->getPen()->setWeight(25);
+    arrow->setUnitBox(BRect(0, 0, 50, 50));
+    std::unique_ptr<xlsShape> copy(arrow->Clone(BRect(0, 0, 10, 10)));
+    ASSERT_NE(dynamic_cast<xlsShapeArrow*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->getAdjustValues().value[1], 4000);
+    EXPECT_EQ(copy->getPen()->getWeight(), 25);
+    EXPECT_EQ(arrow->getUnitBox().right, 1000);
+}
+
+TEST(SheetPresetOutlines, RoundRectangleDefaultCorner)
+{
+    std::unique_ptr<xlsPresetShape> square = Make(2);
+    const xlsShapeInfo& units = Built(*square);
+    ASSERT_EQ(units.count(), 12);
+    EXPECT_EQ(units.units[0].kind, xlsShapeUnit::unitArc);
+    EXPECT_NEAR(units.units[1].x, 2 * 166.67, 0.01);  // the box of a corner: twice the radius
+    EXPECT_NEAR(units.units[1].y, 2 * 166.67, 0.01);
+    // Twice as wide as high: the corner stays round on screen.
+    std::unique_ptr<xlsPresetShape> wide = Make(2);
+    const xlsShapeInfo& w = Built(*wide, BRect(0, 0, 200, 100));
+    EXPECT_NEAR(w.units[1].x, 166.67, 0.01);
+    EXPECT_NEAR(w.units[1].y, 333.33, 0.01);
+}
+
+TEST(SheetPresetOutlines, DefaultArrow)
+{
+    std::unique_ptr<xlsPresetShape> arrow = Make(13);
+    const xlsShapeInfo& units = Built(*arrow);
+    ASSERT_EQ(units.count(), 8);
+    EXPECT_EQ(units.units[0].kind, xlsShapeUnit::unitPolygon);
+    EXPECT_DOUBLE_EQ(units.units[0].y, 250);  // the shaft from 250
+    EXPECT_DOUBLE_EQ(units.units[1].x, 750);  // the head from 750
+    EXPECT_DOUBLE_EQ(units.units[3].x, 1000);
+    EXPECT_DOUBLE_EQ(units.units[6].y, 750);  // to 750
+}
+
+TEST(SheetPresetOutlines, SixteenPointSeal)
+{
+    std::unique_ptr<xlsPresetShape> seal = Make(59);
+    const xlsShapeInfo& units = Built(*seal);
+    EXPECT_EQ(seal->getAdjustValues().value[0], 2588);
+    EXPECT_FALSE(seal->hasAdjustValue(0));
+    ASSERT_EQ(units.count(), 33);
+    EXPECT_DOUBLE_EQ(units.units[32].x, 1000);
+    EXPECT_DOUBLE_EQ(units.units[32].y, 500);
+    for (int i = 1; i < 32; i += 2) {  // inner points: on the 760.37-unit circle, truncated
+        const double r =
+            std::hypot(units.units[static_cast<size_t>(i)].x - 500, units.units[static_cast<size_t>(i)].y - 500);
+        EXPECT_NEAR(r, 760.37 / 2, 1.5) << i;
+    }
+    std::unique_ptr<xlsPresetShape> flat = Make(59);
+    flat->setAdjustValue(0, 10800);
+    const xlsShapeInfo& centre = Built(*flat);
+    EXPECT_DOUBLE_EQ(centre.units[1].x, 500);
+    EXPECT_DOUBLE_EQ(centre.units[1].y, 500);
+}
+
+TEST(SheetPresetOutlines, TextRectangles)
+{
+    struct Row {
+        int type;
+        int adjust;  // the first adjust value, -1 absent
+        double rect[4];
+    };
+    const Row rows[] = {
+        {98, -1, {120, 120, 940, 880}},     // horizontal scroll
+        {97, -1, {120, 120, 880, 940}},     // vertical scroll
+        {3, -1, {146, 146, 853, 853}},      // ellipse
+        {135, -1, {0, 146, 853, 853}},      // delay
+        {64, -1, {0, 316, 1000, 691}},      // wave
+        {188, -1, {0, 159, 1000, 840}},     // double wave
+        {59, -1, {231, 231, 768, 768}},     // 16-point seal
+        {58, -1, {245, 245, 754, 754}},     // 8-point seal
+        {183, 5400, {323, 323, 676, 676}},  // sun
+        {95, -1, {146, 146, 853, 500}},     // block arc
+        {184, -1, {34, 370, 500, 629}},     // moon
+        {184, 10800, {34, 370, 500, 629}},
+        {107, -1, {240, 250, 760, 969}},                                                  // ellipse ribbon
+        {108, -1, {240, 23, 760, 750}},                                                   // ellipse ribbon arched down
+        {185, 3600, {1000.0 / 12, 1000.0 / 12, 1000 - 1000.0 / 12, 1000 - 1000.0 / 12}},  // as without it
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<xlsPresetShape> shape = Make(row.type);
+        if (row.adjust >= 0) {
+            shape->setAdjustValue(0, row.adjust);
+        }
+        shape->recalcTextPos(BRect(0, 0, 99, 99));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(shape->getRcText()[i], row.rect[i], 0.5) << row.type << " edge " << i;
+        }
+    }
+    // A scroll whose first value is present and 0 keeps the rectangle it had.
+    std::unique_ptr<xlsPresetShape> box = Make(98);
+    box->setAdjustValue(0, 0);
+    box->recalcTextPos(BRect(0, 0, 99, 99));
+    EXPECT_DOUBLE_EQ(box->getRcText()[0], 0);
+    EXPECT_DOUBLE_EQ(box->getRcText()[2], 1000);
+    // A plaque twice as wide as high: the insets follow the frame.
+    std::unique_ptr<xlsPresetShape> plaque = Make(21);
+    plaque->recalcTextPos(BRect(0, 0, 199, 99));
+    EXPECT_NEAR(plaque->getRcText()[0], 250.0 / 3, 0.01);
+    EXPECT_NEAR(plaque->getRcText()[1], 500.0 / 3, 0.01);
+}
+
+TEST(SheetPresetOutlines, HugeAdjustValuesStayBounded)
+{
+    // Values from a file reach every outline: the polygons stay within the point cap.
+    for (int type = 1; type <= 206; ++type) {
+        std::unique_ptr<xlsPresetShape> shape = Make(type);
+        if (shape == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < 10; ++i) {
+            shape->setAdjustValue(i, i % 2 == 0 ? INT32_MAX : INT32_MIN);
+        }
+        shape->makeUnitShape(BRect(0, 0, 100, 50));
+        for (const auto& info : shape->getUnitPolygons()) {
+            EXPECT_LE(info->count(), xlsShape::kMaxOutlinePoints) << type;
+        }
+    }
+    EXPECT_TRUE(xlsShape::makeEllipse(0, 0, 1 << 30, 1 << 30).empty());
+    EXPECT_TRUE(xlsShape::makeArc(0, 0, 1e12, 1e12, 0, 90).empty());
+    EXPECT_EQ(xlsShape::makeEllipse(0, 0, 0, 10).size(), 0U);
+}
+
+TEST(SheetPresetOutlines, ArcPointsWalkBothWays)
+{
+    const std::vector<BPoint> ellipse = xlsShape::makeEllipse(0, 0, 100, 100);
+    ASSERT_FALSE(ellipse.empty());
+    EXPECT_EQ(ellipse[0].x, 100);  // the rightmost point first
+    EXPECT_EQ(ellipse[0].y, 50);
+    const std::vector<BPoint> back = xlsShape::makeArc(0, 0, 100, 100, 0, -90);
+    ASSERT_GE(back.size(), 2U);
+    EXPECT_EQ(back[0].x, 100);
+    EXPECT_EQ(back[1].x, ellipse.back().x);  // wraps to the last index
+    EXPECT_EQ(back[1].y, ellipse.back().y);
+}
+
+}  // namespace
