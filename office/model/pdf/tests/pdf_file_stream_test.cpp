@@ -354,12 +354,17 @@ TEST_F(PdfFileStreamTest, WhatCannotBeOpenedOrReadIsRefused)
         EXPECT_EQ(porting::OpenFiles(), open);
         porting::FailFileCall(call, 0);
     }
-    // A folder opens (as the library's own file does) and reads as empty.
-    std::unique_ptr<PdfFileStream> folder = Whole(Scratch("."));
-    ASSERT_NE(folder, nullptr);
-    folder->reset();
-    EXPECT_EQ(folder->getChar(), EOF);
-    EXPECT_EQ(Take(*folder, 10, false), "");
+    // A folder is refused where its file system cannot measure it, and elsewhere opens (as
+    // the library's own file does) and reads as empty: never as bytes, never left open.
+    const long open = porting::OpenFiles();
+    if (std::shared_ptr<PdfFileBlocks> blocks = PdfFileBlocks::Open(Scratch(".").c_str()); blocks != nullptr) {
+        const Goffset size = blocks->size();
+        PdfFileStream folder(std::move(blocks), 0, false, size, Object(objNull));
+        folder.reset();
+        EXPECT_EQ(folder.getChar(), EOF);
+        EXPECT_EQ(Take(folder, 10, false), "");
+    }
+    EXPECT_EQ(porting::OpenFiles(), open);
 }
 
 size_t OpenDescriptors()
