@@ -144,9 +144,10 @@ struct Walk {
 TEST_F(SheetDrawingRecords, AShapeContainerGivesTypeAnchorFillAndLine)
 {
     Walk w;
-    w.run(ShapeContainer(Cat({Shape(1, 0x0A00 | 0x40),
-                              Properties({{4, 45 << 16, {}}, {385, 0x0000FF, {}}, {459, 12700, {}}, {448, 0x00FF00, {}}}),
-                              ClientAnchor(1, 100, 2, 50, 4, 0, 6, 128)})));
+    w.run(
+        ShapeContainer(Cat({Shape(1, 0x0A00 | 0x40),
+                            Properties({{4, 45 << 16, {}}, {385, 0x0000FF, {}}, {459, 12700, {}}, {448, 0x00FF00, {}}}),
+                            ClientAnchor(1, 100, 2, 50, 4, 0, 6, 128)})));
     EXPECT_EQ(w.reader.getShapeType(), 1);
     EXPECT_EQ(w.reader.getShapeID(), 1025);
     EXPECT_EQ(w.reader.getRotation(), 45);
@@ -236,7 +237,8 @@ TEST_F(SheetDrawingRecords, SegmentsBecomeMergedCommands)
         Put16(segments, s);
     }
     Walk w;
-    w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(4, 4, vertices)}, {326, 0, Array(6, 2, segments)}})})));
+    w.run(ShapeContainer(
+        Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(4, 4, vertices)}, {326, 0, Array(6, 2, segments)}})})));
     BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
     ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->count(), 3u);
@@ -271,8 +273,8 @@ TEST_F(SheetDrawingRecords, CountsAndSizesAreBoundedByTheData)
     }
     Walk w;
     w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(60000, 4, twoVertices)},
-                                                             {326, 0, Array(40000, 2, oneSegment)},
-                                                             {342, 0, Array(30000, 8, oneGuide)}})})));
+                                                            {326, 0, Array(40000, 2, oneSegment)},
+                                                            {342, 0, Array(30000, 8, oneGuide)}})})));
     BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
     ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->count(), 4u);
@@ -330,8 +332,8 @@ TEST_F(SheetDrawingRecords, ColoursOfEveryKind)
         int32_t fallback;
         int expected;
     } cases[] = {
-        {0x08000005, 1, 1},  {0x0800000C, 1, 12}, {0x08000050, 0xFFFFFF, 1}, {0x08000050, 0, 0},
-        {0x01000017, 0, 0x01000017}, {0x20000000, 0, 0},
+        {0x08000005, 1, 1}, {0x0800000C, 1, 12},         {0x08000050, 0xFFFFFF, 1},
+        {0x08000050, 0, 0}, {0x01000017, 0, 0x01000017}, {0x20000000, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(w.reader.getColor(c.colour, c.fallback), c.expected) << std::hex << c.colour;
@@ -373,12 +375,13 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
                        ShapeContainer(Cat({Shape(5, 0x0A00, 1025), Properties({{327, 5400, {}}}),
                                            ClientAnchor(1, 0, 1, 0, 3, 512, 4, 128)}))});
     Bytes second = ShapeContainer(Cat({Shape(3, 0x0A00, 1026), ClientAnchor(5, 0, 6, 0, 7, 0, 9, 0)}));
-    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {}, [&](Bytes& s) {
-        biff_testing::Record(s, 0x00EC, first);
-        biff_testing::Record(s, 0x005D, obj(2, 1));
-        biff_testing::Record(s, 0x00EC, second);
-        biff_testing::Record(s, 0x005D, obj(3, 2));
-    });
+    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
+                                                        [&](Bytes& s) {
+                                                            biff_testing::Record(s, 0x00EC, first);
+                                                            biff_testing::Record(s, 0x005D, obj(2, 1));
+                                                            biff_testing::Record(s, 0x00EC, second);
+                                                            biff_testing::Record(s, 0x005D, obj(3, 2));
+                                                        });
     biff_testing::LoadedBook loaded(image);
     ASSERT_EQ(loaded.result, 1);
     xlsGRObjList* list = loaded.sheet()->getObjList();

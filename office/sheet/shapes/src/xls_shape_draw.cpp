@@ -69,6 +69,14 @@ std::vector<tagBPoint> Raw(const BPoint* points, int count)
 
 }  // namespace
 
+bool xlsShape::paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip)
+{
+    if (!isGroup()) {
+        draw(painter, rect, rect.right - rect.left, rect.bottom - rect.top, clip, *getBrush(), *getPen(), 255);
+    }
+    return true;
+}
+
 void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& /*clip*/, xlsBrush& brush,
                     xlsPen& pen, unsigned char alpha)
 {

@@ -44,6 +44,9 @@ public:
     // they were afterwards.
     virtual void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush,
                       xlsPen& pen, unsigned char alpha);
+    // Its outline with its own fill and line; a group draws nothing itself, its children
+    // being objects of the sheet.
+    bool paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip) override;
     // The text rectangle for the frame (presets that place their text override it).
     virtual void recalcTextPos(BRect /*frame*/) {}
     // Four values the drawing-object base reads; null for shapes without.
