@@ -123,11 +123,14 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
         }
     }
     readFennikObj(object.get(), id, flags);
+    // Excel 5 line and fill bytes follow the header in the records that hold them.
+    constexpr int kStyleBytes = 4;
     if (!m_biff8) {
-        if (type == xlsGRObject::kLine) {
+        if (type == xlsGRObject::kLine && remaining() >= kStyleBytes) {
             readPen(object->getPen());
-        } else if (type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
-                   type == xlsGRObject::kTextBox) {
+        } else if ((type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
+                    type == xlsGRObject::kTextBox) &&
+                   remaining() >= 2 * kStyleBytes) {
             readBrush(object->getBrush());
             readPen(object->getPen());
         }

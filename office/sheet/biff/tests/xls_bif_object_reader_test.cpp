@@ -400,4 +400,31 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
 }
 
+// Excel 5: the OBJ record's header, then its fill and line bytes.
+TEST_F(SheetDrawingRecords, Excel5LinesAndFills)
+{
+    Bytes rectangle;
+    Put32(rectangle, 1);
+    for (int w : {2, 7, 0x0400, 1, 0, 2, 0, 4, 0, 9, 0, 0}) {
+        Put16(rectangle, w);
+    }
+    rectangle.resize(34, 0);
+    for (int b : {10, 12, 1, 0, 8, 2, 2, 0}) {  // fill: back, fore, pattern, auto; line: colour, style, weight, auto
+        rectangle.push_back(static_cast<uint8_t>(b));
+    }
+    Put16(rectangle, 0);
+    biff_testing::LoadedBook loaded(
+        biff_testing::Workbook([](Bytes&) {}, [&](Bytes& s) { biff_testing::Record(s, 0x005D, rectangle); }, false));
+    ASSERT_EQ(loaded.result, 1);
+    xlsGRObject* object = loaded.sheet()->getGRObject(7);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getPen()->getStyle(), xlsPen::kRoundDot + 1);  // file style 2: square dots
+    EXPECT_EQ(object->getPen()->getWeight(), 40);
+    EXPECT_EQ(object->getPen()->getColor(), 8);
+    EXPECT_EQ(object->getBrush()->getFillColor(), 12);
+    EXPECT_EQ(object->getBrush()->getPatternColor(), 10);
+    EXPECT_TRUE(object->isPrinted());
+    EXPECT_EQ(object->getAnchor().getRow2(), 9);
+}
+
 }  // namespace
