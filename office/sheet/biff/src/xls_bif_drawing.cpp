@@ -279,7 +279,7 @@ void xlsBifReader::readBrush(xlsBrush* brush)
     brush->setFillColor(fore >= 8 && fore <= 63 ? fore : 1);
     brush->setPattern(pattern);
     brush->setAuto(automatic);
-    if (m_fileType != 5 && m_fileType != kFormatCodeWithShortNames) {
+    if (!isKrellix()) {
         brush->switchPattern();
     }
 }

@@ -255,7 +255,13 @@ TEST_F(SheetDrawingRecords, SegmentsBecomeMergedCommands)
         EXPECT_EQ((*commands)[i].count, expected[i][1]) << i;
     }
     EXPECT_EQ(w.reader.getShapeProperty(), nullptr);  // handed over once
+    // A deep copy: its arrays are its own.
+    BArray<_tagShapeProperty>* copy = xlsBifObjectReader::copyGeometryAtts(geometry);
+    ASSERT_EQ(copy->count(), 3u);
+    EXPECT_NE((*copy)[1].value, (*geometry)[1].value);
     xlsBifObjectReader::freeGeometryAtts(geometry);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagShapeSegment>*>((*copy)[2].value)->count(), 4u);
+    xlsBifObjectReader::freeGeometryAtts(copy);
 }
 
 // Counts and sizes that claim more than the record holds.
