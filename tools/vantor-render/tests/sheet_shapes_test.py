@@ -7,8 +7,10 @@ An XLSX whose drawing part holds preset shapes (`prstGeom` with `avLst`), a line
 vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 96 dpi.
 Two filled marker cells (A1 red, J25 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
-colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours.
+colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours. A PNG and a JPEG picture
+of one colour each are judged by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
 Usage: sheet_shapes_test.py VANTOR_RENDER"""
+import io
 import os
 import subprocess
 import sys
@@ -34,6 +36,11 @@ SHAPES = [
     ("five-point star", "star5", (8, 7), (10, 11), "", "264478"),
 ]
 GROUP_CHILDREN = [("group's rectangle", "rect", "ED7D31"), ("group's ellipse", "ellipse", "9E480E")]
+# name, media file, Pillow format, from (col, row), to (col, row), its one colour
+PICTURES = [
+    ("PNG picture", "image1.png", "PNG", (5, 12), (9, 16), (200, 30, 160)),
+    ("JPEG picture", "image2.jpeg", "JPEG", (8, 17), (10, 23), (30, 160, 200)),
+]
 EMU_COL, EMU_ROW = 609600, 190500  # LibreOffice's default cell of an XLSX without sizes
 
 
@@ -49,6 +56,18 @@ def shape(ident, preset, adjust, fill, xfrm="", line=""):
             '<a:prstGeom prst="%s"><a:avLst>%s</a:avLst></a:prstGeom><a:solidFill><a:srgbClr val="%s"/></a:solidFill>'
             '<a:ln w="12700"><a:solidFill><a:srgbClr val="%s"/></a:solidFill>%s</a:ln></xdr:spPr></xdr:sp>'
             % (ident, ident, xfrm, preset, adjust, fill, fill, line))
+
+
+def picture(index, name):
+    return ('<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="%d" name="%s"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>'
+            '<a:blip r:embed="rIdP%d"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:prstGeom '
+            'prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>' % (60 + index, name, index))
+
+
+def picture_bytes(form, rgb):
+    out = io.BytesIO()
+    Image.new("RGB", (96, 48), rgb).save(out, form, **({"quality": 95} if form == "JPEG" else {}))
+    return out.getvalue()
 
 
 def drawing_part():
@@ -67,7 +86,9 @@ def drawing_part():
              '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/><a:chOff x="%d" y="%d"/><a:chExt cx="%d" cy="%d"/>'
              '</a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>' % (x0, y0, w, h, x0, y0, w, h, children))
     parts.append(anchor(1, 17, 7, 22, group))
-    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><xdr:wsDr xmlns:xdr="%s" xmlns:a="%s">%s</xdr:wsDr>'
+    parts += [anchor(a[0], a[1], b[0], b[1], picture(i + 1, name)) for i, (name, _, _, a, b, _) in enumerate(PICTURES)]
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><xdr:wsDr xmlns:xdr="%s" xmlns:a="%s" '
+            'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">%s</xdr:wsDr>'
             % (DRAWING[0], DRAWING[1], "".join(parts)))
 
 
@@ -87,7 +108,8 @@ def write_xlsx(path):
         "[Content_Types].xml":
             '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
             'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-            'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/'
+            'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Default Extension="png" '
+            'ContentType="image/png"/><Default Extension="jpeg" ContentType="image/jpeg"/><Override PartName="/xl/'
             'workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
             '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-'
             'officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="'
@@ -114,7 +136,12 @@ def write_xlsx(path):
             '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/drawing" '
             'Target="../drawings/drawing1.xml"/></Relationships>' % (package, rels),
         "xl/drawings/drawing1.xml": drawing_part(),
+        "xl/drawings/_rels/drawing1.xml.rels":
+            '<?xml version="1.0"?><Relationships xmlns="%s">%s</Relationships>'
+            % (package, "".join('<Relationship Id="rIdP%d" Type="%s/image" Target="../media/%s"/>' % (i + 1, rels, p[1])
+                                for i, p in enumerate(PICTURES))),
     }
+    files.update({"xl/media/" + media: picture_bytes(form, rgb) for _, media, form, _, _, rgb in PICTURES})
     with zipfile.ZipFile(path, "w") as z:
         for name, text in files.items():
             z.writestr(name, text)
@@ -147,7 +174,7 @@ def grid_map(pixels):
     return lambda col, row: (a[0] + (col - c0) * width, a[1] + (row - r0) * height)
 
 
-def masks_in_grid(pixels, where, rgb, area):
+def masks_in_grid(pixels, where, rgb, area, tolerance=16):
     """The shape's mask resampled into a grid of cells, `area` = (col0, row0, col1, row1), 32 samples a cell."""
     col0, row0, col1, row1 = area
     scale = 32
@@ -157,7 +184,39 @@ def masks_in_grid(pixels, where, rgb, area):
     ys = numpy.array([where(col0, r)[1] for r in rows]).round().astype(int)
     xs = xs.clip(0, pixels.shape[1] - 1)
     ys = ys.clip(0, pixels.shape[0] - 1)
-    return colour_mask(pixels[numpy.ix_(ys, xs)], rgb)
+    return colour_mask(pixels[numpy.ix_(ys, xs)], rgb, tolerance)
+
+
+def judge_pictures(ours, our_grid, theirs, their_grid):
+    """Each picture's box in cell units against LibreOffice's (IoU >= 0.95), and its colour over our box."""
+    failures = []
+    area = (5, 12, 11, 24)
+    for name, _, _, _, _, rgb in PICTURES:
+        ours_mask = colour_mask_in_grid(ours, our_grid, rgb, area)
+        a = box(ours_mask)
+        b = box(colour_mask_in_grid(theirs, their_grid, rgb, area))
+        if b is None:
+            print("%-20s LibreOffice draws nothing of it" % name)
+            failures.append(name)
+            continue
+        if a is None:
+            print("%-20s we draw nothing of it" % name)
+            failures.append(name)
+            continue
+        inner = max(0, min(a[2], b[2]) - max(a[0], b[0])) * max(0, min(a[3], b[3]) - max(a[1], b[1]))
+        union = (a[2] - a[0]) * (a[3] - a[1]) + (b[2] - b[0]) * (b[3] - b[1]) - inner
+        iou = inner / max(1, union)
+        # The colour fills our box: not a frame, a stripe or another colour's pixels.
+        covered = ours_mask[a[1]:a[3], a[0]:a[2]].mean()
+        print("%-20s box IoU %.3f, colour over %.3f of it" % (name, iou, covered))
+        if iou < 0.95 or covered < 0.95:
+            failures.append(name)
+    return failures
+
+
+def colour_mask_in_grid(pixels, where, rgb, area):
+    # A JPEG's solid colour comes back within a few levels; 565 pixels lose up to 7.
+    return masks_in_grid(pixels, where, rgb, area, tolerance=24)
 
 
 def main(tool):
@@ -189,6 +248,7 @@ def main(tool):
             print("%-20s IoU %.3f" % (name, iou))
             if iou < 0.95:
                 failures.append(name)
+        failures += judge_pictures(ours, our_grid, theirs, their_grid)
     if judged == 0:
         print("LibreOffice drew none of the shapes")
         return 1

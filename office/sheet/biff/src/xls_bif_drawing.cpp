@@ -98,7 +98,13 @@ xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
             return shape;
         }
     }
-    return xlsGRObject::createObject97(type == xlsGRObject::kPicture ? kPictureFrame : shapeType, sheet);
+    if (shapeType == kPictureFrame || type == xlsGRObject::kPicture) {
+        // A frame that draws itself: its outline and line, and the picture it shows.
+        auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
+        frame->setShapeType(kPictureFrame);
+        return frame;
+    }
+    return xlsGRObject::createObject97(shapeType, sheet);
 }
 
 void xlsBifReader::readCatch(xlsSheet* sheet)
