@@ -31,8 +31,7 @@ bool DrawStoredPicture(TqDC* dc, const uint8_t* data, int length, int kind, cons
     }
     uint32_t key = kNoKey;
     _tBITMAPINFOHEADER* alpha = nullptr;
-    TqPoolBlock picture(
-        LoadImagePtr(data, length, width, height, 0, &key, nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
+    TqPoolBlock picture(LoadImagePtr(data, length, width, height, 0, &key, nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
     TqPoolBlock mask(alpha);
     auto* dib = picture.get<_tBITMAPINFOHEADER>();
     if (dib == nullptr) {
