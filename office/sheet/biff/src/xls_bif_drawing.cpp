@@ -19,6 +19,18 @@ namespace {
 constexpr int kObjGroup = 0;
 constexpr int kPictureFrame = 75;
 constexpr int kFormatCodeWithShortNames = 12;
+constexpr int kRowUnit = 256;
+constexpr int kColUnit = 1024;
+
+// A place between two anchor edges, in cells and fractions of a cell.
+double Edge(int cell, uint16_t offset, int unit) { return cell + static_cast<double>(offset) / unit; }
+
+void SetEdge(double at, int unit, int last, int* cell, uint16_t* offset)
+{
+    at = std::clamp(at, 0.0, static_cast<double>(last));
+    *cell = static_cast<int>(at);
+    *offset = static_cast<uint16_t>(std::min<double>(unit - 1, (at - *cell) * unit + 0.5));
+}
 // The drawing records of one sheet, gathered with their CONTINUE records: more than any
 // sheet holds, and the bound on what one record's walk may allocate.
 constexpr size_t kMaxDrawingBytes = size_t{64} << 20;
@@ -53,14 +65,14 @@ void xlsBifReader::readDrawing(xlsSheet* sheet)
     if (m_objectReader == nullptr) {
         m_objectReader = std::make_unique<xlsBifObjectReader>(this, sheet);
     }
+    // Groups whose records were all read before this record take no more children.
+    const size_t depth = m_objectReader->getGroupRemaining().size();
+    while (!m_openGroups.empty() && m_openGroups.back().second > depth) {
+        m_openGroups.pop_back();
+    }
     const bool group = m_type == kMsoDrawingGroup;
     gatherDrawing(m_drawingBytes, group);
     m_objectReader->readMSODrawing(m_drawingBytes.data(), static_cast<int>(m_drawingBytes.size()), m_book);
-    // Groups whose records are all read take no more children.
-    const size_t depth = m_objectReader->getGroupRemaining().size();
-    while (!m_openGroups.empty() && m_openGroups.back().second >= depth + 1 && !m_objectReader->isGroup()) {
-        m_openGroups.pop_back();
-    }
 }
 
 xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
@@ -79,8 +91,20 @@ xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
         if (xlsPresetShape* shape = xlsPresetShape::createPresetShape(shapeType, sheet)) {
             return shape;
         }
+        if (shapes->hasGeometry()) {
+            // A shape of its own outline (a freeform, or a type without a class here).
+            auto* shape = new xlsShape(sheet, xlsGRObject::kPolygon);
+            shape->setShapeType(shapeType);
+            return shape;
+        }
     }
-    return xlsGRObject::createObject97(type == xlsGRObject::kPicture ? kPictureFrame : shapeType, sheet);
+    if (shapeType == kPictureFrame || type == xlsGRObject::kPicture) {
+        // A frame that draws itself: its outline and line, and the picture it shows.
+        auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
+        frame->setShapeType(kPictureFrame);
+        return frame;
+    }
+    return xlsGRObject::createObject97(shapeType, sheet);
 }
 
 void xlsBifReader::readCatch(xlsSheet* sheet)
@@ -105,11 +129,14 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
         }
     }
     readFennikObj(object.get(), id, flags);
+    // Excel 5 line and fill bytes follow the header in the records that hold them.
+    constexpr int kStyleBytes = 4;
     if (!m_biff8) {
-        if (type == xlsGRObject::kLine) {
+        if (type == xlsGRObject::kLine && remaining() >= kStyleBytes) {
             readPen(object->getPen());
-        } else if (type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
-                   type == xlsGRObject::kTextBox) {
+        } else if ((type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
+                    type == xlsGRObject::kTextBox) &&
+                   remaining() >= 2 * kStyleBytes) {
             readBrush(object->getBrush());
             readPen(object->getPen());
         }
@@ -162,36 +189,16 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
     if (object->getShapeType() == kPictureFrame) {
         object->getBrush()->setImageIndex(shapes->getPictureIndex());
     }
-    xlsSheet* sheet = object->getSheet();
     xlsPosRange& anchor = object->getAnchor();
     if (shapes->hasClientAnchor()) {
         const xlsPosRange& a = shapes->getClientAnchor();
         anchor = a;
         anchor.set(std::min(a.getRow1(), m_lastRow), std::min(a.getCol1(), m_lastCol), std::min(a.getRow2(), m_lastRow),
                    std::min(a.getCol2(), m_lastCol));
-    } else if (shapes->isChild() && shapes->hasChildAnchor() && !m_openGroups.empty() && sheet != nullptr) {
-        // A child lies in its group's own coordinates: mapped through the group's place on
-        // the sheet.
+    } else if (shapes->isChild() && shapes->hasChildAnchor() && !m_openGroups.empty()) {
         xlsGRObject* group = m_openGroups.back().first;
         group->addChild(object);
-        int32_t box[4];
-        sheet->rangeToPos(group->getAnchor(), box, false);
-        const BRect& space = group->getFrame();
-        const BRect& child = shapes->getChildAnchor();
-        auto map = [](int32_t v, int32_t from0, int32_t from1, int32_t to0, int32_t to1) {
-            if (from1 == from0) {
-                return to0;
-            }
-            double t = (static_cast<double>(v) - from0) / (static_cast<double>(from1) - from0);
-            return static_cast<int32_t>(std::clamp(to0 + t * (static_cast<double>(to1) - to0), -1e9, 1e9));
-        };
-        const int32_t rect[4] = {map(child.left, space.left, space.right, box[0], box[2]),
-                                 map(child.top, space.top, space.bottom, box[1], box[3]),
-                                 map(child.right, space.left, space.right, box[0], box[2]),
-                                 map(child.bottom, space.top, space.bottom, box[1], box[3])};
-        const int32_t ordered[4] = {std::min(rect[0], rect[2]), std::min(rect[1], rect[3]), std::max(rect[0], rect[2]),
-                                    std::max(rect[1], rect[3])};
-        sheet->posToRange(anchor, ordered, false);
+        placeChild(anchor, group->getAnchor(), group->getFrame(), shapes->getChildAnchor());
     }
     if (shapes->isGroup()) {
         // The group's own coordinate space, kept for its children.
@@ -213,6 +220,32 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
             xlsBifObjectReader::freeGeometryAtts(geometry);
         }
     }
+}
+
+void xlsBifReader::placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child)
+{
+    // A child lies in its group's own coordinates; they are spread over the group's cells
+    // evenly, as the group's cells are of one size in nearly every sheet.
+    auto map = [](int32_t v, int32_t from0, int32_t from1, double to0, double to1) {
+        if (from1 == from0) {
+            return to0;
+        }
+        return to0 + (static_cast<double>(v) - from0) / (static_cast<double>(from1) - from0) * (to1 - to0);
+    };
+    const double left = Edge(group.getCol1(), group.m_left, kColUnit);
+    const double right = Edge(group.getCol2(), group.m_right, kColUnit);
+    const double top = Edge(group.getRow1(), group.m_top, kRowUnit);
+    const double bottom = Edge(group.getRow2(), group.m_bottom, kRowUnit);
+    double x1 = map(child.left, space.left, space.right, left, right);
+    double x2 = map(child.right, space.left, space.right, left, right);
+    double y1 = map(child.top, space.top, space.bottom, top, bottom);
+    double y2 = map(child.bottom, space.top, space.bottom, top, bottom);
+    int row1, col1, row2, col2;
+    SetEdge(std::min(x1, x2), kColUnit, m_lastCol, &col1, &anchor.m_left);
+    SetEdge(std::max(x1, x2), kColUnit, m_lastCol, &col2, &anchor.m_right);
+    SetEdge(std::min(y1, y2), kRowUnit, m_lastRow, &row1, &anchor.m_top);
+    SetEdge(std::max(y1, y2), kRowUnit, m_lastRow, &row2, &anchor.m_bottom);
+    anchor.set(row1, col1, row2, col2);
 }
 
 // ---- Excel 5 line and fill bytes ----
@@ -252,7 +285,7 @@ void xlsBifReader::readBrush(xlsBrush* brush)
     brush->setFillColor(fore >= 8 && fore <= 63 ? fore : 1);
     brush->setPattern(pattern);
     brush->setAuto(automatic);
-    if (m_fileType != 5 && m_fileType != kFormatCodeWithShortNames) {
+    if (!isKrellix()) {
         brush->switchPattern();
     }
 }

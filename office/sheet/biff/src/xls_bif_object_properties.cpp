@@ -1,6 +1,7 @@
 // The shape's property table: simple values into the shape settings, complex data (names,
 // WordArt text, geometry arrays) read in table order, each exactly its byte count.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "sheetbiff/xls_bif_object_reader.h"
@@ -28,7 +29,19 @@ int ArrowHead(int32_t value)
 }
 
 int32_t EmuToTwips(int32_t emu) { return static_cast<int32_t>(static_cast<int64_t>(emu) * 1440 / 914400); }
-int32_t ShadowScale(int32_t value) { return static_cast<int32_t>(static_cast<int64_t>(value) * 1440 / 575); }
+int32_t ShadowScale(int32_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 1440 / 575, INT32_MIN, INT32_MAX));
+}
+// A copy of the array a geometry property points to.
+template <typename T>
+intptr_t Duplicate(intptr_t value)
+{
+    auto* copy = new BArray<T>();
+    copy->TqDuplicate(*reinterpret_cast<BArray<T>*>(value));
+    return reinterpret_cast<intptr_t>(copy);
+}
+
 int ToOpacity(int32_t value) { return static_cast<int>(std::clamp<int64_t>(int64_t{value} * 255 / 65536, 0, 255)); }
 
 }  // namespace
@@ -336,7 +349,7 @@ void xlsBifObjectReader::readAdjustHandles(int64_t size)
         return;
     }
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / kHandleSize));
-    const int32_t half = (m_geometryRect.bottom - m_geometryRect.top) / 2;
+    const auto half = static_cast<int32_t>((int64_t{m_geometryRect.bottom} - m_geometryRect.top) / 2);
     for (int i = 0; i < count && i < 10; ++i) {
         int64_t start = m_at;
         int32_t flags = readInt();
@@ -371,24 +384,9 @@ BArray<_tagShapeProperty>* xlsBifObjectReader::copyGeometryAtts(const BArray<_ta
         intptr_t value = p.value;
         switch (p.type) {
             case 1: value = reinterpret_cast<intptr_t>(new BRect(*reinterpret_cast<BRect*>(p.value))); break;
-            case 2: {
-                auto* guides = new BArray<_tagCSCalculation>();
-                guides->TqDuplicate(*reinterpret_cast<BArray<_tagCSCalculation>*>(p.value));
-                value = reinterpret_cast<intptr_t>(guides);
-                break;
-            }
-            case 3: {
-                auto* vertices = new BArray<_tagShapeVertices>();
-                vertices->TqDuplicate(*reinterpret_cast<BArray<_tagShapeVertices>*>(p.value));
-                value = reinterpret_cast<intptr_t>(vertices);
-                break;
-            }
-            case 4: {
-                auto* segments = new BArray<_tagShapeSegment>();
-                segments->TqDuplicate(*reinterpret_cast<BArray<_tagShapeSegment>*>(p.value));
-                value = reinterpret_cast<intptr_t>(segments);
-                break;
-            }
+            case 2: value = Duplicate<_tagCSCalculation>(p.value); break;
+            case 3: value = Duplicate<_tagShapeVertices>(p.value); break;
+            case 4: value = Duplicate<_tagShapeSegment>(p.value); break;
             default: break;
         }
         copy->Add(_tagShapeProperty{p.type, value});

@@ -144,9 +144,10 @@ struct Walk {
 TEST_F(SheetDrawingRecords, AShapeContainerGivesTypeAnchorFillAndLine)
 {
     Walk w;
-    w.run(ShapeContainer(Cat({Shape(1, 0x0A00 | 0x40),
-                              Properties({{4, 45 << 16, {}}, {385, 0x0000FF, {}}, {459, 12700, {}}, {448, 0x00FF00, {}}}),
-                              ClientAnchor(1, 100, 2, 50, 4, 0, 6, 128)})));
+    w.run(
+        ShapeContainer(Cat({Shape(1, 0x0A00 | 0x40),
+                            Properties({{4, 45 << 16, {}}, {385, 0x0000FF, {}}, {459, 12700, {}}, {448, 0x00FF00, {}}}),
+                            ClientAnchor(1, 100, 2, 50, 4, 0, 6, 128)})));
     EXPECT_EQ(w.reader.getShapeType(), 1);
     EXPECT_EQ(w.reader.getShapeID(), 1025);
     EXPECT_EQ(w.reader.getRotation(), 45);
@@ -236,7 +237,8 @@ TEST_F(SheetDrawingRecords, SegmentsBecomeMergedCommands)
         Put16(segments, s);
     }
     Walk w;
-    w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(4, 4, vertices)}, {326, 0, Array(6, 2, segments)}})})));
+    w.run(ShapeContainer(
+        Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(4, 4, vertices)}, {326, 0, Array(6, 2, segments)}})})));
     BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
     ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->count(), 3u);
@@ -253,7 +255,13 @@ TEST_F(SheetDrawingRecords, SegmentsBecomeMergedCommands)
         EXPECT_EQ((*commands)[i].count, expected[i][1]) << i;
     }
     EXPECT_EQ(w.reader.getShapeProperty(), nullptr);  // handed over once
+    // A deep copy: its arrays are its own.
+    BArray<_tagShapeProperty>* copy = xlsBifObjectReader::copyGeometryAtts(geometry);
+    ASSERT_EQ(copy->count(), 3u);
+    EXPECT_NE((*copy)[1].value, (*geometry)[1].value);
     xlsBifObjectReader::freeGeometryAtts(geometry);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagShapeSegment>*>((*copy)[2].value)->count(), 4u);
+    xlsBifObjectReader::freeGeometryAtts(copy);
 }
 
 // Counts and sizes that claim more than the record holds.
@@ -271,8 +279,8 @@ TEST_F(SheetDrawingRecords, CountsAndSizesAreBoundedByTheData)
     }
     Walk w;
     w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 0, Array(60000, 4, twoVertices)},
-                                                             {326, 0, Array(40000, 2, oneSegment)},
-                                                             {342, 0, Array(30000, 8, oneGuide)}})})));
+                                                            {326, 0, Array(40000, 2, oneSegment)},
+                                                            {342, 0, Array(30000, 8, oneGuide)}})})));
     BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
     ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->count(), 4u);
@@ -330,8 +338,8 @@ TEST_F(SheetDrawingRecords, ColoursOfEveryKind)
         int32_t fallback;
         int expected;
     } cases[] = {
-        {0x08000005, 1, 1},  {0x0800000C, 1, 12}, {0x08000050, 0xFFFFFF, 1}, {0x08000050, 0, 0},
-        {0x01000017, 0, 0x01000017}, {0x20000000, 0, 0},
+        {0x08000005, 1, 1}, {0x0800000C, 1, 12},         {0x08000050, 0xFFFFFF, 1},
+        {0x08000050, 0, 0}, {0x01000017, 0, 0x01000017}, {0x20000000, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(w.reader.getColor(c.colour, c.fallback), c.expected) << std::hex << c.colour;
@@ -373,12 +381,13 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
                        ShapeContainer(Cat({Shape(5, 0x0A00, 1025), Properties({{327, 5400, {}}}),
                                            ClientAnchor(1, 0, 1, 0, 3, 512, 4, 128)}))});
     Bytes second = ShapeContainer(Cat({Shape(3, 0x0A00, 1026), ClientAnchor(5, 0, 6, 0, 7, 0, 9, 0)}));
-    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {}, [&](Bytes& s) {
-        biff_testing::Record(s, 0x00EC, first);
-        biff_testing::Record(s, 0x005D, obj(2, 1));
-        biff_testing::Record(s, 0x00EC, second);
-        biff_testing::Record(s, 0x005D, obj(3, 2));
-    });
+    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
+                                                        [&](Bytes& s) {
+                                                            biff_testing::Record(s, 0x00EC, first);
+                                                            biff_testing::Record(s, 0x005D, obj(2, 1));
+                                                            biff_testing::Record(s, 0x00EC, second);
+                                                            biff_testing::Record(s, 0x005D, obj(3, 2));
+                                                        });
     biff_testing::LoadedBook loaded(image);
     ASSERT_EQ(loaded.result, 1);
     xlsGRObjList* list = loaded.sheet()->getObjList();
@@ -395,6 +404,33 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     ASSERT_NE(oval, nullptr);
     EXPECT_EQ(oval->getShapeType(), 3);
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
+}
+
+// Excel 5: the OBJ record's header, then its fill and line bytes.
+TEST_F(SheetDrawingRecords, Excel5LinesAndFills)
+{
+    Bytes rectangle;
+    Put32(rectangle, 1);
+    for (int w : {2, 7, 0x0400, 1, 0, 2, 0, 4, 0, 9, 0, 0}) {
+        Put16(rectangle, w);
+    }
+    rectangle.resize(34, 0);
+    for (int b : {10, 12, 1, 0, 8, 2, 2, 0}) {  // fill: back, fore, pattern, auto; line: colour, style, weight, auto
+        rectangle.push_back(static_cast<uint8_t>(b));
+    }
+    Put16(rectangle, 0);
+    biff_testing::LoadedBook loaded(
+        biff_testing::Workbook([](Bytes&) {}, [&](Bytes& s) { biff_testing::Record(s, 0x005D, rectangle); }, false));
+    ASSERT_EQ(loaded.result, 1);
+    xlsGRObject* object = loaded.sheet()->getGRObject(7);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getPen()->getStyle(), xlsPen::kRoundDot + 1);  // file style 2: square dots
+    EXPECT_EQ(object->getPen()->getWeight(), 40);
+    EXPECT_EQ(object->getPen()->getColor(), 8);
+    EXPECT_EQ(object->getBrush()->getFillColor(), 12);
+    EXPECT_EQ(object->getBrush()->getPatternColor(), 10);
+    EXPECT_TRUE(object->isPrinted());
+    EXPECT_EQ(object->getAnchor().getRow2(), 9);
 }
 
 }  // namespace

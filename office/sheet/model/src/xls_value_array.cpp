@@ -2,6 +2,7 @@
 // functions.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "sheetmodel/xls_value.h"
 
@@ -31,12 +32,13 @@ void xlsValueArray::setSize(int rows, int cols)
             row = new BArray<xlsValue*>;
         }
         for (auto c = static_cast<int>(row->count()); c < cols; ++c) {
-            auto* value = new xlsValue;
-            if (row->Add(value) == nullptr) {
-                delete value;
+            // Held until the row owns it: a pool run dry raises from Add and unwinds past here.
+            auto value = std::make_unique<xlsValue>();
+            if (row->Add(value.get()) == nullptr) {
                 rows = r;
                 break;
             }
+            value.release();
         }
     }
     m_rows = std::min(rows, static_cast<int>(m_values.count()));

@@ -499,6 +499,33 @@ namespace {
 using book_testing::NewBook;
 using SheetObjects = base_testing::EngineBase;
 
+// Rows no file or user sized still have their run, the default one: a position below the last
+// row given a height lands in the row the default height puts there, and only a position past
+// the sheet's last row takes that row.
+TEST_F(SheetObjects, PositionsBelowTheSizedRowsFollowTheDefaultHeight)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setRowHeight(0, 4, 600, false, false);
+    xlsRCInfoList* rows = sheet->getRowInfos();
+    struct Case {
+        int64_t position;
+        int row;
+        uint16_t offset;
+    };
+    const int64_t sized = 5 * 600;
+    const int64_t sheetEnd = sized + int64_t{xlsSheet::kLastRow - 4} * xlsSheet::kDefaultRowHeight;
+    for (const Case& c : {Case{599, 0, 255}, Case{sized, 5, 0}, Case{sized + 25 * 300 + 150, 30, 128},
+                          Case{sheetEnd - 1, xlsSheet::kLastRow, 255}, Case{sheetEnd + 300, xlsSheet::kLastRow, 0}}) {
+        SCOPED_TRACE(c.position);
+        int index = -1;
+        uint16_t offset = 0;
+        sheet->posToRange(rows, static_cast<int32_t>(c.position), &index, &offset, 256, false);
+        EXPECT_EQ(index, c.row);
+        EXPECT_EQ(offset, c.offset);
+    }
+}
+
 TEST_F(SheetObjects, AnchorOffsetsPlaceEdgesInsideTheirCells)
 {
     auto book = NewBook();

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "sheetmodel/xls_value.h"
 
 namespace {
@@ -262,6 +265,32 @@ TEST_F(CellValue, ArraysGrowWithEmptyValues)
     array.setSize(1, 1);
     EXPECT_EQ(array.getRowCount(), 1);
     EXPECT_EQ(array.getValue(0, 1), nullptr);
+}
+
+// A pool run dry ends the operation from inside setSize: each request refused in turn, the
+// values made so far belong to the array (the leak checker judges) and its rows stay whole.
+TEST_F(CellValue, ArraysGrowingWhenThePoolRunsDryLoseNoValue)
+{
+    for (long refused = 1; refused <= 12; ++refused) {
+        SCOPED_TRACE(refused);
+        xlsValueArray array;
+        rt::RefuseHeapPoolRequest(refused);
+        FennikEscapePoint(0, [&] {
+            array.setSize(3, 4);
+            return 1;
+        });
+        const bool stopped = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        if (!stopped) {
+            EXPECT_EQ(array.getRowCount(), 3);
+            continue;
+        }
+        for (int r = 0; r < array.getRowCount(); ++r) {
+            EXPECT_NE(array.getValue(r, array.getColCount() - 1), nullptr);
+        }
+    }
 }
 
 TEST_F(CellValue, Criteria)

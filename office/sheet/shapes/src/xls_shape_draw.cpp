@@ -6,10 +6,12 @@
 
 #include "ebase/tq_math.h"
 #include "ebase/tq_units.h"
+#include "sheetmodel/xls_book.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_shape_device.h"
+#include "xls_stored_picture.h"
 
 namespace {
 
@@ -68,6 +70,28 @@ std::vector<tagBPoint> Raw(const BPoint* points, int count)
 }
 
 }  // namespace
+
+bool xlsShape::paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip)
+{
+    if (!isGroup()) {
+        draw(painter, rect, rect.right - rect.left, rect.bottom - rect.top, clip, *getBrush(), *getPen(), 255);
+        paintFramePicture(painter, rect);
+    }
+    return true;
+}
+
+void xlsShape::paintFramePicture(xlsSheetPainter* painter, const BRect& rect)
+{
+    const xlsImageStruct* image = getShapeType() == kPictureFrame && getBook() != nullptr
+                                      ? getBook()->getImage(getBrush()->getImageIndex())
+                                      : nullptr;
+    xlsWindowDC* wdc = painter != nullptr ? painter->getDC() : nullptr;
+    if (image == nullptr || image->m_bytes.count() == 0 || wdc == nullptr) {
+        return;
+    }
+    DrawStoredPicture(wdc->getDevice(), reinterpret_cast<const uint8_t*>(image->m_bytes.at(0)),
+                      static_cast<int>(image->m_bytes.count()), image->m_kind, rect);
+}
 
 void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& /*clip*/, xlsBrush& brush,
                     xlsPen& pen, unsigned char alpha)

@@ -405,9 +405,15 @@ void xlsSheetPainter::calcDrawedRegion(int firstRow, int lastRow, int firstCol, 
 void xlsSheetPainter::drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box)
 {
     m_dc->narrowClip(clip);
-    m_dc->translate(box.left, box.top);
-    view->draw(m_dc, box.right - box.left + 1, box.bottom - box.top + 1);
-    m_dc->translate(-box.left, -box.top);
+    const int32_t dx = m_dc->getTranslateX();
+    const int32_t dy = m_dc->getTranslateY();
+    BRect device(box.left + dx, box.top + dy, box.right + 1 + dx, box.bottom + 1 + dy);
+    BRect deviceClip(clip.left + dx, clip.top + dy, clip.right + 1 + dx, clip.bottom + 1 + dy);
+    if (!view->getObject()->paintOnSheet(this, device, deviceClip)) {
+        m_dc->translate(box.left, box.top);
+        view->draw(m_dc, box.right - box.left + 1, box.bottom - box.top + 1);
+        m_dc->translate(-box.left, -box.top);
+    }
     m_dc->restoreClip();
 }
 

@@ -184,6 +184,10 @@ public:
     bool isShort() const { return m_short; }
     void clearShort() { m_short = false; }
     int getFileType() const { return m_fileType; }
+    // The private variant of the format: Excel 97 records with format code 13, or the
+    // Excel 5 ones with codes 5 and 12.
+    bool isKrellix7() const { return m_biff8 && m_fileType == 13; }
+    bool isKrellix() const { return isKrellix7() || m_fileType == 5 || m_fileType == 12; }
     int getLastRow() const { return m_lastRow; }
     int getLastCol() const { return m_lastCol; }
     void setCodePage(int codePage) { m_codePage = codePage; }

@@ -88,6 +88,7 @@ public:
     int getShapeType() const { return m_shapeType; }
     // The geometry list, handed over once (the caller frees it with `freeGeometryAtts`).
     BArray<_tagShapeProperty>* getShapeProperty();
+    bool hasGeometry() const { return m_geometry != nullptr; }
     BString getImageName() const { return m_pictureName; }
     BString getPatternName() const { return m_patternName; }
     BString getShapeName() const { return m_shapeName; }

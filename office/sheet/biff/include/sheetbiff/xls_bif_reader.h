@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/brect.h"
 #include "sheetbiff/xls_bif.h"
 #include "sheetbiff/xls_reader.h"
 #include "sheetmodel/xls_cell.h"
@@ -22,6 +23,7 @@ class xlsBook;
 class xlsBrush;
 class xlsCalCalcEngine;
 class xlsPen;
+class xlsPosRange;
 class xlsGRObject;
 class xlsSheet;
 
@@ -139,6 +141,8 @@ private:
     void readDrawing(xlsSheet* sheet);
     void gatherDrawing(std::vector<uint8_t>& bytes, bool group);
     void takeDrawingSettings(xlsGRObject* object);
+    // The anchor of a group's child from its rectangle in the group's own coordinates.
+    void placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child);
     void readTextObject();
     void readPageBreaks(xlsSheet* sheet, bool rows);
     void readDefaultRowHeight(xlsSheet* sheet);

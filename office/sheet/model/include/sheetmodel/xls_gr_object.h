@@ -16,6 +16,7 @@
 
 class xlsBook;
 class xlsSheet;
+class xlsSheetPainter;
 
 // An anchor: the cells of the top-left and bottom-right corners with offsets inside them,
 // in 1/256 of the row height and 1/1024 of the column width (twips when the object's
@@ -110,6 +111,9 @@ public:
     virtual BString getText() const { return m_text; }
     // The next object of the list that is not deleted.
     virtual xlsGRObject* getNextObject() const;
+    // Draws the object into the painter's device rectangle; false for objects that leave
+    // it to the painter's own frame.
+    virtual bool paintOnSheet(xlsSheetPainter* /*painter*/, BRect& /*rect*/, BRect& /*clip*/) { return false; }
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);

@@ -26,6 +26,8 @@ public:
     // The most points one outline holds: arc sweeps, adjust values and vertex counts all
     // come from files, and nothing a sheet shows needs more.
     static constexpr int kMaxOutlinePoints = 16384;
+    // The OfficeArt type of a frame that shows a stored picture.
+    static constexpr int kPictureFrame = 75;
     // The side of the unit square.
     static constexpr double kUnit = 1000.0;
     static constexpr int32_t kLimitUnset = static_cast<int32_t>(0x80000000u);
@@ -44,6 +46,11 @@ public:
     // they were afterwards.
     virtual void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush,
                       xlsPen& pen, unsigned char alpha);
+    // Its outline with its own fill and line; a group draws nothing itself, its children
+    // being objects of the sheet.
+    bool paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip) override;
+    // A picture frame's picture from the workbook's store, over what the outline drew.
+    void paintFramePicture(xlsSheetPainter* painter, const BRect& rect);
     // The text rectangle for the frame (presets that place their text override it).
     virtual void recalcTextPos(BRect /*frame*/) {}
     // Four values the drawing-object base reads; null for shapes without.

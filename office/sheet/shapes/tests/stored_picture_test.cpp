@@ -1,0 +1,120 @@
+// Stored pictures drawn into a box: a metafile played into it, and the inputs that draw
+// nothing (no box, bytes that are no picture) reported as such with the page untouched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base_fixture.h"
+#include "device_target.h"
+#include "xls_stored_picture.h"
+
+namespace {
+
+using view_testing::DeviceTarget;
+
+constexpr uint32_t kDeviceRed = 0xF80000;  // red in the page's 565 pixels
+constexpr int kWmfInstance = 0x216;
+constexpr int kPngInstance = 0x6E0;
+
+void Word(std::vector<uint8_t>& out, uint16_t w)
+{
+    out.push_back(static_cast<uint8_t>(w));
+    out.push_back(static_cast<uint8_t>(w >> 8));
+}
+
+void Record(std::vector<uint8_t>& out, uint16_t function, const std::vector<uint16_t>& parameters)
+{
+    const uint32_t words = 3 + static_cast<uint32_t>(parameters.size());
+    Word(out, static_cast<uint16_t>(words));
+    Word(out, static_cast<uint16_t>(words >> 16));
+    Word(out, function);
+    for (uint16_t p : parameters) {
+        Word(out, p);
+    }
+}
+
+// A metafile of a 100 x 100 window filled by one red rectangle without an outline.
+std::vector<uint8_t> RedSquareWmf()
+{
+    std::vector<uint8_t> records;
+    Record(records, 0x020B, {0, 0});                  // SETWINDOWORG
+    Record(records, 0x020C, {100, 100});              // SETWINDOWEXT
+    Record(records, 0x02FC, {0, 0x00FF, 0x0000, 0});  // CREATEBRUSHINDIRECT: solid red
+    Record(records, 0x012D, {0});                     // SELECTOBJECT
+    Record(records, 0x02FA, {5, 0, 0, 0, 0});         // CREATEPENINDIRECT: no pen
+    Record(records, 0x012D, {1});                     // SELECTOBJECT
+    Record(records, 0x041B, {101, 101, 0, 0});        // RECTANGLE
+    Record(records, 0x0000, {});                      // EOF
+    std::vector<uint8_t> wmf;
+    const uint32_t words = 9 + static_cast<uint32_t>(records.size() / 2);
+    for (uint16_t w : {uint16_t{1}, uint16_t{9}, uint16_t{0x0300}, static_cast<uint16_t>(words),
+                       static_cast<uint16_t>(words >> 16), uint16_t{2}, uint16_t{8}, uint16_t{0}, uint16_t{0}}) {
+        Word(wmf, w);
+    }
+    wmf.insert(wmf.end(), records.begin(), records.end());
+    return wmf;
+}
+
+class StoredPictures : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        device_ = std::make_unique<DeviceTarget>(80, 60);
+    }
+    void TearDown() override
+    {
+        device_.reset();
+        EngineBase::TearDown();
+    }
+    bool Untouched() const
+    {
+        for (uint32_t pixel : device_->Pixels()) {
+            if (pixel != view_testing::kWhite) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<DeviceTarget> device_;
+};
+
+TEST_F(StoredPictures, AMetafilePlaysIntoItsBox)
+{
+    const std::vector<uint8_t> wmf = RedSquareWmf();
+    ASSERT_TRUE(DrawStoredPicture(device_->dc(), wmf.data(), static_cast<int>(wmf.size()), kWmfInstance,
+                                  BRect(10, 10, 50, 40)));
+    EXPECT_EQ(device_->Pixel(12, 12), kDeviceRed);
+    EXPECT_EQ(device_->Pixel(47, 37), kDeviceRed);
+    EXPECT_EQ(device_->Pixel(30, 5), view_testing::kWhite);   // above the box
+    EXPECT_EQ(device_->Pixel(60, 25), view_testing::kWhite);  // right of it
+}
+
+TEST_F(StoredPictures, NothingToDrawLeavesThePage)
+{
+    const std::vector<uint8_t> wmf = RedSquareWmf();
+    const std::vector<uint8_t> noise(64, 0x5A);
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        int kind;
+        BRect box;
+    };
+    for (const Case& c : {Case{"an empty box", &wmf, kWmfInstance, BRect(10, 10, 10, 40)},
+                          Case{"a turned-over box", &wmf, kWmfInstance, BRect(50, 40, 10, 10)},
+                          Case{"no bytes", nullptr, kPngInstance, BRect(10, 10, 50, 40)},
+                          Case{"bytes of no picture", &noise, kPngInstance, BRect(10, 10, 50, 40)},
+                          Case{"a metafile of noise", &noise, kWmfInstance, BRect(10, 10, 50, 40)}}) {
+        SCOPED_TRACE(c.what);
+        const uint8_t* data = c.bytes != nullptr ? c.bytes->data() : nullptr;
+        const int length = c.bytes != nullptr ? static_cast<int>(c.bytes->size()) : 0;
+        EXPECT_FALSE(DrawStoredPicture(device_->dc(), data, length, c.kind, c.box));
+        EXPECT_TRUE(Untouched());
+    }
+    EXPECT_FALSE(DrawStoredPicture(nullptr, wmf.data(), static_cast<int>(wmf.size()), kWmfInstance, BRect(0, 0, 9, 9)));
+}
+
+}  // namespace
