@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Registers a GoogleTest program's tests with ctest, a process per group.
 
-Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY PATH_FIRST [--process-per-test]
-       [--heavy SUITE,SUITE...]
+Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY PATH_FIRST LEAK_SUPPRESSIONS
+       [--process-per-test] [--heavy SUITE,SUITE...]
 
 Each test runs in a process of its own under ctest, and a process start under the
 sanitizers costs about half a second of CPU: three of every four tests are plain ones that
@@ -17,7 +17,10 @@ clean static data a new process starts with, as the boot chain's code does after
 --heavy names suites that run long (judges driving other programs): their processes get a
 COST of HEAVY_COST whatever the program's, so ctest starts them first.
 PATH_FIRST goes at the head of each test's PATH (the folder of the system's python3, the
-tests' judge). Writes OUT_FILE, which ctest includes.
+tests' judge). LEAK_SUPPRESSIONS is LeakSanitizer's file of what it reports that is no
+leak: each test hands it on in LSAN_OPTIONS (ahead of any the run gives, which wins), so that
+a plain ctest run judges leaks as scripts/test does, and the app processes a test starts
+inherit it. Writes OUT_FILE, which ctest includes.
 """
 import os
 import subprocess
@@ -106,10 +109,12 @@ def main():
         at = args.index("--heavy")
         heavy = set(args[at + 1].split(",")) if at + 1 < len(args) else set()
         del args[at:at + 2]
-    if len(args) != 5:
+    if len(args) != 6:
         sys.exit(__doc__)
-    program, out_file, cost, workdir, path_first = args
-    environment = bracket(f"PATH=path_list_prepend:{path_first}")
+    program, out_file, cost, workdir, path_first, leak_suppressions = args
+    # path_list_prepend joins with ':', which is also how the sanitizers' options are joined.
+    environment = bracket(f"PATH=path_list_prepend:{path_first};"
+                          f"LSAN_OPTIONS=path_list_prepend:suppressions={leak_suppressions}")
     lines = []
     for name, test_filter in groups(os.path.basename(program), list_tests(program), process_per_test):
         group_cost = HEAVY_COST if test_filter.split(".", 1)[0] in heavy else cost

@@ -101,8 +101,10 @@ void ImApp::Post(const std::function<void()>& work) { kwdhost::PostToApp(work); 
 bool ImApp::WaitFor(kwdhost::CallableRef<bool()> condition)
 {
     // The controller works on its 50 ms tick of the platform clock: the clock moves on a tick
-    // at a time while the condition waits (the engine's answers come in real time).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // at a time while the condition waits. The engine's answers come from its own process in
+    // real time, so only a real-time bound can end the wait; it is the host's guard against a
+    // hang, never a test's expectation.
+    const auto deadline = std::chrono::steady_clock::now() + kwdhost::kDefaultCap;
     while (std::chrono::steady_clock::now() < deadline) {
         if (device->host.WaitFor(condition, std::chrono::milliseconds(20))) {
             return true;
@@ -250,6 +252,13 @@ void ImApp::AnswerAccounts(const std::vector<json>& accounts)
 void ImApp::AnswerRoster(const std::vector<RosterEntry>& entries)
 {
     Answer("IM.GetRoster", json::array({{{"data", Roster(entries)}}}));
+}
+
+void ImApp::AnswerOwnPresence()
+{
+    Answer("IM.GetPresence",
+           json::array({{{"data", Map({{1078281, "im_presenceType", Int(Yx::ADAPTER::YX_PRESENCE_AVAILABLE)},
+                                       {1078282, "im_statusText", Str(kOwnStatusText)}})}}}));
 }
 
 }  // namespace im::test

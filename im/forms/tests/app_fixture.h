@@ -74,6 +74,13 @@ protected:
     std::vector<std::string> Requests(std::size_t since = 0);
     void AnswerAccounts(const std::vector<json>& accounts);
     void AnswerRoster(const std::vector<RosterEntry>& entries);
+    // The engine's answer to the app's question for the account's own presence comes after the
+    // roster's, and rebuilds the buddy list when taken in: a tap on a row before then can be
+    // lost with the rows it pressed. A test that taps a buddy scripts that answer with a status
+    // text of its own (AnswerOwnPresence, before Start) and waits for the text to show.
+    void AnswerOwnPresence();
+    bool WaitForOwnPresence() { return WaitForText(kOwnStatusText); }
+    static constexpr const char* kOwnStatusText = "at my desk";
 
     FakeEngine engine;
     std::unique_ptr<ImDevice> device;

@@ -30,8 +30,10 @@ protected:
     {
         AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1, nullptr, 3)});
         AnswerRoster({Entry("amy@x", nick, presence)});
+        AnswerOwnPresence();
         Start();
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        ASSERT_TRUE(WaitForOwnPresence());
         ASSERT_TRUE(WaitForText(nick));
         ASSERT_TRUE(TapText(nick));
         if (presence == 0 || presence >= 6) {
