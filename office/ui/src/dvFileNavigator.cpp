@@ -53,8 +53,8 @@ int IndexOfName(tqVoidArray& array, const char* name)
 // Appends copies of the list's entries to `to`; false when the heap refused one.
 bool CopyEntries(tqVoidList& from, tqVoidList& to)
 {
-    for (int i = 0; i < from.GetCount(); ++i) {
-        _tagDVA_FILEINFO* copy = NewEntry(*static_cast<_tagDVA_FILEINFO*>(from.ElementAt(i)));
+    for (const tqVoidList::Item* at = from.ItemAt(0); at != nullptr; at = at->next) {
+        _tagDVA_FILEINFO* copy = NewEntry(*static_cast<const _tagDVA_FILEINFO*>(at->data));
         if (copy == nullptr || to.AddTail(copy) == 0) {
             common_IHeapInl_Free(copy);
             return false;
@@ -154,15 +154,12 @@ int dvFileNavigator::ListUpMyFiles(const char* folder, const char* select, int s
             common_IHeapInl_Free(entry);
         }
     }
-    efIFileManager* manager = ui_files::Manager();
-    PAL_FILE_INFO info{};
-    for (tqResult got = manager != nullptr ? manager->GetFirstFile(folder, &info) : 0x80300000u;
-         ui_result::Succeeded(got); got = manager->GetNextFile(folder, &info)) {
-        _tagDVA_FILEINFO found;
-        dvFileUtils::GetDvFileInfo(info, &found);
-        _tagDVA_FILEINFO* entry = NewEntry(found);
-        tqVoidArray& into = IsDvaFolder(found) ? folders : files;
-        if (entry == nullptr || into.AppendElement(entry) == 0) {
+    tqVoidList read;
+    dvFileUtils::ReadFolderEntries(folder, read);
+    while (read.GetCount() > 0) {
+        auto* entry = static_cast<_tagDVA_FILEINFO*>(read.RemoveElementAt(0));
+        tqVoidArray& into = IsDvaFolder(*entry) ? folders : files;
+        if (into.AppendElement(entry) == 0) {
             common_IHeapInl_Free(entry);
         }
     }

@@ -211,6 +211,9 @@ void dvFileOperator::Release()
             FreeDeleteItem(static_cast<_tagDVA_DELETEITEM*>(item));
         }
     }
+    while (deleteFolders_.GetCount() > 0) {
+        FreeDeleteItem(static_cast<_tagDVA_DELETEITEM*>(deleteFolders_.RemoveElementAt(0)));
+    }
     while (sources_.GetCount() > 0) {
         FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(sources_.RemoveElementAt(0)));
     }
@@ -237,9 +240,7 @@ void dvFileOperator::Finish(int result)
     tqVoidList* list = nullptr;
     tqVoidList& owned = operation_ == kOperateSearch ? searchResults_ : created_;
     if (operation_ == kOperateSearch || operation_ == kOperateImport) {
-        while (owned.GetCount() > 0) {
-            handed.AddTail(owned.RemoveElementAt(0));
-        }
+        owned.AppendAllTo(handed);
         list = &handed;
     } else if (operation_ == kOperateBackup) {
         list = callerList_;
@@ -265,8 +266,8 @@ bool dvFileOperator::StartDelete(tqVoidList* items)
     if (items == nullptr) {
         return false;
     }
-    for (int i = 0; i < items->GetCount(); ++i) {
-        const auto* from = static_cast<const _tagDVA_DELETEITEM*>(items->ElementAt(i));
+    for (const tqVoidList::Item* at = items->ItemAt(0); at != nullptr; at = at->next) {
+        const auto* from = static_cast<const _tagDVA_DELETEITEM*>(at->data);
         _tagDVA_DELETEITEM* item = from != nullptr ? NewDeleteItem(from->path, from->info) : nullptr;
         if (item == nullptr || items_.AddTail(item) == 0) {
             FreeDeleteItem(item);
@@ -277,26 +278,23 @@ bool dvFileOperator::StartDelete(tqVoidList* items)
     return true;
 }
 
+// Files in the order met; each folder ahead of the folders met before it, so that it goes
+// before the folder holding it: every step takes the head of one list.
 bool dvFileOperator::ExpandDeleteItem(const char* path, const _tagDVA_FILEINFO& info)
 {
+    const bool folder = IsDvaFolder(info);
     _tagDVA_DELETEITEM* item = NewDeleteItem(path, info);
-    if (item == nullptr || items_.AddTail(item) == 0) {
+    if (item == nullptr || (folder ? deleteFolders_.AddHead(item) : items_.AddTail(item)) == 0) {
         FreeDeleteItem(item);
         return false;
     }
-    if (!IsDvaFolder(info)) {
+    if (!folder) {
         return true;
     }
-    tqVoidList entries;
-    bool ok = dvFileUtils::ReadFolderEntries(path, entries);
-    char child[kDvaPathLength];
-    for (int i = 0; ok && i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        ok = dvFileUtils::ConcatFileNameAndPath(child, sizeof(child), entry.name, path) != 0 &&
-             ExpandDeleteItem(child, entry);
-    }
-    dvFileUtils::ClearAllocatedListItems(entries);
-    return ok;
+    auto expand = [this](const char* child, const _tagDVA_FILEINFO& entry) {
+        return child != nullptr && ExpandDeleteItem(child, entry);
+    };
+    return dvFileUtils::WalkFolder(path, expand);
 }
 
 void dvFileOperator::StepDelete()
@@ -311,13 +309,10 @@ void dvFileOperator::StepDelete()
         return;
     }
     if (state_ == kStatePreparing) {
-        tqVoidList chosen;
-        while (items_.GetCount() > 0) {
-            chosen.AddTail(items_.RemoveElementAt(0));
-        }
+        // The expansion appends behind the chosen items: they are the list's first ones.
         bool ok = true;
-        while (chosen.GetCount() > 0) {
-            auto* item = static_cast<_tagDVA_DELETEITEM*>(chosen.RemoveElementAt(0));
+        for (int chosen = items_.GetCount(); chosen > 0; --chosen) {
+            auto* item = static_cast<_tagDVA_DELETEITEM*>(items_.RemoveElementAt(0));
             ok = ok && (IsDvaUpEntry(item->info) || ExpandDeleteItem(item->path, item->info));
             FreeDeleteItem(item);
         }
@@ -327,26 +322,18 @@ void dvFileOperator::StepDelete()
         }
         return;
     }
-    // Files first, in list order; then the folders from the last, the deepest first.
-    for (int i = 0; i < items_.GetCount(); ++i) {
-        auto* item = static_cast<_tagDVA_DELETEITEM*>(items_.ElementAt(i));
-        if (!IsDvaFolder(item->info)) {
-            const bool gone = !ui_files::Exists(item->path) || ui_result::Succeeded(files->Remove(item->path));
-            FreeDeleteItem(static_cast<_tagDVA_DELETEITEM*>(items_.RemoveElementAt(i)));
-            if (!gone) {
-                Finish(kResultFailed);
-            }
-            return;
-        }
-    }
-    if (items_.GetCount() == 0) {
+    // Files first, in list order; then the folders, the deepest first.
+    tqVoidList& from = items_.GetCount() > 0 ? items_ : deleteFolders_;
+    auto* item = static_cast<_tagDVA_DELETEITEM*>(from.RemoveElementAt(0));
+    if (item == nullptr) {
         Finish(kResultSuccess);
         return;
     }
-    auto* folder = static_cast<_tagDVA_DELETEITEM*>(items_.RemoveElementAt(items_.GetCount() - 1));
-    const bool removed = !ui_files::Exists(folder->path) || ui_result::Succeeded(files->RmDir(folder->path));
-    FreeDeleteItem(folder);
-    if (!removed) {
+    const bool gone =
+        !ui_files::Exists(item->path) ||
+        ui_result::Succeeded(IsDvaFolder(item->info) ? files->RmDir(item->path) : files->Remove(item->path));
+    FreeDeleteItem(item);
+    if (!gone) {
         Finish(kResultFailed);
     }
 }
@@ -366,6 +353,32 @@ bool dvFileOperator::StartSearch(const char* text)
     return true;
 }
 
+bool dvFileOperator::SearchEntry(const char* path, const _tagDVA_FILEINFO& entry)
+{
+    if (IsDvaFolder(entry)) {
+        char* next = dvUtil::strDuplicate(path);
+        if (next == nullptr || searchFolders_.AddTail(next) == 0) {
+            common_IHeapInl_Free(next);
+            return false;
+        }
+        return true;
+    }
+    char lowered[kDvaNameLength];
+    std::strcpy(lowered, entry.name);
+    LowerAscii(lowered);
+    if (std::strstr(lowered, searchText_) == nullptr) {
+        return true;
+    }
+    auto* found = static_cast<_tagDVA_SEARCHRESULT*>(common_IHeapInl_Alloc(sizeof(_tagDVA_SEARCHRESULT)));
+    if (found == nullptr || searchResults_.AddTail(found) == 0) {
+        common_IHeapInl_Free(found);
+        return false;
+    }
+    std::strcpy(found->path, path);
+    found->info = entry;
+    return true;
+}
+
 void dvFileOperator::StepSearch()
 {
     if (cancel_) {
@@ -377,35 +390,10 @@ void dvFileOperator::StepSearch()
         Finish(kResultSuccess);
         return;
     }
-    tqVoidList entries;
-    bool ok = dvFileUtils::ReadFolderEntries(folder, entries);
-    for (int i = 0; ok && i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        char path[kDvaPathLength];
-        if (IsDvaUpEntry(entry) || dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry.name, folder) == 0) {
-            continue;
-        }
-        if (IsDvaFolder(entry)) {
-            char* next = dvUtil::strDuplicate(path);
-            ok = next != nullptr && searchFolders_.AddTail(next) != 0;
-            continue;
-        }
-        char lowered[kDvaNameLength];
-        std::strcpy(lowered, entry.name);
-        LowerAscii(lowered);
-        if (std::strstr(lowered, searchText_) == nullptr) {
-            continue;
-        }
-        auto* found = static_cast<_tagDVA_SEARCHRESULT*>(common_IHeapInl_Alloc(sizeof(_tagDVA_SEARCHRESULT)));
-        if (found == nullptr || searchResults_.AddTail(found) == 0) {
-            common_IHeapInl_Free(found);
-            ok = false;
-            continue;
-        }
-        std::strcpy(found->path, path);
-        found->info = entry;
-    }
-    dvFileUtils::ClearAllocatedListItems(entries);
+    auto search = [this](const char* path, const _tagDVA_FILEINFO& entry) {
+        return IsDvaUpEntry(entry) || path == nullptr || SearchEntry(path, entry);
+    };
+    const bool ok = dvFileUtils::WalkFolder(folder, search);
     common_IHeapInl_Free(folder);
     if (!ok) {
         Finish(kResultFailed);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/component_heap.h"
+#include "common/tqVoidList.h"
 #include "dvFileTarget.h"
 #include "file_platform.h"
 #include "ui/dvFileOperator.h"
@@ -30,6 +31,22 @@ _tagDVA_COPYITEM* NewCopyItem(const char* source, const char* folder, const _tag
         return nullptr;
     }
     return item;
+}
+
+// Takes the items `drop` picks out of the list, in one pass, and hands each to `release`.
+template <class Drop, class Release>
+void RemoveWhere(tqVoidList& list, Drop drop, Release release)
+{
+    for (tqVoidList::Item* at = list.ItemAt(0); at != nullptr;) {
+        tqVoidList::Item* next = at->next;
+        if (drop(at->data)) {
+            void* data = at->data;
+            list.DetachItem(at);
+            common_IHeapInl_Free(at);
+            release(data);
+        }
+        at = next;
+    }
 }
 
 bool IsEmptyFolder(const char* folder)
@@ -164,11 +181,11 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
     if (dvFileUtils::ConcatFileNameAndPath(existing, sizeof(existing), info.name, folder) == 0) {
         return false;
     }
-    // Remembered before its contents, so that the removal, the last first, takes the deepest
-    // folders first.
+    // Remembered ahead of the folders met before it, and before its contents: the removal
+    // takes the list's head, the deepest folders first.
     if (operation_ == kOperateMove) {
         char* moved = dvUtil::strDuplicate(source);
-        if (moved == nullptr || movedFolders_.AddTail(moved) == 0) {
+        if (moved == nullptr || movedFolders_.AddHead(moved) == 0) {
             common_IHeapInl_Free(moved);
             return false;
         }
@@ -193,16 +210,10 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
 
 bool dvFileOperator::PrepareFolder(const char* source, const char* into)
 {
-    tqVoidList entries;
-    bool ok = dvFileUtils::ReadFolderEntries(source, entries);
-    char child[kDvaPathLength];
-    for (int i = 0; ok && i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        ok = dvFileUtils::ConcatFileNameAndPath(child, sizeof(child), entry.name, source) != 0 &&
-             PrepareItem(child, into, entry);
-    }
-    dvFileUtils::ClearAllocatedListItems(entries);
-    return ok;
+    auto prepare = [this, into](const char* child, const _tagDVA_FILEINFO& entry) {
+        return child != nullptr && PrepareItem(child, into, entry);
+    };
+    return dvFileUtils::WalkFolder(source, prepare);
 }
 
 bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
@@ -297,7 +308,7 @@ void dvFileOperator::EndFile()
 
 void dvFileOperator::StepRemoveMovedFolders()
 {
-    auto* folder = static_cast<char*>(movedFolders_.RemoveElementAt(movedFolders_.GetCount() - 1));
+    auto* folder = static_cast<char*>(movedFolders_.RemoveElementAt(0));
     efIFileManager* files = ui_files::Manager();
     // A folder still holding a file the user chose to keep stays.
     const bool ok = !IsEmptyFolder(folder) || (files != nullptr && ui_result::Succeeded(files->RmDir(folder)));
@@ -309,17 +320,16 @@ void dvFileOperator::StepRemoveMovedFolders()
 
 void dvFileOperator::DropPendingFolder()
 {
-    for (int i = items_.GetCount() - 1; i >= 0; --i) {
-        auto* item = static_cast<_tagDVA_COPYITEM*>(items_.ElementAt(i));
-        if (dvFileUtils::IsSubDirectory(pendingFolder_, item->destination) != 0) {
-            FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(i)));
-        }
-    }
-    for (int i = movedFolders_.GetCount() - 1; i >= 0; --i) {
-        if (dvFileUtils::IsSubDirectory(pendingSource_, static_cast<const char*>(movedFolders_.ElementAt(i))) != 0) {
-            common_IHeapInl_Free(movedFolders_.RemoveElementAt(i));
-        }
-    }
+    RemoveWhere(
+        items_,
+        [this](void* data) {
+            return dvFileUtils::IsSubDirectory(pendingFolder_, static_cast<_tagDVA_COPYITEM*>(data)->destination) != 0;
+        },
+        [](void* data) { FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(data)); });
+    RemoveWhere(
+        movedFolders_,
+        [this](void* data) { return dvFileUtils::IsSubDirectory(pendingSource_, static_cast<const char*>(data)) != 0; },
+        [](void* data) { common_IHeapInl_Free(data); });
 }
 
 void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)

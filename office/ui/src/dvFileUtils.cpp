@@ -543,21 +543,30 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries)
     return true;
 }
 
-uint32_t dvFileUtils::GetFolderSize(const char* folder)
+bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context)
 {
     tqVoidList entries;
-    ReadFolderEntries(folder, entries);
-    uint32_t total = 0;
+    bool ok = ReadFolderEntries(folder, entries);
     char path[kDvaPathLength];
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        const auto& entry = *static_cast<_tagDVA_FILEINFO*>(entries.ElementAt(i));
-        if (!IsDvaFolder(entry)) {
-            total += entry.size;
-        } else if (ConcatFileNameAndPath(path, sizeof(path), entry.name, folder) != 0) {
-            total += GetFolderSize(path);
-        }
+    for (const tqVoidList::Item* at = entries.ItemAt(0); ok && at != nullptr; at = at->next) {
+        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);
+        const bool fits = ConcatFileNameAndPath(path, sizeof(path), entry.name, folder) != 0;
+        ok = visit(context, fits ? path : nullptr, entry);
     }
     ClearAllocatedListItems(entries);
+    return ok;
+}
+
+uint32_t dvFileUtils::GetFolderSize(const char* folder)
+{
+    // A total past 32 bits stays at the most they hold: wrapped, it would read small.
+    uint32_t total = 0;
+    auto add = [&total](const char* path, const _tagDVA_FILEINFO& entry) {
+        const uint32_t size = !IsDvaFolder(entry) ? entry.size : path != nullptr ? GetFolderSize(path) : 0;
+        total = size > UINT32_MAX - total ? UINT32_MAX : total + size;
+        return true;
+    };
+    WalkFolder(folder, add);
     return total;
 }
 

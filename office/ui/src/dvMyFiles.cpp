@@ -151,8 +151,8 @@ int dvMyFiles::SetListItems()
     }
     list_->RemoveAllItem();
     const bool withExtension = ShowsExtensions();
-    for (int i = 0; i < entries_.GetCount(); ++i) {
-        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(entries_.ElementAt(i));
+    for (const tqVoidList::Item* at = entries_.ItemAt(0); at != nullptr; at = at->next) {
+        const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);
         const bool folder = IsDvaFolder(entry) || IsDvaUpEntry(entry);
         dvWidget* row = list_->AddItem(new (std::nothrow) dvListItem,
                                        folder ? "dvFileManager_FolderItem" : "dvFileManager_ListItem");

@@ -376,47 +376,93 @@ tqResult dvViewGroup::OnLButtonFlick(int vx, int vy)
     return mfWindow::OnLButtonFlick(vx, vy);
 }
 
-void dvViewGroup::Touch(TouchStep step, int x, int y)
-{
-    if (layout_ != nullptr) {
-        dvTouchEventProcessor touch(layout_);
-        (touch.*step)(x, y);
-    }
-}
-
 // The platform hands the pen's points over on the canvas already (the window's own point
 // plus its viewport), where the layout's widgets stand: taking them there once more would
 // miss every widget of a window that is not at the screen's corner.
-tqResult dvViewGroup::PenStep(tqResult answer, TouchStep step, int x, int y)
+int dvViewGroup::Touch(TouchStep step, int x, int y)
 {
-    Touch(step, x, y);
-    return answer;
+    if (layout_ == nullptr) {
+        return 0;
+    }
+    dvTouchEventProcessor touch(layout_);
+    return (touch.*step)(x, y);
+}
+
+int dvViewGroup::Touch(MultiTouchStep step, int x0, int y0, int x1, int y1)
+{
+    if (layout_ == nullptr) {
+        return 0;
+    }
+    dvTouchEventProcessor touch(layout_);
+    return (touch.*step)(x0, y0, x1, y1);
 }
 
 tqResult dvViewGroup::OnLButtonDown(int x, int y)
 {
-    return PenStep(mfWindow::OnLButtonDown(x, y), &dvTouchEventProcessor::OnTouchDown, x, y);
+    Touch(&dvTouchEventProcessor::OnTouchDown, x, y);
+    return mfWindow::OnLButtonDown(x, y);
 }
 
+// A move during a long press belongs to what the press opened: the widgets and the window's
+// scrolling do not see it.
 tqResult dvViewGroup::OnMouseMove(int x, int y)
 {
-    return PenStep(mfWindow::OnMouseMove(x, y), &dvTouchEventProcessor::OnTouchMove, x, y);
+    UpdateScrollRange();
+    ShowScrollBar(1);
+    if (IsLongDownProc() != 0 || Touch(&dvTouchEventProcessor::OnTouchMove, x, y) != 0) {
+        return mfwin::kHandled;
+    }
+    return mfWindow::OnMouseMove(x, y);
 }
 
+// A release a widget took ends the touch as no tap: the click the window would make of it
+// would reach the widgets a second time.
 tqResult dvViewGroup::OnLButtonUp(int x, int y)
 {
-    return PenStep(mfWindow::OnLButtonUp(x, y), &dvTouchEventProcessor::OnTouchUp, x, y);
+    ShowScrollBar(0);
+    if (Touch(&dvTouchEventProcessor::OnTouchUp, x, y) != 0) {
+        IgnoreClickEvent();
+    }
+    return mfWindow::OnLButtonUp(x, y);
 }
 
 tqResult dvViewGroup::OnLButtonClick(int x, int y)
 {
-    return PenStep(mfwin::kHandled, &dvTouchEventProcessor::OnSingleTouch, x, y);
+    if (Touch(&dvTouchEventProcessor::OnSingleTouch, x, y) != 0) {
+        return mfwin::kHandled;
+    }
+    return mfWindow::OnLButtonClick(x, y);
 }
 
 // The window took the long press's screen point to the canvas.
 tqResult dvViewGroup::OnLButtonLongDown(int x, int y)
 {
-    const tqResult answer = mfWindow::OnLButtonLongDown(x, y);
-    Touch(&dvTouchEventProcessor::OnLongTouchDown, x, y);
-    return answer;
+    if (Touch(&dvTouchEventProcessor::OnLongTouchDown, x, y) != 0) {
+        return mfwin::kHandledDone;
+    }
+    return mfWindow::OnLButtonLongDown(x, y);
+}
+
+tqResult dvViewGroup::OnLButtonDoubleClick(int x, int y)
+{
+    Touch(&dvTouchEventProcessor::OnDoubleTouch, x, y);
+    return mfWindow::OnLButtonDoubleClick(x, y);
+}
+
+tqResult dvViewGroup::OnMTouchDown(int x0, int y0, int x1, int y1)
+{
+    Touch(&dvTouchEventProcessor::OnMultiTouchDown, x0, y0, x1, y1);
+    return mfWindow::OnMTouchDown(x0, y0, x1, y1);
+}
+
+tqResult dvViewGroup::OnMTouchMove(int x0, int y0, int x1, int y1)
+{
+    Touch(&dvTouchEventProcessor::OnMultiTouchMove, x0, y0, x1, y1);
+    return mfWindow::OnMTouchMove(x0, y0, x1, y1);
+}
+
+tqResult dvViewGroup::OnMTouchUp(int x0, int y0, int x1, int y1)
+{
+    Touch(&dvTouchEventProcessor::OnMultiTouchUp, x0, y0, x1, y1);
+    return mfWindow::OnMTouchUp(x0, y0, x1, y1);
 }

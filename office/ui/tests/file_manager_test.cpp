@@ -285,6 +285,19 @@ TEST_F(FileManager, FingerTapsGoIntoAFolderAndUpAgainAndAHeldFingerOpensTheMenu)
     });
 }
 
+// The finger lifted after a held row opened its menu is no tap: the row is not opened
+// under the menu.
+TEST_F(FileManager, AFingerLiftedAfterTheMenuOpenedDoesNotOpenTheRow)
+{
+    Put(Local("docs/inner/a.txt"), "a");
+    Relist();
+    Touch("docs", mfGestureRecognizer::kLongPressTime + 100);
+    host.Call([&] {
+        EXPECT_NE(my->GetContextMenu(), nullptr);
+        EXPECT_EQ(Rows().at(0), "docs") << "still the folder holding docs";
+    });
+}
+
 TEST_F(FileManager, TheContextMenuFollowsThePlaceAndTheKind)
 {
     Folder(Local("f"));

@@ -1,9 +1,12 @@
-// The file operator's operations on the memory card, judged by Python's os and filecmp, and
-// the promise that a refused write at any step ends the operation failed with no partial
-// file.
+// The file operator's operations on the memory card, judged by Python's os and filecmp; the
+// promise that a refused write at any step ends the operation failed with no partial file;
+// and the folder walks under a heap refusing any request, a size past 32 bits and a delete's
+// one removal a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,9 +141,7 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
     Items items(true);
     items.Add("A", "one.txt", false);
     char destination[] = "sdc:///B";
-    finished = Finished{};
-    host.Call(
-        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &finished), 1); });
+    ASSERT_TRUE(Start(dvFileOperator::kOperateCopy, destination, &items.list));
     host.Advance(200);
     host.Call([&] {
         ASSERT_STREQ(self->PendingQuestion(), "one.txt");
@@ -148,12 +149,33 @@ TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
             << "one operation at a time";
         self->AnswerFileOverwrite(true, false);
     });
-    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
-        host.Advance(20);
-    }
-    EXPECT_EQ(finished.result, dvFileOperator::kResultSuccess);
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
     EXPECT_EQ(Tree("B"), "one.txt 4\n");
     EXPECT_TRUE(SameTrees("A", "B"));
+}
+
+// A move meeting a folder of the same name: refused, that folder stays whole where it was,
+// no file of it moved (the sub-folders its preparation made in the existing one stay, empty),
+// and the rest of the move goes on and removes its sources.
+TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
+{
+    PutCard("A/one.txt", "one\n");
+    PutCard("A/sub/two.txt", "two\n");
+    PutCard("X/in/x.txt", "x\n");
+    PutCard("C/A/old.txt", "old\n");
+    Items items(true);
+    items.Add("", "A", true).Add("", "X", true);
+    char destination[] = "sdc:///C";
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, destination, &items.list));
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "A");
+        self->AnswerFolderOverwrite(false, false);
+    });
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("A"), "one.txt 4;sub/;sub/two.txt 4\n");
+    EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;A/sub/;X/;X/in/;X/in/x.txt 2\n");
+    EXPECT_FALSE(std::filesystem::exists(Card("X")));
 }
 
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
@@ -165,6 +187,211 @@ TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
     EXPECT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
     EXPECT_FALSE(std::filesystem::exists(Card("A")));
     EXPECT_TRUE(std::filesystem::exists(Card("keep.txt")));
+}
+
+class FolderWalks : public FileOperator {
+protected:
+    // The host's own listing of a card folder, sizes included, for sweeps too long for
+    // a Python run at each step.
+    std::string Listing(const std::string& folder) const
+    {
+        std::vector<std::string> lines;
+        const std::filesystem::path top(Card(folder));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+            const std::string name = std::filesystem::relative(entry.path(), top).string();
+            lines.push_back(entry.is_directory() ? name + "/" : name + " " + std::to_string(entry.file_size()));
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + ";";
+        }
+        return joined;
+    }
+
+    // The sizes of the files below A.
+    static constexpr uint32_t kReachable = 4 + dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+
+    uint32_t SizeOfA()
+    {
+        uint32_t size = 0;
+        host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///A"); });
+        return size;
+    }
+};
+
+// Sizes summed past 32 bits (sparse files of 3 GiB, as Python's os sees them) stay at the
+// most a size holds rather than wrapping round to a small one.
+TEST_F(FolderWalks, ASizePastThirtyTwoBitsStaysAtTheMost)
+{
+    constexpr uintmax_t kThree = uintmax_t{3} << 30;
+    PutCard("big/a.bin", "");
+    PutCard("big/in/b.bin", "");
+    std::filesystem::resize_file(Card("big/a.bin"), kThree);
+    std::filesystem::resize_file(Card("big/in/b.bin"), kThree);
+    EXPECT_EQ(
+        SystemPython("import os,sys\n"
+                     "print(sum(os.path.getsize(os.path.join(r,f)) for r,d,fs in os.walk(sys.argv[1]) for f in fs))\n",
+                     vorn::tools::shell_quoted(Card("big"))),
+        std::to_string(2 * kThree) + "\n");
+    uint32_t size = 0;
+    host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///big/in"); });
+    EXPECT_EQ(size, kThree) << "one file: its size";
+    host.Call([&] { size = dvFileUtils::GetFolderSize("sdc:///big"); });
+    EXPECT_EQ(size, UINT32_MAX);
+}
+
+// A heap refusing its first, second, ... request during a walk: a delete, a copy or a search
+// fails or succeeds whole, a size only loses the folders it could not read, and nothing is
+// left held.
+TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)
+{
+    // The platform keeps a listing given up half way until the next one ends, and the
+    // operator its timer from its first run on: blocks are counted after a whole walk.
+    char warmUp[] = "sdc:///W";
+    ASSERT_EQ(Run(dvFileOperator::kOperateCreateFolder, warmUp, nullptr), dvFileOperator::kResultSuccess);
+    const auto held = [this] {
+        long blocks = 0;
+        host.Call([&] {
+            dvFileUtils::GetFolderSize("sdc:///");
+            blocks = common::ComponentHeapBlocksInUse();
+        });
+        return blocks;
+    };
+    const auto arm = [this](long n) { host.Call([n] { common::RefuseComponentHeapRequest(n); }); };
+    // `work` on a fresh tree each time, the heap refusing its 1st, 2nd, ... request from
+    // where it arms the refusal, until it needs fewer; `check` looks at each refused run.
+    const auto sweep = [&](const std::function<int(long)>& work, const std::function<void(long, int)>& check) {
+        for (long n = 1; n < 500; ++n) {
+            std::filesystem::remove_all(Card(""));
+            PutTree();
+            const long before = held();
+            const int result = work(n);
+            bool refused = false;
+            host.Call([&] {
+                refused = !common::ComponentHeapRefusalPending();
+                common::RefuseComponentHeapRequest(0);
+            });
+            EXPECT_EQ(held(), before) << "request " << n;
+            if (!refused) {
+                return;
+            }
+            check(n, result);
+        }
+        ADD_FAILURE() << "never ran without a refusal";
+    };
+    const auto failedOrRefused = [](int result) { return result == -1 || result == dvFileOperator::kResultFailed; };
+
+    sweep(
+        [&](long n) {
+            arm(n);
+            return static_cast<int>(SizeOfA());
+        },
+        [](long n, int size) { EXPECT_LE(static_cast<uint32_t>(size), kReachable) << "request " << n; });
+
+    std::string tree;
+    sweep(
+        [&](long n) {
+            tree = Listing("A");
+            Items doomed(false);
+            doomed.Add("", "A", true);
+            arm(n);
+            return Run(dvFileOperator::kOperateDelete, &doomed.list, nullptr);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_FALSE(std::filesystem::exists(Card("A"))) << "request " << n;
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+                EXPECT_EQ(Listing("A"), tree) << "request " << n << ": a failed expansion removes nothing";
+            }
+        });
+
+    sweep(
+        [&](long n) {
+            Items copied(true);
+            copied.Add("", "A", true);
+            char destination[] = "sdc:///B";
+            arm(n);
+            return Run(dvFileOperator::kOperateCopy, destination, &copied.list);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+            }
+        });
+
+    // The search starts at the navigator's current folder: A on the card.
+    host.Call([] {
+        dvSingletonMgr::SetActive(new dvSingletonMgr);
+        auto* navigator = static_cast<dvFileNavigator*>(dvSingletonMgr::Active()->Get(kUIFileNavigator));
+        navigator->Prepare();
+        navigator->SetMemoryLocationMode(dvFileNavigator::kLocationMemoryCard);
+        navigator->NavigateToRelativeFolder("A");
+    });
+    sweep(
+        [&](long n) {
+            char text[] = "O";
+            arm(n);
+            return Run(dvFileOperator::kOperateSearch, text, nullptr);
+        },
+        [&](long n, int result) {
+            if (result == dvFileOperator::kResultSuccess) {
+                EXPECT_EQ(finished.listed, 2) << "request " << n << ": one.txt and two.docx";
+            } else {
+                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+            }
+        });
+    host.Call([] {
+        delete dvSingletonMgr::Active();
+        dvSingletonMgr::SetActive(nullptr);
+    });
+}
+
+// Each step of a delete removes one item: with the platform failing its 1st, 2nd, ...
+// file removal, the delete fails with exactly the files before it gone and every folder
+// still there.
+TEST_F(FolderWalks, ADeleteRemovesOneFileAStepAndTheFoldersOnlyAfterTheFiles)
+{
+    const auto files = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+            count += entry.is_regular_file() ? 1 : 0;
+        }
+        return count;
+    };
+    const auto folders = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+            count += entry.is_directory() ? 1 : 0;
+        }
+        return count;
+    };
+    host.Call([] { Kwd::Host::WriteFaults::CountRemovals(true); });
+    long step = 1;
+    for (; step < 20; ++step) {
+        std::filesystem::remove_all(Card(""));
+        PutTree();
+        PutCard("A/sub/deep/three.txt", "3");
+        PutCard("A/sub/four.txt", "4");
+        const int allFiles = files(), allFolders = folders();
+        Items doomed(false);
+        doomed.Add("", "A", true);
+        host.Call([step] { Kwd::Host::WriteFaults::FailAt(step); });
+        const int result = Run(dvFileOperator::kOperateDelete, &doomed.list, nullptr);
+        host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
+        if (result == dvFileOperator::kResultSuccess) {
+            break;
+        }
+        EXPECT_EQ(result, dvFileOperator::kResultFailed) << "removal " << step;
+        EXPECT_EQ(files(), allFiles - static_cast<int>(step - 1)) << "removal " << step;
+        EXPECT_EQ(folders(), allFolders) << "removal " << step;
+    }
+    host.Call([] { Kwd::Host::WriteFaults::CountRemovals(false); });
+    EXPECT_EQ(step, 5) << "four files, each removed in a step of its own";
+    EXPECT_EQ(Tree(""), "B/\n");
 }
 
 TEST_F(FileOperator, TheBackupOfADocumentIsBesideItAndReplacesAnOlderOne)
@@ -224,18 +451,13 @@ TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
     Items items(true);
     items.Add("A", "big.bin", false);
     char destination[] = "sdc:///B";
-    finished = Finished{};
-    host.Call(
-        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateExport, destination, &items.list, &finished), 1); });
+    ASSERT_TRUE(Start(dvFileOperator::kOperateExport, destination, &items.list));
     // Preparation, the open and a first block.
     for (int i = 0; i < 200 && !std::filesystem::exists(Card("B/big.bin.dvpart")); ++i) {
         host.Advance(10);
     }
     host.Call([&] { self->CancelCommand(); });
-    for (int i = 0; i < 50 && finished.calls == 0; ++i) {
-        host.Advance(20);
-    }
-    EXPECT_EQ(finished.result, dvFileOperator::kResultCancelled);
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
     EXPECT_EQ(Tree("B"), "\n");
 }
 

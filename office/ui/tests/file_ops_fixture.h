@@ -64,14 +64,21 @@ protected:
 
     // Starts `operation` and steps the clock until its notification; the result, or -1 when
     // it did not start, or 0 when it never ended.
-    int Run(int operation, void* a, void* b)
+    int Run(int operation, void* a, void* b) { return Start(operation, a, b) ? AwaitEnd() : -1; }
+
+    // Starts `operation` with `finished` as its listener; whether it started.
+    bool Start(int operation, void* a, void* b)
     {
         finished = Finished{};
         int started = 0;
         host.Call([&] { started = self->StartCommand(operation, a, b, &finished); });
-        if (started == 0) {
-            return -1;
-        }
+        return started != 0;
+    }
+
+    // Steps the clock until the running operation's notification: its result, or 0 when it
+    // never ended.
+    int AwaitEnd()
+    {
         for (int i = 0; i < 2000 && finished.calls == 0; ++i) {
             host.Advance(20);
         }

@@ -1,6 +1,7 @@
 // View groups on a device: a screen built from the pack with its list as a child window, the
 // viewport kept inside a canvas that changes, a tab view showing only the selected tab's
-// content, a long list that scrolls, loses rows and keeps its place clamped, and the image
+// content, a long list that scrolls, loses rows and keeps its place clamped, the pen's steps
+// reaching its rows or its scrolling as the window's events ask, and the image
 // a dragged widget leaves under the finger.
 #include <gtest/gtest.h>
 
@@ -185,8 +186,10 @@ public:
 
 constexpr int kRows = 1000, kRowHeight = 29;  // and a separator of 1 under each
 
-// A list window of the screen's size holding `rows` rows, each with its separator.
-dvListView* ThousandRowList(int rows)
+// A list window of the screen's size holding `rows` rows made by `make`, each with its
+// separator.
+dvListView* ThousandRowList(
+    int rows, const std::function<dvWidget*()>& make = [] { return new dvWidget; })
 {
     auto* list = new dvListView;
     tq_tagRECT rect{0, 0, 239, 319};
@@ -194,7 +197,7 @@ dvListView* ThousandRowList(int rows)
     auto* layout = new dvLayout;
     layout->SetMargin(0, 0, dvUnit::kUnset, dvUnit::kUnset);
     for (int i = 0; i < rows; ++i) {
-        auto* row = new dvWidget;
+        dvWidget* row = make();
         row->SetID(("row" + std::to_string(i)).c_str());
         row->SetMargin(0, i * (kRowHeight + 1), dvUnit::kUnset, dvUnit::kUnset);
         row->SetHeight(kRowHeight);
@@ -272,6 +275,83 @@ TEST_F(ViewGroups, ADraggedListShowsItsScrollBarWhereTheViewportIsUntilTheFlingE
         EXPECT_FALSE(list->GetScrollBarLayout()->FindWidgetById("vscroll")->IsVisible()) << "the fling ended";
         delete list;
     });
+}
+
+// A row that writes down the pen steps reaching it and takes every long press.
+class PenRow final : public dvWidget {
+public:
+    explicit PenRow(std::vector<std::string>* log) : log_(log) {}
+    int OnTouchMove(const dvTouchEventInfo& i) override { return Note("move", dvWidget::OnTouchMove(i)); }
+    int OnSingleTouch(const dvTouchEventInfo& i) override { return Note("tap", dvWidget::OnSingleTouch(i)); }
+    int OnLongTouchDown(const dvTouchEventInfo&) override { return Note("long", 1); }
+
+private:
+    int Note(const char* what, int result)
+    {
+        log_->push_back(std::string(GetID()) + " " + what);
+        return result;
+    }
+    std::vector<std::string>* log_;
+};
+
+// The pen as the platform hands it to the list's window: a finger put on (10, y), moved
+// `dy` down, and lifted there, held `hold` milliseconds before it moves.
+TEST_F(ViewGroups, ThePensStepsReachTheRowsScrollTheListAndBecomeTapsAsTheWindowsEventsAsk)
+{
+    struct Case {
+        const char* what;
+        bool drag;          // the row starts a drag as the finger lands
+        unsigned hold;      // milliseconds before the move
+        int dy;             // the move
+        int viewportAfter;  // where the list stands after the move
+        std::vector<std::string> seen;
+    };
+    const std::vector<Case> cases = {
+        {"a move drags the list, the release makes no tap", false, 0, -5, 5, {"row3 move"}},
+        {"a finger that neither moves nor holds taps", false, 0, 0, 0, {"row3 tap"}},
+        {"a held finger's moves reach neither the row nor the list, nor does it tap",
+         false,
+         mfGestureRecognizer::kLongPressTime + 100,
+         -5,
+         0,
+         {"row3 long"}},
+        {"a drag takes the move from the list and its release is no tap", true, 0, -5, 0, {}},
+        {"a drag released where it began is no tap either", true, 0, 0, 0, {}},
+    };
+    constexpr int kY = 100;
+    for (const Case& row : cases) {
+        std::vector<std::string> log;
+        dvListView* list = nullptr;
+        const dvWidget* thumb = nullptr;
+        host.Advance(1000);
+        host.Call([&] {
+            list = ThousandRowList(100, [&log] { return new PenRow(&log); });
+            thumb = list->GetScrollBarLayout()->FindWidgetById("vscroll");
+            EXPECT_EQ(list->SendMessage(0x200A, 0, mfGestureRecognizer::Pack(10, kY)), mfwin::kHandled);
+            if (row.drag) {
+                list->GetItem(3)->StartDrag(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 10, kY));
+            }
+        });
+        if (row.hold != 0) {
+            host.Advance(row.hold);
+        }
+        host.Call([&] {
+            if (row.dy != 0) {
+                EXPECT_EQ(list->SendMessage(0x2016, 0, mfGestureRecognizer::Pack(10, kY + row.dy)), mfwin::kHandled)
+                    << row.what;
+                EXPECT_TRUE(thumb->IsVisible()) << row.what << ": a move shows the bar";
+                EXPECT_EQ(ViewportY(list), row.viewportAfter) << row.what;
+            }
+            list->SendMessage(0x200B, 0, mfGestureRecognizer::Pack(10, kY + row.dy));
+            EXPECT_FALSE(thumb->IsVisible()) << row.what << ": the release hides it";
+        });
+        host.Advance(100);
+        host.Call([&] {
+            EXPECT_EQ(log, row.seen) << row.what;
+            EXPECT_EQ(list->GetLayout()->GetDragWidget(), nullptr) << row.what;
+            delete list;
+        });
+    }
 }
 
 TEST_F(ViewGroups, RemovedAndMovedRowsKeepTheItemsNumberedInOrder)

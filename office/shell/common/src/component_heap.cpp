@@ -56,6 +56,7 @@ int common_IHeapInl_MemTest(int size) { return size >= 0 && !g_refusal.Pending()
 namespace common {
 
 void RefuseComponentHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
+bool ComponentHeapRefusalPending() { return g_refusal.Pending(); }
 
 long ComponentHeapBlocksInUse() { return g_blocksInUse; }
 

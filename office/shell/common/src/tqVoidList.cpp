@@ -113,6 +113,22 @@ void tqVoidList::DetachItem(Item* item)
     }
 }
 
+void tqVoidList::AppendAllTo(tqVoidList& to)
+{
+    if (head == nullptr || &to == this) {
+        return;
+    }
+    head->prev = to.tail;
+    (to.tail != nullptr ? to.tail->next : to.head) = head;
+    to.tail = tail;
+    if (to.current == nullptr) {
+        to.current = to.head;
+    }
+    to.count += count;
+    head = tail = current = nullptr;
+    count = 0;
+}
+
 void tqVoidList::ExchangeElement(int i, int j)
 {
     Item* a = ItemAt(i);

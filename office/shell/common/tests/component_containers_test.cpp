@@ -194,6 +194,35 @@ TEST_F(ComponentContainers, VoidListKeepsACurrentItem)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+// Moving all items takes no block, so a refusing heap cannot lose any of them.
+TEST_F(ComponentContainers, AVoidListHandsItsItemsOverWhole)
+{
+    tqVoidList from, to, empty;
+    from.AddTail(Item(1));
+    from.AddTail(Item(2));
+    from.AppendAllTo(to);
+    EXPECT_EQ(to.GetCurrent(), Item(1)) << "into an empty list: its first item becomes current";
+    from.AddTail(Item(3));
+    from.AddTail(Item(4));
+    common::RefuseComponentHeapRequest(1, true);
+    from.AppendAllTo(to);
+    empty.AppendAllTo(to);
+    to.AppendAllTo(to);
+    common::RefuseComponentHeapRequest(0);
+    EXPECT_EQ(from.GetCount(), 0);
+    EXPECT_EQ(from.GetFirst(), nullptr);
+    ASSERT_EQ(to.GetCount(), 4);
+    std::vector<void*> seen;
+    for (void* at = to.MoveFirst(); at != nullptr; at = to.MoveNext()) {
+        seen.push_back(at);
+    }
+    EXPECT_EQ(seen, (std::vector<void*>{Item(1), Item(2), Item(3), Item(4)}));
+    EXPECT_EQ(to.RemoveElementAt(3), Item(4));
+    EXPECT_EQ(to.GetLast(), Item(3)) << "the links run both ways";
+    from.AddTail(Item(5));
+    EXPECT_EQ(from.GetCurrent(), Item(5)) << "the emptied list starts again";
+}
+
 TEST_F(ComponentContainers, ArraysAndStacks)
 {
     tqVoidArray array(4);

@@ -4,7 +4,8 @@
 
 namespace {
 constexpr tqResult kTimerOk = 0x40360100u;
-}
+constexpr tqResult kTimerRefused = 0x80360100u;
+}  // namespace
 
 palCTimer::~palCTimer() { KillTimer(); }
 
@@ -38,8 +39,10 @@ tqResult palCTimer::SetTimer(unsigned milliseconds, PAL_TIMER_CALLBACK callback,
     callback_ = callback;
     data_ = data;
     priority = static_cast<uint8_t>(cls > 255 ? 255 : cls);
-    if (palCShell* shell = palCShell::Instance()) {
-        shell->TimerManager().Register(this);
+    // A timer the manager could not take never fires: its owner has to know.
+    palCShell* shell = palCShell::Instance();
+    if (shell != nullptr && !shell->TimerManager().Register(this)) {
+        return kTimerRefused;
     }
     return kTimerOk;
 }

@@ -40,7 +40,7 @@ void palCTimerMngr::RemoveAllList(tqPtrList* list)
     }
 }
 
-void palCTimerMngr::Register(palCTimer* timer)
+bool palCTimerMngr::Register(palCTimer* timer)
 {
     tickPeriod_ = kTickPeriod;
     if (timer->priority > 2) {
@@ -48,18 +48,19 @@ void palCTimerMngr::Register(palCTimer* timer)
     }
     auto* run = static_cast<palCTimerRun*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(palCTimerRun))));
     if (run == nullptr) {
-        return;
+        return false;
     }
     *run = palCTimerRun{nullptr, 0, timer->repeat, timer, 0, 0};
     run->node = classes_[timer->priority].AddTail(run);
     if (run->node == nullptr) {
         common_IHeapInl_Free(run);
-        return;
+        return false;
     }
     timer->run = run;
     if (platformTimer_ == nullptr && GetTimerCount() == 1) {
         ResetTimer();
     }
+    return true;
 }
 
 void palCTimerMngr::Unregister(palCTimer* timer)

@@ -130,6 +130,32 @@ TEST_F(Timers, ARefusedAllocationAtATickStopsNoTimer)
     });
 }
 
+// A timer the manager cannot take (the heap refused its record) says so, rather than
+// answering set and never firing; taken on a later try, it fires.
+TEST_F(Timers, ATimerTheManagerCouldNotTakeIsNotReportedSet)
+{
+    Fired never;
+    palCTimer* timer = nullptr;
+    OnDevice([&] {
+        ASSERT_NE(palCShell::Instance(), nullptr);
+        timer = new palCTimer;
+        timer->AddRef();
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(timer->SetTimer(10, Count, &never, 1, 0) & 0x40000000u, 0u);
+        common::RefuseComponentHeapRequest(0);
+    });
+    ASSERT_TRUE(host.Advance(30));
+    EXPECT_EQ(never.count, 0);
+    OnDevice([&] { EXPECT_EQ(timer->SetTimer(10, Count, &never, 1, 0), 0x40360100u); });
+    ASSERT_TRUE(host.Advance(30));
+    EXPECT_GT(never.count, 0);
+    host.Call([&] {
+        timer->KillTimer();
+        timer->Release();
+        palCShell::Instance()->DispatchShellEvent();
+    });
+}
+
 }  // namespace
 
 namespace {

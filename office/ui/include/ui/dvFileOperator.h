@@ -140,6 +140,9 @@ private:
     void StepDelete();
     bool ExpandDeleteItem(const char* path, const _tagDVA_FILEINFO& info);
     void StepSearch();
+    // One entry met by the search: a folder to search later, a file kept when its name
+    // holds the text. False when the heap refuses.
+    bool SearchEntry(const char* path, const _tagDVA_FILEINFO& entry);
     void StepRename();
     // The toast naming the existing target of a rename.
     static void TellNameTaken(const char* path);
@@ -173,9 +176,10 @@ private:
     uint32_t lastError_ = kNoError;
     tqSmartPTR timer_;
 
-    tqVoidList items_;          // copy or delete items
+    tqVoidList items_;          // copy items, or the files a delete removes, in order
+    tqVoidList deleteFolders_;  // the folders a delete removes, the deepest first
     tqVoidList sources_;        // the prepared top-level items (copy items) still to prepare
-    tqVoidList movedFolders_;   // folders to remove after a move, heap strings
+    tqVoidList movedFolders_;   // folders to remove after a move, the deepest first, heap strings
     tqVoidList created_;        // paths made by operation 4
     tqVoidList searchFolders_;  // heap strings
     tqVoidList searchResults_;  // _tagDVA_SEARCHRESULT

@@ -84,6 +84,24 @@ public:
     // anyone walks further: the platform lists one folder at a time. False, the list
     // emptied, when the heap refuses.
     static bool ReadFolderEntries(const char* folder, tqVoidList& entries);
+    // What a walk hands each entry: its full path, null when that would not fit
+    // kDvaPathLength (each walker decides what such an entry costs it); false stops the walk.
+    using FolderVisit = bool (*)(void* context, const char* path, const _tagDVA_FILEINFO& entry);
+    // Visits the folder's entries in platform order. False when the folder could not be
+    // read whole (nothing visited) or a visit stopped the walk.
+    static bool WalkFolder(const char* folder, FolderVisit visit, void* context);
+    template <typename Visit>
+    static bool WalkFolder(const char* folder, Visit& visit)
+    {
+        return WalkFolder(
+            folder,
+            [](void* context, const char* path, const _tagDVA_FILEINFO& entry) {
+                return (*static_cast<Visit*>(context))(path, entry);
+            },
+            &visit);
+    }
+    // The sizes of the files below the folder, at most UINT32_MAX; a sub-folder that cannot
+    // be read, or whose path does not fit, counts as empty.
     static uint32_t GetFolderSize(const char* folder);
 
     // --- conversion (code page 70 the locale's, 51 UTF-8); failure gives an empty string

@@ -89,6 +89,10 @@ public:
     tqResult OnLButtonUp(int x, int y) override;
     tqResult OnLButtonClick(int x, int y) override;
     tqResult OnLButtonLongDown(int x, int y) override;
+    tqResult OnLButtonDoubleClick(int x, int y) override;
+    tqResult OnMTouchDown(int x0, int y0, int x1, int y1) override;
+    tqResult OnMTouchMove(int x0, int y0, int x1, int y1) override;
+    tqResult OnMTouchUp(int x0, int y0, int x1, int y1) override;
     tqResult OnUserMessage(uint32_t code, uint32_t param1, uint32_t param2) override;
 
     // Lays the layout out in the client area, its widgets and child groups after it.
@@ -176,10 +180,11 @@ protected:
 
 private:
     using TouchStep = int (dvTouchEventProcessor::*)(int x, int y);
-    // `step` of the layout's touch processing at the canvas point (x, y).
-    void Touch(TouchStep step, int x, int y);
-    // The pen's canvas point (x, y) for `step`; `answer` is the window's.
-    tqResult PenStep(tqResult answer, TouchStep step, int x, int y);
+    using MultiTouchStep = int (dvTouchEventProcessor::*)(int x0, int y0, int x1, int y1);
+    // `step` of the layout's touch processing at the canvas point (x, y): 1 when a widget
+    // consumed it.
+    int Touch(TouchStep step, int x, int y);
+    int Touch(MultiTouchStep step, int x0, int y0, int x1, int y1);
     dvLayout* layout_ = nullptr;
     dvViewGroup* logicalParent_ = nullptr;
     dvViewGroup* next_ = nullptr;

@@ -28,6 +28,8 @@ namespace common {
 // The heap refuses its `n`th request from now on (1 = the next one) and every request after
 // it while `sticky`; 0 refuses nothing.
 void RefuseComponentHeapRequest(long n, bool sticky = false);
+// Whether the refusal asked for has not come yet: the work since asked for less.
+bool ComponentHeapRefusalPending();
 // Blocks handed out and not yet returned.
 long ComponentHeapBlocksInUse();
 

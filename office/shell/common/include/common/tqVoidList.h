@@ -29,6 +29,9 @@ public:
     Item* ItemAt(void* data) const;
     // Unlinks the item (it stays the caller's to free with the component heap).
     void DetachItem(Item* item);
+    // Moves every item, in order, to the end of `to` and leaves this list empty; nothing is
+    // allocated, so nothing can be refused.
+    void AppendAllTo(tqVoidList& to);
     void ExchangeElement(int i, int j);
 
     void* MoveFirst();

@@ -70,7 +70,8 @@ public:
     palCTimerMngr(const palCTimerMngr&) = delete;
     palCTimerMngr& operator=(const palCTimerMngr&) = delete;
 
-    void Register(palCTimer* timer);
+    // False when the heap refused the timer's place: it will not run.
+    bool Register(palCTimer* timer);
     void Unregister(palCTimer* timer);
     void ResetTimer();
     int MakeRunList();
