@@ -60,9 +60,11 @@ bool InRange(dvZipArchive* zip, int index)
 
 // Whether the item's name stays below the folder it is extracted to: relative, without a
 // ".." part, and without the backslashes and drive colons that another reader would obey.
+// A name filling its field may be the cut head of a longer one, which names another item.
 bool StaysInside(const char* name)
 {
-    if (name[0] == '\0' || name[0] == '/' || std::strpbrk(name, "\\:") != nullptr) {
+    if (name[0] == '\0' || name[0] == '/' || std::strpbrk(name, "\\:") != nullptr ||
+        std::strlen(name) >= kZipNameLength - 1) {
         return false;
     }
     for (const char* part = name;; ++part) {

@@ -105,6 +105,27 @@ TEST_F(ZipAccess, NamesLeadingOutsideTheTargetAreRefusedAndNothingOutsideIsWritt
                             std::to_string(std::filesystem::file_size(Card("z/evil.zip"))) + "\n");
 }
 
+// The layer keeps 259 bytes of a name: a longer one would be written under its cut head, the
+// name of another item or of nothing in the archive; a name filling the field is refused.
+TEST_F(ZipAccess, ANameLongerThanItsFieldIsRefusedNotWrittenUnderItsHead)
+{
+    std::string head = "d";
+    while (head.size() + 51 < kZipNameLength - 1) {
+        head += "/" + std::string(50, 'x');
+    }
+    head += "/" + std::string(kZipNameLength - 2 - head.size(), 'q');
+    PutArchive("z/long.zip", head.substr(0, head.size() - 1) + "=short;" + head + "yyyy=longer");
+    host.Call([] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/long.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(dvZipExtractFile(zip, 0, nullptr, "sdc:///T"), kDvZipOk);
+        EXPECT_EQ(dvZipExtractFile(zip, 1, nullptr, "sdc:///T"), kDvZipUnsafeName);
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(std::filesystem::file_size(Card("T/" + head.substr(0, head.size() - 1))), 5u);
+    EXPECT_FALSE(std::filesystem::exists(Card("T/" + head)));
+}
+
 TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
 {
     PutArchive("T.zip", "docs/a.txt=first;docs/b.txt=second;c.txt=third");
