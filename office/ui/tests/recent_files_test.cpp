@@ -4,6 +4,8 @@
 // new one whole, never order numbers half moved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -178,6 +180,42 @@ TEST_F(RecentFiles, AWriteFailingAtAnyStepLeavesTheOldListOrTheNewOneWhole)
             ASSERT_LT(step, 40) << "the write never succeeds";
         }
     }
+}
+
+// An update whose last rename failed leaves the list under its twin's name alone; the next
+// update, with no read between, adds to that list instead of starting an empty one.
+TEST_F(RecentFiles, AnUpdateAfterARenameThatFailedAddsToTheListItLeft)
+{
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(Add(DocumentPath(k)), 1);
+    }
+    const std::string old = Bytes(dvRecentFileManager::kFileName);
+    int leftAlone = 0;
+    for (long step = 1; step < 40; ++step) {
+        Put(dvRecentFileManager::kFileName, old);
+        long taken = 0;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            dvRecentFileManager::AddRecentFileItem(DocumentPath(3).c_str(), 100, 0, 0, 1, 0);
+            taken = WriteFaults::Steps();
+            WriteFaults::Reset();
+        });
+        if (step > taken) {
+            break;
+        }
+        if (std::filesystem::exists(HostFile(dvRecentFileManager::kFileName))) {
+            continue;
+        }
+        ++leftAlone;
+        ASSERT_EQ(Add(DocumentPath(4)), 1) << step;
+        const std::vector<std::string> listed = Listed();
+        ASSERT_FALSE(listed.empty()) << step;
+        EXPECT_EQ(listed.front(), "1 " + DocumentPath(4)) << step;
+        EXPECT_GE(listed.size(), 4u) << "failed at step " << step << ": the earlier documents kept";
+        std::filesystem::remove(HostFile(std::string(dvRecentFileManager::kFileName) + "~"));
+    }
+    EXPECT_GT(leftAlone, 0) << "a failed rename leaves the list only under the twin's name";
 }
 
 }  // namespace
