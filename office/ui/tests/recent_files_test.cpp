@@ -218,4 +218,28 @@ TEST_F(RecentFiles, AnUpdateAfterARenameThatFailedAddsToTheListItLeft)
     EXPECT_GT(leftAlone, 0) << "a failed rename leaves the list only under the twin's name";
 }
 
+// The first update, failed at each step of its write in turn, leaves no file or a whole one:
+// the next update is added (a twin left short had become the list, and every later update
+// failed on its header).
+TEST_F(RecentFiles, AFirstWriteFailingAtAnyStepLeavesTheNextUpdateAdded)
+{
+    for (long step = 1;; ++step) {
+        std::filesystem::remove(HostFile(dvRecentFileManager::kFileName));
+        long taken = 0;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            dvRecentFileManager::AddRecentFileItem(DocumentPath(1).c_str(), 100, 0, 0, 1, 0);
+            taken = WriteFaults::Steps();
+            WriteFaults::Reset();
+        });
+        ASSERT_EQ(Add(DocumentPath(2)), 1) << "failed at step " << step;
+        EXPECT_EQ(Listed().front(), "1 " + DocumentPath(2)) << step;
+        if (step > taken) {
+            break;
+        }
+        ASSERT_LT(step, 40) << "the write never succeeds";
+    }
+}
+
 }  // namespace
