@@ -42,6 +42,24 @@ protected:
         return added;
     }
 
+    // Adds `path` with the write failing at its `step`th step: the steps the add took, its
+    // answer in `added`.
+    long AddFailingAt(const std::string& path, long step, int zoom = 100, int* added = nullptr)
+    {
+        long taken = 0;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            const int answer = dvRecentFileManager::AddRecentFileItem(path.c_str(), zoom, 0, 0, 1, 0);
+            taken = WriteFaults::Steps();
+            WriteFaults::Reset();
+            if (added != nullptr) {
+                *added = answer;
+            }
+        });
+        return taken;
+    }
+
     std::string Judged() const { return Python(kRecentListJudge, dvRecentFileManager::kFileName); }
 
     // The paths GetRecentFileList gives, most recent first, with their orders.
@@ -156,17 +174,10 @@ TEST_F(RecentFiles, AWriteFailingAtAnyStepLeavesTheOldListOrTheNewOneWhole)
         const std::string updated = Bytes(dvRecentFileManager::kFileName);
         for (long step = 1;; ++step) {
             Put(dvRecentFileManager::kFileName, old);
-            long taken = 0;
             int added = -1;
-            host.Call([&] {
-                WriteFaults::Reset();
-                WriteFaults::FailAt(step);
-                added = dvRecentFileManager::AddRecentFileItem(path.c_str(), 500, 0, 0, 1, 0);
-                taken = WriteFaults::Steps();
-                WriteFaults::Reset();
-                // What the next start finds: a list left under the twin's name is taken up.
-                dvRecentFileManager::GetRecentFileCount();
-            });
+            const long taken = AddFailingAt(path, step, 500, &added);
+            // What the next start finds: a list left under the twin's name is taken up.
+            host.Call([] { dvRecentFileManager::GetRecentFileCount(); });
             const std::string seen = Bytes(dvRecentFileManager::kFileName);
             if (step > taken) {
                 EXPECT_EQ(added, 1);
@@ -193,15 +204,7 @@ TEST_F(RecentFiles, AnUpdateAfterARenameThatFailedAddsToTheListItLeft)
     int leftAlone = 0;
     for (long step = 1; step < 40; ++step) {
         Put(dvRecentFileManager::kFileName, old);
-        long taken = 0;
-        host.Call([&] {
-            WriteFaults::Reset();
-            WriteFaults::FailAt(step);
-            dvRecentFileManager::AddRecentFileItem(DocumentPath(3).c_str(), 100, 0, 0, 1, 0);
-            taken = WriteFaults::Steps();
-            WriteFaults::Reset();
-        });
-        if (step > taken) {
+        if (step > AddFailingAt(DocumentPath(3), step)) {
             break;
         }
         if (std::filesystem::exists(HostFile(dvRecentFileManager::kFileName))) {
@@ -225,14 +228,7 @@ TEST_F(RecentFiles, AFirstWriteFailingAtAnyStepLeavesTheNextUpdateAdded)
 {
     for (long step = 1;; ++step) {
         std::filesystem::remove(HostFile(dvRecentFileManager::kFileName));
-        long taken = 0;
-        host.Call([&] {
-            WriteFaults::Reset();
-            WriteFaults::FailAt(step);
-            dvRecentFileManager::AddRecentFileItem(DocumentPath(1).c_str(), 100, 0, 0, 1, 0);
-            taken = WriteFaults::Steps();
-            WriteFaults::Reset();
-        });
+        const long taken = AddFailingAt(DocumentPath(1), step);
         ASSERT_EQ(Add(DocumentPath(2)), 1) << "failed at step " << step;
         EXPECT_EQ(Listed().front(), "1 " + DocumentPath(2)) << step;
         if (step > taken) {
