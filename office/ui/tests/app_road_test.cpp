@@ -92,6 +92,27 @@ constexpr const char* kFirstRowPoint = "240 76";
 // The same screen turned to 800 by 480.
 constexpr const char* kLandscapeSearchButton = "660, 0, 745, 48";
 
+// Whether the screen saved in `png` shows the pack's picture `icon` (res/images) with its top
+// left corner within a pixel of `at` ("X, Y"): its opaque pixels, by Pillow, a mean of at
+// most 12 apart (the screen's 16-bit colours round them).
+bool ShowsIcon(const std::string& png, const std::string& at, const std::string& icon)
+{
+    return RunPython(
+               "import sys\nfrom PIL import Image\n"
+               "icon = Image.open(sys.argv[2]).convert('RGBA')\n"
+               "screen = Image.open(sys.argv[1]).convert('RGB')\n"
+               "x, y = " +
+                   at +
+                   "\n"
+                   "def apart(x, y):\n"
+                   "    shown = screen.crop((x, y, x + icon.width, y + icon.height)).getdata()\n"
+                   "    d = [abs(a - b) for p, q in zip(icon.getdata(), shown) if p[3] == 255 for a, b in zip(p[:3], "
+                   "q)]\n"
+                   "    return sum(d) / len(d)\n"
+                   "print(min(apart(x + i, y + j) for i in (-1, 0, 1) for j in (-1, 0, 1)) <= 12)\n",
+               {png, std::string(UI_RES_DIR) + "/images/" + icon + ".png"}) == "True\n";
+}
+
 // A label tesseract should read in a box of a screen, and how that box is made plain.
 struct Label {
     const char* box;
@@ -153,9 +174,15 @@ TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
                                   {kRows, Ink::kAsIs, "docs"},
                                   {kRows, Ink::kAsIs, "report"}});
 
-    // Inside "docs" its file is listed, laid out like the first screen's, and the folder's
-    // own row is gone; back up, both rows are there again.
+    // Each row shows its kind's icon at its left, 8 pixels in.
+    EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 56", "ico_file_folder"));
+    EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 113", "ico_file_txt"));
+    EXPECT_FALSE(ShowsIcon(shot + "0.png", "8, 113", "ico_file_pdf")) << "the judge tells icons apart";
+
+    // Inside "docs" its file is listed, laid out like the first screen's, under the way up,
+    // and the folder's own row is gone; back up, both rows are there again.
     ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    EXPECT_TRUE(ShowsIcon(shot + "2.png", "8, 56", "ico_file_folder_up"));
     EXPECT_EQ(ReadScreen(shot + "2.png", kRows, Ink::kAsIs).find("docs"), std::string::npos) << "inside docs";
     ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}});
 
