@@ -333,4 +333,28 @@ TEST_F(ApplicationRoad, ATappedPdfShowsItsPageAsPdftoppmDrawsIt)
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "road"}});
 }
 
+// The failure box's button, in the middle of its bottom.
+constexpr const char* kFailureBoxButton = "240 400";
+constexpr const char* kFailureBox = "20, 280, 460, 430";
+
+// A PDF the engine cannot read shows the failure box with its message, whose button takes the
+// screen back to the list; a text opened after it is left by the phone's back key.
+TEST_F(ApplicationRoad, ADocumentThatDoesNotOpenIsToldAndTheBackKeyLeavesADocument)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "bad.pdf") << "%PDF-1.4 not really a document";
+    std::ofstream(local / "notes.txt") << "alpha line one\r\n";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 1500\nshot " + shot +
+                               "0.png\ntap " + kFailureBoxButton + "\nwait 500\nshot " + shot + "1.png\ntap " +
+                               kSecondRowPoint + "\nwait 1500\nshot " + shot + "2.png\nkey BACK\nwait 500\nshot " +
+                               shot + "3.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "0.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+    ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "notes.txt"}, {kPageArea, Ink::kAsIs, "alpha line one"}});
+    ExpectLabels(shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}});
+}
+
 }  // namespace
