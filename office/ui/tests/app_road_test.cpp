@@ -6,9 +6,11 @@
 // status 0.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,32 @@ void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
     }
 }
 
+std::string Lower(std::string text)
+{
+    for (char& ch : text) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return text;
+}
+
+// Each line Python decodes from the text file `path` is read by tesseract in `box` of the
+// screen saved in `png`.
+void ExpectLines(const std::string& png, const std::string& box, const std::string& path)
+{
+    const std::string lines = RunPython(
+        "import sys\nfor line in open(sys.argv[1], encoding='utf-8').read().splitlines():\n"
+        "    print(line) if line.strip() else None\n",
+        {path});
+    const std::string read = ReadScreen(png, box, Ink::kAsIs);
+    size_t lineCount = 0;
+    for (size_t at = 0, end; at < lines.size(); at = end + 1, ++lineCount) {
+        end = lines.find('\n', at);
+        const std::string line = lines.substr(at, end - at);
+        EXPECT_NE(read.find(line), std::string::npos) << line << " in " << png << ":\n" << read;
+    }
+    EXPECT_GT(lineCount, 0u) << path;
+}
+
 // A folder and a file in the phone's document storage ("hom:///").
 void PlaceFiles(const kwdhost::TestFolder& device)
 {
@@ -230,9 +258,8 @@ TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
                         "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
                         {archive}),
               "b.txt True\ndocs/a.txt True\n");
-    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"},
-                                  {kPageArea, Ink::kAsIs, "alpha line one"},
-                                  {kPageArea, Ink::kAsIs, "beta line two"}});
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"}});
+    ExpectLines(shot + "0.png", kPageArea, (local / "notes.txt").string());
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
 }
 
@@ -355,6 +382,91 @@ TEST_F(ApplicationRoad, ADocumentThatDoesNotOpenIsToldAndTheBackKeyLeavesADocume
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
     ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "notes.txt"}, {kPageArea, Ink::kAsIs, "alpha line one"}});
     ExpectLabels(shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}});
+}
+
+// The home list's folder holding a folder, a PDF, a text, a picture, a song, a page and an
+// archive, as the application's start shows it: below the root the way up first, the folder,
+// then the files, each row's name and size as tesseract reads them against Python's os (sizes
+// in the list's units); a tapped picture and song go to the platform's viewer and player (the
+// device's app-control log), a tapped page the application cannot show opens nothing.
+TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
+{
+    std::ofstream(device.File("device.ini"))
+        << "[appcontrol-standins]\nkwd.appcontrol.IMAGE=Succeeded\nkwd.appcontrol.AUDIO=Succeeded\n";
+    const fs::path docs = Local() / "Docs";
+    fs::create_directories(docs / "inner");
+    std::ofstream(docs / "a.HTM") << std::string(1000, 'h');
+    std::ofstream(docs / "b.JPG") << std::string(1536, 'j');
+    {
+        std::ofstream song(docs / "c.mp3", std::ios::binary);
+        song.seekp(25 * 1024 * 1024 + 1024 - 1);
+        song.put('m');
+    }
+    std::ofstream(docs / "d.pdf") << "%PDF-1.4\n";
+    std::ofstream(docs / "e.txt") << "first line\nsecond line\n";
+    RunPython("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('x.txt', 'x')\n",
+              {(docs / "f.zip").string()});
+    const std::string shot = device.Path() + "/screen";
+    // Rows of 56 pixels and a separator below the 48-pixel title bar: a.HTM is the third,
+    // b.JPG the fourth, c.mp3 the fifth.
+    const auto row = [](int index) { return "240 " + std::to_string(48 + 57 * index + 28); };
+    const std::string script = "wait 300\ntap " + row(0) + "\nwait 300\nshot " + shot + "0.png\ntap " + row(2) +
+                               "\nwait 300\ntap " + row(3) + "\nwait 300\ntap " + row(4) + "\nwait 300\nshot " + shot +
+                               "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // Python's rows: folders then files, by name; a file's size in the list's units.
+    const std::string rows = RunPython(
+        "import os, sys\n"
+        "top = sys.argv[1]\n"
+        "def size(n):\n"
+        "    for unit, shift in (('GB', 30), ('MB', 20), ('KB', 10)):\n"
+        "        if n >= 1 << shift:\n"
+        "            whole, part = str(n >> shift), (n & ((1 << shift) - 1)) // (10 << (shift - 10))\n"
+        "            return whole + ('.%02d' % part if len(whole) == 1 else '.%01d' % part if len(whole) == 2 else '') "
+        "+ unit\n"
+        "    return '%dBytes' % n\n"
+        "names = sorted(os.listdir(top), key=str.lower)\n"
+        "print('..')\n"
+        "for n in names:\n"
+        "    if os.path.isdir(os.path.join(top, n)): print(n)\n"
+        "for n in names:\n"
+        "    p = os.path.join(top, n)\n"
+        "    if not os.path.isdir(p): print(n + ' ' + size(os.path.getsize(p)))\n",
+        {docs.string()});
+    int index = 0;
+    for (size_t at = 0, end; at < rows.size(); at = end + 1, ++index) {
+        end = rows.find('\n', at);
+        const std::string line = rows.substr(at, end - at);
+        const size_t space = line.find(' ');
+        const int top = 48 + 57 * index;
+        const std::string box = "56, " + std::to_string(top) + ", 480, " + std::to_string(top + 56);
+        if (index == 0) {
+            // Too small a text for tesseract: the way up is told by its icon.
+            EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 56", "ico_file_folder_up")) << line;
+            continue;
+        }
+        // tesseract reads a letter's case as it likes.
+        const std::string read = Lower(ReadScreen(shot + "0.png", box, Ink::kAsIs));
+        for (const std::string& part :
+             {line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)}) {
+            EXPECT_NE(read.find(Lower(part)), std::string::npos) << "row " << index << ": " << part << " in:\n" << read;
+        }
+    }
+    EXPECT_EQ(index, 8) << rows;
+
+    std::ifstream log(device.File("logs/appcontrol.log"));
+    const std::string launched((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const size_t picture = launched.find("kwd.appcontrol.IMAGE"), song = launched.find("kwd.appcontrol.AUDIO");
+    EXPECT_NE(picture, std::string::npos) << launched;
+    EXPECT_NE(song, std::string::npos) << launched;
+    EXPECT_LT(picture, song) << "the picture first";
+    EXPECT_NE(launched.find("b.JPG"), std::string::npos) << launched;
+    EXPECT_NE(launched.find("c.mp3"), std::string::npos) << launched;
+    // The page stays unopened: the list is still there, and no third launch.
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "inner"}});
+    EXPECT_EQ(launched.find("a.HTM"), std::string::npos) << launched;
 }
 
 }  // namespace
