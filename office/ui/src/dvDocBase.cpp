@@ -13,6 +13,7 @@
 #include "ui/evCompInterface.h"
 #include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
+#include "ui_strings.h"
 
 uint8_t* dvDocBase::s_imageBuffer = nullptr;
 size_t dvDocBase::s_imageBufferSize = 0;
@@ -26,10 +27,12 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // The phone's back key as the shell hands it to windows (its key 19 through the browser key
 // table).
 constexpr int kBackKey = 16;
-// The engine's result words of a failed open and of a fatal error (message 6's first value).
+constexpr size_t kValueCharacters = 128;
+// The engine's result words that message 6 carries: a failed open and a fatal error (the
+// engine's results header is not included here: its request names clash with the
+// navigator's).
 constexpr intptr_t kOpenFailed = 5;
 constexpr intptr_t kFatalError = 19;
-constexpr size_t kValueCharacters = 128;
 
 struct MsgBoxKind {
     const char* layout;
@@ -82,30 +85,6 @@ void ShowText(dvMsgBox* box, const char* id, const uint16_t* text)
     if (shown != nullptr) {
         shown->SetText(text);
     }
-}
-
-// `format` with its first "%s" replaced by at most 128 characters of `value`.
-void FormatValue(uint16_t* out, size_t capacity, const uint16_t* format, const uint16_t* value)
-{
-    size_t n = 0;
-    auto put = [&](uint16_t ch) {
-        if (n + 1 < capacity) {
-            out[n++] = ch;
-        }
-    };
-    bool replaced = false;
-    for (const uint16_t* p = format; *p != 0; ++p) {
-        if (!replaced && p[0] == '%' && p[1] == 's') {
-            for (size_t i = 0; value != nullptr && value[i] != 0 && i < kValueCharacters; ++i) {
-                put(value[i]);
-            }
-            replaced = true;
-            ++p;
-        } else {
-            put(*p);
-        }
-    }
-    out[n] = 0;
 }
 
 }  // namespace
@@ -212,9 +191,14 @@ int dvDocBase::OpenMsgbox(int type, const char* titleId, const char* textId, int
     ShowText(box, "title", title != nullptr ? ui_IResource_GetWString(title) : nullptr);
     const uint16_t* text = textId != nullptr ? ui_IResource_GetWString(textId) : nullptr;
     if (text != nullptr && parameterType == 1) {
-        uint16_t formatted[512];
-        FormatValue(formatted, std::size(formatted), text, value);
-        ShowText(box, "content", formatted);
+        // The value's first 128 characters fill the format.
+        uint16_t kept[kValueCharacters + 1] = {};
+        for (size_t i = 0; value != nullptr && i < kValueCharacters && value[i] != 0; ++i) {
+            kept[i] = value[i];
+        }
+        tqWString formatted;
+        ui_strings::Format(formatted, text, kept);
+        ShowText(box, "content", formatted.GetWStr());
     } else {
         ShowText(box, "content", text);
     }
@@ -288,8 +272,9 @@ void dvDocBase::SetFilename(const uint16_t* title)
 
 int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
 {
-    if (message == 6 && (a == kOpenFailed || a == kFatalError)) {
-        OnLoadFail(a == kOpenFailed ? static_cast<int>(b) : -1);
+    const bool openFailed = a == kOpenFailed;
+    if (message == 6 && (openFailed || a == kFatalError)) {
+        OnLoadFail(openFailed ? static_cast<int>(b) : -1);
         return 1;
     }
     return 0;
