@@ -384,11 +384,15 @@ TEST_F(ApplicationRoad, ADocumentThatDoesNotOpenIsToldAndTheBackKeyLeavesADocume
     ExpectLabels(shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}});
 }
 
+// The toast's strip: 20 pixels in from each side, 60 above the screen's foot.
+constexpr const char* kToast = "20, 700, 460, 740";
+
 // The home list's folder holding a folder, a PDF, a text, a picture, a song, a page and an
 // archive, as the application's start shows it: below the root the way up first, the folder,
 // then the files, each row's name and size as tesseract reads them against Python's os (sizes
 // in the list's units); a tapped picture and song go to the platform's viewer and player (the
-// device's app-control log), a tapped page the application cannot show opens nothing.
+// device's app-control log), a tapped page the application cannot show opens nothing and says so
+// in a toast.
 TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
 {
     std::ofstream(device.File("device.ini"))
@@ -411,8 +415,8 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
     // b.JPG the fourth, c.mp3 the fifth.
     const auto row = [](int index) { return "240 " + std::to_string(48 + 57 * index + 28); };
     const std::string script = "wait 300\ntap " + row(0) + "\nwait 300\nshot " + shot + "0.png\ntap " + row(2) +
-                               "\nwait 300\ntap " + row(3) + "\nwait 300\ntap " + row(4) + "\nwait 300\nshot " + shot +
-                               "1.png\n";
+                               "\nwait 300\nshot " + shot + "2.png\ntap " + row(3) + "\nwait 300\ntap " + row(4) +
+                               "\nwait 300\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
@@ -467,6 +471,8 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
     // The page stays unopened: the list is still there, and no third launch.
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "inner"}});
     EXPECT_EQ(launched.find("a.HTM"), std::string::npos) << launched;
+    // It is told so by a toast above the screen's foot for its second, in the device's German.
+    ExpectLabels(shot + "2.png", {{kToast, Ink::kLight, "Dieser Dateityp"}});
 }
 
 // A file renamed through the road: a finger held on its row opens the menu, "rename" the
