@@ -476,7 +476,7 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
 }
 
 // A file renamed through the road: a finger held on its row opens the menu, "rename" the
-// name popup with the name selected, the keypad's keys type over it, "OK" renames; with
+// name popup with the name selected, the keypad's text goes in over it at once, "OK" renames; with
 // extensions hidden the file keeps its own, as Python's os lists the folder.
 TEST_F(ApplicationRoad, AHeldRowsMenuRenamesAFileKeepingItsExtension)
 {
@@ -484,7 +484,7 @@ TEST_F(ApplicationRoad, AHeldRowsMenuRenamesAFileKeepingItsExtension)
     std::ofstream(local / "report.docx") << "docx";
     // The menu's first item below the row, and the popup's "OK".
     const std::string script = std::string("wait 300\nhold ") + kFirstRowPoint +
-                               " 1000\nwait 300\ntap 150 67\nwait 300\nkeys final\nwait 300\ntap 120 367\nwait 500\n";
+                               " 1000\nwait 300\ntap 150 67\nwait 300\ntext final\nwait 300\ntap 120 367\nwait 500\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {local.string()}),
