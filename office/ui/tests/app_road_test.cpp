@@ -473,6 +473,8 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
     EXPECT_EQ(launched.find("a.HTM"), std::string::npos) << launched;
     // It is told so by a toast above the screen's foot for its second, in the device's German.
     ExpectLabels(shot + "2.png", {{kToast, Ink::kLight, "Dieser Dateityp"}});
+    // Entering the folder told its path the same way.
+    ExpectLabels(shot + "0.png", {{kToast, Ink::kLight, "Docs"}});
 }
 
 // A file renamed through the road: a finger held on its row opens the menu, "rename" the
