@@ -120,6 +120,19 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.moves = static_cast<int>(moves);
         return std::string();
     }
+    if (verb == "hold") {
+        std::string c;
+        long long x = 0, y = 0;
+        words >> a >> b >> c;
+        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
+            !Number(c, 1, kLongestWait, step.milliseconds) || (words >> more)) {
+            return "hold wants X Y MS: a pixel and 1 to " + std::to_string(kLongestWait) + " milliseconds";
+        }
+        step.kind = InputStep::Kind::kHold;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        return std::string();
+    }
     if (verb == "key") {
         words >> a;
         long long code = 0;
@@ -195,7 +208,7 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, key, text, keys, jamo, turn, wait, shot, texts)";
+    return "no step '" + verb + "' (tap, drag, hold, key, text, keys, jamo, turn, wait, shot, texts)";
 }
 
 }  // namespace

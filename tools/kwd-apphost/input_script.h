@@ -2,6 +2,7 @@
 //
 //   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
 //   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
+//   hold X Y MS      a finger pressed at X, Y, kept there MS milliseconds, lifted (a long press)
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
 //   text STRING      the rest of the line typed into the control being edited, at once
@@ -28,7 +29,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts };
+    enum class Kind { kTap, kDrag, kHold, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;

@@ -166,8 +166,10 @@ bool ScreenRun::OnScreen(const InputStep& step, int x, int y)
     if (x < width && y < height) {
         return true;
     }
-    return Failed("line " + std::to_string(step.line) +
-                  " of the input script: " + (step.kind == InputStep::Kind::kTap ? "tap " : "drag to ") +
+    return Failed("line " + std::to_string(step.line) + " of the input script: " +
+                  (step.kind == InputStep::Kind::kDrag   ? "drag to "
+                   : step.kind == InputStep::Kind::kHold ? "hold "
+                                                         : "tap ") +
                   std::to_string(x) + " " + std::to_string(y) + " is off the " + std::to_string(width) + " x " +
                   std::to_string(height) + " screen");
 }
@@ -233,6 +235,17 @@ bool ScreenRun::RunStep(const InputStep& step)
                          : Drag(step);
             break;
         }
+        case InputStep::Kind::kHold:
+            // The finger stays while the app's own clock runs: its long press is its to tell.
+            if (!OnScreen(step, step.x, step.y)) {
+                return false;
+            }
+            posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap);
+            if (posted && !Wait(std::chrono::milliseconds(step.milliseconds))) {
+                return Failed("the app ended during line " + std::to_string(step.line) + " of the input script");
+            }
+            posted = posted && Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
+            break;
         case InputStep::Kind::kKey:
             posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
             break;

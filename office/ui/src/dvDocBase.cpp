@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "pal/palCImage.h"
 #include "shell_graphics/eveIImageRenderer.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvMsgBox.h"
+#include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/evCompInterface.h"
 #include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
+#include "ui_strings.h"
 
 uint8_t* dvDocBase::s_imageBuffer = nullptr;
 size_t dvDocBase::s_imageBufferSize = 0;
@@ -20,6 +24,68 @@ namespace {
 
 constexpr int kPixelBytes = 2;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The phone's back key as the shell hands it to windows (its key 19 through the browser key
+// table).
+constexpr int kBackKey = 16;
+constexpr size_t kValueCharacters = 128;
+// The engine's result words that message 6 carries: a failed open and a fatal error (the
+// engine's results header is not included here: its request names clash with the
+// navigator's).
+constexpr intptr_t kOpenFailed = 5;
+constexpr intptr_t kFatalError = 19;
+
+struct MsgBoxKind {
+    const char* layout;
+    const char* title;  // null: none
+};
+
+// The layout and default title of a box type; a null layout for a type without a box.
+MsgBoxKind KindOf(int type)
+{
+    switch (type) {
+        case kDocMsgBoxOpening: return {"dvCommonProgressMsgBox", "PROGRESS_LOADING"};
+        case kDocMsgBoxSaving: return {"dvCommonProgressMsgBox", "PROGRESS_STORING"};
+        case kDocMsgBoxClose:
+        case kDocMsgBoxSaveExternal: return {"dvCloseConfirmMsgBox", nullptr};
+        case kDocMsgBoxSearchResult:
+        case kDocMsgBoxLoadFail: return {"dvCommonAlarmMsgBox", nullptr};
+        case kDocMsgBoxPrint: return {"dvCommonAlarmMsgBox", "PRINT"};
+        case kDocMsgBoxSearching: return {"dvCommonProgressMsgBox", "PROGRESS_PROCESSING"};
+        case kDocMsgBoxPrinting: return {"dvCommonProgressMsgBoxCancel", "PRINT"};
+        case kDocMsgBoxProgress: return {"dvCommonProgressMsgBox", nullptr};
+        case kDocMsgBoxConfirm:
+        case kDocMsgBoxConfirm10:
+        case kDocMsgBoxConfirm12:
+        case kDocMsgBoxConfirm13:
+        case kDocMsgBoxOpenExternal: return {"dvCommonConfirmMsgBox", nullptr};
+        default: return {nullptr, nullptr};
+    }
+}
+
+// The message of a load failure's code; null for a code without one.
+const char* LoadFailText(int code)
+{
+    switch (code) {
+        case 0:
+        case -2:
+        case -3:
+        case -4: return "FILE_OPEN_ERR";
+        case -5: return "OPEN_PASSWORD_ERROR";
+        case -7: return "DOCUMENT_EDIT_PROTECT";
+        case -1: return "NOT_ENOUGH_MEMORY";
+        default: return nullptr;
+    }
+}
+
+// The text widget `id` of the box shows `text`; nothing without either.
+void ShowText(dvMsgBox* box, const char* id, const uint16_t* text)
+{
+    dvViewGroup* view = box->GetView();
+    auto* shown = text != nullptr && view != nullptr ? dynamic_cast<dvTextWidget*>(view->FindWidgetById(id)) : nullptr;
+    if (shown != nullptr) {
+        shown->SetText(text);
+    }
+}
 
 }  // namespace
 
@@ -28,6 +94,7 @@ dvDocBase::~dvDocBase() { dvDocBase::Destroy(); }
 
 void dvDocBase::Destroy()
 {
+    CloseMsgBox();
     main_ = nullptr;
     frameBuffer_ = nullptr;
     dvForm::Destroy();
@@ -109,7 +176,86 @@ int dvDocBase::Continue(int mode)
 
 int dvDocBase::OpenExternal(const char*) { return 0; }
 
-int dvDocBase::OpenMsgbox(int) { return 0; }
+int dvDocBase::OpenMsgbox(int type, const char* titleId, const char* textId, int parameterType, const uint16_t* value)
+{
+    CloseMsgBox();
+    const MsgBoxKind kind = KindOf(type);
+    dvMsgBox* box = kind.layout != nullptr ? dvMsgBox::open(this, kind.layout, 0) : nullptr;
+    if (box == nullptr) {
+        return 0;
+    }
+    msgBox_ = box;
+    msgBoxType_ = type;
+    box->SetOnDismissListener(this);
+    const char* title = titleId != nullptr ? titleId : kind.title;
+    ShowText(box, "title", title != nullptr ? ui_IResource_GetWString(title) : nullptr);
+    const uint16_t* text = textId != nullptr ? ui_IResource_GetWString(textId) : nullptr;
+    if (text != nullptr && parameterType == 1) {
+        // The value's first 128 characters fill the format.
+        uint16_t kept[kValueCharacters + 1] = {};
+        for (size_t i = 0; value != nullptr && i < kValueCharacters && value[i] != 0; ++i) {
+            kept[i] = value[i];
+        }
+        tqWString formatted;
+        ui_strings::Format(formatted, text, kept);
+        ShowText(box, "content", formatted.GetWStr());
+    } else {
+        ShowText(box, "content", text);
+    }
+    return 1;
+}
+
+void dvDocBase::CloseMsgBox()
+{
+    dvMsgBox* box = msgBox_;
+    msgBox_ = nullptr;
+    msgBoxType_ = kDocMsgBoxNone;
+    if (box != nullptr) {
+        box->SetOnDismissListener(nullptr);
+        box->SetPopupEventListener(nullptr);
+        box->Close();
+    }
+}
+
+void dvDocBase::OnViewGroupDismiss(const dvViewGroup& group)
+{
+    if (&group == msgBox_) {
+        const int type = msgBoxType_;
+        msgBox_ = nullptr;
+        msgBoxType_ = kDocMsgBoxNone;
+        // The failure box leaves nothing to show: however it goes, the screen goes with it.
+        if (type == kDocMsgBoxLoadFail) {
+            Close();
+        }
+    }
+}
+
+void dvDocBase::OnLoadFail(int code)
+{
+    if (GetMsgBoxType() == kDocMsgBoxLoadFail) {
+        return;
+    }
+    OpenMsgbox(kDocMsgBoxLoadFail, "PROGRESS_LOADING", LoadFailText(code));
+}
+
+int dvDocBase::OnPopupNeutral(const dvWidget& button)
+{
+    if (msgBox_ == nullptr || msgBox_->GetNeutralButton() != &button || msgBoxType_ != kDocMsgBoxLoadFail) {
+        return 0;
+    }
+    CloseMsgBox();
+    Close();
+    return 1;
+}
+
+tqResult dvDocBase::OnKeyUp(int key)
+{
+    if (key != kBackKey || GetBackButton() == nullptr) {
+        return dvForm::OnKeyUp(key);
+    }
+    OnWidgetClicked(*GetBackButton());
+    return mfwin::kHandled;
+}
 
 void dvDocBase::SetFilename(const uint16_t* title)
 {
@@ -124,13 +270,24 @@ void dvDocBase::SetFilename(const uint16_t* title)
     }
 }
 
-int dvDocBase::OnEVCompMsgProcess(int, intptr_t, intptr_t) { return 0; }
+int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
+{
+    const bool openFailed = a == kOpenFailed;
+    if (message == 6 && (openFailed || a == kFatalError)) {
+        OnLoadFail(openFailed ? static_cast<int>(b) : -1);
+        return 1;
+    }
+    return 0;
+}
 
 int dvDocBase::OnInterfaceHandler(int, int, int*) { return 0; }
 
 int dvDocBase::UpdateViewScreen(int, const void* bitmap, int width, int height)
 {
     drawn_ = 1;
+    if (GetMsgBoxType() == kDocMsgBoxOpening) {
+        CloseMsgBox();
+    }
     UpdateScreen(bitmap, width, height);
     return 1;
 }

@@ -668,8 +668,10 @@ int dvEditTextWidget::Compositing(const uint16_t* chars, int count, int start)
 int dvEditTextWidget::CompositeEnd(const uint16_t* chars, int count)
 {
     if (chars != nullptr && count > 0 && editMode_ != kNumericMode) {
+        // Only a running composition has a character of its own before the cursor to end;
+        // without one the text goes in at the cursor, over the selection, as typed keys do.
         const bool full = maxLength_ != 0 && count_ >= static_cast<int>(maxLength_);
-        if (!full && cursor_ > 0) {
+        if (composing_ != 0 && !full && cursor_ > 0) {
             SetSelectRange(cursor_ - 1, cursor_);
         }
         for (int i = 0; i < count; ++i) {

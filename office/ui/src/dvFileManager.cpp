@@ -1,11 +1,13 @@
 #include "ui/dvFileManager.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "ui/dvListView.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
 
@@ -64,8 +66,14 @@ const char* dvFileManager::OnOpenMenu()
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
     // The other items' screens (new document, manage, import, export, sort order, settings)
-    // are not part of this build.
+    // are not part of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
+        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+            if (item.IsID(id)) {
+                ui_strings::ToastNotAvailable();
+                return 1;
+            }
+        }
         return 0;
     }
     if (clearHistory_ == nullptr && dvRecentFileManager::GetRecentFileCount() > 0) {
@@ -116,8 +124,12 @@ int dvFileManager::OnWidgetClicked(const dvWidget& widget)
     if (dvForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    // The search bar that "btn_search" docks is not part of this build.
-    return widget.IsID("btn_search") ? 1 : 0;
+    // The search bar that "btn_search" docks is not part of this build: the user is told so.
+    if (!widget.IsID("btn_search")) {
+        return 0;
+    }
+    ui_strings::ToastNotAvailable();
+    return 1;
 }
 
 void dvFileManager::OnFileListChanged()

@@ -509,6 +509,7 @@ bool dvFileOperator::StartExtract(const char* archive)
         return false;
     }
     nextItem_ = 0;
+    overwriteItem_ = false;
     state_ = kStateRunning;
     return true;
 }
@@ -525,9 +526,8 @@ void dvFileOperator::StepExtract()
         return;
     }
     const int count = dvZipGetCount(archive_);
-    for (int n = 0; n < kExtractPerStep && nextItem_ < count; ++n, ++nextItem_) {
-        if (dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
-            Finish(kResultFailed);
+    for (int n = 0; n < kExtractPerStep && nextItem_ < count; ++n) {
+        if (!ExtractNext()) {
             return;
         }
     }
@@ -538,4 +538,35 @@ void dvFileOperator::StepExtract()
         navigator->NavigateToAbsoluteFolder(to_);
     }
     Finish(kResultSuccess);
+}
+
+// A file of the item's name already in the target is kept unless the user answers to
+// replace it, as a copy asks; the archive's folders merge into existing ones.
+bool dvFileOperator::ExtractNext()
+{
+    ZIPENTRY entry{};
+    char target[kDvaPathLength];
+    if (dvZipGetItemAttribute(archive_, &entry, nextItem_) == 0) {
+        Finish(kResultFailed);
+        return false;
+    }
+    const bool conflict =
+        (entry.attributes & kZipFolderAttribute) == 0 && !overwriteItem_ && dvZipNameStaysInside(entry.name) &&
+        dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), entry.name, to_) != 0 && ui_files::Exists(target);
+    if (conflict && fileAnswer_ == kAnswerStop) {
+        Finish(kResultCancelled);
+        return false;
+    }
+    if (conflict && fileAnswer_ != kAnswerOverwrite) {
+        askingFolder_ = false;
+        Ask(entry.name);
+        return false;
+    }
+    overwriteItem_ = false;
+    if (dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
+        Finish(kResultFailed);
+        return false;
+    }
+    ++nextItem_;
+    return true;
 }

@@ -375,12 +375,30 @@ void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)
     if (state_ != kStateWaiting || askingFolder_) {
         return;
     }
+    if (operation_ == kOperateExtract) {
+        AnswerExtractOverwrite(overwrite, applyToAll);
+        return;
+    }
     auto* item = static_cast<_tagDVA_COPYITEM*>(items_.GetFirst());
     if (overwrite) {
         item->overwrite = 1;
         fileAnswer_ = applyToAll ? kAnswerOverwrite : fileAnswer_;
     } else {
         FreeCopyItem(static_cast<_tagDVA_COPYITEM*>(items_.RemoveElementAt(0)));
+        fileAnswer_ = applyToAll ? kAnswerStop : fileAnswer_;
+    }
+    Resume();
+}
+
+// A file skipped is left out of the extraction; stop-at-the-next-conflict and
+// replace-them-all are taken as for a copy.
+void dvFileOperator::AnswerExtractOverwrite(bool overwrite, bool applyToAll)
+{
+    if (overwrite) {
+        overwriteItem_ = true;
+        fileAnswer_ = applyToAll ? kAnswerOverwrite : fileAnswer_;
+    } else {
+        ++nextItem_;
         fileAnswer_ = applyToAll ? kAnswerStop : fileAnswer_;
     }
     Resume();

@@ -291,7 +291,15 @@ void dvFileUtils::GetFileNameWithoutExtension(tqcCString& text, const char* name
     text.Assign(name, dot != nullptr ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name)));
 }
 
-void dvFileUtils::SetFileReName(const char* source, char* target) { std::memcpy(target, source, std::strlen(source)); }
+int dvFileUtils::SetFileReName(const char* source, char* target, int capacity)
+{
+    if (source == nullptr || target == nullptr || capacity <= 0 ||
+        std::strlen(source) >= static_cast<size_t>(capacity)) {
+        return 0;
+    }
+    std::memcpy(target, source, std::strlen(source));
+    return 1;
+}
 
 int dvFileUtils::IsSameDirectory(const char* a, const char* b)
 {

@@ -323,9 +323,10 @@ int dvMyFiles::OnMenuClicked(const dvWidget& item)
         CopyFile(kMyFilesCopyToMemoryCard);
     } else if (item.IsID("copyto_local")) {
         CopyFile(kMyFilesCopyToLocal);
+    } else if (item.IsID("export") || item.IsID("property")) {
+        // The two-tab folder chooser and the properties form: screens this build does not have.
+        ui_strings::ToastNotAvailable();
     } else {
-        // "export" and "property" open the two-tab folder chooser and the properties form,
-        // screens this build does not have.
         return 0;
     }
     return 1;
@@ -352,8 +353,9 @@ void dvMyFiles::Send(const _tagDVA_FILEINFO& entry)
 void dvMyFiles::CopyFile(eMyFilesCopyMode mode)
 {
     // The chooser starting at the card's or the phone's root answers through OnFolderSelected;
-    // the chooser screen itself is not part of this build.
+    // the chooser screen itself is not part of this build: the user is told so.
     copyMode_ = mode;
+    ui_strings::ToastNotAvailable();
 }
 
 int dvMyFiles::OnFolderSelected(const char* path)

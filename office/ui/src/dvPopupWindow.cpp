@@ -51,14 +51,19 @@ void dvPopupWindow::Destroy()
     }
 }
 
-int dvPopupWindow::Create(dvViewGroup* parent, const char* layoutId, unsigned char withVoid, unsigned char dim)
+void dvPopupWindow::GetHostArea(dvViewGroup* parent, dvRect& area)
 {
-    dvRect area;
     if (parent != nullptr) {
         parent->GetRect(area);
     } else {
         dvCommon::GetLCDRect(area);
     }
+}
+
+int dvPopupWindow::Create(dvViewGroup* parent, const char* layoutId, unsigned char withVoid, unsigned char dim)
+{
+    dvRect area;
+    GetHostArea(parent, area);
     if (dvViewGroup::Create(parent, &area, kPopupStyle) != 1) {
         return 0;
     }
@@ -129,6 +134,11 @@ int dvPopupWindow::ShowWindow(unsigned char show, unsigned char focus)
 
 int dvPopupWindow::RequestLayout(unsigned char flag)
 {
+    // The view's margins are taken from the area the popup was made over: laid out in the
+    // box it shrank to, a view held to an edge (a toast's bottom) would leave the screen.
+    dvRect area;
+    GetHostArea(dynamic_cast<dvViewGroup*>(GetParentWindow()), area);
+    MoveWindow(area, 0);
     const int laid = dvViewGroup::RequestLayout(flag);
     dvRect client;
     GetClientRect(&client);

@@ -158,6 +158,8 @@ int dvRecentFileManager::AddRecentFileItem(const char* path, int zoom, int x, in
     if (path == nullptr || std::strlen(path) >= dvRecentFileItem::kPathBytes) {
         return 0;
     }
+    // A list a failed rename left under the twin's name is the list, not a missing file.
+    palfile::RecoverTwin(kFilePath);
     if (isExistFile() == 0 && createNewFile() == 0) {
         return 0;
     }

@@ -58,24 +58,6 @@ bool InRange(dvZipArchive* zip, int index)
     return zip != nullptr && TqZipGetItemAttribute(zip->layer, &count, -1) != 0 && index >= 0 && index < count.index;
 }
 
-// Whether the item's name stays below the folder it is extracted to: relative, without a
-// ".." part, and without the backslashes and drive colons that another reader would obey.
-bool StaysInside(const char* name)
-{
-    if (name[0] == '\0' || name[0] == '/' || std::strpbrk(name, "\\:") != nullptr) {
-        return false;
-    }
-    for (const char* part = name;; ++part) {
-        if (part[0] == '.' && part[1] == '.' && (part[2] == '/' || part[2] == '\0')) {
-            return false;
-        }
-        part = std::strchr(part, '/');
-        if (part == nullptr) {
-            return true;
-        }
-    }
-}
-
 // Makes the missing folders of `path` below its storage root (`from` bytes in), up to its
 // last "/"; `made` counts the new ones, always the deepest on the way, for RemoveMade.
 bool MakeFolders(char* path, size_t from, int* made)
@@ -148,6 +130,11 @@ int WriteItem(dvZipArchive* zip, const ZIPENTRY& entry, int index, const char* p
 }
 
 }  // namespace
+
+int dvZipNameStaysInside(const char* name)
+{
+    return name != nullptr && std::strlen(name) < kZipNameLength - 1 && TqZipNameStaysInside(name) != 0 ? 1 : 0;
+}
 
 dvZipArchive* dvZipFileOpen(const char* path, const char* password, const char* base)
 {
@@ -233,7 +220,7 @@ int dvZipExtractFile(dvZipArchive* zip, int index, dvZipProgress progress, const
     if (TqZipGetItemAttribute(zip->layer, &entry, index) == 0) {
         return kDvZipFailed;
     }
-    if (!StaysInside(entry.name)) {
+    if (!dvZipNameStaysInside(entry.name)) {
         return kDvZipUnsafeName;
     }
     const char* folder = targetFolder != nullptr && targetFolder[0] != '\0' ? targetFolder : zip->base;
@@ -245,7 +232,7 @@ int dvZipExtractFile(dvZipArchive* zip, int index, dvZipProgress progress, const
     int made = 0;
     if (dvFileUtils::ConcatFileNameAndPath(path, kDvaPathLength, entry.name, folder) != 0 &&
         MakeFolders(path, RootLength(path), &made)) {
-        const bool isFolder = (entry.attributes & 0x10) != 0;
+        const bool isFolder = (entry.attributes & kZipFolderAttribute) != 0;
         status = isFolder ? kDvZipOk : WriteItem(zip, entry, index, path, progress);
     }
     if (status != kDvZipOk) {

@@ -49,4 +49,6 @@ void Toast(const uint16_t* text, unsigned char wrap)
 
 void ToastOf(const char* id, unsigned char wrap) { Toast(Get(id), wrap); }
 
+void ToastNotAvailable() { ToastOf("FUNCTION_NOT_AVAILABLE", 1); }
+
 }  // namespace ui_strings

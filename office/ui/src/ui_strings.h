@@ -23,5 +23,8 @@ void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text);
 void Toast(const uint16_t* text, unsigned char wrap);
 // A toast of the resource string `id` for a second.
 void ToastOf(const char* id, unsigned char wrap);
+// The toast telling that the screen a menu item or button opens is not in this build yet:
+// the item says so rather than doing nothing.
+void ToastNotAvailable();
 
 }  // namespace ui_strings

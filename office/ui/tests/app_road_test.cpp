@@ -6,9 +6,11 @@
 // status 0.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,27 @@ constexpr const char* kFirstRowPoint = "240 76";
 // The same screen turned to 800 by 480.
 constexpr const char* kLandscapeSearchButton = "660, 0, 745, 48";
 
+// Whether the screen saved in `png` shows the pack's picture `icon` (res/images) with its top
+// left corner within a pixel of `at` ("X, Y"): its opaque pixels, by Pillow, a mean of at
+// most 12 apart (the screen's 16-bit colours round them).
+bool ShowsIcon(const std::string& png, const std::string& at, const std::string& icon)
+{
+    return RunPython(
+               "import sys\nfrom PIL import Image\n"
+               "icon = Image.open(sys.argv[2]).convert('RGBA')\n"
+               "screen = Image.open(sys.argv[1]).convert('RGB')\n"
+               "x, y = " +
+                   at +
+                   "\n"
+                   "def apart(x, y):\n"
+                   "    shown = screen.crop((x, y, x + icon.width, y + icon.height)).getdata()\n"
+                   "    d = [abs(a - b) for p, q in zip(icon.getdata(), shown) if p[3] == 255 for a, b in zip(p[:3], "
+                   "q)]\n"
+                   "    return sum(d) / len(d)\n"
+                   "print(min(apart(x + i, y + j) for i in (-1, 0, 1) for j in (-1, 0, 1)) <= 12)\n",
+               {png, std::string(UI_RES_DIR) + "/images/" + icon + ".png"}) == "True\n";
+}
+
 // A label tesseract should read in a box of a screen, and how that box is made plain.
 struct Label {
     const char* box;
@@ -105,6 +128,32 @@ void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
         const std::string read = ReadScreen(png, label.box, label.ink);
         EXPECT_NE(read.find(label.text), std::string::npos) << label.text << " in " << png << ":\n" << read;
     }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& ch : text) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return text;
+}
+
+// Each line Python decodes from the text file `path` is read by tesseract in `box` of the
+// screen saved in `png`.
+void ExpectLines(const std::string& png, const std::string& box, const std::string& path)
+{
+    const std::string lines = RunPython(
+        "import sys\nfor line in open(sys.argv[1], encoding='utf-8').read().splitlines():\n"
+        "    print(line) if line.strip() else None\n",
+        {path});
+    const std::string read = ReadScreen(png, box, Ink::kAsIs);
+    size_t lineCount = 0;
+    for (size_t at = 0, end; at < lines.size(); at = end + 1, ++lineCount) {
+        end = lines.find('\n', at);
+        const std::string line = lines.substr(at, end - at);
+        EXPECT_NE(read.find(line), std::string::npos) << line << " in " << png << ":\n" << read;
+    }
+    EXPECT_GT(lineCount, 0u) << path;
 }
 
 // A folder and a file in the phone's document storage ("hom:///").
@@ -153,9 +202,15 @@ TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
                                   {kRows, Ink::kAsIs, "docs"},
                                   {kRows, Ink::kAsIs, "report"}});
 
-    // Inside "docs" its file is listed, laid out like the first screen's, and the folder's
-    // own row is gone; back up, both rows are there again.
+    // Each row shows its kind's icon at its left, 8 pixels in.
+    EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 56", "ico_file_folder"));
+    EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 113", "ico_file_txt"));
+    EXPECT_FALSE(ShowsIcon(shot + "0.png", "8, 113", "ico_file_pdf")) << "the judge tells icons apart";
+
+    // Inside "docs" its file is listed, laid out like the first screen's, under the way up,
+    // and the folder's own row is gone; back up, both rows are there again.
     ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    EXPECT_TRUE(ShowsIcon(shot + "2.png", "8, 56", "ico_file_folder_up"));
     EXPECT_EQ(ReadScreen(shot + "2.png", kRows, Ink::kAsIs).find("docs"), std::string::npos) << "inside docs";
     ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}});
 
@@ -203,9 +258,8 @@ TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
                         "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
                         {archive}),
               "b.txt True\ndocs/a.txt True\n");
-    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"},
-                                  {kPageArea, Ink::kAsIs, "alpha line one"},
-                                  {kPageArea, Ink::kAsIs, "beta line two"}});
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"}});
+    ExpectLines(shot + "0.png", kPageArea, (local / "notes.txt").string());
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
 }
 
@@ -304,6 +358,139 @@ TEST_F(ApplicationRoad, ATappedPdfShowsItsPageAsPdftoppmDrawsIt)
     EXPECT_NE(judged.find("\npdftoppm ok "), std::string::npos) << judged;
     EXPECT_NE(judged.find("\nvantor-render ok "), std::string::npos) << judged;
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "road"}});
+}
+
+// The failure box's button, in the middle of its bottom.
+constexpr const char* kFailureBoxButton = "240 400";
+constexpr const char* kFailureBox = "20, 280, 460, 430";
+
+// A PDF the engine cannot read shows the failure box with its message, whose button takes the
+// screen back to the list; a text opened after it is left by the phone's back key.
+TEST_F(ApplicationRoad, ADocumentThatDoesNotOpenIsToldAndTheBackKeyLeavesADocument)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "bad.pdf") << "%PDF-1.4 not really a document";
+    std::ofstream(local / "notes.txt") << "alpha line one\r\n";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 1500\nshot " + shot +
+                               "0.png\ntap " + kFailureBoxButton + "\nwait 500\nshot " + shot + "1.png\ntap " +
+                               kSecondRowPoint + "\nwait 1500\nshot " + shot + "2.png\nkey BACK\nwait 500\nshot " +
+                               shot + "3.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "0.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+    ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "notes.txt"}, {kPageArea, Ink::kAsIs, "alpha line one"}});
+    ExpectLabels(shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}});
+}
+
+// The toast's strip: 20 pixels in from each side, 60 above the screen's foot.
+constexpr const char* kToast = "20, 700, 460, 740";
+
+// The home list's folder holding a folder, a PDF, a text, a picture, a song, a page and an
+// archive, as the application's start shows it: below the root the way up first, the folder,
+// then the files, each row's name and size as tesseract reads them against Python's os (sizes
+// in the list's units); a tapped picture and song go to the platform's viewer and player (the
+// device's app-control log), a tapped page the application cannot show opens nothing and says so
+// in a toast.
+TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
+{
+    std::ofstream(device.File("device.ini"))
+        << "[appcontrol-standins]\nkwd.appcontrol.IMAGE=Succeeded\nkwd.appcontrol.AUDIO=Succeeded\n";
+    const fs::path docs = Local() / "Docs";
+    fs::create_directories(docs / "inner");
+    std::ofstream(docs / "a.HTM") << std::string(1000, 'h');
+    std::ofstream(docs / "b.JPG") << std::string(1536, 'j');
+    {
+        std::ofstream song(docs / "c.mp3", std::ios::binary);
+        song.seekp(25 * 1024 * 1024 + 1024 - 1);
+        song.put('m');
+    }
+    std::ofstream(docs / "d.pdf") << "%PDF-1.4\n";
+    std::ofstream(docs / "e.txt") << "first line\nsecond line\n";
+    RunPython("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('x.txt', 'x')\n",
+              {(docs / "f.zip").string()});
+    const std::string shot = device.Path() + "/screen";
+    // Rows of 56 pixels and a separator below the 48-pixel title bar: a.HTM is the third,
+    // b.JPG the fourth, c.mp3 the fifth.
+    const auto row = [](int index) { return "240 " + std::to_string(48 + 57 * index + 28); };
+    const std::string script = "wait 300\ntap " + row(0) + "\nwait 300\nshot " + shot + "0.png\ntap " + row(2) +
+                               "\nwait 300\nshot " + shot + "2.png\ntap " + row(3) + "\nwait 300\ntap " + row(4) +
+                               "\nwait 300\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // Python's rows: folders then files, by name; a file's size in the list's units.
+    const std::string rows = RunPython(
+        "import os, sys\n"
+        "top = sys.argv[1]\n"
+        "def size(n):\n"
+        "    for unit, shift in (('GB', 30), ('MB', 20), ('KB', 10)):\n"
+        "        if n >= 1 << shift:\n"
+        "            whole, part = str(n >> shift), (n & ((1 << shift) - 1)) // (10 << (shift - 10))\n"
+        "            return whole + ('.%02d' % part if len(whole) == 1 else '.%01d' % part if len(whole) == 2 else '') "
+        "+ unit\n"
+        "    return '%dBytes' % n\n"
+        "names = sorted(os.listdir(top), key=str.lower)\n"
+        "print('..')\n"
+        "for n in names:\n"
+        "    if os.path.isdir(os.path.join(top, n)): print(n)\n"
+        "for n in names:\n"
+        "    p = os.path.join(top, n)\n"
+        "    if not os.path.isdir(p): print(n + ' ' + size(os.path.getsize(p)))\n",
+        {docs.string()});
+    int index = 0;
+    for (size_t at = 0, end; at < rows.size(); at = end + 1, ++index) {
+        end = rows.find('\n', at);
+        const std::string line = rows.substr(at, end - at);
+        const size_t space = line.find(' ');
+        const int top = 48 + 57 * index;
+        const std::string box = "56, " + std::to_string(top) + ", 480, " + std::to_string(top + 56);
+        if (index == 0) {
+            // Too small a text for tesseract: the way up is told by its icon.
+            EXPECT_TRUE(ShowsIcon(shot + "0.png", "8, 56", "ico_file_folder_up")) << line;
+            continue;
+        }
+        // tesseract reads a letter's case as it likes.
+        const std::string read = Lower(ReadScreen(shot + "0.png", box, Ink::kAsIs));
+        for (const std::string& part :
+             {line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)}) {
+            EXPECT_NE(read.find(Lower(part)), std::string::npos) << "row " << index << ": " << part << " in:\n" << read;
+        }
+    }
+    EXPECT_EQ(index, 8) << rows;
+
+    std::ifstream log(device.File("logs/appcontrol.log"));
+    const std::string launched((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const size_t picture = launched.find("kwd.appcontrol.IMAGE"), song = launched.find("kwd.appcontrol.AUDIO");
+    EXPECT_NE(picture, std::string::npos) << launched;
+    EXPECT_NE(song, std::string::npos) << launched;
+    EXPECT_LT(picture, song) << "the picture first";
+    EXPECT_NE(launched.find("b.JPG"), std::string::npos) << launched;
+    EXPECT_NE(launched.find("c.mp3"), std::string::npos) << launched;
+    // The page stays unopened: the list is still there, and no third launch.
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "inner"}});
+    EXPECT_EQ(launched.find("a.HTM"), std::string::npos) << launched;
+    // It is told so by a toast above the screen's foot for its second, in the device's German.
+    ExpectLabels(shot + "2.png", {{kToast, Ink::kLight, "Dieser Dateityp"}});
+    // Entering the folder told its path the same way.
+    ExpectLabels(shot + "0.png", {{kToast, Ink::kLight, "Docs"}});
+}
+
+// A file renamed through the road: a finger held on its row opens the menu, "rename" the
+// name popup with the name selected, the keypad's text goes in over it at once, "OK" renames; with
+// extensions hidden the file keeps its own, as Python's os lists the folder.
+TEST_F(ApplicationRoad, AHeldRowsMenuRenamesAFileKeepingItsExtension)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "report.docx") << "docx";
+    // The menu's first item below the row, and the popup's "OK".
+    const std::string script = std::string("wait 300\nhold ") + kFirstRowPoint +
+                               " 1000\nwait 300\ntap 150 67\nwait 300\ntext final\nwait 300\ntap 120 367\nwait 500\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {local.string()}),
+              "['final.docx']\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvMsgBox.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
@@ -207,6 +208,50 @@ TEST_F(DocumentManager, TheEnginesPagesFillThePageAreaRowByRow)
         EXPECT_EQ(area(width - 9, 19), 0xFFFF) << "beyond the narrower page";
         EXPECT_EQ(area(5, 20), 0xFFFF) << "below the shorter page";
     });
+}
+
+// The text a widget of the screen's open box shows; empty without one.
+std::u16string BoxText(const dvDocBase* screen, const char* id)
+{
+    dvMsgBox* box = screen != nullptr ? screen->GetMsgBox() : nullptr;
+    const auto* text = box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById(id)) : nullptr;
+    return text != nullptr && text->GetText() != nullptr
+               ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
+               : std::u16string();
+}
+
+// A document the engine cannot open is not left a blank page: the failure box tells why, by
+// the engine's code (the device road sees its button take the screen away).
+TEST_F(DocumentManager, ADocumentTheEngineCannotOpenIsToldAndTheScreenGoes)
+{
+    const struct {
+        int first;
+        int code;
+        const char16_t* text;
+    } rows[] = {
+        {5, -2, u"The file cannot be opened."}, {5, 0, u"The file cannot be opened."},
+        {5, -5, u"The password is wrong."},     {5, -7, u"The document is protected."},
+        {19, 0, u"Not enough memory."},         {5, -6, u""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        Open("hom:///bad.pdf", 0);
+        host.Call([&] {
+            dvDocBase* screen = documents->GetCurrentDoc();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->GetMsgBoxType(), kDocMsgBoxOpening) << "while the engine opens it";
+            EXPECT_EQ(documents->OnEVCompMsgProcess(6, row.first, row.code), 1);
+            ASSERT_EQ(screen->GetMsgBoxType(), kDocMsgBoxLoadFail);
+            EXPECT_EQ(BoxText(screen, "title"), u"Loading the document");
+            EXPECT_EQ(BoxText(screen, "content"), row.text);
+            dvMsgBox* box = screen->GetMsgBox();
+            documents->OnEVCompMsgProcess(6, 5, -5);
+            EXPECT_EQ(screen->GetMsgBox(), box) << "a second failure changes nothing";
+            ASSERT_NE(box->GetNeutralButton(), nullptr);
+            box->GetNeutralButton()->OnClick();
+            EXPECT_EQ(screen->GetMsgBoxType(), kDocMsgBoxNone);
+        });
+    }
 }
 
 TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)

@@ -540,6 +540,24 @@ TEST_F(EditInWindow, CompositionReplacesWhatItComposedAndEndsOnTheLastCharacter)
     });
 }
 
+// The keypad commits a whole text at once (pasted, or typed faster than it composes) with no
+// composition running: nothing the user typed before is taken for a composed character.
+TEST_F(EditInWindow, ACommitWithoutACompositionGoesInAtTheCursorOverTheSelection)
+{
+    host.Call([&] {
+        dvEditTextWidget* edit = Open();
+        edit->SetEditText(Wide(u"report"));
+        edit->SetFocus(1);
+        edit->SetSelectRange(0, 6);
+        EXPECT_EQ(edit->CompositeEnd(Wide(u"final"), 5), 1);
+        EXPECT_EQ(TextOf(*edit), u"final") << "the selected name replaced";
+        EXPECT_EQ(edit->CompositeEnd(Wide(u"ly"), 2), 1);
+        EXPECT_EQ(TextOf(*edit), u"finally") << "added at the cursor, no character lost";
+        EXPECT_EQ(edit->GetCurrentPosition(), 7);
+        EXPECT_FALSE(edit->IsComposing());
+    });
+}
+
 // A main frame that writes down the messages it is sent.
 class MessageFrame final : public dvForm {
 public:

@@ -66,6 +66,16 @@ TEST_F(FileUtils, APathIsJoinedOnlyWhenItFitsItsBuffer)
     EXPECT_EQ(dvFileUtils::IsInDirectory("sdc:///A/", "sdc:///A/x.txt"), 1);
 }
 
+TEST(FileNames, ARenamedNameIsCopiedOnlyWhenItLeavesTheTerminator)
+{
+    char target[8] = {};
+    EXPECT_EQ(dvFileUtils::SetFileReName("1234567", target, sizeof(target)), 1);
+    EXPECT_STREQ(target, "1234567");
+    char guarded[12] = {};
+    EXPECT_EQ(dvFileUtils::SetFileReName("12345678", guarded, 8), 0);
+    EXPECT_STREQ(guarded, "") << "no byte written past the capacity, nor before it";
+}
+
 TEST(FileTypes, TheExtensionGivesTheType)
 {
     const struct {

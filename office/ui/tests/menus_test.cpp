@@ -61,8 +61,10 @@ TEST_F(Menus, AToastShowsForItsDurationAndANewOneReplacesItAtOnce)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(shown->GetText())), text);
         const int popups = manager->GetPopupCount();
+        const std::vector<int> wrapped = RectOf(first);
         second = dvToast::open(reinterpret_cast<const uint16_t*>(text.c_str()), 0, 1000);
         ASSERT_NE(second, nullptr);
+        EXPECT_EQ(wrapped, RectOf(second)) << "a wrapped text's toast lies where the layout puts any";
         EXPECT_EQ(manager->GetPopupCount(), popups) << "the first went at once: one toast at a time";
         EXPECT_EQ(dvToast::Current(), second);
     });

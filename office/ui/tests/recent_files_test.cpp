@@ -4,6 +4,8 @@
 // new one whole, never order numbers half moved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,24 @@ protected:
         int added = -1;
         host.Call([&] { added = dvRecentFileManager::AddRecentFileItem(path.c_str(), zoom, x, y, page, 7); });
         return added;
+    }
+
+    // Adds `path` with the write failing at its `step`th step: the steps the add took, its
+    // answer in `added`.
+    long AddFailingAt(const std::string& path, long step, int zoom = 100, int* added = nullptr)
+    {
+        long taken = 0;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            const int answer = dvRecentFileManager::AddRecentFileItem(path.c_str(), zoom, 0, 0, 1, 0);
+            taken = WriteFaults::Steps();
+            WriteFaults::Reset();
+            if (added != nullptr) {
+                *added = answer;
+            }
+        });
+        return taken;
     }
 
     std::string Judged() const { return Python(kRecentListJudge, dvRecentFileManager::kFileName); }
@@ -154,17 +174,10 @@ TEST_F(RecentFiles, AWriteFailingAtAnyStepLeavesTheOldListOrTheNewOneWhole)
         const std::string updated = Bytes(dvRecentFileManager::kFileName);
         for (long step = 1;; ++step) {
             Put(dvRecentFileManager::kFileName, old);
-            long taken = 0;
             int added = -1;
-            host.Call([&] {
-                WriteFaults::Reset();
-                WriteFaults::FailAt(step);
-                added = dvRecentFileManager::AddRecentFileItem(path.c_str(), 500, 0, 0, 1, 0);
-                taken = WriteFaults::Steps();
-                WriteFaults::Reset();
-                // What the next start finds: a list left under the twin's name is taken up.
-                dvRecentFileManager::GetRecentFileCount();
-            });
+            const long taken = AddFailingAt(path, step, 500, &added);
+            // What the next start finds: a list left under the twin's name is taken up.
+            host.Call([] { dvRecentFileManager::GetRecentFileCount(); });
             const std::string seen = Bytes(dvRecentFileManager::kFileName);
             if (step > taken) {
                 EXPECT_EQ(added, 1);
@@ -177,6 +190,51 @@ TEST_F(RecentFiles, AWriteFailingAtAnyStepLeavesTheOldListOrTheNewOneWhole)
             }
             ASSERT_LT(step, 40) << "the write never succeeds";
         }
+    }
+}
+
+// An update whose last rename failed leaves the list under its twin's name alone; the next
+// update, with no read between, adds to that list instead of starting an empty one.
+TEST_F(RecentFiles, AnUpdateAfterARenameThatFailedAddsToTheListItLeft)
+{
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(Add(DocumentPath(k)), 1);
+    }
+    const std::string old = Bytes(dvRecentFileManager::kFileName);
+    int leftAlone = 0;
+    for (long step = 1; step < 40; ++step) {
+        Put(dvRecentFileManager::kFileName, old);
+        if (step > AddFailingAt(DocumentPath(3), step)) {
+            break;
+        }
+        if (std::filesystem::exists(HostFile(dvRecentFileManager::kFileName))) {
+            continue;
+        }
+        ++leftAlone;
+        ASSERT_EQ(Add(DocumentPath(4)), 1) << step;
+        const std::vector<std::string> listed = Listed();
+        ASSERT_FALSE(listed.empty()) << step;
+        EXPECT_EQ(listed.front(), "1 " + DocumentPath(4)) << step;
+        EXPECT_GE(listed.size(), 4u) << "failed at step " << step << ": the earlier documents kept";
+        std::filesystem::remove(HostFile(std::string(dvRecentFileManager::kFileName) + "~"));
+    }
+    EXPECT_GT(leftAlone, 0) << "a failed rename leaves the list only under the twin's name";
+}
+
+// The first update, failed at each step of its write in turn, leaves no file or a whole one:
+// the next update is added (a twin left short had become the list, and every later update
+// failed on its header).
+TEST_F(RecentFiles, AFirstWriteFailingAtAnyStepLeavesTheNextUpdateAdded)
+{
+    for (long step = 1;; ++step) {
+        std::filesystem::remove(HostFile(dvRecentFileManager::kFileName));
+        const long taken = AddFailingAt(DocumentPath(1), step);
+        ASSERT_EQ(Add(DocumentPath(2)), 1) << "failed at step " << step;
+        EXPECT_EQ(Listed().front(), "1 " + DocumentPath(2)) << step;
+        if (step > taken) {
+            break;
+        }
+        ASSERT_LT(step, 40) << "the write never succeeds";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "file_ops_fixture.h"
 #include "ui/dvZip.h"
@@ -105,6 +106,27 @@ TEST_F(ZipAccess, NamesLeadingOutsideTheTargetAreRefusedAndNothingOutsideIsWritt
                             std::to_string(std::filesystem::file_size(Card("z/evil.zip"))) + "\n");
 }
 
+// The layer keeps 259 bytes of a name: a longer one would be written under its cut head, the
+// name of another item or of nothing in the archive; a name filling the field is refused.
+TEST_F(ZipAccess, ANameLongerThanItsFieldIsRefusedNotWrittenUnderItsHead)
+{
+    std::string head = "d";
+    while (head.size() + 51 < kZipNameLength - 1) {
+        head += "/" + std::string(50, 'x');
+    }
+    head += "/" + std::string(kZipNameLength - 2 - head.size(), 'q');
+    PutArchive("z/long.zip", head.substr(0, head.size() - 1) + "=short;" + head + "yyyy=longer");
+    host.Call([] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/long.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(dvZipExtractFile(zip, 0, nullptr, "sdc:///T"), kDvZipOk);
+        EXPECT_EQ(dvZipExtractFile(zip, 1, nullptr, "sdc:///T"), kDvZipUnsafeName);
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(std::filesystem::file_size(Card("T/" + head.substr(0, head.size() - 1))), 5u);
+    EXPECT_FALSE(std::filesystem::exists(Card("T/" + head)));
+}
+
 TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
 {
     PutArchive("T.zip", "docs/a.txt=first;docs/b.txt=second;c.txt=third");
@@ -117,6 +139,50 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_FALSE(std::filesystem::exists(Card("out.txt")));
     char missing[] = "sdc:///none.zip";
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
+}
+
+// A file the archive would put where the user already has one is asked about, never replaced
+// silently: kept, replaced, or the extraction stopped at the next conflict, as the first
+// answer says; later questions are answered "keep".
+TEST_F(ZipAccess, AnExtractedItemOverAUserFileIsAskedAboutAndTheAnswerObeyed)
+{
+    struct Case {
+        bool overwrite;
+        bool all;
+        int result;
+        int questions;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {false, false, dvFileOperator::kResultSuccess, 2, "b.txt 4;docs/;docs/a.txt 4;docs/c.txt 3\n"},
+        {true, false, dvFileOperator::kResultSuccess, 2, "b.txt 4;docs/;docs/a.txt 5;docs/c.txt 3\n"},
+        {false, true, dvFileOperator::kResultCancelled, 1, "b.txt 4;docs/;docs/a.txt 4\n"},
+        {true, true, dvFileOperator::kResultSuccess, 1, "b.txt 3;docs/;docs/a.txt 5;docs/c.txt 3\n"},
+    };
+    PutArchive("T.zip", "docs/a.txt=first;b.txt=two;docs/c.txt=cee");
+    char archive[] = "sdc:///T.zip";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Card("T"));
+        PutCard("T/docs/a.txt", "mine");
+        PutCard("T/b.txt", "mine");
+        ASSERT_TRUE(Start(dvFileOperator::kOperateExtract, archive, nullptr));
+        std::vector<std::string> asked;
+        for (int i = 0; i < 200 && finished.calls == 0; ++i) {
+            host.Advance(20);
+            host.Call([&] {
+                if (const char* name = self->PendingQuestion()) {
+                    asked.emplace_back(name);
+                    asked.size() == 1 ? self->AnswerFileOverwrite(c.overwrite, c.all)
+                                      : self->AnswerFileOverwrite(false, false);
+                }
+            });
+        }
+        EXPECT_EQ(AwaitEnd(), c.result) << c.overwrite << c.all;
+        ASSERT_EQ(asked.size(), static_cast<size_t>(c.questions)) << c.overwrite << c.all;
+        EXPECT_EQ(asked[0], "docs/a.txt");
+        EXPECT_EQ(Tree("T"), c.tree) << c.overwrite << c.all;
+    }
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T")) << "replaced all";
 }
 
 TEST_F(ZipAccess, ARefusedWriteAtAnyStepOfAnExtractionLeavesNoPartialFile)

@@ -165,6 +165,9 @@ class ApphostScreens(unittest.TestCase):
             ("drag 1 2 3 4 0\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 4 1001\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 -4 5\n", ":1: drag wants X Y TX TY N"),
+            ("hold 1 2\n", ":1: hold wants X Y MS"),
+            ("hold 1 2 0\n", ":1: hold wants X Y MS"),
+            ("hold 1 2 600001\n", ":1: hold wants X Y MS"),
             ("key ESCAPE\n", ":1: key wants one of ENTER, BACK"),
             ("key enter\n", ":1: key wants one of"),
             ("key 0\n", ":1: key wants one of"),
@@ -232,6 +235,7 @@ class ApphostScreens(unittest.TestCase):
             ("tap 99999 99999\n", [], "line 1 of the input script: tap 99999 99999 is off the 480 x 800 screen"),
             # A drag must end on the screen too; nothing is pressed when it does not.
             ("drag 10 10 10 800 4\n", [], "line 1 of the input script: drag to 10 800 is off the 480 x 800 screen"),
+            ("hold 480 10 500\n", [], "line 1 of the input script: hold 480 10 is off the 480 x 800 screen"),
         ]
         for script, options, message in rows:
             with self.subTest(script=script, options=options):
@@ -254,7 +258,7 @@ class ApphostScreens(unittest.TestCase):
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
-        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "keys STRING", "jamo STRING",
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "hold X Y MS", "key NAME", "text STRING", "keys STRING", "jamo STRING",
                      "turn SIDE", "wait MS",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)

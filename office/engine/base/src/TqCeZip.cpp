@@ -181,24 +181,6 @@ bool IsFolderName(const char* name)
     return n > 0 && name[n - 1] == '/';
 }
 
-// Whether an entry name stays inside the folder it is extracted to: relative, without
-// ".." components and without backslashes or drive letters that another reader might obey.
-bool StaysInside(const char* name)
-{
-    if (name[0] == '\0' || name[0] == '/' || std::strchr(name, '\\') != nullptr || std::strchr(name, ':') != nullptr) {
-        return false;
-    }
-    for (const char* part = name; *part != '\0';) {
-        const char* end = std::strchr(part, '/');
-        size_t n = end != nullptr ? static_cast<size_t>(end - part) : std::strlen(part);
-        if (n == 2 && part[0] == '.' && part[1] == '.') {
-            return false;
-        }
-        part += n + (end != nullptr ? 1 : 0);
-    }
-    return true;
-}
-
 // Moves an entry's data from `read` to `sink` in chunks; true when exactly `declared`
 // bytes arrived.
 template <class Read, class Sink>
@@ -457,6 +439,22 @@ TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgres
     return zip;
 }
 
+int TqZipNameStaysInside(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || name[0] == '/' || std::strpbrk(name, "\\:") != nullptr) {
+        return 0;
+    }
+    for (const char* part = name; *part != '\0';) {
+        const char* end = std::strchr(part, '/');
+        size_t n = end != nullptr ? static_cast<size_t>(end - part) : std::strlen(part);
+        if (n == 2 && part[0] == '.' && part[1] == '.') {
+            return 0;
+        }
+        part += n + (end != nullptr ? 1 : 0);
+    }
+    return 1;
+}
+
 int TqZipGetCount(TqZipArchive* zip)
 {
     unz_global_info64 global{};
@@ -516,7 +514,7 @@ int TqZipExtractFile(const char* password, TqZipArchive* zip, int index)
     unz_file_info64 info{};
     char name[kZipNameLength] = {};
     if (index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) || !IsWholeName(info, name) ||
-        !StaysInside(name)) {
+        !TqZipNameStaysInside(name)) {
         return 0;
     }
     // A folder entry is made with its parents; a file's parents go again when it fails.

@@ -59,7 +59,13 @@ bool SaveWhole(const char* path, const void* bytes, uint32_t n)
     char twin[kPathBytes];
     // A save whose rename failed left the last good text only in the twin, which a new twin
     // would empty first: it takes the name before anything else is written.
-    if (!TwinPath(path, twin, sizeof twin) || !RecoverTwin(path) || !WriteTwin(twin, bytes, n)) {
+    if (!TwinPath(path, twin, sizeof twin) || !RecoverTwin(path)) {
+        return false;
+    }
+    // A twin not written whole is no copy: were it left with no file beside it, the next
+    // recovery would give it the name.
+    if (!WriteTwin(twin, bytes, n)) {
+        pl_IFileMgr_Remove(twin);
         return false;
     }
     // The folder synced last, so that a save answered is one a power cut keeps.

@@ -10,6 +10,7 @@
 #include "common/component.h"
 #include "ui/dvForm.h"
 
+class dvMsgBox;
 class evCompInterface;
 
 // The document's file data and flags.
@@ -24,7 +25,28 @@ struct dvDocInfo : common_IHeapOpInline {
     int32_t editorMode = 0;  // 0 viewer, 1 word, 2 sheet, 3 slide
 };
 
-class dvDocBase : public dvForm, public dvIPaintEventListener {
+// The document's message boxes: opening, saving, confirmations, search results, printing,
+// load failure.
+enum E_DOC_MSGBOX_TYPE : int {
+    kDocMsgBoxNone = 0,
+    kDocMsgBoxOpening = 1,
+    kDocMsgBoxSaving = 2,
+    kDocMsgBoxClose = 3,
+    kDocMsgBoxSearchResult = 4,
+    kDocMsgBoxSearching = 5,
+    kDocMsgBoxConfirm = 6,
+    kDocMsgBoxPrinting = 7,
+    kDocMsgBoxPrint = 8,
+    kDocMsgBoxLoadFail = 9,
+    kDocMsgBoxConfirm10 = 10,
+    kDocMsgBoxProgress = 11,
+    kDocMsgBoxConfirm12 = 12,
+    kDocMsgBoxConfirm13 = 13,
+    kDocMsgBoxOpenExternal = 14,
+    kDocMsgBoxSaveExternal = 15,
+};
+
+class dvDocBase : public dvForm, public dvIPaintEventListener, public dvIDismissEventListener {
 public:
     // Why the screen went: closed by the user, or replaced by another document.
     enum : int { kDismissByUser = 0, kDismissForAnother = 2 };
@@ -49,7 +71,22 @@ public:
     virtual int Continue(int mode);
     // An outside request while this document is open: it is replaced at once.
     virtual int OpenExternal(const char* path);
-    virtual int OpenMsgbox(int type);
+    // The box of `type` over this screen, replacing the one open: its "title" shows the
+    // string `titleId` (the type's own title without one), its "content" the string `textId`,
+    // a format for `value` when `parameterType` is 1. 1 when it opened.
+    virtual int OpenMsgbox(int type, const char* titleId = nullptr, const char* textId = nullptr, int parameterType = 0,
+                           const uint16_t* value = nullptr);
+    void CloseMsgBox();
+    // The open box's type, 0 without one.
+    int GetMsgBoxType() const { return msgBox_ != nullptr ? msgBoxType_ : kDocMsgBoxNone; }
+    dvMsgBox* GetMsgBox() const { return msgBox_; }
+    // The engine could not open the document: the failure box with the message of `code`,
+    // whose button closes the screen; nothing while it is open.
+    virtual void OnLoadFail(int code);
+    int OnPopupNeutral(const dvWidget& button) override;
+    void OnViewGroupDismiss(const dvViewGroup& group) override;
+    // The phone's back key leaves the screen as the title bar's "back" does.
+    tqResult OnKeyUp(int key) override;
     // The title bar's "filename" shows it.
     void SetFilename(const uint16_t* title);
     const uint16_t* GetFilename() const { return title_; }
@@ -85,6 +122,8 @@ private:
     // 1 when the engine took the request.
     static int Accepted(tqResult result);
     uint16_t title_[256] = {};
+    dvMsgBox* msgBox_ = nullptr;
+    int msgBoxType_ = kDocMsgBoxNone;
     tqSmartPTR frameBuffer_;
     dvWidget* main_ = nullptr;
     int pageWidth_ = 0;

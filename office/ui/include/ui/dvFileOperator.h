@@ -147,6 +147,10 @@ private:
     // The toast naming the existing target of a rename.
     static void TellNameTaken(const char* path);
     void StepExtract();
+    // The next item extracted, or a question asked about the file it would replace; false
+    // when the step ends there (asked, or finished).
+    bool ExtractNext();
+    void AnswerExtractOverwrite(bool overwrite, bool applyToAll);
     void StepCreateFolder();
 
     // Copying (dvFileOperatorCopy.cpp).
@@ -207,6 +211,7 @@ private:
 
     dvZipArchive* archive_ = nullptr;
     int nextItem_ = 0;
+    bool overwriteItem_ = false;  // the user answered to replace the next item's file
 
     dvFileOperatorQuestion questionBox_{*this};
 };

@@ -52,8 +52,10 @@ public:
     static int ConcatFileNameAndPath(char* out, int capacity, const char* name, const char* folder);
     // The name up to its last ".".
     static void GetFileNameWithoutExtension(tqcCString& text, const char* name);
-    // Copies the source's characters to the start of target, without a terminator.
-    static void SetFileReName(const char* source, char* target);
+    // Copies the source's characters to the start of the cleared target of `capacity`
+    // bytes, without a terminator: the target's own ends the name. 0, target untouched,
+    // when the name would reach the target's last byte.
+    static int SetFileReName(const char* source, char* target, int capacity);
     static int IsInDirectory(const char* folder, const char* path);
     static int IsSameDirectory(const char* a, const char* b);
     // Whether path is the folder or lies below it.

@@ -36,6 +36,7 @@ public:
     dvViewGroup* GetContent();
     void EnableMenuButton(unsigned char enable);
     void EnableBackButton(unsigned char enable);
+    dvWidget* GetBackButton() const { return backButton_; }
 
 private:
     // A widget of the title bar, else the widget of that id in the group `fallbackGroup`.

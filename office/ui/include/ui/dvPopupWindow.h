@@ -18,6 +18,8 @@ public:
     void Destroy() override;
     // The void window, the view (with `focus`), then the popup's window.
     int ShowWindow(unsigned char show, unsigned char focus) override;
+    // The view and void window laid out again over the area the popup stands over, and the
+    // popup shrunk to the view.
     int RequestLayout(unsigned char flag) override;
     // The popup's window and its view.
     void SetTransparent() override;
@@ -64,6 +66,8 @@ protected:
     static void ListenToFocusable(dvViewGroup* group, dvIClickEventListener* listener);
 
 private:
+    // What a popup stands over before it shrinks to its view: `parent`'s window, or the screen.
+    static void GetHostArea(dvViewGroup* parent, dvRect& area);
     int CreateVoidWindow(unsigned char dim);
     dvWidget* ViewWidget(const char* id) const;
 

@@ -107,6 +107,12 @@ public:
     virtual void OnLayoutCreated(const dvLayout& layout);
     virtual void OnLayoutChanged(const dvLayout& layout);
     int OnWidgetClicked(const dvWidget& widget) override;
+    // A key the focused group does not take goes to the window holding it, up to its form.
+    tqResult OnKeyUp(int key) override
+    {
+        mfWindow* holder = GetParentWindow();
+        return holder != nullptr ? holder->OnKeyUp(key) : mfwin::kNotHandled;
+    }
     int OnWidgetTouchDown(const dvWidget&, const dvTouchEventInfo&) override { return 0; }
     int OnWidgetTouchMove(const dvWidget&, const dvTouchEventInfo&) override { return 0; }
     int OnWidgetTouchUp(const dvWidget&, const dvTouchEventInfo&) override { return 0; }

@@ -35,6 +35,9 @@ int dvZipGetItemAttribute(dvZipArchive* zip, ZIPENTRY* entry, int index);
 int dvZipGetItemName(dvZipArchive* zip, char* name, int index);
 int dvZipGetItemSize(dvZipArchive* zip, int index);
 
+// Whether an item of this name may be extracted below its folder: the layer's rule, and a
+// whole name (one filling its field may be the cut head of a longer one, naming another).
+int dvZipNameStaysInside(const char* name);
 // Extracts the item to target folder + "/" + its name, making the folders on the way; a
 // null or empty target folder means the base folder given at the open.
 int dvZipExtractFile(dvZipArchive* zip, int index, dvZipProgress progress, const char* targetFolder);

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 constexpr int kZipNameLength = 260;
+// The attribute bit of an entry that is a folder.
+constexpr uint32_t kZipFolderAttribute = 0x10;
 
 struct ZIPENTRY {
     int32_t index;  // for entry -1: the number of entries
@@ -37,6 +39,9 @@ TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* passwo
 TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgress progress);
 
 int TqZipGetCount(TqZipArchive* zip);
+// Whether an entry name stays inside the folder it is extracted to: relative, without ".."
+// components and without backslashes or drive colons that another reader might obey.
+int TqZipNameStaysInside(const char* name);
 // The bytes of the archive as opened (the memory's length, the file's size); 0 without one.
 // No entry's compressed data can be longer.
 int64_t TqZipGetArchiveSize(TqZipArchive* zip);
