@@ -106,6 +106,13 @@ struct xlsF1Cell : public TqBase {
     int32_t sheet = -1;
     int32_t row = -1;
     int32_t col = -1;
+    void init()
+    {
+        text = BString("");
+        sheet = -1;
+        row = -1;
+        col = -1;
+    }
 };
 
 // The book's changes not yet shown: what changed (the book's change flags, two words) and

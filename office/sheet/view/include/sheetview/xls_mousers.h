@@ -1,0 +1,156 @@
+// The sheet's pointer handlers: selecting and clicking cells, resizing rows and columns,
+// and panning. The sheet controller owns one of each and makes one current for every press.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_controller.h"
+
+class xlsSheetPainter;
+class xlsSSController;
+class xlsWndAdapter;
+
+// What the sheet's handlers share: the sheet controller, its painter and the context menu
+// a right-button press opens.
+class xlsSheetMouser : public xlsMouser {
+public:
+    xlsSheetMouser(xlsSSController* controller, int16_t cursor, bool autoScroll);
+    xlsSSController* sheetController() const { return m_sheetController; }
+
+protected:
+    xlsSheetPainter* Painter() const;
+    xlsWndAdapter* Window() const;
+    // The menu of the selection's cells at the pointer, with the right-button flag set.
+    void FireCellMenu();
+    void FireMenu(const char* name);
+    // The cell under the point, false off the cells.
+    bool CellAt(int32_t x, int32_t y, int32_t& row, int32_t& col) const;
+
+private:
+    xlsSSController* m_sheetController;
+};
+
+// Clicks: a release applies the format painter, a double click edits the cell or a header.
+class xlsClickerMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 103;
+    xlsClickerMouser(xlsSSController* controller, bool autoScroll)
+        : xlsSheetMouser(controller, kCursor, autoScroll)
+    {}
+    int instanceof () const override { return kClassNumber; }
+    // The point lies neither right of nor below the sheet's area.
+    bool hit() override;
+    bool up(int32_t x, int32_t y) override;
+    bool dblClk(int32_t x, int32_t y) override;
+
+private:
+    static constexpr int16_t kCursor = 14;
+};
+
+// Selecting cells, rows and columns by pressing and dragging.
+class xlsSelectMouser : public xlsClickerMouser {
+public:
+    static constexpr int kClassNumber = 118;
+    explicit xlsSelectMouser(xlsSSController* controller) : xlsClickerMouser(controller, true) {}
+    int instanceof () const override { return kClassNumber; }
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+    void setFuncMode(int mode) { m_funcMode = mode != 0; }
+    const xlsTRange* getScrollAnchor() const override { return &m_range; }
+
+protected:
+    xlsTRange m_range;
+    xlsTCell m_press;
+    int32_t m_offsetX = 0;
+    int32_t m_offsetY = 0;
+    bool m_funcMode = false;
+
+private:
+    // Whether the point lies in the painted selection.
+    bool InSelection(int32_t x, int32_t y) const;
+    // The gesture's columns (rows): false when the point has none.
+    bool GestureSpan(bool rows, int32_t x, int32_t y, bool inSelection);
+};
+
+// A select handler that only takes presses inside the painted selection.
+class xlsSelectIconMouser : public xlsSelectMouser {
+public:
+    static constexpr int kClassNumber = 999;
+    using xlsSelectMouser::xlsSelectMouser;
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+};
+
+// Dragging a column's right edge (or the hidden-columns grip) to size or unhide columns.
+// The row twin shares it with the axis turned.
+class xlsColWidthMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 306;
+    // How near an edge a press still grabs it, in pixels.
+    static constexpr int32_t kEdgeReach = 4;
+    explicit xlsColWidthMouser(xlsSSController* controller) : xlsColWidthMouser(controller, false) {}
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+    bool dblClk(int32_t x, int32_t y) override;
+    void invert(xlsWindowDC* dc) override;
+    // The sized column lies outside every selected whole-column range.
+    bool justDoCurrentCol() const { return JustDoCurrent(); }
+    int32_t getTarget() const { return m_index; }
+
+protected:
+    xlsColWidthMouser(xlsSSController* controller, bool rows);
+    bool JustDoCurrent() const;
+
+private:
+    // The coordinate along the sized axis, and across it.
+    int32_t Along(int32_t x, int32_t y) const { return m_rows ? y : x; }
+    int32_t Across(int32_t x, int32_t y) const { return m_rows ? x : y; }
+    bool HeaderEdgeHit(int32_t along, int32_t across);
+    bool GripHit(int32_t along, int32_t across);
+    // The pixels as the value stored: twips or 1/256 characters, clamped.
+    int32_t StoredSize(int32_t pixels) const;
+    void Apply(int32_t value);
+    void Unhide();
+    void FitToContents();
+    bool WholeLines(const xlsTRange& range) const { return m_rows ? range.isWholeRows() : range.isWholeCols(); }
+
+    bool m_rows;
+    int32_t m_line = 0;
+    int32_t m_edge = 0;
+    int32_t m_startSize = 0;
+    int32_t m_index = -1;
+    int32_t m_offset = 0;
+    bool m_unhide = false;
+};
+
+class xlsRowHeightMouser : public xlsColWidthMouser {
+public:
+    static constexpr int kClassNumber = 307;
+    explicit xlsRowHeightMouser(xlsSSController* controller) : xlsColWidthMouser(controller, true) {}
+    int instanceof () const override { return kClassNumber; }
+    bool justDoCurrentRow() const { return JustDoCurrent(); }
+};
+
+// Panning the view by dragging, in the view's panning mode.
+class xlsPanningMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 115;
+    explicit xlsPanningMouser(xlsSSController* controller) : xlsSheetMouser(controller, 13, true) {}
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+
+private:
+    int32_t m_lastX = 0;
+    int32_t m_lastY = 0;
+    bool m_panning = false;
+};
