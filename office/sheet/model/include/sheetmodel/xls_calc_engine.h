@@ -29,6 +29,24 @@ private:
     BString m_text;
 };
 
+// Told by the reference fix-up before it changes a formula holder (a formula cell or a
+// defined name) or an object, so that an undo record can keep what was there.
+class xlsCalcFixupListener {
+public:
+    virtual ~xlsCalcFixupListener() = default;
+    // Before the holder gets the formula in place of its own.
+    virtual void changingFormula(xlsObj* holder, const xlsCalcFormula* formula) = 0;
+    // Before the object changes: the copy kept of it.
+    virtual xlsObj* saveObject(xlsObj* object) = 0;
+};
+
+// What keeps formulas the engine must not let go (an undo record's saved copies).
+class xlsFormulaContainer {
+public:
+    virtual ~xlsFormulaContainer() = default;
+    virtual void setFormulasAsUsed() {}
+};
+
 class xlsCalcEngine {
 public:
     virtual ~xlsCalcEngine() = default;
@@ -63,4 +81,21 @@ public:
     // book, a defined name's too, that points into the block points where its cells went,
     // and a moved formula cell keeps pointing at what it pointed at.
     virtual void moveReferences(xlsBook*, xlsSheet*, const xlsTRange&, int, int) {}
+    // The block of sheets source1 to source2 (rows r1..r2, columns c1..c2) of the source book
+    // moved to the destination block: every reference of every open book follows, those into
+    // cells the move overwrote become #REF!, and with flags bit 0 (shrink) a range cut by the
+    // destination shrinks. The listener (may be null) hears of every formula replaced.
+    struct FixupBlock {
+        xlsBook* book;
+        int sheet1;
+        int row1;
+        int col1;
+        int sheet2;
+        int row2;
+        int col2;
+    };
+    virtual void fixup(const FixupBlock&, const FixupBlock&, int, xlsCalcFixupListener*) {}
+    // The formula the cell at (row, col) holds swapped for the given one (a formula the
+    // engine made); the one it held before, null when it held none.
+    virtual const xlsCalcFormula* swapCellFormula(xlsSheet*, int, int, const xlsCalcFormula*) { return nullptr; }
 };
