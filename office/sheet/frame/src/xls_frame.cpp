@@ -23,6 +23,8 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetview/xls_edit_bar.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -87,6 +89,7 @@ xlsFrame::xlsFrame() = default;
 
 xlsFrame::~xlsFrame()
 {
+    DropSheetController();
     m_view.reset();
     m_jBook.reset();
     m_group = nullptr;  // went with its last book

@@ -9,7 +9,11 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetframe/formula_field_area.h"
+#include "sheetframe/sheet_ui_callbacks.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_edit_bar.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -48,10 +52,18 @@ xlsSSView* xlsFrame::CurrentView()
         return nullptr;
     }
     if (m_view == nullptr || m_view->getBook() != book()) {
+        DropSheetController();
         m_view = std::make_unique<xlsSSView>(book());
         m_view->getBookViewInfo()->setBorder(false);
         m_view->addViewListener(m_mainListener.get());
         m_view->setEditViewMode(m_editViewMode);
+        m_sheetController = std::make_unique<xlsSSController>(m_view.get());
+        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(),
+                                                 std::make_unique<xlsFormulaFieldArea>());
+        m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });
+        if (!m_controllerSet) {
+            m_controller = m_sheetController.get();
+        }
     }
     if (m_view->getSheet() != current) {
         m_view->setSheet(current);
@@ -78,8 +90,28 @@ xlsWndPanel* xlsFrame::getPanel()
     return m_panel.get();
 }
 
+void xlsFrame::DropSheetController()
+{
+    if (!m_controllerSet) {
+        m_controller = nullptr;
+    }
+    m_editBar.reset();
+    m_sheetController.reset();
+}
+
+void xlsFrame::RefreshEditBar()
+{
+    if (m_sheetController == nullptr || m_controller != m_sheetController.get()) {
+        return;
+    }
+    m_sheetController->checkEdit();
+    m_sheetController->invalidateEdit();
+    m_editBar->update();
+}
+
 void xlsFrame::setController(xlsController* controller)
 {
+    m_controllerSet = true;
     m_controller = controller;
     if (m_panel != nullptr) {
         getPanel();
@@ -92,7 +124,9 @@ int xlsFrame::ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned 
     if (panel == nullptr) {
         return 0;
     }
-    return panel->getAdapter()->getStatus(TargetOf(painter), panel, x, y, msg, flags, true);
+    const int result = panel->getAdapter()->getStatus(TargetOf(painter), panel, x, y, msg, flags, true);
+    RefreshEditBar();
+    return result;
 }
 
 int xlsFrame::EditModeAndOne()
@@ -289,6 +323,7 @@ void xlsFrame::keyPressed(Painter* painter, unsigned key, unsigned flags)
     }
     if (!isPanningMode() || m_sendObjInfo != 0) {
         panel->keyPressed(TargetOf(painter), key, flags);
+        RefreshEditBar();
         return;
     }
     if (key < kFirstNavigationKey || key > kLastNavigationKey) {
@@ -297,6 +332,18 @@ void xlsFrame::keyPressed(Painter* painter, unsigned key, unsigned flags)
     OnSetEditViewMode(kEditMode, 0, 0, 0);
     panel->keyPressed(TargetOf(painter), key, flags);
     OnSetEditViewMode(kPanningMode, 0, 0, 1);
+    RefreshEditBar();
+}
+
+void xlsFrame::keyTyped(Painter* painter, unsigned character, unsigned flags)
+{
+    // Panning mode drops characters, as it drops every key but the navigation ones.
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr || (isPanningMode() && m_sendObjInfo == 0)) {
+        return;
+    }
+    panel->getAdapter()->keyTyped(TargetOf(painter), panel, character, flags);
+    RefreshEditBar();
 }
 
 void xlsFrame::keyReleased(Painter* painter, unsigned key, unsigned flags)

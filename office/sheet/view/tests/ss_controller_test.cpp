@@ -19,15 +19,6 @@ class RecordingSSController : public xlsSSController {
 public:
     using xlsSSController::getSelectedSheets;
     using xlsSSController::xlsSSController;
-    xlsMouser* curMouser() override { return nullptr; }
-    void pickMouser() override {}
-    bool mouseDown(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseUp(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseMove(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseDblClk(xlsComponent*, int32_t, int32_t) override { return false; }
-    void keyPressed(xlsComponent*, unsigned) override {}
-    void keyReleased(xlsComponent*, unsigned) override {}
-    void keyTyped(WindowType*, BChar) override {}
 
     struct Copy {
         xlsTRange target;

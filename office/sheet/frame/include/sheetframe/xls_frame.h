@@ -18,6 +18,8 @@ class xlsGroup;
 class xlsMainListenerAdapter;
 class xlsSheet;
 class xlsController;
+class xlsEditBar;
+class xlsSSController;
 class xlsJDKAdapter;
 class xlsRCList;
 class xlsSSView;
@@ -173,6 +175,9 @@ public:
     // In panning mode without object reports only the navigation keys 33 to 40 pass.
     void keyPressed(Painter* painter, unsigned key, unsigned flags);
     void keyReleased(Painter* painter, unsigned key, unsigned flags);
+    // Message 258: a typed character (UTF-16 unit) for the sheet window.
+    static constexpr int kCharacter = 258;
+    void keyTyped(Painter* painter, unsigned character, unsigned flags);
     void focusGained(Painter* painter);
     void focusLost(Painter* painter);
     // The cell edit (src/xls_frame_edit.cpp): whether the controller edits a cell; the edit
@@ -188,8 +193,12 @@ public:
     int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
-    // The controller the sheet window hands its input to (null: none, input is ignored).
+    // The controller the sheet window hands its input to: the sheet's own until one is set
+    // here (null: none, input is ignored).
     void setController(xlsController* controller);
+    // The sheet's own controller and edit bar, made with the view; null before.
+    xlsSSController* getSheetController() const { return m_sheetController.get(); }
+    xlsEditBar* getEditBar() const { return m_editBar.get(); }
     // The sheet window, made with the sheet view at the first need.
     xlsWndPanel* getPanel();
     int getPendingPointerMsg() const { return m_pointerMsg; }
@@ -281,6 +290,13 @@ private:
     int LineSize(bool rows, unsigned short& points);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
+    // The view's controller and edit bar, made and dropped with the view.
+    std::unique_ptr<xlsSSController> m_sheetController;
+    std::unique_ptr<xlsEditBar> m_editBar;
+    // The formula field and name box follow the active cell after each input.
+    void RefreshEditBar();
+    void DropSheetController();
+    bool m_controllerSet = false;
     xlsController* m_controller = nullptr;
     int m_pointerMsg = -1;
     unsigned m_pointerFlags = 0;
