@@ -9,10 +9,43 @@
 
 void xlsFormulaFieldArea::textChanged()
 {
+    if (m_fromUI) {
+        return;  // the field shows it already
+    }
     const BString& text = getText();
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
-    FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), bytes.data(),
-                         kFormulaFieldBytes - 1);
+    FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()),
+                         bytes.data(), kFormulaFieldBytes - 1);
     BOnSetFormulaFieldText(bytes.data());
     BOnSetFormulaFieldSelection(getSelectionStart(), getSelectionEnd());
+}
+
+void xlsFormulaFieldArea::getTextFromUI()
+{
+    if (!HasFormulaField()) {
+        return;
+    }
+    std::vector<char> bytes(kFormulaFieldBytes, '\0');
+    const int length = BOnGetFormulaFieldText(bytes.data());
+    std::vector<uint16_t> units(static_cast<size_t>(length) + 1, 0);
+    const int count = FennikUTF8ToWideChar(bytes.data(), length, units.data(), length + 1);
+    const int start = getSelectionStart();
+    const int end = getSelectionEnd();
+    m_fromUI = true;
+    setCheckedText(BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(count)));
+    select(start, end);
+    m_fromUI = false;
+}
+
+void xlsFormulaFieldArea::getSelectionFromUI()
+{
+    if (!HasFormulaField()) {
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    BOnGetFormulaFieldSelection(&start, &end);
+    m_fromUI = true;
+    select(start, end);
+    m_fromUI = false;
 }

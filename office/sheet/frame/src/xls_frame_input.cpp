@@ -58,8 +58,8 @@ xlsSSView* xlsFrame::CurrentView()
         m_view->addViewListener(m_mainListener.get());
         m_view->setEditViewMode(m_editViewMode);
         m_sheetController = std::make_unique<xlsSSController>(m_view.get());
-        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(),
-                                                 std::make_unique<xlsFormulaFieldArea>());
+        m_editBar =
+            std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsFormulaFieldArea>());
         m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });
         if (!m_controllerSet) {
             m_controller = m_sheetController.get();

@@ -62,7 +62,8 @@ void xlsSSController::moveActiveCellRelative(int32_t rows, int32_t cols, bool ex
     if (selection == nullptr) {
         return;
     }
-    xlsTCell cell = extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
+    xlsTCell cell =
+        extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
     checkMergedCells(rows, cols, extend, cell);
     const int32_t row = static_cast<int32_t>(std::clamp<int64_t>(int64_t{cell.m_row} + rows, 0, xlsTRange::kLastRow));
     const int32_t col = static_cast<int32_t>(std::clamp<int64_t>(int64_t{cell.m_col} + cols, 0, xlsTRange::kLastCol));
@@ -87,7 +88,8 @@ void xlsSSController::moveActiveCellAbsolute(int32_t row, int32_t col, bool exte
     if (selection == nullptr) {
         return;
     }
-    const xlsTCell from = extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
+    const xlsTCell from =
+        extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
     if (xlsSheetPainter* cells = painter()) {
         row = cells->getRowList().findVisibleRC(row, from.m_row);
         col = cells->getColList().findVisibleRC(col, from.m_col);
@@ -191,7 +193,8 @@ void xlsSSController::editClear(int kind, int lockFlags)
     for (int i = 0; i < selection->getRangeCount(); ++i) {
         const xlsTRange& range = selection->getRange(i);
         for (xlsSheet* each : sheets) {
-            if (lockFlags != 0 && each->checkLocked(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), lockFlags)) {
+            if (lockFlags != 0 &&
+                each->checkLocked(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), lockFlags)) {
                 return;
             }
         }

@@ -47,7 +47,8 @@ BString WithoutArrayBraces(const BString& text)
 xlsTCell xlsSSController::EditedCell() const
 {
     const xlsSelection* selection = getSelection();
-    xlsTCell cell(selection != nullptr ? selection->getActiveRow() : 0, selection != nullptr ? selection->getActiveCol() : 0);
+    xlsTCell cell(selection != nullptr ? selection->getActiveRow() : 0,
+                  selection != nullptr ? selection->getActiveCol() : 0);
     if (const xlsSheet* on = getSheet()) {
         if (const xlsMergedCells* merged = on->getMergedCells(cell.m_row, cell.m_col)) {
             cell = xlsTCell(merged->getRow1(), merged->getCol1());
@@ -302,7 +303,8 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
         buffer->clear();
         on->getCellText(cell.m_row, cell.m_col, true, buffer);
         fixupSyntex(record, area);
-        const bool changed = !buffer->equals(area->getText()) || arrayFormula != on->isArrayFormula(cell.m_row, cell.m_col);
+        const bool changed =
+            !buffer->equals(area->getText()) || arrayFormula != on->isArrayFormula(cell.m_row, cell.m_col);
         const BString text = area->getText();
         if (changed) {
             buffer->init(text);
@@ -345,7 +347,8 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
         notifyCancelEdit();
     } else {
         xlsF1Cell& previous = m_view->getPickedCell();
-        if (on != nullptr && previous.sheet == on->getIndex() && previous.row == cell.m_row && previous.col == cell.m_col) {
+        if (on != nullptr && previous.sheet == on->getIndex() && previous.row == cell.m_row &&
+            previous.col == cell.m_col) {
             on->enter(m_view, cell.m_row, cell.m_col, previous.text);
         }
         notifyCancelEdit();

@@ -193,18 +193,17 @@ BString xlsEditBar::CellReference() const
             for (int i = 0; i < on->getMergeCellSize(); ++i) {
                 const xlsMergedCells* merged = on->getMergedCells(i);
                 if (merged != nullptr && range.IsIntersect(*merged) && !range.contains(*merged)) {
-                    range = xlsTRange(std::min(range.getRow1(), merged->getRow1()),
-                                      std::min(range.getCol1(), merged->getCol1()),
-                                      std::max(range.getRow2(), merged->getRow2()),
-                                      std::max(range.getCol2(), merged->getCol2()));
+                    range = xlsTRange(
+                        std::min(range.getRow1(), merged->getRow1()), std::min(range.getCol1(), merged->getCol1()),
+                        std::max(range.getRow2(), merged->getRow2()), std::max(range.getCol2(), merged->getCol2()));
                     grew = true;
                 }
             }
         }
     }
     xlsCharBuffer out;
-    xlsBook::formatRange(row, col, range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(),
-                         dragging ? 1 : 0, out);
+    xlsBook::formatRange(row, col, range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), dragging ? 1 : 0,
+                         out);
     return out.toString();
 }
 

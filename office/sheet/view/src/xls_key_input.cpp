@@ -50,6 +50,10 @@ int xlsSSController::keyPressed(xlsComponent*, unsigned code)
     if (selection == nullptr || info == nullptr) {
         return 0;
     }
+    if (xlsTextArea* area = getCurCellEdit()) {
+        area->getTextFromUI();
+        area->getSelectionFromUI();
+    }
     const bool pointing = isEditingFormula() && canEatSelection();
     const bool allowSel = info->isAllowSelections();
     const bool hasRanges = selection->getRangeCount() > 0;
@@ -145,9 +149,7 @@ int xlsSSController::NavigationKey(unsigned code, bool arrayEnter)
             }
             return 0;
         }
-        case kKeyHome:
-            moveActiveCellRelative(ctrl ? -xlsTRange::kLastRow : 0, -xlsTRange::kLastCol, shift);
-            return 1;
+        case kKeyHome: moveActiveCellRelative(ctrl ? -xlsTRange::kLastRow : 0, -xlsTRange::kLastCol, shift); return 1;
         case kKeyPageUp:
         case kKeyPageDown: return PageKey(code == kKeyPageDown, ctrl, shift, scrollMode);
         default: break;

@@ -25,8 +25,9 @@ void xlsSSController::GrowByMergedCells(xlsTRange& range) const
             if (merged == nullptr || !range.IsIntersect(*merged) || range.contains(*merged)) {
                 continue;
             }
-            range = xlsTRange(std::min(range.getRow1(), merged->getRow1()), std::min(range.getCol1(), merged->getCol1()),
-                              std::max(range.getRow2(), merged->getRow2()), std::max(range.getCol2(), merged->getCol2()));
+            range =
+                xlsTRange(std::min(range.getRow1(), merged->getRow1()), std::min(range.getCol1(), merged->getCol1()),
+                          std::max(range.getRow2(), merged->getRow2()), std::max(range.getCol2(), merged->getCol2()));
             grew = true;
         }
     }

@@ -102,7 +102,8 @@ bool xlsColWidthMouser::down(int32_t, int32_t)
         if (!WholeLines(range)) {
             break;
         }
-        for (int32_t k = m_rows ? range.getRow1() : range.getCol1(); k <= (m_rows ? range.getRow2() : range.getCol2()) && !m_unhide; ++k) {
+        for (int32_t k = m_rows ? range.getRow1() : range.getCol1();
+             k <= (m_rows ? range.getRow2() : range.getCol2()) && !m_unhide; ++k) {
             m_unhide = m_rows ? on->isRowHidden(k) : on->isColHidden(k);
         }
     }
@@ -151,7 +152,8 @@ int32_t xlsColWidthMouser::StoredSize(int32_t pixels) const
     if (controller->getBook()->isColWidthInTwips()) {
         value = Rounded(pixels, kTwipsPerInch, cells->getHorzRes());
     } else {
-        value = Rounded(pixels, kCharUnits, controller->getSheet()->getDefaultCharWidth(controller->getSheetViewInfo()));
+        value =
+            Rounded(pixels, kCharUnits, controller->getSheet()->getDefaultCharWidth(controller->getSheetViewInfo()));
     }
     value = std::clamp(value, 0, xlsSheet::kWidestColumn);
     return controller->getSheetViewInfo()->isShowFormulas() ? value / 2 : value;
@@ -175,7 +177,8 @@ void xlsColWidthMouser::Apply(int32_t value)
         for (const xlsTRange& span : spans) {
             if (m_rows) {
                 const bool single = JustDoCurrent();
-                each->setRowHeight(single ? m_index : span.getRow1(), single ? m_index : span.getRow2(), value, false, false);
+                each->setRowHeight(single ? m_index : span.getRow1(), single ? m_index : span.getRow2(), value, false,
+                                   false);
             } else {
                 const bool single = JustDoCurrent();
                 each->setColWidth(single ? m_index : span.getCol1(), single ? m_index : span.getCol2(), value, false);
@@ -232,16 +235,18 @@ void xlsColWidthMouser::FitToContents()
         for (int i = 0; i < selection->getRangeCount(); ++i) {
             const xlsTRange& range = selection->getRange(i);
             if (WholeLines(range)) {
-                spans.emplace_back(m_rows ? range.getRow1() : range.getCol1(), m_rows ? range.getRow2() : range.getCol2());
+                spans.emplace_back(m_rows ? range.getRow1() : range.getCol1(),
+                                   m_rows ? range.getRow2() : range.getCol2());
             }
         }
     }
     for (const auto& [first, last] : spans) {
         if (m_rows) {
-            on->setRowHeightAuto(cells->getDC(), cells->getRowSizer(), first, 0, last, xlsTRange::kLastCol, true, false);
+            on->setRowHeightAuto(cells->getDC(), cells->getRowSizer(), first, 0, last, xlsTRange::kLastCol, true,
+                                 false);
         } else {
-            on->setColWidthAuto(cells->getDC(), controller->getSheetViewInfo(), 0, first, xlsTRange::kLastRow, last, true,
-                                false);
+            on->setColWidthAuto(cells->getDC(), controller->getSheetViewInfo(), 0, first, xlsTRange::kLastRow, last,
+                                true, false);
         }
     }
 }

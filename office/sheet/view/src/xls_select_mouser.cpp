@@ -136,14 +136,17 @@ bool xlsClickerMouser::dblClk(int32_t x, int32_t y)
             xlsLocal::showExceptionMessage(kProtectedHeaders);
             return true;
         }
-        const BString current = row < 0 && col < 0 ? on->getTopLeftText() : row < 0 ? on->getColText(col) : on->getRowText(row);
+        const BString current = row < 0 && col < 0 ? on->getTopLeftText()
+                                : row < 0          ? on->getColText(col)
+                                                   : on->getRowText(row);
         xlsAdapter* window = getView()->getAdapter();
-        const BString text = window != nullptr ? window->editText(BString("Header Text"), current, 4, 50, -1, -1) : BString();
+        const BString text =
+            window != nullptr ? window->editText(BString("Header Text"), current, 4, 50, -1, -1) : BString();
         if (text.isNull()) {
             return true;
         }
         for (int index : controller->getSelectedSheetIndexes().empty() ? std::vector<int>{on->getIndex()}
-                                                                         : controller->getSelectedSheetIndexes()) {
+                                                                       : controller->getSelectedSheetIndexes()) {
             xlsSheet* each = controller->getBook()->getSheet(index);
             if (row < 0 && col < 0) {
                 each->setTopLeftText(text);
@@ -171,7 +174,8 @@ bool xlsSelectMouser::InSelection(int32_t x, int32_t y) const
         return false;
     }
     const xlsSelectionRgn& region = view->getSelectionRgn();
-    return std::any_of(region.fill.begin(), region.fill.end(), [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
+    return std::any_of(region.fill.begin(), region.fill.end(),
+                       [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
 }
 
 bool xlsSelectMouser::GestureSpan(bool rows, int32_t x, int32_t y, bool inSelection)
@@ -228,7 +232,8 @@ bool xlsSelectMouser::down(int32_t x, int32_t y)
         return true;
     }
     if (controller->isEditing() && window != nullptr && window->getMouseComponent() != nullptr &&
-        window->getMouseComponent()->instanceof () == xlsTextArea::kTextArea) {
+            window->getMouseComponent()->instanceof
+        () == xlsTextArea::kTextArea) {
         return true;
     }
     m_rButtonClick = false;
@@ -326,5 +331,6 @@ bool xlsSelectIconMouser::hit()
     const xlsSelectionRgn& region = view->getSelectionRgn();
     const int32_t x = getX();
     const int32_t y = getY();
-    return std::any_of(region.fill.begin(), region.fill.end(), [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
+    return std::any_of(region.fill.begin(), region.fill.end(),
+                       [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
 }

@@ -81,10 +81,7 @@ bool xlsSSController::isEditing() const { return m_curEditInfo != nullptr && m_c
 
 bool xlsSSController::isEditingMode() const { return m_curEditInfo != nullptr && m_curEditInfo->isEditingMode(); }
 
-bool xlsSSController::isEditingFormula() const
-{
-    return m_curEditInfo != nullptr && m_curEditInfo->isEditingFormula();
-}
+bool xlsSSController::isEditingFormula() const { return m_curEditInfo != nullptr && m_curEditInfo->isEditingFormula(); }
 
 bool xlsSSController::isEditingChart() const { return m_curEditInfo != nullptr && m_curEditInfo->isEditingChart(); }
 

@@ -5,6 +5,14 @@
 #include "sheetview/xls_text_area.h"
 
 class xlsFormulaFieldArea : public xlsTextArea {
+public:
+    // Without a registered field the engine's text stands.
+    void getTextFromUI() override;
+    void getSelectionFromUI() override;
+
 protected:
     void textChanged() override;
+
+private:
+    bool m_fromUI = false;
 };

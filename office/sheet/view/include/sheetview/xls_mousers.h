@@ -37,9 +37,7 @@ private:
 class xlsClickerMouser : public xlsSheetMouser {
 public:
     static constexpr int kClassNumber = 103;
-    xlsClickerMouser(xlsSSController* controller, bool autoScroll)
-        : xlsSheetMouser(controller, kCursor, autoScroll)
-    {}
+    xlsClickerMouser(xlsSSController* controller, bool autoScroll) : xlsSheetMouser(controller, kCursor, autoScroll) {}
     int instanceof () const override { return kClassNumber; }
     // The point lies neither right of nor below the sheet's area.
     bool hit() override;

@@ -31,6 +31,9 @@ public:
     void setCheckedText(const BString& text);
     // The platform's input field takes the focus; a text area of the engine has none.
     virtual void OnFocusInputField() {}
+    // The text and caret taken over from the platform's input field, where one shows them.
+    virtual void getTextFromUI() {}
+    virtual void getSelectionFromUI() {}
 
 protected:
     // The text or the caret changed.

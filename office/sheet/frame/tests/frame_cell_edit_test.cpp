@@ -1,0 +1,259 @@
+// Cell edits as the user makes them: characters and keys given to the frame, the sheet's own
+// controller committing, cancelling and moving, the formula field and name box following
+// the active cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "painter/painter.h"
+#include "sheetframe/sheet_ui_callbacks.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_cell_edit_info.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_view.h"
+
+namespace frame_cell_edit {
+
+// The interface's formula field and name box: what the engine last showed in them.
+struct Field {
+    std::string text;
+    std::string nameBox;
+    int start = 0;
+    int end = 0;
+};
+Field gField;  // NOLINT: the callbacks are plain functions
+
+const SheetUICallbacks kCallbacks = [] {
+    SheetUICallbacks calls;
+    calls.setNameBoxText = [](const char* utf8) { gField.nameBox = utf8 != nullptr ? utf8 : ""; };
+    calls.getFormulaFieldText = [](char* buffer) {
+        std::strncpy(buffer, gField.text.c_str(), kFormulaFieldBytes - 1);
+        return static_cast<int>(gField.text.size());
+    };
+    calls.setFormulaFieldText = [](const char* utf8) { gField.text = utf8; };
+    calls.getFormulaFieldSelection = [](int* start, int* end) {
+        *start = gField.start;
+        *end = gField.end;
+    };
+    calls.setFormulaFieldSelection = [](int start, int end) {
+        gField.start = start;
+        gField.end = end;
+    };
+    return calls;
+}();
+
+// Modifier flags of key messages: shift, control.
+constexpr unsigned kShift = 0x8;
+constexpr unsigned kControl = 0x10;
+
+class FrameCellEdit : public frame_testing::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        gField = Field{};
+        SetSheetUICallbacks(&kCallbacks);
+        frame = std::make_unique<xlsFrame>();
+        frame->FrameInit();
+        int status = 1;
+        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
+        frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+        ASSERT_NE(frame->getPanel(), nullptr);
+        controller = frame->getSheetController();
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetSheetUICallbacks(nullptr);
+        FrameTest::TearDown();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            frame->keyTyped(&painter, static_cast<unsigned char>(c), 0);
+        }
+    }
+    void Key(unsigned code, unsigned flags = 0) { frame->keyPressed(&painter, code, flags); }
+    xlsSheet* Sheet(int index = 0) { return frame->book()->getSheet(index); }
+    xlsSelection& Selection() { return *controller->getSelection(); }
+    std::string Entry(int row, int col, int sheet = 0, bool braces = false)
+    {
+        xlsCharBuffer text;
+        Sheet(sheet)->getCellText(row, col, braces, &text);
+        return text.toString().latin1();
+    }
+    void Select(int row, int col) { Selection().setSelection(row, col); }
+
+    std::unique_ptr<xlsFrame> frame;
+    xlsSSController* controller = nullptr;
+    Painter painter{};
+};
+
+TEST_F(FrameCellEdit, AnOpenParenthesisIsClosedOnEnter)
+{
+    Select(0, 1);
+    Type("=SUM(A1");
+    EXPECT_TRUE(frame->isEditing());
+    EXPECT_EQ(gField.text, "=SUM(A1");
+    Key(13);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Entry(0, 1), "=SUM(A1)");
+    EXPECT_EQ(Selection().getActiveRow(), 1);  // Enter moves down
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+}
+
+TEST_F(FrameCellEdit, AFormulaTheSheetRefusesStaysOpenWithItsArgumentsSelected)
+{
+    Select(0, 1);
+    Type("=SUM((A1");
+    Key(13);
+    ASSERT_TRUE(frame->isEditing());
+    EXPECT_EQ(gField.text, "=SUM((A1)");
+    EXPECT_EQ(gField.start, 5);  // after the first "("...
+    EXPECT_EQ(gField.end, 8);    // ...to the first ")"
+    EXPECT_EQ(Entry(0, 1), "");
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+}
+
+TEST_F(FrameCellEdit, ControlShiftEnterCommitsAnArrayFormulaInPlace)
+{
+    Sheet()->setNumber(0, 0, 2);
+    Select(0, 1);
+    Type("=A1*3");
+    Key(13, kControl | kShift);
+    EXPECT_FALSE(frame->isEditing());
+    // The model's cells do not tell array formulas yet: the compiled formula does.
+    const auto* cell = dynamic_cast<const xlsCalcCell*>(Sheet()->getCell(0, 1));
+    ASSERT_NE(cell, nullptr);
+    const auto* formula = dynamic_cast<const xlsFormula*>(cell->getCalcFormula());
+    ASSERT_NE(formula, nullptr);
+    EXPECT_TRUE(formula->isArrayFormula());
+    EXPECT_EQ(Entry(0, 1), "=A1*3");
+    EXPECT_EQ(Selection().getActiveRow(), 0);  // the active cell stays
+    EXPECT_EQ(Sheet()->getNumber(0, 1, true), 6);
+}
+
+TEST_F(FrameCellEdit, ANumberTypedWithThreeSheetsSelectedLandsInAllThree)
+{
+    xlsBook* book = frame->book();
+    while (book->getSheetCount() < 3) {
+        ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
+    }
+    xlsBookViewInfo* sheets = controller->getBookViewInfo();
+    sheets->setSheetsSelectedSize(book->getSheetCount());
+    for (int i = 0; i < 3; ++i) {
+        sheets->setSheetSelected(i, true);
+    }
+    Select(2, 2);
+    Type("42");
+    Key(13);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(book->getSheet(i)->getNumber(2, 2, false), 42);
+    }
+}
+
+TEST_F(FrameCellEdit, EscapeCancelsAndTheCellKeepsItsValue)
+{
+    Sheet()->setNumber(0, 0, 7);
+    Type("99");
+    Key(27);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Sheet()->getNumber(0, 0, false), 7);
+    EXPECT_EQ(gField.text, "7");  // the field shows the cell again
+}
+
+TEST_F(FrameCellEdit, TheEditBarFollowsTheActiveCell)
+{
+    Sheet()->setText(0, 1, BString("hello"));
+    Sheet()->setNumber(1, 1, 5);
+    Key(39);  // right: B1
+    EXPECT_EQ(gField.nameBox, "B1");
+    EXPECT_EQ(gField.text, "hello");
+    Key(40);  // down: B2
+    EXPECT_EQ(gField.nameBox, "B2");
+    EXPECT_EQ(gField.text, "5");
+    Key(37);  // left: A2, empty
+    EXPECT_EQ(gField.nameBox, "A2");
+    EXPECT_EQ(gField.text, "");
+}
+
+TEST_F(FrameCellEdit, TypingThenAnArrowCommitsAndMoves)
+{
+    Type("12");
+    Key(39);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Sheet()->getNumber(0, 0, false), 12);
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+}
+
+TEST_F(FrameCellEdit, TheAdvanceTypeServesOneEnter)
+{
+    controller->setAdvanceCellType(xlsSSController::kAdvanceRight);
+    Type("1");
+    Key(13);
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+    Type("2");
+    Key(13);  // the default rule again: down
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 1);
+}
+
+TEST_F(FrameCellEdit, WithAltHeldKeysAreLeftAlone)
+{
+    const unsigned kAlt = 0x20;
+    Key(40, kAlt);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+}
+
+TEST_F(FrameCellEdit, HomeGoesToColumnAAndControlHomeToA1)
+{
+    Select(5, 4);
+    Key(36);
+    EXPECT_EQ(Selection().getActiveRow(), 5);
+    EXPECT_EQ(Selection().getActiveCol(), 0);
+    Select(5, 4);
+    Key(36, kControl);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+    EXPECT_EQ(Selection().getActiveCol(), 0);
+}
+
+TEST_F(FrameCellEdit, GoingDownFromAMergedBlockLandsBelowIt)
+{
+    Sheet()->addMergeCell(new xlsMergedCells(0, 0, 2, 0));
+    Key(40);
+    EXPECT_EQ(Selection().getActiveRow(), 3);
+}
+
+TEST_F(FrameCellEdit, ALockedCellOfAProtectedSheetTakesNoEdit)
+{
+    Sheet()->setEnableProtection(true, false);
+    Type("5");
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Entry(0, 0), "");
+}
+
+TEST_F(FrameCellEdit, AnEmptiedCellLosesItsContents)
+{
+    Sheet()->setNumber(0, 0, 3);
+    Type("x");
+    gField.text.clear();  // the user deletes what the field holds
+    Key(13);
+    EXPECT_EQ(Entry(0, 0), "");
+}
+
+}  // namespace frame_cell_edit
