@@ -186,19 +186,8 @@ BString xlsEditBar::CellReference() const
         }
         if (range.isSingleCell()) {
             dragging = false;
-        }
-        bool grew = true;
-        while (grew && !range.isSingleCell()) {
-            grew = false;
-            for (int i = 0; i < on->getMergeCellSize(); ++i) {
-                const xlsMergedCells* merged = on->getMergedCells(i);
-                if (merged != nullptr && range.IsIntersect(*merged) && !range.contains(*merged)) {
-                    range = xlsTRange(
-                        std::min(range.getRow1(), merged->getRow1()), std::min(range.getCol1(), merged->getCol1()),
-                        std::max(range.getRow2(), merged->getRow2()), std::max(range.getCol2(), merged->getCol2()));
-                    grew = true;
-                }
-            }
+        } else {
+            m_controller->GrowByMergedCells(range);
         }
     }
     xlsCharBuffer out;

@@ -182,15 +182,13 @@ bool xlsSelectMouser::GestureSpan(bool rows, int32_t x, int32_t y, bool inSelect
 {
     xlsSheetPainter* cells = Painter();
     xlsRCList& list = rows ? cells->getRowList() : cells->getColList();
-    xlsRCList& other = rows ? cells->getColList() : cells->getRowList();
     const int32_t along = rows ? y : x;
-    const int32_t across = rows ? x : y;
     const int32_t last = rows ? xlsTRange::kLastRow : xlsTRange::kLastCol;
     int32_t first = 0;
     int32_t end = last;
     int32_t press = 0;
-    if (across > other.getHeaderEnd()) {
-        // Not on the header across this axis: the rows (columns) under the point.
+    if (along > list.getHeaderEnd()) {
+        // Off the header that spans this axis: the rows (columns) under the point.
         if (inSelection) {
             const xlsTRange& range = sheetController()->getSelection()->getRange();
             first = rows ? range.getRow1() : range.getCol1();

@@ -161,6 +161,8 @@ public:
     // Kinds 1 formats, 2 contents, 3 everything (the selected objects too).
     void editClear(int kind, int lockFlags);
     int checkValidFunction(int32_t row, int32_t col, const BString& text, bool flag) const;
+    // The range grown until every merged range of the sheet it touches lies inside it.
+    void GrowByMergedCells(xlsTRange& range) const;
     void setNewImageName(const BString& name) { m_newImageName = name; }
     const BString& getNewImageName() const { return m_newImageName; }
 
@@ -244,8 +246,6 @@ private:
     // The text is entered on every selected sheet (as an array formula over the current
     // range): whether every sheet took it.
     bool EnterValue(const xlsTCell& cell, const BString& text, bool arrayFormula);
-    // The range grown until every merged range it touches lies inside it.
-    void GrowByMergedCells(xlsTRange& range) const;
     // The reference text a pointed selection gives.
     void PointedReference(xlsCharBuffer& out) const;
     // The part of a refused formula to correct selected in the area.

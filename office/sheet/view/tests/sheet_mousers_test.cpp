@@ -1,0 +1,139 @@
+// The sheet controller's pointer handlers through the window: a drag selects a range, a
+// press on a header selects whole columns, the right button opens the selection's menu, and
+// a column's edge dragged sizes it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plain_grid_fixture.h"
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetview/xls_mousers.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_wnd_adapter.h"
+
+namespace sheet_mousers {
+
+constexpr int kMove = 512;
+constexpr int kPress = 513;
+constexpr int kRelease = 514;
+constexpr unsigned kLeft = 1;
+constexpr unsigned kRight = 2;
+
+struct Menus : xlsMouserListener {
+    void fireMouserRBtnPressEvent(xlsMouser*, const BString& name, int, int) override { names.emplace_back(name.latin1()); }
+    std::vector<std::string> names;
+};
+
+class SheetMousers : public view_testing::PlainGrid {
+protected:
+    SheetMousers() : PlainGrid(400, 300) {}
+    void SetUp() override
+    {
+        PlainGrid::SetUp();
+        sheet->getViewInfo()->setShowRowHeading(true);
+        sheet->getViewInfo()->setShowColHeading(true);
+        view = std::make_unique<xlsSSView>(book.get());
+        view->getBookViewInfo()->setBorder(false);
+        view->setEditViewMode(xlsSSView::kEditMode);
+        controller = std::make_unique<xlsSSController>(view.get());
+        controller->addMousetPopupMenuListener(&menus);
+        provider = std::make_unique<xlsJDKAdapter>(book.get());
+        panel = std::make_unique<xlsWndPanel>(nullptr, provider.get());
+        panel->OnSize(400, 300);
+        Window()->init(view.get(), controller.get());
+        view->setBounds({0, 0, 400, 300});
+        device.dc = target->dc();
+        Window()->setRepaint(true);
+        Window()->paint(device);
+        panel->focusGained();
+        cells = view->getPainter();
+        ASSERT_NE(cells, nullptr);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        controller.reset();
+        provider.reset();
+        PlainGrid::TearDown();
+    }
+    xlsWndAdapter* Window() { return panel->getAdapter(); }
+    int Pointer(int type, int32_t x, int32_t y, unsigned flags = kLeft)
+    {
+        return Window()->getStatus(device, panel.get(), x, y, type, flags, true);
+    }
+    // The middle of a cell's pixels.
+    int32_t X(int col) { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
+    int32_t Y(int row) { return cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10; }
+    xlsSelection& Selection() { return *view->getSheetViewInfo()->getSelection(); }
+
+    Menus menus;
+    std::unique_ptr<xlsSSController> controller;
+    std::unique_ptr<xlsJDKAdapter> provider;
+    std::unique_ptr<xlsWndPanel> panel;
+    xlsPaintTarget device;
+    xlsSheetPainter* cells = nullptr;
+};
+
+TEST_F(SheetMousers, APressAndDragSelectsTheRange)
+{
+    Pointer(kPress, X(0), Y(0));
+    Pointer(kMove, X(2), Y(3));
+    Pointer(kRelease, X(2), Y(3));
+    ASSERT_EQ(Selection().getRangeCount(), 1);
+    const xlsTRange& range = Selection().getRange();
+    EXPECT_EQ(range.getRow1(), 0);
+    EXPECT_EQ(range.getCol1(), 0);
+    EXPECT_EQ(range.getRow2(), 3);
+    EXPECT_EQ(range.getCol2(), 2);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+}
+
+TEST_F(SheetMousers, APressOnTheColumnHeaderSelectsWholeColumns)
+{
+    Pointer(kPress, X(1), cells->getRowList().getHeaderEnd() / 2);
+    Pointer(kRelease, X(1), cells->getRowList().getHeaderEnd() / 2);
+    ASSERT_EQ(Selection().getRangeCount(), 1);
+    EXPECT_TRUE(Selection().getRange().isWholeCols());
+    EXPECT_EQ(Selection().getRange().getCol1(), 1);
+}
+
+TEST_F(SheetMousers, TheRightButtonNamesTheSelectionsMenu)
+{
+    Selection().setSelection(xlsTRange(2, 0, 4, xlsTRange::kLastCol));
+    view->calcSelectionRgn();
+    Pointer(kPress, X(1), Y(3), kRight);
+    Pointer(kRelease, X(1), Y(3), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"WholeRowCellMouserItems"});
+    EXPECT_TRUE(Selection().getRange().isWholeRows());  // kept
+    menus.names.clear();
+    Pointer(kPress, X(1), Y(8), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"CellMouserItems"});
+    EXPECT_EQ(Selection().getActiveRow(), 8);  // the cell selected first
+}
+
+TEST_F(SheetMousers, DraggingAColumnsEdgeSizesIt)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;  // column B's right edge
+    Pointer(kPress, edge, header);
+    Pointer(kMove, edge + 16, header);
+    Pointer(kRelease, edge + 16, header);
+    EXPECT_EQ(sheet->getColWidth(1), (64 + 16) * 15);
+    EXPECT_EQ(sheet->getColWidth(0), 960);
+}
+
+TEST_F(SheetMousers, AColumnIsNeverSizedBelowNothing)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;
+    Pointer(kPress, edge, header);
+    Pointer(kMove, edge - 100, header);
+    Pointer(kRelease, edge - 100, header);
+    EXPECT_EQ(sheet->getColWidth(1), 0);
+}
+
+}  // namespace sheet_mousers
