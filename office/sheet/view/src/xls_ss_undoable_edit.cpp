@@ -21,12 +21,12 @@ xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, int flags, xls
 xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, const xlsTRange* range, int flags)
     : xlsSSUndoableEdit(controller, range, nullptr, flags, BString())
 {}
-xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, const xlsTRange* range,
-                                     const xlsSelection* selection, int flags)
+xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, const xlsTRange* range, const xlsSelection* selection,
+                                     int flags)
     : xlsSSUndoableEdit(controller, range, selection, flags, BString())
 {}
-xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, const xlsTRange* range,
-                                     const xlsSelection* selection, int flags, const BString& name)
+xlsSSUndoableEdit::xlsSSUndoableEdit(xlsSSController* controller, const xlsTRange* range, const xlsSelection* selection,
+                                     int flags, const BString& name)
 {
     setDef(controller, range, selection, flags, name);
     init();
