@@ -39,8 +39,8 @@ Relation Relate(int first, int last, bool movable, int sourceFirst, int sourceLa
 // A range cut across by an insertion or deletion on one axis: the first bound moves when it
 // lies in the source, else the last, or with shrinking the last is cut back before the
 // destination. False when no case applies or the result would be inverted.
-bool ShiftAcross(int& first, int& last, bool firstMovable, bool lastMovable, int sourceFirst, int sourceLast,
-                 int delta, bool shrink, int destinationFirst)
+bool ShiftAcross(int& first, int& last, bool firstMovable, bool lastMovable, int sourceFirst, int sourceLast, int delta,
+                 bool shrink, int destinationFirst)
 {
     if (firstMovable && first >= sourceFirst) {
         if (first + delta > last) {
@@ -192,6 +192,7 @@ void xlsCalCalcEngine::ReplaceCellFormula(xlsSheet* sheet, xlsCalcCell* cell, co
             if (member == nullptr || member->getCalcFormula() != old) {
                 continue;
             }
+            member->setRC(r, c);
             if (m_fixup.listener != nullptr) {
                 m_fixup.listener->changingFormula(member, formula);
             }
@@ -312,10 +313,8 @@ bool xlsCalCalcEngine::FixBounds(int b[4], const bool relative[4], xlsBook* book
     }
     const bool wholeRows = b[kCol1] == 0 && b[kCol2] == kLastCol;
     const bool wholeCols = b[kRow1] == 0 && b[kRow2] == kLastRow;
-    const Relation rows =
-        Relate(b[kRow1], b[kRow2], movable[kRow1] && movable[kRow2], src.row1, src.row2, kLastRow);
-    const Relation cols =
-        Relate(b[kCol1], b[kCol2], movable[kCol1] && movable[kCol2], src.col1, src.col2, kLastCol);
+    const Relation rows = Relate(b[kRow1], b[kRow2], movable[kRow1] && movable[kRow2], src.row1, src.row2, kLastRow);
+    const Relation cols = Relate(b[kCol1], b[kCol2], movable[kCol1] && movable[kCol2], src.col1, src.col2, kLastCol);
     int n[4] = {b[0], b[1], b[2], b[3]};
     bool changed = false;
     if (inSource) {
@@ -376,7 +375,7 @@ bool xlsCalCalcEngine::FixBounds(int b[4], const bool relative[4], xlsBook* book
     for (int i = 0; i < 4; ++i) {
         if (relative[i]) {
             const bool isRow = i == kRow1 || i == kRow2;
-            n[i] -= isRow ? m_fixup.row : m_fixup.col;
+            n[i] = isRow ? (n[i] - m_fixup.row) & kLastRow : (n[i] - m_fixup.col) & kLastCol;
         }
         b[i] = n[i];
     }
