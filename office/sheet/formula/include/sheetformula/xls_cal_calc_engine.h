@@ -40,6 +40,11 @@ public:
     }
     const xlsObj* getFormula() const override { return m_formula; }
     const xlsFormula* getCalcFormula() const { return m_formula; }
+    // Another formula of the engine's table (the reference fix-up's copy, an undo's old one).
+    void setCalcFormula(const xlsFormula* formula) { m_formula = formula; }
+    // A copy keeps the formula: formulas are the engine's, shared by the cells holding them.
+    xlsObj* clone(xlsCopyInfo* info) const override;
+    void copy(const xlsObj* source, xlsCopyInfo* info) override;
     // SUBTOTAL skips the cells whose formula calls it.
     bool hasSubtotal() const override;
     // The result of a recalculation: an empty result is stored as 0. A result that is the
@@ -89,6 +94,28 @@ public:
     void evaluateRegion(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsBRegion& region) override;
     void recalcFrom(xlsSheet* sheet, int row, int col) override { recalc(sheet, row, col); }
     void moveReferences(xlsBook* book, xlsSheet* sheet, const xlsTRange& block, int rowDelta, int colDelta) override;
+
+    // ---- the reference fix-up (xls_reference_fixup.cpp) ----
+    static constexpr int kFixupShrink = 1;
+    static constexpr int kFixupKeepAnchors = 2;
+    static constexpr int kFixupSkipArrayStart = 4;
+    void fixup(const FixupBlock& source, const FixupBlock& destination, int flags,
+               xlsCalcFixupListener* listener) override;
+    // One formula fixed at the current position: the same formula, or a registered copy.
+    const xlsFormula* fixup(const xlsFormula* formula);
+    // One reference token of the current formula (the tokens' fixup hook).
+    void fixup(xlsToken* token);
+    // The absolute row or column a relative offset names at the current position.
+    int fixupRelativeRow(int offset) const;
+    int fixupRelativeCol(int offset) const;
+    bool srcContains(int row, int col) const { return srcContains(row, col, row, col); }
+    bool srcContains(int row1, int col1, int row2, int col2) const;
+    bool dstContains(int row, int col) const { return dstContains(row, col, row, col); }
+    bool dstContains(int row1, int col1, int row2, int col2) const;
+    // The current formula copied before its first change; with replaceByRef the current
+    // token becomes the "#REF!" constant.
+    void copyFixupFormula(bool replaceByRef);
+    const xlsCalcFormula* swapCellFormula(xlsSheet* sheet, int row, int col, const xlsCalcFormula* formula) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;
@@ -219,6 +246,36 @@ protected:
     void refuseBuild() { m_buildFailed = true; }
 
 private:
+    // The state of one fix-up, valid during the call.
+    struct FixupState {
+        FixupBlock source{};
+        FixupBlock destination{};
+        int rowDelta = 0;
+        int colDelta = 0;
+        int flags = 0;
+        xlsCalcFixupListener* listener = nullptr;
+        int row = 0;
+        int col = 0;
+        xlsBook* book = nullptr;  // of the formula being fixed
+        int sheet = 0;
+        bool notACell = false;
+        bool cellMoved = false;
+        bool copyPending = false;
+        bool refError = false;
+        xlsToken* token = nullptr;
+        xlsFormula* formula = nullptr;
+        std::unique_ptr<xlsFormula> copy;
+    };
+    void FixupCells(xlsBook* book);
+    void FixupNames(xlsBook* book);
+    // The formula fixed at the current position: its changed copy, unregistered, or null.
+    std::unique_ptr<xlsFormula> FixupCopy(const xlsFormula* formula);
+    // The cell's formula replaced: each cell of an array formula's range, after the listener.
+    void ReplaceCellFormula(xlsSheet* sheet, xlsCalcCell* cell, const xlsFormula* formula);
+    // The bounds of one reference made absolute and moved; false when nothing changed.
+    bool FixBounds(int bounds[4], const bool relative[4], xlsBook* book, int sheet1, int sheet2);
+    FixupState m_fixup;
+
     struct Control {
         xlsTokenGoto* token;
         std::vector<xlsTokenGoto*> jumps;
