@@ -26,6 +26,7 @@
 #include "sheetview/xls_edit_bar.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsFrame* g_pXLSFrame = nullptr;
@@ -430,11 +431,12 @@ void xlsFrame::setUndoLimit(int n)
     }
 }
 
-void xlsFrame::undoableEditHappened(xlsUndoableEdit*)
+void xlsFrame::undoableEditHappened(xlsSUndoableEdit* edit)
 {
     if (m_undoLimit > 0) {
         ++m_changeCount;
     }
+    delete edit;
 }
 
 int xlsFrame::isWriteable(const BString& path)

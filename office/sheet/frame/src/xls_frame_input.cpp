@@ -58,6 +58,7 @@ xlsSSView* xlsFrame::CurrentView()
         m_view->addViewListener(m_mainListener.get());
         m_view->setEditViewMode(m_editViewMode);
         m_sheetController = std::make_unique<xlsSSController>(m_view.get());
+        m_sheetController->addUndoableEditListener(this);
         m_editBar =
             std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsFormulaFieldArea>());
         m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });

@@ -257,3 +257,20 @@ TEST_F(FrameCellEdit, AnEmptiedCellLosesItsContents)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+TEST_F(FrameCellEdit, OnlyAnEntryThatLandsRecordsAnUndoEdit)
+{
+    frame->setUndoLimit(10);
+    Select(0, 1);
+    Type("=SUM((A1");
+    Key(13);  // refused: the edit stays open
+    EXPECT_EQ(frame->isModified(), 0);
+    Key(27);
+    Type("5");
+    Key(13);
+    EXPECT_EQ(frame->isModified(), 1);
+}
+
+}  // namespace frame_cell_edit

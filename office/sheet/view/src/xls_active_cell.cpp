@@ -1,5 +1,7 @@
 // Moving the active cell and the selection's extent, the selection filled with one value
 // (Ctrl+Enter) and cleared (Delete).
+#include <memory>
+
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
@@ -13,6 +15,7 @@
 #include "sheetmodel/xls_value.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 
 namespace {
@@ -169,7 +172,9 @@ void xlsSSController::fillValueRange(int32_t row, int32_t col)
         return;
     }
     const xlsTRange range = selection->getRange();
+    std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(nullptr, kUndoFill);
     if (range.isWholeRows() || range.isWholeCols()) {
+        discardEdit(std::move(edit));
         return;
     }
     for (int32_t r = range.getRow1(); r <= range.getRow2(); ++r) {
@@ -181,6 +186,7 @@ void xlsSSController::fillValueRange(int32_t row, int32_t col)
             }
         }
     }
+    fireEdit(std::move(edit));
 }
 
 void xlsSSController::editClear(int kind, int lockFlags)

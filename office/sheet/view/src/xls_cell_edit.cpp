@@ -13,6 +13,7 @@
 #include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_controller_listener.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_text_area.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -326,16 +327,23 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
         }
     }
     if (enter) {
+        const BString text = buffer->toString();
+        const bool asArray = arrayFormula && IsFormulaText(WithoutArrayBraces(text));
+        const xlsSelection* selection = getSelection();
+        const xlsTRange target = asArray && selection->getRangeCount() > 0
+                                     ? selection->getRange()
+                                     : xlsTRange(cell.m_row, cell.m_col, cell.m_row, cell.m_col);
+        std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(&target, asArray ? kUndoArrayEntry : kUndoEntry);
         if (notifyEndEdit(buffer) || !isEditing()) {
             if (isEditing()) {
                 setCurCellEdit(area);
             }
+            discardEdit(std::move(edit));
             return 0;
         }
-        const BString text = buffer->toString();
-        const bool asArray = arrayFormula && IsFormulaText(WithoutArrayBraces(text));
         if (!text.isEmpty()) {
             if (!EnterValue(cell, asArray ? WithoutArrayBraces(text) : text, asArray)) {
+                discardEdit(std::move(edit));
                 return 0;
             }
         } else {
@@ -343,6 +351,7 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
                 each->clear(cell.m_row, cell.m_col, cell.m_row, cell.m_col, false, 3, 2, true);
             }
         }
+        fireEdit(std::move(edit));
     } else if (commit) {
         notifyCancelEdit();
     } else {

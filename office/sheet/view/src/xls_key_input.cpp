@@ -1,5 +1,7 @@
 // The keys the sheet takes: Enter and Tab commit and move, Escape cancels, Delete clears,
 // the navigation keys move the active cell (or scroll), and typed characters start an edit.
+#include <memory>
+
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_selection.h"
@@ -8,6 +10,7 @@
 #include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_text_area.h"
 
@@ -123,7 +126,9 @@ int xlsSSController::DeleteKey()
     if (cells) {
         m_view->showActiveCell();
     }
+    std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(nullptr, objects ? kUndoClearObjects : kUndoClearCells);
     editClear(kClearAll, kAllLockChecks);
+    fireEdit(std::move(edit));
     return 1;
 }
 

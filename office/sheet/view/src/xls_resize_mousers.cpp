@@ -1,6 +1,8 @@
 // Sizing columns and rows by dragging their header edges, unhiding hidden ones through the
 // grip, and fitting them to their contents on a double click. The row handler is the column
 // handler with the axis turned.
+#include <memory>
+
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
@@ -11,6 +13,7 @@
 #include "sheetview/xls_mousers.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -211,10 +214,19 @@ bool xlsColWidthMouser::up(int32_t x, int32_t y)
     }
     if (m_unhide) {
         if (GripHit(Along(x, y), Across(x, y))) {
+            std::unique_ptr<xlsSSUndoableEdit> edit = sheetController()->recordEdit(
+                nullptr, m_rows ? xlsSSController::kUndoRowHeight : xlsSSController::kUndoColWidth);
             Unhide();
+            sheetController()->fireEdit(std::move(edit));
         }
     } else if (m_line != m_edge) {
+        std::unique_ptr<xlsSSUndoableEdit> edit = sheetController()->recordEdit(
+            nullptr, m_rows ? xlsSSController::kUndoRowHeight : xlsSSController::kUndoColWidth);
+        if (m_rows) {
+            sheetController()->fireEdit(std::move(edit));  // rows fire theirs before the change
+        }
         Apply(StoredSize(m_startSize + m_line - m_edge));
+        sheetController()->fireEdit(std::move(edit));
     }
     xlsSSView* view = getView();
     view->setResizeBar(0, 0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetview/xls_action.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_locale.h"
@@ -17,6 +19,7 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_text_area.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsSSController::xlsSSController(xlsSSView* view)
@@ -46,6 +49,36 @@ xlsCellEditInfo* xlsSSController::getEditInfo()
         m_editInfo = std::make_unique<xlsCellEditInfo>(this);
     }
     return m_editInfo.get();
+}
+
+xlsAction* xlsSSController::getAction()
+{
+    if (m_action == nullptr) {
+        m_action = std::make_unique<xlsAction>(m_view, this);
+    }
+    return m_action.get();
+}
+
+std::unique_ptr<xlsSSUndoableEdit> xlsSSController::recordEdit(const xlsTRange* range, int code)
+{
+    if (!wantsUndoableEdit()) {
+        return nullptr;
+    }
+    return std::make_unique<xlsSSUndoableEdit>(this, range, getSelection(), code);
+}
+
+void xlsSSController::fireEdit(std::unique_ptr<xlsSSUndoableEdit> edit)
+{
+    if (edit != nullptr) {
+        fireUndoableEditEvent(new xlsWndUndoableEdit(edit.release()));
+    }
+}
+
+void xlsSSController::discardEdit(std::unique_ptr<xlsSSUndoableEdit> edit)
+{
+    if (edit != nullptr && getBook() != nullptr) {
+        getBook()->removeUndoFormulaContainer(edit.get());
+    }
 }
 
 xlsTextArea* xlsSSController::getEdit() { return getEditInfo()->m_inCellArea; }
@@ -222,6 +255,19 @@ void xlsSSController::fireMouserRBtnPressEvent(xlsMouser* mouser, const BString&
 {
     for (xlsMouserListener* listener : m_menuListeners) {
         listener->fireMouserRBtnPressEvent(mouser, BString(menu), x, y);
+    }
+}
+
+bool xlsController::wantsUndoableEdit() const
+{
+    return std::any_of(m_undoListeners.begin(), m_undoListeners.end(),
+                       [](const xlsUndoableEditListener* listener) { return listener->wantsUndoableEdit(); });
+}
+
+void xlsController::fireUndoableEditEvent(xlsSUndoableEdit* edit)
+{
+    for (xlsUndoableEditListener* listener : m_undoListeners) {
+        listener->undoableEditHappened(edit);
     }
 }
 

@@ -24,7 +24,10 @@ constexpr unsigned kLeft = 1;
 constexpr unsigned kRight = 2;
 
 struct Menus : xlsMouserListener {
-    void fireMouserRBtnPressEvent(xlsMouser*, const BString& name, int, int) override { names.emplace_back(name.latin1()); }
+    void fireMouserRBtnPressEvent(xlsMouser*, const BString& name, int, int) override
+    {
+        names.emplace_back(name.latin1());
+    }
     std::vector<std::string> names;
 };
 

@@ -14,6 +14,7 @@
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_controller_listener.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_view_listener.h"
 
 class xlsBook;
@@ -29,17 +30,6 @@ class xlsSheet;
 class xlsSheetViewInfo;
 // The UI's window the panel is made for (none on the host).
 struct WindowType;
-
-class xlsUndoableEdit;
-class xlsUndoManager;
-
-class xlsUndoableEditListener {
-public:
-    virtual ~xlsUndoableEditListener() = default;
-    virtual bool wantsUndoableEdit() { return false; }
-    virtual void undoableEditHappened(xlsUndoableEdit*) {}
-    virtual xlsUndoManager* getUndoManager() { return nullptr; }
-};
 
 // Every listener interface with bodies that do nothing.
 class xlsListenerAdapter : public xlsObj, public xlsBookListener, public xlsViewListener, public xlsControllerListener {

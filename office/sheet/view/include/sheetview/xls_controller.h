@@ -86,12 +86,21 @@ public:
     virtual void fireMouserRBtnPressEvent(xlsMouser*, const BString&, int, int) {}
 };
 
+class xlsSUndoableEdit;
+class xlsUndoableEditListener;
+
 class xlsController {
 public:
     // The class number of a chart window's controller.
     static constexpr int kChartController = 102;
 
     virtual ~xlsController() = default;
+    // Who keeps the edits it records (not owned), in the order added.
+    void addUndoableEditListener(xlsUndoableEditListener* listener) { m_undoListeners.push_back(listener); }
+    // Whether any listener keeps edits: only then are they recorded.
+    bool wantsUndoableEdit() const;
+    // The edit to every listener in turn (the first one takes it).
+    void fireUndoableEditEvent(xlsSUndoableEdit* edit);
     virtual int instanceof () const { return 0; }
     // The sheet view the controller takes the input of; none for other views.
     virtual xlsSSView* getView() const { return nullptr; }
@@ -132,4 +141,7 @@ public:
     // Ends the edit, entering its text unless cancelled (commit false), as an array formula
     // with asArray: whether an edit was ended.
     virtual bool endEdit(bool /*commit*/, bool /*asArray*/) { return false; }
+
+private:
+    std::vector<xlsUndoableEditListener*> m_undoListeners;
 };

@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
 
+class xlsAction;
 class xlsBook;
 class xlsBookViewInfo;
 class xlsCellEditInfo;
@@ -24,6 +25,7 @@ class xlsSelection;
 class xlsSheet;
 class xlsSheetPainter;
 class xlsSheetViewInfo;
+class xlsSSUndoableEdit;
 class xlsSSView;
 class xlsTextArea;
 class xlsSelectMouser;
@@ -73,8 +75,27 @@ public:
     void init();
     int instanceof () const override { return kSSController; }
 
+    // Undo codes: a value entered, an array formula entered, a selection filled with one
+    // value, cells and objects cleared, column widths and row heights set.
+    static constexpr int kUndoEntry = 0x0C000000;
+    static constexpr int kUndoArrayEntry = 0x14000001;
+    static constexpr int kUndoFill = 0x1200001C;
+    static constexpr int kUndoClearCells = 0x14000006;
+    static constexpr int kUndoClearObjects = 0x0220001A;
+    static constexpr int kUndoColWidth = 0x04800003;
+    static constexpr int kUndoRowHeight = 0x05000002;
+
     // ---- what it works on ----
     xlsSSView* getView() const override { return m_view; }
+    // Made on first use.
+    xlsAction* getAction();
+    // A snapshot of the range (null: the selection's ranges) taken before a change, when a
+    // listener keeps edits; null otherwise.
+    std::unique_ptr<xlsSSUndoableEdit> recordEdit(const xlsTRange* range, int code);
+    // The snapshot handed to the undo listeners; a null one is nothing.
+    void fireEdit(std::unique_ptr<xlsSSUndoableEdit> edit);
+    // A snapshot of a change that did not happen, let go of.
+    void discardEdit(std::unique_ptr<xlsSSUndoableEdit> edit);
     xlsCellEditInfo* getEditInfo();
     // The own record's in-cell text area; the area of the edit that runs (null otherwise).
     xlsTextArea* getEdit();
@@ -266,6 +287,7 @@ private:
     std::unique_ptr<xlsPanningMouser> m_panningMouser;
     std::unique_ptr<xlsTRange> m_formatSource;
     std::unique_ptr<xlsCellEditInfo> m_editInfo;
+    std::unique_ptr<xlsAction> m_action;
     xlsCellEditInfo* m_curEditInfo = nullptr;
     bool m_editRefresh = true;
     // The auto-fill state saved before a move.
