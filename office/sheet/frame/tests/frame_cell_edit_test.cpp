@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device_target.h"
 #include "frame_fixture.h"
 #include "painter/painter.h"
 #include "sheetframe/sheet_ui_callbacks.h"
@@ -22,7 +23,9 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_cell_edit {
 
@@ -234,7 +237,7 @@ TEST_F(FrameCellEdit, HomeGoesToColumnAAndControlHomeToA1)
 
 TEST_F(FrameCellEdit, GoingDownFromAMergedBlockLandsBelowIt)
 {
-    Sheet()->addMergeCell(new xlsMergedCells(0, 0, 2, 0));
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(0, 0, 2, 0)));
     Key(40);
     EXPECT_EQ(Selection().getActiveRow(), 3);
 }
@@ -271,6 +274,92 @@ TEST_F(FrameCellEdit, OnlyAnEntryThatLandsRecordsAnUndoEdit)
     Type("5");
     Key(13);
     EXPECT_EQ(frame->isModified(), 1);
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// The sheet painted in a window of 400 by 300 over cells of 64 by 20 pixels, so that taps
+// land on cells.
+class FramePointing : public FrameCellEdit {
+protected:
+    void SetUp() override
+    {
+        FrameCellEdit::SetUp();
+        view_testing::StartFonts();
+        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
+        xlsSheet* on = Sheet();
+        on->getBook()->setColWidthInTwips(true);
+        on->setColWidth(0, xlsTRange::kLastCol, 960, false);
+        on->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        window->setClientSize(400, 300);
+        window->setRepaint(true);
+        window->paint(device);
+        painter.dc = target->dc();
+        cells = frame->getPanel()->getView()->getPainter();
+        ASSERT_NE(cells, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        target.reset();
+        view_testing::EndFonts();
+        FrameCellEdit::TearDown();
+    }
+    void Tap(int row, int col)
+    {
+        const int32_t x = cells->getColList().getHeaderEnd() + 1 + 64 * col + 32;
+        const int32_t y = cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10;
+        frame->getStatus(&painter, tagBPoint{x, y}, xlsFrame::kPointerDown, 1, false);
+        frame->getStatus(&painter, tagBPoint{x, y}, xlsFrame::kPointerUp, 1, false);
+    }
+
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    xlsSheetPainter* cells = nullptr;
+};
+
+TEST_F(FramePointing, TappedCellsGoIntoTheFormulaBeingTyped)
+{
+    Select(0, 0);
+    Type("=");
+    Tap(1, 1);
+    EXPECT_EQ(gField.text, "=B2");
+    Tap(2, 2);  // right after: replaces it
+    EXPECT_EQ(gField.text, "=C3");
+    Type("+");
+    Tap(3, 3);  // after an operator: appended
+    EXPECT_EQ(gField.text, "=C3+D4");
+    Key(13);
+    EXPECT_EQ(Entry(0, 0), "=C3+D4");  // in the cell the edit started in
+}
+
+TEST_F(FramePointing, ATapAfterADigitCommitsInstead)
+{
+    Select(0, 0);
+    Type("=1");
+    Tap(2, 2);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Entry(0, 0), "=1");
+    EXPECT_EQ(Selection().getActiveRow(), 2);
+}
+
+TEST_F(FramePointing, AMergedBlockTouchedWidensThePointedRange)
+{
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(1, 1, 3, 1)));
+    Select(0, 0);
+    Type("=SUM(");
+    const int32_t x1 = cells->getColList().getHeaderEnd() + 1 + 32;
+    const int32_t y1 = cells->getRowList().getHeaderEnd() + 1 + 20 * 2 + 10;
+    const int32_t x2 = x1 + 64;
+    frame->getStatus(&painter, tagBPoint{x1, y1}, xlsFrame::kPointerDown, 1, false);
+    frame->getStatus(&painter, tagBPoint{x2, y1}, xlsFrame::kPointerMove, 1, false);
+    frame->getStatus(&painter, tagBPoint{x2, y1}, xlsFrame::kPointerUp, 1, false);
+    EXPECT_EQ(gField.text, "=SUM(A2:B4");  // A3:B3 grown to the whole of B2:B4
 }
 
 }  // namespace frame_cell_edit

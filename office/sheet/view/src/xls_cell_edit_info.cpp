@@ -38,7 +38,13 @@ bool xlsCellEditInfo::canEatSelection() const
     if (!isEditing()) {
         return false;
     }
-    for (int i = m_activeArea->getSelectionStart() - 1; i >= 0; --i) {
+    // A caret at the end of the reference pointed last stands where that reference began: the
+    // next one pointed replaces it.
+    int from = m_activeArea->getSelectionStart();
+    if (m_refStart >= 0 && from == m_refEnd && m_activeArea->getSelectionEnd() == m_refEnd) {
+        from = m_refStart;
+    }
+    for (int i = from - 1; i >= 0; --i) {
         const BChar c = m_activeArea->charAt(i);
         if (!xlsStringParser::isWhiteSpace(c)) {
             return TakesReferenceAfter(c);
