@@ -17,11 +17,6 @@
 
 namespace {
 
-bool Inside(const xlsPixelRect& rect, int32_t x, int32_t y)
-{
-    return !rect.isEmpty() && x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
-}
-
 xlsWndAdapter* WindowOf(const xlsController* controller)
 {
     xlsSSView* view = controller != nullptr ? controller->getView() : nullptr;
@@ -52,7 +47,7 @@ int32_t xlsMouser::getY() const
 bool xlsMouser::isClick() const
 {
     const xlsWndAdapter* window = WindowOf(m_controller);
-    return window != nullptr && window->isMouseClick();
+    return window != nullptr && !window->hasDragged();
 }
 
 bool xlsMouser::isControlDown() { return xlsWndAdapter::isControlDown(); }
@@ -68,6 +63,18 @@ xlsSheetMouser::xlsSheetMouser(xlsSSController* controller, int16_t cursor, bool
 xlsSheetPainter* xlsSheetMouser::Painter() const { return m_sheetController->painter(); }
 
 xlsWndAdapter* xlsSheetMouser::Window() const { return WindowOf(m_sheetController); }
+
+bool xlsSheetMouser::InRect(const xlsPixelRect& rect, int32_t x, int32_t y)
+{
+    return !rect.isEmpty() && x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
+
+bool xlsSheetMouser::PointInSelection(int32_t x, int32_t y) const
+{
+    const xlsSelectionRgn& region = getView()->getSelectionRgn();
+    return std::any_of(region.fill.begin(), region.fill.end(),
+                       [x, y](const xlsPixelRect& r) { return InRect(r, x, y); });
+}
 
 bool xlsSheetMouser::CellAt(int32_t x, int32_t y, int32_t& row, int32_t& col) const
 {
@@ -166,18 +173,6 @@ bool xlsClickerMouser::dblClk(int32_t x, int32_t y)
 
 // ---- selecting ----
 
-bool xlsSelectMouser::InSelection(int32_t x, int32_t y) const
-{
-    const xlsSelection* selection = sheetController()->getSelection();
-    xlsSSView* view = getView();
-    if (selection->getRangeCount() == 0 || view->isAutoFillMode()) {
-        return false;
-    }
-    const xlsSelectionRgn& region = view->getSelectionRgn();
-    return std::any_of(region.fill.begin(), region.fill.end(),
-                       [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
-}
-
 bool xlsSelectMouser::GestureSpan(bool rows, int32_t x, int32_t y, bool inSelection)
 {
     xlsSheetPainter* cells = Painter();
@@ -236,7 +231,7 @@ bool xlsSelectMouser::down(int32_t x, int32_t y)
     }
     m_rButtonClick = false;
     setScroll(true, true);
-    const bool inSelection = InSelection(x, y);
+    const bool inSelection = selection->getRangeCount() > 0 && !view->isAutoFillMode() && PointInSelection(x, y);
     if (inSelection) {
         xlsPixelRect rect;
         const xlsTRange& range = selection->getRange();
@@ -326,9 +321,5 @@ bool xlsSelectIconMouser::hit()
     if (view == nullptr || view->isAutoFillMode()) {
         return false;
     }
-    const xlsSelectionRgn& region = view->getSelectionRgn();
-    const int32_t x = getX();
-    const int32_t y = getY();
-    return std::any_of(region.fill.begin(), region.fill.end(),
-                       [x, y](const xlsPixelRect& r) { return Inside(r, x, y); });
+    return PointInSelection(getX(), getY());
 }

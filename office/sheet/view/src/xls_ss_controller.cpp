@@ -29,6 +29,8 @@ xlsSSController::xlsSSController(xlsSSView* view)
       m_selectIconMouser(std::make_unique<xlsSelectIconMouser>(this)),
       m_clickerMouser(std::make_unique<xlsClickerMouser>(this, false)),
       m_colWidthMouser(std::make_unique<xlsColWidthMouser>(this)),
+      m_fillMouser(std::make_unique<xlsFillMouser>(this)),
+      m_moveMouser(std::make_unique<xlsMoveMouser>(this)),
       m_rowHeightMouser(std::make_unique<xlsRowHeightMouser>(this)),
       m_panningMouser(std::make_unique<xlsPanningMouser>(this))
 {
@@ -311,12 +313,12 @@ void xlsSSController::pickMouser()
         return;
     }
     if (getSheet()->isProtected() || isEditing()) {
-        PickFirstHit({m_selectIconMouser.get(), m_selectMouser.get()});
+        PickFirstHit({m_selectIconMouser.get(), m_fillMouser.get(), m_selectMouser.get()});
         return;
     }
     const bool resize = info->isAllowResize();
     PickFirstHit({resize ? m_colWidthMouser.get() : nullptr, resize ? m_rowHeightMouser.get() : nullptr,
-                  m_selectIconMouser.get(), m_selectMouser.get()});
+                  m_selectIconMouser.get(), m_fillMouser.get(), m_moveMouser.get(), m_selectMouser.get()});
 }
 
 bool xlsSSController::mouseDown(xlsComponent* component, int32_t, int32_t)

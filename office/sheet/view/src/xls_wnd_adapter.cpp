@@ -153,6 +153,11 @@ int xlsWndAdapter::Dispatch(xlsComponent* component, int32_t x, int32_t y, int t
     }
     m_mouseX = x;
     m_mouseY = y;
+    if (type == kPress || type == kDoubleClick) {
+        m_dragged = false;
+    } else if (m_mouseDown && !isMouseClick()) {
+        m_dragged = true;
+    }
     if (!m_mouseDown) {
         makeMouseUp();
     }

@@ -42,6 +42,7 @@ protected:
         view = std::make_unique<xlsSSView>(book.get());
         view->getBookViewInfo()->setBorder(false);
         view->setEditViewMode(xlsSSView::kEditMode);
+        book->addBookListener(view.get());  // as the book facade wires it
         controller = std::make_unique<xlsSSController>(view.get());
         controller->addMousetPopupMenuListener(&menus);
         provider = std::make_unique<xlsJDKAdapter>(book.get());
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        book->removeBookListener(view.get());
         panel.reset();
         controller.reset();
         provider.reset();
@@ -137,6 +139,73 @@ TEST_F(SheetMousers, AColumnIsNeverSizedBelowNothing)
     Pointer(kMove, edge - 100, header);
     Pointer(kRelease, edge - 100, header);
     EXPECT_EQ(sheet->getColWidth(1), 0);
+}
+
+TEST_F(SheetMousers, TheFillHandleDragsAlongOneAxis)
+{
+    Selection().setSelection(xlsTRange(0, 0, 1, 0));
+    view->setAutoFillMode(true);
+    view->calcSelectionRgn();
+    Pointer(kPress, X(0), Y(1));
+    Pointer(kMove, X(0), Y(5));  // down: the rows grow
+    EXPECT_EQ(Selection().getRange().getRow2(), 5);
+    EXPECT_EQ(Selection().getRange().getCol2(), 0);
+    Pointer(kMove, X(2), Y(3));  // as far across as down: nothing changes
+    EXPECT_EQ(Selection().getRange().getRow2(), 5);
+    Pointer(kMove, X(3), Y(1));  // across
+    EXPECT_EQ(Selection().getRange().getRow2(), 1);
+    EXPECT_EQ(Selection().getRange().getCol2(), 3);
+    EXPECT_EQ(Selection().getActiveRow(), 0);  // the active cell stays
+    Pointer(kRelease, X(3), Y(1));
+    EXPECT_FALSE(view->isAutoFillMode());
+}
+
+TEST_F(SheetMousers, ABorderDragShiftsTheSelection)
+{
+    Selection().setSelection(1, 1, 2, 2, 1, 1);
+    view->calcSelectionRgn();
+    xlsPixelRect rect;
+    ASSERT_TRUE(cells->getRect(1, 1, 2, 2, rect, true, true));
+    const int32_t x = rect.left - 2;  // just outside the left border
+    Pointer(kPress, x, Y(1));
+    Pointer(kMove, x, Y(3));
+    const xlsTRange& range = Selection().getRange();
+    EXPECT_EQ(range.getRow1(), 3);
+    EXPECT_EQ(range.getRow2(), 4);
+    EXPECT_EQ(range.getCol1(), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 3);
+    Pointer(kMove, x, Y(0) - 200);  // far above: the range stops at the first row
+    EXPECT_EQ(Selection().getRange().getRow1(), 0);
+    Pointer(kRelease, x, Y(0) - 200);
+}
+
+TEST_F(SheetMousers, AnEdgeDraggedBackStoresTheSameWidthAndSizesNothing)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64;
+    Pointer(kPress, edge, header);
+    Pointer(kMove, edge + 30, header);
+    Pointer(kMove, edge, header);
+    Pointer(kRelease, edge, header);
+    EXPECT_EQ(sheet->getColWidth(0), 960);
+}
+
+TEST_F(SheetMousers, DraggingARowsEdgeSizesItInTwipsUpToItsLimit)
+{
+    const int32_t header = cells->getColList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getRowList().getHeaderEnd() + 20;  // row 1's bottom edge
+    Pointer(kPress, header, edge);
+    Pointer(kMove, header, edge + 10);
+    Pointer(kRelease, header, edge + 10);
+    EXPECT_EQ(sheet->getRowHeight(0), 30 * 15);
+    Window()->run();  // the window shows the new height before the next gesture
+    Window()->paint(device);
+    Pointer(kPress, header, edge + 10);
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->instanceof (), xlsRowHeightMouser::kClassNumber);
+    Pointer(kMove, header, edge + 10 + 3000);
+    Pointer(kRelease, header, edge + 10 + 3000);
+    EXPECT_EQ(sheet->getRowHeight(0), xlsSheet::kHighestRow);
 }
 
 }  // namespace sheet_mousers

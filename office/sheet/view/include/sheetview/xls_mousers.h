@@ -1,5 +1,6 @@
-// The sheet's pointer handlers: selecting and clicking cells, resizing rows and columns,
-// and panning. The sheet controller owns one of each and makes one current for every press.
+// The sheet's pointer handlers: selecting and clicking cells, dragging the fill handle,
+// shifting a selection by its border, resizing rows and columns, and panning. The sheet controller owns one of each and
+// makes one current for every press.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_window_dc.h"
 
 class xlsSheetPainter;
 class xlsSSController;
@@ -28,6 +30,9 @@ protected:
     void FireMenu(const char* name);
     // The cell under the point, false off the cells.
     bool CellAt(int32_t x, int32_t y, int32_t& row, int32_t& col) const;
+    static bool InRect(const xlsPixelRect& rect, int32_t x, int32_t y);
+    // Whether the point lies in the selection as painted.
+    bool PointInSelection(int32_t x, int32_t y) const;
 
 private:
     xlsSSController* m_sheetController;
@@ -68,8 +73,6 @@ protected:
     bool m_funcMode = false;
 
 private:
-    // Whether the point lies in the painted selection.
-    bool InSelection(int32_t x, int32_t y) const;
     // The gesture's columns (rows): false when the point has none.
     bool GestureSpan(bool rows, int32_t x, int32_t y, bool inSelection);
 };
@@ -81,6 +84,58 @@ public:
     using xlsSelectMouser::xlsSelectMouser;
     int instanceof () const override { return kClassNumber; }
     bool hit() override;
+};
+
+// Dragging the fill handle: the selection follows along one axis, and the release fills it
+// from the starting range.
+class xlsFillMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 305;
+    explicit xlsFillMouser(xlsSSController* controller) : xlsSheetMouser(controller, 9, true) {}
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+    const xlsTRange* getScrollAnchor() const override { return &m_start; }
+    const xlsSelection& getPressedSelection() const { return m_pressed; }
+
+private:
+    xlsTCell m_corner;
+    xlsTRange m_start;
+    xlsSelection m_pressed;
+};
+
+// Shifting (or with Control copying) the selected range by dragging its border.
+class xlsMoveMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 110;
+    // How far outside the range's rectangle a press still grabs its border.
+    static constexpr int32_t kBorderReach = 3;
+    // Undo codes: a copy, a move.
+    static constexpr int kUndoCopy = 0x04000004;
+    static constexpr int kUndoMove = 0x14000005;
+    explicit xlsMoveMouser(xlsSSController* controller) : xlsSheetMouser(controller, 13, true) {}
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+    const xlsTRange* getScrollAnchor() const override { return &m_start; }
+
+private:
+    // The parts of the target outside the starting range cleared, on every selected sheet.
+    void ClearUncovered(const xlsTRange& target);
+
+    int32_t m_rows = 0;
+    int32_t m_cols = 0;
+    xlsTCell m_press;
+    xlsTCell m_active;
+    xlsTCell m_anchor;
+    xlsTCell m_extend;
+    xlsTRange m_start;
+    bool m_copy = false;
+    xlsSelection m_pressed;
 };
 
 // Dragging a column's right edge (or the hidden-columns grip) to size or unhide columns.

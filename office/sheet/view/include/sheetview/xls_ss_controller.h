@@ -32,6 +32,8 @@ class xlsSelectMouser;
 class xlsSelectIconMouser;
 class xlsClickerMouser;
 class xlsColWidthMouser;
+class xlsFillMouser;
+class xlsMoveMouser;
 class xlsRowHeightMouser;
 class xlsPanningMouser;
 
@@ -283,6 +285,8 @@ private:
     std::unique_ptr<xlsSelectIconMouser> m_selectIconMouser;
     std::unique_ptr<xlsClickerMouser> m_clickerMouser;
     std::unique_ptr<xlsColWidthMouser> m_colWidthMouser;
+    std::unique_ptr<xlsFillMouser> m_fillMouser;
+    std::unique_ptr<xlsMoveMouser> m_moveMouser;
     std::unique_ptr<xlsRowHeightMouser> m_rowHeightMouser;
     std::unique_ptr<xlsPanningMouser> m_panningMouser;
     std::unique_ptr<xlsTRange> m_formatSource;
