@@ -21,6 +21,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_sheet_painter.h"
@@ -360,6 +361,24 @@ TEST_F(FramePointing, AMergedBlockTouchedWidensThePointedRange)
     frame->getStatus(&painter, tagBPoint{x2, y1}, xlsFrame::kPointerMove, 1, false);
     frame->getStatus(&painter, tagBPoint{x2, y1}, xlsFrame::kPointerUp, 1, false);
     EXPECT_EQ(gField.text, "=SUM(A2:B4");  // A3:B3 grown to the whole of B2:B4
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+TEST_F(FrameCellEdit, ARunningEditRefusesEveryOtherAction)
+{
+    Type("5");
+    ASSERT_TRUE(frame->isEditing());
+    xlsAction* action = controller->getAction();
+    EXPECT_EQ(action->setNumber(3, 3, 1), xlsAction::kEditing);
+    EXPECT_EQ(action->clearRange(0, 0, 9, 9, false, 0, 3, true), xlsAction::kEditing);
+    EXPECT_EQ(action->setColWidth(0, 0, 2000, false), xlsAction::kEditing);
+    EXPECT_EQ(Sheet()->getColWidth(0), xlsSheet::kDefaultColWidth);
+    Key(13);  // the edit's own entry is not refused
+    EXPECT_EQ(Sheet()->getNumber(0, 0, false), 5);
+    EXPECT_EQ(action->setNumber(3, 3, 1), 1);
 }
 
 }  // namespace frame_cell_edit

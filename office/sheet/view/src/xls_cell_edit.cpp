@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetview/xls_action.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -347,9 +348,7 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
                 return 0;
             }
         } else {
-            for (xlsSheet* each : getSelectedSheets()) {
-                each->clear(cell.m_row, cell.m_col, cell.m_row, cell.m_col, false, 3, 2, true);
-            }
+            ClearEditedCell(cell);
         }
         fireEdit(std::move(edit));
     } else if (commit) {
@@ -369,21 +368,26 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
 
 bool xlsSSController::EnterValue(const xlsTCell& cell, const BString& text, bool arrayFormula)
 {
+    xlsAction* action = getAction();
     const xlsSelection* selection = getSelection();
-    const xlsTRange range = arrayFormula && selection != nullptr && selection->getRangeCount() > 0
-                                ? selection->getRange()
-                                : xlsTRange(cell.m_row, cell.m_col, cell.m_row, cell.m_col);
-    for (xlsSheet* each : getSelectedSheets()) {
-        if (each->checkLocked(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), 3)) {
-            return false;
-        }
-        const int done = arrayFormula ? each->setFormula(range.getRow1(), range.getCol1(), text.mid(1), true, true)
-                                      : each->enter(m_view, cell.m_row, cell.m_col, text);
-        if (done == 0) {
-            return false;
-        }
+    if (arrayFormula && selection != nullptr && selection->getRangeCount() > 0) {
+        const xlsTRange& range = selection->getRange();
+        return action->enterArrayFormula(m_view, range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(),
+                                         text) == 1;
     }
-    return true;
+    return action->enter(m_view, cell.m_row, cell.m_col, text) == 1;
+}
+
+void xlsSSController::ClearEditedCell(const xlsTCell& cell)
+{
+    // The action refuses to clear while an edit runs, and this edit is the one ending: the
+    // lock check is the action's, the clearing each selected sheet's.
+    if (getAction()->checkLocked(cell.m_row, cell.m_col, cell.m_row, cell.m_col, kEntryLocks) != 1) {
+        return;
+    }
+    for (xlsSheet* each : getSelectedSheets()) {
+        each->clear(cell.m_row, cell.m_col, cell.m_row, cell.m_col, false, 0, kClearContents, true);
+    }
 }
 
 void xlsSSController::updateEdit()

@@ -19,7 +19,7 @@ namespace {
 // Clear everything, every lock check, and the copy of every part.
 constexpr int kClearEverything = 3;
 constexpr int kAllLocks = 7;
-constexpr int kCopyAll = 7;
+constexpr int kCopyEveryPart = 7;
 
 bool OnOutermostPixels(const xlsPixelRect& rect, int32_t x, int32_t y)
 {
@@ -97,13 +97,15 @@ bool xlsMoveMouser::move(int32_t x, int32_t y)
     cells->getColList().getRCFromPos(x, &under.m_col, true);
     const int32_t lowestRow = cells->getRowList().getMinRC1();
     const int32_t lowestCol = cells->getColList().getMinRC1();
-    m_rows = std::clamp(under.m_row - m_press.m_row, lowestRow - m_start.getRow1(), xlsTRange::kLastRow - m_start.getRow2());
-    m_cols = std::clamp(under.m_col - m_press.m_col, lowestCol - m_start.getCol1(), xlsTRange::kLastCol - m_start.getCol2());
+    m_rows =
+        std::clamp(under.m_row - m_press.m_row, lowestRow - m_start.getRow1(), xlsTRange::kLastRow - m_start.getRow2());
+    m_cols =
+        std::clamp(under.m_col - m_press.m_col, lowestCol - m_start.getCol1(), xlsTRange::kLastCol - m_start.getCol2());
     const xlsTCell anchor = Shifted(m_anchor, m_rows, m_cols);
     const xlsTCell extend = Shifted(m_extend, m_rows, m_cols);
     const xlsTCell active = Shifted(m_active, m_rows, m_cols);
-    sheetController()->getSelection()->setSelection(anchor.m_row, anchor.m_col, extend.m_row, extend.m_col, active.m_row,
-                                                    active.m_col);
+    sheetController()->getSelection()->setSelection(anchor.m_row, anchor.m_col, extend.m_row, extend.m_col,
+                                                    active.m_row, active.m_col);
     getView()->SetSelectionInvalid();
     return true;
 }
@@ -156,7 +158,7 @@ bool xlsMoveMouser::up(int32_t, int32_t)
     controller->fireEdit(std::move(edit));
     ClearUncovered(target);
     if (m_copy) {
-        action->copyRange(target, m_start, kCopyAll, false, kCopyAll);
+        action->copyRange(target, m_start, kCopyEveryPart, false, kCopyEveryPart);
     } else {
         action->moveRange(m_start.getRow1(), m_start.getCol1(), m_start.getRow2(), m_start.getCol2(), m_rows, m_cols,
                           false, false, listener);

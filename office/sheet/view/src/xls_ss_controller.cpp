@@ -368,4 +368,7 @@ void xlsSSController::checkInvertedObject(xlsWindowDC* dc)
     }
 }
 
-void xlsSSController::copyRange(const xlsTRange&, const xlsTRange&, int) {}
+void xlsSSController::copyRange(const xlsTRange& target, const xlsTRange& source, int mode)
+{
+    getAction()->copyRange(target, source, mode, false, mode);
+}

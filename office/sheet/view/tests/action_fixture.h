@@ -27,15 +27,6 @@ namespace view_testing {
 class ActionController : public xlsSSController {
 public:
     explicit ActionController(xlsSSView* view) : xlsSSController(view), action(view, this) {}
-    xlsMouser* curMouser() override { return nullptr; }
-    void pickMouser() override {}
-    bool mouseDown(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseUp(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseMove(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseDblClk(xlsComponent*, int32_t, int32_t) override { return false; }
-    void keyPressed(xlsComponent*, unsigned) override {}
-    void keyReleased(xlsComponent*, unsigned) override {}
-    void keyTyped(WindowType*, BChar) override {}
     bool isEditing() const override { return editing; }
 
     xlsAction action;

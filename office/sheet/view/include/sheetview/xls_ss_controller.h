@@ -269,6 +269,11 @@ private:
     // The text is entered on every selected sheet (as an array formula over the current
     // range): whether every sheet took it.
     bool EnterValue(const xlsTCell& cell, const BString& text, bool arrayFormula);
+    // An emptied entry: the cell's contents go, its format stays.
+    void ClearEditedCell(const xlsTCell& cell);
+    // The lock checks of an entry; the clear kind of contents only.
+    static constexpr int kEntryLocks = 3;
+    static constexpr int kClearContents = 2;
     // The reference text a pointed selection gives.
     void PointedReference(xlsCharBuffer& out) const;
     // The part of a refused formula to correct selected in the area.
