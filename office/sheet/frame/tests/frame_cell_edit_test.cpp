@@ -23,6 +23,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_cell_edit_info.h"
+#include "sheetview/xls_controller_listener.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
@@ -379,6 +380,127 @@ TEST_F(FrameCellEdit, ARunningEditRefusesEveryOtherAction)
     Key(13);  // the edit's own entry is not refused
     EXPECT_EQ(Sheet()->getNumber(0, 0, false), 5);
     EXPECT_EQ(action->setNumber(3, 3, 1), 1);
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// A listener that may veto, and writes down what it heard.
+struct Listener : xlsControllerListener {
+    void cancelEdit() override { heard.emplace_back("cancel"); }
+    int endEdit(xlsCharBuffer* text) override
+    {
+        heard.push_back("end " + std::string(text->toString().latin1()));
+        return vetoEnd ? 1 : 0;
+    }
+    void objectClicked(xlsGRObject*) override {}
+    void objectDoubleClicked(xlsGRObject*) override {}
+    int startEdit(xlsCharBuffer*) override
+    {
+        heard.emplace_back("start");
+        return vetoStart ? 1 : 0;
+    }
+    std::vector<std::string> heard;
+    bool vetoStart = false;
+    bool vetoEnd = false;
+};
+
+TEST_F(FrameCellEdit, ListenersHearTheEditAndMayVetoIt)
+{
+    Listener listener;
+    controller->addControllerListener(&listener);
+    listener.vetoStart = true;
+    Type("1");
+    EXPECT_FALSE(frame->isEditing());
+    listener.vetoStart = false;
+    listener.vetoEnd = true;
+    Type("2");
+    Key(13);
+    EXPECT_TRUE(frame->isEditing());  // vetoed: still open
+    EXPECT_EQ(Entry(0, 0), "");
+    listener.vetoEnd = false;
+    Key(13);
+    EXPECT_EQ(Entry(0, 0), "2");
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"start", "start", "end 2", "end 2"}));
+    Key(38);  // back up to A1
+    Type("2");
+    Key(13);  // unchanged: nothing entered, the listeners hear a cancel
+    EXPECT_EQ(listener.heard.back(), "cancel");
+    controller->addControllerListener(&listener);
+    controller->removeControllerListener(&listener);  // both entries go
+    listener.heard.clear();
+    Type("3");
+    EXPECT_TRUE(listener.heard.empty());
+}
+
+TEST_F(FrameCellEdit, ControlEnterFillsTheSelectionWithTheValue)
+{
+    Sheet()->setNumber(0, 0, 4);
+    Selection().setSelection(0, 0, 2, 1, 0, 0);
+    Type("=2*4");
+    Key(13, kControl);
+    for (int row = 0; row <= 2; ++row) {
+        for (int col = 0; col <= 1; ++col) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+            EXPECT_EQ(Sheet()->getNumber(row, col, true), 8);
+            EXPECT_EQ(Entry(row, col), "8");  // the value, even where the formula was
+        }
+    }
+    Selection().setSelection(xlsTRange(0, 0, 3, xlsTRange::kLastCol));
+    Type("9");
+    Key(13, kControl);
+    EXPECT_EQ(Entry(0, 0), "9");
+    EXPECT_EQ(Entry(3, 5), "");  // whole rows are left alone
+}
+
+TEST_F(FrameCellEdit, DeleteClearsTheSelectedCells)
+{
+    Sheet()->setNumber(0, 0, 1);
+    Sheet()->setNumber(1, 1, 2);
+    Sheet()->setNumber(3, 3, 3);
+    Selection().setSelection(0, 0, 1, 1, 0, 0);
+    Key(46);
+    EXPECT_EQ(Entry(0, 0), "");
+    EXPECT_EQ(Entry(1, 1), "");
+    EXPECT_EQ(Entry(3, 3), "3");
+    Type("7");
+    Key(46);  // while editing Delete belongs to the text
+    EXPECT_TRUE(frame->isEditing());
+}
+
+TEST_F(FrameCellEdit, TabMovesAlongTheRowAndEndAnswersNothing)
+{
+    Type("1");
+    Key(9);
+    EXPECT_EQ(Entry(0, 0), "1");
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+    Key(9, kShift);
+    EXPECT_EQ(Selection().getActiveCol(), 0);
+    Sheet()->setNumber(0, 1, 1);
+    Key(36);                                            // Home: the modifiers let go
+    EXPECT_EQ(controller->keyPressed(nullptr, 35), 0);  // End moves, yet answers 0
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+}
+
+TEST_F(FrameCellEdit, SheetsPointedMustBeOneRun)
+{
+    xlsBook* book = frame->book();
+    while (book->getSheetCount() < 3) {
+        ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
+    }
+    xlsBookViewInfo* sheets = controller->getBookViewInfo();
+    sheets->setSheetsSelectedSize(3);
+    sheets->setSheetSelected(0, true);
+    sheets->setSheetSelected(1, false);
+    sheets->setSheetSelected(2, true);
+    int pair[2] = {-1, -1};
+    EXPECT_FALSE(controller->getSingleSheetSelection(pair));
+    EXPECT_EQ(pair[0], -1);
+    sheets->setSheetSelected(1, true);
+    EXPECT_TRUE(controller->getSingleSheetSelection(pair));
+    EXPECT_EQ(pair[0], 0);
+    EXPECT_EQ(pair[1], 2);
 }
 
 }  // namespace frame_cell_edit
