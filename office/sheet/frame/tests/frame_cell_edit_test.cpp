@@ -78,10 +78,30 @@ protected:
         ASSERT_NE(frame->getPanel(), nullptr);
         controller = frame->getSheetController();
         ASSERT_NE(controller, nullptr);
+        // A window of 400 by 300 over cells of 64 by 20 pixels, painted once as the painter
+        // would, so that the view is laid out and taps land on cells.
+        view_testing::StartFonts();
+        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
+        xlsSheet* on = Sheet();
+        on->getBook()->setColWidthInTwips(true);
+        on->setColWidth(0, xlsTRange::kLastCol, 960, false);
+        on->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        window->setClientSize(400, 300);
+        window->setRepaint(true);
+        window->paint(device);
+        painter.dc = target->dc();
+        cells = frame->getPanel()->getView()->getPainter();
+        ASSERT_NE(cells, nullptr);
     }
     void TearDown() override
     {
         frame.reset();
+        target.reset();
+        view_testing::EndFonts();
         SetSheetUICallbacks(nullptr);
         FrameTest::TearDown();
     }
@@ -105,6 +125,8 @@ protected:
     std::unique_ptr<xlsFrame> frame;
     xlsSSController* controller = nullptr;
     Painter painter{};
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    xlsSheetPainter* cells = nullptr;
 };
 
 TEST_F(FrameCellEdit, AnOpenParenthesisIsClosedOnEnter)
@@ -244,6 +266,15 @@ TEST_F(FrameCellEdit, GoingDownFromAMergedBlockLandsBelowIt)
     EXPECT_EQ(Selection().getActiveRow(), 3);
 }
 
+TEST_F(FrameCellEdit, AnArrowPassesHiddenRows)
+{
+    Sheet()->setRowHidden(1, 2, true);
+    Key(40);
+    EXPECT_EQ(Selection().getActiveRow(), 3);
+    Key(38);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+}
+
 TEST_F(FrameCellEdit, ALockedCellOfAProtectedSheetTakesNoEdit)
 {
     Sheet()->setEnableProtection(true, false);
@@ -282,37 +313,9 @@ TEST_F(FrameCellEdit, OnlyAnEntryThatLandsRecordsAnUndoEdit)
 
 namespace frame_cell_edit {
 
-// The sheet painted in a window of 400 by 300 over cells of 64 by 20 pixels, so that taps
-// land on cells.
+// Taps on cells of the painted window.
 class FramePointing : public FrameCellEdit {
 protected:
-    void SetUp() override
-    {
-        FrameCellEdit::SetUp();
-        view_testing::StartFonts();
-        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
-        xlsSheet* on = Sheet();
-        on->getBook()->setColWidthInTwips(true);
-        on->setColWidth(0, xlsTRange::kLastCol, 960, false);
-        on->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
-        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
-        xlsPaintTarget device;
-        device.dc = target->dc();
-        xlsWndAdapter* window = frame->getPanel()->getAdapter();
-        window->setClientSize(400, 300);
-        window->setRepaint(true);
-        window->paint(device);
-        painter.dc = target->dc();
-        cells = frame->getPanel()->getView()->getPainter();
-        ASSERT_NE(cells, nullptr);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        target.reset();
-        view_testing::EndFonts();
-        FrameCellEdit::TearDown();
-    }
     void Tap(int row, int col)
     {
         const int32_t x = cells->getColList().getHeaderEnd() + 1 + 64 * col + 32;
@@ -320,9 +323,6 @@ protected:
         frame->getStatus(&painter, tagBPoint{x, y}, xlsFrame::kPointerDown, 1, false);
         frame->getStatus(&painter, tagBPoint{x, y}, xlsFrame::kPointerUp, 1, false);
     }
-
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    xlsSheetPainter* cells = nullptr;
 };
 
 TEST_F(FramePointing, TappedCellsGoIntoTheFormulaBeingTyped)
@@ -376,7 +376,7 @@ TEST_F(FrameCellEdit, ARunningEditRefusesEveryOtherAction)
     EXPECT_EQ(action->setNumber(3, 3, 1), xlsAction::kEditing);
     EXPECT_EQ(action->clearRange(0, 0, 9, 9, false, 0, 3, true), xlsAction::kEditing);
     EXPECT_EQ(action->setColWidth(0, 0, 2000, false), xlsAction::kEditing);
-    EXPECT_EQ(Sheet()->getColWidth(0), xlsSheet::kDefaultColWidth);
+    EXPECT_EQ(Sheet()->getColWidth(0), 960);
     Key(13);  // the edit's own entry is not refused
     EXPECT_EQ(Sheet()->getNumber(0, 0, false), 5);
     EXPECT_EQ(action->setNumber(3, 3, 1), 1);

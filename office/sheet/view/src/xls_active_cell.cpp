@@ -94,8 +94,9 @@ void xlsSSController::moveActiveCellAbsolute(int32_t row, int32_t col, bool exte
     const xlsTCell from =
         extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
     if (xlsSheetPainter* cells = painter()) {
-        row = cells->getRowList().findVisibleRC(row, from.m_row);
-        col = cells->getColList().findVisibleRC(col, from.m_col);
+        // From the travelling cell to the target, and on past a hidden target.
+        row = cells->getRowList().findVisibleRC(from.m_row, row);
+        col = cells->getColList().findVisibleRC(from.m_col, col);
     }
     if (extend) {
         moveCurExtent(row, col, noScroll);
