@@ -2,6 +2,7 @@
 #include "sheetframe/formula_field_area.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ebase/tq_text.h"
@@ -16,6 +17,7 @@ void xlsFormulaFieldArea::textChanged()
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
     FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()),
                          bytes.data(), kFormulaFieldBytes - 1);
+    m_sent = bytes.data();
     BOnSetFormulaFieldText(bytes.data());
     BOnSetFormulaFieldSelection(getSelectionStart(), getSelectionEnd());
 }
@@ -27,6 +29,9 @@ void xlsFormulaFieldArea::getTextFromUI()
     }
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
     const int length = BOnGetFormulaFieldText(bytes.data());
+    if (std::string(bytes.data(), static_cast<size_t>(length)) == m_sent) {
+        return;  // the user changed nothing
+    }
     std::vector<uint16_t> units(static_cast<size_t>(length) + 1, 0);
     const int count = FennikUTF8ToWideChar(bytes.data(), length, units.data(), length + 1);
     const int start = getSelectionStart();

@@ -11,6 +11,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_text_area.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -20,6 +21,10 @@ void xlsFrame::getTextFromUI()
 {
     // Without the interface's field the engine's own text area is the field.
     if (m_controller == nullptr || !HasFormulaField()) {
+        return;
+    }
+    if (xlsTextArea* area = m_controller == m_sheetController.get() ? m_sheetController->getCurCellEdit() : nullptr) {
+        area->getTextFromUI();
         return;
     }
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
@@ -34,6 +39,10 @@ void xlsFrame::getTextFromUI()
 void xlsFrame::getSelectionFromUI()
 {
     if (m_controller == nullptr || !HasFormulaField()) {
+        return;
+    }
+    if (xlsTextArea* area = m_controller == m_sheetController.get() ? m_sheetController->getCurCellEdit() : nullptr) {
+        area->getSelectionFromUI();
         return;
     }
     int start = 0;

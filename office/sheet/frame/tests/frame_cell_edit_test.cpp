@@ -504,3 +504,28 @@ TEST_F(FrameCellEdit, SheetsPointedMustBeOneRun)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+TEST_F(FrameCellEdit, ATextLongerThanTheFieldHoldsIsEnteredWhole)
+{
+    // 2,000 characters of three UTF-8 bytes each: the field holds only the first 1,024.
+    for (int i = 0; i < 2000; ++i) {
+        frame->keyTyped(&painter, 0x4E00, 0);
+    }
+    EXPECT_LT(gField.text.size(), static_cast<size_t>(kFormulaFieldBytes));
+    Key(13);
+    xlsCharBuffer entry;
+    Sheet()->getCellText(0, 0, false, &entry);
+    EXPECT_EQ(entry.getLength(), 2000);
+}
+
+TEST_F(FrameCellEdit, WhatTheUserChangedInTheFieldIsTaken)
+{
+    Type("abc");
+    gField.text = "abd";  // typed into the interface's field
+    Key(13);
+    EXPECT_EQ(Entry(0, 0), "abd");
+}
+
+}  // namespace frame_cell_edit

@@ -2,6 +2,8 @@
 // engine and shown in the field the interface registered (SetSheetUICallbacks).
 #pragma once
 
+#include <string>
+
 #include "sheetview/xls_text_area.h"
 
 class xlsFormulaFieldArea : public xlsTextArea {
@@ -15,4 +17,7 @@ protected:
 
 private:
     bool m_fromUI = false;
+    // What the field was last given: the field holds at most kFormulaFieldBytes, so a longer
+    // text reads back cut; read back unchanged, the engine's whole text stands.
+    std::string m_sent;
 };
