@@ -1,4 +1,7 @@
 // Panning the view by dragging while it is in panning mode.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "sheetview/xls_mousers.h"
@@ -19,11 +22,14 @@ bool xlsPanningMouser::move(int32_t x, int32_t y)
 {
     xlsSSView* view = getView();
     view->invalidateFrame();
-    if (!m_panning && std::abs(x - m_lastX) <= 1 && std::abs(y - m_lastY) < 2) {
+    if (!m_panning && std::abs(int64_t{x} - m_lastX) <= 1 && std::abs(int64_t{y} - m_lastY) < 2) {
         return false;
     }
     m_panning = true;
-    const bool moved = view->panningScroll(m_lastX - x, m_lastY - y);
+    auto step = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(std::clamp(int64_t{from} - to, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+    };
+    const bool moved = view->panningScroll(step(m_lastX, x), step(m_lastY, y));
     m_lastX = x;
     m_lastY = y;
     return moved;

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_rc_list.h"
@@ -22,9 +24,16 @@ namespace {
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kCharUnits = 256;
 
+// Pixels as units of which `per` make an inch or a character; the pixels come from the
+// pointer, so the result is kept within 32 bits before it is clamped to a size.
 int32_t Rounded(int64_t size, int64_t unit, int64_t per)
 {
-    return per > 0 ? static_cast<int32_t>((size * unit + per / 2) / per) : 0;
+    if (per <= 0) {
+        return 0;
+    }
+    constexpr int64_t kFar = int64_t{1} << 40;
+    return static_cast<int32_t>(
+        std::clamp((std::clamp(size, -kFar, kFar) * unit + per / 2) / per, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
 }
 
 }  // namespace
@@ -131,7 +140,8 @@ void xlsColWidthMouser::invert(xlsWindowDC*)
 
 bool xlsColWidthMouser::move(int32_t x, int32_t y)
 {
-    const int32_t line = Along(x, y) - m_offset;
+    const auto line =
+        static_cast<int32_t>(std::clamp(int64_t{Along(x, y)} - m_offset, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
     if (m_rButtonClick || m_unhide || isClick() || line == m_line) {
         return true;
     }
@@ -143,7 +153,7 @@ bool xlsColWidthMouser::move(int32_t x, int32_t y)
     return true;
 }
 
-int32_t xlsColWidthMouser::StoredSize(int32_t pixels) const
+int32_t xlsColWidthMouser::StoredSize(int64_t pixels) const
 {
     xlsSSController* controller = sheetController();
     xlsSheetPainter* cells = Painter();
@@ -225,7 +235,7 @@ bool xlsColWidthMouser::up(int32_t x, int32_t y)
         if (m_rows) {
             sheetController()->fireEdit(std::move(edit));  // rows fire theirs before the change
         }
-        Apply(StoredSize(m_startSize + m_line - m_edge));
+        Apply(StoredSize(int64_t{m_startSize} + m_line - m_edge));
         sheetController()->fireEdit(std::move(edit));
     }
     xlsSSView* view = getView();

@@ -241,7 +241,7 @@ void xlsWndAdapter::keyTyped(const xlsPaintTarget& target, xlsComponent* compone
 
 bool xlsWndAdapter::isMouseClick() const
 {
-    return std::abs(m_mouseX - m_pressX) <= kClickSlop && std::abs(m_mouseY - m_pressY) <= kClickSlop;
+    return std::abs(int64_t{m_mouseX} - m_pressX) <= kClickSlop && std::abs(int64_t{m_mouseY} - m_pressY) <= kClickSlop;
 }
 
 xlsPixelRect xlsWndAdapter::getGeometry() const

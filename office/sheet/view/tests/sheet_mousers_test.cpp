@@ -3,6 +3,7 @@
 // a column's edge dragged sizes it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,14 +132,27 @@ TEST_F(SheetMousers, DraggingAColumnsEdgeSizesIt)
     EXPECT_EQ(sheet->getColWidth(0), 960);
 }
 
-TEST_F(SheetMousers, AColumnIsNeverSizedBelowNothing)
+TEST_F(SheetMousers, AColumnIsSizedWithinNothingAndItsWidest)
 {
     const int32_t header = cells->getRowList().getHeaderEnd() / 2;
     const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;
-    Pointer(kPress, edge, header);
-    Pointer(kMove, edge - 100, header);
-    Pointer(kRelease, edge - 100, header);
-    EXPECT_EQ(sheet->getColWidth(1), 0);
+    struct Case {
+        int32_t releaseX;
+        int32_t width;
+    };
+    // Far past either end too: the pointer's coordinates are the window's to give.
+    const Case cases[] = {
+        {edge - 100, 0}, {INT32_MIN, 0}, {edge + 5000, xlsSheet::kWidestColumn}, {INT32_MAX, xlsSheet::kWidestColumn}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseX);
+        sheet->setColWidth(1, 1, 960, false);
+        Window()->run();
+        Window()->paint(device);
+        Pointer(kPress, edge, header);
+        Pointer(kMove, c.releaseX, header);
+        Pointer(kRelease, c.releaseX, header);
+        EXPECT_EQ(sheet->getColWidth(1), c.width);
+    }
 }
 
 TEST_F(SheetMousers, TheFillHandleDragsAlongOneAxis)

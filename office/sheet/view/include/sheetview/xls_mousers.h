@@ -168,7 +168,7 @@ private:
     bool HeaderEdgeHit(int32_t along, int32_t across);
     bool GripHit(int32_t along, int32_t across);
     // The pixels as the value stored: twips or 1/256 characters, clamped.
-    int32_t StoredSize(int32_t pixels) const;
+    int32_t StoredSize(int64_t pixels) const;
     void Apply(int32_t value);
     void Unhide();
     void FitToContents();
