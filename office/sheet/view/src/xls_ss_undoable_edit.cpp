@@ -18,6 +18,8 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_validation_rule.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 
@@ -112,11 +114,10 @@ void xlsSSUndoableEdit::init()
     } else {
         std::vector<int> numbers;
         if ((m_flags & kSelectedSheets) != 0) {
-            const xlsBookViewInfo* books = m_view->getBookViewInfo();
-            for (int i = 0; i < m_book->getSheetCount(); ++i) {
-                if (books->isSheetSelected(i) || i == m_view->getCurrentTab()) {
-                    numbers.push_back(i);
-                }
+            // The sheets an action changes.
+            xlsAction sheets(m_view, m_controller);
+            for (sheets.start(); sheets.getNext() != 0;) {
+                numbers.push_back(sheets.getSheet()->getIndex());
             }
         } else if ((m_flags & kCurrentSheet) != 0) {
             numbers.push_back(m_view->getCurrentTab());
@@ -250,22 +251,22 @@ void xlsSSUndoableEdit::SwapFormulas()
         return;
     }
     xlsCalcEngine* engine = m_book->getCalcEngine();
-    for (FormulaHolder& holder : m_formulaHolders) {
+    for (xlsFormulaHolder& holder : m_formulaHolders) {
+        auto* saved = const_cast<xlsCalcFormula*>(holder.formula);
         if (auto* name = dynamic_cast<xlsDefinedName*>(holder.container)) {
-            holder.formula = name->swapFormula(const_cast<xlsCalcFormula*>(holder.formula));
+            holder.formula = name->swapFormula(saved);
+        } else if (auto* rule = dynamic_cast<xlsValidationRule*>(holder.container)) {
+            holder.formula = rule->swapFormula(saved);
         } else if (engine != nullptr) {
             // The cell the fix-up changed may have been replaced since: the live one counts.
             holder.formula = engine->swapCellFormula(LiveSheet(holder.sheet), holder.row, holder.col, holder.formula);
         }
     }
-    if (engine != nullptr) {
-        engine->invalidateOrder(m_book);
-    }
 }
 
 void xlsSSUndoableEdit::SwapObjects()
 {
-    for (ObjectHolder& holder : m_objectHolders) {
+    for (xlsObjectHolder& holder : m_objectHolders) {
         auto* live = dynamic_cast<xlsGRObject*>(holder.live);
         std::unique_ptr<xlsObj> current(live != nullptr ? live->clone(live->getSheet(), nullptr) : nullptr);
         if (current == nullptr) {
@@ -334,7 +335,9 @@ void xlsSSUndoableEdit::swap(bool redo)
     SwapFormulas();
     SwapObjects();
     SwapViewState(redo);
+    // The cells exchanged are other objects now: the calculation chain is made anew.
     if (xlsCalcEngine* engine = m_book->getCalcEngine()) {
+        engine->invalidateOrder(m_book);
         engine->invalidateRecalc(m_book);
     }
     m_view->setBook(m_book, m_view->getBookViewInfo()->getCurrentSheet());
@@ -345,9 +348,13 @@ void xlsSSUndoableEdit::swap(bool redo)
 
 void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*formula*/)
 {
+    // A name's or a rule's old formula is the record's from here on.
     if (auto* name = dynamic_cast<xlsDefinedName*>(holder)) {
-        // The name's old formula is the record's from here on.
-        m_formulaHolders.insert(m_formulaHolders.begin(), FormulaHolder{name, 0, 0, 0, name->getFormula()});
+        m_formulaHolders.insert(m_formulaHolders.begin(), xlsFormulaHolder{name, 0, 0, 0, name->getFormula()});
+        return;
+    }
+    if (auto* rule = dynamic_cast<xlsValidationRule*>(holder)) {
+        m_formulaHolders.insert(m_formulaHolders.begin(), xlsFormulaHolder{rule, 0, 0, 0, rule->getFormula()});
         return;
     }
     const auto* cell = dynamic_cast<const xlsCell*>(holder);
@@ -363,7 +370,7 @@ void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*
     }
     const auto* formula = dynamic_cast<const xlsCalcFormula*>(cell->getFormula());
     m_formulaHolders.insert(m_formulaHolders.begin(),
-                            FormulaHolder{nullptr, number, cell->getRow(), cell->getCol(), formula});
+                            xlsFormulaHolder{nullptr, number, cell->getRow(), cell->getCol(), formula});
 }
 
 xlsObj* xlsSSUndoableEdit::saveObject(xlsObj* object)
@@ -374,7 +381,7 @@ xlsObj* xlsSSUndoableEdit::saveObject(xlsObj* object)
         return nullptr;
     }
     xlsObj* kept = snapshot.get();
-    m_objectHolders.insert(m_objectHolders.begin(), ObjectHolder{std::move(snapshot), object});
+    m_objectHolders.insert(m_objectHolders.begin(), xlsObjectHolder{std::move(snapshot), object});
     return kept;
 }
 
@@ -420,7 +427,7 @@ void xlsSSUndoableEdit::Release()
         m_book->removeUndoFormulaContainer(this);
     }
     m_registered = false;
-    for (FormulaHolder& holder : m_formulaHolders) {
+    for (xlsFormulaHolder& holder : m_formulaHolders) {
         if (holder.container != nullptr) {
             delete holder.formula;
         }

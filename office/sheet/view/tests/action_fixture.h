@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "book_text.h"
+#include "inputless_ss_controller.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
@@ -24,9 +25,9 @@
 namespace view_testing {
 
 // The controller without input: whether a cell edit runs is the test's to say.
-class ActionController : public xlsSSController {
+class ActionController : public InputlessSSController {
 public:
-    explicit ActionController(xlsSSView* view) : xlsSSController(view), action(view, this) {}
+    explicit ActionController(xlsSSView* view) : InputlessSSController(view), action(view, this) {}
     bool isEditing() const override { return editing; }
 
     xlsAction action;
@@ -105,9 +106,11 @@ protected:
         undo->addEdit(new xlsWndUndoableEdit(edit));
         return result;
     }
-    // Every sheet's cells (values, texts, formats) and each cell's entry, formulas as typed.
+    // Every sheet's cells (values, texts, formats) and each cell's entry, formulas as typed,
+    // after the recalculation the editor runs after each change.
     std::string Dump()
     {
+        book->recalc();
         std::string dump = book_text::DumpBook(book.get());
         for (int s = 0; s < book->getSheetCount(); ++s) {
             xlsSheet* sheet = Sheet(s);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inputless_ss_controller.h"
 #include "plain_grid_fixture.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
@@ -15,10 +16,10 @@
 namespace ss_controller {
 
 // The actions' copy written down.
-class RecordingSSController : public xlsSSController {
+class RecordingSSController : public view_testing::InputlessSSController {
 public:
+    using InputlessSSController::InputlessSSController;
     using xlsSSController::getSelectedSheets;
-    using xlsSSController::xlsSSController;
 
     struct Copy {
         xlsTRange target;
