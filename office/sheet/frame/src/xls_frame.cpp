@@ -433,7 +433,7 @@ void xlsFrame::setUndoLimit(int n)
     }
 }
 
-void xlsFrame::undoableEditHappened(xlsSUndoableEdit* edit)
+void xlsFrame::undoableEditHappened(xlsUndoableEdit* edit)
 {
     if (m_undoLimit > 0) {
         ++m_changeCount;

@@ -19,7 +19,7 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_text_area.h"
-#include "sheetview/xls_undo.h"
+#include "sheetview/xls_undo_listener.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsSSController::xlsSSController(xlsSSView* view)
@@ -72,7 +72,7 @@ std::unique_ptr<xlsSSUndoableEdit> xlsSSController::recordEdit(const xlsTRange* 
 void xlsSSController::fireEdit(std::unique_ptr<xlsSSUndoableEdit> edit)
 {
     if (edit != nullptr) {
-        fireUndoableEditEvent(new xlsWndUndoableEdit(edit.release()));
+        fireUndoableEditEvent(edit.release());
     }
 }
 
@@ -263,10 +263,10 @@ void xlsSSController::fireMouserRBtnPressEvent(xlsMouser* mouser, const BString&
 bool xlsController::wantsUndoableEdit() const
 {
     return std::any_of(m_undoListeners.begin(), m_undoListeners.end(),
-                       [](const xlsUndoableEditListener* listener) { return listener->wantsUndoableEdit(); });
+                       [](xlsUndoableEditListener* listener) { return listener->wantsUndoableEdit(); });
 }
 
-void xlsController::fireUndoableEditEvent(xlsSUndoableEdit* edit)
+void xlsController::fireUndoableEditEvent(xlsUndoableEdit* edit)
 {
     for (xlsUndoableEditListener* listener : m_undoListeners) {
         listener->undoableEditHappened(edit);

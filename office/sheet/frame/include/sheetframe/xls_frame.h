@@ -151,9 +151,9 @@ public:
     // frame counts the changes it is told of, which is what the modified state reads.
     void setUndoLimit(int n);
     int getUndoLimit() const { return m_undoLimit; }
-    bool wantsUndoableEdit() const override { return m_undoLimit > 0; }
+    bool wantsUndoableEdit() override { return m_undoLimit > 0; }
     // Counted; the frame keeps no history of its own yet, so the edit goes.
-    void undoableEditHappened(xlsSUndoableEdit* edit) override;
+    void undoableEditHappened(xlsUndoableEdit* edit) override;
 
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }

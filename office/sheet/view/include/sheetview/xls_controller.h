@@ -86,7 +86,7 @@ public:
     virtual void fireMouserRBtnPressEvent(xlsMouser*, const BString&, int, int) {}
 };
 
-class xlsSUndoableEdit;
+class xlsUndoableEdit;
 class xlsUndoableEditListener;
 
 class xlsController {
@@ -100,7 +100,7 @@ public:
     // Whether any listener keeps edits: only then are they recorded.
     bool wantsUndoableEdit() const;
     // The edit to every listener in turn (the first one takes it).
-    void fireUndoableEditEvent(xlsSUndoableEdit* edit);
+    void fireUndoableEditEvent(xlsUndoableEdit* edit);
     virtual int instanceof () const { return 0; }
     // The sheet view the controller takes the input of; none for other views.
     virtual xlsSSView* getView() const { return nullptr; }
