@@ -32,7 +32,9 @@ xlsSSController::xlsSSController(xlsSSView* view)
       m_fillMouser(std::make_unique<xlsFillMouser>(this)),
       m_moveMouser(std::make_unique<xlsMoveMouser>(this)),
       m_rowHeightMouser(std::make_unique<xlsRowHeightMouser>(this)),
-      m_panningMouser(std::make_unique<xlsPanningMouser>(this))
+      m_objClickerMouser(std::make_unique<xlsObjClickerMouser>(this)),
+      m_panningMouser(std::make_unique<xlsPanningMouser>(this)),
+      m_objMouser(std::make_unique<xlsObjMouser>(this))
 {
     init();
 }
@@ -313,12 +315,14 @@ void xlsSSController::pickMouser()
         return;
     }
     if (getSheet()->isProtected() || isEditing()) {
-        PickFirstHit({m_selectIconMouser.get(), m_fillMouser.get(), m_selectMouser.get()});
+        PickFirstHit({m_selectIconMouser.get(), m_fillMouser.get(), m_objMouser.get(), m_objClickerMouser.get(),
+                      m_selectMouser.get()});
         return;
     }
     const bool resize = info->isAllowResize();
     PickFirstHit({resize ? m_colWidthMouser.get() : nullptr, resize ? m_rowHeightMouser.get() : nullptr,
-                  m_selectIconMouser.get(), m_fillMouser.get(), m_moveMouser.get(), m_selectMouser.get()});
+                  m_selectIconMouser.get(), m_fillMouser.get(), m_objMouser.get(), m_moveMouser.get(),
+                  m_selectMouser.get()});
 }
 
 bool xlsSSController::mouseDown(xlsComponent* component, int32_t, int32_t)

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "plain_grid_fixture.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_selection.h"
+#include "sheetview/xls_gr_obj_view.h"
 #include "sheetview/xls_mousers.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
@@ -75,6 +77,19 @@ protected:
     int32_t X(int col) { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
     int32_t Y(int row) { return cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10; }
     xlsSelection& Selection() { return *view->getSheetViewInfo()->getSelection(); }
+    // A rectangle over B3:C5, shown.
+    xlsGRObject* Rectangle()
+    {
+        xlsGRObject* object = sheet->createObj(xlsGRObject::kRectangle);
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(2, 1, 4, 2);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        cells->invalidateObjects();
+        Window()->paint(device);
+        return object;
+    }
 
     Menus menus;
     std::unique_ptr<xlsSSController> controller;
@@ -220,6 +235,46 @@ TEST_F(SheetMousers, DraggingARowsEdgeSizesItInTwipsUpToItsLimit)
     Pointer(kMove, header, edge + 10 + 3000);
     Pointer(kRelease, header, edge + 10 + 3000);
     EXPECT_EQ(sheet->getRowHeight(0), xlsSheet::kHighestRow);
+}
+
+TEST_F(SheetMousers, AnObjectIsGrabbedSelectedAndMovedByTheDrag)
+{
+    xlsGRObject* object = Rectangle();
+    ASSERT_NE(object, nullptr);
+    const xlsGRObjView* shown = cells->findGRObjView(object);
+    ASSERT_NE(shown, nullptr);
+    const xlsPixelRect before = shown->getObjectRect();
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    const int32_t x = (before.left + before.right) / 2;
+    const int32_t y = (before.top + before.bottom) / 2;
+    Pointer(kPress, x, y);
+    EXPECT_TRUE(Selection().isSelected(object));
+    Pointer(kMove, x + 30, y + 20);
+    Pointer(kRelease, x + 30, y + 20);
+    int32_t moved[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), moved, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(moved[0] - anchored[0], 30);  // 96 dpi at 100 %: view pixels are the sheet's
+    EXPECT_EQ(moved[1] - anchored[1], 20);
+    EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);  // the size kept
+    menus.names.clear();
+    Pointer(kPress, x + 30, y + 20, kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"ObjectMouserItems"});
+}
+
+TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
+{
+    xlsGRObject* object = Rectangle();
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    Pointer(kPress, shown.left + 5, shown.top + 5);
+    Pointer(kMove, shown.left + 7, shown.top + 7);
+    Pointer(kRelease, shown.left + 7, shown.top + 7);
+    int32_t after[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), after, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(after[0], anchored[0]);
+    EXPECT_EQ(after[1], anchored[1]);
 }
 
 }  // namespace sheet_mousers

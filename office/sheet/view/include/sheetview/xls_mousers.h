@@ -1,5 +1,6 @@
 // The sheet's pointer handlers: selecting and clicking cells, dragging the fill handle,
-// shifting a selection by its border, resizing rows and columns, and panning. The sheet controller owns one of each and
+// shifting a selection by its border, resizing rows and columns, clicking and grabbing
+// drawing objects, and panning. The sheet controller owns one of each and
 // makes one current for every press.
 #pragma once
 
@@ -11,7 +12,9 @@
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_window_dc.h"
 
+class xlsGRObject;
 class xlsSheetPainter;
+class xlsSSUndoableEdit;
 class xlsSSController;
 class xlsWndAdapter;
 
@@ -189,6 +192,56 @@ public:
     explicit xlsRowHeightMouser(xlsSSController* controller) : xlsColWidthMouser(controller, true) {}
     int instanceof () const override { return kClassNumber; }
     bool justDoCurrentRow() const { return JustDoCurrent(); }
+};
+
+// Clicks on drawing objects that act on their own: the form controls, whose presses are
+// theirs and never the sheet's.
+class xlsObjClickerMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 112;
+    explicit xlsObjClickerMouser(xlsSSController* controller) : xlsSheetMouser(controller, kCursor, false) {}
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override { return Pass(); }
+    bool move(int32_t x, int32_t y) override { return Pass(); }
+    bool up(int32_t x, int32_t y) override { return Pass(); }
+    bool dblClk(int32_t x, int32_t y) override;
+
+private:
+    static constexpr int16_t kCursor = 12;
+    // A control takes the gesture itself: the controller does not see it.
+    bool Pass() const;
+    xlsGRObject* m_target = nullptr;
+};
+
+// Grabbing drawing objects: a press selects the object under the pointer (the last one
+// drawn there), a drag moves it by as much as the pointer moved.
+class xlsObjMouser : public xlsSheetMouser {
+public:
+    static constexpr int kClassNumber = 113;
+    // The undo code of an object moved.
+    static constexpr int kUndoObjectMoved = 0x02200013;
+    explicit xlsObjMouser(xlsSSController* controller);
+    ~xlsObjMouser() override;
+    int instanceof () const override { return kClassNumber; }
+    bool hit() override;
+    bool down(int32_t x, int32_t y) override;
+    bool move(int32_t x, int32_t y) override;
+    bool up(int32_t x, int32_t y) override;
+    bool dblClk(int32_t x, int32_t y) override;
+    xlsGRObject* getTarget() const { return m_target; }
+
+private:
+    // The target's anchor moved by view pixels.
+    void MoveTarget(int32_t dx, int32_t dy);
+    void Drop();
+
+    static constexpr int16_t kCursor = 13;
+    xlsGRObject* m_target = nullptr;
+    int32_t m_pressX = 0;
+    int32_t m_pressY = 0;
+    bool m_grabbed = false;  // the press took the object
+    std::unique_ptr<xlsSSUndoableEdit> m_pending;
 };
 
 // Panning the view by dragging, in the view's panning mode.

@@ -36,6 +36,8 @@ class xlsFillMouser;
 class xlsMoveMouser;
 class xlsRowHeightMouser;
 class xlsPanningMouser;
+class xlsObjClickerMouser;
+class xlsObjMouser;
 
 // A place in the sheet's pixels at 100 % and 96 dots an inch, from the sheet's corner.
 struct xlsSheetPoint {
@@ -293,7 +295,9 @@ private:
     std::unique_ptr<xlsFillMouser> m_fillMouser;
     std::unique_ptr<xlsMoveMouser> m_moveMouser;
     std::unique_ptr<xlsRowHeightMouser> m_rowHeightMouser;
+    std::unique_ptr<xlsObjClickerMouser> m_objClickerMouser;
     std::unique_ptr<xlsPanningMouser> m_panningMouser;
+    std::unique_ptr<xlsObjMouser> m_objMouser;
     std::unique_ptr<xlsTRange> m_formatSource;
     std::unique_ptr<xlsCellEditInfo> m_editInfo;
     std::unique_ptr<xlsAction> m_action;
