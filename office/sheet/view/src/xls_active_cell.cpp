@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
@@ -59,12 +60,25 @@ void xlsSSController::checkMergedCells(int32_t& rows, int32_t& cols, bool extend
     }
 }
 
+void xlsSSController::saveStateForAutoFill()
+{
+    const xlsSelection* selection = getSelection();
+    xlsCellEditInfo* record = getEditInfo();
+    m_savedEnterMode = record->m_enterMode;
+    m_savedAreaChoice = record->m_areaChoice;
+    m_autoFillArmed = true;
+    if (selection != nullptr) {
+        m_cellBeforeMove = xlsTCell(selection->getActiveRow(), selection->getActiveCol());
+    }
+}
+
 void xlsSSController::moveActiveCellRelative(int32_t rows, int32_t cols, bool extend)
 {
     const xlsSelection* selection = getSelection();
     if (selection == nullptr) {
         return;
     }
+    saveStateForAutoFill();
     xlsTCell cell =
         extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
     checkMergedCells(rows, cols, extend, cell);

@@ -22,10 +22,7 @@ namespace {
 constexpr int64_t kSheetDpi = 96;
 
 // An object with nothing drawn is passed over unless it is of type 1 (a group).
-bool Skipped(const xlsGRObjView* view)
-{
-    return view->getObjectRect().isEmpty() && view->getObject()->getType() != 1;
-}
+bool Skipped(const xlsGRObjView* view) { return view->getObjectRect().isEmpty() && view->getObject()->getType() != 1; }
 
 bool OneChartSelected(const xlsSelection* selection)
 {
@@ -46,7 +43,8 @@ bool xlsObjClickerMouser::hit()
     }
     const int32_t x = getX();
     const int32_t y = getY();
-    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr && m_target == nullptr; view = view->getNext()) {
+    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr && m_target == nullptr;
+         view = view->getNext()) {
         xlsGRObject* object = view->getObject();
         if (Skipped(view) || object->isSelected() || !InRect(view->getObjectRect(), x, y)) {
             continue;

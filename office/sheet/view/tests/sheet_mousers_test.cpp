@@ -277,4 +277,18 @@ TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
     EXPECT_EQ(after[1], anchored[1]);
 }
 
+TEST_F(SheetMousers, PanningStartsAfterTwoPixelsAndFollowsThePointer)
+{
+    view->setEditViewMode(xlsPanningMouser::kPanningMode);
+    Pointer(kPress, 200, 150);
+    EXPECT_EQ(view->getEditViewMode(), xlsPanningMouser::kPanningActive);
+    Pointer(kMove, 201, 149);  // a pixel across and one up: not yet
+    EXPECT_EQ(cells->getRowList().getFirstRC(), 0);
+    Pointer(kMove, 200, 110);  // forty up: two rows of twenty
+    EXPECT_EQ(cells->getRowList().getFirstRC(), 2);
+    Pointer(kRelease, 200, 110);
+    EXPECT_EQ(view->getEditViewMode(), xlsPanningMouser::kPanningMode);
+    EXPECT_EQ(Selection().getActiveRow(), 0);  // nothing selected by the drag
+}
+
 }  // namespace sheet_mousers

@@ -244,10 +244,23 @@ private:
     std::unique_ptr<xlsSSUndoableEdit> m_pending;
 };
 
+// One pan: the view scrolled by each step of the pointer, the headers painted again.
+class xlsPanningOffset {
+public:
+    explicit xlsPanningOffset(xlsSSView* view) : m_view(view) {}
+    bool panning(int32_t dx, int32_t dy);
+
+private:
+    xlsSSView* m_view;
+};
+
 // Panning the view by dragging, in the view's panning mode.
 class xlsPanningMouser : public xlsSheetMouser {
 public:
     static constexpr int kClassNumber = 115;
+    // The view's panning states: the mode, and a pan being dragged.
+    static constexpr int kPanningMode = 2;
+    static constexpr int kPanningActive = 4;
     explicit xlsPanningMouser(xlsSSController* controller) : xlsSheetMouser(controller, 13, true) {}
     int instanceof () const override { return kClassNumber; }
     bool hit() override;
@@ -258,5 +271,5 @@ public:
 private:
     int32_t m_lastX = 0;
     int32_t m_lastY = 0;
-    bool m_panning = false;
+    std::unique_ptr<xlsPanningOffset> m_offset;  // from the first step that pans
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
@@ -38,6 +39,12 @@ class xlsRowHeightMouser;
 class xlsPanningMouser;
 class xlsObjClickerMouser;
 class xlsObjMouser;
+
+// The empty item list the auto-fill's lookups take as a placeholder.
+class xlsSSItems : public xlsObj {
+public:
+    const char* className() const override { return "xlsSSItems"; }
+};
 
 // A place in the sheet's pixels at 100 % and 96 dots an inch, from the sheet's corner.
 struct xlsSheetPoint {
@@ -216,6 +223,10 @@ public:
     // The text and caret the viewer's field holds, taken over before an edit ends.
     void setEditText(const BString& text) override;
     void setEditSelection(int start, int end) override;
+    // The edit's enter-mode and area-choice flags and the active cell kept before a move,
+    // for the auto-fill's suggestion after it.
+    void saveStateForAutoFill();
+    const xlsTCell& getCellBeforeMove() const { return m_cellBeforeMove; }
     // The cancel counter: raised by every cancel, so that a key sees one that happened
     // while it ended an edit.
     int getCancelCount() const { return m_cancelCount; }
