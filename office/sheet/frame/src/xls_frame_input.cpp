@@ -9,7 +9,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
-#include "sheetframe/formula_field_area.h"
+#include "sheetframe/wnd_text_area.h"
 #include "sheetframe/sheet_ui_callbacks.h"
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_edit_bar.h"
@@ -59,8 +59,7 @@ xlsSSView* xlsFrame::CurrentView()
         m_view->setEditViewMode(m_editViewMode);
         m_sheetController = std::make_unique<xlsSSController>(m_view.get());
         m_sheetController->addUndoableEditListener(this);
-        m_editBar =
-            std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsFormulaFieldArea>());
+        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsWndTextArea>());
         m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });
         if (!m_controllerSet) {
             m_controller = m_sheetController.get();

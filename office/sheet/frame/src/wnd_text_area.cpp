@@ -1,5 +1,5 @@
 // The formula field's text area: every change of the text or caret shown in the field.
-#include "sheetframe/formula_field_area.h"
+#include "sheetframe/wnd_text_area.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 #include "ebase/tq_text.h"
 #include "sheetframe/sheet_ui_callbacks.h"
 
-void xlsFormulaFieldArea::textChanged()
+void xlsWndTextArea::textChanged()
 {
     if (m_fromUI) {
         return;  // the field shows it already
@@ -22,7 +22,7 @@ void xlsFormulaFieldArea::textChanged()
     BOnSetFormulaFieldSelection(getSelectionStart(), getSelectionEnd());
 }
 
-void xlsFormulaFieldArea::getTextFromUI()
+void xlsWndTextArea::getTextFromUI()
 {
     if (!HasFormulaField()) {
         return;
@@ -42,7 +42,7 @@ void xlsFormulaFieldArea::getTextFromUI()
     m_fromUI = false;
 }
 
-void xlsFormulaFieldArea::getSelectionFromUI()
+void xlsWndTextArea::getSelectionFromUI()
 {
     if (!HasFormulaField()) {
         return;

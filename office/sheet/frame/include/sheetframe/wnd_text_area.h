@@ -6,7 +6,7 @@
 
 #include "sheetview/xls_text_area.h"
 
-class xlsFormulaFieldArea : public xlsTextArea {
+class xlsWndTextArea : public xlsTextArea {
 public:
     // Without a registered field the engine's text stands.
     void getTextFromUI() override;
