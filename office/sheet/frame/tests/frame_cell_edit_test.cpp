@@ -529,3 +529,29 @@ TEST_F(FrameCellEdit, WhatTheUserChangedInTheFieldIsTaken)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+TEST_F(FrameCellEdit, PageDownKeepsTheCellsPlaceOnTheNextPage)
+{
+    Select(2, 1);
+    const int32_t firstBefore = cells->getRowList().getFirstRC();
+    Key(34);
+    const int32_t firstAfter = cells->getRowList().getFirstRC();
+    ASSERT_GT(firstAfter, firstBefore);
+    EXPECT_EQ(Selection().getActiveRow(), firstAfter + 2);
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+    Key(33);
+    EXPECT_EQ(cells->getRowList().getFirstRC(), firstBefore);
+    EXPECT_EQ(Selection().getActiveRow(), 2);
+}
+
+TEST_F(FrameCellEdit, EscapeAlsoDisarmsTheFormatPainter)
+{
+    controller->startFormatPaint();
+    ASSERT_TRUE(controller->isFormatPainting());
+    Key(27);
+    EXPECT_FALSE(controller->isFormatPainting());
+}
+
+}  // namespace frame_cell_edit
