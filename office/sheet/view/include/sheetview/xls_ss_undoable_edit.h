@@ -1,7 +1,9 @@
 // The sheet editor's one kind of undo record: before an action changes the book it copies
 // exactly what the action may touch (ranges of cells, whole sheets, row and column runs,
 // print and sheet settings, drawing objects, calculation settings, the whole book) with the
-// view state; undo and redo are the same swap of the saved copies with the live book.
+// view state; undo and redo are the same swap of the saved copies with the live book. A
+// record keeps its view and book by pointer: the history holding it is discarded before
+// either goes.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,7 @@ public:
     // The saved ranges' cells (only those that exist), and whatever the flags add.
     using xlsObj::copy;
     void copy(xlsSheet* from, xlsSheet* to);
+    // The saved copy and the live sheet exchange what the record holds.
     void swap(xlsSheet* saved, xlsSheet* live);
     void swap(bool redo);
 
@@ -104,6 +107,9 @@ private:
         xlsObj* live;
     };
     xlsSheet* LiveSheet(int number) const;
+    // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
+    // false, no cell moved, when the heap refused them.
+    bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;
     // A new empty sheet of the book, outside its list, with the number given.
     std::unique_ptr<xlsSheet> NewSheet(int number) const;
     void SwapBook();
