@@ -383,6 +383,13 @@ int xlsFrame::OnTextInput(Painter* painter, unsigned short& key)
     if (cancel && m_controller != nullptr && m_controller->isEditingFormula()) {
         MarkViewForRepaint();  // the reference picked for the formula goes
     }
+    const bool own = m_sheetController != nullptr && m_controller == m_sheetController.get();
+    if (own && !cancel) {
+        // The key says where the committed entry moves the active cell.
+        m_sheetController->setAdvanceCellType(static_cast<int16_t>(key));
+    }
     panel->keyPressed(TargetOf(painter), cancel ? kEscapeKey : kEnterKey, 0);
-    return 1;
+    RefreshEditBar();
+    // A refused entry keeps the edit open.
+    return own && !cancel && isEditing() ? kEntryOpen : 1;
 }

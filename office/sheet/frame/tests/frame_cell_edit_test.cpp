@@ -555,3 +555,23 @@ TEST_F(FrameCellEdit, EscapeAlsoDisarmsTheFormatPainter)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+TEST_F(FrameCellEdit, TheInterfacesDoneSaysWhereTheCellMoves)
+{
+    unsigned short key = xlsSSController::kAdvanceRight;
+    Type("4");
+    EXPECT_EQ(frame->OnTextInput(&painter, key), 1);
+    EXPECT_EQ(Sheet()->getNumber(0, 0, false), 4);
+    EXPECT_EQ(Selection().getActiveCol(), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+    Type("=SUM((B1");
+    EXPECT_EQ(frame->OnTextInput(&painter, key), xlsFrame::kEntryOpen);
+    EXPECT_TRUE(frame->isEditing());
+    key = xlsFrame::kTextInputCancel;
+    EXPECT_EQ(frame->OnTextInput(&painter, key), 1);
+    EXPECT_FALSE(frame->isEditing());
+}
+
+}  // namespace frame_cell_edit

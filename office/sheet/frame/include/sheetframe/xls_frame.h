@@ -188,9 +188,13 @@ public:
     void getTextFromUI();
     void getSelectionFromUI();
     int OnEndEdit(Painter* painter, bool cancel, bool fromUI);
-    // The interface's done (any key) or cancel (key 1) for the cell edit: Enter or Escape to
-    // the window. 1, 0 without a painter or book, kProtected on a protected sheet.
+    // The interface's done (any key, which also says where the active cell moves: the
+    // controller's advance type) or cancel (key 1) for the cell edit: Enter or Escape to the
+    // window. 1, 0 without a painter or book, kProtected on a protected sheet, kEntryOpen when
+    // the entry was refused.
     static constexpr unsigned short kTextInputCancel = 1;
+    // The entry was refused and its edit stays open.
+    static constexpr int kEntryOpen = -20;
     int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
