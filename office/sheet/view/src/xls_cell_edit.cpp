@@ -275,7 +275,9 @@ void xlsSSController::fixupSyntex(xlsCellEditInfo* /*record*/, xlsTextArea* area
             --depth;
         }
     }
-    if (depth != 0) {
+    // Only a parenthesis left open is closed: one more ")" would not mend a formula that
+    // closes too many, only make the text the user sees worse.
+    if (depth > 0) {
         BString balanced = text;
         balanced += BString(")");
         area->setCheckedText(balanced);

@@ -1,0 +1,104 @@
+// The cell edit inside the view: the parenthesis balance of a formula, and the hidden version
+// message, shown only with Control and Shift held on exactly its text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet_window_fixture.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_cell_edit_info.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_text_area.h"
+
+namespace cell_edit {
+
+using FixupSyntex = base_testing::EngineBase;
+
+TEST_F(FixupSyntex, OneClosingParenthesisBalancesAFormula)
+{
+    struct Case {
+        const char* typed;
+        const char* balanced;
+    };
+    const Case cases[] = {
+        {"=SUM(A1", "=SUM(A1)"},
+        {"=SUM(A1)", "=SUM(A1)"},
+        {"=SUM((A1", "=SUM((A1)"},              // one only, however deep
+        {"=LEN(\"(\"", "=LEN(\"(\")"},          // a "(" inside quotes does not count
+        {"=LEN(\")\"", "=LEN(\")\")"},          // nor a ")"
+        {"=IF(A1,\"a\",\"(b\"", "=IF(A1,\"a\",\"(b\")"},
+        {"(plain text", "(plain text"},          // not a formula
+        {"=A1)", "=A1)"},                        // closing too many is left to be refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        xlsTextArea area;
+        area.setCheckedText(BString(c.typed));
+        xlsSSController::fixupSyntex(nullptr, &area);
+        EXPECT_EQ(std::string(area.getText().latin1()), c.balanced);
+    }
+}
+
+// The window's message box written down.
+class MessageWindow : public xlsWndAdapter {
+public:
+    using xlsWndAdapter::xlsWndAdapter;
+    int messageBox(const BString& title, const BString&, int kind) override
+    {
+        shown.push_back(std::string(title.latin1()) + " " + std::to_string(kind));
+        return 0;
+    }
+    std::vector<std::string> shown;
+};
+
+class CellEdit : public view_testing::SheetWindow {
+protected:
+    void SetUp() override
+    {
+        SheetWindow::SetUp();
+        auto window = std::make_unique<MessageWindow>(provider.get());
+        messages = window.get();
+        panel->init(std::move(window));
+        panel->OnSize(400, 300);
+        Window()->init(view.get(), controller.get());
+        area = std::make_unique<xlsTextArea>();
+        controller->setEdit(area.get());
+    }
+    void TearDown() override
+    {
+        controller->setEdit(nullptr);
+        area.reset();  // its text lives on the engine's heap
+        SheetWindow::TearDown();
+    }
+    void Enter(unsigned flags) { Window()->keyPressed(device, panel.get(), 13, flags); }
+
+    std::unique_ptr<xlsTextArea> area;
+    MessageWindow* messages = nullptr;
+};
+
+TEST_F(CellEdit, TheVersionMessageNeedsControlShiftAndItsExactText)
+{
+    constexpr unsigned kShift = 0x08;
+    constexpr unsigned kControl = 0x10;
+    sheet->setNumber(0, 0, 1);
+    ASSERT_TRUE(controller->startEdit(true, false, true, BChar(), BString("whoAmIHere()")));
+    Enter(kControl | kShift);
+    EXPECT_EQ(messages->shown, std::vector<std::string>{"Pembril for WinCE 1"});
+    EXPECT_FALSE(controller->isEditing());
+    EXPECT_EQ(sheet->getNumber(0, 0, false), 1);  // the cell unchanged
+    messages->shown.clear();
+    ASSERT_TRUE(controller->startEdit(true, false, true, BChar(), BString("whoAmIHere() ")));
+    Enter(kControl | kShift);
+    EXPECT_TRUE(messages->shown.empty());
+    ASSERT_TRUE(controller->startEdit(true, false, true, BChar(), BString("whoAmIHere()")));
+    Enter(kControl);
+    EXPECT_TRUE(messages->shown.empty());
+    xlsCharBuffer entry;
+    sheet->getCellText(0, 0, false, &entry);
+    EXPECT_EQ(std::string(entry.toString().latin1()), "whoAmIHere()");  // entered as text
+}
+
+}  // namespace cell_edit
