@@ -26,7 +26,7 @@ bool Skipped(const xlsGRObjView* view) { return view->getObjectRect().isEmpty() 
 
 bool OneChartSelected(const xlsSelection* selection)
 {
-    return selection->getObjectCount() == 1 && selection->getObject(0) != nullptr &&
+    return selection != nullptr && selection->getObjectCount() == 1 && selection->getObject(0) != nullptr &&
            selection->getObject(0)->getType() == xlsGRObject::kChart;
 }
 
@@ -105,6 +105,9 @@ bool xlsObjMouser::down(int32_t x, int32_t y)
     xlsSelection* selection = controller->getSelection();
     m_rButtonClick = false;
     m_grabbed = false;
+    if (selection == nullptr) {
+        return true;
+    }
     if (m_target != nullptr && info != nullptr && info->isAllowSelections() && info->isAllowObjectSelections() &&
         !controller->getSheet()->isProtected() && controller->endEdit(true, false)) {
         m_pressX = x;

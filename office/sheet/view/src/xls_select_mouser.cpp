@@ -91,9 +91,10 @@ void xlsSheetMouser::FireMenu(const char* name)
 void xlsSheetMouser::FireCellMenu()
 {
     const xlsSelection* selection = m_sheetController->getSelection();
-    bool rows = selection->getRangeCount() > 0;
-    bool cols = rows;
-    for (int i = 0; i < selection->getRangeCount(); ++i) {
+    const int count = selection != nullptr ? selection->getRangeCount() : 0;
+    bool rows = count > 0;
+    bool cols = count > 0;
+    for (int i = 0; i < count; ++i) {
         rows = rows && selection->getRange(i).isWholeRows();
         cols = cols && selection->getRange(i).isWholeCols();
     }

@@ -26,12 +26,12 @@ TEST_F(FixupSyntex, OneClosingParenthesisBalancesAFormula)
     const Case cases[] = {
         {"=SUM(A1", "=SUM(A1)"},
         {"=SUM(A1)", "=SUM(A1)"},
-        {"=SUM((A1", "=SUM((A1)"},              // one only, however deep
-        {"=LEN(\"(\"", "=LEN(\"(\")"},          // a "(" inside quotes does not count
-        {"=LEN(\")\"", "=LEN(\")\")"},          // nor a ")"
+        {"=SUM((A1", "=SUM((A1)"},      // one only, however deep
+        {"=LEN(\"(\"", "=LEN(\"(\")"},  // a "(" inside quotes does not count
+        {"=LEN(\")\"", "=LEN(\")\")"},  // nor a ")"
         {"=IF(A1,\"a\",\"(b\"", "=IF(A1,\"a\",\"(b\")"},
-        {"(plain text", "(plain text"},          // not a formula
-        {"=A1)", "=A1)"},                        // closing too many is left to be refused
+        {"(plain text", "(plain text"},  // not a formula
+        {"=A1)", "=A1)"},                // closing too many is left to be refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -62,6 +62,12 @@ TEST_F(SheetMousers, TheRightButtonNamesTheSelectionsMenu)
     Pointer(kPress, X(1), Y(8), kRight);
     EXPECT_EQ(menus.names, std::vector<std::string>{"CellMouserItems"});
     EXPECT_EQ(Selection().getActiveRow(), 8);  // the cell selected first
+    Pointer(kRelease, X(1), Y(8), kRight);
+    menus.names.clear();
+    Selection().setSelection(xlsTRange(0, 2, xlsTRange::kLastRow, 3));
+    view->calcSelectionRgn();
+    Pointer(kPress, X(2), Y(3), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"WholeColCellMouserItems"});
 }
 
 TEST_F(SheetMousers, DraggingAColumnsEdgeSizesIt)
