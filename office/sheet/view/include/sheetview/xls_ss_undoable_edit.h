@@ -84,6 +84,7 @@ public:
     void setFormulasAsUsed() override;
 
     int getFlags() const { return m_flags; }
+    bool isWhole() const { return m_whole; }
     xlsBook* getBook() const { return m_book; }
     const std::vector<xlsTRange>& getRanges() const { return m_ranges; }
     int getSavedSheetCount() const { return static_cast<int>(m_savedSheets.size()); }
@@ -110,6 +111,8 @@ private:
     // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
     // false, no cell moved, when the heap refused them.
     bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;
+    // The ranges whose cells the record holds: the whole sheet for whole-sheet records.
+    std::vector<xlsTRange> CellRanges() const;
     // A new empty sheet of the book, outside its list, with the number given.
     std::unique_ptr<xlsSheet> NewSheet(int number) const;
     void SwapBook();
@@ -147,4 +150,6 @@ private:
     std::vector<xlsFormulaHolder> m_formulaHolders;  // newest first
     std::vector<xlsObjectHolder> m_objectHolders;    // newest first
     bool m_registered = false;
+    // Whether the copies were made whole: a record the heap cut short undoes nothing.
+    bool m_whole = false;
 };
