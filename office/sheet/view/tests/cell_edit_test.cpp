@@ -42,7 +42,7 @@ TEST_F(FixupSyntex, OneClosingParenthesisBalancesAFormula)
     }
 }
 
-// The window's message box written down.
+// The window's message box and text editor written down; the editor answers `answer`.
 class MessageWindow : public xlsWndAdapter {
 public:
     using xlsWndAdapter::xlsWndAdapter;
@@ -51,7 +51,13 @@ public:
         shown.push_back(std::string(title.latin1()) + " " + std::to_string(kind));
         return 0;
     }
+    BString editText(const BString& caption, const BString& text, int, int, int, int) override
+    {
+        shown.push_back(std::string(caption.latin1()) + ": " + text.latin1());
+        return answer;
+    }
     std::vector<std::string> shown;
+    BString answer;
 };
 
 class CellEdit : public view_testing::SheetWindow {
@@ -74,6 +80,11 @@ protected:
         SheetWindow::TearDown();
     }
     void Enter(unsigned flags) { Window()->keyPressed(device, panel.get(), 13, flags); }
+    void DoubleClick(int32_t x, int32_t y)
+    {
+        Window()->getStatus(device, panel.get(), x, y, 515, 1, true);
+        Window()->getStatus(device, panel.get(), x, y, 514, 1, true);
+    }
 
     std::unique_ptr<xlsTextArea> area;
     MessageWindow* messages = nullptr;
@@ -99,6 +110,32 @@ TEST_F(CellEdit, TheVersionMessageNeedsControlShiftAndItsExactText)
     xlsCharBuffer entry;
     sheet->getCellText(0, 0, false, &entry);
     EXPECT_EQ(std::string(entry.toString().latin1()), "whoAmIHere()");  // entered as text
+}
+
+TEST_F(CellEdit, ADoubleClickOnACellEditsIt)
+{
+    sheet->setNumber(1, 1, 42);
+    controller->getSheetViewInfo()->setAllowInCellEditing(true);         // the view's copy of the settings
+    Window()->getStatus(device, panel.get(), X(1), Y(1), 513, 1, true);  // the first tap selects
+    Window()->getStatus(device, panel.get(), X(1), Y(1), 514, 1, true);
+    DoubleClick(X(1), Y(1));
+    ASSERT_TRUE(controller->isEditing());
+    EXPECT_EQ(std::string(area->getText().latin1()), "42");
+    EXPECT_EQ(controller->getEditInfo()->m_enterMode, false);  // arrows move the caret
+}
+
+TEST_F(CellEdit, ADoubleClickOnAHeaderEditsItsTextUnlessTheSheetIsProtected)
+{
+    controller->getSheetViewInfo()->setAllowEditHeaders(true);
+    messages->answer = BString("Cost");
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    DoubleClick(X(2), header);
+    EXPECT_EQ(messages->shown, std::vector<std::string>{"Header Text: "});  // no text of its own yet
+    EXPECT_EQ(std::string(sheet->getColText(2).latin1()), "Cost");
+    messages->shown.clear();
+    sheet->setEnableProtection(true, false);
+    DoubleClick(X(3), header);
+    EXPECT_TRUE(messages->shown.empty());  // refused before the editor opens
 }
 
 }  // namespace cell_edit
