@@ -123,8 +123,7 @@ TEST_F(ReferenceFixup, AMovedCellKeepsItsReferences)
     ASSERT_TRUE(both.Set("B1", "=A1"));
     const xlsObj* before = both.sheet->getCell(0, 1)->getFormula();
     both.sheet->move(0, 0, 0, 1, 3, 0, false);
-    both.engine->fixup(Block{both.book.get(), 0, 0, 0, 0, 0, 1}, Block{both.book.get(), 0, 3, 0, 0, 3, 1}, 0,
-                       nullptr);
+    both.engine->fixup(Block{both.book.get(), 0, 0, 0, 0, 0, 1}, Block{both.book.get(), 0, 3, 0, 0, 3, 1}, 0, nullptr);
     EXPECT_EQ(Entry(both, "B4"), "=A4");
     EXPECT_EQ(both.sheet->getCell(3, 1)->getFormula(), before) << "nothing changed, nothing copied";
 }

@@ -125,6 +125,8 @@ void xlsFrame::FrameInit()
 
 int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
 {
+    // The view listens to the book: it goes first.
+    m_view.reset();
     if (m_jBook != nullptr && m_jBook->getBook() != nullptr && m_mainListener != nullptr) {
         m_jBook->getBook()->removeUndoFormulaContainer(nullptr);
         m_jBook->getBook()->removeBookListener(m_mainListener.get());

@@ -88,6 +88,10 @@ public:
     void checkRecalc(xlsBook* book, bool withInterrupts) override;
     bool compileCellFormula(xlsSheet* sheet, int row, int col, const BString& text, bool arrayFormula,
                             bool store) override;
+    bool enterArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text) override
+    {
+        return setArrayFormula(sheet, row1, col1, row2, col2, text);
+    }
     BString getCellFormulaText(const xlsCell* cell, int row, int col) override;
     int getCalledFunction(const xlsCell* cell) override;
     bool evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsValue* result) override;

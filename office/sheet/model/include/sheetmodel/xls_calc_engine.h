@@ -66,6 +66,9 @@ public:
     // Typed formula text at a cell: compiled and, with `store`, given to the cell (which keeps
     // its format); an array formula covers that one cell. False when it does not compile.
     virtual bool compileCellFormula(xlsSheet*, int, int, const BString&, bool, bool) { return false; }
+    // Typed array-formula text (without "=") over the range: every cell shares the formula.
+    // False, nothing changed, when it does not compile.
+    virtual bool enterArrayFormula(xlsSheet*, int, int, int, int, const BString&) { return false; }
     // The text of the cell's formula without "=", empty for a cell without one.
     virtual BString getCellFormulaText(const xlsCell*, int, int) { return BString(); }
     // The function number when the cell's formula is one call of a built-in function, else -1.

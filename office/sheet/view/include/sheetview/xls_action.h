@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "ebase/bstring.h"
-#include "sheetmodel/xls_format_iterator.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_trange.h"
 
@@ -18,7 +17,6 @@ class xlsRow;
 class xlsSelection;
 class xlsSheet;
 class xlsSSController;
-class xlsSSFormat;
 class xlsSSUndoableEdit;
 class xlsSSView;
 
@@ -116,7 +114,7 @@ private:
     // What refuses every change: a running cell edit.
     int Refusal() const;
     // A merged range of a selected sheet cut by the block's edges across the shift.
-    bool MergedInTheWay(const xlsTRange& block, bool rows) const;
+    bool MergedInTheWay(const xlsTRange& block, bool rows);
     // The operation on every selected sheet, after the refusal checks; its last result.
     template <class Apply>
     int ForEachSheet(Apply apply);
@@ -157,17 +155,4 @@ private:
     xlsRow* m_rowObject = nullptr;
     xlsSheet* m_sheet;
     xlsCell* m_cell = nullptr;
-};
-
-// Tidies the borders of inserted cells: a side their neighbours before and after the
-// insertion do not share is cleared.
-class xlsBorderFixer : public xlsFormatIterator {
-public:
-    xlsBorderFixer(xlsSheet* sheet, const xlsTRange& range, bool rows);
-    void changeFormat(xlsSSFormat* format) override;
-
-private:
-    xlsSheet* m_sheet;
-    xlsTRange m_range;
-    bool m_rows;
 };

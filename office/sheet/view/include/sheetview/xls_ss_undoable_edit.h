@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
-#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_obj.h"
+#include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_undo.h"
 
 class xlsBook;
@@ -21,7 +22,6 @@ class xlsSheet;
 class xlsSheetViewInfo;
 class xlsSSController;
 class xlsSSView;
-class xlsTRange;
 
 // The book-wide cut-sheet marker: the sheet a cut of cells came from, exchanged by undo.
 extern xlsSheet* g_pXlsBookCutSheet;  // NOLINT: one marker for the editor, as the clipboard is one
@@ -82,7 +82,7 @@ public:
 
     int getFlags() const { return m_flags; }
     xlsBook* getBook() const { return m_book; }
-    const xlsBRegion& getRanges() const { return m_ranges; }
+    const std::vector<xlsTRange>& getRanges() const { return m_ranges; }
     int getSavedSheetCount() const { return static_cast<int>(m_savedSheets.size()); }
     xlsSheet* getSavedSheet(int i) const { return m_savedSheets[static_cast<size_t>(i)].get(); }
     // The sheet deleted from the book: its copy dropped (true when none is left), later
@@ -104,9 +104,12 @@ private:
         xlsObj* live;
     };
     xlsSheet* LiveSheet(int number) const;
+    // A new empty sheet of the book, outside its list, with the number given.
+    std::unique_ptr<xlsSheet> NewSheet(int number) const;
+    void SwapBook();
+    void SwapCalcSettings();
     void SwapFormulas();
     void SwapObjects();
-    void SwapToggledObject();
     void SwapViewState(bool redo);
     void Release();
 
@@ -119,12 +122,21 @@ private:
     std::unique_ptr<xlsSheetViewInfo> m_beforeSheetView;
     std::unique_ptr<xlsSheetViewInfo> m_afterSheetView;
     std::unique_ptr<xlsSelection> m_savedSelection;
-    xlsBRegion m_ranges;
+    std::vector<xlsTRange> m_ranges;
     std::vector<std::unique_ptr<xlsSheet>> m_savedSheets;
-    xlsBook* m_savedBook = nullptr;  // a reference counted
+    std::unique_ptr<xlsBook> m_savedBook;
     int m_flags = 0;
     BString m_name;
-    bool m_precisionAsDisplayed = false;
+    // The book's calculation settings.
+    struct CalcSettings {
+        bool autoRecalc = true;
+        bool iteration = false;
+        bool precisionAsDisplayed = false;
+        int iterationMax = 0;
+        double maxChange = 0;
+    };
+    static CalcSettings CalcSettingsOf(const xlsBook* book);
+    CalcSettings m_calcSettings;
     xlsGRObject* m_toggled = nullptr;
     std::vector<FormulaHolder> m_formulaHolders;  // newest first
     std::vector<ObjectHolder> m_objectHolders;    // newest first
