@@ -89,6 +89,7 @@ void xlsSheet::CopyRowCells(int row, const xlsRow* from, const xlsTRange& target
         }
         mine->checkCell(c);
         if (c < mine->getSize()) {
+            mine->clear(c);
             mine->setCell(c, made);
         } else {
             delete made;

@@ -127,23 +127,23 @@ TEST_F(ViewChanges, ChangedCellsAreRepaintedOnceAtTheNextLock)
     };
     const Case cases[] = {
         {"one change of rows 2 to 4",
-         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 0, 2, 0, 4, 3, 0); },
+         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 0, 2, 0, 0, 4, 3); },
          {RowsBand(2, 4)}},
         {"a change arriving while the view reacts to another",
          [](xlsSSView& v, CountingAdapter& a) {
-             a.meanwhile = [&v] { v.modified(32, 0, 0, 2, 0, 4, 3, 0); };
+             a.meanwhile = [&v] { v.modified(32, 0, 0, 2, 0, 0, 4, 3); };
              v.modified(0x40, 0);
          },
          {RowsBand(2, 4)}},
         {"two changes: one band over both",
          [](xlsSSView& v, CountingAdapter&) {
-             v.modified(32, 0, 0, 2, 0, 2, 3, 0);
-             v.modified(32, 0, 0, 6, 1, 7, 1, 0);
+             v.modified(32, 0, 0, 2, 0, 0, 2, 3);
+             v.modified(32, 0, 0, 6, 1, 0, 7, 1);
          },
          {RowsBand(2, 7)}},
-        {"a change of another sheet", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 1, 2, 0, 4, 3, 1); }, {}},
+        {"a change of another sheet", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 1, 2, 0, 1, 4, 3); }, {}},
         {"cells only: every cell",
-         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 4, 3, 0); },
+         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 0, 4, 3); },
          {{0, 0, kSize, kSize}}},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(ViewChanges, ANestedChangeIsOnlyRecorded)
 {
     Shown();
     adapter->meanwhile = [this] {
-        view->modified(32, 0x10, 0, 2, 0, 4, 3, 0);
+        view->modified(32, 0x10, 0, 2, 0, 0, 4, 3);
         // The nested change asked for no update of its own.
         EXPECT_EQ(adapter->updatesAsked, 0);
     };
@@ -248,7 +248,7 @@ TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
     // next update rather than shown by one nested in this.
     listener.onModified = [this, &listener] {
         listener.onModified = nullptr;
-        view->modified(32, 0, 0, 2, 0, 4, 3, 0);
+        view->modified(32, 0, 0, 2, 0, 0, 4, 3);
         view->updateGUI();
     };
     book->modified(false);
@@ -262,7 +262,7 @@ TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
 TEST_F(ViewChanges, TheDeferredUpdateRunsOnceThroughTheLock)
 {
     // Before the first paint the window allows no update: the change waits.
-    view->modified(32, 0, 0, 2, 0, 4, 3, 0);
+    view->modified(32, 0, 0, 2, 0, 0, 4, 3);
     EXPECT_TRUE(adapter->isUpdatePending());
     adapter->canGetLock();
     xlsGUIUpdater updater(adapter);
@@ -276,7 +276,7 @@ TEST_F(ViewChanges, TheDeferredUpdateRunsOnceThroughTheLock)
     updater.run();
     EXPECT_EQ(Count("cancelFormatPaint"), 1);
     // Asked for later, the host's updater runs it, once.
-    view->modified(32, 0, 0, 6, 0, 6, 0, 0);
+    view->modified(32, 0, 0, 6, 0, 0, 6, 0);
     updater.run();
     updater.run();
     EXPECT_EQ(Count("cancelFormatPaint"), 2);
