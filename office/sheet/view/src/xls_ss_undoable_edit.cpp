@@ -18,6 +18,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 
@@ -112,11 +113,10 @@ void xlsSSUndoableEdit::init()
     } else {
         std::vector<int> numbers;
         if ((m_flags & kSelectedSheets) != 0) {
-            const xlsBookViewInfo* books = m_view->getBookViewInfo();
-            for (int i = 0; i < m_book->getSheetCount(); ++i) {
-                if (books->isSheetSelected(i) || i == m_view->getCurrentTab()) {
-                    numbers.push_back(i);
-                }
+            // The sheets an action changes.
+            xlsAction sheets(m_view, m_controller);
+            for (sheets.start(); sheets.getNext() != 0;) {
+                numbers.push_back(sheets.getSheet()->getIndex());
             }
         } else if ((m_flags & kCurrentSheet) != 0) {
             numbers.push_back(m_view->getCurrentTab());

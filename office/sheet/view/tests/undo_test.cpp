@@ -1,0 +1,256 @@
+// The undo history and its snapshot record: the manager's limit, trimming and walking over
+// insignificant edits, the change count; records of actions undone, redone and undone again
+// to the same book, a new edit dropping what could be redone, a record of selected ranges
+// giving back exactly those cells, whole columns of a full sheet saved by the cells they
+// hold, formulas of other sheets that a fix-up changed, and a deleted sheet's records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "action_fixture.h"
+
+namespace undo {
+
+// An edit that counts its undos and redos.
+class CountingEdit : public xlsAbstractUndoableEdit {
+public:
+    CountingEdit(int id, std::vector<std::string>& log, bool significant = true)
+        : m_id(id), m_log(log), m_significant(significant)
+    {}
+    bool undo() override
+    {
+        m_log.push_back("undo " + std::to_string(m_id));
+        return xlsAbstractUndoableEdit::undo();
+    }
+    bool redo() override
+    {
+        m_log.push_back("redo " + std::to_string(m_id));
+        return xlsAbstractUndoableEdit::redo();
+    }
+    bool isSignificant() const override { return m_significant; }
+
+private:
+    int m_id;
+    std::vector<std::string>& m_log;
+    bool m_significant;
+};
+
+class History : public ::testing::Test {
+protected:
+    void Add(int n, bool significant = true)
+    {
+        for (int i = 0; i < n; ++i) {
+            manager.addEdit(new CountingEdit(next++, log, significant));
+        }
+    }
+    int Undos()
+    {
+        int n = 0;
+        while (manager.undo()) {
+            ++n;
+        }
+        return n;
+    }
+    xlsWndUndoManager manager;
+    std::vector<std::string> log;
+    int next = 1;
+};
+
+TEST_F(History, TheLimitKeepsTheLast100)
+{
+    Add(101);
+    EXPECT_EQ(manager.getEditCount(), 100);
+    EXPECT_EQ(Undos(), 100);
+    EXPECT_EQ(log.back(), "undo 2") << "the first edit fell out";
+    manager.setLimit(10);
+    EXPECT_LE(manager.getEditCount(), 10);
+}
+
+TEST_F(History, ANewEditDropsWhatCouldBeRedone)
+{
+    Add(3);
+    ASSERT_TRUE(manager.undo());
+    ASSERT_TRUE(manager.undo());
+    EXPECT_TRUE(manager.canRedo());
+    Add(1);
+    EXPECT_FALSE(manager.canRedo());
+    EXPECT_EQ(manager.getEditCount(), 2);
+    EXPECT_FALSE(manager.redo());
+}
+
+TEST_F(History, AnInsignificantEditGoesWithTheSignificantOneBeforeIt)
+{
+    Add(1);
+    Add(1, false);
+    ASSERT_TRUE(manager.undo());
+    EXPECT_EQ(log, (std::vector<std::string>{"undo 2", "undo 1"}));
+    EXPECT_FALSE(manager.undo());
+    log.clear();
+    ASSERT_TRUE(manager.redo());
+    EXPECT_EQ(log, (std::vector<std::string>{"redo 1"}));
+}
+
+TEST_F(History, UndoexLeavesNothingToRedo)
+{
+    Add(3);
+    ASSERT_TRUE(manager.undoex());
+    EXPECT_EQ(manager.getEditCount(), 2);
+    EXPECT_FALSE(manager.canRedo());
+}
+
+TEST_F(History, TheChangeCountStaysAtZeroAfterASave)
+{
+    Add(2);
+    manager.setChangeCount(0);
+    ASSERT_TRUE(manager.undo());
+    EXPECT_EQ(manager.getChangeCount(), 0);
+    ASSERT_TRUE(manager.redo());
+    EXPECT_EQ(manager.getChangeCount(), 1);
+}
+
+using Records = view_testing::ActionBook;
+
+constexpr int kSelectedCells = xlsSSUndoableEdit::kSelectedSheets | xlsSSUndoableEdit::kSelectionRanges | 5;
+constexpr int kSelectedSheetsWhole = xlsSSUndoableEdit::kSelectedSheets | xlsSSUndoableEdit::kWholeSheets | 0x17;
+
+// 101 numbers typed through the action: 100 of them can be taken back.
+TEST_F(Records, After101Edits100Remain)
+{
+    for (int i = 0; i < 101; ++i) {
+        Selection().setSelection(i, 0);
+        Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(i, 0, i + 1); });
+    }
+    EXPECT_EQ(undo->getEditCount(), 100);
+    int undone = 0;
+    while (undo->undo()) {
+        ++undone;
+    }
+    EXPECT_EQ(undone, 100);
+    EXPECT_EQ(Entry(0, "A1"), "1") << "the first edit can no longer be undone";
+    EXPECT_EQ(Entry(0, "A2"), "");
+    EXPECT_EQ(Entry(0, "A101"), "");
+}
+
+// Inserted rows on two selected sheets, their formulas fixed up: undo, redo and undo give the
+// same book each time.
+TEST_F(Records, UndoRedoUndoGiveTheSameBook)
+{
+    for (int s = 0; s < 2; ++s) {
+        Type(s, "A6", "6");
+        Type(s, "A10", "10");
+        Type(s, "C1", "=A10+SUM(A6:A8)");
+    }
+    Type(2, "C1", "=Sheet1!A10");
+    SelectSheets({0, 1});
+    const std::string before = Dump();
+    ASSERT_EQ(Record(kSelectedSheetsWhole,
+                     [&](xlsSSUndoableEdit* edit) {
+                         return Action().insertRange(4, 0, 5, 0, xlsAction::kWholeRows, edit);
+                     }),
+              1);
+    const std::string after = Dump();
+    ASSERT_EQ(Entry(0, "C1"), "=A12+SUM(A8:A10)");
+    ASSERT_EQ(Entry(2, "C1"), "=Sheet1!A12");
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Entry(2, "C1"), "=Sheet1!A10") << "another sheet's formula the fix-up changed";
+    ASSERT_TRUE(undo->redo());
+    EXPECT_EQ(Dump(), after);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(Records, UndoAfterANewEditDropsTheRedoChain)
+{
+    Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(0, 0, 1); });
+    Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(0, 0, 2); });
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(0, "A1"), "1");
+    Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(0, 0, 3); });
+    EXPECT_FALSE(undo->canRedo());
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(0, "A1"), "1");
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(0, "A1"), "");
+    EXPECT_FALSE(undo->undo());
+}
+
+// A record of the selected ranges gives back exactly their cells: a change outside them made
+// after the record stays.
+TEST_F(Records, UndoOfSelectedRangesRestoresExactlyThoseCells)
+{
+    Type(0, "A1", "1");
+    Type(0, "B2", "2");
+    Type(0, "D4", "4");
+    Type(0, "F6", "6");
+    Selection().setSelection(xlsTRange(0, 0, 1, 1));
+    Selection().add(3, 3);
+    Record(kSelectedCells, [&](xlsSSUndoableEdit*) {
+        Action().setNumber(0, 0, 10);
+        Action().clearRange(1, 1, 1, 1, false, 0, 3, true);
+        Action().setNumber(3, 3, 40);
+        return Action().setNumber(5, 5, 60);
+    });
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(0, "A1"), "1");
+    EXPECT_EQ(Entry(0, "B2"), "2");
+    EXPECT_EQ(Entry(0, "D4"), "4");
+    EXPECT_EQ(Entry(0, "F6"), "60") << "outside the selected ranges";
+    ASSERT_TRUE(undo->redo());
+    EXPECT_EQ(Entry(0, "A1"), "10");
+    EXPECT_EQ(Entry(0, "B2"), "");
+    EXPECT_EQ(Entry(0, "D4"), "40");
+}
+
+// A record of column A saves the cells it holds, not a place for every row, and undoes the
+// column's change.
+TEST_F(Records, AWholeColumnIsSavedByTheCellsItHolds)
+{
+    for (int r = 0; r < 2000; r += 100) {
+        Sheet(0)->setNumber(r, 0, r);
+        Sheet(0)->setNumber(r, 1, r);
+    }
+    Selection().setSelection(xlsTRange(0, 0, xlsSheet::kLastRow, 0));
+    auto* edit = new xlsSSUndoableEdit(controller.get(), nullptr, &Selection(), kSelectedCells);
+    EXPECT_EQ(edit->getSavedCellCount(), 20);
+    Action().clearRange(0, 0, xlsSheet::kLastRow, 0, false, 0, 3, true);
+    undo->addEdit(new xlsWndUndoableEdit(edit));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(0, "A1001"), "1000");
+    EXPECT_EQ(Entry(0, "B1001"), "1000");
+    EXPECT_EQ(Entry(0, "A2"), "");
+}
+
+// Frozen panes set after the action stay through its undo; the selection comes back.
+TEST_F(Records, FrozenPanesSurviveTheUndo)
+{
+    Selection().setSelection(2, 2);
+    Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(2, 2, 1); });
+    view->getSheetViewInfo()->setFixedRows(3);
+    Selection().setSelection(7, 7);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(view->getSheetViewInfo()->getFixedRows(), 3);
+    EXPECT_EQ(Selection().getActiveRow(), 2);
+    EXPECT_EQ(Entry(0, "C3"), "");
+}
+
+// Deleting the second of three sheets drops the records of only that sheet; the third's
+// copies then restore it at its new place.
+TEST_F(Records, ADeletedSheetsRecordsGo)
+{
+    SelectSheets({1});
+    Record(kSelectedSheetsWhole, [&](xlsSSUndoableEdit*) { return Action().setNumber(0, 0, 1); });
+    SelectSheets({1, 2});
+    Record(kSelectedSheetsWhole, [&](xlsSSUndoableEdit*) { return Action().setNumber(0, 0, 2); });
+    ASSERT_EQ(undo->getEditCount(), 2);
+    undo->reArrangeEdits(Sheet(1));
+    ASSERT_EQ(book->deleteSheets(1, 1, nullptr), 1);
+    EXPECT_EQ(undo->getEditCount(), 1);
+    view->setBook(book.get(), 0);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(Entry(1, "A1"), "") << "the third sheet, now the second";
+}
+
+}  // namespace undo
