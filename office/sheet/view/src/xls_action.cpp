@@ -565,8 +565,18 @@ int xlsAction::insertRange(int row1, int col1, int row2, int col2, int kind, xls
         return locked;
     }
     // References into the block follow it even where it holds no cell.
-    return moveRange(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowOffset, colOffset, true,
-                     false, edit);
+    const int moved = moveRange(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowOffset,
+                                colOffset, true, false, edit);
+    if (moved == 1 && (rowOffset != 0 || colOffset != 0)) {
+        const xlsTRange inserted(row1, col1, rowOffset != 0 ? row1 + rowOffset - 1 : row2,
+                                 colOffset != 0 ? col1 + colOffset - 1 : col2);
+        for (start(); getNext() != 0;) {
+            xlsBorderFixer fixer(m_sheet, inserted, rowOffset != 0);
+            fixer.iterate(m_sheet, inserted.getRow1(), inserted.getCol1(), inserted.getRow2(), inserted.getCol2(),
+                          false);
+        }
+    }
+    return moved;
 }
 
 int xlsAction::deleteRange(int row1, int col1, int row2, int col2, int kind, xlsSSUndoableEdit* edit)

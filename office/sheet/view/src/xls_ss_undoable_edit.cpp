@@ -250,7 +250,7 @@ void xlsSSUndoableEdit::SwapFormulas()
         return;
     }
     xlsCalcEngine* engine = m_book->getCalcEngine();
-    for (FormulaHolder& holder : m_formulaHolders) {
+    for (xlsFormulaHolder& holder : m_formulaHolders) {
         if (auto* name = dynamic_cast<xlsDefinedName*>(holder.container)) {
             holder.formula = name->swapFormula(const_cast<xlsCalcFormula*>(holder.formula));
         } else if (engine != nullptr) {
@@ -265,7 +265,7 @@ void xlsSSUndoableEdit::SwapFormulas()
 
 void xlsSSUndoableEdit::SwapObjects()
 {
-    for (ObjectHolder& holder : m_objectHolders) {
+    for (xlsObjectHolder& holder : m_objectHolders) {
         auto* live = dynamic_cast<xlsGRObject*>(holder.live);
         std::unique_ptr<xlsObj> current(live != nullptr ? live->clone(live->getSheet(), nullptr) : nullptr);
         if (current == nullptr) {
@@ -347,7 +347,7 @@ void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*
 {
     if (auto* name = dynamic_cast<xlsDefinedName*>(holder)) {
         // The name's old formula is the record's from here on.
-        m_formulaHolders.insert(m_formulaHolders.begin(), FormulaHolder{name, 0, 0, 0, name->getFormula()});
+        m_formulaHolders.insert(m_formulaHolders.begin(), xlsFormulaHolder{name, 0, 0, 0, name->getFormula()});
         return;
     }
     const auto* cell = dynamic_cast<const xlsCell*>(holder);
@@ -363,7 +363,7 @@ void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*
     }
     const auto* formula = dynamic_cast<const xlsCalcFormula*>(cell->getFormula());
     m_formulaHolders.insert(m_formulaHolders.begin(),
-                            FormulaHolder{nullptr, number, cell->getRow(), cell->getCol(), formula});
+                            xlsFormulaHolder{nullptr, number, cell->getRow(), cell->getCol(), formula});
 }
 
 xlsObj* xlsSSUndoableEdit::saveObject(xlsObj* object)
@@ -374,7 +374,7 @@ xlsObj* xlsSSUndoableEdit::saveObject(xlsObj* object)
         return nullptr;
     }
     xlsObj* kept = snapshot.get();
-    m_objectHolders.insert(m_objectHolders.begin(), ObjectHolder{std::move(snapshot), object});
+    m_objectHolders.insert(m_objectHolders.begin(), xlsObjectHolder{std::move(snapshot), object});
     return kept;
 }
 
@@ -420,7 +420,7 @@ void xlsSSUndoableEdit::Release()
         m_book->removeUndoFormulaContainer(this);
     }
     m_registered = false;
-    for (FormulaHolder& holder : m_formulaHolders) {
+    for (xlsFormulaHolder& holder : m_formulaHolders) {
         if (holder.container != nullptr) {
             delete holder.formula;
         }

@@ -162,6 +162,41 @@ TEST_F(Actions, TheFillingWalkMakesEveryCell)
     }
 }
 
+// An XF of the default format with the bottom border of that style.
+int WithBottomBorder(xlsBook* book, int style)
+{
+    auto* border = new xlsBorder;
+    border->set(0, 0, 0, style, 0, 8, 8, 8, 8, 0, 0);
+    auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setBorderIndex(book->newBorderFormat(border));
+    xf->setBorderUsed(true);
+    return book->newFormat(xf);
+}
+
+// An inserted row keeps a side its neighbours above and below share, and loses one they do
+// not (with its border flag when no side is left).
+TEST_F(Actions, AnInsertedRowKeepsOnlyTheBordersItsNeighboursShare)
+{
+    const int thin = WithBottomBorder(book.get(), xlsBorder::kThin);
+    const int thick = WithBottomBorder(book.get(), xlsBorder::kThick);
+    for (int col : {0, 1}) {
+        for (int row : {3, 4}) {
+            Sheet(0)->initCell(row, col)->setFormat(thin);
+        }
+    }
+    Sheet(0)->initCell(5, 0)->setFormat(thin);
+    Sheet(0)->initCell(5, 1)->setFormat(thick);
+    const xlsTRange inserted(4, 0, 4, 1);
+    xlsBorderFixer fixer(Sheet(0), inserted, true);
+    fixer.iterate(Sheet(0), 4, 0, 4, 1, false);
+    auto bottom = [&](int col) {
+        const xlsSSFormat* format = book->getFormat(Sheet(0)->getCell(4, col));
+        return format->isBorderUsed() ? book->getBorder(format->getBorderIndex())->getBottomStyle() : -1;
+    };
+    EXPECT_EQ(bottom(0), xlsBorder::kThin);
+    EXPECT_EQ(bottom(1), -1) << "thin above, thick below: no side, no border";
+}
+
 // The view listens to its book: an action's change reaches it to be shown, and a view that
 // goes no longer listens.
 TEST_F(Actions, AnActionsChangeReachesTheView)

@@ -145,11 +145,10 @@ TEST_F(Records, UndoRedoUndoGiveTheSameBook)
     Type(2, "C1", "=Sheet1!A10");
     SelectSheets({0, 1});
     const std::string before = Dump();
-    ASSERT_EQ(Record(kSelectedSheetsWhole,
-                     [&](xlsSSUndoableEdit* edit) {
-                         return Action().insertRange(4, 0, 5, 0, xlsAction::kWholeRows, edit);
-                     }),
-              1);
+    ASSERT_EQ(
+        Record(kSelectedSheetsWhole,
+               [&](xlsSSUndoableEdit* edit) { return Action().insertRange(4, 0, 5, 0, xlsAction::kWholeRows, edit); }),
+        1);
     const std::string after = Dump();
     ASSERT_EQ(Entry(0, "C1"), "=A12+SUM(A8:A10)");
     ASSERT_EQ(Entry(2, "C1"), "=Sheet1!A12");

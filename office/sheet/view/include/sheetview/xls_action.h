@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_format_iterator.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_trange.h"
 
@@ -16,6 +17,7 @@ class xlsCell;
 class xlsRow;
 class xlsSelection;
 class xlsSheet;
+class xlsSSFormat;
 class xlsSSController;
 class xlsSSUndoableEdit;
 class xlsSSView;
@@ -105,6 +107,11 @@ public:
     int insertRange(int row1, int col1, int row2, int col2, int kind, xlsSSUndoableEdit* edit);
     int deleteRange(int row1, int col1, int row2, int col2, int kind, xlsSSUndoableEdit* edit);
 
+    // What the last auto-fill did: nothing is remembered here.
+    static int getLastAutoFillDefault() { return 0; }
+    static int getLastAutoFillCopy() { return 0; }
+    static int getLastAutoFillSeries() { return 0; }
+
     // ---- lock checks: 1 free, kProtected when a protected sheet holds locked cells there ----
     int checkLocked(int flags);
     int checkLocked(int row1, int col1, int row2, int col2, int flags);
@@ -155,4 +162,19 @@ private:
     xlsRow* m_rowObject = nullptr;
     xlsSheet* m_sheet;
     xlsCell* m_cell = nullptr;
+};
+
+// Tidies the borders of inserted cells: a side that the neighbours before and after the
+// insertion (the rows above and below inserted rows, the columns left and right of inserted
+// columns) do not share is cleared, so an inserted row keeps only the lines it runs along.
+class xlsBorderFixer : public xlsFormatIterator {
+public:
+    xlsBorderFixer(xlsSheet* sheet, const xlsTRange& range, bool rows);
+    const char* className() const override { return "xlsBorderFixer"; }
+    void changeFormat(xlsSSFormat* format) override;
+
+private:
+    xlsSheet* m_sheet;
+    xlsTRange m_range;
+    bool m_rows;
 };

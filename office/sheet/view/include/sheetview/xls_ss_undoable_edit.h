@@ -92,14 +92,14 @@ public:
     int64_t getSavedCellCount() const;
 
 private:
-    struct FormulaHolder {
+    struct xlsFormulaHolder {
         xlsObj* container;  // a defined name; null for a cell, found again by its place
         int sheet;
         int row;
         int col;
         const xlsCalcFormula* formula;
     };
-    struct ObjectHolder {
+    struct xlsObjectHolder {
         std::unique_ptr<xlsObj> snapshot;
         xlsObj* live;
     };
@@ -138,7 +138,7 @@ private:
     static CalcSettings CalcSettingsOf(const xlsBook* book);
     CalcSettings m_calcSettings;
     xlsGRObject* m_toggled = nullptr;
-    std::vector<FormulaHolder> m_formulaHolders;  // newest first
-    std::vector<ObjectHolder> m_objectHolders;    // newest first
+    std::vector<xlsFormulaHolder> m_formulaHolders;  // newest first
+    std::vector<xlsObjectHolder> m_objectHolders;    // newest first
     bool m_registered = false;
 };
