@@ -389,47 +389,36 @@ constexpr int kCopyAll = xlsSheet::kCopyContents | xlsSheet::kCopyFormats;
 
 }  // namespace
 
-int xlsAction::copyRight()
-{
-    start();
-    if (m_selection == nullptr) {
-        return 0;
-    }
-    const std::vector<xlsTRange> ranges = [this] {
-        std::vector<xlsTRange> all;
-        for (int i = 0; i < m_selection->getRangeCount(); ++i) {
-            all.push_back(m_selection->getRange(i));
-        }
-        return all;
-    }();
-    int result = 1;
-    for (const xlsTRange& range : ranges) {
-        if (range.getNrCols() > 1) {
-            const xlsTRange first(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol1());
-            const xlsTRange rest(range.getRow1(), range.getCol1() + 1, range.getRow2(), range.getCol2());
-            result = copyRange(rest, first, kCopyAll, false, kCopyAll);
-        }
-    }
-    return result;
-}
+int xlsAction::copyRight() { return CopyFirstLine(true); }
 
-int xlsAction::copyDown()
+int xlsAction::copyDown() { return CopyFirstLine(false); }
+
+int xlsAction::CopyFirstLine(bool columns)
 {
     start();
     if (m_selection == nullptr) {
         return 0;
     }
+    // The ranges taken before any copy changes the selection's sheet.
     std::vector<xlsTRange> ranges;
     for (int i = 0; i < m_selection->getRangeCount(); ++i) {
         ranges.push_back(m_selection->getRange(i));
     }
     int result = 1;
     for (const xlsTRange& range : ranges) {
-        if (range.getNrRows() > 1) {
-            const xlsTRange first(range.getRow1(), range.getCol1(), range.getRow1(), range.getCol2());
-            const xlsTRange rest(range.getRow1() + 1, range.getCol1(), range.getRow2(), range.getCol2());
-            result = copyRange(rest, first, kCopyAll, false, kCopyAll);
+        if ((columns ? range.getNrCols() : range.getNrRows()) < 2) {
+            continue;
         }
+        xlsTRange first = range;
+        xlsTRange rest = range;
+        if (columns) {
+            first.setCol2(range.getCol1());
+            rest.setCol1(range.getCol1() + 1);
+        } else {
+            first.setRow2(range.getRow1());
+            rest.setRow1(range.getRow1() + 1);
+        }
+        result = copyRange(rest, first, kCopyAll, false, kCopyAll);
     }
     return result;
 }

@@ -61,10 +61,10 @@ void xlsBorderFixer::changeFormat(xlsSSFormat* format)
     }
     const int row = getCurrentRow();
     const int col = getCurrentCol();
-    const Sides before = m_rows ? SidesAt(m_sheet, m_range.getRow1() - 1, col, 1)
-                                : SidesAt(m_sheet, row, m_range.getCol1() - 1, 1);
-    const Sides after = m_rows ? SidesAt(m_sheet, m_range.getRow2() + 1, col, 2)
-                               : SidesAt(m_sheet, row, m_range.getCol2() + 1, 2);
+    const Sides before =
+        m_rows ? SidesAt(m_sheet, m_range.getRow1() - 1, col, 1) : SidesAt(m_sheet, row, m_range.getCol1() - 1, 1);
+    const Sides after =
+        m_rows ? SidesAt(m_sheet, m_range.getRow2() + 1, col, 2) : SidesAt(m_sheet, row, m_range.getCol2() + 1, 2);
     Sides sides = SidesOf(border);
     bool any = false;
     for (size_t i = 0; i < sides.size(); ++i) {
@@ -80,9 +80,8 @@ void xlsBorderFixer::changeFormat(xlsSSFormat* format)
         format->setBorderUsed(false);
     }
     const int index = book->AppendBorder(sides[0].style, sides[1].style, sides[2].style, sides[3].style,
-                                         border->getDiagonalStyle(), sides[0].colour, sides[1].colour,
-                                         sides[2].colour, sides[3].colour, border->getDiagonalColor(),
-                                         border->getDiagonalFlags());
+                                         border->getDiagonalStyle(), sides[0].colour, sides[1].colour, sides[2].colour,
+                                         sides[3].colour, border->getDiagonalColor(), border->getDiagonalFlags());
     if (index >= 0) {
         format->setBorderIndex(index);
     }

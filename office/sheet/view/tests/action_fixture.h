@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "book_fixture.h"
 #include "book_text.h"
+#include "inputless_ss_controller.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
@@ -24,18 +25,9 @@
 namespace view_testing {
 
 // The controller without input: whether a cell edit runs is the test's to say.
-class ActionController : public xlsSSController {
+class ActionController : public InputlessSSController {
 public:
-    explicit ActionController(xlsSSView* view) : xlsSSController(view), action(view, this) {}
-    xlsMouser* curMouser() override { return nullptr; }
-    void pickMouser() override {}
-    bool mouseDown(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseUp(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseMove(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseDblClk(xlsComponent*, int32_t, int32_t) override { return false; }
-    void keyPressed(xlsComponent*, unsigned) override {}
-    void keyReleased(xlsComponent*, unsigned) override {}
-    void keyTyped(WindowType*, BChar) override {}
+    explicit ActionController(xlsSSView* view) : InputlessSSController(view), action(view, this) {}
     bool isEditing() const override { return editing; }
 
     xlsAction action;

@@ -120,6 +120,8 @@ public:
 private:
     // What refuses every change: a running cell edit.
     int Refusal() const;
+    // Each selected range's first column (columns) or row onto its others.
+    int CopyFirstLine(bool columns);
     // A merged range of a selected sheet cut by the block's edges across the shift.
     bool MergedInTheWay(const xlsTRange& block, bool rows);
     // The operation on every selected sheet, after the refusal checks; its last result.
