@@ -258,9 +258,6 @@ void xlsSSUndoableEdit::SwapFormulas()
             holder.formula = engine->swapCellFormula(LiveSheet(holder.sheet), holder.row, holder.col, holder.formula);
         }
     }
-    if (engine != nullptr) {
-        engine->invalidateOrder(m_book);
-    }
 }
 
 void xlsSSUndoableEdit::SwapObjects()
@@ -334,7 +331,9 @@ void xlsSSUndoableEdit::swap(bool redo)
     SwapFormulas();
     SwapObjects();
     SwapViewState(redo);
+    // The cells exchanged are other objects now: the calculation chain is made anew.
     if (xlsCalcEngine* engine = m_book->getCalcEngine()) {
+        engine->invalidateOrder(m_book);
         engine->invalidateRecalc(m_book);
     }
     m_view->setBook(m_book, m_view->getBookViewInfo()->getCurrentSheet());

@@ -106,9 +106,11 @@ protected:
         undo->addEdit(new xlsWndUndoableEdit(edit));
         return result;
     }
-    // Every sheet's cells (values, texts, formats) and each cell's entry, formulas as typed.
+    // Every sheet's cells (values, texts, formats) and each cell's entry, formulas as typed,
+    // after the recalculation the editor runs after each change.
     std::string Dump()
     {
+        book->recalc();
         std::string dump = book_text::DumpBook(book.get());
         for (int s = 0; s < book->getSheetCount(); ++s) {
             xlsSheet* sheet = Sheet(s);

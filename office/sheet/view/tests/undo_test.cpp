@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "action_fixture.h"
+#include "testing/case_sample.h"
 
 namespace undo {
 
@@ -250,6 +252,83 @@ TEST_F(Records, ADeletedSheetsRecordsGo)
     view->setBook(book.get(), 0);
     ASSERT_TRUE(undo->undo());
     EXPECT_EQ(Entry(1, "A1"), "") << "the third sheet, now the second";
+}
+
+// Random actions recorded as the controller records them, over many seeds: each undo
+// gives back the book as it was before that action, each redo the book after it.
+TEST_F(Records, RandomEditsUndoAndRedoStepByStep)
+{
+    for (int s = 0; s < 3; ++s) {
+        Type(s, "A1", "1");
+        Type(s, "B3", "2");
+        Type(s, "C4", "=A1+B3");
+        Type(s, "D2", "=SUM(A1:C8)");
+    }
+    Type(2, "E1", "=Sheet1!B3+Sheet2!C4");
+    const std::vector<std::vector<int>> sheetSets = {{0}, {0, 1}, {1, 2}, {0, 1, 2}};
+    // Six of 80 seeds in CI, each commit others; VORN_EVERY_CASE=UndoRandomEdits all.
+    case_sample::Sample sample("UndoRandomEdits", 80, 13);
+    for (size_t seed : sample.cases()) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(static_cast<uint32_t>(seed) + 1);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<std::string> dumps = {Dump()};
+        std::vector<std::string> steps;
+        for (int step = 0; step < 16; ++step) {
+            const std::vector<int>& sheets = sheetSets[static_cast<size_t>(pick(4))];
+            for (int i = 0; i < 3; ++i) {
+                view->setTabSelected(i, std::find(sheets.begin(), sheets.end(), i) != sheets.end());
+            }
+            const int r = pick(10);
+            const int c = pick(5);
+            const int kind = pick(6);
+            steps.push_back(std::to_string(kind) + "@" + std::to_string(r) + "," + std::to_string(c));
+            Selection().setSelection(xlsTRange(r, c, r + pick(3), c + pick(2)));
+            switch (kind) {
+                case 0:
+                    Record(kSelectedCells, [&](xlsSSUndoableEdit*) { return Action().setNumber(r, c, step); });
+                    break;
+                case 1:
+                    Record(kSelectedCells,
+                           [&](xlsSSUndoableEdit*) { return Action().enter(nullptr, r, c, BString("=F1*2+G9")); });
+                    break;
+                case 2:
+                    Record(kSelectedCells, [&](xlsSSUndoableEdit*) {
+                        return Action().clearRange(Selection().getRange(0), false, 0, 3, true);
+                    });
+                    break;
+                case 3:
+                    Record(kSelectedSheetsWhole, [&](xlsSSUndoableEdit* edit) {
+                        return Action().insertRange(r, 0, r + pick(2), 0, xlsAction::kWholeRows, edit);
+                    });
+                    break;
+                case 4:
+                    Record(kSelectedSheetsWhole, [&](xlsSSUndoableEdit* edit) {
+                        return Action().deleteRange(r, 0, r, 0, xlsAction::kWholeRows, edit);
+                    });
+                    break;
+                default:
+                    Record(kSelectedSheetsWhole, [&](xlsSSUndoableEdit* edit) {
+                        const int shape = pick(2) == 0 ? xlsAction::kShiftDown : xlsAction::kWholeCols;
+                        return pick(2) == 0 ? Action().insertRange(r, c, r, c, shape, edit)
+                                            : Action().deleteRange(r, c, r, c, shape, edit);
+                    });
+                    break;
+            }
+            dumps.push_back(Dump());
+        }
+        for (size_t i = dumps.size() - 1; i > 0; --i) {
+            ASSERT_TRUE(undo->undo());
+            ASSERT_EQ(Dump(), dumps[i - 1]) << "undo of step " << i - 1 << " " << steps[i - 1];
+        }
+        for (size_t i = 1; i < dumps.size(); ++i) {
+            ASSERT_TRUE(undo->redo());
+            ASSERT_EQ(Dump(), dumps[i]) << "redo of step " << i - 1 << " " << steps[i - 1];
+        }
+        while (undo->undo()) {
+        }
+        undo->discardAllEdits();
+    }
 }
 
 }  // namespace undo

@@ -160,12 +160,3 @@ public:
 private:
     xlsUndoableEdit* m_edit;
 };
-
-// Who keeps the edits the controller records: the frame with its manager.
-class xlsUndoableEditListener {
-public:
-    virtual ~xlsUndoableEditListener() = default;
-    virtual bool wantsUndoableEdit() const { return false; }
-    virtual void undoableEditHappened(xlsSUndoableEdit* /*edit*/) {}
-    virtual xlsSUndoManager* getUndoManager() const { return nullptr; }
-};
