@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sup_book.h"
+#include "sheetmodel/xls_validation_rule.h"
 
 namespace {
 
@@ -201,28 +202,39 @@ void xlsCalCalcEngine::ReplaceCellFormula(xlsSheet* sheet, xlsCalcCell* cell, co
     }
 }
 
+template <class Holder>
+void xlsCalCalcEngine::FixupOwnedFormula(Holder* holder, xlsBook* book, int sheet)
+{
+    const auto* formula = holder != nullptr ? dynamic_cast<const xlsFormula*>(holder->getFormula()) : nullptr;
+    if (formula == nullptr) {
+        return;
+    }
+    m_fixup.book = book;
+    m_fixup.sheet = sheet;
+    std::unique_ptr<xlsFormula> fixed = FixupCopy(formula);
+    if (fixed == nullptr) {
+        return;
+    }
+    if (m_fixup.listener != nullptr) {
+        m_fixup.listener->changingFormula(holder, fixed.get());
+    }
+    // The holder owns its formula, unshared: the listener given takes the old one over.
+    xlsCalcFormula* old = holder->swapFormula(fixed.release());
+    if (m_fixup.listener == nullptr) {
+        delete old;
+    }
+}
+
 void xlsCalCalcEngine::FixupNames(xlsBook* book)
 {
     for (int i = 0; i < book->getDefinedNameCount(); ++i) {
         xlsDefinedName* name = book->getDefinedName(i);
-        const auto* formula = name != nullptr ? dynamic_cast<const xlsFormula*>(name->getFormula()) : nullptr;
-        if (formula == nullptr) {
-            continue;
-        }
-        m_fixup.book = book;
-        m_fixup.sheet = std::max(name->getSheetNumber() - 1, 0);
-        std::unique_ptr<xlsFormula> fixed = FixupCopy(formula);
-        if (fixed == nullptr) {
-            continue;
-        }
-        if (m_fixup.listener != nullptr) {
-            m_fixup.listener->changingFormula(name, fixed.get());
-        }
-        // A name owns its formula, unshared: the listener given takes the old one over.
-        xlsCalcFormula* old = name->swapFormula(fixed.release());
-        if (m_fixup.listener == nullptr) {
-            delete old;
-        }
+        FixupOwnedFormula(name, book, name != nullptr ? std::max(name->getSheetNumber() - 1, 0) : 0);
+    }
+    // A rule's references without a sheet are those of the sheet whose cell it checks; the
+    // first sheet stands for them, as for a book-wide name.
+    for (int i = 1; i < book->getValidationRuleCount(); ++i) {
+        FixupOwnedFormula(book->getValidationRule(i), book, 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "formula_fixture.h"
 #include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_validation_rule.h"
 
 namespace {
 
@@ -26,10 +27,13 @@ public:
         if (auto* cell = dynamic_cast<xlsCalcCell*>(holder)) {
             heard.push_back(std::string(1, static_cast<char>('A' + cell->getCol())) +
                             std::to_string(cell->getRow() + 1));
-        } else {
+        } else if (auto* name = dynamic_cast<xlsDefinedName*>(holder)) {
             heard.emplace_back("name");
-            // The name's old formula is ours once it is swapped out.
-            kept.emplace_back(const_cast<xlsCalcFormula*>(static_cast<xlsDefinedName*>(holder)->getFormula()));
+            // The old formula is ours once it is swapped out.
+            kept.emplace_back(const_cast<xlsCalcFormula*>(name->getFormula()));
+        } else if (auto* rule = dynamic_cast<xlsValidationRule*>(holder)) {
+            heard.emplace_back("rule");
+            kept.emplace_back(const_cast<xlsCalcFormula*>(rule->getFormula()));
         }
     }
     xlsObj* saveObject(xlsObj*) override { return nullptr; }
@@ -179,7 +183,7 @@ TEST_F(ReferenceFixup, AnArrayFormulaMovesWithItsRange)
 }
 
 // Another sheet's references into the moved sheet follow; its own references stay. A name
-// replaced is heard, and its old formula left to the listener.
+// and a validation rule replaced are heard, and their old formulas left to the listener.
 TEST_F(ReferenceFixup, OtherSheetsAndNamesFollowTheMovedSheet)
 {
     FormulaBook b;
@@ -188,11 +192,17 @@ TEST_F(ReferenceFixup, OtherSheetsAndNamesFollowTheMovedSheet)
     xlsSheet* other = b.book->getSheet(1);
     ASSERT_TRUE(b.engine->setCellFormula(other, 0, 0, BString("Sheet1!A10+A10")));
     ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Total"), BString("$A$10"), 0), 1);
+    auto* rule = new xlsValidationRule;
+    rule->set(b.engine->parse(b.book.get(), BString("$A$10>0"), 0, 0, 0), BString("positive"));
+    const int ruleIndex = b.book->newValidationRule(rule);
+    ASSERT_GT(ruleIndex, 0);
     HeardChanges listener;
     InsertRows(b, 4, 2, &listener);
     EXPECT_EQ(Entry(b, "A1", other), "=Sheet1!A12+A10");
     EXPECT_EQ(Utf8(b.book->getDefinedName(BString("Total"), 0, 0, 0)), "$A$12");
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"A1", "name"}));
+    EXPECT_EQ(Utf8(b.engine->unparse(b.book->getValidationRule(ruleIndex)->getFormula(), b.book.get(), 0, 0, 0)),
+              "$A$12>0");
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"A1", "name", "rule"}));
 }
 
 }  // namespace

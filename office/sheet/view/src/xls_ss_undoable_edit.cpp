@@ -18,6 +18,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_validation_rule.h"
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
@@ -251,8 +252,11 @@ void xlsSSUndoableEdit::SwapFormulas()
     }
     xlsCalcEngine* engine = m_book->getCalcEngine();
     for (xlsFormulaHolder& holder : m_formulaHolders) {
+        auto* saved = const_cast<xlsCalcFormula*>(holder.formula);
         if (auto* name = dynamic_cast<xlsDefinedName*>(holder.container)) {
-            holder.formula = name->swapFormula(const_cast<xlsCalcFormula*>(holder.formula));
+            holder.formula = name->swapFormula(saved);
+        } else if (auto* rule = dynamic_cast<xlsValidationRule*>(holder.container)) {
+            holder.formula = rule->swapFormula(saved);
         } else if (engine != nullptr) {
             // The cell the fix-up changed may have been replaced since: the live one counts.
             holder.formula = engine->swapCellFormula(LiveSheet(holder.sheet), holder.row, holder.col, holder.formula);
@@ -344,9 +348,13 @@ void xlsSSUndoableEdit::swap(bool redo)
 
 void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*formula*/)
 {
+    // A name's or a rule's old formula is the record's from here on.
     if (auto* name = dynamic_cast<xlsDefinedName*>(holder)) {
-        // The name's old formula is the record's from here on.
         m_formulaHolders.insert(m_formulaHolders.begin(), xlsFormulaHolder{name, 0, 0, 0, name->getFormula()});
+        return;
+    }
+    if (auto* rule = dynamic_cast<xlsValidationRule*>(holder)) {
+        m_formulaHolders.insert(m_formulaHolders.begin(), xlsFormulaHolder{rule, 0, 0, 0, rule->getFormula()});
         return;
     }
     const auto* cell = dynamic_cast<const xlsCell*>(holder);

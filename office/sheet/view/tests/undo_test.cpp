@@ -145,6 +145,9 @@ TEST_F(Records, UndoRedoUndoGiveTheSameBook)
         Type(s, "C1", "=A10+SUM(A6:A8)");
     }
     Type(2, "C1", "=Sheet1!A10");
+    ASSERT_EQ(book->setDefinedName(0, 0, BString("Total"), BString("Sheet1!$A$10"), 0), 1);
+    auto name = [&] { return Utf8(book->getDefinedName(BString("Total"), 0, 0, 0)); };
+    const std::string named = name();
     SelectSheets({0, 1});
     const std::string before = Dump();
     ASSERT_EQ(
@@ -157,8 +160,10 @@ TEST_F(Records, UndoRedoUndoGiveTheSameBook)
     ASSERT_TRUE(undo->undo());
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Entry(2, "C1"), "=Sheet1!A10") << "another sheet's formula the fix-up changed";
+    EXPECT_EQ(name(), named);
     ASSERT_TRUE(undo->redo());
     EXPECT_EQ(Dump(), after);
+    EXPECT_NE(name(), named);
     ASSERT_TRUE(undo->undo());
     EXPECT_EQ(Dump(), before);
 }

@@ -271,7 +271,10 @@ private:
         std::unique_ptr<xlsFormula> copy;
     };
     void FixupCells(xlsBook* book);
+    // Names' and validation rules' formulas, which their holders own.
     void FixupNames(xlsBook* book);
+    template <class Holder>
+    void FixupOwnedFormula(Holder* holder, xlsBook* book, int sheet);
     // The formula fixed at the current position: its changed copy, unregistered, or null.
     std::unique_ptr<xlsFormula> FixupCopy(const xlsFormula* formula);
     // The cell's formula replaced: each cell of an array formula's range, after the listener.

@@ -93,7 +93,7 @@ public:
 
 private:
     struct xlsFormulaHolder {
-        xlsObj* container;  // a defined name; null for a cell, found again by its place
+        xlsObj* container;  // a defined name or validation rule; null for a cell, found by its place
         int sheet;
         int row;
         int col;
