@@ -3,6 +3,7 @@
 // shared, so one is copied before it changes and the listener hears of each replacement.
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_formula.h"
@@ -72,7 +73,83 @@ bool ShiftAcross(int& first, int& last, bool firstMovable, bool lastMovable, int
     return false;
 }
 
+// The span s1..s2 after sheets first..last were inserted (count > 0) or deleted (count < 0),
+// as the external-sheet table renumbers it; false when every sheet of the span went.
+bool RenumberedSpan(int& s1, int& s2, int first, int last, int count)
+{
+    if (count > 0) {
+        s1 = s1 >= first ? s1 + count : s1;
+        s2 = s2 >= first ? s2 + count : s2;
+        return true;
+    }
+    if (s2 < first) {
+        return true;
+    }
+    const int n = last - first + 1;
+    if (s1 > last) {
+        s1 -= n;
+        s2 -= n;
+    } else if (s1 < first) {
+        s2 = s2 > last ? s2 - n : first - 1;
+    } else if (s2 <= last) {
+        return false;
+    } else {
+        s1 = first;
+        s2 -= n;
+    }
+    return true;
+}
+
 }  // namespace
+
+void xlsCalCalcEngine::fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener* listener)
+{
+    m_externTables.fixupSheets(book, first, last, count);
+    if (book == nullptr || count == 0) {
+        return;
+    }
+    m_fixup = FixupState();
+    m_fixup.listener = listener;
+    m_fixup.sheetsOnly = true;
+    m_fixup.sheetFirst = first;
+    m_fixup.sheetLast = last;
+    m_fixup.sheetCount = count;
+    m_fixup.destination.book = nullptr;
+    FixupCells(book);
+    m_fixup.notACell = true;
+    FixupNames(book);
+    m_fixup = FixupState();
+    invalidateOrder(book);
+    invalidateRecalc(book);
+}
+
+void xlsCalCalcEngine::RenumberSheets(xlsToken* token)
+{
+    auto renumber = [&](auto* span) {
+        if (span == nullptr || span->getExternSheet() != nullptr) {
+            return;
+        }
+        int s1 = span->getSheet();
+        int s2 = span->getLastSheet() < 0 ? s1 : span->getLastSheet();
+        const int old1 = s1;
+        const int old2 = s2;
+        if (!RenumberedSpan(s1, s2, m_fixup.sheetFirst, m_fixup.sheetLast, m_fixup.sheetCount)) {
+            copyFixupFormula(true);
+            return;
+        }
+        if (s1 == old1 && s2 == old2) {
+            return;
+        }
+        copyFixupFormula(false);
+        auto* mine = static_cast<std::remove_pointer_t<decltype(span)>*>(m_fixup.token);
+        mine->setSheets(s1, span->getLastSheet() < 0 ? span->getLastSheet() : s2);
+    };
+    if (auto* ref = dynamic_cast<xlsTokenRef3d*>(token)) {
+        renumber(ref);
+    } else if (auto* area = dynamic_cast<xlsTokenArea3d*>(token)) {
+        renumber(area);
+    }
+}
 
 void xlsTokenRef::fixup(xlsCalCalcEngine* engine) { engine->fixup(this); }
 void xlsTokenArea::fixup(xlsCalCalcEngine* engine) { engine->fixup(this); }
@@ -396,6 +473,10 @@ bool xlsCalCalcEngine::FixBounds(int b[4], const bool relative[4], xlsBook* book
 
 void xlsCalCalcEngine::fixup(xlsToken* token)
 {
+    if (m_fixup.sheetsOnly) {
+        RenumberSheets(token);
+        return;
+    }
     xlsBook* book = m_fixup.book;
     int sheet1 = m_fixup.sheet;
     int sheet2 = m_fixup.sheet;

@@ -205,4 +205,31 @@ TEST_F(ReferenceFixup, OtherSheetsAndNamesFollowTheMovedSheet)
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"A1", "name", "rule"}));
 }
 
+// Sheets inserted and deleted: the book's own references keep naming the sheets they named,
+// one to a deleted sheet becomes #REF!, a span loses the sheets that went.
+TEST_F(ReferenceFixup, InsertedAndDeletedSheetsKeepTheSheetsReferencesName)
+{
+    FormulaBook b;
+    b.book->setNumSheets(4);
+    b.sheet = b.book->getSheet(0);
+    for (int s = 1; s < 4; ++s) {
+        b.book->getSheet(s)->setNumber(0, 0, s * 10);
+    }
+    ASSERT_TRUE(b.engine->setCellFormula(b.sheet, 0, 0, BString("Sheet3!A1+Sheet2!A1")));
+    ASSERT_TRUE(b.engine->setCellFormula(b.sheet, 1, 0, BString("SUM(Sheet2:Sheet4!A1)")));
+    HeardChanges listener;
+    ASSERT_EQ(b.book->insertSheets(1, 1, &listener), 1);
+    EXPECT_EQ(Entry(b, "A1"), "=Sheet3!A1+Sheet2!A1");
+    EXPECT_EQ(Entry(b, "A2"), "=SUM(Sheet2:Sheet4!A1)");
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"A1", "A2"}));
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "30");
+    EXPECT_EQ(b.Get("A2"), "60");
+    ASSERT_EQ(b.book->deleteSheets(2, 1, nullptr), 1);
+    EXPECT_EQ(Entry(b, "A1"), "=Sheet3!A1+#REF!");
+    EXPECT_EQ(Entry(b, "A2"), "=SUM(Sheet3:Sheet4!A1)");
+    b.Recalc();
+    EXPECT_EQ(b.Get("A2"), "50");
+}
+
 }  // namespace

@@ -133,10 +133,10 @@ public:
     xlsExternTables& getExternTables() { return m_externTables; }
     void invalidateSupBooks() override { m_externTables.invalidateSupBooks(); }
     void checkSupBooks(xlsBook*) override { m_externTables.checkSupBooks(m_cache); }
-    void fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener*) override
-    {
-        m_externTables.fixupSheets(book, first, last, count);
-    }
+    // Sheets first..last inserted (count > 0) or deleted (count < 0): the spans of the other
+    // books' references, and of the book's own, name the sheets they named; a span whose
+    // sheets all went is "#REF!". The listener hears of each formula replaced.
+    void fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener* listener) override;
     void fixupExternSheets(xlsBook* book, int from, int to) override
     {
         m_externTables.fixupExternSheets(book, from, to);
@@ -266,6 +266,11 @@ private:
         bool cellMoved = false;
         bool copyPending = false;
         bool refError = false;
+        // Renumbering the book's own sheet spans instead of moving cells.
+        bool sheetsOnly = false;
+        int sheetFirst = 0;
+        int sheetLast = 0;
+        int sheetCount = 0;
         xlsToken* token = nullptr;
         xlsFormula* formula = nullptr;
         std::unique_ptr<xlsFormula> copy;
@@ -279,6 +284,8 @@ private:
     std::unique_ptr<xlsFormula> FixupCopy(const xlsFormula* formula);
     // The cell's formula replaced: each cell of an array formula's range, after the listener.
     void ReplaceCellFormula(xlsSheet* sheet, xlsCalcCell* cell, const xlsFormula* formula);
+    // A 3-D token's own-book span renumbered after inserted or deleted sheets.
+    void RenumberSheets(xlsToken* token);
     // The bounds of one reference made absolute and moved; false when nothing changed.
     bool FixBounds(int bounds[4], const bool relative[4], xlsBook* book, int sheet1, int sheet2);
     FixupState m_fixup;

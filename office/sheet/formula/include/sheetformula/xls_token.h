@@ -179,6 +179,11 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    void setSheets(int sheet, int lastSheet)
+    {
+        m_sheet = sheet;
+        m_lastSheet = lastSheet;
+    }
     // Set for a span of another book: the sheet numbers are then positions in its list.
     const xlsExternSheet* getExternSheet() const { return m_externSheet; }
     void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
@@ -248,6 +253,11 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    void setSheets(int sheet, int lastSheet)
+    {
+        m_sheet = sheet;
+        m_lastSheet = lastSheet;
+    }
     // Set for a span of another book: the sheet numbers are then positions in its list.
     const xlsExternSheet* getExternSheet() const { return m_externSheet; }
     void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }

@@ -1,7 +1,9 @@
 // The sheet editor's one kind of undo record: before an action changes the book it copies
 // exactly what the action may touch (ranges of cells, whole sheets, row and column runs,
 // print and sheet settings, drawing objects, calculation settings, the whole book) with the
-// view state; undo and redo are the same swap of the saved copies with the live book.
+// view state; undo and redo are the same swap of the saved copies with the live book. A
+// record keeps its view and book by pointer: the history holding it is discarded before
+// either goes.
 #pragma once
 
 #include <cstdint>
