@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_view_listener.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -237,6 +238,17 @@ TEST_F(ViewChanges, ANewSelectionPaintsTheWholeWindow)
     EXPECT_EQ(adapter->repaints.back(), (Rect{0, 0, kSize, kSize}));
     // The selection itself is shown by the repaint, not kept for the update.
     EXPECT_EQ(view->getPendingChange().flags, 0);
+}
+
+// The view listens to its book: a number an action sets repaints its row at the next lock.
+TEST_F(ViewChanges, AnActionsChangeIsRepaintedAtTheNextLock)
+{
+    Shown();
+    xlsAction action(view.get(), nullptr);
+    ASSERT_EQ(action.setNumber(3, 1, 5), 1);
+    EXPECT_TRUE(adapter->repaints.empty());
+    adapter->canGetLock();
+    EXPECT_EQ(adapter->repaints, (std::vector<Rect>{RowsBand(3, 3)}));
 }
 
 TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
