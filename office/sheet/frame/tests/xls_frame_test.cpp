@@ -581,6 +581,21 @@ TEST_F(FrameTest, TheUndoLimitDecidesWhetherEditsModifyTheBook)
     EXPECT_FALSE(frame.wantsUndoableEdit());
 }
 
+// The view listens to its book: a new book frees the view of the old one before the old
+// book goes, and the next view listens to the new book.
+TEST_F(FrameTest, ANewBookFreesTheOldBooksViewFirst)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    unsigned short points = 0;
+    frame.OnGetRowHeight(points);
+    const int listeners = frame.book()->getBookListenerCount();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    frame.OnGetRowHeight(points);
+    EXPECT_EQ(frame.book()->getBookListenerCount(), listeners);
+}
+
 TEST_F(FrameTest, TheStaticsFreeOnceAndComeBack)
 {
     xlsFrame::staticInit();
