@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
@@ -213,13 +214,103 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
     }
 }
 
+namespace {
+
+// Each place of the range where either sheet has a cell, row by row.
+template <class Visit>
+void ForEachHeldPlace(const xlsSheet* a, const xlsSheet* b, const xlsTRange& range, Visit visit)
+{
+    const int lastRow = std::min(range.getRow2(), std::max(a->getSize(), b->getSize()) - 1);
+    for (int r = range.getRow1(); r <= lastRow; ++r) {
+        const xlsRow* ra = r < a->getSize() ? a->getRow(r) : nullptr;
+        const xlsRow* rb = r < b->getSize() ? b->getRow(r) : nullptr;
+        const int lastCol = std::min(
+            range.getCol2(), std::max(ra != nullptr ? ra->getSize() : 0, rb != nullptr ? rb->getSize() : 0) - 1);
+        for (int c = range.getCol1(); c <= lastCol; ++c) {
+            const bool inA = ra != nullptr && c < ra->getSize() && ra->getCell(c) != nullptr;
+            const bool inB = rb != nullptr && c < rb->getSize() && rb->getCell(c) != nullptr;
+            if ((inA || inB) && !visit(r, c)) {
+                return;
+            }
+        }
+    }
+}
+
+// The row and slot of the place on the sheet, made when missing; false when the heap
+// refused them.
+bool RoomAt(xlsSheet* sheet, int row, int col)
+{
+    xlsRow* cells = sheet->initRow(row);
+    if (cells == nullptr) {
+        return false;
+    }
+    cells->checkCell(col);
+    return col < cells->getSize();
+}
+
+}  // namespace
+
+bool xlsSSUndoableEdit::MakeRoom(xlsSheet* saved, xlsSheet* live) const
+{
+    if ((m_flags & kWholeSheets) != 0) {
+        return true;
+    }
+    bool room = true;
+    for (const xlsTRange& range : m_ranges) {
+        ForEachHeldPlace(saved, live, range, [&](int r, int c) {
+            room = RoomAt(saved, r, c) && RoomAt(live, r, c);
+            return room;
+        });
+        if (!room) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void xlsSSUndoableEdit::swap(xlsSheet* saved, xlsSheet* live)
 {
-    std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
-    temporary->initRCInfos();
-    copy(saved, temporary.get());
-    copy(live, saved);
-    copy(temporary.get(), live);
+    if ((m_flags & kWholeSheets) != 0) {
+        std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
+        temporary->initRCInfos();
+        copy(saved, temporary.get());
+        copy(live, saved);
+        copy(temporary.get(), live);
+        return;
+    }
+    // The cells change places, which asks the heap for nothing once MakeRoom has made their
+    // rows and slots: a refused request never leaves a range half put back.
+    for (const xlsTRange& range : m_ranges) {
+        ForEachHeldPlace(saved, live, range, [&](int r, int c) {
+            xlsRow* mine = saved->getRow(r);
+            xlsRow* theirs = live->getRow(r);
+            xlsCell* kept = mine->getCell(c);
+            xlsCell* shown = theirs->getCell(c);
+            mine->setCell(c, shown);
+            theirs->setCell(c, kept);
+            if (kept != nullptr) {
+                kept->setSheet(live);
+            }
+            if (shown != nullptr) {
+                shown->setSheet(saved);
+            }
+            return true;
+        });
+    }
+    live->invalidateOrder();
+    live->invalidateRecalc();
+    live->updateRows(0, live->getSize(), false, false);
+    // The rest the flags name is exchanged through a copy.
+    const int parts = kRowInfos | kColInfos | kPrintSettings | kSheetSettings | kObjects;
+    if ((m_flags & parts) != 0) {
+        const std::vector<xlsTRange> ranges = std::exchange(m_ranges, {});
+        std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
+        temporary->initRCInfos();
+        copy(saved, temporary.get());
+        copy(live, saved);
+        copy(temporary.get(), live);
+        m_ranges = ranges;
+    }
 }
 
 void xlsSSUndoableEdit::SwapBook()
@@ -326,6 +417,13 @@ void xlsSSUndoableEdit::swap(bool redo)
     }
     if ((m_flags & kCalcSettings) != 0) {
         SwapCalcSettings();
+    }
+    // Room for every sheet's cells first: a refusal there changes nothing.
+    for (auto& saved : m_savedSheets) {
+        xlsSheet* live = LiveSheet(saved->getIndex());
+        if (live != nullptr && !MakeRoom(saved.get(), live)) {
+            return;
+        }
     }
     for (auto& saved : m_savedSheets) {
         if (xlsSheet* live = LiveSheet(saved->getIndex())) {

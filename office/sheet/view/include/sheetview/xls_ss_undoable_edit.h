@@ -67,6 +67,7 @@ public:
     // The saved ranges' cells (only those that exist), and whatever the flags add.
     using xlsObj::copy;
     void copy(xlsSheet* from, xlsSheet* to);
+    // The saved copy and the live sheet exchange what the record holds.
     void swap(xlsSheet* saved, xlsSheet* live);
     void swap(bool redo);
 
@@ -106,6 +107,9 @@ private:
         xlsObj* live;
     };
     xlsSheet* LiveSheet(int number) const;
+    // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
+    // false, no cell moved, when the heap refused them.
+    bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;
     // A new empty sheet of the book, outside its list, with the number given.
     std::unique_ptr<xlsSheet> NewSheet(int number) const;
     void SwapBook();
