@@ -1,6 +1,7 @@
 // A range of cells copied onto another range, of this sheet or another one, repeated across
 // a larger target: what undo snapshots, fills and the copy actions share.
 #include <algorithm>
+#include <memory>
 
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_sheet.h"
@@ -82,7 +83,11 @@ void xlsSheet::CopyRowCells(int row, const xlsRow* from, const xlsTRange& target
         if (mine == nullptr) {
             return;
         }
-        auto* made = static_cast<xlsCell*>(cell->clone(info));
+        // The copy is owned until its slot takes it: a refused slot frees it.
+        std::unique_ptr<xlsCell> made(static_cast<xlsCell*>(cell->clone(info)));
+        if (made == nullptr) {
+            return;
+        }
         made->setRC(row, c);
         if (!formats) {
             made->setFormat(old != nullptr ? old->getFormat() : newFormat(row, c));
@@ -90,9 +95,7 @@ void xlsSheet::CopyRowCells(int row, const xlsRow* from, const xlsTRange& target
         mine->checkCell(c);
         if (c < mine->getSize()) {
             mine->clear(c);
-            mine->setCell(c, made);
-        } else {
-            delete made;
+            mine->setCell(c, made.release());
         }
     }
 }

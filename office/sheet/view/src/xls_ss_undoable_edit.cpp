@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
@@ -105,6 +106,8 @@ void xlsSSUndoableEdit::init()
     if (m_book == nullptr || m_beforeSheetView == nullptr) {
         return;
     }
+    // A copy the heap cut short would put back too little: such a record undoes nothing.
+    const NullRefusalWatch refusals;
     addRanges(m_savedSelection != nullptr ? m_savedSelection.get() : m_beforeSheetView->getSelection());
     if ((m_flags & kWholeBook) != 0) {
         auto saved = std::make_unique<xlsBook>(m_book->getGroup(), true);
@@ -140,6 +143,7 @@ void xlsSSUndoableEdit::init()
     }
     m_book->addUndoFormulaContainer(this);
     m_registered = true;
+    m_whole = !refusals.refused();
 }
 
 void xlsSSUndoableEdit::addRange(int row1, int col1, int row2, int col2)
@@ -403,7 +407,8 @@ void xlsSSUndoableEdit::SwapViewState(bool redo)
 
 void xlsSSUndoableEdit::swap(bool redo)
 {
-    if (m_view == nullptr || m_book == nullptr || m_view->getBook() != m_book || m_beforeSheetView == nullptr) {
+    if (!m_whole || m_view == nullptr || m_book == nullptr || m_view->getBook() != m_book ||
+        m_beforeSheetView == nullptr) {
         return;
     }
     if (m_afterBookView == nullptr) {

@@ -294,6 +294,41 @@ TEST_F(Records, AnUndoUnderAShortHeapLeavesOneStateOrTheOther)
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
+// Every heap request of making a record refused in turn: a record the heap cut short undoes
+// nothing, so the action's result stays; a whole one undoes it. Never a part of it.
+TEST_F(Records, ARecordUnderAShortHeapUndoesWholeOrNothing)
+{
+    std::string before;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        undo->discardAllEdits();
+        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
+        Type(0, "A1", "1");
+        Type(0, "C3", "text");
+        Selection().setSelection(xlsTRange(0, 0, 2, 2));
+        before = Dump();
+    };
+    sweep.operation = [&] {
+        auto edit = std::make_unique<xlsSSUndoableEdit>(controller.get(), nullptr, &Selection(), kSelectedCells);
+        auto window = std::make_unique<xlsWndUndoableEdit>(edit.release());
+        undo->addEdit(window.release());
+    };
+    sweep.check = [&] {
+        Action().setNumber(0, 0, 5);
+        Action().clearRange(2, 2, 2, 2, false, 0, 3, true);
+        const std::string after = Dump();
+        undo->undo();
+        const std::string now = Dump();
+        ASSERT_TRUE(now == before || now == after) << now;
+    };
+    sweep.release = [&] {
+        undo->discardAllEdits();
+        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
+        Sheet(0)->shrink();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 // Random actions recorded as the controller records them, over many seeds: each undo
 // gives back the book as it was before that action, each redo the book after it.
 TEST_F(Records, RandomEditsUndoAndRedoStepByStep)

@@ -84,6 +84,7 @@ public:
     void setFormulasAsUsed() override;
 
     int getFlags() const { return m_flags; }
+    bool isWhole() const { return m_whole; }
     xlsBook* getBook() const { return m_book; }
     const std::vector<xlsTRange>& getRanges() const { return m_ranges; }
     int getSavedSheetCount() const { return static_cast<int>(m_savedSheets.size()); }
@@ -147,4 +148,6 @@ private:
     std::vector<xlsFormulaHolder> m_formulaHolders;  // newest first
     std::vector<xlsObjectHolder> m_objectHolders;    // newest first
     bool m_registered = false;
+    // Whether the copies were made whole: a record the heap cut short undoes nothing.
+    bool m_whole = false;
 };
