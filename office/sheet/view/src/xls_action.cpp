@@ -260,7 +260,7 @@ int xlsAction::setColWidthInTwips(int first, int last, int twips, bool useDefaul
 {
     return ForEachSheet([&](xlsSheet* sheet) {
         // Books whose widths are kept in characters take them converted.
-        const int width = sheet->isAbsoluteAnchors() ? twips : sheet->twipsToCharWidth(twips);
+        const int width = sheet->getBook()->isColWidthInTwips() ? twips : sheet->twipsToCharWidth(twips);
         sheet->setColWidth(first, last, width, useDefault);
         return 1;
     });

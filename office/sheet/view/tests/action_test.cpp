@@ -147,6 +147,20 @@ TEST_F(Actions, CopyDownAndRight)
     EXPECT_EQ(Entry(0, "C1"), "1");
 }
 
+// Widths given in twips: kept as they are in a book of twips, converted in a book of
+// characters; on every selected sheet.
+TEST_F(Actions, ColumnWidthsInTwipsFollowTheBooksUnit)
+{
+    SelectSheets({0, 2});
+    ASSERT_EQ(Action().setColWidthInTwips(1, 2, 1440, false), 1);
+    EXPECT_EQ(Sheet(0)->getColWidth(1), 1440);
+    EXPECT_EQ(Sheet(2)->getColWidth(2), 1440);
+    EXPECT_NE(Sheet(1)->getColWidth(1), 1440);
+    book->setColWidthInTwips(false);
+    ASSERT_EQ(Action().setColWidthInTwips(3, 3, 1440, false), 1);
+    EXPECT_EQ(Sheet(0)->getColWidth(3), Sheet(0)->twipsToCharWidth(1440));
+}
+
 TEST_F(Actions, TheFillingWalkMakesEveryCell)
 {
     xlsBookIteratorWithFill walk(Sheet(0), 3, 2, 4, 3);
