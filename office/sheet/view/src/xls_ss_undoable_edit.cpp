@@ -254,13 +254,18 @@ bool RoomAt(xlsSheet* sheet, int row, int col)
 
 }  // namespace
 
-bool xlsSSUndoableEdit::MakeRoom(xlsSheet* saved, xlsSheet* live) const
+std::vector<xlsTRange> xlsSSUndoableEdit::CellRanges() const
 {
     if ((m_flags & kWholeSheets) != 0) {
-        return true;
+        return {xlsTRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol)};
     }
+    return m_ranges;
+}
+
+bool xlsSSUndoableEdit::MakeRoom(xlsSheet* saved, xlsSheet* live) const
+{
     bool room = true;
-    for (const xlsTRange& range : m_ranges) {
+    for (const xlsTRange& range : CellRanges()) {
         ForEachHeldPlace(saved, live, range, [&](int r, int c) {
             room = RoomAt(saved, r, c) && RoomAt(live, r, c);
             return room;
@@ -274,17 +279,10 @@ bool xlsSSUndoableEdit::MakeRoom(xlsSheet* saved, xlsSheet* live) const
 
 void xlsSSUndoableEdit::swap(xlsSheet* saved, xlsSheet* live)
 {
-    if ((m_flags & kWholeSheets) != 0) {
-        std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
-        temporary->initRCInfos();
-        copy(saved, temporary.get());
-        copy(live, saved);
-        copy(temporary.get(), live);
-        return;
-    }
     // The cells change places, which asks the heap for nothing once MakeRoom has made their
-    // rows and slots: a refused request never leaves a range half put back.
-    for (const xlsTRange& range : m_ranges) {
+    // rows and slots: a refused request never leaves the cells half put back.
+    const bool whole = (m_flags & kWholeSheets) != 0;
+    for (const xlsTRange& range : CellRanges()) {
         ForEachHeldPlace(saved, live, range, [&](int r, int c) {
             xlsRow* mine = saved->getRow(r);
             xlsRow* theirs = live->getRow(r);
@@ -301,20 +299,42 @@ void xlsSSUndoableEdit::swap(xlsSheet* saved, xlsSheet* live)
             return true;
         });
     }
+    if (whole) {
+        // A whole sheet's rows keep their own attributes too.
+        const int rows = std::min(saved->getSize(), live->getSize());
+        for (int r = 0; r < rows; ++r) {
+            xlsRow* mine = saved->getRow(r);
+            xlsRow* theirs = live->getRow(r);
+            if (mine != nullptr && theirs != nullptr) {
+                const auto attributes = mine->getAttributes();
+                mine->setAttributes(theirs->getAttributes());
+                theirs->setAttributes(attributes);
+            }
+        }
+    }
     live->invalidateOrder();
     live->invalidateRecalc();
     live->updateRows(0, live->getSize(), false, false);
     // The rest the flags name is exchanged through a copy.
     const int parts = kRowInfos | kColInfos | kPrintSettings | kSheetSettings | kObjects;
-    if ((m_flags & parts) != 0) {
-        const std::vector<xlsTRange> ranges = std::exchange(m_ranges, {});
-        std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
-        temporary->initRCInfos();
-        copy(saved, temporary.get());
-        copy(live, saved);
-        copy(temporary.get(), live);
-        m_ranges = ranges;
+    if (!whole && (m_flags & parts) == 0) {
+        return;
     }
+    std::unique_ptr<xlsSheet> temporary = NewSheet(live->getIndex());
+    if (whole) {
+        xlsSSCopyInfo toTemporary(temporary.get(), saved);
+        xlsSSCopyInfo toSaved(saved, live);
+        xlsSSCopyInfo toLive(live, temporary.get());
+        temporary->copyAllButCells(saved, &toTemporary);
+        saved->copyAllButCells(live, &toSaved);
+        live->copyAllButCells(temporary.get(), &toLive);
+        return;
+    }
+    const std::vector<xlsTRange> ranges = std::exchange(m_ranges, {});
+    copy(saved, temporary.get());
+    copy(live, saved);
+    copy(temporary.get(), live);
+    m_ranges = ranges;
 }
 
 void xlsSSUndoableEdit::SwapBook()

@@ -260,38 +260,45 @@ TEST_F(Records, ADeletedSheetsRecordsGo)
 }
 
 // Every heap request of an undo refused in turn, answered with null or unwound: the book is
-// then as before the action or as after it, never a mix, and nothing leaks.
+// then as before the action or as after it, never a mix, and nothing leaks. A record of the
+// selected cells and one of whole sheets (rows inserted).
 TEST_F(Records, AnUndoUnderAShortHeapLeavesOneStateOrTheOther)
 {
-    std::string before;
-    std::string after;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        undo->discardAllEdits();
-        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-        Type(0, "A1", "1");
-        Type(0, "B2", "3");
-        Type(0, "C3", "text");
-        Selection().setSelection(xlsTRange(0, 0, 2, 2));
-        before = Dump();
-        Record(kSelectedCells, [&](xlsSSUndoableEdit*) {
-            Action().setNumber(0, 0, 5);
-            Action().clearRange(2, 2, 2, 2, false, 0, 3, true);
-            return Action().setText(1, 1, BString("b"));
-        });
-        after = Dump();
-    };
-    sweep.operation = [&] { undo->undo(); };
-    sweep.check = [&] {
-        const std::string now = Dump();
-        ASSERT_TRUE(now == before || now == after) << now;
-    };
-    sweep.release = [&] {
-        undo->discardAllEdits();
-        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-        Sheet(0)->shrink();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    for (bool wholeSheets : {false, true}) {
+        SCOPED_TRACE(wholeSheets ? "whole sheets" : "selected cells");
+        std::string before;
+        std::string after;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            undo->discardAllEdits();
+            Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
+            Type(0, "A1", "1");
+            Type(0, "B2", "3");
+            Type(0, "C3", "text");
+            Selection().setSelection(xlsTRange(0, 0, 2, 2));
+            before = Dump();
+            Record(wholeSheets ? kSelectedSheetsWhole : kSelectedCells, [&](xlsSSUndoableEdit* edit) {
+                if (wholeSheets) {
+                    return Action().insertRange(1, 0, 1, 0, xlsAction::kWholeRows, edit);
+                }
+                Action().setNumber(0, 0, 5);
+                Action().clearRange(2, 2, 2, 2, false, 0, 3, true);
+                return Action().setText(1, 1, BString("b"));
+            });
+            after = Dump();
+        };
+        sweep.operation = [&] { undo->undo(); };
+        sweep.check = [&] {
+            const std::string now = Dump();
+            ASSERT_TRUE(now == before || now == after) << now;
+        };
+        sweep.release = [&] {
+            undo->discardAllEdits();
+            Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
+            Sheet(0)->shrink();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
 }
 
 // Every heap request of making a record refused in turn: a record the heap cut short undoes

@@ -60,6 +60,9 @@ public:
 
     void init(bool withCornerFormat);
     void copySheetInfo(const xlsSheet* source, xlsCopyInfo* info);
+    // What a whole-sheet copy takes besides the cells: settings, runs, header texts, view and
+    // print settings, the name, merged ranges and links.
+    void copyAllButCells(const xlsSheet* source, xlsCopyInfo* info);
     // Both run lists back to one default run each.
     void initRCInfos();
 

@@ -111,6 +111,8 @@ private:
     // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
     // false, no cell moved, when the heap refused them.
     bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;
+    // The ranges whose cells the record holds: the whole sheet for whole-sheet records.
+    std::vector<xlsTRange> CellRanges() const;
     // A new empty sheet of the book, outside its list, with the number given.
     std::unique_ptr<xlsSheet> NewSheet(int number) const;
     void SwapBook();
