@@ -135,8 +135,6 @@ private:
     xlsSelection* m_selection = nullptr;
     xlsSheet* m_sheet = nullptr;
     int m_index = -1;
-    xlsTRange m_range1;
-    xlsTRange m_range2;
 };
 
 // Walks every position of a range, making the cells that are missing.
