@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_view_listener.h"
 
 class xlsBook;
@@ -37,17 +38,6 @@ public:
     virtual void objectClicked() = 0;
     virtual void objectDoubleClicked() = 0;
     virtual void startEdit() = 0;
-};
-
-class xlsUndoableEdit;
-class xlsUndoManager;
-
-class xlsUndoableEditListener {
-public:
-    virtual ~xlsUndoableEditListener() = default;
-    virtual bool wantsUndoableEdit() { return false; }
-    virtual void undoableEditHappened(xlsUndoableEdit*) {}
-    virtual xlsUndoManager* getUndoManager() { return nullptr; }
 };
 
 class xlsMouser;
