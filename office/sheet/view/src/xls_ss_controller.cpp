@@ -19,7 +19,7 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_text_area.h"
-#include "sheetview/xls_undo_listener.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsSSController::xlsSSController(xlsSSView* view)

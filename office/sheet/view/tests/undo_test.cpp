@@ -259,10 +259,37 @@ TEST_F(Records, ADeletedSheetsRecordsGo)
     EXPECT_EQ(Entry(1, "A1"), "") << "the third sheet, now the second";
 }
 
+// The sweeps' sheet: three cells at its corner, selected, and nothing recorded; emptied again
+// after each run, so that a run leaves the heap as it found it.
+class ShortHeap : public view_testing::ActionBook {
+protected:
+    std::string FillCorner()
+    {
+        Empty();
+        Type(0, "A1", "1");
+        Type(0, "B2", "3");
+        Type(0, "C3", "text");
+        Selection().setSelection(xlsTRange(0, 0, 2, 2));
+        return Dump();
+    }
+    void Empty()
+    {
+        undo->discardAllEdits();
+        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
+        Sheet(0)->shrink();
+    }
+    // What the sweeps' check asks: the book as before or as after, nothing between.
+    void ExpectOneOf(const std::string& before, const std::string& after)
+    {
+        const std::string now = Dump();
+        ASSERT_TRUE(now == before || now == after) << now;
+    }
+};
+
 // Every heap request of an undo refused in turn, answered with null or unwound: the book is
 // then as before the action or as after it, never a mix, and nothing leaks. A record of the
 // selected cells and one of whole sheets (rows inserted).
-TEST_F(Records, AnUndoUnderAShortHeapLeavesOneStateOrTheOther)
+TEST_F(ShortHeap, AnUndoLeavesOneStateOrTheOther)
 {
     for (bool wholeSheets : {false, true}) {
         SCOPED_TRACE(wholeSheets ? "whole sheets" : "selected cells");
@@ -270,13 +297,7 @@ TEST_F(Records, AnUndoUnderAShortHeapLeavesOneStateOrTheOther)
         std::string after;
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
-            undo->discardAllEdits();
-            Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-            Type(0, "A1", "1");
-            Type(0, "B2", "3");
-            Type(0, "C3", "text");
-            Selection().setSelection(xlsTRange(0, 0, 2, 2));
-            before = Dump();
+            before = FillCorner();
             Record(wholeSheets ? kSelectedSheetsWhole : kSelectedCells, [&](xlsSSUndoableEdit* edit) {
                 if (wholeSheets) {
                     return Action().insertRange(1, 0, 1, 0, xlsAction::kWholeRows, edit);
@@ -288,33 +309,19 @@ TEST_F(Records, AnUndoUnderAShortHeapLeavesOneStateOrTheOther)
             after = Dump();
         };
         sweep.operation = [&] { undo->undo(); };
-        sweep.check = [&] {
-            const std::string now = Dump();
-            ASSERT_TRUE(now == before || now == after) << now;
-        };
-        sweep.release = [&] {
-            undo->discardAllEdits();
-            Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-            Sheet(0)->shrink();
-        };
+        sweep.check = [&] { ExpectOneOf(before, after); };
+        sweep.release = [&] { Empty(); };
         EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 
 // Every heap request of making a record refused in turn: a record the heap cut short undoes
 // nothing, so the action's result stays; a whole one undoes it. Never a part of it.
-TEST_F(Records, ARecordUnderAShortHeapUndoesWholeOrNothing)
+TEST_F(ShortHeap, ARecordUndoesWholeOrNothing)
 {
     std::string before;
     base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        undo->discardAllEdits();
-        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-        Type(0, "A1", "1");
-        Type(0, "C3", "text");
-        Selection().setSelection(xlsTRange(0, 0, 2, 2));
-        before = Dump();
-    };
+    sweep.prepare = [&] { before = FillCorner(); };
     sweep.operation = [&] {
         auto edit = std::make_unique<xlsSSUndoableEdit>(controller.get(), nullptr, &Selection(), kSelectedCells);
         auto window = std::make_unique<xlsWndUndoableEdit>(edit.release());
@@ -325,14 +332,9 @@ TEST_F(Records, ARecordUnderAShortHeapUndoesWholeOrNothing)
         Action().clearRange(2, 2, 2, 2, false, 0, 3, true);
         const std::string after = Dump();
         undo->undo();
-        const std::string now = Dump();
-        ASSERT_TRUE(now == before || now == after) << now;
+        ExpectOneOf(before, after);
     };
-    sweep.release = [&] {
-        undo->discardAllEdits();
-        Sheet(0)->clear(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, true, 0, 3, false);
-        Sheet(0)->shrink();
-    };
+    sweep.release = [&] { Empty(); };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 

@@ -14,7 +14,7 @@
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
 #include "sheetview/xls_controller_listener.h"
-#include "sheetview/xls_undo_listener.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_view_listener.h"
 
 class xlsBook;

@@ -160,3 +160,12 @@ public:
 private:
     xlsUndoableEdit* m_edit;
 };
+
+// Who keeps the edits the controller records: the frame, with its undo history.
+class xlsUndoableEditListener {
+public:
+    virtual ~xlsUndoableEditListener() = default;
+    virtual bool wantsUndoableEdit() { return false; }
+    virtual void undoableEditHappened(xlsUndoableEdit* /*edit*/) {}
+    virtual xlsSUndoManager* getUndoManager() { return nullptr; }
+};
