@@ -186,6 +186,9 @@ public:
     void setCodePage(int codePage) { m_codePage = codePage; }
 
 protected:
+    // The twips of the book's first font's "0" at 100 % and 96 dpi, which column widths in
+    // 1/256 of a character count; measured once.
+    int digitTwips();
     bool readNext(bool typed);
     bool continueRecord();
 
@@ -207,4 +210,5 @@ protected:
     int m_codePage = 1252;
     int m_lastRow;
     int m_lastCol;
+    int m_digitTwips = 0;
 };
