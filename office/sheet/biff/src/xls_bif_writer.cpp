@@ -304,10 +304,7 @@ int xlsBifWriter::prepareFormula(const xlsFormula* formula, int row, int col, in
     return m_formulaLength;
 }
 
-void xlsBifWriter::writeFormula()
-{
-    write(m_formulaBytes.data(), 0, static_cast<int>(m_formulaBytes.size()));
-}
+void xlsBifWriter::writeFormula() { write(m_formulaBytes.data(), 0, static_cast<int>(m_formulaBytes.size())); }
 
 // ---- OfficeArt ----
 

@@ -47,7 +47,8 @@ int xlsWriteBook(xlsBook* book, const char* path, int type, bool* unsupported)
     }
     if (InCompoundFile(type)) {
         xlsOLEStg storage(&file);
-        xlsOLEStream* stream = storage.isValid() ? storage.createStream(BString(type == 11 ? "Workbook" : "Book")) : nullptr;
+        xlsOLEStream* stream =
+            storage.isValid() ? storage.createStream(BString(type == 11 ? "Workbook" : "Book")) : nullptr;
         if (stream == nullptr) {
             file.Close();
             return Failed(kWriteFailed);

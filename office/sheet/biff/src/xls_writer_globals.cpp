@@ -159,7 +159,9 @@ void xlsBifWriter::writeFont(const xlsFont* font, bool plain, const xlsFont* fac
     write(static_cast<int16_t>(!plain && font->m_bold ? 700 : 400));
     write(static_cast<int16_t>(script));
     write(static_cast<uint8_t>(!plain && font->m_underline ? 1 : 0));
-    write(uint8_t{0}), write(uint8_t{129}), write(uint8_t{0});
+    // Character set 0: the 8-bit texts are Latin-1 (Excel 97) or code page 1252 (Excel 5), and
+    // readers decode them by their font's set.
+    write(uint8_t{0}), write(uint8_t{0}), write(uint8_t{0});
     writeStringAndByte(face->getName());
     write();
 }
@@ -223,11 +225,11 @@ void xlsBifWriter::writeXF(const xlsSSFormat* format)
     write(static_cast<int16_t>((format->isLocked() ? 1 : 0) | (format->isHidden() ? 2 : 0) |
                                (format->isStyle() ? 4 : 0) | (format->isPrefix() ? 8 : 0) |
                                (format->getParent() & 0x0FFF) << 4));
-    int used = (format->isNumberUsed() ? 1 : 0) | (format->isFontUsed() ? 2 : 0) |
-               (format->isAlignmentUsed() ? 4 : 0) | (format->isBorderUsed() ? 8 : 0) |
-               (format->isPatternUsed() ? 16 : 0) | (format->isProtectionUsed() ? 32 : 0);
-    int align = (format->getHorizontalAlignment() & 7) | (format->isWrap() ? 8 : 0) |
-                (format->getVerticalAlignment() & 7) << 4;
+    int used = (format->isNumberUsed() ? 1 : 0) | (format->isFontUsed() ? 2 : 0) | (format->isAlignmentUsed() ? 4 : 0) |
+               (format->isBorderUsed() ? 8 : 0) | (format->isPatternUsed() ? 16 : 0) |
+               (format->isProtectionUsed() ? 32 : 0);
+    int align =
+        (format->getHorizontalAlignment() & 7) | (format->isWrap() ? 8 : 0) | (format->getVerticalAlignment() & 7) << 4;
     int pattern = fill->getPattern();
     bool patterned = pattern >= 2 && pattern <= 60;
     int foreground = fixedColour(fill->getForeground());
@@ -365,8 +367,8 @@ void xlsBifWriter::writeDefinedNames()
         BString text = cutText(name->getText(), kLongestOldText);
         start(kName);
         write(static_cast<int16_t>((name->m_hidden ? 1 : 0) | (name->m_function ? 2 : 0) | (name->m_command ? 4 : 0) |
-                                   (name->m_macro ? 8 : 0) | (name->m_complex ? 16 : 0) |
-                                   (name->isBuiltin() ? 32 : 0) | (name->m_functionGroup & 0x3F) << 6));
+                                   (name->m_macro ? 8 : 0) | (name->m_complex ? 16 : 0) | (name->isBuiltin() ? 32 : 0) |
+                                   (name->m_functionGroup & 0x3F) << 6));
         write(name->m_shortcut);
         write(static_cast<uint8_t>(text.length()));
         write(static_cast<int16_t>(length));

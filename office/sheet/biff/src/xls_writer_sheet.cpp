@@ -1,6 +1,7 @@
 // The writer's sheet substream: settings, print setup, rows and columns, cells, the window,
 // panes, selection, zoom, merged ranges and hyperlinks.
 #include <algorithm>
+#include <cmath>
 
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_writer.h"
@@ -25,10 +26,43 @@ constexpr int kSelection = 0x001D;
 constexpr int kSetup = 0x00A1;
 constexpr int kMergedPerRecord = 1027;
 constexpr int kArrayReference = 0x01;
+// The reader knows the record by its low byte; the file's type of both versions is this.
+constexpr int kBoolErrRecord = 0x0205;
+
+// The RK of a number: the value's own forms, then the two of a hundredth (which files of
+// prices and percentages are full of, and which readers turn back into the same double).
+bool RkOf(const xlsCell* cell, int32_t* rk)
+{
+    if (cell->getRK(rk)) {
+        return true;
+    }
+    constexpr double kLimit = 1 << 29;  // 30 signed bits
+    const double hundredths = std::round(cell->getNumber() * 100);
+    if (!(hundredths >= -kLimit && hundredths < kLimit)) {
+        return false;
+    }
+    int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(hundredths)) << 2 | 3);
+    if (xlsBif::RKToDouble(scaled) != cell->getNumber()) {
+        return false;
+    }
+    *rk = scaled;
+    return true;
+}
+
+// The last column of the row that holds a cell, -1 for none: the reader grows a row to the
+// end its ROW record gives, past its last cell.
+int LastCell(const xlsRow* cells)
+{
+    int col = cells != nullptr ? cells->getSize() - 1 : -1;
+    while (col >= 0 && cells->getCell(col) == nullptr) {
+        --col;
+    }
+    return col;
+}
 
 bool IsRkNumber(const xlsCell* cell, int32_t* rk)
 {
-    return cell != nullptr && !cell->isFormula() && cell->getRK(rk);
+    return cell != nullptr && !cell->isFormula() && cell->isNumber() && RkOf(cell, rk);
 }
 
 bool IsBlank(const xlsCell* cell) { return cell != nullptr && !cell->isFormula() && !cell->isValue(); }
@@ -111,7 +145,8 @@ xlsBifWriter::RowDefault xlsBifWriter::chooseRowDefault(xlsSheet* sheet) const
     const xlsRCInfoList* rows = sheet->getRowInfos();
     const xlsRCInfoItem* longest = nullptr;
     for (const xlsRCInfoItem* run = rows->getHead(); run != nullptr; run = run->m_next) {
-        if (run->m_last > run->m_first && (longest == nullptr || run->m_last - run->m_first > longest->m_last - longest->m_first)) {
+        if (run->m_last > run->m_first &&
+            (longest == nullptr || run->m_last - run->m_first > longest->m_last - longest->m_first)) {
             longest = run;
         }
     }
@@ -138,10 +173,10 @@ void xlsBifWriter::writePrintInfo(xlsSheet* sheet, const xlsPrintInfo* print)
     writePageBreaks(print->getColBreaks(), kVerticalPageBreaks, m_limits.lastRow);
     for (int type : {int{kHeader}, int{kFooter}}) {
         const BString& text = type == kHeader ? print->m_header : print->m_footer;
+        // An empty text is written as one, not as an empty record, which readers take for
+        // "none" and give the default header.
         start(type);
-        if (text.length() > 0) {
-            writeString(cutText(text, kLongestOldText));
-        }
+        writeString(cutText(text, kLongestOldText));
         write();
     }
     writeSimple(kHCenter, print->m_centreHorizontally ? 1 : 0);
@@ -173,22 +208,29 @@ void xlsBifWriter::writePrintInfo(xlsSheet* sheet, const xlsPrintInfo* print)
 
 void xlsBifWriter::writeDimensions(xlsSheet* sheet)
 {
-    xlsTRange used;
-    sheet->getActiveRange(used);
-    int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
-    if (used.getRow2() >= used.getRow1() && used.getCol2() >= used.getCol1() && used.getRow2() >= 0) {
-        firstRow = std::min(used.getRow1(), m_limits.lastRow);
-        firstCol = std::min(used.getCol1(), m_limits.lastCol);
-        lastRow = std::min(used.getRow2(), m_limits.lastRow) + 1;
-        lastCol = std::min(used.getCol2(), m_limits.lastCol) + 1;
+    int firstRow = -1, lastRow = -1, firstCol = m_limits.lastCol, lastCol = -1;
+    for (int row = std::max(sheet->getFirst(), 0); row < sheet->getSize() && row <= m_limits.lastRow; ++row) {
+        const xlsRow* cells = sheet->getRow(row);
+        const int last = std::min(LastCell(cells), m_limits.lastCol);
+        if (last < 0 || cells->getFirst() > m_limits.lastCol) {
+            continue;
+        }
+        firstRow = firstRow < 0 ? row : firstRow;
+        lastRow = row;
+        firstCol = std::min(firstCol, cells->getFirst());
+        lastCol = std::max(lastCol, last);
+    }
+    if (lastRow < 0) {
+        firstRow = firstCol = 0;  // an empty sheet: all zero
+        lastCol = -1;
     }
     start(kDimensions);
     if (m_biff8) {
-        write(static_cast<int32_t>(firstRow)), write(static_cast<int32_t>(lastRow));
+        write(static_cast<int32_t>(firstRow)), write(static_cast<int32_t>(lastRow + 1));
     } else {
-        write(static_cast<int16_t>(firstRow)), write(static_cast<int16_t>(lastRow));
+        write(static_cast<int16_t>(firstRow)), write(static_cast<int16_t>(lastRow + 1));
     }
-    write(static_cast<int16_t>(firstCol)), write(static_cast<int16_t>(lastCol));
+    write(static_cast<int16_t>(firstCol)), write(static_cast<int16_t>(lastCol + 1));
     write(int16_t{0});
     write();
 }
@@ -204,9 +246,12 @@ void xlsBifWriter::writeRCInfo(xlsSheet* sheet)
 
 void xlsBifWriter::writeColInfos(xlsSheet* sheet)
 {
+    // DEFCOLWIDTH says 8 characters: a sheet of another default width gives its default
+    // columns their width.
+    const bool standardDefault = sheet->getDefaultColWidth() == xlsSheet::kDefaultColWidth;
     for (const xlsRCInfoItem* run = sheet->getColInfos()->getHead(); run != nullptr && saving(); run = run->m_next) {
-        bool plain = run->m_usesDefaultSize && run->m_xf == xlsRCInfoItem::kDefaultXf && !run->m_hidden &&
-                     run->m_outlineLevel == 0 && !run->m_collapsed;
+        bool plain = run->m_usesDefaultSize && standardDefault && run->m_xf == xlsRCInfoItem::kDefaultXf &&
+                     !run->m_hidden && run->m_outlineLevel == 0 && !run->m_collapsed;
         if (plain) {
             continue;
         }
@@ -218,9 +263,11 @@ void xlsBifWriter::writeColInfos(xlsSheet* sheet)
         write(static_cast<int16_t>(run->m_first));
         // A run to the sheet's last column ends at the grid's.
         write(static_cast<int16_t>(std::min(run->m_last, m_limits.lastCol)));
-        write(static_cast<int16_t>(convertColWidth(run->m_size)));
+        write(
+            static_cast<int16_t>(convertColWidth(run->m_usesDefaultSize ? sheet->getDefaultColWidth() : run->m_size)));
         write(static_cast<int16_t>(run->m_xf));
-        write(static_cast<int16_t>(run->m_outlineLevel << 8 | (run->m_hidden ? 1 : 0) | (run->m_collapsed ? 0x1000 : 0) | 2));
+        write(static_cast<int16_t>(run->m_outlineLevel << 8 | (run->m_hidden ? 1 : 0) |
+                                   (run->m_collapsed ? 0x1000 : 0) | 2));
         write(int16_t{0});
         write();
     }
@@ -266,7 +313,7 @@ void xlsBifWriter::writeRowsOfCells(xlsSheet* sheet)
             continue;
         }
         int first = cells != nullptr ? std::min(cells->getCell1(), m_limits.lastCol) : 0;
-        int last = cells != nullptr ? std::min(cells->getSize(), m_limits.lastCol + 1) : 0;
+        int last = std::min(LastCell(cells), m_limits.lastCol) + 1;
         writeRowRecord(row, first, last, run, flags);
     }
 }
@@ -352,7 +399,7 @@ int xlsBifWriter::writeCell(xlsSheet* sheet, int row, int col, const xlsRow* cel
         }
         case xlsValue::kLogical:
         case xlsValue::kError:
-            writeCellHeader(kBoolErr, row, col, cell);
+            writeCellHeader(kBoolErrRecord, row, col, cell);
             write(static_cast<uint8_t>(cell->isError() ? cell->getExcelError() : (cell->getLogical() ? 1 : 0)));
             write(static_cast<uint8_t>(cell->isError() ? 1 : 0));
             write();
@@ -376,7 +423,7 @@ int xlsBifWriter::writeNumbers(int row, int col, const xlsRow* cells)
 {
     const xlsCell* cell = cells->getCell(col);
     int32_t rk = 0;
-    if (!cell->getRK(&rk)) {
+    if (!RkOf(cell, &rk)) {
         writeCellHeader(kNumber, row, col, cell);
         write(cell->getNumber());
         write();
@@ -396,7 +443,7 @@ int xlsBifWriter::writeNumbers(int row, int col, const xlsRow* cells)
     write(static_cast<int16_t>(row)), write(static_cast<int16_t>(col));
     for (int c = col; c <= end; ++c) {
         const xlsCell* each = cells->getCell(c);
-        each->getRK(&rk);
+        RkOf(each, &rk);
         write(static_cast<int16_t>(each->getFormat()));
         write(rk);
     }

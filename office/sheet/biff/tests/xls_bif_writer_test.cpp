@@ -219,7 +219,7 @@ TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
     auto book = book_testing::NewBook();
     xlsSheet* sheet = book->getSheet(0);
     sheet->setNumber(0, 0, 1), sheet->setNumber(0, 1, 2.5);  // a run of two RKs
-    sheet->setNumber(0, 3, 0.1);                             // no RK holds it
+    sheet->setNumber(0, 3, 3.14159);                         // no RK holds it
     sheet->setNumber(0, 5, -7);                              // alone
     sheet->newCell(1, 0, false, true, true, false), sheet->newCell(1, 1, false, true, true, false);
     sheet->newCell(1, 4, false, true, true, false);
@@ -229,7 +229,8 @@ TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
     auto cellTypes = [&](int row) {
         std::vector<int> types;
         for (const BiffRecord& r : records) {
-            bool cell = r.type == 0x00BD || r.type == 0x0203 || r.type == 0x027E || r.type == 0x0201 || r.type == 0x00BE;
+            bool cell =
+                r.type == 0x00BD || r.type == 0x0203 || r.type == 0x027E || r.type == 0x0201 || r.type == 0x00BE;
             if (cell && r.word(0) == row) {
                 types.push_back(r.type);
             }
@@ -240,7 +241,7 @@ TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
     EXPECT_EQ(cellTypes(1), (std::vector<int>{0x00BE, 0x0201}));
     Opened back(Path("numbers.xls"));
     EXPECT_EQ(back.sheet()->getNumber(0, 1, false), 2.5);
-    EXPECT_EQ(back.sheet()->getNumber(0, 3, false), 0.1);
+    EXPECT_EQ(back.sheet()->getNumber(0, 3, false), 3.14159);
     EXPECT_EQ(back.sheet()->getNumber(0, 5, false), -7);
     EXPECT_NE(back.sheet()->getCell(1, 4), nullptr);
 }
