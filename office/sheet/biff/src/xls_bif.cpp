@@ -390,3 +390,12 @@ int xlsBif::digitTwips()
     }
     return m_digitTwips;
 }
+
+int xlsBif::colWidthToTwips(int width)
+{
+    if (!m_book->isColWidthInTwips()) {
+        return width;
+    }
+    // The stored width already holds the cell's padding: 1/256 of a digit, digits and all.
+    return static_cast<int>((int64_t{width} * digitTwips() + 128) / 256);
+}

@@ -104,7 +104,7 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kRow: readRow(sheet); break;
         case kDefaultRowHeight: readDefaultRowHeight(sheet); break;
         case kColInfo: readColInfo(sheet); break;
-        case kStandardWidth: sheet->setDefaultColWidth(convertColWidth(readWord())); break;
+        case kStandardWidth: sheet->setDefaultColWidth(colWidthToTwips(readWord())); break;
         case kMergedCells: readMergedCells(sheet); break;
         case kExternSheet:
             if (!m_biff8) {
@@ -568,15 +568,6 @@ void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
     }
 }
 
-int xlsBifReader::convertColWidth(int width)
-{
-    if (!m_book->isColWidthInTwips()) {
-        return width;
-    }
-    // The stored width already holds the cell's padding: 1/256 of a digit, digits and all.
-    return static_cast<int>((int64_t{width} * digitTwips() + 128) / 256);
-}
-
 void xlsBifReader::readColInfo(xlsSheet* sheet)
 {
     int first = readWord();
@@ -584,7 +575,9 @@ void xlsBifReader::readColInfo(xlsSheet* sheet)
     int width = readWord();
     int xf = readFormatIndex();
     int options = readWord();
-    if (last == 256) {
+    // A run to the last column of the file's grid (255, or 256 as some writers give it) runs
+    // to the sheet's last, as a merged range to column 255 does.
+    if (last == 256 || (last == 255 && m_lastCol == 255)) {
         last = 16383;
     }
     first = std::min(first, 16383);
@@ -593,7 +586,7 @@ void xlsBifReader::readColInfo(xlsSheet* sheet)
         return;
     }
     bool hidden = (options & 1) != 0;
-    sheet->setColInfo(first, last, false, hidden ? 0 : convertColWidth(width), xf, (options >> 8) & 7,
+    sheet->setColInfo(first, last, false, hidden ? 0 : colWidthToTwips(width), xf, (options >> 8) & 7,
                       (options & 0x1000) != 0, hidden);
 }
 

@@ -400,7 +400,9 @@ void xlsBifWriter::writePageBreaks(const xlsPageBreaks* breaks, int type, int en
 void xlsBifWriter::writeHyperLink(xlsSheet* sheet)
 {
     if (!m_biff8) {
-        return;  // a record of Excel 97 only
+        // A record of Excel 97 only: the links are left out.
+        m_unsupported = m_unsupported || sheet->getHyperLinkCount() > 0;
+        return;
     }
     for (const xlsHyperLink* link : sheet->getHyperLinks()) {
         const xlsTRange& range = link->getRange();

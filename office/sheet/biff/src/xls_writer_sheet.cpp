@@ -84,8 +84,16 @@ int xlsBifWriter::convertColWidth(int twips)
 {
     int width = twips;
     if (m_book->isColWidthInTwips()) {
+        // The least width that reads back as these twips (a twip spans about two widths): a
+        // width read from a file goes back as it came whenever it was the lesser.
         int digit = digitTwips();
         width = static_cast<int>((int64_t{twips} * 256 + digit / 2) / digit);
+        while (width > 0 && colWidthToTwips(width - 1) >= twips) {
+            --width;
+        }
+        while (colWidthToTwips(width) < twips) {
+            ++width;
+        }
     }
     if (m_largeGrid) {
         width = static_cast<int>(width * 1.13);
@@ -612,7 +620,9 @@ void xlsBifWriter::writeSelection(xlsSheet* sheet)
 void xlsBifWriter::writeMergedCells(xlsSheet* sheet)
 {
     if (!m_biff8) {
-        return;  // a record of Excel 97 only
+        // A record of Excel 97 only: the ranges are left out.
+        m_unsupported = m_unsupported || sheet->getMergeCellSize() > 0;
+        return;
     }
     std::vector<xlsTRange> ranges;
     for (int i = 0; i < sheet->getMergeCellSize(); ++i) {

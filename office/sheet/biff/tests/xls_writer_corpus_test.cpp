@@ -8,6 +8,7 @@
 
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "sheetmodel/xls_sheet.h"
 #include "writer_fixture.h"
 
 namespace {
@@ -48,9 +49,14 @@ TEST_F(WriterCorpus, EveryWorkbookSavedReadsAsItsSourceInEachJudge)
             ASSERT_EQ(reread.type, type);
             reread.book->recalc();
             EXPECT_EQ(Save(reread.book.get(), type, saved + ".again").bytes, first.bytes);
-            // Excel 5 holds 16,384 rows: the rows after are left out, and said to be.
+            // Excel 5 holds 16,384 rows and no merged ranges or links: what it cannot hold is
+            // left out, and said to be.
+            bool merged = false;
+            for (int s = 0; s < opened.book->getSheetCount(); ++s) {
+                merged = merged || opened.sheet(s)->getMergeCellSize() > 0 || opened.sheet(s)->getHyperLinkCount() > 0;
+            }
             const bool cut = type == 4 && std::string(name) == "xw_rows.xls";
-            EXPECT_EQ(first.unsupported, cut);
+            EXPECT_EQ(first.unsupported, type == 4 && (cut || merged));
             if (!cut) {
                 pairs += " " + source + "=" + saved;
             }

@@ -189,6 +189,8 @@ protected:
     // The twips of the book's first font's "0" at 100 % and 96 dpi, which column widths in
     // 1/256 of a character count; measured once.
     int digitTwips();
+    // A width in 1/256 of that digit as twips, when the book keeps its widths in twips.
+    int colWidthToTwips(int width);
     bool readNext(bool typed);
     bool continueRecord();
 

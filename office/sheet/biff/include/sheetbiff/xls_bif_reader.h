@@ -124,8 +124,6 @@ private:
     void readMergedCells(xlsSheet* sheet);
     void readHyperLink(xlsSheet* sheet);
     void readToolTip(xlsSheet* sheet);
-    // Widths in 1/256 of the first font's digit, to twips.
-    int convertColWidth(int width);
 
     struct SharedFormula {
         std::vector<uint8_t> bytes;  // with the array constants after them
