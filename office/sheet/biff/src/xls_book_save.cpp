@@ -62,6 +62,10 @@ int xlsWriteBook(xlsBook* book, const char* path, int type, bool* unsupported)
         xlsSeekableKrellixStream view(&file);
         WriteStream(book, &view, type, unsupported);
     }
+    // On the storage before the caller renames it over the earlier file.
+    if (g_FennikThreadAtom.saveResult == 1 && file.Sync() == 0) {
+        g_FennikThreadAtom.saveResult = kWriteFailed;
+    }
     if (file.Close() != 0 && g_FennikThreadAtom.saveResult == 1) {
         g_FennikThreadAtom.saveResult = kWriteFailed;
     }

@@ -326,7 +326,8 @@ TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)
     }
     std::string path = Path("failing.xls");
     const std::vector<uint8_t> whole = Save(book.get(), 11, path).bytes;
-    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek}) {
+    for (porting::FileCall call :
+         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Sync}) {
         for (long n = 1;; ++n) {
             SCOPED_TRACE(n);
             porting::FailFileCall(call, n);

@@ -805,7 +805,7 @@ TEST_F(SaveTest, TheBinaryWriterReplacesTheTargetOnlyWithAWholeWorkbook)
                read.getSheet(0)->getNumber(0, 0, false) == 42 && read.getSheet(0)->getText(1, 0) == BString("kept");
     };
     using porting::FileCall;
-    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Rename}) {
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
         for (long n = 1;; ++n) {
             SCOPED_TRACE(n);
             WriteText(target + ".xls", "the earlier file");
@@ -820,7 +820,7 @@ TEST_F(SaveTest, TheBinaryWriterReplacesTheTargetOnlyWithAWholeWorkbook)
             } else {
                 EXPECT_TRUE(failed);
                 EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
-                if (call == FileCall::Write || call == FileCall::Open) {
+                if (call == FileCall::Write || call == FileCall::Open || call == FileCall::Sync) {
                     EXPECT_EQ(result, -18);
                 }
             }
