@@ -537,10 +537,12 @@ void xlsBifReader::readRow(xlsSheet* sheet)
     int height = readWord();
     readInt();
     int options = readInt();
-    if (!cellAllowed(row)) {
+    if (m_stop || row > m_lastRow) {
         return;
     }
-    if (xlsRow* rowObject = sheet->initRow(row)) {
+    // A row past the recorded extent holds no cells but keeps its height and hiding.
+    xlsRow* rowObject = cellAllowed(row) ? sheet->initRow(row) : nullptr;
+    if (rowObject != nullptr) {
         rowObject->growCells(std::min(lastCol, m_lastCol), false);
     }
     int size = height & 0x7FFF;

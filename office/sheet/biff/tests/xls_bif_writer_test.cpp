@@ -214,6 +214,30 @@ TEST_F(Writer, AColumnRunToTheSheetsLastColumnEndsOnTheGridsLast)
     EXPECT_EQ(columns[1].word(2), 255);
 }
 
+// Rows after the last row of cells keep their height and their hiding: a run of hidden rows
+// is written row by row even where the sheet's default is not hidden.
+TEST_F(Writer, RowsPastTheCellsKeepTheirHeightAndHiding)
+{
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        sheet->setNumber(0, 0, 1);
+        sheet->setRowHidden(100, 102, true);
+        sheet->setRowHeight(200, 201, 900, false, false);
+        std::string path = Path("rows" + std::to_string(type) + ".xls");
+        ASSERT_EQ(Save(book.get(), type, path).result, 1);
+        Opened back(path);
+        for (int row : {100, 101, 102}) {
+            EXPECT_TRUE(back.sheet()->isRowHidden(row)) << row;
+        }
+        EXPECT_FALSE(back.sheet()->isRowHidden(103));
+        EXPECT_EQ(back.sheet()->getRowHeight(200), 900);
+        EXPECT_EQ(back.sheet()->getRowHeight(201), 900);
+        EXPECT_EQ(back.sheet()->getRowHeight(202), xlsSheet::kDefaultRowHeight);
+    }
+}
+
 TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
 {
     auto book = book_testing::NewBook();
