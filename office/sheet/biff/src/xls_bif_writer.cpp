@@ -26,7 +26,6 @@ xlsBifWriter::xlsBifWriter(xlsBook* book, xlsSeekableStream* out, int fileType)
     : xlsBif(book, nullptr, IsBiff8Type(fileType), fileType == 13),
       m_out(out),
       m_record(static_cast<size_t>(IsBiff8Type(fileType) ? kBiff8Buffer : kBiff5Buffer)),
-      m_type(fileType),
       m_largeGrid(fileType == 13),
       m_limits{IsBiff8Type(fileType) ? kBiff8LastRow : kBiff5LastRow, kLastColumn},
       m_calcWriter(book, FormulaLayout(fileType))
@@ -37,8 +36,6 @@ xlsBifWriter::xlsBifWriter(xlsBook* book, xlsSeekableStream* out, int fileType)
 xlsBifWriter::~xlsBifWriter() = default;
 
 bool xlsBifWriter::saving() const { return g_FennikThreadAtom.saveResult == 1; }
-
-void xlsBifWriter::yieldStep(xlsYieldSchedule& yields) { yields.step(); }
 
 // ---- records ----
 
@@ -298,7 +295,7 @@ void xlsBifWriter::writeStringWord(const BString& text)
 
 int xlsBifWriter::prepareFormula(const xlsFormula* formula, int row, int col, int kind)
 {
-    m_calcWriter.prepareFormula(formula, row, col, kind, 1 << m_type);
+    m_calcWriter.prepareFormula(formula, row, col, kind, 1 << m_fileType);
     m_formulaBytes = m_calcWriter.getPostfix();
     m_formulaLength = m_calcWriter.getPostfixSize();
     return m_formulaLength;

@@ -56,7 +56,7 @@ int xlsBifWriter::fixedColour(int colour) const
 
 int xlsBifWriter::writeExcel(int type)
 {
-    m_type = type;
+    m_fileType = type;
     if (!m_biff8) {
         m_longestText = kLongestOldText;
     }
@@ -82,7 +82,7 @@ int xlsBifWriter::writeExcel(int type)
     writeWindow1();
     writeSimple(kDateMode, 0);
     writeSimple(kPrecision, m_book->isPrecisionAsDisplayed() ? 0 : 1);
-    yieldStep(yields);
+    yields.step();
     writeFonts();
     writeFormats();
     writeXFs();
@@ -104,7 +104,7 @@ int xlsBifWriter::writeExcel(int type)
     start(kEof);
     write();
     std::vector<long> positions;
-    for (int i = 0; i < m_book->getSheetCount() && saving(); ++i, yieldStep(yields)) {
+    for (int i = 0; i < m_book->getSheetCount() && saving(); ++i, yields.step()) {
         xlsSheet* sheet = m_book->getSheet(i);
         positions.push_back(getPosition());
         writeBof(kWorksheet);
@@ -236,7 +236,7 @@ void xlsBifWriter::writeXF(const xlsSSFormat* format)
     int background = fixedColour(fill->getBackground());
     int defaultForeground = pattern == 1 ? 65 : 64;
     int defaultBackground = pattern == 1 ? 64 : 65;
-    if (patterned && (m_type != 13 || !m_biff8)) {
+    if (patterned && (m_fileType != 13 || !m_biff8)) {
         std::swap(foreground, background);
     }
     foreground = unfixClr(foreground, defaultForeground);

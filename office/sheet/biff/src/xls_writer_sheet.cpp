@@ -309,7 +309,7 @@ void xlsBifWriter::writeRowRecord(int row, int firstCol, int lastCol, const xlsR
 void xlsBifWriter::writeRowsOfCells(xlsSheet* sheet)
 {
     xlsYieldSchedule yields(50);
-    for (int row = 0; row < sheet->getSize() && saving(); ++row, yieldStep(yields)) {
+    for (int row = 0; row < sheet->getSize() && saving(); ++row, yields.step()) {
         const xlsRow* cells = sheet->getRow(row);
         const xlsRCInfoItem* run = sheet->getRowInfo(row);
         int flags = rowFlags(sheet, run);
@@ -341,7 +341,7 @@ void xlsBifWriter::writeRemainingRows(xlsSheet* sheet)
             continue;
         }
         const int last = std::min(run->m_last, m_limits.lastRow);
-        for (int row = std::max(run->m_first, from); row <= last && saving(); ++row, yieldStep(yields)) {
+        for (int row = std::max(run->m_first, from); row <= last && saving(); ++row, yields.step()) {
             writeRowRecord(row, 0, 0, run, flags);
         }
     }
@@ -352,7 +352,7 @@ void xlsBifWriter::writeRemainingRows(xlsSheet* sheet)
 void xlsBifWriter::writeFormatInfo(xlsSheet* sheet)
 {
     xlsYieldSchedule yields(50);
-    for (int row = std::max(sheet->getFirst(), 0); row < sheet->getSize() && saving(); ++row, yieldStep(yields)) {
+    for (int row = std::max(sheet->getFirst(), 0); row < sheet->getSize() && saving(); ++row, yields.step()) {
         const xlsRow* cells = sheet->getRow(row);
         if (cells == nullptr || cells->getFirst() < 0) {
             continue;
@@ -361,11 +361,11 @@ void xlsBifWriter::writeFormatInfo(xlsSheet* sheet)
             m_unsupported = true;  // past the grid: left out, never moved onto its last row
             continue;
         }
-        writeCells(sheet, row, cells);
+        writeCells(row, cells);
     }
 }
 
-void xlsBifWriter::writeCells(xlsSheet* sheet, int row, const xlsRow* cells)
+void xlsBifWriter::writeCells(int row, const xlsRow* cells)
 {
     for (int col = cells->getFirst(); col < cells->getSize(); ++col) {
         if (cells->getCell(col) == nullptr) {
@@ -375,7 +375,7 @@ void xlsBifWriter::writeCells(xlsSheet* sheet, int row, const xlsRow* cells)
             m_unsupported = true;
             return;
         }
-        col = writeCell(sheet, row, col, cells);
+        col = writeCell(row, col, cells);
     }
 }
 
@@ -386,11 +386,11 @@ void xlsBifWriter::writeCellHeader(int type, int row, int col, const xlsCell* ce
     write(static_cast<int16_t>(cell->getFormat()));
 }
 
-int xlsBifWriter::writeCell(xlsSheet* sheet, int row, int col, const xlsRow* cells)
+int xlsBifWriter::writeCell(int row, int col, const xlsRow* cells)
 {
     const xlsCell* cell = cells->getCell(col);
     if (cell->isFormula() && cell->getFormula() != nullptr) {
-        writeFormulaCell(sheet, row, col, cell);
+        writeFormulaCell(row, col, cell);
         return col;
     }
     if (cell->getFormatInfo() != nullptr) {
@@ -479,9 +479,8 @@ int xlsBifWriter::writeBlanks(int row, int col, const xlsRow* cells)
     return end;
 }
 
-void xlsBifWriter::writeFormulaCell(xlsSheet* sheet, int row, int col, const xlsCell* cell)
+void xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
 {
-    (void)sheet;
     const auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
     uint8_t result[8] = {};
     cell->getExcelValue(result, 0);

@@ -129,7 +129,6 @@ private:
     };
 
     bool saving() const;
-    void yieldStep(xlsYieldSchedule& yields);
     // Sends the buffer as a record and starts a CONTINUE.
     void continueRecord();
     void ensureRoom(int n);
@@ -163,10 +162,10 @@ private:
     void writeRowRecord(int row, int firstCol, int lastCol, const xlsRCInfoItem* run, int flags);
     void writeRowsOfCells(xlsSheet* sheet);
     void writeRemainingRows(xlsSheet* sheet);
-    void writeCells(xlsSheet* sheet, int row, const xlsRow* cells);
+    void writeCells(int row, const xlsRow* cells);
     // The cell at col and the run of like cells after it: the last column the record covers.
-    int writeCell(xlsSheet* sheet, int row, int col, const xlsRow* cells);
-    void writeFormulaCell(xlsSheet* sheet, int row, int col, const xlsCell* cell);
+    int writeCell(int row, int col, const xlsRow* cells);
+    void writeFormulaCell(int row, int col, const xlsCell* cell);
     int writeNumbers(int row, int col, const xlsRow* cells);
     int writeBlanks(int row, int col, const xlsRow* cells);
     void writeCellHeader(int type, int row, int col, const xlsCell* cell);
@@ -184,7 +183,6 @@ private:
     int m_continues = 0;
     bool m_inStringChars = false;
     uint8_t m_stringOption = 0;
-    int m_type;
     bool m_largeGrid;
     Limits m_limits;
     int m_longestText = kLongestText;
@@ -193,9 +191,6 @@ private:
     std::vector<uint8_t> m_formulaBytes;
     int32_t m_officeArtBytes = 0;
     int m_properties = 0;
-    long m_drawingStart = -1;
-    int m_shapeCount = 0;
-    int m_drawingId = 0;
     RowDefault m_rowDefault{300, true, false};
     bool m_unsupported = false;
 };
