@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 
@@ -590,6 +591,10 @@ void xlsBifReader::readColInfo(xlsSheet* sheet)
     bool hidden = (options & 1) != 0;
     sheet->setColInfo(first, last, false, hidden ? 0 : colWidthToTwips(width), xf, (options >> 8) & 7,
                       (options & 0x1000) != 0, hidden);
+    xlsRCInfoList* columns = sheet->getColInfos();
+    for (xlsRCInfoItem* run = columns->getInfo(first); run != nullptr && run->m_first <= last; run = run->m_next) {
+        run->m_fileSize = width;
+    }
 }
 
 void xlsBifReader::readMergedCells(xlsSheet* sheet)

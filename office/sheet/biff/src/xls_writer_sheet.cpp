@@ -80,10 +80,12 @@ bool xlsBifWriter::fitRange(int* row1, int* col1, int* row2, int* col2)
     return *row1 <= *row2 && *col1 <= *col2;
 }
 
-int xlsBifWriter::convertColWidth(int twips)
+int xlsBifWriter::convertColWidth(int twips, int fileWidth)
 {
     int width = twips;
-    if (m_book->isColWidthInTwips()) {
+    if (m_book->isColWidthInTwips() && fileWidth > 0 && colWidthToTwips(fileWidth) == twips) {
+        width = fileWidth;
+    } else if (m_book->isColWidthInTwips()) {
         // The least width that reads back as these twips (a twip spans about two widths): a
         // width read from a file goes back as it came whenever it was the lesser.
         int digit = digitTwips();
@@ -271,8 +273,8 @@ void xlsBifWriter::writeColInfos(xlsSheet* sheet)
         write(static_cast<int16_t>(run->m_first));
         // A run to the sheet's last column ends at the grid's.
         write(static_cast<int16_t>(std::min(run->m_last, m_limits.lastCol)));
-        write(
-            static_cast<int16_t>(convertColWidth(run->m_usesDefaultSize ? sheet->getDefaultColWidth() : run->m_size)));
+        write(static_cast<int16_t>(
+            convertColWidth(run->m_usesDefaultSize ? sheet->getDefaultColWidth() : run->m_size, run->m_fileSize)));
         write(static_cast<int16_t>(run->m_xf));
         write(static_cast<int16_t>(run->m_outlineLevel << 8 | (run->m_hidden ? 1 : 0) |
                                    (run->m_collapsed ? 0x1000 : 0) | 2));

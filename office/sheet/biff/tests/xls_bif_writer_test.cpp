@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -212,6 +213,38 @@ TEST_F(Writer, AColumnRunToTheSheetsLastColumnEndsOnTheGridsLast)
     EXPECT_EQ(columns[0].word(2), 4);
     EXPECT_EQ(columns[1].word(0), 10);
     EXPECT_EQ(columns[1].word(2), 255);
+}
+
+// A width read from a file goes back as the file gave it while the column still has the
+// twips it read as, though a lesser width reads as the same twips; a column resized since
+// goes back as the least width that reads as its new twips. With no font up, a digit is the
+// stand-in of 135 twips: widths 5121 and 5122 both read as 2701.
+TEST_F(Writer, AColumnWidthReadFromAFileGoesBackAsItCameUntilTheColumnIsResized)
+{
+    struct Case {
+        int fileWidth;
+        int twips;
+        int written;
+    };
+    const Case cases[] = {{5122, 2701, 5122}, {5121, 2701, 5121}, {5122, 2800, 5309}, {0, 2701, 5121}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileWidth);
+        SCOPED_TRACE(c.twips);
+        auto book = book_testing::NewBook();
+        book->getSheet(0)->setColWidth(0, 0, c.twips, false);
+        book->getSheet(0)->getColInfos()->getInfo(0)->m_fileSize = c.fileWidth;
+        const std::string path = Path("file-width.xls");
+        auto saved = Save(book.get(), 11, path);
+        ASSERT_EQ(saved.result, 1);
+        std::vector<BiffRecord> columns = OfType(Substream(WorkbookStream(saved.bytes, 11), 1), 0x007D);
+        ASSERT_EQ(columns.size(), 1u);
+        EXPECT_EQ(columns[0].word(4), c.written);
+        // Read back and saved again: the same width.
+        Opened back(path);
+        EXPECT_EQ(back.sheet()->getColWidth(0), c.twips);
+        auto again = Save(back.book.get(), 11, Path("file-width-again.xls"));
+        EXPECT_EQ(again.bytes, saved.bytes);
+    }
 }
 
 // Rows after the last row of cells keep their height and their hiding: a run of hidden rows

@@ -175,7 +175,9 @@ private:
     void writeMergedCells(xlsSheet* sheet);
     // The range cut to the grid; false when nothing of it is on the grid.
     bool fitRange(int* row1, int* col1, int* row2, int* col2);
-    int convertColWidth(int twips);
+    // Twips as 1/256 of a character: the width the file gave while it still reads as them,
+    // else the least that does.
+    int convertColWidth(int twips, int fileWidth);
 
     xlsSeekableStream* m_out;
     std::vector<uint8_t> m_record;
