@@ -295,7 +295,10 @@ void xlsBifWriter::writeStringWord(const BString& text)
 
 int xlsBifWriter::prepareFormula(const xlsFormula* formula, int row, int col, int kind)
 {
-    m_calcWriter.prepareFormula(formula, row, col, kind, 1 << m_fileType);
+    // 2: a function the version has not, the whole formula written as #N/A. The formula
+    // writer's flag tells of its last formula alone.
+    const int written = m_calcWriter.prepareFormula(formula, row, col, kind, 1 << m_fileType);
+    m_unsupported = m_unsupported || written == 2 || m_calcWriter.hadUnsupportedFeature();
     m_formulaBytes = m_calcWriter.getPostfix();
     m_formulaLength = m_calcWriter.getPostfixSize();
     return m_formulaLength;

@@ -338,6 +338,7 @@ void xlsBifWriter::writeExternSheets(xlsSheet* sheet)
     }
     std::vector<uint8_t> records;
     m_calcWriter.writeSupBooks(&records);
+    m_unsupported = m_unsupported || m_calcWriter.hadTextCut();
     writeRecords(records);
 }
 

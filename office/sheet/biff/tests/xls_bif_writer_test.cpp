@@ -359,6 +359,24 @@ TEST_F(Writer, FormulasReadBackAndComputeTheSame)
     }
 }
 
+// What Excel 5 cannot hold of a formula, a reference past its last row (written as an error
+// token) or a function it has not (the formula written as #N/A), makes the save say so,
+// whatever formulas come after it.
+TEST_F(Writer, AFormulaExcel5CannotHoldIsReportedThoughOthersFollow)
+{
+    for (const char* lossy : {"A20000+1", "MAXA(1,2)"}) {
+        SCOPED_TRACE(lossy);
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(book.get());
+        ASSERT_TRUE(engine->setCellFormula(sheet, 0, 0, BString(lossy)));
+        ASSERT_TRUE(engine->setCellFormula(sheet, 1, 0, BString("1+1")));
+        book->recalc();
+        EXPECT_TRUE(Save(book.get(), 4, Path("lossy-formula5.xls")).unsupported);
+        EXPECT_FALSE(Save(book.get(), 11, Path("lossy-formula8.xls")).unsupported);
+    }
+}
+
 TEST_F(Writer, SheetsWithObjectsSaveWithoutThemAndSaySo)
 {
     auto book = book_testing::NewBook();

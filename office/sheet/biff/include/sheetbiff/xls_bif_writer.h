@@ -51,7 +51,7 @@ public:
     int writeExcel(int type);
     // Something of the book did not fit the version and was left out (or written as its
     // nearest form: a reference into another book in Excel 5, a sheet's drawing objects).
-    bool hadUnsupportedFeature() const { return m_unsupported || m_calcWriter.hadUnsupportedFeature(); }
+    bool hadUnsupportedFeature() const { return m_unsupported; }
     bool IsExcel2007() const { return m_largeGrid; }
 
     // Records: `start` opens one in the buffer, `write` sends the open one to the stream
