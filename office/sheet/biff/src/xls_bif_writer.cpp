@@ -18,7 +18,20 @@ constexpr int kHeaderSize = 4;
 bool IsBiff8Type(int type) { return type != 4 && type != 5; }
 
 // The formula writer's layout for a file type: 1 Excel 5, 2 Excel 97, 3 the large grid.
-int FormulaLayout(int type) { return type == 4 || type == 5 ? 1 : type == 11 || type == 12 ? 2 : 3; }
+short FormulaLayout(int type) { return type == 4 || type == 5 ? 1 : type == 11 || type == 12 ? 2 : 3; }
+
+std::unique_ptr<xlsCalcWriter> MakeFormulaWriter(xlsBook* book, short version)
+{
+    return std::make_unique<xlsReader>(book, version);
+}
+
+// The engine makes its formula writers through this layer, which sits above it.
+std::unique_ptr<xlsCalcWriter> FormulaWriter(xlsBook* book, int type)
+{
+    static const bool installed = (xlsCalcEngine::setWriterMaker(MakeFormulaWriter), true);
+    (void)installed;
+    return xlsCalcEngine::getWriter(book, FormulaLayout(type));
+}
 
 }  // namespace
 
@@ -28,7 +41,7 @@ xlsBifWriter::xlsBifWriter(xlsBook* book, xlsSeekableStream* out, int fileType)
       m_record(static_cast<size_t>(IsBiff8Type(fileType) ? kBiff8Buffer : kBiff5Buffer)),
       m_largeGrid(fileType == 13),
       m_limits{IsBiff8Type(fileType) ? kBiff8LastRow : kBiff5LastRow, kLastColumn},
-      m_calcWriter(book, FormulaLayout(fileType))
+      m_calcWriter(FormulaWriter(book, fileType))
 {
     m_fileType = fileType;
 }
@@ -297,10 +310,10 @@ int xlsBifWriter::prepareFormula(const xlsFormula* formula, int row, int col, in
 {
     // 2: a function the version has not, the whole formula written as #N/A. The formula
     // writer's flag tells of its last formula alone.
-    const int written = m_calcWriter.prepareFormula(formula, row, col, kind, 1 << m_fileType);
-    m_unsupported = m_unsupported || written == 2 || m_calcWriter.hadUnsupportedFeature();
-    m_formulaBytes = m_calcWriter.getPostfix();
-    m_formulaLength = m_calcWriter.getPostfixSize();
+    const int written = m_calcWriter->prepareFormula(formula, row, col, kind, 1 << m_fileType);
+    m_unsupported = m_unsupported || written == 2 || m_calcWriter->hadUnsupportedFeature();
+    m_formulaBytes = m_calcWriter->getPostfix();
+    m_formulaLength = m_calcWriter->getPostfixSize();
     return m_formulaLength;
 }
 

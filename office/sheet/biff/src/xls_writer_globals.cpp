@@ -332,13 +332,13 @@ void xlsBifWriter::writeBoundSheets(std::vector<long>* positions)
 // SUPBOOK and EXTERNSHEET tables, Excel 5 needs none (its references carry their sheets).
 void xlsBifWriter::writeExternSheets(xlsSheet* sheet)
 {
-    m_calcWriter.setIndexesForWriting(sheet, sheet == nullptr);
+    m_calcWriter->setIndexesForWriting(sheet, sheet == nullptr);
     if (!m_biff8) {
         return;
     }
     std::vector<uint8_t> records;
-    m_calcWriter.writeSupBooks(&records);
-    m_unsupported = m_unsupported || m_calcWriter.hadTextCut();
+    m_calcWriter->writeSupBooks(&records);
+    m_unsupported = m_unsupported || m_calcWriter->hadTextCut();
     writeRecords(records);
 }
 

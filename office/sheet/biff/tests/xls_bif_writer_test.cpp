@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheet_text.h"
+#include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -374,6 +376,31 @@ TEST_F(Writer, AFormulaExcel5CannotHoldIsReportedThoughOthersFollow)
         book->recalc();
         EXPECT_TRUE(Save(book.get(), 4, Path("lossy-formula5.xls")).unsupported);
         EXPECT_FALSE(Save(book.get(), 11, Path("lossy-formula8.xls")).unsupported);
+    }
+}
+
+// The engine hands out the file layer's formula writer for each version once a writer is up:
+// a cell reference is 3 bytes after its token in Excel 5, 4 in Excel 97; a formula the engine
+// never compiled (its text alone) is written as #N/A and said to be lossy.
+TEST_F(Writer, TheEngineGivesTheFormulaWriterOfEachVersion)
+{
+    auto book = book_testing::NewBook();
+    ASSERT_EQ(Save(book.get(), 11, Path("engine-writer.xls")).result, 1);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(book.get());
+    ASSERT_TRUE(engine->setCellFormula(book->getSheet(0), 0, 0, BString("B2")));
+    const auto* formula = dynamic_cast<const xlsCalcFormula*>(book->getSheet(0)->getCell(0, 0)->getFormula());
+    ASSERT_NE(formula, nullptr);
+    for (short version : {1, 2}) {
+        SCOPED_TRACE(version);
+        std::unique_ptr<xlsCalcWriter> writer = xlsCalcEngine::getWriter(book.get(), version);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->prepareFormula(formula, 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << (version == 1 ? 4 : 11)), 0);
+        EXPECT_EQ(writer->getPostfixSize(), version == 1 ? 4 : 5);
+        EXPECT_FALSE(writer->hadUnsupportedFeature());
+        const xlsCalcFormula text(BString("B2"));
+        EXPECT_EQ(writer->prepareFormula(&text, 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11), 2);
+        EXPECT_EQ(writer->getPostfix(), (std::vector<uint8_t>{0x1C, 0x2A}));
+        EXPECT_TRUE(writer->hadUnsupportedFeature());
     }
 }
 

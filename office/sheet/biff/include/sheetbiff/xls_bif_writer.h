@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,6 @@ class xlsRCInfoItem;
 class xlsRow;
 class xlsSeekableStream;
 class xlsSSFormat;
-
-// The byte-code writer that formulas are prepared by: the reader's formula tables serve both
-// ways.
-using xlsCalcWriter = xlsReader;
 
 class xlsBifWriter : public xlsBif {
 public:
@@ -188,7 +185,8 @@ private:
     bool m_largeGrid;
     Limits m_limits;
     int m_longestText = kLongestText;
-    xlsCalcWriter m_calcWriter;
+    // The engine's formula writer for the version (the reader's formula tables serve both ways).
+    std::unique_ptr<xlsCalcWriter> m_calcWriter;
     int m_formulaLength = 0;
     std::vector<uint8_t> m_formulaBytes;
     int32_t m_officeArtBytes = 0;
