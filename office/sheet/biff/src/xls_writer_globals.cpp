@@ -80,7 +80,8 @@ int xlsBifWriter::writeExcel(int type)
     }
     writeSimple(kWindowProtect, 0);
     writeWindow1();
-    writeSimple(kDateMode, 0);
+    // The serial numbers go as they are: their date system with them.
+    writeSimple(kDateMode, m_book->is1904() ? 1 : 0);
     writeSimple(kPrecision, m_book->isPrecisionAsDisplayed() ? 0 : 1);
     yields.step();
     writeFonts();

@@ -249,6 +249,30 @@ TEST_F(Writer, AColumnWidthReadFromAFileGoesBackAsItCameUntilTheColumnIsResized)
     }
 }
 
+// Serial numbers are written as they are, so their date system goes with them: a book read
+// with 1904 dates saves DATEMODE 1 and reads back so; another saves 0.
+TEST_F(Writer, TheDateSystemIsSavedWithTheSerialNumbers)
+{
+    for (bool from1904 : {true, false}) {
+        for (int type : {11, 4}) {
+            SCOPED_TRACE(type);
+            SCOPED_TRACE(from1904);
+            auto book = book_testing::NewBook();
+            book->set1904(from1904);
+            book->getSheet(0)->setNumber(0, 0, 40000);
+            const std::string path = Path("dates" + std::to_string(type) + ".xls");
+            auto saved = Save(book.get(), type, path);
+            ASSERT_EQ(saved.result, 1);
+            std::vector<BiffRecord> mode = OfType(Substream(WorkbookStream(saved.bytes, type), 0), 0x0022);
+            ASSERT_EQ(mode.size(), 1u);
+            EXPECT_EQ(mode[0].word(0), from1904 ? 1 : 0);
+            Opened back(path);
+            EXPECT_EQ(back.book->is1904(), from1904);
+            EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 40000);
+        }
+    }
+}
+
 // Rows after the last row of cells keep their height and their hiding: a run of hidden rows
 // is written row by row even where the sheet's default is not hidden.
 TEST_F(Writer, RowsPastTheCellsKeepTheirHeightAndHiding)
