@@ -2,6 +2,7 @@
 // two share: defined names, page breaks and hyperlinks.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_writer.h"
@@ -388,10 +389,22 @@ void xlsBifWriter::writePageBreaks(const xlsPageBreaks* breaks, int type, int en
     if (breaks == nullptr || breaks->getCount() == 0) {
         return;
     }
-    start(type);
-    write(static_cast<int16_t>(breaks->getCount()));
+    // A break before a row or column past the version's grid is left out.
+    const int last = type == kHorizontalPageBreaks ? m_limits.lastRow : m_limits.lastCol;
+    std::vector<int> kept;
     for (int i = 0; i < breaks->getCount(); ++i) {
-        write(static_cast<int16_t>(breaks->getBreak(i)));
+        if (breaks->getBreak(i) <= last) {
+            kept.push_back(breaks->getBreak(i));
+        }
+    }
+    m_unsupported = m_unsupported || kept.size() < static_cast<size_t>(breaks->getCount());
+    if (kept.empty()) {
+        return;
+    }
+    start(type);
+    write(static_cast<int16_t>(kept.size()));
+    for (int position : kept) {
+        write(static_cast<int16_t>(position));
         if (m_biff8) {
             write(int16_t{0}), write(static_cast<int16_t>(end));
         }

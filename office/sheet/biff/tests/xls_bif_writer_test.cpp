@@ -21,6 +21,7 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -270,6 +271,39 @@ TEST_F(Writer, TheDateSystemIsSavedWithTheSerialNumbers)
             EXPECT_EQ(back.book->is1904(), from1904);
             EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 40000);
         }
+    }
+}
+
+// A page break before a row or column past the version's grid is left out and the save says
+// so: Excel 5 holds rows to 16,384, both versions columns to 256.
+TEST_F(Writer, PageBreaksPastTheGridAreLeftOutAndReported)
+{
+    struct Case {
+        int type;
+        std::vector<int> rowBreaks;
+    };
+    for (const Case& c : {Case{11, {10, 20000}}, Case{4, {10}}}) {
+        SCOPED_TRACE(c.type);
+        auto book = book_testing::NewBook();
+        xlsPrintInfo* print = book->getSheet(0)->getPrintInfo();
+        ASSERT_NE(print, nullptr);
+        print->getRowBreaks()->add(10), print->getRowBreaks()->add(20000);
+        print->getColBreaks()->add(5), print->getColBreaks()->add(300);
+        auto saved = Save(book.get(), c.type, Path("breaks.xls"));
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_TRUE(saved.unsupported);
+        std::vector<BiffRecord> sheet = Substream(WorkbookStream(saved.bytes, c.type), 1);
+        std::vector<BiffRecord> rows = OfType(sheet, 0x001B);
+        std::vector<BiffRecord> cols = OfType(sheet, 0x001A);
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(cols.size(), 1u);
+        const size_t step = c.type == 11 ? 6 : 2;
+        ASSERT_EQ(rows[0].word(0), static_cast<int>(c.rowBreaks.size()));
+        for (size_t i = 0; i < c.rowBreaks.size(); ++i) {
+            EXPECT_EQ(rows[0].word(2 + i * step), c.rowBreaks[i]);
+        }
+        EXPECT_EQ(cols[0].word(0), 1);
+        EXPECT_EQ(cols[0].word(2), 5);
     }
 }
 
