@@ -276,6 +276,25 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
     out->putToken(token->getToken());  // an operator or the missing argument
 }
 
+int xlsReader::writeNotAvailable(bool lossy)
+{
+    m_unsupported = lossy;
+    xlsPostfixPtr na(m_layout);
+    na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
+    m_postfix = na.output();
+    m_postfixSize = static_cast<int>(m_postfix.size());
+    return 2;
+}
+
+int xlsReader::prepareFormula(const xlsCalcFormula* formula, int row, int col, int options, int versionMask)
+{
+    const auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    if (compiled == nullptr) {
+        return writeNotAvailable(true);
+    }
+    return prepareFormula(compiled, row, col, options, versionMask);
+}
+
 int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask)
 {
     m_postfix.clear();
@@ -312,12 +331,7 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         // for from this writer: rather than bytes no reader could call, #N/A.
         bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined && m_layout == 1;
         if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
-            m_unsupported = addIn;
-            xlsPostfixPtr na(m_layout);
-            na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
-            m_postfix = na.output();
-            m_postfixSize = static_cast<int>(m_postfix.size());
-            return 2;
+            return writeNotAvailable(addIn);
         }
         // Excel 5 gets #N/A for an add-in call once its token comes: no name made for it.
         auto written = classes.find(t);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
@@ -525,5 +526,6 @@ int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* even
         BFile::Remove(temporary);
         return kWrittenTooSmall;
     }
+    TqSyncFolderOf(Bytes(target).c_str());  // the rename itself on the storage
     return 1;
 }

@@ -186,6 +186,11 @@ public:
     void setCodePage(int codePage) { m_codePage = codePage; }
 
 protected:
+    // The twips of the book's first font's "0" at 100 % and 96 dpi, which column widths in
+    // 1/256 of a character count; measured once.
+    int digitTwips();
+    // A width in 1/256 of that digit as twips, when the book keeps its widths in twips.
+    int colWidthToTwips(int width);
     bool readNext(bool typed);
     bool continueRecord();
 
@@ -207,4 +212,5 @@ protected:
     int m_codePage = 1252;
     int m_lastRow;
     int m_lastCol;
+    int m_digitTwips = 0;
 };

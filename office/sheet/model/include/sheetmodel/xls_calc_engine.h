@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_obj.h"
@@ -47,9 +49,39 @@ public:
     virtual void setFormulasAsUsed() {}
 };
 
+// A formula writer of one book and binary version: formulas into byte code, and the
+// reference records their references need. The file layer makes it; the model names it only.
+class xlsCalcWriter {
+public:
+    virtual ~xlsCalcWriter() = default;
+    // The bytes of the last prepared formula: the tokens (getPostfixSize) then the array
+    // constants (getTotalSize in all).
+    virtual const std::vector<uint8_t>& getPostfix() const = 0;
+    virtual int getPostfixSize() const = 0;
+    virtual int getTotalSize() const = 0;
+    // The last prepared formula was written in a lossy way (a reference as an error token).
+    virtual bool hadUnsupportedFeature() const = 0;
+    // 0 written, 1 written with a function the version marks, 2 written as #N/A.
+    virtual int prepareFormula(const xlsCalcFormula* formula, int row, int col, int options, int versionMask) = 0;
+    // The numbering of the references the formulas of the book (wholeBook) or the sheet use.
+    virtual void setIndexesForWriting(xlsSheet* sheet, bool wholeBook) = 0;
+    // The reference records, appended whole (type and length first).
+    virtual void writeSupBooks(std::vector<uint8_t>* records) = 0;
+    // A name or saved text of the reference records was written shortened.
+    virtual bool hadTextCut() const = 0;
+};
+
 class xlsCalcEngine {
 public:
+    // Versions: 1 Excel 5, 2 Excel 97, 3 the large grid.
+    using WriterMaker = std::unique_ptr<xlsCalcWriter> (*)(xlsBook* book, short version);
+
     virtual ~xlsCalcEngine() = default;
+    // The file layer, which the model sits below, gives the maker of its formula writers.
+    static void setWriterMaker(WriterMaker maker);
+    // The book's formula writer for the version; null while no maker is set.
+    static std::unique_ptr<xlsCalcWriter> getWriter(xlsBook* book, short version);
+
     virtual void checkRecalc(xlsBook*, bool) {}
     virtual void recalc(xlsBook*, bool) {}
     virtual void invalidateRecalc(xlsBook*) {}
