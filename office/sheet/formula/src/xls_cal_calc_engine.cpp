@@ -395,6 +395,8 @@ bool xlsCalcCell::hasSubtotal() const
     return m_formula != nullptr && (m_formula->getFlags() & kCallsSubtotal) != 0;
 }
 
+bool xlsCalcCell::isArrayFormula() const { return m_formula != nullptr && m_formula->isArrayFormula(); }
+
 // Building.
 
 void xlsCalCalcEngine::startTokens(bool arrayFormula)

@@ -68,7 +68,8 @@ public:
     void setFlagWord(uint16_t flags) { m_flags = flags; }
 
     void copyValue(const xlsValue* value) { TqCopy(value); }
-    bool isArrayFormula() const { return false; }
+    // Only a formula cell can hold an array formula.
+    virtual bool isArrayFormula() const { return false; }
     const xlsValidationRule* getValidationRule(const xlsSheet* sheet) const;
     bool hasValidationRule(const xlsSheet* sheet) const;
     void getExcelValue(uint8_t* bytes, int offset) const;
