@@ -38,7 +38,6 @@ constexpr int kBinaryReadFailed = -1;
 constexpr int kTextFile = 3;
 constexpr int kOtherFailedOpen = 6;
 constexpr int kNewBookSheets = 3;
-constexpr int kDefaultUndoLimit = 10;
 constexpr int kSaveProgressStep = 5;
 constexpr char kTemporarySuffix[] = ".qbk";
 
@@ -91,6 +90,7 @@ xlsFrame::xlsFrame() = default;
 
 xlsFrame::~xlsFrame()
 {
+    DiscardUndoHistory();
     DropSheetController();
     m_view.reset();
     m_jBook.reset();
@@ -130,10 +130,12 @@ void xlsFrame::FrameInit()
 
 int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
 {
-    // The view listens to the book: it goes first.
+    // The history's records point at the view and the book, and the view listens to the
+    // book: the history goes first, then the view.
+    DiscardUndoHistory();
+    DropSheetController();
     m_view.reset();
     if (m_jBook != nullptr && m_jBook->getBook() != nullptr && m_mainListener != nullptr) {
-        m_jBook->getBook()->removeUndoFormulaContainer(nullptr);
         m_jBook->getBook()->removeBookListener(m_mainListener.get());
     }
     m_jBook.reset();
@@ -352,6 +354,11 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
         return 1;
     }
     if (GetCurSheetIndex() != static_cast<int>(sheetIndex)) {
+        // A view leaving its sheet saves its own state into the book, current sheet and
+        // all: it moves first, so that the book's word on the current sheet is the last.
+        if (m_view != nullptr && m_view->getBook() == opened) {
+            m_view->setCurrentTab(static_cast<int>(sheetIndex));
+        }
         opened->getViewInfo()->setCurrentSheet(static_cast<int>(sheetIndex));
     }
     m_protectedSaved = target->isProtected() ? 1 : 0;
@@ -423,25 +430,6 @@ int xlsFrame::OnNextPage()
     return 1;
 }
 
-void xlsFrame::setUndoLimit(int n)
-{
-    m_undoLimit = std::clamp(n, 0, kMaxUndoLimit);
-    if (m_undoLimit == 0) {
-        if (book() != nullptr) {
-            book()->removeUndoFormulaContainer(nullptr);
-        }
-        m_changeCount = 0;
-    }
-}
-
-void xlsFrame::undoableEditHappened(xlsUndoableEdit* edit)
-{
-    if (m_undoLimit > 0) {
-        ++m_changeCount;
-    }
-    delete edit;
-}
-
 int xlsFrame::isWriteable(const BString& path)
 {
     const std::string bytes = Bytes(path);
@@ -497,7 +485,9 @@ int xlsFrame::save(Painter*, char saveAs, void* event)
     m_jBook->setFileFormat(xlsJBook::kSavedFormat);
     book()->setName(target);
     clearModified();
-    m_changeCount = 0;
+    if (m_undoManager != nullptr) {
+        m_undoManager->setChangeCount(0);
+    }
     return 1;
 }
 

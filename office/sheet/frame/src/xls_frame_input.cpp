@@ -92,6 +92,7 @@ xlsWndPanel* xlsFrame::getPanel()
 
 void xlsFrame::DropSheetController()
 {
+    DiscardUndoHistory();  // its records point at the controller and its view
     if (!m_controllerSet) {
         m_controller = nullptr;
     }

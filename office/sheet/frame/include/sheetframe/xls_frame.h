@@ -22,6 +22,7 @@ class xlsEditBar;
 class xlsSSController;
 class xlsJDKAdapter;
 class xlsRCList;
+class xlsSSUndoableEdit;
 class xlsSSView;
 class xlsWndPanel;
 struct Painter;
@@ -48,6 +49,8 @@ public:
     static constexpr int kNoWriter = -259;
     static constexpr int kSmallestWorkbook = 3072;
     static constexpr int kMaxUndoLimit = 50;
+    // The limit a new book view starts with.
+    static constexpr int kDefaultUndoLimit = 10;
     static constexpr int kSaveRunning = 16386;
     static constexpr int kSavedVersion = 11;
 
@@ -143,17 +146,28 @@ public:
     int save(Painter* painter, char saveAs, void* event);
     static int isWriteable(const BString& path);
     void modified() { m_modified = 1; }
-    int isModified() const { return m_changeCount > 0 ? 1 : 0; }
+    int isModified() const;
     void clearModified() { m_modified = 0; }
     int getModifiedMark() const { return m_modified; }
 
-    // Undo recording: the history itself (its manager and edits) comes with editing; the
-    // frame counts the changes it is told of, which is what the modified state reads.
+    // Undo (src/xls_frame_undo.cpp): the history of the book's edits, within the undo
+    // limit (0 to 50; 0 keeps no history and the book never counts as modified). The change
+    // count of the history is what the modified state reads: every edit recorded raises it,
+    // undo lowers it, a save sets it to 0. The history is discarded before the view or the
+    // book its records point at goes.
     void setUndoLimit(int n);
-    int getUndoLimit() const { return m_undoLimit; }
-    bool wantsUndoableEdit() override { return m_undoLimit > 0; }
-    // Counted; the frame keeps no history of its own yet, so the edit goes.
+    int getUndoLimit() const;
+    bool wantsUndoableEdit() override { return m_undoManager != nullptr; }
+    xlsSUndoManager* getUndoManager() override { return m_undoManager.get(); }
     void undoableEditHappened(xlsUndoableEdit* edit) override;
+    // A snapshot record of the kind given, recorded before the command changes the book and
+    // handed to it to fill; null without a history or a sheet controller.
+    xlsSSUndoableEdit* fireUndoableEdit(int type);
+    xlsSSUndoableEdit* fireUndoableEdit(int type, const BString& name);
+    // One step back (extended: the step undone can no longer be redone) or forth: 1, 0
+    // without a history or anything to undo or redo. A running cell edit is cancelled.
+    int undo(char extended);
+    int redo();
 
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
@@ -269,8 +283,7 @@ private:
     std::unique_ptr<xlsMainListenerAdapter> m_mainListener;
     std::unique_ptr<xlsCharBuffer> m_charBuffer;
     int m_modified = 0;
-    int m_undoLimit = 0;
-    int m_changeCount = 0;
+    std::unique_ptr<xlsWndUndoManager> m_undoManager;
     uint8_t m_protectedSaved = 0;
     int m_editViewMode = kPanningMode;
     uint8_t m_sendObjInfo = 0;
@@ -284,6 +297,11 @@ private:
     // listener; null without a sheet.
     xlsSSView* CurrentView();
     int EditModeAndOne();
+    // The history's records dropped, before the view, its controller or the book goes.
+    void DiscardUndoHistory();
+    // After an undo or a redo: the cell edit cancelled, the book recalculated, the view
+    // painted again.
+    void AfterUndoStep();
     // The mode kept, and told to the view, which shows selections by it.
     void StoreEditViewMode(int mode);
     // The window takes the size, when one is given and it differs.
