@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_edit_frame_fixture.h"
 #include "device_target.h"
 #include "frame_fixture.h"
 #include "painter/painter.h"
@@ -30,104 +31,6 @@
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_cell_edit {
-
-// The interface's formula field and name box: what the engine last showed in them.
-struct Field {
-    std::string text;
-    std::string nameBox;
-    int start = 0;
-    int end = 0;
-};
-Field gField;  // NOLINT: the callbacks are plain functions
-
-const SheetUICallbacks kCallbacks = [] {
-    SheetUICallbacks calls;
-    calls.setNameBoxText = [](const char* utf8) { gField.nameBox = utf8 != nullptr ? utf8 : ""; };
-    calls.getFormulaFieldText = [](char* buffer) {
-        std::strncpy(buffer, gField.text.c_str(), kFormulaFieldBytes - 1);
-        return static_cast<int>(gField.text.size());
-    };
-    calls.setFormulaFieldText = [](const char* utf8) { gField.text = utf8; };
-    calls.getFormulaFieldSelection = [](int* start, int* end) {
-        *start = gField.start;
-        *end = gField.end;
-    };
-    calls.setFormulaFieldSelection = [](int start, int end) {
-        gField.start = start;
-        gField.end = end;
-    };
-    return calls;
-}();
-
-// Modifier flags of key messages: shift, control.
-constexpr unsigned kShift = 0x8;
-constexpr unsigned kControl = 0x10;
-
-class FrameCellEdit : public frame_testing::FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        gField = Field{};
-        SetSheetUICallbacks(&kCallbacks);
-        frame = std::make_unique<xlsFrame>();
-        frame->FrameInit();
-        int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
-        frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
-        ASSERT_NE(frame->getPanel(), nullptr);
-        controller = frame->getSheetController();
-        ASSERT_NE(controller, nullptr);
-        // A window of 400 by 300 over cells of 64 by 20 pixels, painted once as the painter
-        // would, so that the view is laid out and taps land on cells.
-        view_testing::StartFonts();
-        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
-        xlsSheet* on = Sheet();
-        on->getBook()->setColWidthInTwips(true);
-        on->setColWidth(0, xlsTRange::kLastCol, 960, false);
-        on->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
-        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
-        xlsPaintTarget device;
-        device.dc = target->dc();
-        xlsWndAdapter* window = frame->getPanel()->getAdapter();
-        window->setClientSize(400, 300);
-        window->setRepaint(true);
-        window->paint(device);
-        painter.dc = target->dc();
-        cells = frame->getPanel()->getView()->getPainter();
-        ASSERT_NE(cells, nullptr);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        target.reset();
-        view_testing::EndFonts();
-        SetSheetUICallbacks(nullptr);
-        FrameTest::TearDown();
-    }
-    void Type(const std::string& text)
-    {
-        for (char c : text) {
-            frame->keyTyped(&painter, static_cast<unsigned char>(c), 0);
-        }
-    }
-    void Key(unsigned code, unsigned flags = 0) { frame->keyPressed(&painter, code, flags); }
-    xlsSheet* Sheet(int index = 0) { return frame->book()->getSheet(index); }
-    xlsSelection& Selection() { return *controller->getSelection(); }
-    std::string Entry(int row, int col, int sheet = 0, bool braces = false)
-    {
-        xlsCharBuffer text;
-        Sheet(sheet)->getCellText(row, col, braces, &text);
-        return text.toString().latin1();
-    }
-    void Select(int row, int col) { Selection().setSelection(row, col); }
-
-    std::unique_ptr<xlsFrame> frame;
-    xlsSSController* controller = nullptr;
-    Painter painter{};
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    xlsSheetPainter* cells = nullptr;
-};
 
 TEST_F(FrameCellEdit, AnOpenParenthesisIsClosedOnEnter)
 {
@@ -162,13 +65,9 @@ TEST_F(FrameCellEdit, ControlShiftEnterCommitsAnArrayFormulaInPlace)
     Type("=A1*3");
     Key(13, kControl | kShift);
     EXPECT_FALSE(frame->isEditing());
-    // The model's cells do not tell array formulas yet: the compiled formula does.
-    const auto* cell = dynamic_cast<const xlsCalcCell*>(Sheet()->getCell(0, 1));
-    ASSERT_NE(cell, nullptr);
-    const auto* formula = dynamic_cast<const xlsFormula*>(cell->getCalcFormula());
-    ASSERT_NE(formula, nullptr);
-    EXPECT_TRUE(formula->isArrayFormula());
+    EXPECT_TRUE(Sheet()->isArrayFormula(0, 1));
     EXPECT_EQ(Entry(0, 1), "=A1*3");
+    EXPECT_EQ(Entry(0, 1, 0, true), "{=A1*3}") << "an array formula shows in braces";
     EXPECT_EQ(Selection().getActiveRow(), 0);  // the active cell stays
     EXPECT_EQ(Sheet()->getNumber(0, 1, true), 6);
 }
@@ -179,14 +78,8 @@ TEST_F(FrameCellEdit, ANumberTypedWithThreeSheetsSelectedLandsInAllThree)
     while (book->getSheetCount() < 3) {
         ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
     }
-    xlsBookViewInfo* sheets = controller->getBookViewInfo();
-    sheets->setSheetsSelectedSize(book->getSheetCount());
-    for (int i = 0; i < 3; ++i) {
-        sheets->setSheetSelected(i, true);
-    }
-    Select(2, 2);
-    Type("42");
-    Key(13);
+    SelectSheets(3);
+    Enter(2, 2, "42");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(book->getSheet(i)->getNumber(2, 2, false), 42);

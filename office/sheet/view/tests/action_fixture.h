@@ -111,20 +111,7 @@ protected:
     std::string Dump()
     {
         book->recalc();
-        std::string dump = book_text::DumpBook(book.get());
-        for (int s = 0; s < book->getSheetCount(); ++s) {
-            xlsSheet* sheet = Sheet(s);
-            for (int r = 0; r < sheet->getSize(); ++r) {
-                const xlsRow* row = sheet->getRow(r);
-                for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
-                    if (row->getCell(c) != nullptr) {
-                        dump += std::to_string(s) + "!" + std::to_string(r) + "," + std::to_string(c) + " " +
-                                Utf8(sheet->getEntry(r, c)) + "\n";
-                    }
-                }
-            }
-        }
-        return dump;
+        return book_text::DumpBookWithEntries(book.get());
     }
 
     std::unique_ptr<xlsBook> book;
