@@ -151,6 +151,7 @@ int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
     }
     m_group = made;
     setUndoLimit(kDefaultUndoLimit);
+    m_undoManager->setChangeCount(0);  // the changes counted were the old book's
     if (m_mainListener != nullptr) {
         m_jBook->getBook()->addBookListener(m_mainListener.get());
     }

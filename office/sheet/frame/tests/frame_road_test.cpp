@@ -101,8 +101,9 @@ std::vector<std::string> GnumericLines(const std::vector<std::string>& ours)
 
 std::vector<std::string> JudgeLines(const std::string& path, const char* which)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR
-                                            "/road_judge.py " + biff_testing::ScratchFolder() + " " + path);
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/road_judge.py " +
+                                 biff_testing::ScratchFolder() + " " + path);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::vector<std::string> lines;
     std::istringstream in(outcome.out);
@@ -157,9 +158,9 @@ TEST_F(FrameRoad, ScriptedEditsSaveAndRecalculateAlikeElsewhere)
     EXPECT_EQ(theirs, ours) << "LibreOffice, recalculating, shows what we show";
     EXPECT_EQ(JudgeLines(path, "gnumeric\t"), GnumericLines(ours)) << "Gnumeric, recalculating, shows what we show";
     const std::vector<std::string> results = JudgeLines(path, "xlrd\t");
-    for (const char* result : {"xlrd\t0\t0\t1\t2", "xlrd\t0\t0\t2\t6", "xlrd\t0\t1\t1\t10", "xlrd\t0\t2\t1\t6",
-                               "xlrd\t1\t0\t1\t#REF!", "xlrd\t0\t19\t3\t42", "xlrd\t1\t19\t3\t42",
-                               "xlrd\t2\t19\t3\t42"}) {
+    for (const char* result :
+         {"xlrd\t0\t0\t1\t2", "xlrd\t0\t0\t2\t6", "xlrd\t0\t1\t1\t10", "xlrd\t0\t2\t1\t6", "xlrd\t1\t0\t1\t#REF!",
+          "xlrd\t0\t19\t3\t42", "xlrd\t1\t19\t3\t42", "xlrd\t2\t19\t3\t42"}) {
         EXPECT_NE(std::find(results.begin(), results.end(), result), results.end()) << result;
     }
 
