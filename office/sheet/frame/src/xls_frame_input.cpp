@@ -167,6 +167,11 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             return edited | (status & 0xFF);
         }
         case kPointerMove: {
+            // The painter's flick pans the view in panning mode: the same finger's moves
+            // would pan it a second time.
+            if (m_flick && isPanningMode()) {
+                return 0;
+            }
             if (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold) {
                 if (std::abs(point.x - m_lastX) <= kTremor && std::abs(point.y - m_lastY) <= kTremor) {
                     return 0;

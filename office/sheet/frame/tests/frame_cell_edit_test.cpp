@@ -468,3 +468,41 @@ TEST_F(FrameCellEdit, TheInterfacesDoneSaysWhereTheCellMoves)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// In panning mode a drag the painter also reports as a flick pans the view once: the flick
+// moves it, and the pointer's moves of the same finger do not move it again.
+TEST_F(FramePointing, ADragThatIsAlsoAFlickPansOnce)
+{
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    ASSERT_EQ(frame->getOffset(1), 0);
+    const auto drag = [this](bool flick, bool pointer) {
+        frame->getStatus(&painter, tagBPoint{200, 150}, xlsFrame::kPointerDown, 1, false);
+        if (flick) {
+            ASSERT_EQ(frame->startFlick(&painter), 1);
+        }
+        for (int step = 1; step <= 5; ++step) {
+            if (pointer) {
+                frame->getStatus(&painter, tagBPoint{200, 150 - 10 * step}, xlsFrame::kPointerMove, 1, false);
+            }
+            if (flick) {
+                frame->changeFlick(&painter, 0, 10);
+            }
+        }
+        if (flick) {
+            frame->killFlick(&painter);
+        } else {
+            frame->getStatus(&painter, tagBPoint{200, 100}, xlsFrame::kPointerUp, 1, false);
+        }
+    };
+    drag(false, true);
+    EXPECT_EQ(frame->getOffset(1), 50) << "the pointer alone pans";
+    drag(true, false);
+    EXPECT_EQ(frame->getOffset(1), 100) << "the flick alone pans";
+    drag(true, true);
+    EXPECT_EQ(frame->getOffset(1), 150) << "both for one drag pan once";
+    EXPECT_EQ(Selection().getActiveRow(), 0) << "and no drag selected a cell";
+}
+
+}  // namespace frame_cell_edit
