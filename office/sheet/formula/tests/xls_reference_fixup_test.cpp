@@ -174,8 +174,8 @@ TEST_F(ReferenceFixup, AnArrayFormulaMovesWithItsRange)
     ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, 4, 2, 5, 2, BString("A1:A2*10")));
     HeardChanges listener;
     InsertRows(b, 0, 2, &listener);
-    EXPECT_EQ(Entry(b, "C7"), "=A3:A4*10");
-    EXPECT_EQ(Entry(b, "C8"), "=A3:A4*10");
+    EXPECT_EQ(Entry(b, "C7"), "{=A3:A4*10}");
+    EXPECT_EQ(Entry(b, "C8"), "{=A3:A4*10}");
     EXPECT_EQ(b.sheet->getCell(6, 2)->getFormula(), b.sheet->getCell(7, 2)->getFormula());
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"C7", "C8"}));
     b.Recalc();
