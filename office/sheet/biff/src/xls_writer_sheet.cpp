@@ -392,8 +392,10 @@ int xlsBifWriter::writeCell(int row, int col, const xlsRow* cells)
 {
     const xlsCell* cell = cells->getCell(col);
     if (cell->isFormula() && cell->getFormula() != nullptr) {
-        writeFormulaCell(row, col, cell);
-        return col;
+        if (writeFormulaCell(row, col, cell)) {
+            return col;
+        }
+        m_unsupported = true;  // the formula too long for its record: its value alone
     }
     if (cell->getFormatInfo() != nullptr) {
         m_unsupported = true;  // rich-text runs: a LABEL holds the text alone
@@ -481,7 +483,7 @@ int xlsBifWriter::writeBlanks(int row, int col, const xlsRow* cells)
     return end;
 }
 
-void xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
+bool xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
 {
     const auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
     uint8_t result[8] = {};
@@ -495,6 +497,11 @@ void xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
     int length = 0;
     if (!array && formula != nullptr) {
         length = prepareFormula(formula, row, col, xlsPostfixPtr::kAbsoluteMode);
+        // Cell, result, options, 0 and the length before the bytes.
+        constexpr size_t kFormulaFields = 22;
+        if (kFormulaFields + m_formulaBytes.size() > m_record.size() - 4) {
+            return false;
+        }
     }
     writeCellHeader(kFormula, row, col, cell);
     write(result, 0, 8);
@@ -529,6 +536,7 @@ void xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
         writeStringAndShort(cell->isText() && value != nullptr ? value->toString() : BString());
         write();
     }
+    return true;
 }
 
 // ---- drawing objects ----

@@ -462,6 +462,33 @@ TEST_F(Writer, TheEngineGivesTheFormulaWriterOfEachVersion)
     }
 }
 
+// A FORMULA record may not continue: a formula whose bytes are more than one record holds
+// (31 texts of 240 wide characters, some 15,000 bytes) is saved as its value, and said to be.
+TEST_F(Writer, AFormulaLongerThanItsRecordIsSavedAsItsValue)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(book.get());
+    const BString part = BString("\"") + Repeated(0x101, 240) + BString("\"");
+    BString formula = part;
+    for (int i = 0; i < 30; ++i) {
+        formula = formula + BString("&") + part;
+    }
+    ASSERT_TRUE(engine->setCellFormula(sheet, 0, 0, formula));
+    ASSERT_TRUE(engine->setCellFormula(sheet, 1, 0, BString("1+1")));
+    book->recalc();
+    auto saved = Save(book.get(), 11, Path("long-formula.xls"));
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    std::vector<BiffRecord> formulas = OfType(Substream(WorkbookStream(saved.bytes, 11), 1), 0x0006);
+    ASSERT_EQ(formulas.size(), 1u);
+    EXPECT_EQ(formulas[0].word(0), 1);
+    Opened back(Path("long-formula.xls"));
+    EXPECT_EQ(back.sheet()->getText(0, 0), Repeated(0x101, 240 * 31));
+    EXPECT_FALSE(back.sheet()->getCell(0, 0)->isFormula());
+    EXPECT_EQ(back.sheet()->getNumber(1, 0, false), 2);
+}
+
 TEST_F(Writer, SheetsWithObjectsSaveWithoutThemAndSaySo)
 {
     auto book = book_testing::NewBook();

@@ -83,7 +83,9 @@ std::string WithoutWhatExcel5Cannot(const std::string& source, const std::string
 // taken out, and the bytes of each page's PNG.
 std::vector<std::string> Rendered(const std::string& path)
 {
-    const std::string prefix = path + ".page";
+    // Into this program's folder: a source sits in the corpus every program shares.
+    static int renders = 0;
+    const std::string prefix = ScratchFolder() + "/render" + std::to_string(++renders);
     auto outcome = vorn::tools::run_command(std::string(VANTOR_RENDER) + " render " + vorn::tools::shell_quoted(path) +
                                                 " " + vorn::tools::shell_quoted(prefix),
                                             vorn::tools::StandardError::kKeptApart);

@@ -162,7 +162,9 @@ private:
     void writeCells(int row, const xlsRow* cells);
     // The cell at col and the run of like cells after it: the last column the record covers.
     int writeCell(int row, int col, const xlsRow* cells);
-    void writeFormulaCell(int row, int col, const xlsCell* cell);
+    // False, nothing written, when the formula's bytes are more than one record holds (a
+    // FORMULA record may not continue).
+    bool writeFormulaCell(int row, int col, const xlsCell* cell);
     int writeNumbers(int row, int col, const xlsRow* cells);
     int writeBlanks(int row, int col, const xlsRow* cells);
     void writeCellHeader(int type, int row, int col, const xlsCell* cell);
