@@ -233,6 +233,13 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
         }
         return;
     }
+    if (IsDeletedReference(token) && m_layout != 3) {
+        // A cell's place of zeros: row and column, the column a byte in Excel 5.
+        out->putToken(WithClass(written.operand, 0x2A));
+        out->putZeros(m_layout == 1 ? 3 : 4);
+        PutFusedStep(FusedStep(kind), written, out);
+        return;
+    }
     if (const auto* value = dynamic_cast<const xlsTokenValue*>(token)) {
         PutConstant(value->getValue(), out);
         PutFusedStep(FusedStep(kind), written, out);

@@ -149,13 +149,10 @@ TEST_F(FrameRoad, ScriptedEditsSaveAndRecalculateAlikeElsewhere)
 
     const std::string path = biff_testing::ScratchFolder() + "/road.xls";
     ASSERT_EQ(SaveAs(path), 1);
-    // LibreOffice reads an error constant other than #N/A in a binary formula as its own
-    // error 520: the one cell where it cannot show what we show, and Gnumeric then must.
-    const std::string constantError = "lo\t1\t0\t1\t";
+    // The reference to deleted rows among them: #REF! in both, not an error of their own.
     std::vector<std::string> ours = OurLines();
-    std::vector<std::string> theirs = JudgeLines(path, "lo\t");
-    std::replace(theirs.begin(), theirs.end(), constantError + "Err:520", constantError + "#REF!");
-    EXPECT_EQ(theirs, ours) << "LibreOffice, recalculating, shows what we show";
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "lo\t1\t0\t1\t#REF!"), ours.end());
+    EXPECT_EQ(JudgeLines(path, "lo\t"), ours) << "LibreOffice, recalculating, shows what we show";
     EXPECT_EQ(JudgeLines(path, "gnumeric\t"), GnumericLines(ours)) << "Gnumeric, recalculating, shows what we show";
     const std::vector<std::string> results = JudgeLines(path, "xlrd\t");
     for (const char* result :
