@@ -145,11 +145,12 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
     if (area) {
         const auto* a = static_cast<const xlsTokenArea*>(token);
         out->putRef(a->getStoredRow(0), a->getStoredCol(0), a->getStoredRow(1), a->getStoredCol(1), a->isRelative(0),
-                    a->isRelative(1), a->isRelative(2), a->isRelative(3), errorOffset, threeD ? 0x3D : 0x2B);
+                    a->isRelative(1), a->isRelative(2), a->isRelative(3), errorOffset,
+                    WithClass(written, threeD ? 0x3D : 0x2B));
     } else {
         const auto* r = static_cast<const xlsTokenRef*>(token);
         out->putRef(r->getStoredRow(), r->getStoredCol(), r->isRowRelative(), r->isColRelative(), errorOffset,
-                    threeD ? 0x3C : 0x2A);
+                    WithClass(written, threeD ? 0x3C : 0x2A));
     }
     if (deletedAt >= 0) {
         out->output()[static_cast<size_t>(deletedAt)] = static_cast<uint8_t>(WithClass(written, area ? 0x3D : 0x3C));

@@ -475,8 +475,15 @@ TEST_F(ByteCode, FormulaBytesWritten)
     } cases[] = {
         {"B5 at C3", "B5", 2, 2, 2, {0x44, 4, 0, 0x01, 0xC0}},
         {"B5 at C3, Excel 5", "B5", 1, 2, 2, {0x44, 4, 0xC0, 1}},
-        {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x2A, 0x6F, 0x11, 0, 0xC0}, true},
-        {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x2A, 0x1F, 0x0E, 0}, true},
+        {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x4A, 0x6F, 0x11, 0, 0xC0}, true},
+        {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x4A, 0x1F, 0x0E, 0}, true},
+        {"an area past the grid summed",
+         "SUM(A1:B70000)",
+         2,
+         0,
+         0,
+         {0x2B, 0, 0, 0x6F, 0x11, 0, 0xC0, 1, 0xC0, 0x42, 1, 4, 0},
+         true},
         // A reference to deleted cells is kept as one, of its place's class, not as an error.
         {"a deleted reference", "#REF!", 2, 0, 0, {0x4A, 0, 0, 0, 0}},
         {"a deleted reference, Excel 5", "#REF!", 1, 0, 0, {0x4A, 0, 0, 0}},
