@@ -1,6 +1,7 @@
 // The writer's globals substream, the sheet substreams in their order and the records the
 // two share: defined names, page breaks and hyperlinks.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_font.h"
@@ -46,6 +48,27 @@ BString WithTerminator(const BString& text)
         out += BChar(static_cast<uint16_t>(0));
     }
     return out;
+}
+
+bool HasTextMark(const xlsHyperLink& link) { return link.getKind() == 32 || link.getTextMark().length() > 0; }
+
+// The bytes of a link's HLINK record after its header, as writeHyperLink lays them out.
+int64_t HyperLinkSize(const xlsHyperLink& link)
+{
+    const int kind = link.getKind();
+    const int64_t target = WithTerminator(link.getTarget()).length();
+    int64_t size = 8 + 16 + 4 + 4;  // the cells, the class, its version, the options
+    if (kind == 7) {
+        size += 4 + 2 * target;
+    } else if (kind == 1) {
+        size += 16 + 2 + 4 + target + 24 + 4;
+    } else if (kind == 3 || kind == 15) {
+        size += 16 + 4 + 2 * target;
+    }
+    if (HasTextMark(link)) {
+        size += 4 + 2 * static_cast<int64_t>(WithTerminator(link.getTextMark()).length());
+    }
+    return size;
 }
 
 }  // namespace
@@ -425,6 +448,12 @@ void xlsBifWriter::writeHyperLink(xlsSheet* sheet)
         if (!fitRange(&row1, &col1, &row2, &col2)) {
             continue;
         }
+        // A link record may not continue: one that does not fit is left out, and said to be.
+        const int room = static_cast<int>(m_record.size()) - 4;
+        if (HyperLinkSize(*link) > room) {
+            m_unsupported = true;
+            continue;
+        }
         int kind = link->getKind();
         start(kHLink);
         write(static_cast<int16_t>(row1)), write(static_cast<int16_t>(row2));
@@ -432,7 +461,7 @@ void xlsBifWriter::writeHyperLink(xlsSheet* sheet)
         write(kLinkClass, 0, 16);
         write(int32_t{2});
         int options = (kind == 1 || kind == 3 || kind == 7 || kind == 15 ? 1 : 0) | (kind == 7 ? 0x0100 : 0) |
-                      (kind == 3 || kind == 15 ? 0x0002 : 0) | (kind == 32 || link->getTextMark().length() > 0 ? 8 : 0);
+                      (kind == 3 || kind == 15 ? 0x0002 : 0) | (HasTextMark(*link) ? 8 : 0);
         write(static_cast<int32_t>(options));
         BString target = WithTerminator(link->getTarget());
         if (kind == 7) {
@@ -458,11 +487,15 @@ void xlsBifWriter::writeHyperLink(xlsSheet* sheet)
         }
         write();
         if (link->getToolTip().length() > 0) {
+            // The tip is cut to what its record holds after the cells and the terminator.
+            const int longestTip = (room - 2 - 8) / 2 - 1;
+            const BString tip = cutText(link->getToolTip(), longestTip);
+            m_unsupported = m_unsupported || tip.length() < link->getToolTip().length();
             start(kHLinkToolTip);
             write(int16_t{kHLinkToolTip});
             write(static_cast<int16_t>(row1)), write(static_cast<int16_t>(row2));
             write(static_cast<int16_t>(col1)), write(static_cast<int16_t>(col2));
-            writeStringWord(WithTerminator(link->getToolTip()));
+            writeStringWord(WithTerminator(tip));
             write();
         }
     }

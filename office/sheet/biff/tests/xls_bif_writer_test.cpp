@@ -540,3 +540,51 @@ TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)
 }
 
 }  // namespace
+
+// A link's records may not continue: xlrd refuses such a file and our reader loses the
+// sheet. A link too long for its record is left out, a tip cut to what its record holds
+// (before a pair), and the save says so; links that fit go as they are.
+TEST_F(Writer, LinksLongerThanTheirRecordAreLeftOutAndTipsCut)
+{
+    const BString pair = BString(BChar(static_cast<uint16_t>(0xD83D))) + BString(BChar(static_cast<uint16_t>(0xDE00)));
+    constexpr int kLongestTip = 4106;  // (8,224 - 10) / 2, less the terminator
+    struct Case {
+        const char* what;
+        int targetLength;
+        BString tip;
+        bool kept;
+        uint32_t tipKept;
+        bool unsupported;
+    } cases[] = {
+        {"a link that fits", 100, Repeated('t', 100), true, 100, false},
+        {"a tip that fills its record", 100, Repeated('t', kLongestTip), true, kLongestTip, false},
+        {"a URL too long for its record", 5000, BString(), false, 0, true},
+        {"a URL of 40,000 characters", 40000, BString(), false, 0, true},
+        {"a tip too long", 100, Repeated('t', 5000), true, kLongestTip, true},
+        {"a pair across the tip's last place", 100, Repeated('u', kLongestTip - 1) + pair, true, kLongestTip - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = book_testing::NewBook();
+        book->getSheet(0)->setNumber(1, 0, 7);
+        auto* link = new xlsHyperLink();
+        link->getRange() = xlsTRange(0, 0, 0, 0);
+        link->setHyperLinkStr(BString("http://x/") + Repeated('a', c.targetLength), 3);
+        link->setToolTipStr(c.tip);
+        book->getSheet(0)->appendHyperLink(link);
+        const std::string path = Path("long-link.xls");
+        auto saved = Save(book.get(), 11, path);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(saved.unsupported, c.unsupported);
+        const std::string judged = biff_testing::RunJudge("xlrd_dump.py " + path);
+        EXPECT_EQ(judged.find("link\t") != std::string::npos, c.kept) << judged.substr(0, 200);
+        Opened back(path);
+        ASSERT_EQ(back.type, 11);
+        EXPECT_EQ(back.sheet()->getNumber(1, 0, false), 7);
+        ASSERT_EQ(back.sheet()->getHyperLinkCount(), c.kept ? 1 : 0);
+        if (c.kept) {
+            EXPECT_EQ(back.sheet()->getHyperLink(0)->getTarget().length(), 9u + c.targetLength);
+            EXPECT_EQ(back.sheet()->getHyperLink(0)->getToolTip(), c.tip.left(c.tipKept));
+        }
+    }
+}
