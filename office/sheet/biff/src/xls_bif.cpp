@@ -348,7 +348,7 @@ BString xlsBif::ConvertAsciiToUnicode(const uint8_t* bytes, int n) const
     return text;
 }
 
-std::string xlsBif::ConvertUnicodeToAscii(const BString& text) const
+std::string xlsBif::ConvertUnicodeToAscii(const BString& text)
 {
     std::string bytes;
     for (uint32_t i = 0; i < text.length(); ++i) {

@@ -525,6 +525,32 @@ TEST_F(ByteCode, FormulaBytesWritten)
     EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x41, 74, 0}));
 }
 
+// Excel 5 keeps a formula's texts in the code page of its cells' texts: a character
+// the page has goes as its byte, any other as '?', never as a NUL inside the text.
+TEST_F(ByteCode, Excel5FormulaTextsAreInTheCellsCodePage)
+{
+    auto wide = [](uint16_t unit) { return BString(BChar(unit)); };
+    struct Case {
+        const char* what;
+        BString text;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"Latin-1", BString("\"caf") + wide(0xE9) + BString("\""), {0x17, 4, 'c', 'a', 'f', 0xE9}},
+        {"the euro sign", BString("\"") + wide(0x20AC) + BString("\""), {0x17, 1, 0x80}},
+        {"a character the page lacks", BString("\"") + wide(0x65E5) + BString("x\""), {0x17, 2, '?', 'x'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriterBook w;
+        int error = 0;
+        std::unique_ptr<xlsFormula> parsed(w.engine->parse(w.book.getSheet(0), c.text, 0, 0, &error, false, false));
+        ASSERT_NE(parsed, nullptr);
+        xlsReader io(&w.book, 1);
+        io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
+        EXPECT_EQ(io.getPostfix(), c.bytes);
+    }
+}
+
 // The class each identifier takes from its place: the top of a cell formula a value, of a
 // name a reference (its cells in the offset forms); arguments their parameter's class; operands of operators values
 // (whole arrays in an array formula), of reference operators references. The engine's own classes differ in most of

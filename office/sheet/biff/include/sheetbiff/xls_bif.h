@@ -163,8 +163,9 @@ public:
     static int getPane(const xlsSheetViewInfo* view);
     // BIFF5 text in the file's code page (1252 unless CODEPAGE said another).
     BString ConvertAsciiToUnicode(const uint8_t* bytes, int n) const;
-    // The other way, for the writer: a character the code page lacks becomes '?'.
-    std::string ConvertUnicodeToAscii(const BString& text) const;
+    // The other way, for the writer (cells and formula texts alike): in code page 1252, a
+    // character it lacks becoming '?'.
+    static std::string ConvertUnicodeToAscii(const BString& text);
     static bool IsLittleEndian() { return true; }
     static double RKToDouble(int32_t rk);
 
