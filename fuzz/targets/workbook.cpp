@@ -1,17 +1,84 @@
 // Binary workbooks: the bytes opened as a workbook file in memory (storage, globals), every
-// sheet read on demand, each visible one written as the viewer's page, and the book
-// recalculated. The engine's pool must hold no more blocks afterwards.
+// sheet read on demand, each visible one written as the viewer's page, the book recalculated
+// and saved back as Excel 97 and Excel 5 record streams in memory. The engine's pool must
+// hold no more blocks afterwards.
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "harness.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_writer.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_ole_stg.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
 #include "support/engine_pictures.h"
+
+namespace {
+
+// The saved stream: bytes in memory, overwritten where the writer seeks back to patch.
+class MemoryStream : public xlsSeekableStream {
+public:
+    int read(BArray<char>& bytes, int pos, int len) override
+    {
+        if (pos < 0 || len < 0 || (bytes.size() < static_cast<uint32_t>(pos + len) && !bytes.resize(pos + len))) {
+            return -1;
+        }
+        int got = static_cast<int>(std::min<size_t>(len, m_bytes.size() - std::min(m_bytes.size(), m_at)));
+        std::memcpy(bytes.data() + pos, m_bytes.data() + m_at, got);
+        m_at += got;
+        return got;
+    }
+    int read() override { return m_at < m_bytes.size() ? m_bytes[m_at++] : -1; }
+    bool seek(long pos) override
+    {
+        if (pos < 0 || static_cast<size_t>(pos) > m_bytes.size()) {
+            return false;
+        }
+        m_at = static_cast<size_t>(pos);
+        return true;
+    }
+    long getPosition() override { return static_cast<long>(m_at); }
+    bool write(const char* bytes, int len) override
+    {
+        if (len < 0) {
+            return false;
+        }
+        m_bytes.resize(std::max(m_bytes.size(), m_at + len));
+        std::memcpy(m_bytes.data() + m_at, bytes, len);
+        m_at += len;
+        return true;
+    }
+    bool write(BArray<char>& bytes, int pos, int len) override
+    {
+        return pos >= 0 && len >= 0 && static_cast<uint64_t>(pos) + len <= bytes.size() &&
+               write(bytes.data() + pos, len);
+    }
+    bool write(int byte) override
+    {
+        char c = static_cast<char>(byte);
+        return write(&c, 1);
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+};
+
+void SaveAs(xlsBook* book, int type)
+{
+    g_FennikThreadAtom.saveResult = 1;
+    MemoryStream out;
+    xlsBifWriter writer(book, &out, type);
+    writer.writeExcel(type);
+}
+
+}  // namespace
 
 int FuzzWorkbook(const uint8_t* data, size_t size)
 {
@@ -40,6 +107,8 @@ int FuzzWorkbook(const uint8_t* data, size_t size)
         KDWDelete(record.document);
         file.closeFile();
         book.recalc();
+        SaveAs(&book, 11);
+        SaveAs(&book, 4);
     });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "ebase/tq_file_sync.h"
 #include "ebase/tq_text.h"
 
 namespace {
@@ -91,6 +92,8 @@ int BFile::GetLength()
 }
 
 int BFile::GetPosition() { return handle != nullptr ? TqFileTell(handle) : 0; }
+
+int BFile::Sync() { return handle != nullptr && TqFileSync(handle) == 0 ? 1 : 0; }
 
 int BFile::Rename(const BString& from, const BString& to)
 {

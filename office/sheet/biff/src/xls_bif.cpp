@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "ebase/tq_text.h"
+#include "fonts/bfont.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 
 namespace {
@@ -346,7 +348,7 @@ BString xlsBif::ConvertAsciiToUnicode(const uint8_t* bytes, int n) const
     return text;
 }
 
-std::string xlsBif::ConvertUnicodeToAscii(const BString& text) const
+std::string xlsBif::ConvertUnicodeToAscii(const BString& text)
 {
     std::string bytes;
     for (uint32_t i = 0; i < text.length(); ++i) {
@@ -364,4 +366,36 @@ std::string xlsBif::ConvertUnicodeToAscii(const BString& text) const
         bytes += byte;
     }
     return bytes;
+}
+
+int xlsBif::digitTwips()
+{
+    if (m_digitTwips > 0) {
+        return m_digitTwips;
+    }
+    // A width counts the "0" of the book's first font as the screen shows it at 100 % and
+    // 96 dots an inch; nine pixels stand in while no font answers.
+    constexpr int kFallbackPixels = 9;
+    constexpr uint8_t kTwipsCoordinates = 2;
+    constexpr int16_t kScreenDpi = 96;
+    m_digitTwips = kFallbackPixels * (1440 / kScreenDpi);
+    if (xlsFont* font = m_book->getFont(0)) {
+        BString name = font->getName();
+        BFont measure;
+        measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
+        measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
+        measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
+        const int measured = measure.getBCharWidthExact(BChar(u'0'));
+        m_digitTwips = measured > 0 ? measured : m_digitTwips;
+    }
+    return m_digitTwips;
+}
+
+int xlsBif::colWidthToTwips(int width)
+{
+    if (!m_book->isColWidthInTwips()) {
+        return width;
+    }
+    // The stored width already holds the cell's padding: 1/256 of a digit, digits and all.
+    return static_cast<int>((int64_t{width} * digitTwips() + 128) / 256);
 }

@@ -259,6 +259,7 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kCalcCount:
         case kCalcMode:
         case kPrecision:
+        case kDateMode:
         case kDelta:
         case kIteration: readCalcSettings(); return true;
         case kUncalced: m_uncalced = true; return true;
@@ -308,6 +309,7 @@ void xlsBifReader::readCalcSettings()
         case kCalcCount: m_book->setIterationMax(readWord()); break;
         case kCalcMode: m_book->setAutoRecalc(readShort() != 0); break;
         case kPrecision: m_book->setPrecisionAsDisplayed(readWord() == 0); break;
+        case kDateMode: m_book->set1904(readWord() == 1); break;
         case kDelta: m_book->setIterationMaxChange(readDouble()); break;
         case kIteration: m_book->setIterationEnabled(readWord() != 0); break;
         default: break;

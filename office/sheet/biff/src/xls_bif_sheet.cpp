@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "fonts/bfont.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetbiff/xls_bif_reader.h"
@@ -14,6 +13,7 @@
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 
@@ -108,7 +108,7 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kRow: readRow(sheet); break;
         case kDefaultRowHeight: readDefaultRowHeight(sheet); break;
         case kColInfo: readColInfo(sheet); break;
-        case kStandardWidth: sheet->setDefaultColWidth(convertColWidth(readWord())); break;
+        case kStandardWidth: sheet->setDefaultColWidth(colWidthToTwips(readWord())); break;
         case kMergedCells: readMergedCells(sheet); break;
         case kExternSheet:
             if (!m_biff8) {
@@ -501,10 +501,12 @@ void xlsBifReader::readRow(xlsSheet* sheet)
     int height = readWord();
     readInt();
     int options = readInt();
-    if (!cellAllowed(row)) {
+    if (m_stop || row > m_lastRow) {
         return;
     }
-    if (xlsRow* rowObject = sheet->initRow(row)) {
+    // A row past the recorded extent holds no cells but keeps its height and hiding.
+    xlsRow* rowObject = cellAllowed(row) ? sheet->initRow(row) : nullptr;
+    if (rowObject != nullptr) {
         rowObject->growCells(std::min(lastCol, m_lastCol), false);
     }
     int size = height & 0x7FFF;
@@ -532,38 +534,6 @@ void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
     }
 }
 
-int xlsBifReader::digitTwips()
-{
-    if (m_digitTwips > 0) {
-        return m_digitTwips;
-    }
-    // A width counts the "0" of the book's first font as the screen shows it at 100 % and
-    // 96 dots an inch; nine pixels stand in while no font answers.
-    constexpr int kFallbackPixels = 9;
-    constexpr uint8_t kTwipsCoordinates = 2;
-    constexpr int16_t kScreenDpi = 96;
-    m_digitTwips = kFallbackPixels * (1440 / kScreenDpi);
-    if (xlsFont* font = m_book->getFont(0)) {
-        BString name = font->getName();
-        BFont measure;
-        measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
-        measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
-        measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
-        const int measured = measure.getBCharWidthExact(BChar(u'0'));
-        m_digitTwips = measured > 0 ? measured : m_digitTwips;
-    }
-    return m_digitTwips;
-}
-
-int xlsBifReader::convertColWidth(int width)
-{
-    if (!m_book->isColWidthInTwips()) {
-        return width;
-    }
-    // The stored width already holds the cell's padding: 1/256 of a digit, digits and all.
-    return static_cast<int>((int64_t{width} * digitTwips() + 128) / 256);
-}
-
 void xlsBifReader::readColInfo(xlsSheet* sheet)
 {
     int first = readWord();
@@ -571,7 +541,9 @@ void xlsBifReader::readColInfo(xlsSheet* sheet)
     int width = readWord();
     int xf = readFormatIndex();
     int options = readWord();
-    if (last == 256) {
+    // A run to the last column of the file's grid (255, or 256 as some writers give it) runs
+    // to the sheet's last, as a merged range to column 255 does.
+    if (last == 256 || (last == 255 && m_lastCol == 255)) {
         last = 16383;
     }
     first = std::min(first, 16383);
@@ -580,8 +552,12 @@ void xlsBifReader::readColInfo(xlsSheet* sheet)
         return;
     }
     bool hidden = (options & 1) != 0;
-    sheet->setColInfo(first, last, false, hidden ? 0 : convertColWidth(width), xf, (options >> 8) & 7,
+    sheet->setColInfo(first, last, false, hidden ? 0 : colWidthToTwips(width), xf, (options >> 8) & 7,
                       (options & 0x1000) != 0, hidden);
+    xlsRCInfoList* columns = sheet->getColInfos();
+    for (xlsRCInfoItem* run = columns->getInfo(first); run != nullptr && run->m_first <= last; run = run->m_next) {
+        run->m_fileSize = width;
+    }
 }
 
 void xlsBifReader::readMergedCells(xlsSheet* sheet)

@@ -145,11 +145,12 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
     if (area) {
         const auto* a = static_cast<const xlsTokenArea*>(token);
         out->putRef(a->getStoredRow(0), a->getStoredCol(0), a->getStoredRow(1), a->getStoredCol(1), a->isRelative(0),
-                    a->isRelative(1), a->isRelative(2), a->isRelative(3), errorOffset, threeD ? 0x3D : 0x2B);
+                    a->isRelative(1), a->isRelative(2), a->isRelative(3), errorOffset,
+                    WithClass(written, threeD ? 0x3D : 0x2B));
     } else {
         const auto* r = static_cast<const xlsTokenRef*>(token);
         out->putRef(r->getStoredRow(), r->getStoredCol(), r->isRowRelative(), r->isColRelative(), errorOffset,
-                    threeD ? 0x3C : 0x2A);
+                    WithClass(written, threeD ? 0x3C : 0x2A));
     }
     if (deletedAt >= 0) {
         out->output()[static_cast<size_t>(deletedAt)] = static_cast<uint8_t>(WithClass(written, area ? 0x3D : 0x3C));
@@ -233,6 +234,13 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
         }
         return;
     }
+    if (IsDeletedReference(token) && m_layout != 3) {
+        // A cell's place of zeros: row and column, the column a byte in Excel 5.
+        out->putToken(WithClass(written.operand, 0x2A));
+        out->putZeros(m_layout == 1 ? 3 : 4);
+        PutFusedStep(FusedStep(kind), written, out);
+        return;
+    }
     if (const auto* value = dynamic_cast<const xlsTokenValue*>(token)) {
         PutConstant(value->getValue(), out);
         PutFusedStep(FusedStep(kind), written, out);
@@ -276,6 +284,25 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
     out->putToken(token->getToken());  // an operator or the missing argument
 }
 
+int xlsReader::writeNotAvailable(bool lossy)
+{
+    m_unsupported = lossy;
+    xlsPostfixPtr na(m_layout);
+    na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
+    m_postfix = na.output();
+    m_postfixSize = static_cast<int>(m_postfix.size());
+    return 2;
+}
+
+int xlsReader::prepareFormula(const xlsCalcFormula* formula, int row, int col, int options, int versionMask)
+{
+    const auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    if (compiled == nullptr) {
+        return writeNotAvailable(true);
+    }
+    return prepareFormula(compiled, row, col, options, versionMask);
+}
+
 int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask)
 {
     m_postfix.clear();
@@ -312,12 +339,7 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         // for from this writer: rather than bytes no reader could call, #N/A.
         bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined && m_layout == 1;
         if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
-            m_unsupported = addIn;
-            xlsPostfixPtr na(m_layout);
-            na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
-            m_postfix = na.output();
-            m_postfixSize = static_cast<int>(m_postfix.size());
-            return 2;
+            return writeNotAvailable(addIn);
         }
         // Excel 5 gets #N/A for an add-in call once its token comes: no name made for it.
         auto written = classes.find(t);

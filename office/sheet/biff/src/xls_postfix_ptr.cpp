@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sheetbiff/xls_bif.h"
 #include "sheetbiff/xls_ole_stg.h"
 
 namespace {
@@ -233,9 +234,9 @@ void xlsPostfixPtr::putString(const BString& text, bool longLength)
     int length = static_cast<int>(text.length());
     putByte(length);
     if (m_layout == 1) {
-        for (int i = 0; i < length; ++i) {
-            uint16_t c = text.at(static_cast<uint32_t>(i)).unicode;
-            putByte(c > 255 ? 0 : c);
+        // The code page the cells' texts are in: a character it lacks is '?', never a NUL.
+        for (char c : xlsBif::ConvertUnicodeToAscii(text)) {
+            putByte(static_cast<uint8_t>(c));
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_token.h"
+#include "sheetmodel/xls_value.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ public:
         } else if (dynamic_cast<const xlsTokenRef*>(token) != nullptr ||
                    dynamic_cast<const xlsTokenArea*>(token) != nullptr ||
                    dynamic_cast<const xlsTokenName*>(token) != nullptr ||
-                   dynamic_cast<const xlsTokenName3d*>(token) != nullptr) {
+                   dynamic_cast<const xlsTokenName3d*>(token) != nullptr || IsDeletedReference(token)) {
             push(MakeNode(token, Kind::kOperand), 0);
         } else if (dynamic_cast<const xlsTokenValue*>(token) == nullptr && xlsOp::getOp(token->getToken()) != nullptr) {
             addOperator(token, false, token->getToken());
@@ -182,6 +183,13 @@ private:
 };
 
 }  // namespace
+
+bool IsDeletedReference(const xlsToken* token)
+{
+    const auto* constant = dynamic_cast<const xlsTokenValue*>(token);
+    return constant != nullptr && constant->getValue().getType() == xlsValue::kError &&
+           constant->getValue().getError() == xlsValue::kRef;
+}
 
 bool IsEngineAddIn(const xlsFunc* func)
 {

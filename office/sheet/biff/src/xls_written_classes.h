@@ -21,6 +21,10 @@ struct xlsWrittenClass {
     std::vector<const xlsFunc*> addInsCalled;
 };
 
+// The #REF! constant a reference to deleted cells became: the files keep it as a deleted
+// reference, which readers show as #REF!, where an error constant would be a plain error.
+bool IsDeletedReference(const xlsToken* token);
+
 // A function the engine provides that the file calls through the add-ins' names.
 bool IsEngineAddIn(const xlsFunc* func);
 

@@ -25,8 +25,8 @@ def value_text(cell):
     return ""
 
 
-def main():
-    book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+def lines_of(path):
+    book = xlrd.open_workbook(path, formatting_info=True)
     lines = []
     for index, sheet in enumerate(book.sheets()):
         lines.append("sheet\t%d\t%s" % (index, sheet.name))
@@ -64,7 +64,11 @@ def main():
             mark = (link.textmark or "").rstrip("\0")
             lines.append("link\t%d\t%d\t%d\t%d\t%d\t%s\t%s" % (
                 index, link.frowx, link.lrowx, link.fcolx, link.lcolx, target, mark))
-    for line in sorted(lines):
+    return sorted(lines)
+
+
+def main():
+    for line in lines_of(sys.argv[1]):
         print(line)
 
 

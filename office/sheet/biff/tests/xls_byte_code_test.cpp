@@ -415,6 +415,8 @@ TEST_F(ByteCode, FormulasWrittenAndReadBack)
         "70000",
         "TRUE<>FALSE",
         "#DIV/0!",
+        "#REF!",
+        "SUM(#REF!,A1)",
         "A1:B2 B1:C3",
         "SUM((A1:B2,C3))",
         "Other!A1:C3",
@@ -473,8 +475,21 @@ TEST_F(ByteCode, FormulaBytesWritten)
     } cases[] = {
         {"B5 at C3", "B5", 2, 2, 2, {0x44, 4, 0, 0x01, 0xC0}},
         {"B5 at C3, Excel 5", "B5", 1, 2, 2, {0x44, 4, 0xC0, 1}},
-        {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x2A, 0x6F, 0x11, 0, 0xC0}, true},
-        {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x2A, 0x1F, 0x0E, 0}, true},
+        {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x4A, 0x6F, 0x11, 0, 0xC0}, true},
+        {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x4A, 0x1F, 0x0E, 0}, true},
+        {"an area past the grid summed",
+         "SUM(A1:B70000)",
+         2,
+         0,
+         0,
+         {0x2B, 0, 0, 0x6F, 0x11, 0, 0xC0, 1, 0xC0, 0x42, 1, 4, 0},
+         true},
+        // A reference to deleted cells is kept as one, of its place's class, not as an error.
+        {"a deleted reference", "#REF!", 2, 0, 0, {0x4A, 0, 0, 0, 0}},
+        {"a deleted reference, Excel 5", "#REF!", 1, 0, 0, {0x4A, 0, 0, 0}},
+        {"a deleted reference summed", "SUM(#REF!)", 2, 0, 0, {0x2A, 0, 0, 0, 0, 0x42, 1, 4, 0}},
+        {"a deleted reference added", "#REF!+1", 1, 0, 0, {0x4A, 0, 0, 0, 0x1E, 1, 0, 0x03}},
+        {"another error stays a constant", "#DIV/0!", 2, 0, 0, {0x1C, 0x07}},
         {"always recalculated", "NOW()", 2, 0, 0, {0x19, 0x01, 0, 0, 0x41, 74, 0}},
         {"IF with its jumps",
          "IF(A1,1,2)",
@@ -508,6 +523,32 @@ TEST_F(ByteCode, FormulaBytesWritten)
     xlsReader full(&w.book, 3);
     full.prepareFormula(now.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
     EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x41, 74, 0}));
+}
+
+// Excel 5 keeps a formula's texts in the code page of its cells' texts: a character
+// the page has goes as its byte, any other as '?', never as a NUL inside the text.
+TEST_F(ByteCode, Excel5FormulaTextsAreInTheCellsCodePage)
+{
+    auto wide = [](uint16_t unit) { return BString(BChar(unit)); };
+    struct Case {
+        const char* what;
+        BString text;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"Latin-1", BString("\"caf") + wide(0xE9) + BString("\""), {0x17, 4, 'c', 'a', 'f', 0xE9}},
+        {"the euro sign", BString("\"") + wide(0x20AC) + BString("\""), {0x17, 1, 0x80}},
+        {"a character the page lacks", BString("\"") + wide(0x65E5) + BString("x\""), {0x17, 2, '?', 'x'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriterBook w;
+        int error = 0;
+        std::unique_ptr<xlsFormula> parsed(w.engine->parse(w.book.getSheet(0), c.text, 0, 0, &error, false, false));
+        ASSERT_NE(parsed, nullptr);
+        xlsReader io(&w.book, 1);
+        io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
+        EXPECT_EQ(io.getPostfix(), c.bytes);
+    }
 }
 
 // The class each identifier takes from its place: the top of a cell formula a value, of a

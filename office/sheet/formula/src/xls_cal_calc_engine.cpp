@@ -10,6 +10,7 @@
 #include "sheetformula/xls_parser.h"
 #include "sheetformula/xls_pro_calc_engine.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 
@@ -94,6 +95,24 @@ xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* fo
     : xlsCell(sheet, format), m_row(row), m_col(col), m_formula(formula)
 {
     setFlagWord(static_cast<uint16_t>(getFlagWord() | kFormula));
+}
+
+xlsObj* xlsCalcCell::clone(xlsCopyInfo* info) const
+{
+    auto* books = dynamic_cast<xlsSSCopyInfo*>(info);
+    xlsSheet* target =
+        books != nullptr && books->getDestinationSheet() != nullptr ? books->getDestinationSheet() : getSheet();
+    return xlsCopied(new xlsCalcCell(target, m_row, m_col, m_formula, getFormat()), this, info);
+}
+
+void xlsCalcCell::copy(const xlsObj* source, xlsCopyInfo* info)
+{
+    xlsCell::copy(source, info);
+    if (const auto* other = dynamic_cast<const xlsCalcCell*>(source); other != nullptr && other != this) {
+        m_formula = other->m_formula;
+        m_row = other->m_row;
+        m_col = other->m_col;
+    }
 }
 
 void xlsCalcCell::setRecalcValue(const xlsValue* value, int unreachedError)
@@ -375,6 +394,8 @@ bool xlsCalcCell::hasSubtotal() const
     constexpr uint16_t kCallsSubtotal = 4;
     return m_formula != nullptr && (m_formula->getFlags() & kCallsSubtotal) != 0;
 }
+
+bool xlsCalcCell::isArrayFormula() const { return m_formula != nullptr && m_formula->isArrayFormula(); }
 
 // Building.
 

@@ -549,10 +549,11 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
     EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet10!A1)"), "104");
     EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet1!A1)"), "1");
 
-    // Deleting the last sheet of a span leaves its index naming no sheet.
+    // Deleting the last sheet of a span shrinks it to the sheets left, as another book's
+    // span does.
     ASSERT_EQ(b.book->deleteSheets(3, 1), 1);
     b.Recalc();
-    EXPECT_EQ(b.Get("C3"), "#REF!");
+    EXPECT_EQ(b.Get("C3"), "50");
 }
 
 // Formulas into another book follow its sheets while it is open: a sheet moved keeps the

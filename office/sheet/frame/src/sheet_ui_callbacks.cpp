@@ -14,6 +14,8 @@ void SetSheetUICallbacks(const SheetUICallbacks* callbacks)
     gCallbacks = callbacks != nullptr ? *callbacks : SheetUICallbacks{};
 }
 
+bool HasFormulaField() { return gCallbacks.getFormulaFieldText != nullptr; }
+
 void BOnSetNameBoxText(const char* utf8)
 {
     if (gCallbacks.setNameBoxText != nullptr) {

@@ -16,6 +16,7 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_book_save.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
@@ -392,6 +393,7 @@ void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendOb
 bool RegisterWorkbookFilters()
 {
     RegisterWorkbookSave(SaveOpenWorkbook);
+    xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
            RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
@@ -23,7 +24,10 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetview/xls_edit_bar.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsFrame* g_pXLSFrame = nullptr;
@@ -34,7 +38,6 @@ constexpr int kBinaryReadFailed = -1;
 constexpr int kTextFile = 3;
 constexpr int kOtherFailedOpen = 6;
 constexpr int kNewBookSheets = 3;
-constexpr int kDefaultUndoLimit = 10;
 constexpr int kSaveProgressStep = 5;
 constexpr char kTemporarySuffix[] = ".qbk";
 
@@ -87,6 +90,8 @@ xlsFrame::xlsFrame() = default;
 
 xlsFrame::~xlsFrame()
 {
+    DiscardUndoHistory();
+    DropSheetController();
     m_view.reset();
     m_jBook.reset();
     m_group = nullptr;  // went with its last book
@@ -125,8 +130,12 @@ void xlsFrame::FrameInit()
 
 int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
 {
+    // The history's records point at the view and the book, and the view listens to the
+    // book: the history goes first, then the view.
+    DiscardUndoHistory();
+    DropSheetController();
+    m_view.reset();
     if (m_jBook != nullptr && m_jBook->getBook() != nullptr && m_mainListener != nullptr) {
-        m_jBook->getBook()->removeUndoFormulaContainer(nullptr);
         m_jBook->getBook()->removeBookListener(m_mainListener.get());
     }
     m_jBook.reset();
@@ -142,6 +151,7 @@ int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
     }
     m_group = made;
     setUndoLimit(kDefaultUndoLimit);
+    m_undoManager->setChangeCount(0);  // the changes counted were the old book's
     if (m_mainListener != nullptr) {
         m_jBook->getBook()->addBookListener(m_mainListener.get());
     }
@@ -345,6 +355,11 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
         return 1;
     }
     if (GetCurSheetIndex() != static_cast<int>(sheetIndex)) {
+        // A view leaving its sheet saves its own state into the book, current sheet and
+        // all: it moves first, so that the book's word on the current sheet is the last.
+        if (m_view != nullptr && m_view->getBook() == opened) {
+            m_view->setCurrentTab(static_cast<int>(sheetIndex));
+        }
         opened->getViewInfo()->setCurrentSheet(static_cast<int>(sheetIndex));
     }
     m_protectedSaved = target->isProtected() ? 1 : 0;
@@ -416,24 +431,6 @@ int xlsFrame::OnNextPage()
     return 1;
 }
 
-void xlsFrame::setUndoLimit(int n)
-{
-    m_undoLimit = std::clamp(n, 0, kMaxUndoLimit);
-    if (m_undoLimit == 0) {
-        if (book() != nullptr) {
-            book()->removeUndoFormulaContainer(nullptr);
-        }
-        m_changeCount = 0;
-    }
-}
-
-void xlsFrame::undoableEditHappened(xlsUndoableEdit*)
-{
-    if (m_undoLimit > 0) {
-        ++m_changeCount;
-    }
-}
-
 int xlsFrame::isWriteable(const BString& path)
 {
     const std::string bytes = Bytes(path);
@@ -489,7 +486,9 @@ int xlsFrame::save(Painter*, char saveAs, void* event)
     m_jBook->setFileFormat(xlsJBook::kSavedFormat);
     book()->setName(target);
     clearModified();
-    m_changeCount = 0;
+    if (m_undoManager != nullptr) {
+        m_undoManager->setChangeCount(0);
+    }
     return 1;
 }
 
@@ -518,5 +517,6 @@ int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* even
         BFile::Remove(temporary);
         return kWrittenTooSmall;
     }
+    TqSyncFolderOf(Bytes(target).c_str());  // the rename itself on the storage
     return 1;
 }

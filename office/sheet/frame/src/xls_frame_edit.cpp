@@ -10,6 +10,8 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_text_area.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -17,7 +19,12 @@ bool xlsFrame::isEditing() const { return m_controller != nullptr && m_controlle
 
 void xlsFrame::getTextFromUI()
 {
-    if (m_controller == nullptr) {
+    // Without the interface's field the engine's own text area is the field.
+    if (m_controller == nullptr || !HasFormulaField()) {
+        return;
+    }
+    if (xlsTextArea* area = m_controller == m_sheetController.get() ? m_sheetController->getCurCellEdit() : nullptr) {
+        area->getTextFromUI();
         return;
     }
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
@@ -31,7 +38,11 @@ void xlsFrame::getTextFromUI()
 
 void xlsFrame::getSelectionFromUI()
 {
-    if (m_controller == nullptr) {
+    if (m_controller == nullptr || !HasFormulaField()) {
+        return;
+    }
+    if (xlsTextArea* area = m_controller == m_sheetController.get() ? m_sheetController->getCurCellEdit() : nullptr) {
+        area->getSelectionFromUI();
         return;
     }
     int start = 0;
@@ -58,9 +69,15 @@ int xlsFrame::OnEndEdit(Painter*, bool cancel, bool fromUI)
     const bool hasRange = selection != nullptr && selection->getRangeCount() > 0;
     const bool ctrl = hasRange && xlsWndAdapter::isControlDown();
     const bool shift = hasRange && xlsWndAdapter::isShiftDown();
-    // Ctrl with Shift enters an array formula over the selection; Ctrl alone is to copy the
-    // entry over the whole selection, which waits for the range fill.
-    return m_controller->endEdit(true, ctrl && shift) ? 1 : 0;
+    // Ctrl with Shift enters an array formula over the selection; Ctrl alone copies the
+    // entry over the whole selection from the active cell, even when it was refused.
+    const int row = selection != nullptr ? selection->getActiveRow() : 0;
+    const int col = selection != nullptr ? selection->getActiveCol() : 0;
+    const int ended = m_controller->endEdit(true, ctrl && shift) ? 1 : 0;
+    if (ctrl && !shift && m_sheetController != nullptr && m_controller == m_sheetController.get()) {
+        m_sheetController->fillValueRange(row, col);
+    }
+    return ended;
 }
 
 int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)

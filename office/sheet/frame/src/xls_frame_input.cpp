@@ -9,7 +9,11 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetframe/wnd_text_area.h"
+#include "sheetframe/sheet_ui_callbacks.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_edit_bar.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -48,10 +52,18 @@ xlsSSView* xlsFrame::CurrentView()
         return nullptr;
     }
     if (m_view == nullptr || m_view->getBook() != book()) {
+        DropSheetController();
         m_view = std::make_unique<xlsSSView>(book());
         m_view->getBookViewInfo()->setBorder(false);
         m_view->addViewListener(m_mainListener.get());
         m_view->setEditViewMode(m_editViewMode);
+        m_sheetController = std::make_unique<xlsSSController>(m_view.get());
+        m_sheetController->addUndoableEditListener(this);
+        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsWndTextArea>());
+        m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });
+        if (!m_controllerSet) {
+            m_controller = m_sheetController.get();
+        }
     }
     if (m_view->getSheet() != current) {
         m_view->setSheet(current);
@@ -78,8 +90,29 @@ xlsWndPanel* xlsFrame::getPanel()
     return m_panel.get();
 }
 
+void xlsFrame::DropSheetController()
+{
+    DiscardUndoHistory();  // its records point at the controller and its view
+    if (!m_controllerSet) {
+        m_controller = nullptr;
+    }
+    m_editBar.reset();
+    m_sheetController.reset();
+}
+
+void xlsFrame::RefreshEditBar()
+{
+    if (m_sheetController == nullptr || m_controller != m_sheetController.get()) {
+        return;
+    }
+    m_sheetController->checkEdit();
+    m_sheetController->invalidateEdit();
+    m_editBar->update();
+}
+
 void xlsFrame::setController(xlsController* controller)
 {
+    m_controllerSet = true;
     m_controller = controller;
     if (m_panel != nullptr) {
         getPanel();
@@ -92,7 +125,9 @@ int xlsFrame::ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned 
     if (panel == nullptr) {
         return 0;
     }
-    return panel->getAdapter()->getStatus(TargetOf(painter), panel, x, y, msg, flags, true);
+    const int result = panel->getAdapter()->getStatus(TargetOf(painter), panel, x, y, msg, flags, true);
+    RefreshEditBar();
+    return result;
 }
 
 int xlsFrame::EditModeAndOne()
@@ -132,6 +167,11 @@ int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned fla
             return edited | (status & 0xFF);
         }
         case kPointerMove: {
+            // The painter's flick pans the view in panning mode: the same finger's moves
+            // would pan it a second time.
+            if (m_flick && isPanningMode()) {
+                return 0;
+            }
             if (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold) {
                 if (std::abs(point.x - m_lastX) <= kTremor && std::abs(point.y - m_lastY) <= kTremor) {
                     return 0;
@@ -289,6 +329,7 @@ void xlsFrame::keyPressed(Painter* painter, unsigned key, unsigned flags)
     }
     if (!isPanningMode() || m_sendObjInfo != 0) {
         panel->keyPressed(TargetOf(painter), key, flags);
+        RefreshEditBar();
         return;
     }
     if (key < kFirstNavigationKey || key > kLastNavigationKey) {
@@ -297,6 +338,18 @@ void xlsFrame::keyPressed(Painter* painter, unsigned key, unsigned flags)
     OnSetEditViewMode(kEditMode, 0, 0, 0);
     panel->keyPressed(TargetOf(painter), key, flags);
     OnSetEditViewMode(kPanningMode, 0, 0, 1);
+    RefreshEditBar();
+}
+
+void xlsFrame::keyTyped(Painter* painter, unsigned character, unsigned flags)
+{
+    // Panning mode drops characters, as it drops every key but the navigation ones.
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr || (isPanningMode() && m_sendObjInfo == 0)) {
+        return;
+    }
+    panel->getAdapter()->keyTyped(TargetOf(painter), panel, character, flags);
+    RefreshEditBar();
 }
 
 void xlsFrame::keyReleased(Painter* painter, unsigned key, unsigned flags)
@@ -336,6 +389,13 @@ int xlsFrame::OnTextInput(Painter* painter, unsigned short& key)
     if (cancel && m_controller != nullptr && m_controller->isEditingFormula()) {
         MarkViewForRepaint();  // the reference picked for the formula goes
     }
+    const bool own = m_sheetController != nullptr && m_controller == m_sheetController.get();
+    if (own && !cancel) {
+        // The key says where the committed entry moves the active cell.
+        m_sheetController->setAdvanceCellType(static_cast<int16_t>(key));
+    }
     panel->keyPressed(TargetOf(painter), cancel ? kEscapeKey : kEnterKey, 0);
-    return 1;
+    RefreshEditBar();
+    // A refused entry keeps the edit open.
+    return own && !cancel && isEditing() ? kEntryOpen : 1;
 }

@@ -147,6 +147,10 @@ bool xlsFrame::changeFlick(Painter* painter, int dx, int dy)
         moved = view->panningScroll(colShift, rowShift);
         view->getPainter()->checkLayout();
     }
+    // A press the flick moved away from is a drag: its release at the flick's end is no tap.
+    if (moved && (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold)) {
+        m_pointerMsg = kPointerMove;
+    }
     m_flickX -= dx;
     m_flickY -= dy;
     if (painter != nullptr) {

@@ -26,6 +26,8 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_book_save.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
@@ -581,6 +583,21 @@ TEST_F(FrameTest, TheUndoLimitDecidesWhetherEditsModifyTheBook)
     EXPECT_FALSE(frame.wantsUndoableEdit());
 }
 
+// The view listens to its book: a new book frees the view of the old one before the old
+// book goes, and the next view listens to the new book.
+TEST_F(FrameTest, ANewBookFreesTheOldBooksViewFirst)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    unsigned short points = 0;
+    frame.OnGetRowHeight(points);
+    const int listeners = frame.book()->getBookListenerCount();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    frame.OnGetRowHeight(points);
+    EXPECT_EQ(frame.book()->getBookListenerCount(), listeners);
+}
+
 TEST_F(FrameTest, TheStaticsFreeOnceAndComeBack)
 {
     xlsFrame::staticInit();
@@ -784,6 +801,52 @@ TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
     EXPECT_FALSE(Exists(target + ".xls.qbk"));
     EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
     EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
+}
+
+// The binary writer through the temporary file: a save-as without extension becomes
+// target + ".xls"; a file call that fails at any step leaves the earlier file as it was and
+// no temporary behind (a failed write or open reports -18), or the save is whole.
+TEST_F(SaveTest, TheBinaryWriterReplacesTheTargetOnlyWithAWholeWorkbook)
+{
+    xlsFrame::setBookWriter(xlsSaveBook);
+    frame().sheet()->setNumber(0, 0, 42);
+    frame().sheet()->setText(1, 0, BString("kept"));
+    const std::string target = Scratch("binary");
+    auto savedWhole = [&] {
+        xlsBook read;
+        xlsBookFile file(&read);
+        int error = 1, result = 1;
+        return file.read(BString((target + ".xls").c_str()), &error) == 11 && file.readPage(0, &result) == 1 &&
+               read.getSheet(0)->getNumber(0, 0, false) == 42 && read.getSheet(0)->getText(1, 0) == BString("kept");
+    };
+    using porting::FileCall;
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            WriteText(target + ".xls", "the earlier file");
+            frame().undoableEditHappened(nullptr);
+            porting::FailFileCall(call, n);
+            const int result = Save(target);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_FALSE(Exists(target + ".xls.qbk")) << "no temporary left";
+            if (result == 1) {
+                EXPECT_TRUE(savedWhole());
+            } else {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
+                if (call == FileCall::Write || call == FileCall::Open || call == FileCall::Sync) {
+                    EXPECT_EQ(result, -18);
+                }
+            }
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
+    EXPECT_EQ(frame().isModified(), 0);
 }
 
 TEST_F(SaveTest, ARenameThatFailsKeepsTheEarlierFile)

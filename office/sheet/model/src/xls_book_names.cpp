@@ -1,7 +1,7 @@
 // The book's defined names: lookups, setting and deleting, print areas and titles.
 #include <memory>
 
-#include "null_refusal_watch.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 

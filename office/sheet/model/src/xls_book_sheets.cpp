@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "null_refusal_watch.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_copy_info.h"

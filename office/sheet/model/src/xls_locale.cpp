@@ -195,8 +195,16 @@ const int* xlsLocal::getFormatsToWrite(int* count) const
 
 xlsLocalSort* xlsLocalSort::getLocalSort()
 {
-    static xlsLocalSort* sort = new xlsLocalSort;  // lives with the process
+    static xlsLocalSort* sort = new xlsDefaultSort;  // lives with the process
     return sort;
+}
+
+void xlsDefaultSort::initCachedInfo()
+{
+    m_passes = 4;
+    m_contracting = false;
+    m_contractFirst = 0;
+    m_contractLast = 0;
 }
 
 int xlsLocalSort::compare(const BChar* a, int na, const BChar* b, int nb, bool ignoreCase) const

@@ -46,6 +46,7 @@ void xlsRCInfoItem::TqCopy(const xlsRCInfoItem* other)
     m_collapsed = other->m_collapsed;
     m_hidden = other->m_hidden;
     m_outlineLevel = other->m_outlineLevel;
+    m_fileSize = other->m_fileSize;
 }
 
 void xlsRCInfoItem::copy(const xlsObj* source, xlsCopyInfo* info)

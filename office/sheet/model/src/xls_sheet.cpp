@@ -147,6 +147,11 @@ void xlsSheet::copy(const xlsObj* object, xlsCopyInfo* info)
             }
         }
     }
+    copyAllButCells(source, info);
+}
+
+void xlsSheet::copyAllButCells(const xlsSheet* source, xlsCopyInfo* info)
+{
     copySheetInfo(source, info);
     m_rowNames.reset(static_cast<xlsHdrNames*>(source->m_rowNames->clone(info)));
     m_colNames.reset(static_cast<xlsHdrNames*>(source->m_colNames->clone(info)));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "null_refusal_watch.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_char_buffer.h"

@@ -254,4 +254,22 @@ std::string DumpBook(xlsBook* book)
     return out.str();
 }
 
+std::string DumpBookWithEntries(xlsBook* book)
+{
+    std::string dump = DumpBook(book);
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        xlsSheet* sheet = book->getSheet(s);
+        for (int r = 0; sheet != nullptr && r < sheet->getSize(); ++r) {
+            const xlsRow* row = sheet->getRow(r);
+            for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                if (row->getCell(c) != nullptr) {
+                    dump += std::to_string(s) + "!" + std::to_string(r) + "," + std::to_string(c) + " " +
+                            ToUtf8(sheet->getEntry(r, c)) + "\n";
+                }
+            }
+        }
+    }
+    return dump;
+}
+
 }  // namespace book_text

@@ -22,5 +22,7 @@ std::string DisplayCsv(xlsSheet* sheet);
 // Every sheet with its runs (rows and columns that differ from the default), merged ranges
 // and links, and every cell with its value, display text and XF attributes.
 std::string DumpBook(xlsBook* book);
+// The dump, then every cell's entry as the user would edit it (formulas as typed).
+std::string DumpBookWithEntries(xlsBook* book);
 
 }  // namespace book_text

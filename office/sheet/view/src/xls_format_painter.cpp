@@ -10,34 +10,6 @@
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 
-xlsSelection* xlsSSController::Selection() const
-{
-    xlsSheetViewInfo* info = m_view != nullptr ? m_view->getSheetViewInfo() : nullptr;
-    return info != nullptr ? info->getSelection() : nullptr;
-}
-
-std::vector<xlsSheet*> xlsSSController::getSelectedSheets() const
-{
-    std::vector<xlsSheet*> sheets;
-    xlsBook* book = m_view != nullptr ? m_view->getBook() : nullptr;
-    xlsBookViewInfo* info = book != nullptr ? m_view->getBookViewInfo() : nullptr;
-    for (int i = 0; info != nullptr && i < book->getSheetCount(); ++i) {
-        if (info->isSheetSelected(i) && book->getSheet(i) != nullptr) {
-            sheets.push_back(book->getSheet(i));
-        }
-    }
-    if (sheets.empty() && m_view != nullptr && m_view->getSheet() != nullptr) {
-        sheets.push_back(m_view->getSheet());
-    }
-    return sheets;
-}
-
-bool xlsSSController::isSelectedSheetProtected() const
-{
-    const std::vector<xlsSheet*> sheets = getSelectedSheets();
-    return std::any_of(sheets.begin(), sheets.end(), [](const xlsSheet* sheet) { return sheet->isProtected(); });
-}
-
 void xlsSSController::startFormatPaint()
 {
     xlsSelection* selection = Selection();

@@ -15,10 +15,10 @@ xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
 
 xlsSSView::~xlsSSView()
 {
-    // The workbook cache must not keep a view that is gone as its active one.
-    if (xlsCache* cache = m_book != nullptr ? m_book->getCache() : nullptr;
-        cache != nullptr && cache->m_listener == static_cast<xlsBookListener*>(this)) {
-        cache->m_listener = nullptr;
+    // The book no longer tells a view that is gone of its changes, nor keeps it as the
+    // workbook cache's active one. The book must outlive the view.
+    if (m_book != nullptr) {
+        m_book->removeBookListener(this);
     }
     if (m_adapter != nullptr) {
         m_adapter->viewDestroyed(this);
@@ -48,6 +48,15 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo)
 
 void xlsSSView::setModel(xlsBook* book)
 {
+    // The view hears of the book's changes (and holds a count of it) while it shows it.
+    if (book != m_book) {
+        if (m_book != nullptr) {
+            m_book->removeBookListener(this);
+        }
+        if (book != nullptr) {
+            book->addBookListener(this);
+        }
+    }
     m_book = book;
     m_bookViewInfo.reset();
     m_sheet = nullptr;

@@ -50,7 +50,7 @@ void xlsSSView::modified(int flags, int flags2)
              xlsChangeRecord::kNoEnd, xlsChangeRecord::kNoEnd, xlsChangeRecord::kNoEnd);
 }
 
-void xlsSSView::modified(int flags, int flags2, int sheet1, int row1, int col1, int row2, int col2, int sheet2)
+void xlsSSView::modified(int flags, int flags2, int sheet1, int row1, int col1, int sheet2, int row2, int col2)
 {
     const bool selectionChanged = (flags & kChangedSelection) != 0;
     if (selectionChanged && m_modifiedSelectionDepth == 0) {

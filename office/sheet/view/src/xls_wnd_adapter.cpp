@@ -153,6 +153,11 @@ int xlsWndAdapter::Dispatch(xlsComponent* component, int32_t x, int32_t y, int t
     }
     m_mouseX = x;
     m_mouseY = y;
+    if (type == kPress || type == kDoubleClick) {
+        m_dragged = false;
+    } else if (m_mouseDown && !isMouseClick()) {
+        m_dragged = true;
+    }
     if (!m_mouseDown) {
         makeMouseUp();
     }
@@ -236,7 +241,7 @@ void xlsWndAdapter::keyTyped(const xlsPaintTarget& target, xlsComponent* compone
 
 bool xlsWndAdapter::isMouseClick() const
 {
-    return std::abs(m_mouseX - m_pressX) <= kClickSlop && std::abs(m_mouseY - m_pressY) <= kClickSlop;
+    return std::abs(int64_t{m_mouseX} - m_pressX) <= kClickSlop && std::abs(int64_t{m_mouseY} - m_pressY) <= kClickSlop;
 }
 
 xlsPixelRect xlsWndAdapter::getGeometry() const

@@ -19,7 +19,11 @@ public:
     bool mouseUp(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseUp", x, y); }
     bool mouseMove(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseMove", x, y); }
     bool mouseDblClk(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDblClk", x, y); }
-    void keyPressed(xlsComponent*, unsigned code) override { calls.push_back("key " + std::to_string(code)); }
+    int keyPressed(xlsComponent*, unsigned code) override
+    {
+        calls.push_back("key " + std::to_string(code));
+        return 1;
+    }
     void keyReleased(xlsComponent*, unsigned code) override { calls.push_back("keyUp " + std::to_string(code)); }
     void keyTyped(WindowType*, BChar c) override { calls.push_back("typed " + std::to_string(c.unicode)); }
     void focusGained(xlsComponent*) override { calls.push_back("focus"); }

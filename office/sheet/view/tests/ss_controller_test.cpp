@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inputless_ss_controller.h"
 #include "plain_grid_fixture.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
@@ -15,19 +16,10 @@
 namespace ss_controller {
 
 // The actions' copy written down.
-class RecordingSSController : public xlsSSController {
+class RecordingSSController : public view_testing::InputlessSSController {
 public:
+    using InputlessSSController::InputlessSSController;
     using xlsSSController::getSelectedSheets;
-    using xlsSSController::xlsSSController;
-    xlsMouser* curMouser() override { return nullptr; }
-    void pickMouser() override {}
-    bool mouseDown(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseUp(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseMove(xlsComponent*, int32_t, int32_t) override { return false; }
-    bool mouseDblClk(xlsComponent*, int32_t, int32_t) override { return false; }
-    void keyPressed(xlsComponent*, unsigned) override {}
-    void keyReleased(xlsComponent*, unsigned) override {}
-    void keyTyped(WindowType*, BChar) override {}
 
     struct Copy {
         xlsTRange target;

@@ -11,6 +11,7 @@
 #include "device_target.h"
 #include "plain_grid_fixture.h"
 #include "recording_controller.h"
+#include "sheet_text.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -24,15 +25,6 @@
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace ss_view {
-
-std::string Utf8(const BString& text)
-{
-    std::string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        out += static_cast<char>(text.at(i).unicode);
-    }
-    return out;
-}
 
 // A listener that writes what it heard, under its name, into a shared log.
 class LoggingListener : public xlsViewListener {

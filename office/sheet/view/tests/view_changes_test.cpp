@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_view_listener.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -127,23 +128,23 @@ TEST_F(ViewChanges, ChangedCellsAreRepaintedOnceAtTheNextLock)
     };
     const Case cases[] = {
         {"one change of rows 2 to 4",
-         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 0, 2, 0, 4, 3, 0); },
+         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 0, 2, 0, 0, 4, 3); },
          {RowsBand(2, 4)}},
         {"a change arriving while the view reacts to another",
          [](xlsSSView& v, CountingAdapter& a) {
-             a.meanwhile = [&v] { v.modified(32, 0, 0, 2, 0, 4, 3, 0); };
+             a.meanwhile = [&v] { v.modified(32, 0, 0, 2, 0, 0, 4, 3); };
              v.modified(0x40, 0);
          },
          {RowsBand(2, 4)}},
         {"two changes: one band over both",
          [](xlsSSView& v, CountingAdapter&) {
-             v.modified(32, 0, 0, 2, 0, 2, 3, 0);
-             v.modified(32, 0, 0, 6, 1, 7, 1, 0);
+             v.modified(32, 0, 0, 2, 0, 0, 2, 3);
+             v.modified(32, 0, 0, 6, 1, 0, 7, 1);
          },
          {RowsBand(2, 7)}},
-        {"a change of another sheet", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 1, 2, 0, 4, 3, 1); }, {}},
+        {"a change of another sheet", [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0, 1, 2, 0, 1, 4, 3); }, {}},
         {"cells only: every cell",
-         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 4, 3, 0); },
+         [](xlsSSView& v, CountingAdapter&) { v.modified(32, 0x0C, 0, 2, 0, 0, 4, 3); },
          {{0, 0, kSize, kSize}}},
     };
     for (const Case& c : cases) {
@@ -166,7 +167,7 @@ TEST_F(ViewChanges, ANestedChangeIsOnlyRecorded)
 {
     Shown();
     adapter->meanwhile = [this] {
-        view->modified(32, 0x10, 0, 2, 0, 4, 3, 0);
+        view->modified(32, 0x10, 0, 2, 0, 0, 4, 3);
         // The nested change asked for no update of its own.
         EXPECT_EQ(adapter->updatesAsked, 0);
     };
@@ -239,6 +240,17 @@ TEST_F(ViewChanges, ANewSelectionPaintsTheWholeWindow)
     EXPECT_EQ(view->getPendingChange().flags, 0);
 }
 
+// The view listens to its book: a number an action sets repaints its row at the next lock.
+TEST_F(ViewChanges, AnActionsChangeIsRepaintedAtTheNextLock)
+{
+    Shown();
+    xlsAction action(view.get(), nullptr);
+    ASSERT_EQ(action.setNumber(3, 1, 5), 1);
+    EXPECT_TRUE(adapter->repaints.empty());
+    adapter->canGetLock();
+    EXPECT_EQ(adapter->repaints, (std::vector<Rect>{RowsBand(3, 3)}));
+}
+
 TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
 {
     CallingListener listener;
@@ -248,7 +260,7 @@ TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
     // next update rather than shown by one nested in this.
     listener.onModified = [this, &listener] {
         listener.onModified = nullptr;
-        view->modified(32, 0, 0, 2, 0, 4, 3, 0);
+        view->modified(32, 0, 0, 2, 0, 0, 4, 3);
         view->updateGUI();
     };
     book->modified(false);
@@ -262,7 +274,7 @@ TEST_F(ViewChanges, ANestedUpdateReturnsAtOnce)
 TEST_F(ViewChanges, TheDeferredUpdateRunsOnceThroughTheLock)
 {
     // Before the first paint the window allows no update: the change waits.
-    view->modified(32, 0, 0, 2, 0, 4, 3, 0);
+    view->modified(32, 0, 0, 2, 0, 0, 4, 3);
     EXPECT_TRUE(adapter->isUpdatePending());
     adapter->canGetLock();
     xlsGUIUpdater updater(adapter);
@@ -276,7 +288,7 @@ TEST_F(ViewChanges, TheDeferredUpdateRunsOnceThroughTheLock)
     updater.run();
     EXPECT_EQ(Count("cancelFormatPaint"), 1);
     // Asked for later, the host's updater runs it, once.
-    view->modified(32, 0, 0, 6, 0, 6, 0, 0);
+    view->modified(32, 0, 0, 6, 0, 0, 6, 0);
     updater.run();
     updater.run();
     EXPECT_EQ(Count("cancelFormatPaint"), 2);

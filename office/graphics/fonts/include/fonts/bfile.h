@@ -26,6 +26,8 @@ public:
     int SeekToEnd() { return Seek(2, 0); }
     int GetLength();
     int GetPosition();
+    // 1 once the bytes written are on the storage, 0 when they could not be put there.
+    int Sync();
     static int Rename(const BString& from, const BString& to);
     // 1 when the file layer removed it, else 0.
     static int Remove(const BString& name);

@@ -166,8 +166,9 @@ public:
     static int getPane(const xlsSheetViewInfo* view);
     // BIFF5 text in the file's code page (1252 unless CODEPAGE said another).
     BString ConvertAsciiToUnicode(const uint8_t* bytes, int n) const;
-    // The other way, for the writer: a character the code page lacks becomes '?'.
-    std::string ConvertUnicodeToAscii(const BString& text) const;
+    // The other way, for the writer (cells and formula texts alike): in code page 1252, a
+    // character it lacks becoming '?'.
+    static std::string ConvertUnicodeToAscii(const BString& text);
     static bool IsLittleEndian() { return true; }
     static double RKToDouble(int32_t rk);
 
@@ -193,6 +194,11 @@ public:
     void setCodePage(int codePage) { m_codePage = codePage; }
 
 protected:
+    // The twips of the book's first font's "0" at 100 % and 96 dpi, which column widths in
+    // 1/256 of a character count; measured once.
+    int digitTwips();
+    // A width in 1/256 of that digit as twips, when the book keeps its widths in twips.
+    int colWidthToTwips(int width);
     bool readNext(bool typed);
     bool continueRecord();
 
@@ -214,4 +220,5 @@ protected:
     int m_codePage = 1252;
     int m_lastRow;
     int m_lastCol;
+    int m_digitTwips = 0;
 };

@@ -150,9 +150,6 @@ private:
     void readMergedCells(xlsSheet* sheet);
     void readHyperLink(xlsSheet* sheet);
     void readToolTip(xlsSheet* sheet);
-    // Widths in 1/256 of the first font's digit, to twips.
-    int convertColWidth(int width);
-    int digitTwips();
 
     struct SharedFormula {
         std::vector<uint8_t> bytes;  // with the array constants after them
@@ -172,7 +169,6 @@ private:
     int m_formatRecords = 0;
     bool m_unsupportedExternals = false;
     int m_fontCount = 0;
-    int m_digitTwips = 0;  // the first font's "0", measured at the first width read
     // Per sheet being read.
     int m_rowLimit = -1;
     int64_t m_memoryStart = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_sup_book.h"
 
 class xlsBook;
@@ -27,7 +28,7 @@ class xlsSheet;
 class xlsToken;
 struct xlsWrittenClass;
 
-class xlsReader {
+class xlsReader : public xlsCalcWriter {
 public:
     // A value another book held when the file was saved (CRN).
     using CachedValue = xlsExternCellValue;
@@ -81,22 +82,24 @@ public:
     // version of `versionMask`; 2 when one cannot be written at all, and the bytes are the
     // #N/A constant. 3-D references of the own book take entries of the external-sheet table.
     int prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask);
-    const std::vector<uint8_t>& getPostfix() const { return m_postfix; }
-    int getPostfixSize() const { return m_postfixSize; }
-    int getTotalSize() const { return static_cast<int>(m_postfix.size()); }
-    bool hadUnsupportedFeature() const { return m_unsupported; }
+    // A formula not compiled by the engine (its text alone) is written as #N/A.
+    int prepareFormula(const xlsCalcFormula* formula, int row, int col, int options, int versionMask) override;
+    const std::vector<uint8_t>& getPostfix() const override { return m_postfix; }
+    int getPostfixSize() const override { return m_postfixSize; }
+    int getTotalSize() const override { return static_cast<int>(m_postfix.size()); }
+    bool hadUnsupportedFeature() const override { return m_unsupported; }
 
     // The reference records of a save. The numbering first: the entries the formulas of the
     // book (wholeBook) or of the sheet use, in the order they are written; then, for Excel 97,
     // one SUPBOOK for each book with its EXTERNNAME, XCT and CRN records and the EXTERNSHEET
     // table, appended whole, type and length first. Excel 5 needs no records: references
     // into the own book carry their sheets, another book's are written as deleted.
-    void setIndexesForWriting(xlsSheet* sheet, bool wholeBook);
-    void writeSupBooks(std::vector<uint8_t>* records);
+    void setIndexesForWriting(xlsSheet* sheet, bool wholeBook) override;
+    void writeSupBooks(std::vector<uint8_t>* records) override;
     void writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records);
     // A file name, sheet name or saved text was longer than the records hold (4,000
     // characters) and was written shortened.
-    bool hadTextCut() const { return m_textCut; }
+    bool hadTextCut() const override { return m_textCut; }
 
     static BString cellText(int row, int col, bool rowRelative, bool colRelative);
     // A file name in the format's encoded form: 01, then drives, network roots, parent
@@ -105,6 +108,8 @@ public:
     static BString quotedSheet(const BString& name);
 
 private:
+    // The formula as #N/A alone: 2.
+    int writeNotAvailable(bool lossy);
     BString sheetPrefix(int xti) const;
     // The own book's sheets first to last as a qualifier; empty when they are not all there.
     BString ownSheetPrefix(int first, int last) const;

@@ -40,6 +40,12 @@ public:
     }
     const xlsObj* getFormula() const override { return m_formula; }
     const xlsFormula* getCalcFormula() const { return m_formula; }
+    bool isArrayFormula() const override;
+    // Another formula of the engine's table (the reference fix-up's copy, an undo's old one).
+    void setCalcFormula(const xlsFormula* formula) { m_formula = formula; }
+    // A copy keeps the formula: formulas are the engine's, shared by the cells holding them.
+    xlsObj* clone(xlsCopyInfo* info) const override;
+    void copy(const xlsObj* source, xlsCopyInfo* info) override;
     // SUBTOTAL skips the cells whose formula calls it.
     bool hasSubtotal() const override;
     // The result of a recalculation: an empty result is stored as 0. A result that is the
@@ -83,12 +89,38 @@ public:
     void checkRecalc(xlsBook* book, bool withInterrupts) override;
     bool compileCellFormula(xlsSheet* sheet, int row, int col, const BString& text, bool arrayFormula,
                             bool store) override;
+    bool enterArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text) override
+    {
+        return setArrayFormula(sheet, row1, col1, row2, col2, text);
+    }
     BString getCellFormulaText(const xlsCell* cell, int row, int col) override;
     int getCalledFunction(const xlsCell* cell) override;
     bool evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsValue* result) override;
     void evaluateRegion(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsBRegion& region) override;
     void recalcFrom(xlsSheet* sheet, int row, int col) override { recalc(sheet, row, col); }
     void moveReferences(xlsBook* book, xlsSheet* sheet, const xlsTRange& block, int rowDelta, int colDelta) override;
+
+    // ---- the reference fix-up (xls_reference_fixup.cpp) ----
+    static constexpr int kFixupShrink = 1;
+    static constexpr int kFixupKeepAnchors = 2;
+    static constexpr int kFixupSkipArrayStart = 4;
+    void fixup(const FixupBlock& source, const FixupBlock& destination, int flags,
+               xlsCalcFixupListener* listener) override;
+    // One formula fixed at the current position: the same formula, or a registered copy.
+    const xlsFormula* fixup(const xlsFormula* formula);
+    // One reference token of the current formula (the tokens' fixup hook).
+    void fixup(xlsToken* token);
+    // The absolute row or column a relative offset names at the current position.
+    int fixupRelativeRow(int offset) const;
+    int fixupRelativeCol(int offset) const;
+    bool srcContains(int row, int col) const { return srcContains(row, col, row, col); }
+    bool srcContains(int row1, int col1, int row2, int col2) const;
+    bool dstContains(int row, int col) const { return dstContains(row, col, row, col); }
+    bool dstContains(int row1, int col1, int row2, int col2) const;
+    // The current formula copied before its first change; with replaceByRef the current
+    // token becomes the "#REF!" constant.
+    void copyFixupFormula(bool replaceByRef);
+    const xlsCalcFormula* swapCellFormula(xlsSheet* sheet, int row, int col, const xlsCalcFormula* formula) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;
@@ -102,10 +134,10 @@ public:
     xlsExternTables& getExternTables() { return m_externTables; }
     void invalidateSupBooks() override { m_externTables.invalidateSupBooks(); }
     void checkSupBooks(xlsBook*) override { m_externTables.checkSupBooks(m_cache); }
-    void fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener*) override
-    {
-        m_externTables.fixupSheets(book, first, last, count);
-    }
+    // Sheets first..last inserted (count > 0) or deleted (count < 0): the spans of the other
+    // books' references, and of the book's own, name the sheets they named; a span whose
+    // sheets all went is "#REF!". The listener hears of each formula replaced.
+    void fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener* listener) override;
     void fixupExternSheets(xlsBook* book, int from, int to) override
     {
         m_externTables.fixupExternSheets(book, from, to);
@@ -219,6 +251,46 @@ protected:
     void refuseBuild() { m_buildFailed = true; }
 
 private:
+    // The state of one fix-up, valid during the call.
+    struct FixupState {
+        FixupBlock source{};
+        FixupBlock destination{};
+        int rowDelta = 0;
+        int colDelta = 0;
+        int flags = 0;
+        xlsCalcFixupListener* listener = nullptr;
+        int row = 0;
+        int col = 0;
+        xlsBook* book = nullptr;  // of the formula being fixed
+        int sheet = 0;
+        bool notACell = false;
+        bool cellMoved = false;
+        bool copyPending = false;
+        bool refError = false;
+        // Renumbering the book's own sheet spans instead of moving cells.
+        bool sheetsOnly = false;
+        int sheetFirst = 0;
+        int sheetLast = 0;
+        int sheetCount = 0;
+        xlsToken* token = nullptr;
+        xlsFormula* formula = nullptr;
+        std::unique_ptr<xlsFormula> copy;
+    };
+    void FixupCells(xlsBook* book);
+    // Names' and validation rules' formulas, which their holders own.
+    void FixupNames(xlsBook* book);
+    template <class Holder>
+    void FixupOwnedFormula(Holder* holder, xlsBook* book, int sheet);
+    // The formula fixed at the current position: its changed copy, unregistered, or null.
+    std::unique_ptr<xlsFormula> FixupCopy(const xlsFormula* formula);
+    // The cell's formula replaced: each cell of an array formula's range, after the listener.
+    void ReplaceCellFormula(xlsSheet* sheet, xlsCalcCell* cell, const xlsFormula* formula);
+    // A 3-D token's own-book span renumbered after inserted or deleted sheets.
+    void RenumberSheets(xlsToken* token);
+    // The bounds of one reference made absolute and moved; false when nothing changed.
+    bool FixBounds(int bounds[4], const bool relative[4], xlsBook* book, int sheet1, int sheet2);
+    FixupState m_fixup;
+
     struct Control {
         xlsTokenGoto* token;
         std::vector<xlsTokenGoto*> jumps;

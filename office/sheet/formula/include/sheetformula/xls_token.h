@@ -10,6 +10,7 @@
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_value.h"
 
+class xlsCalCalcEngine;
 class xlsDefinedName;
 class xlsEvaluator;
 class xlsExternName;
@@ -44,6 +45,9 @@ public:
     virtual xlsToken* clone() const { return new xlsToken(m_type, m_attributes); }
     // Where a jump named `old` it now names `replacement`.
     virtual void replaceToken(const xlsToken* old, xlsToken* replacement);
+    // The reference fix-up's hook: references (and an array formula's range) ask the engine
+    // to fix them; other tokens hold nothing that moves.
+    virtual void fixup(xlsCalCalcEngine* /*engine*/) {}
     virtual const xlsFunc* getFunc() const { return nullptr; }
     int getFuncNum() const;
     virtual int getFormulaFlags() const { return 0; }
@@ -137,6 +141,7 @@ public:
     int getStoredRow() const { return m_row; }
     int getStoredCol() const { return m_col; }
     int getFormulaFlags() const override { return m_rowRelative && m_colRelative ? 32 : 16; }
+    void fixup(xlsCalCalcEngine* engine) override;
     int getRow(int currentRow) const { return m_rowRelative ? (m_row + currentRow) & 0xFFFFF : m_row; }
     // Relative parts as offsets, as stored.
     void setStored(int row, int col)
@@ -174,6 +179,11 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    void setSheets(int sheet, int lastSheet)
+    {
+        m_sheet = sheet;
+        m_lastSheet = lastSheet;
+    }
     // Set for a span of another book: the sheet numbers are then positions in its list.
     const xlsExternSheet* getExternSheet() const { return m_externSheet; }
     void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
@@ -199,6 +209,7 @@ public:
     int32_t hashCode() const override;
     xlsToken* clone() const override;
     int getFormulaFlags() const override;
+    void fixup(xlsCalCalcEngine* engine) override;
     // The rectangle at the given cell, corners sorted.
     void resolve(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
     // Corner 0 or 1 as stored (relative parts as offsets); part 0 to 3 is row 1, column 1,
@@ -242,6 +253,11 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    void setSheets(int sheet, int lastSheet)
+    {
+        m_sheet = sheet;
+        m_lastSheet = lastSheet;
+    }
     // Set for a span of another book: the sheet numbers are then positions in its list.
     const xlsExternSheet* getExternSheet() const { return m_externSheet; }
     void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
@@ -444,6 +460,7 @@ public:
     int getCol1() const { return m_cols[0]; }
     int getCol2() const { return m_cols[1]; }
     void setRange(int row1, int col1, int row2, int col2);
+    void fixup(xlsCalCalcEngine* engine) override;
 
 private:
     int32_t m_rows[2] = {0, 0};

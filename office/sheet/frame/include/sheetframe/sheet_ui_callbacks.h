@@ -17,6 +17,8 @@ struct SheetUICallbacks {
 
 // Null takes the calls away again.
 void SetSheetUICallbacks(const SheetUICallbacks* callbacks);
+// Whether the interface registered a formula field to read back from.
+bool HasFormulaField();
 
 void BOnSetNameBoxText(const char* utf8);
 int BOnGetFormulaFieldText(char* buffer);

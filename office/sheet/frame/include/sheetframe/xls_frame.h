@@ -18,8 +18,11 @@ class xlsGroup;
 class xlsMainListenerAdapter;
 class xlsSheet;
 class xlsController;
+class xlsEditBar;
+class xlsSSController;
 class xlsJDKAdapter;
 class xlsRCList;
+class xlsSSUndoableEdit;
 class xlsSSView;
 class xlsWndPanel;
 struct Painter;
@@ -46,6 +49,8 @@ public:
     static constexpr int kNoWriter = -259;
     static constexpr int kSmallestWorkbook = 3072;
     static constexpr int kMaxUndoLimit = 50;
+    // The limit a new book view starts with.
+    static constexpr int kDefaultUndoLimit = 10;
     static constexpr int kSaveRunning = 16386;
     static constexpr int kSavedVersion = 11;
 
@@ -141,16 +146,28 @@ public:
     int save(Painter* painter, char saveAs, void* event);
     static int isWriteable(const BString& path);
     void modified() { m_modified = 1; }
-    int isModified() const { return m_changeCount > 0 ? 1 : 0; }
+    int isModified() const;
     void clearModified() { m_modified = 0; }
     int getModifiedMark() const { return m_modified; }
 
-    // Undo recording: the history itself (its manager and edits) comes with editing; the
-    // frame counts the changes it is told of, which is what the modified state reads.
+    // Undo (src/xls_frame_undo.cpp): the history of the book's edits, within the undo
+    // limit (0 to 50; 0 keeps no history and the book never counts as modified). The change
+    // count of the history is what the modified state reads: every edit recorded raises it,
+    // undo lowers it, a save sets it to 0. The history is discarded before the view or the
+    // book its records point at goes.
     void setUndoLimit(int n);
-    int getUndoLimit() const { return m_undoLimit; }
-    bool wantsUndoableEdit() override { return m_undoLimit > 0; }
+    int getUndoLimit() const;
+    bool wantsUndoableEdit() override { return m_undoManager != nullptr; }
+    xlsSUndoManager* getUndoManager() override { return m_undoManager.get(); }
     void undoableEditHappened(xlsUndoableEdit* edit) override;
+    // A snapshot record of the kind given, recorded before the command changes the book and
+    // handed to it to fill; null without a history or a sheet controller.
+    xlsSSUndoableEdit* fireUndoableEdit(int type);
+    xlsSSUndoableEdit* fireUndoableEdit(int type, const BString& name);
+    // One step back (extended: the step undone can no longer be redone) or forth: 1, 0
+    // without a history or anything to undo or redo. A running cell edit is cancelled.
+    int undo(char extended);
+    int redo();
 
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
@@ -173,6 +190,9 @@ public:
     // In panning mode without object reports only the navigation keys 33 to 40 pass.
     void keyPressed(Painter* painter, unsigned key, unsigned flags);
     void keyReleased(Painter* painter, unsigned key, unsigned flags);
+    // Message 258: a typed character (UTF-16 unit) for the sheet window.
+    static constexpr int kCharacter = 258;
+    void keyTyped(Painter* painter, unsigned character, unsigned flags);
     void focusGained(Painter* painter);
     void focusLost(Painter* painter);
     // The cell edit (src/xls_frame_edit.cpp): whether the controller edits a cell; the edit
@@ -182,14 +202,22 @@ public:
     void getTextFromUI();
     void getSelectionFromUI();
     int OnEndEdit(Painter* painter, bool cancel, bool fromUI);
-    // The interface's done (any key) or cancel (key 1) for the cell edit: Enter or Escape to
-    // the window. 1, 0 without a painter or book, kProtected on a protected sheet.
+    // The interface's done (any key, which also says where the active cell moves: the
+    // controller's advance type) or cancel (key 1) for the cell edit: Enter or Escape to the
+    // window. 1, 0 without a painter or book, kProtected on a protected sheet, kEntryOpen when
+    // the entry was refused.
     static constexpr unsigned short kTextInputCancel = 1;
+    // The entry was refused and its edit stays open.
+    static constexpr int kEntryOpen = -20;
     int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
-    // The controller the sheet window hands its input to (null: none, input is ignored).
+    // The controller the sheet window hands its input to: the sheet's own until one is set
+    // here (null: none, input is ignored).
     void setController(xlsController* controller);
+    // The sheet's own controller and edit bar, made with the view; null before.
+    xlsSSController* getSheetController() const { return m_sheetController.get(); }
+    xlsEditBar* getEditBar() const { return m_editBar.get(); }
     // The sheet window, made with the sheet view at the first need.
     xlsWndPanel* getPanel();
     int getPendingPointerMsg() const { return m_pointerMsg; }
@@ -255,8 +283,7 @@ private:
     std::unique_ptr<xlsMainListenerAdapter> m_mainListener;
     std::unique_ptr<xlsCharBuffer> m_charBuffer;
     int m_modified = 0;
-    int m_undoLimit = 0;
-    int m_changeCount = 0;
+    std::unique_ptr<xlsWndUndoManager> m_undoManager;
     uint8_t m_protectedSaved = 0;
     int m_editViewMode = kPanningMode;
     uint8_t m_sendObjInfo = 0;
@@ -270,6 +297,11 @@ private:
     // listener; null without a sheet.
     xlsSSView* CurrentView();
     int EditModeAndOne();
+    // The history's records dropped, before the view, its controller or the book goes.
+    void DiscardUndoHistory();
+    // After an undo or a redo: the cell edit cancelled, the book recalculated, the view
+    // painted again.
+    void AfterUndoStep();
     // The mode kept, and told to the view, which shows selections by it.
     void StoreEditViewMode(int mode);
     // The window takes the size, when one is given and it differs.
@@ -281,6 +313,13 @@ private:
     int LineSize(bool rows, unsigned short& points);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
+    // The view's controller and edit bar, made and dropped with the view.
+    std::unique_ptr<xlsSSController> m_sheetController;
+    std::unique_ptr<xlsEditBar> m_editBar;
+    // The formula field and name box follow the active cell after each input.
+    void RefreshEditBar();
+    void DropSheetController();
+    bool m_controllerSet = false;
     xlsController* m_controller = nullptr;
     int m_pointerMsg = -1;
     unsigned m_pointerFlags = 0;

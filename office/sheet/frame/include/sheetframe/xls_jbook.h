@@ -12,6 +12,9 @@
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_controller.h"
+#include "sheetview/xls_controller_listener.h"
+#include "sheetview/xls_undo.h"
 #include "sheetview/xls_view_listener.h"
 
 class xlsBook;
@@ -28,37 +31,6 @@ class xlsSheetViewInfo;
 // The UI's window the panel is made for (none on the host).
 struct WindowType;
 
-// What a controller tells its listeners.
-class xlsControllerListener {
-public:
-    virtual ~xlsControllerListener() = default;
-    virtual void cancelEdit() = 0;
-    virtual void endEdit() = 0;
-    virtual void objectClicked() = 0;
-    virtual void objectDoubleClicked() = 0;
-    virtual void startEdit() = 0;
-};
-
-class xlsUndoableEdit;
-class xlsUndoManager;
-
-class xlsUndoableEditListener {
-public:
-    virtual ~xlsUndoableEditListener() = default;
-    virtual bool wantsUndoableEdit() { return false; }
-    virtual void undoableEditHappened(xlsUndoableEdit*) {}
-    virtual xlsUndoManager* getUndoManager() { return nullptr; }
-};
-
-class xlsMouser;
-
-// Told when the other pointer button presses on a control with a popup menu.
-class xlsMouserListener {
-public:
-    virtual ~xlsMouserListener() = default;
-    virtual void fireMouserRBtnPressEvent(xlsMouser*, const BString&, int, int) {}
-};
-
 // Every listener interface with bodies that do nothing.
 class xlsListenerAdapter : public xlsObj, public xlsBookListener, public xlsViewListener, public xlsControllerListener {
 public:
@@ -72,7 +44,7 @@ public:
     void cancelEdit() override {}
     xlsPalette* createPalette() override { return nullptr; }
     xlsTextLayout* createTextLayout(xlsWndDC*) override { return nullptr; }
-    void endEdit() override {}
+    int endEdit(xlsCharBuffer*) override { return 0; }
     void endRecalc(bool) override {}
     void invalidateObject(xlsGRObject*, bool, bool) override {}
     void invalidateObjects(xlsSheet*, bool, bool) override {}
@@ -83,14 +55,14 @@ public:
         modified(flags, parts, kModifiedParts, kModifiedSheetFlags, kModifiedRange, kWholeSpan, kWholeSpan, kWholeSpan);
     }
     void modified(int, int, int, int, int, int, int, int) override {}
-    void objectClicked() override {}
-    void objectDoubleClicked() override {}
+    void objectClicked(xlsGRObject*) override {}
+    void objectDoubleClicked(xlsGRObject*) override {}
     void objectGotFocus() override {}
     void objectLostFocus() override {}
     void objectValueChanged(xlsGRObject*) override {}
     void selectionChanged() override {}
     void showError(const BString&) override {}
-    void startEdit() override {}
+    int startEdit(xlsCharBuffer*) override { return 0; }
     void startRecalc() override {}
     int16_t validationFailed(xlsSheet*, int, int, int16_t style, xlsCharBuffer*, xlsCharBuffer*) override
     {

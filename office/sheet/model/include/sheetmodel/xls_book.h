@@ -182,6 +182,8 @@ public:
     void setIterationMaxChange(double change);
     void setAutoRecalc(bool on);
     void setPrecisionAsDisplayed(bool on);
+    // Date serial numbers count from 1904 (a file's date system, kept for its save).
+    void set1904(bool on) { m_1904 = on; }
     void setFinishedLoading(bool on);
     void setFinishedLoadingHidden(bool on) { m_hiddenLoaded = on; }
     // Every visible (hidden) sheet has been read from the file.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_obj.h"
@@ -29,9 +31,57 @@ private:
     BString m_text;
 };
 
+// Told by the reference fix-up before it changes a formula holder (a formula cell or a
+// defined name) or an object, so that an undo record can keep what was there.
+class xlsCalcFixupListener {
+public:
+    virtual ~xlsCalcFixupListener() = default;
+    // Before the holder gets the formula in place of its own.
+    virtual void changingFormula(xlsObj* holder, const xlsCalcFormula* formula) = 0;
+    // Before the object changes: the copy kept of it.
+    virtual xlsObj* saveObject(xlsObj* object) = 0;
+};
+
+// What keeps formulas the engine must not let go (an undo record's saved copies).
+class xlsFormulaContainer {
+public:
+    virtual ~xlsFormulaContainer() = default;
+    virtual void setFormulasAsUsed() {}
+};
+
+// A formula writer of one book and binary version: formulas into byte code, and the
+// reference records their references need. The file layer makes it; the model names it only.
+class xlsCalcWriter {
+public:
+    virtual ~xlsCalcWriter() = default;
+    // The bytes of the last prepared formula: the tokens (getPostfixSize) then the array
+    // constants (getTotalSize in all).
+    virtual const std::vector<uint8_t>& getPostfix() const = 0;
+    virtual int getPostfixSize() const = 0;
+    virtual int getTotalSize() const = 0;
+    // The last prepared formula was written in a lossy way (a reference as an error token).
+    virtual bool hadUnsupportedFeature() const = 0;
+    // 0 written, 1 written with a function the version marks, 2 written as #N/A.
+    virtual int prepareFormula(const xlsCalcFormula* formula, int row, int col, int options, int versionMask) = 0;
+    // The numbering of the references the formulas of the book (wholeBook) or the sheet use.
+    virtual void setIndexesForWriting(xlsSheet* sheet, bool wholeBook) = 0;
+    // The reference records, appended whole (type and length first).
+    virtual void writeSupBooks(std::vector<uint8_t>* records) = 0;
+    // A name or saved text of the reference records was written shortened.
+    virtual bool hadTextCut() const = 0;
+};
+
 class xlsCalcEngine {
 public:
+    // Versions: 1 Excel 5, 2 Excel 97, 3 the large grid.
+    using WriterMaker = std::unique_ptr<xlsCalcWriter> (*)(xlsBook* book, short version);
+
     virtual ~xlsCalcEngine() = default;
+    // The file layer, which the model sits below, gives the maker of its formula writers.
+    static void setWriterMaker(WriterMaker maker);
+    // The book's formula writer for the version; null while no maker is set.
+    static std::unique_ptr<xlsCalcWriter> getWriter(xlsBook* book, short version);
+
     virtual void checkRecalc(xlsBook*, bool) {}
     virtual void recalc(xlsBook*, bool) {}
     virtual void invalidateRecalc(xlsBook*) {}
@@ -48,6 +98,9 @@ public:
     // Typed formula text at a cell: compiled and, with `store`, given to the cell (which keeps
     // its format); an array formula covers that one cell. False when it does not compile.
     virtual bool compileCellFormula(xlsSheet*, int, int, const BString&, bool, bool) { return false; }
+    // Typed array-formula text (without "=") over the range: every cell shares the formula.
+    // False, nothing changed, when it does not compile.
+    virtual bool enterArrayFormula(xlsSheet*, int, int, int, int, const BString&) { return false; }
     // The text of the cell's formula without "=", empty for a cell without one.
     virtual BString getCellFormulaText(const xlsCell*, int, int) { return BString(); }
     // The function number when the cell's formula is one call of a built-in function, else -1.
@@ -63,4 +116,21 @@ public:
     // book, a defined name's too, that points into the block points where its cells went,
     // and a moved formula cell keeps pointing at what it pointed at.
     virtual void moveReferences(xlsBook*, xlsSheet*, const xlsTRange&, int, int) {}
+    // The block of sheets source1 to source2 (rows r1..r2, columns c1..c2) of the source book
+    // moved to the destination block: every reference of every open book follows, those into
+    // cells the move overwrote become #REF!, and with flags bit 0 (shrink) a range cut by the
+    // destination shrinks. The listener (may be null) hears of every formula replaced.
+    struct FixupBlock {
+        xlsBook* book;
+        int sheet1;
+        int row1;
+        int col1;
+        int sheet2;
+        int row2;
+        int col2;
+    };
+    virtual void fixup(const FixupBlock&, const FixupBlock&, int, xlsCalcFixupListener*) {}
+    // The formula the cell at (row, col) holds swapped for the given one (a formula the
+    // engine made); the one it held before, null when it held none.
+    virtual const xlsCalcFormula* swapCellFormula(xlsSheet*, int, int, const xlsCalcFormula*) { return nullptr; }
 };

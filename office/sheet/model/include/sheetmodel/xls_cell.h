@@ -68,7 +68,8 @@ public:
     void setFlagWord(uint16_t flags) { m_flags = flags; }
 
     void copyValue(const xlsValue* value) { TqCopy(value); }
-    bool isArrayFormula() const { return false; }
+    // Only a formula cell can hold an array formula.
+    virtual bool isArrayFormula() const { return false; }
     const xlsValidationRule* getValidationRule(const xlsSheet* sheet) const;
     bool hasValidationRule(const xlsSheet* sheet) const;
     void getExcelValue(uint8_t* bytes, int offset) const;
@@ -99,6 +100,8 @@ public:
     const char* className() const override { return "xlsRow"; }
 
     xlsCell* getCell(int col) const { return static_cast<xlsCell*>(getObject(col)); }
+    // The first column with a cell, 0 when the row has none.
+    int getCell1() const { return getFirst() < 0 ? 0 : getFirst(); }
     // The cell a value is about to be written into: a formula cell gives way to a plain one
     // of the same format, a missing one is made with the default format.
     xlsCell* initCell(xlsSheet* sheet, int col);

@@ -134,10 +134,31 @@ private:
 
 // The text sort order: by UTF-16 code units (of the lower-cased forms when ignoring case),
 // a text before every longer text it begins.
+// The locale's sort order: what a locale's comparison reads, cached by the locale's sort.
 class xlsLocalSort : public xlsBaseObj {
 public:
+    // The one shared sort, the default one, made on first use.
     static xlsLocalSort* getLocalSort();
+    virtual void initCachedInfo() = 0;
     int compare(const BChar* a, int na, const BChar* b, int nb, bool ignoreCase) const;
     using xlsObj::compare;
     const char* className() const override { return "xlsLocalSort"; }
+    int getPasses() const { return m_passes; }
+    bool isContracting() const { return m_contracting; }
+
+protected:
+    int m_passes = 0;
+    bool m_contracting = false;
+    // The characters the contraction switch looks at, empty while it is off.
+    BChar m_contractFirst = 0;
+    BChar m_contractLast = 0;
+};
+
+// The default order: four passes, no contracted characters.
+class xlsDefaultSort : public xlsLocalSort {
+public:
+    xlsDefaultSort() { initCachedInfo(); }
+    void initCachedInfo() override;
+    static int checkCompressedChars(const BChar* /*text*/, int /*length*/) { return 0; }
+    const char* className() const override { return "xlsDefaultSort"; }
 };

@@ -43,6 +43,9 @@ public:
     bool m_collapsed = false;
     bool m_hidden = false;
     uint8_t m_outlineLevel = 0;
+    // A column's width as a file gave it (1/256 of a character; 0: none): the model's twips
+    // round away part of it, and a save writes it back while it still reads as m_size.
+    int32_t m_fileSize = 0;
     xlsRCInfoItem* m_prev = nullptr;
     xlsRCInfoItem* m_next = nullptr;
 };

@@ -60,6 +60,9 @@ public:
 
     void init(bool withCornerFormat);
     void copySheetInfo(const xlsSheet* source, xlsCopyInfo* info);
+    // What a whole-sheet copy takes besides the cells: settings, runs, header texts, view and
+    // print settings, the name, merged ranges and links.
+    void copyAllButCells(const xlsSheet* source, xlsCopyInfo* info);
     // Both run lists back to one default run each.
     void initRCInfos();
 
@@ -331,6 +334,14 @@ public:
     {
         clear(firstRow, firstCol, lastRow, lastCol, false, 0, type, true);
     }
+    // The source's cells copied onto the target range, repeated when the target is larger:
+    // contents (values and formulas, which keep their relative offsets) with mode & 3,
+    // formats with mode & 4. A position empty in the source empties the target's. Only rows
+    // and cells that exist are visited, so a whole column costs the cells it holds.
+    static constexpr int kCopyContents = 3;
+    static constexpr int kCopyFormats = 4;
+    void copyRange(const xlsTRange& target, const xlsSheet* source, const xlsTRange& sourceRange, int mode,
+                   xlsCopyInfo* info);
     void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int xf);
     void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int rowXf, int colXf);
     // Whether the block holds a locked cell on a protected sheet (flag 1) or cuts an array
@@ -364,6 +375,9 @@ private:
     int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
     void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
     void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
+    // One target row of copyRange from the source row (null: empty).
+    void CopyRowCells(int row, const xlsRow* from, const xlsTRange& target, const xlsTRange& sourceRange, int mode,
+                      xlsCopyInfo* info);
     int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
     int32_t ConvertWidth(int32_t width, bool toTwips);
     void EvaluateBuiltinName(int code, xlsBRegion& region);

@@ -32,6 +32,13 @@ public:
     const char* className() const override { return "xlsValidationRule"; }
     const xlsCalcFormula* getFormula() const { return m_formula.get(); }
     const BString& getText() const { return m_text; }
+    // Takes the formula and gives back the one it held.
+    xlsCalcFormula* swapFormula(xlsCalcFormula* formula)
+    {
+        xlsCalcFormula* old = m_formula.release();
+        m_formula.reset(formula);
+        return old;
+    }
     // Takes the formula.
     void set(xlsCalcFormula* formula, const BString& text)
     {

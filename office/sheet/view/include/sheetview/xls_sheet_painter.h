@@ -89,6 +89,9 @@ public:
     bool isPanning() const { return m_panning; }
     void setPanning(bool on) { m_panning = on; }
     int getZoom() const { return m_zoom; }
+    // Device pixels per inch at the zoom, across (X) and down (Y); 0 before the first layout.
+    int getHorzRes() const { return m_zoomedDpiX; }
+    int getVertRes() const { return m_zoomedDpiY; }
     xlsRCList& getRowList() { return m_rows; }
     xlsRCList& getColList() { return m_cols; }
     xlsWindowDC* getDC() const { return m_dc; }

@@ -106,6 +106,13 @@ struct xlsF1Cell : public TqBase {
     int32_t sheet = -1;
     int32_t row = -1;
     int32_t col = -1;
+    void init()
+    {
+        text = BString("");
+        sheet = -1;
+        row = -1;
+        col = -1;
+    }
 };
 
 // The book's changes not yet shown: what changed (the book's change flags, two words) and
@@ -194,8 +201,9 @@ public:
     // The change with no place: every sheet, row and column.
     void modified(int flags, int flags2) override;
     // Reacts at once to what changes the sheet or its settings, and keeps the rest for
-    // updateGUI; a change that arrives while the view reacts to another is only kept.
-    void modified(int flags, int flags2, int sheet1, int row1, int col1, int row2, int col2, int sheet2) override;
+    // updateGUI; a change that arrives while the view reacts to another is only kept. The
+    // span comes as the book sends it: the first sheet, row and column, then the last ones.
+    void modified(int flags, int flags2, int sheet1, int row1, int col1, int sheet2, int row2, int col2) override;
     // Shows what the kept changes need, follows the window's active state and brings the
     // selection, the scroll limits and the listeners up to date. Not re-entrant.
     void updateGUI();

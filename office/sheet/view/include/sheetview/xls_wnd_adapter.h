@@ -193,6 +193,9 @@ public:
     void keyTyped(const xlsPaintTarget& target, xlsComponent* component, unsigned code, unsigned flags);
     // A release within 4 pixels of the press both ways.
     bool isMouseClick() const;
+    // Whether the button went beyond those 4 pixels since the press: a drag brought back to
+    // where it started is still a drag.
+    bool hasDragged() const { return m_dragged; }
     void makeMouseUp() { m_mouseDown = false; }
     int getMouseButton() const { return m_mouseButton; }
     int32_t getMouseX() const { return m_mouseX; }
@@ -260,6 +263,7 @@ private:
     int32_t m_mouseX = 0;
     int32_t m_mouseY = 0;
     int32_t m_pressX = 0;
+    bool m_dragged = false;
     int32_t m_pressY = 0;
     bool m_mouseDown = false;
     xlsComponent* m_mouseComponent = nullptr;

@@ -1,0 +1,198 @@
+// The writer of binary workbooks: the globals substream (fonts, number formats, XFs,
+// styles, palette, the sheet list, names, external references) and each sheet substream
+// (settings, rows and columns, cells, view, merged ranges, hyperlinks) as BIFF8 or BIFF5
+// records to a seekable stream.
+//
+// Nothing is clamped onto the grid: a cell, row, column or range past the version's last row
+// or column is left out whole (a range of a merge or a link, a run of rows or columns is cut
+// at the edge), and `hadUnsupportedFeature` says that something was. Texts are cut to what
+// their length field holds, never inside a surrogate pair. Drawing objects have no writer yet:
+// a sheet with objects saves without them, also reported.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheetbiff/xls_bif.h"
+#include "sheetbiff/xls_reader.h"
+
+class xlsCharBuffer;
+class xlsCell;
+class xlsFont;
+class xlsFormula;
+class xlsHyperLink;
+class xlsPageBreaks;
+class xlsPrintInfo;
+class xlsRCInfoItem;
+class xlsRow;
+class xlsSeekableStream;
+class xlsSSFormat;
+
+class xlsBifWriter : public xlsBif {
+public:
+    static constexpr int kBiff8LastRow = 65535;
+    static constexpr int kBiff5LastRow = 16383;
+    static constexpr int kLastColumn = 255;
+    static constexpr int kLongestText = 32767;
+    static constexpr int kLongestOldText = 255;
+    static constexpr int kMostSelectedRanges = 200;
+
+    // Types 4 and 5 write BIFF5, 11, 12 and 13 BIFF8; 13 with the large-grid flag.
+    xlsBifWriter(xlsBook* book, xlsSeekableStream* out, int fileType);
+    ~xlsBifWriter() override;
+    const char* className() const override { return "xlsBifWriter"; }
+
+    // The whole workbook: 1, or the engine's save result once it is no longer 1.
+    int writeExcel(int type);
+    // Something of the book did not fit the version and was left out (or written as its
+    // nearest form: a reference into another book in Excel 5, a sheet's drawing objects).
+    bool hadUnsupportedFeature() const { return m_unsupported; }
+    bool IsExcel2007() const { return m_largeGrid; }
+
+    // Records: `start` opens one in the buffer, `write` sends the open one to the stream
+    // (nothing when none is open). A write that does not fit continues into CONTINUE records.
+    void start(int type);
+    void write();
+    void write(int16_t value);
+    void write(uint8_t value);
+    void write(int32_t value);
+    void write(double value);
+    void write(const uint8_t* bytes, int pos, int len);
+    void write(const BArray<short>& words, int n);
+    void writeZeroes(int n);
+    // Patches a word of the open record's data.
+    void putShort(int value, int offset);
+    void writeRow(int row);
+    void writeCol(int col);
+    long getPosition();
+    int getContinueCount() const { return m_continues; }
+
+    // Strings. A format text: its length (16-bit in BIFF8, 8-bit in BIFF5) and characters.
+    void writeString(const BString& text);
+    void writeString(const xlsCharBuffer& text);
+    // `count` characters with the BIFF8 option byte, no length.
+    void writeString(const xlsCharBuffer& text, int count);
+    void writeString(const BString& text, int count);
+    void writeStringAndShort(const BString& text);
+    void writeStringAndByte(const BString& text);
+    // Only the length (characters in BIFF8, code-page bytes in BIFF5), for a caller that then
+    // writes the characters with writeStringByte or writeStringWord (no option byte).
+    void writeStringLengthByte(const BString& text);
+    void writeStringLengthShort(const BString& text);
+    void writeStringByte(const BString& text);
+    void writeStringWord(const BString& text);
+    // The text cut to `limit` units, before a surrogate pair rather than inside one.
+    static BString cutText(const BString& text, int limit);
+
+    // Formulas: the token length; the tokens and their additional data by writeFormula.
+    int prepareFormula(const xlsFormula* formula, int row, int col, int kind);
+    void writeFormula();
+
+    // OfficeArt.
+    void writeHeader97(int type, int version, int instance, int32_t length);
+    static std::vector<uint8_t> getHeader97(int type, int version, int instance, int32_t length);
+    void writeInt97(int32_t value);
+    static std::vector<uint8_t> getInt97(int32_t value);
+    void writeWord97(int value);
+    void writeByte97(int value);
+    void writeProp97(int id, bool blip, bool complex, int32_t value);
+    int32_t getOfficeArtLength() const { return m_officeArtBytes; }
+    int getPropertyCount() const { return m_properties; }
+
+    void writeDefinedNames();
+    void writePageBreaks(const xlsPageBreaks* breaks, int type, int end);
+    void writeHyperLink(xlsSheet* sheet);
+    void writePrintInfo(xlsSheet* sheet, const xlsPrintInfo* print);
+    void writeRCInfo(xlsSheet* sheet);
+    void writeFormatInfo(xlsSheet* sheet);
+    void writeObjectInfo(xlsSheet* sheet);
+    void writeSheet(xlsSheet* sheet);
+
+    static int unfixClr(int colour, int fallback);
+    static int unfixBorderClr(int style, int colour);
+
+private:
+    struct Limits {
+        int lastRow;
+        int lastCol;
+    };
+    // The run of rows the default row height comes from.
+    struct RowDefault {
+        int size;
+        bool automatic;
+        bool hidden;
+    };
+
+    bool saving() const;
+    // Sends the buffer as a record and starts a CONTINUE.
+    void continueRecord();
+    void ensureRoom(int n);
+    void putBytes(const uint8_t* bytes, int n);
+    void writeChars(const BString& text, bool wide);
+    static bool isWide(const BString& text);
+    void writeBof(int substream);
+    void writeSimple(int type, int value);
+
+    // Globals.
+    void writeWindow1();
+    void writeFonts();
+    void writeFont(const xlsFont* font, bool plain, const xlsFont* face);
+    void writeFormats();
+    void writeXFs();
+    void writeXF(const xlsSSFormat* format);
+    void writeStyles();
+    void writePalette();
+    void writeBoundSheets(std::vector<long>* positions);
+    void writeExternSheets(xlsSheet* sheet);
+    void writeRecords(const std::vector<uint8_t>& records);
+    int fixedColour(int colour) const;
+
+    // Sheets.
+    RowDefault chooseRowDefault(xlsSheet* sheet) const;
+    void writeDefaultRowHeight(const RowDefault& chosen);
+    void writeDimensions(xlsSheet* sheet);
+    void writeColInfos(xlsSheet* sheet);
+    int rowFlags(xlsSheet* sheet, const xlsRCInfoItem* run) const;
+    bool isDefaultRow(const xlsRCInfoItem* run) const;
+    void writeRowRecord(int row, int firstCol, int lastCol, const xlsRCInfoItem* run, int flags);
+    void writeRowsOfCells(xlsSheet* sheet);
+    void writeRemainingRows(xlsSheet* sheet);
+    void writeCells(int row, const xlsRow* cells);
+    // The cell at col and the run of like cells after it: the last column the record covers.
+    int writeCell(int row, int col, const xlsRow* cells);
+    // False, nothing written, when the formula's bytes are more than one record holds (a
+    // FORMULA record may not continue).
+    bool writeFormulaCell(int row, int col, const xlsCell* cell);
+    int writeNumbers(int row, int col, const xlsRow* cells);
+    int writeBlanks(int row, int col, const xlsRow* cells);
+    void writeCellHeader(int type, int row, int col, const xlsCell* cell);
+    void writeWindow2(xlsSheet* sheet);
+    void writePane(xlsSheet* sheet);
+    void writeSelection(xlsSheet* sheet);
+    void writeMergedCells(xlsSheet* sheet);
+    // The range cut to the grid; false when nothing of it is on the grid.
+    bool fitRange(int* row1, int* col1, int* row2, int* col2);
+    // Twips as 1/256 of a character: the width the file gave while it still reads as them,
+    // else the least that does.
+    int convertColWidth(int twips, int fileWidth);
+
+    xlsSeekableStream* m_out;
+    std::vector<uint8_t> m_record;
+    int m_fill = 0;
+    int m_continues = 0;
+    bool m_inStringChars = false;
+    uint8_t m_stringOption = 0;
+    bool m_largeGrid;
+    Limits m_limits;
+    int m_longestText = kLongestText;
+    // The engine's formula writer for the version (the reader's formula tables serve both ways).
+    std::unique_ptr<xlsCalcWriter> m_calcWriter;
+    int m_formulaLength = 0;
+    std::vector<uint8_t> m_formulaBytes;
+    int32_t m_officeArtBytes = 0;
+    int m_properties = 0;
+    RowDefault m_rowDefault{300, true, false};
+    bool m_unsupported = false;
+};

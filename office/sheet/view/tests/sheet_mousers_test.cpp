@@ -1,0 +1,228 @@
+// The sheet controller's pointer handlers through the window: a drag selects a range, a
+// press on a header selects whole columns, the right button opens the selection's menu, and
+// a column's edge dragged sizes it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet_window_fixture.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetview/xls_gr_obj_view.h"
+#include "sheetview/xls_mousers.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_wnd_adapter.h"
+
+namespace sheet_mousers {
+
+using view_testing::kLeft;
+using view_testing::kMove;
+using view_testing::kPress;
+using view_testing::kRelease;
+using view_testing::kRight;
+using SheetMousers = view_testing::SheetWindow;
+
+TEST_F(SheetMousers, APressAndDragSelectsTheRange)
+{
+    Pointer(kPress, X(0), Y(0));
+    Pointer(kMove, X(2), Y(3));
+    Pointer(kRelease, X(2), Y(3));
+    ASSERT_EQ(Selection().getRangeCount(), 1);
+    const xlsTRange& range = Selection().getRange();
+    EXPECT_EQ(range.getRow1(), 0);
+    EXPECT_EQ(range.getCol1(), 0);
+    EXPECT_EQ(range.getRow2(), 3);
+    EXPECT_EQ(range.getCol2(), 2);
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+}
+
+TEST_F(SheetMousers, APressOnTheColumnHeaderSelectsWholeColumns)
+{
+    Pointer(kPress, X(1), cells->getRowList().getHeaderEnd() / 2);
+    Pointer(kRelease, X(1), cells->getRowList().getHeaderEnd() / 2);
+    ASSERT_EQ(Selection().getRangeCount(), 1);
+    EXPECT_TRUE(Selection().getRange().isWholeCols());
+    EXPECT_EQ(Selection().getRange().getCol1(), 1);
+}
+
+TEST_F(SheetMousers, TheRightButtonNamesTheSelectionsMenu)
+{
+    Selection().setSelection(xlsTRange(2, 0, 4, xlsTRange::kLastCol));
+    view->calcSelectionRgn();
+    Pointer(kPress, X(1), Y(3), kRight);
+    Pointer(kRelease, X(1), Y(3), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"WholeRowCellMouserItems"});
+    EXPECT_TRUE(Selection().getRange().isWholeRows());  // kept
+    menus.names.clear();
+    Pointer(kPress, X(1), Y(8), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"CellMouserItems"});
+    EXPECT_EQ(Selection().getActiveRow(), 8);  // the cell selected first
+    Pointer(kRelease, X(1), Y(8), kRight);
+    menus.names.clear();
+    Selection().setSelection(xlsTRange(0, 2, xlsTRange::kLastRow, 3));
+    view->calcSelectionRgn();
+    Pointer(kPress, X(2), Y(3), kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"WholeColCellMouserItems"});
+}
+
+TEST_F(SheetMousers, DraggingAColumnsEdgeSizesIt)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;  // column B's right edge
+    Pointer(kPress, edge, header);
+    Pointer(kMove, edge + 16, header);
+    Pointer(kRelease, edge + 16, header);
+    EXPECT_EQ(sheet->getColWidth(1), (64 + 16) * 15);
+    EXPECT_EQ(sheet->getColWidth(0), 960);
+}
+
+TEST_F(SheetMousers, AColumnIsSizedWithinNothingAndItsWidest)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;
+    struct Case {
+        int32_t releaseX;
+        int32_t width;
+    };
+    // Far past either end too: the pointer's coordinates are the window's to give.
+    const Case cases[] = {
+        {edge - 100, 0}, {INT32_MIN, 0}, {edge + 5000, xlsSheet::kWidestColumn}, {INT32_MAX, xlsSheet::kWidestColumn}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseX);
+        sheet->setColWidth(1, 1, 960, false);
+        Window()->run();
+        Window()->paint(device);
+        Pointer(kPress, edge, header);
+        Pointer(kMove, c.releaseX, header);
+        Pointer(kRelease, c.releaseX, header);
+        EXPECT_EQ(sheet->getColWidth(1), c.width);
+    }
+}
+
+TEST_F(SheetMousers, TheFillHandleDragsAlongOneAxis)
+{
+    Selection().setSelection(xlsTRange(0, 0, 1, 0));
+    view->setAutoFillMode(true);
+    view->calcSelectionRgn();
+    Pointer(kPress, X(0), Y(1));
+    Pointer(kMove, X(0), Y(5));  // down: the rows grow
+    EXPECT_EQ(Selection().getRange().getRow2(), 5);
+    EXPECT_EQ(Selection().getRange().getCol2(), 0);
+    Pointer(kMove, X(2), Y(3));  // as far across as down: nothing changes
+    EXPECT_EQ(Selection().getRange().getRow2(), 5);
+    Pointer(kMove, X(3), Y(1));  // across
+    EXPECT_EQ(Selection().getRange().getRow2(), 1);
+    EXPECT_EQ(Selection().getRange().getCol2(), 3);
+    EXPECT_EQ(Selection().getActiveRow(), 0);  // the active cell stays
+    Pointer(kRelease, X(3), Y(1));
+    EXPECT_FALSE(view->isAutoFillMode());
+}
+
+TEST_F(SheetMousers, ABorderDragShiftsTheSelection)
+{
+    Selection().setSelection(1, 1, 2, 2, 1, 1);
+    view->calcSelectionRgn();
+    xlsPixelRect rect;
+    ASSERT_TRUE(cells->getRect(1, 1, 2, 2, rect, true, true));
+    const int32_t x = rect.left - 2;  // just outside the left border
+    Pointer(kPress, x, Y(1));
+    Pointer(kMove, x, Y(3));
+    const xlsTRange& range = Selection().getRange();
+    EXPECT_EQ(range.getRow1(), 3);
+    EXPECT_EQ(range.getRow2(), 4);
+    EXPECT_EQ(range.getCol1(), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 3);
+    Pointer(kMove, x, Y(0) - 200);  // far above: the range stops at the first row
+    EXPECT_EQ(Selection().getRange().getRow1(), 0);
+    Pointer(kRelease, x, Y(0) - 200);
+}
+
+TEST_F(SheetMousers, AnEdgeDraggedBackStoresTheSameWidthAndSizesNothing)
+{
+    const int32_t header = cells->getRowList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getColList().getHeaderEnd() + 64;
+    Pointer(kPress, edge, header);
+    Pointer(kMove, edge + 30, header);
+    Pointer(kMove, edge, header);
+    Pointer(kRelease, edge, header);
+    EXPECT_EQ(sheet->getColWidth(0), 960);
+}
+
+TEST_F(SheetMousers, DraggingARowsEdgeSizesItInTwipsUpToItsLimit)
+{
+    const int32_t header = cells->getColList().getHeaderEnd() / 2;
+    const int32_t edge = cells->getRowList().getHeaderEnd() + 20;  // row 1's bottom edge
+    Pointer(kPress, header, edge);
+    Pointer(kMove, header, edge + 10);
+    Pointer(kRelease, header, edge + 10);
+    EXPECT_EQ(sheet->getRowHeight(0), 30 * 15);
+    Window()->run();  // the window shows the new height before the next gesture
+    Window()->paint(device);
+    Pointer(kPress, header, edge + 10);
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->instanceof (), xlsRowHeightMouser::kClassNumber);
+    Pointer(kMove, header, edge + 10 + 3000);
+    Pointer(kRelease, header, edge + 10 + 3000);
+    EXPECT_EQ(sheet->getRowHeight(0), xlsSheet::kHighestRow);
+}
+
+TEST_F(SheetMousers, AnObjectIsGrabbedSelectedAndMovedByTheDrag)
+{
+    xlsGRObject* object = Rectangle();
+    ASSERT_NE(object, nullptr);
+    const xlsGRObjView* shown = cells->findGRObjView(object);
+    ASSERT_NE(shown, nullptr);
+    const xlsPixelRect before = shown->getObjectRect();
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    const int32_t x = (before.left + before.right) / 2;
+    const int32_t y = (before.top + before.bottom) / 2;
+    Pointer(kPress, x, y);
+    EXPECT_TRUE(Selection().isSelected(object));
+    Pointer(kMove, x + 30, y + 20);
+    Pointer(kRelease, x + 30, y + 20);
+    int32_t moved[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), moved, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(moved[0] - anchored[0], 30);  // 96 dpi at 100 %: view pixels are the sheet's
+    EXPECT_EQ(moved[1] - anchored[1], 20);
+    EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);  // the size kept
+    menus.names.clear();
+    Pointer(kPress, x + 30, y + 20, kRight);
+    EXPECT_EQ(menus.names, std::vector<std::string>{"ObjectMouserItems"});
+}
+
+TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
+{
+    xlsGRObject* object = Rectangle();
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    Pointer(kPress, shown.left + 5, shown.top + 5);
+    Pointer(kMove, shown.left + 7, shown.top + 7);
+    Pointer(kRelease, shown.left + 7, shown.top + 7);
+    int32_t after[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), after, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(after[0], anchored[0]);
+    EXPECT_EQ(after[1], anchored[1]);
+}
+
+TEST_F(SheetMousers, PanningStartsAfterTwoPixelsAndFollowsThePointer)
+{
+    view->setEditViewMode(xlsPanningMouser::kPanningMode);
+    Pointer(kPress, 200, 150);
+    EXPECT_EQ(view->getEditViewMode(), xlsPanningMouser::kPanningActive);
+    Pointer(kMove, 201, 149);  // a pixel across and one up: not yet
+    EXPECT_EQ(cells->getRowList().getFirstRC(), 0);
+    Pointer(kMove, 200, 110);  // forty up: two rows of twenty
+    EXPECT_EQ(cells->getRowList().getFirstRC(), 2);
+    Pointer(kRelease, 200, 110);
+    EXPECT_EQ(view->getEditViewMode(), xlsPanningMouser::kPanningMode);
+    EXPECT_EQ(Selection().getActiveRow(), 0);  // nothing selected by the drag
+}
+
+}  // namespace sheet_mousers
