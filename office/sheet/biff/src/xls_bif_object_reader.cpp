@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kHeaderSize = 8;
+// Every drawing record opens with version and instance, type and length.
+constexpr int kArtHeaderSize = 8;
 constexpr int kDrawingGroup = 0xF000;
 constexpr int kPictureStore = 0xF001;
 constexpr int kDrawing = 0xF002;
@@ -143,7 +144,7 @@ int32_t xlsBifObjectReader::readInt()
 
 bool xlsBifObjectReader::readHeader(int* verInstance, int* type, int64_t* length)
 {
-    if (m_length - m_at < kHeaderSize) {
+    if (m_length - m_at < kArtHeaderSize) {
         return false;
     }
     *verInstance = readWord();
@@ -179,7 +180,7 @@ void xlsBifObjectReader::readMSODrawing(const uint8_t* data, int length, xlsBook
     m_book = book;
     xlsYieldSchedule progress(50);
     int64_t remaining = m_length;
-    while (remaining >= kHeaderSize) {
+    while (remaining >= kArtHeaderSize) {
         progress.step();
         if (!walkRecord(remaining, book)) {
             m_cut = true;
@@ -194,7 +195,7 @@ bool xlsBifObjectReader::walkRecord(int64_t& remaining, xlsBook* book)
 {
     int verInstance = 0, type = 0;
     int64_t length = 0;
-    if (!readHeader(&verInstance, &type, &length) || !checkRecordLength(remaining, kHeaderSize)) {
+    if (!readHeader(&verInstance, &type, &length) || !checkRecordLength(remaining, kArtHeaderSize)) {
         return false;
     }
     switch (type) {
@@ -235,11 +236,11 @@ bool xlsBifObjectReader::enterGroup(int64_t length)
         // The new group's bytes come out of the open one; a container longer than what its
         // parent has left is not believed, and the walk ends.
         int64_t& parent = m_groups.back();
-        if (length + kHeaderSize > parent) {
+        if (length + kArtHeaderSize > parent) {
             parent = -1;
             return false;
         }
-        parent -= length + kHeaderSize;
+        parent -= length + kArtHeaderSize;
         if (static_cast<int>(m_groups.size()) >= kMaxGroupDepth) {
             return false;
         }
@@ -253,7 +254,7 @@ void xlsBifObjectReader::takeFromGroup(int64_t length)
     if (m_groups.empty()) {
         return;
     }
-    m_groups.back() -= length + kHeaderSize;
+    m_groups.back() -= length + kArtHeaderSize;
     // Groups whose bytes are all read close; their parents go on.
     while (!m_groups.empty() && m_groups.back() <= 0) {
         m_groups.pop_back();
@@ -357,7 +358,7 @@ bool xlsBifObjectReader::readEmbeddedPicture(int64_t length, std::vector<uint8_t
     if (!readHeader(&verInstance, &type, &blipLength) || type < kFirstBlip || type > kLastBlip) {
         return false;
     }
-    blipLength = std::min(blipLength, length - kHeaderSize);
+    blipLength = std::min(blipLength, length - kArtHeaderSize);
     int kind = verInstance >> 4;
     int header = 0;
     switch (kind) {
