@@ -662,6 +662,33 @@ TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
     EXPECT_GT(indents[3], indents[2]) << "the inner list is a level deeper";
 }
 
+// Each ordered list counts from 1, a list inside an item a level deeper with numbers of its
+// own, and the outer list goes on after it, as LibreOffice numbers them.
+TEST_F(HtmlElements, EachOrderedListCountsFromOneAndANestedOneWithinItsItem)
+{
+    ASSERT_EQ(Open("<ol><li>a<li>b<ol><li>c<li>d</ol><li>e</ol><p>between</p><ol><li>f<li>g</ol>"), 1);
+    std::vector<std::string> texts;
+    std::vector<int> depths;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (const uint16_t code = line->getCharSet(i)->code; code != 10) {
+                text += static_cast<char>(code);
+            }
+        }
+        if (!text.empty()) {
+            texts.push_back(text);
+            depths.push_back(line->bulletDepth());
+        }
+    }
+    const std::vector<std::string> want = {"1.\ta", "2.\tb", "1.\tc", "2.\td", "3.\te", "between", "1.\tf", "2.\tg"};
+    EXPECT_EQ(texts, want);
+    ASSERT_EQ(depths.size(), want.size());
+    EXPECT_EQ(depths[2], depths[0] + 1) << ::testing::PrintToString(depths);
+    EXPECT_EQ(depths[3], depths[0] + 1) << ::testing::PrintToString(depths);
+    EXPECT_EQ(depths[4], depths[0]);
+}
+
 // A web archive's pictures come from its parts, by content id and by location.
 TEST_F(HtmlElements, AnArchivesPicturesComeFromItsParts)
 {

@@ -150,6 +150,8 @@ public:
     // frame's own frames are left out, so no document nests the writer's stack deeper.
     int32_t m_nFrameDepth = 0;
     static constexpr int32_t kMaxFrameDepth = 64;
+    // Lists being read round the caret: an item's paragraph is numbered at one level less.
+    int32_t m_nListDepth = 0;
     // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
     bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
     bool closeTablePart(FennikDoc* doc, int32_t tagId);
