@@ -1,5 +1,6 @@
 #include "viewer_session.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -366,6 +367,12 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
 
 bool ViewerSession::LinkUnderItsKind(const std::filesystem::path& document, std::string& name)
 {
+    // A web page finds its pictures and framed pages beside it: one named as the engine
+    // would pick its filter is opened where it is, as a link elsewhere would lose them.
+    if (kind_ == DocumentKind::kHtml && strcasecmp(document.extension().c_str(), KindExtension(kind_)) == 0) {
+        name = document.string();
+        return true;
+    }
     name = folder_ + "/document" + KindExtension(kind_);
     std::error_code error;
     std::filesystem::create_symlink(document, name, error);
