@@ -6,6 +6,7 @@
 #include "html/html_element_style.h"
 #include "html/html_page.h"
 #include "html_convert_support.h"
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -130,6 +131,24 @@ int CHtmlParagraph::makeEmptyLine(FennikDoc* doc, CCaret* caret)
     return 1;
 }
 
+bool CHtmlParagraph::emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    if (now == nullptr || now != first || engine.caret.column != 1 || now->getCharNum() != 2 ||
+        now->getCharSet(0)->code != ' ' || engine.caret.settleAt(doc, now, 0) == 0) {
+        return false;
+    }
+    // As the rest of the reading, with no undo of its own: the blank out, the paragraph
+    // ended.
+    const uint8_t savedUndo = AppStatic().noUndo;
+    AppStatic().noUndo = 1;
+    engine.processOnEditClear(nullptr, 1);
+    const uint16_t end = '\n';
+    engine.doInsertCWSTR(&end, 1, 0, 0, 0);
+    AppStatic().noUndo = savedUndo;
+    return true;
+}
+
 void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page)
 {
     if (doc == nullptr || getSize() == 0) {
@@ -166,7 +185,9 @@ void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtm
     if (getSize() > 1 && first != nullptr && now != nullptr && now != first) {
         now->m_nParaAttrID = first->m_nParaAttrID;
     }
-    if (engine.caret.column == 0 && makeEmptyLine(doc, &engine.caret) != 0) {
+    if (m_bEmptyMark != 0 && emptyOwnParagraph(doc, now, first)) {
+        // Kept as the empty paragraph it was: the next one starts after it.
+    } else if (engine.caret.column == 0 && makeEmptyLine(doc, &engine.caret) != 0) {
         CTextProc::arrangeMarkingLines(doc, engine.caret.line, engine.caret.line);
     } else {
         engine.doInsertEnter_for_HtmlBlock();

@@ -171,6 +171,29 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     }
 }
 
+// A tab and an empty paragraph are written as blanks that show them (a tab as wide as its
+// blanks, an empty paragraph one blank high) and read back as themselves, not as blanks.
+TEST_F(HtmlWriterTest, TabsAndEmptyParagraphsReadBackAsThemselves)
+{
+    ASSERT_EQ(Open("<html><body><p>first</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 5), 0);
+    const std::u16string typed = u"\tafter a tab\n\nafter an empty one\t";
+    doc->cmdEngine.doInsertCWSTR(reinterpret_cast<const uint16_t*>(typed.data()), static_cast<int>(typed.size()), 0, 1,
+                                 0);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_EQ(paragraphs, (std::vector<std::string>{"first\tafter a tab", "", "after an empty one\t"}));
+    const std::string target = folder.path() + "/tabs.mht";
+    ASSERT_EQ(Save(target), 1);
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string html = archive_judge::FromHex(rows[3][4]);
+    EXPECT_NE(html.find("q:tab=\"1\">&nbsp;"), std::string::npos) << "a tab shows as blanks";
+    EXPECT_NE(html.find("\">&nbsp;</"), std::string::npos) << "an empty paragraph holds a blank";
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
+}
+
 // Every element kind the reader makes into frames comes back from a save: a list's items, form
 // controls of each kind with their values, a positioned division's text and a VML shape.
 TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
@@ -225,8 +248,8 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     ASSERT_EQ(Save(target), 1);
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
-    // Blank runs are the writer's (a tab and an empty paragraph are written as no-break
-    // spaces).
+    // Blank runs are the writer's: the blanks between inline elements are the page's
+    // whitespace, read back as one.
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {

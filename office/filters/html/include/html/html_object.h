@@ -291,10 +291,16 @@ public:
     // The element's children as a paragraph of the document; the caret's settings after it
     // as before it.
     void changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page);
+    // The writer's empty paragraph (its one blank on the line `first`, the caret after it)
+    // made empty and ended: false, touching nothing, when the line holds anything else.
+    static bool emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first);
     int32_t m_nAlign = -1;
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
     int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;
     uint8_t m_bLineSpaceGiven = 0;
+    // Written by us for an empty paragraph (q:empty): the blank it holds to keep its
+    // height is not read as text.
+    uint8_t m_bEmptyMark = 0;
     // From the element's style; kHtmlUnset (or -1 for colours) when not given.
     int32_t m_nLeftMargin = kHtmlUnset, m_nRightMargin = kHtmlUnset, m_nFirstIndent = kHtmlUnset;
     int32_t m_nBackColor = -1;
@@ -440,6 +446,9 @@ public:
     int32_t m_nVAlign = -1;
     int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
     CHString m_third;
+    // A span written by us for a tab (q:tab): its blanks, which show the tab's width, are
+    // read as the tab.
+    uint8_t m_bTab = 0;
 
 private:
     void decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page);

@@ -199,7 +199,8 @@ private:
     void closeItalic(FennikDoc* doc);
     void openFont(const char* color, const char* face, const char* size, const CHtmlAttributes& attributes);
     void openHTag(FennikDoc* doc, const char* align, const CHtmlAttributes& attributes);
-    void openLayer(const char* align, const CHtmlAttributes& attributes);
+    // tab: the writer's tab mark of a span (q:tab), null without one.
+    void openLayer(const char* align, const char* tab, const CHtmlAttributes& attributes);
     void openParagraph(const CHtmlAttributes& attributes);
     void openTextAttr(const CHtmlAttributes& attributes);
     void openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
