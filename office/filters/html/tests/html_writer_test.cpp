@@ -36,6 +36,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
@@ -206,7 +207,10 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                    "<div style=\"position:absolute;left:40px;top:300px;width:120px;height:60px\">layer text</div>"
                    "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect>"
                    "<v:oval style=\"width:50px;height:30px\" fillcolor=\"blue\"></v:oval>"
-                   "<v:line from=\"0,0\" to=\"60,20\"></v:line></p>"
+                   "<v:line from=\"0,0\" to=\"60,20\"></v:line>"
+                   "<v:roundrect style=\"width:40px;height:20px\"></v:roundrect></p>"
+                   "<v:shapetype id=\"star\" o:spt=\"12\"></v:shapetype>"
+                   "<p><v:shape type=\"#star\" style=\"width:30px;height:30px\"></v:shape></p>"
                    "<p>clip <embed src=\"clip.swf\" width=\"200\" height=\"30\"></p>"
                    "</body></html>"),
               1);
@@ -218,6 +222,9 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                     CFrame* frame = c->getFrame(doc);
                     std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
                                        std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                    if (const auto* shape = dynamic_cast<const CShape*>(frame->getTemplate())) {
+                        text += "shape " + std::to_string(shape->shapeType) + ":";
+                    }
                     if (const CExtHTMLObj* element = frame->getHtmlObj()) {
                         text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
                     }
@@ -239,6 +246,11 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     };
     const std::vector<std::string> before = frames();
     const std::vector<std::string> paragraphs = Paragraphs(doc);
+    for (const std::string shape : {"shape 1:", "shape 2:", "shape 3:", "shape 12:"}) {
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const std::string& f) { return f.find(shape) != std::string::npos; }))
+            << "a shape of the kind is read: " << shape;
+    }
     for (const int kind : {CFrame::kLine, CFrame::kTextBox, CFrame::kHtml}) {
         EXPECT_TRUE(std::any_of(before.begin(), before.end(),
                                 [&](const std::string& f) { return f.rfind(std::to_string(kind) + "/", 0) == 0; }))
