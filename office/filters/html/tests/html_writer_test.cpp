@@ -154,6 +154,7 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     const std::string target = folder.path() + "/saved.mht";
     ASSERT_EQ(Save(target), 1);
     EXPECT_TRUE(Leftovers().empty()) << "the save's folder is removed after it";
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, g_FennikThreadAtom.progressTotal) << "a save done shows done";
 
     const auto rows = archive_judge::Written(target);
     ASSERT_EQ(rows.size(), 4u);
@@ -169,6 +170,24 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     ASSERT_EQ(read.size(), runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(read[i], runs[i]) << "character " << i;
+    }
+}
+
+// The bar a save shows rises to each step's share from 1, whatever the work before it left,
+// and never falls: adding each step's share to the last overshot and was clamped.
+TEST(HtmlSaveProgress, RisesToEachStepAndNeverFalls)
+{
+    g_FennikThreadAtom.progressTotal = 57;
+    g_FennikThreadAtom.progressDone = 57;
+    html_save_progress::Start();
+    EXPECT_EQ(g_FennikThreadAtom.progressTotal, 100);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
+    const struct {
+        int percent, shown;
+    } steps[] = {{20, 20}, {40, 40}, {60, 60}, {60, 60}, {30, 60}, {100, 100}, {250, 100}};
+    for (const auto& step : steps) {
+        html_save_progress::RaiseTo(step.percent);
+        EXPECT_EQ(g_FennikThreadAtom.progressDone, step.shown) << step.percent << "%";
     }
 }
 
