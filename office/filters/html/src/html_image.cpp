@@ -15,6 +15,7 @@
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
 #include "mime/saved_file.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "images/jpeg_codec.h"
 #include "images/png_codec.h"
@@ -212,7 +213,46 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     }
     frame->m_nSpecWidth = m_nWidth != 0 ? m_nWidth : width;
     frame->m_nSpecHeight = m_nHeight != 0 ? m_nHeight : height;
+    if (m_nBorder > 0) {
+        giveBorderBox(*frame);
+    }
     return html_picture::PlaceInLine(*doc, container, pending, w, h);
+}
+
+namespace {
+
+// Pen strokes of the border styles: dotted, dashed, any other solid.
+constexpr uint8_t kSolidStroke = 1, kDotStroke = 2, kDashStroke = 4;
+
+}  // namespace
+
+void CHtmlImage::giveBorderBox(CImageObject& frame) const
+{
+    auto box = std::make_unique<CDrawRoundRect>();
+    box->setArrowStyle(0);
+    box->m_Brush.m_nFillType = 0;  // the picture shows through its box
+    CPenObj& pen = box->m_Pen;
+    pen.m_nWidth = m_nBorder * 15;
+    pen.m_nColor = static_cast<uint32_t>(m_nBorderColor) & 0xFFFFFF;
+    pen.m_nLineStyle = m_nBorderStyle == 0 ? 0 : 1;
+    const bool dashed = m_nBorderStyle == 2 || m_nBorderStyle == 4 || m_nBorderStyle == 5;
+    pen.m_nLineKind = m_nBorderStyle == 3 ? kDotStroke : dashed ? kDashStroke : kSolidStroke;
+    frame.setDrawObj(box.release());
+}
+
+void CHtmlImage::takeBorderBox(const CImageObject& frame)
+{
+    const auto* box = dynamic_cast<const CDrawRoundRect*>(frame.getDrawObj());
+    if (box == nullptr || box->m_Pen.m_nWidth <= 0) {
+        return;
+    }
+    const CPenObj& pen = box->m_Pen;
+    m_nBorder = std::max(1, docToPixel(pen.m_nWidth));
+    m_nBorderColor = static_cast<int32_t>(pen.m_nColor & 0xFFFFFF);
+    m_nBorderStyle = pen.m_nLineStyle == 0            ? 0
+                     : pen.m_nLineKind == kDotStroke  ? 3
+                     : pen.m_nLineKind == kDashStroke ? 2
+                                                      : 1;
 }
 
 int32_t CHtmlImage::s_HtmlImageSize[2] = {0, 0};
@@ -326,6 +366,7 @@ void CHtmlImage::processImageFrame(FennikDoc*, CImageObject* frame)
         m_nShapeId = shape->shapeType;
         m_nFillColor = static_cast<int32_t>(shape->m_Brush.m_nForeColor);
     }
+    takeBorderBox(*frame);
 }
 
 CHString CHtmlImage::saveImageReference(FennikDoc* doc, const char* imageRoot, CImageObject* frame,

@@ -28,6 +28,7 @@
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -636,6 +637,41 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     const std::string byPath = static_cast<const char*>(copied.getAttrString(doc, "out", &saved));
     CHtmlImage::clipboardMode() = false;
     EXPECT_EQ(byPath.find(" src=\"cid:"), std::string::npos) << byPath;
+}
+
+// A picture's border is its frame's border record (a box of the border's width in twips,
+// a black solid line, no fill), and the record is what the writer writes back.
+TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
+{
+    folder.Write("a.png", Png(30, 15));
+    ASSERT_EQ(Open("<p><img src=\"a.png\" border=\"3\"> <img src=\"a.png\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    const auto* box = dynamic_cast<const CDrawRoundRect*>(frames[0]->getDrawObj());
+    ASSERT_NE(box, nullptr) << "a bordered picture has its border record";
+    EXPECT_EQ(box->m_Pen.m_nWidth, 45);
+    EXPECT_EQ(box->m_Pen.m_nColor, 0u);
+    EXPECT_NE(box->m_Pen.m_nLineStyle, 0);
+    EXPECT_EQ(box->m_Brush.m_nFillType, 0) << "the picture shows through";
+    EXPECT_EQ(frames[1]->getDrawObj(), nullptr) << "a picture without a border has none";
+    const struct {
+        uint8_t lineStyle, lineKind;
+        uint32_t colour;
+        const char* written;
+    } records[] = {{1, 1, 0, " border=\"3\" height"},
+                   {1, 2, 0x0000FF, "style=\"border:3 dotted #ff0000\""},
+                   {1, 4, 0x00FF00, "style=\"border:3 dashed #00ff00\""},
+                   {0, 1, 0, "style=\"border:3 none #000000\""}};
+    auto* own = const_cast<CDrawRoundRect*>(box);
+    for (const auto& record : records) {
+        own->m_Pen.m_nLineStyle = record.lineStyle;
+        own->m_Pen.m_nLineKind = record.lineKind;
+        own->m_Pen.m_nColor = record.colour;
+        CHtmlImage image;
+        image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+        const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", nullptr));
+        EXPECT_NE(attributes.find(record.written), std::string::npos) << attributes;
+    }
 }
 
 // Each item is a paragraph led by its number or bullet; a list inside a list is a level

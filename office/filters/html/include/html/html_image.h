@@ -93,6 +93,10 @@ public:
     bool saveForPage(FennikDoc* doc, CHtmlPage* page);
     // The img element of the frame taken by processImageFrame, its picture saved for the page.
     void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // The border record of a picture frame: its box's pen made from the element's border
+    // (width, style, colour), and the element's border taken back from a frame's box.
+    void giveBorderBox(CImageObject& frame) const;
+    void takeBorderBox(const CImageObject& frame);
 
     // The writer's fields.
     CImageObject* m_pSourceFrame = nullptr;  // not owned
