@@ -61,6 +61,23 @@ protected:
         }
         return out;
     }
+    // The lines holding text with their texts, paragraph ends left out.
+    std::vector<std::pair<CLine*, std::u16string>> TextLines() const
+    {
+        std::vector<std::pair<CLine*, std::u16string>> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            std::u16string text;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->code != 10) {
+                    text += static_cast<char16_t>(line->getCharSet(i)->code);
+                }
+            }
+            if (!text.empty()) {
+                out.emplace_back(line, text);
+            }
+        }
+        return out;
+    }
     std::vector<std::string> TextParagraphs() const
     {
         std::vector<std::string> out;
@@ -681,17 +698,9 @@ TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
     ASSERT_EQ(Open("<ol type=a><li>one<li>two</ol><ul><li>x<ul><li>y</ul></ul><dl><dt>t<dd>d</dl>"), 1);
     std::vector<std::u16string> texts;
     std::vector<int32_t> indents;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            if (line->getCharSet(i)->code != 10) {
-                text += static_cast<char16_t>(line->getCharSet(i)->code);
-            }
-        }
-        if (!text.empty()) {
-            texts.push_back(text);
-            indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
-        }
+    for (const auto& [line, text] : TextLines()) {
+        texts.push_back(text);
+        indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
     }
     const std::vector<std::u16string> want = {u"a.\tone", u"b.\ttwo", u"\u25CF\tx", u"\u25CF\ty", u"t", u"\td"};
     ASSERT_EQ(texts, want);
@@ -703,21 +712,14 @@ TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
 TEST_F(HtmlElements, EachOrderedListCountsFromOneAndANestedOneWithinItsItem)
 {
     ASSERT_EQ(Open("<ol><li>a<li>b<ol><li>c<li>d</ol><li>e</ol><p>between</p><ol><li>f<li>g</ol>"), 1);
-    std::vector<std::string> texts;
+    std::vector<std::u16string> texts;
     std::vector<int> depths;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        std::string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            if (const uint16_t code = line->getCharSet(i)->code; code != 10) {
-                text += static_cast<char>(code);
-            }
-        }
-        if (!text.empty()) {
-            texts.push_back(text);
-            depths.push_back(line->bulletDepth());
-        }
+    for (const auto& [line, text] : TextLines()) {
+        texts.push_back(text);
+        depths.push_back(line->bulletDepth());
     }
-    const std::vector<std::string> want = {"1.\ta", "2.\tb", "1.\tc", "2.\td", "3.\te", "between", "1.\tf", "2.\tg"};
+    const std::vector<std::u16string> want = {u"1.\ta", u"2.\tb",   u"1.\tc", u"2.\td",
+                                              u"3.\te", u"between", u"1.\tf", u"2.\tg"};
     EXPECT_EQ(texts, want);
     ASSERT_EQ(depths.size(), want.size());
     EXPECT_EQ(depths[2], depths[0] + 1) << ::testing::PrintToString(depths);
