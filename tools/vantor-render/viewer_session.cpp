@@ -474,12 +474,13 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" +
                       std::to_string(config.minZoom) + " to " + std::to_string(config.maxZoom) + ")");
     }
-    if (lastFrame_.Empty()) {
+    if (lastFrame_.Empty() && bands == nullptr) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
     }
-    // A screen the engine could not make for the page keeps the last one: its frame is not
-    // the page's.
-    const bool notThePage = lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
+    // A screen the engine could not make for the page keeps the last one, or sends none when
+    // there was none before: either way no frame is the page's.
+    const bool notThePage =
+        lastFrame_.Empty() || lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
     if (notThePage || (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_)) {
         if (bands != nullptr) {
             ForgetFrame();

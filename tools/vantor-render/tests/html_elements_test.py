@@ -168,8 +168,8 @@ class HtmlElementsTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def run_tool(self, *arguments, env=None):
-        done = subprocess.run([TOOL, *arguments], capture_output=True, text=True, timeout=300, env=env)
+    def run_tool(self, *arguments):
+        done = subprocess.run([TOOL, *arguments], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout
 
@@ -187,11 +187,9 @@ class HtmlElementsTest(unittest.TestCase):
             if not page.pictures:
                 continue
             png = path[:-5] + "-ours.png"
-            # Drawn in bands (which hold the very pixels of the page drawn whole): a page of
-            # some 20 million pixels drawn whole at this zoom gets no frame from the engine
-            # yet, though a larger one, drawn in bands, does.
-            self.run_tool("render", "--zoom", "208", "--page", "1", "--output", png, path,
-                          env=dict(os.environ, VANTOR_RENDER_FRAME_PIXELS=str(4 * 1024 * 1024)))
+            # Some of these pages at this zoom are screens the engine's memory cannot make
+            # whole, below the size the tool draws in bands at once: drawn in bands as well.
+            self.run_tool("render", "--zoom", "208", "--page", "1", "--output", png, path)
             points_wide = float(self.run_tool("info", path).split("Page 1 size: ")[1].split(" x ")[0])
             with Image.open(png) as image:
                 scale = PEER_DPI / 72.0 / (image.size[0] / points_wide)
