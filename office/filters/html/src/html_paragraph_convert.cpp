@@ -134,19 +134,36 @@ int CHtmlParagraph::makeEmptyLine(FennikDoc* doc, CCaret* caret)
 bool CHtmlParagraph::emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first)
 {
     CCmdEngine& engine = doc->cmdEngine;
-    if (now == nullptr || now != first || engine.caret.column != 1 || now->getCharNum() != 2 ||
-        now->getCharSet(0)->code != ' ' || engine.caret.settleAt(doc, now, 0) == 0) {
+    const int count = now != nullptr ? now->getCharNum() : 0;
+    if (now == nullptr || now != first || count < 2 || now->getCharSet(count - 1)->code != '\n' ||
+        engine.caret.column != count - 1) {
         return false;
     }
-    // As the rest of the reading, with no undo of its own: the blank out, the paragraph
-    // ended.
+    // Only the objects the paragraph holds (written before its blank), then the blanks the
+    // writer gave it for its height.
+    int blanks = count - 1;
+    while (blanks > 0 && now->getCharSet(blanks - 1)->isTextLink() && now->getCharSet(blanks - 1)->code == ' ') {
+        --blanks;
+    }
+    for (int i = 0; i < blanks; ++i) {
+        if (!now->getCharSet(i)->isAnchorLink()) {
+            return false;
+        }
+    }
+    if (blanks == count - 1 || engine.caret.settleAt(doc, now, blanks) == 0) {
+        return false;
+    }
+    // As the rest of the reading, with no undo of its own: the blanks out; an empty line
+    // ended here, a line of objects by the usual paragraph end.
     const uint8_t savedUndo = AppStatic().noUndo;
     AppStatic().noUndo = 1;
-    engine.processOnEditClear(nullptr, 1);
-    const uint16_t end = '\n';
-    engine.doInsertCWSTR(&end, 1, 0, 0, 0);
+    engine.processOnEditClear(nullptr, count - 1 - blanks);
+    if (blanks == 0) {
+        const uint16_t end = '\n';
+        engine.doInsertCWSTR(&end, 1, 0, 0, 0);
+    }
     AppStatic().noUndo = savedUndo;
-    return true;
+    return blanks == 0;
 }
 
 void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page)

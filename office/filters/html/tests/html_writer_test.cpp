@@ -279,8 +279,8 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     ASSERT_EQ(Save(target), 1);
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
-    // Blank runs are the writer's: the blanks between inline elements are the page's
-    // whitespace, read back as one.
+    // The frames' texts by their words: a division's paragraph read back ends its box by an
+    // empty paragraph of its own.
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {
@@ -305,7 +305,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     EXPECT_NE(std::find(read.begin(), read.end(), "3/0/1800x900:layer text"), read.end())
         << "a division keeps the width and height of its style";
     EXPECT_EQ(words(frames()), words(before));
-    EXPECT_EQ(words(Paragraphs(doc)), words(paragraphs));
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
     EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
 }
 

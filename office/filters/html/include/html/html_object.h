@@ -291,8 +291,9 @@ public:
     // The element's children as a paragraph of the document; the caret's settings after it
     // as before it.
     void changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page);
-    // The writer's empty paragraph (its one blank on the line `first`, the caret after it)
-    // made empty and ended: false, touching nothing, when the line holds anything else.
+    // The writer's empty paragraph (blanks after nothing but anchored objects on the line
+    // `first`, the caret after them) loses its blanks; true when it is then empty and has
+    // been ended. A line holding anything else is left as it is.
     static bool emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first);
     int32_t m_nAlign = -1;
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
