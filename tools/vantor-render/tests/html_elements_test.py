@@ -118,6 +118,32 @@ class SeededPage:
         return "<p>%s</p>" % self.words(10, 30)
 
 
+class FloatingPage:
+    """Pictures floated left and right, by `align` and by the style's `float`, each at the
+    start of a paragraph long enough to wrap beside it and below it."""
+
+    FLOATS = (('align="right"', True), ('style="float: left"', False), ('align="left"', False),
+              ('style="float:right"', True))
+    # Saturated: no grey of the text's edges comes near any of them.
+    COLOURS = ((220, 60, 60), (60, 170, 60), (60, 60, 220), (220, 160, 40))
+
+    def __init__(self, folder):
+        rng = random.Random(7)
+        self.pictures = []
+        self.sides = []
+        blocks = []
+        for index, (how, right) in enumerate(self.FLOATS):
+            size = (60 + 20 * index, 40 + 10 * index)
+            colour = self.COLOURS[index]
+            name = "floating%d.png" % index
+            Image.new("RGB", size, colour).save(os.path.join(folder, name), "PNG")
+            self.pictures.append((colour, size, False))
+            self.sides.append(right)
+            text = " ".join(rng.choice(WORDS) for _ in range(90))
+            blocks.append('<p><img src="%s" width="%d" height="%d" %s>%s</p>' % (name, size[0], size[1], how, text))
+        self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -129,6 +155,37 @@ def longest_run(indexes):
         run = run + 1 if i > 0 and index == indexes[i - 1] + 1 else 1
         best = max(best, run)
     return best
+
+
+def dark_pixels(pixels):
+    return (pixels.max(axis=2) < 100)
+
+
+def extent(box):
+    """Width and height of a (left, top, right, bottom) box of pixels."""
+    return box[2] - box[0] + 1, box[3] - box[1] + 1
+
+
+def placements(path, colours):
+    """For each colour's block: its bounding box (left, top, right, bottom), how much of the
+    box is its colour (text run under it shows through), and the dark pixels beside it on
+    each side, within its rows (text wrapped beside it)."""
+    with Image.open(path) as image:
+        pixels = numpy.asarray(image.convert("RGB"), dtype=numpy.int16)
+    dark = dark_pixels(pixels)
+    found = []
+    for colour in colours:
+        mask = (numpy.abs(pixels - numpy.array(colour, dtype=numpy.int16)) <= TOLERANCE).all(axis=2)
+        rows = numpy.nonzero(mask.sum(axis=1) >= 3)[0]
+        columns = numpy.nonzero(mask.sum(axis=0) >= 3)[0]
+        if len(rows) == 0:
+            found.append(None)
+            continue
+        left, top, right, bottom = columns[0], rows[0], columns[-1], rows[-1]
+        filled = mask[top:bottom + 1, left:right + 1].mean()
+        band = dark[top:bottom + 1]
+        found.append(((left, top, right, bottom), filled, int(band[:, :left].sum()), int(band[:, right + 1:].sum())))
+    return found
 
 
 def boxes(path, colours):
@@ -159,9 +216,13 @@ class HtmlElementsTest(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as out:
                 out.write(page.html)
             cls.pages.append((path, page))
+        cls.floating = FloatingPage(folder)
+        with open(os.path.join(folder, "floating.html"), "w", encoding="utf-8") as out:
+            out.write(cls.floating.html)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
-                        "--outdir", folder, *(path for path, _ in cls.pages)], capture_output=True, check=True,
+                        "--outdir", folder, *(path for path, _ in cls.pages),
+                        os.path.join(folder, "floating.html")], capture_output=True, check=True,
                        timeout=600)
 
     @classmethod
@@ -216,6 +277,57 @@ class HtmlElementsTest(unittest.TestCase):
                     judged += 1
         self.assertGreater(judged, 5)
 
+    def word_boxes(self, path):
+        """Every hit of the page's words on its first page, in points: one batch of finds."""
+        lines = "".join("find\t--word\t%s\t%s\n" % (word, path) for word in WORDS)
+        done = subprocess.run([TOOL, "batch"], input=lines, capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        found = []
+        for line in done.stdout.splitlines():
+            if line.startswith("1 "):
+                numbers = [float(n) for n in line.split()[2:]]
+                found.extend(tuple(numbers[i:i + 4]) for i in range(0, len(numbers), 4))
+        return found
+
+    def test_floating_pictures_stand_at_their_side_with_the_text_beside(self):
+        path = os.path.join(self.folder.name, "floating.html")
+        png = path[:-5] + "-ours.png"
+        self.run_tool("render", "--zoom", "208", "--page", "1", "--output", png, path)
+        points_wide = float(self.run_tool("info", path).split("Page 1 size: ")[1].split(" x ")[0])
+        subprocess.run(["pdftoppm", "-r", str(PEER_DPI), "-png", "-f", "1", "-l", "1", "-singlefile",
+                        path[:-5] + ".pdf", path[:-5] + "-peer-first"], check=True, capture_output=True, timeout=120)
+        colours = [colour for colour, _, _ in self.floating.pictures]
+        words = self.word_boxes(path)
+        self.assertGreater(len(words), 100)
+        found = {}
+        for who, image in (("ours", png), ("LibreOffice", path[:-5] + "-peer-first.png")):
+            with Image.open(image) as opened:
+                width = opened.size[0]
+            found[who] = placements(image, colours)
+            for right, placed in zip(self.floating.sides, found[who]):
+                with self.subTest(who=who, right=right):
+                    self.assertIsNotNone(placed, "the picture is drawn")
+                    (left, top, far, bottom), filled, before, after = placed
+                    self.assertGreater(filled, 0.98, "no text drawn over the picture")
+                    self.assertGreater(left if right else width / 2, width / 2 if right else far, "at its side")
+                    self.assertGreater(before if right else after, 200, "text beside it")
+                    if who == "ours":
+                        # A word hidden under the picture still has its box.
+                        area = [edge * points_wide / width for edge in (left, top, far, bottom)]
+                        under = [w for w in words if w[0] < area[2] - 1 and w[2] > area[0] + 1 and
+                                 w[1] < area[3] - 1 and w[3] > area[1] + 1]
+                        self.assertEqual(under, [], "no word under the picture")
+        with Image.open(png) as opened:
+            scale = PEER_DPI / 72.0 / (opened.size[0] / points_wide)
+        for right, mine, theirs in zip(self.floating.sides, found["ours"], found["LibreOffice"]):
+            with self.subTest(right=right):
+                ours = [side * scale for side in extent(mine[0])]
+                peer = extent(theirs[0])
+                self.assertLessEqual(abs(ours[1] - peer[1]), 2, (ours, peer))
+                # The viewer shows a web page to its last whole grid column: a picture at
+                # the right edge loses what stands past it.
+                if not right:
+                    self.assertLessEqual(abs(ours[0] - peer[0]), 2, (ours, peer))
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):

@@ -31,6 +31,7 @@
 #include "wordproc/html_util.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/util.h"
 
 namespace {
@@ -38,6 +39,24 @@ namespace {
 constexpr int32_t kBodyPaperWidth = 11906;
 constexpr int32_t kBodyPaperHeight = 16838;
 constexpr double kMissingAspect = 1.142;
+constexpr int32_t kAlignLeft = 0, kAlignRight = 1;
+
+// Only the body's lines are cut around floating objects: elsewhere a picture stays in its
+// line, where a float would stand over the text.
+bool FlowsText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
+
+// The side a style's "float" gives (left 0, right 1), else `kept`.
+int32_t FloatOf(const char* style, int32_t kept)
+{
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
+        if (name == "float") {
+            kept = strcasecmp(value.c_str(), "left") == 0    ? kAlignLeft
+                   : strcasecmp(value.c_str(), "right") == 0 ? kAlignRight
+                                                             : kept;
+        }
+    });
+    return kept;
+}
 
 int AlignmentOf(const char* value)
 {
@@ -121,10 +140,10 @@ void CHtmlImageCache::add(const CHtmlImageRecord& record)
 }
 
 void CHtmlImage::set(const char* align, const char*, const char* border, const char*, const char*, const char* height,
-                     const char* hspace, const char*, const char*, const char* src, const char*, const char*,
+                     const char* hspace, const char*, const char*, const char* src, const char* style, const char*,
                      const char* vspace, const char* width)
 {
-    m_nAlign = AlignmentOf(align);
+    m_nAlign = FloatOf(style, AlignmentOf(align));
     if (m_nAlign != -1) {
         m_nHorizAlign = m_nAlign;
     }
@@ -216,7 +235,11 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     if (m_nBorder > 0) {
         giveBorderBox(*frame);
     }
-    return html_picture::PlaceInLine(*doc, container, pending, w, h);
+    CImageObject* placed = html_picture::PlaceInLine(*doc, container, pending, w, h);
+    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) && FlowsText(container)) {
+        html_picture::FloatBeside(*doc, *placed, m_nAlign == kAlignRight);
+    }
+    return placed;
 }
 
 namespace {

@@ -691,6 +691,45 @@ TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
     }
 }
 
+// A picture aligned or floated left or right in the body floats at that side, text wrapping
+// beside it, and is written back with its side; centred, unaligned or in a cell (where lines
+// are not cut around objects) it stays in its line.
+TEST_F(HtmlElements, PicturesFloatAtTheSideTheirAlignmentOrStyleGives)
+{
+    folder.Write("a.png", Png(30, 15));
+    const struct {
+        const char* page;
+        int alignCode;        // 0: in its line
+        const char* written;  // by the writer of a floating picture
+    } rows[] = {
+        {"<p><img src=a.png align=right>text</p>", 2, "align=\"right\""},
+        {"<p><img src=a.png align=LEFT>text</p>", 1, "align=\"left\""},
+        {"<p><img src=a.png style=\"float: right\">text</p>", 2, "align=\"right\""},
+        {"<p><img src=a.png align=right style=\"float:left\">text</p>", 1, "align=\"left\""},
+        {"<p><img src=a.png align=center>text</p>", 0, nullptr},
+        {"<p><img src=a.png style=\"float: none\">text</p>", 0, nullptr},
+        {"<table><tr><td><img src=a.png align=right>text</td></tr></table>", 0, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(row.page), 1);
+        CFrame* picture = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            picture = dynamic_cast<CImageObject*>(f) != nullptr ? f : picture;
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->isInline(), row.alignCode == 0);
+        EXPECT_EQ(picture->alignCode(), row.alignCode);
+        EXPECT_EQ(picture->wrapType(), row.alignCode != 0 ? 1 : 0);
+        CHtmlImage image;
+        image.processImageFrame(doc, static_cast<CImageObject*>(picture));
+        if (row.written != nullptr) {
+            const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", nullptr));
+            EXPECT_NE(attributes.find(row.written), std::string::npos) << attributes;
+        }
+    }
+}
+
 // Each item is a paragraph led by its number or bullet; a list inside a list is a level
 // deeper; definitions lead by a tab.
 TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
