@@ -144,6 +144,22 @@ class FloatingPage:
         self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
 
 
+class BorderedPage:
+    """Pictures bordered by the style, each border and picture of a colour of its own: the
+    border's box and the picture's within it."""
+
+    BORDERS = (((230, 40, 40), (60, 170, 60), 4, 120, 60), ((40, 40, 230), (220, 160, 40), 2, 70, 50))
+
+    def __init__(self, folder):
+        blocks = []
+        for index, (border, picture, width, wide, high) in enumerate(self.BORDERS):
+            name = "bordered%d.png" % index
+            Image.new("RGB", (wide, high), picture).save(os.path.join(folder, name), "PNG")
+            blocks.append('<p>word <img src="%s" width="%d" height="%d" style="border: %dpx solid #%02x%02x%02x"> '
+                          'word</p>' % (name, wide, high, width, *border))
+        self.html = "<html><head><title>Bordered</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -219,10 +235,12 @@ class HtmlElementsTest(unittest.TestCase):
         cls.floating = FloatingPage(folder)
         with open(os.path.join(folder, "floating.html"), "w", encoding="utf-8") as out:
             out.write(cls.floating.html)
+        with open(os.path.join(folder, "bordered.html"), "w", encoding="utf-8") as out:
+            out.write(BorderedPage(folder).html)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
                         "--outdir", folder, *(path for path, _ in cls.pages),
-                        os.path.join(folder, "floating.html")], capture_output=True, check=True,
+                        os.path.join(folder, "floating.html"), os.path.join(folder, "bordered.html")], capture_output=True, check=True,
                        timeout=600)
 
     @classmethod
@@ -328,6 +346,30 @@ class HtmlElementsTest(unittest.TestCase):
                 # the right edge loses what stands past it.
                 if not right:
                     self.assertLessEqual(abs(ours[0] - peer[0]), 2, (ours, peer))
+
+    def test_a_pictures_border_is_drawn_round_it_as_libreoffice_draws_it(self):
+        path = os.path.join(self.folder.name, "bordered.html")
+        png = path[:-5] + "-ours.png"
+        self.run_tool("render", "--zoom", "208", "--page", "1", "--output", png, path)
+        points_wide = float(self.run_tool("info", path).split("Page 1 size: ")[1].split(" x ")[0])
+        subprocess.run(["pdftoppm", "-r", str(PEER_DPI), "-png", "-f", "1", "-l", "1", "-singlefile",
+                        path[:-5] + ".pdf", path[:-5] + "-peer-first"], check=True, capture_output=True, timeout=120)
+        with Image.open(png) as opened:
+            scale = PEER_DPI / 72.0 / (opened.size[0] / points_wide)
+        colours = [colour for border, picture, _, _, _ in BorderedPage.BORDERS for colour in (border, picture)]
+        ours = placements(png, colours)
+        peer = placements(path[:-5] + "-peer-first.png", colours)
+        for index in range(len(BorderedPage.BORDERS)):
+            with self.subTest(picture=index):
+                (border, ring, _, _), (picture, _, _, _) = ours[2 * index], ours[2 * index + 1]
+                # A ring round the picture, to the pixels its edges round to.
+                self.assertLess(ring, 0.5, "a ring, not a block")
+                self.assertTrue(border[0] < picture[0] and border[1] < picture[1] and border[2] >= picture[2] - 2 and
+                                border[3] >= picture[3] - 2, (border, picture))
+                mine = [side * scale for side in extent(border)]
+                theirs = extent(peer[2 * index][0])
+                self.assertLessEqual(abs(mine[0] - theirs[0]), 2, (mine, theirs))
+                self.assertLessEqual(abs(mine[1] - theirs[1]), 2, (mine, theirs))
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):

@@ -9,6 +9,7 @@
 #include <string>
 #include <strings.h>
 
+#include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
@@ -44,19 +45,6 @@ constexpr int32_t kAlignLeft = 0, kAlignRight = 1;
 // Only the body's lines are cut around floating objects: elsewhere a picture stays in its
 // line, where a float would stand over the text.
 bool FlowsText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
-
-// The side a style's "float" gives (left 0, right 1), else `kept`.
-int32_t FloatOf(const char* style, int32_t kept)
-{
-    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
-        if (name == "float") {
-            kept = strcasecmp(value.c_str(), "left") == 0    ? kAlignLeft
-                   : strcasecmp(value.c_str(), "right") == 0 ? kAlignRight
-                                                             : kept;
-        }
-    });
-    return kept;
-}
 
 int AlignmentOf(const char* value)
 {
@@ -143,16 +131,37 @@ void CHtmlImage::set(const char* align, const char*, const char* border, const c
                      const char* hspace, const char*, const char*, const char* src, const char* style, const char*,
                      const char* vspace, const char* width)
 {
-    m_nAlign = FloatOf(style, AlignmentOf(align));
+    m_nAlign = AlignmentOf(align);
+    m_nBorder = std::clamp(getInteger(border, 0), 0, 1000);
+    readStyle(style);
     if (m_nAlign != -1) {
         m_nHorizAlign = m_nAlign;
     }
-    m_nBorder = std::clamp(getInteger(border, 0), 0, 1000);
     m_nHeight = std::max(getInteger(height, 0), -1000);
     m_nWidth = std::max(getInteger(width, 0), -1000);
     m_nHSpace = std::clamp(getInteger(hspace, 0), 0, 10000);
     m_nVSpace = std::clamp(getInteger(vspace, 0), 0, 10000);
     m_src = src != nullptr ? src : "";
+}
+
+void CHtmlImage::readStyle(const char* style)
+{
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
+        if (name == "float") {
+            m_nAlign = strcasecmp(value.c_str(), "left") == 0    ? kAlignLeft
+                       : strcasecmp(value.c_str(), "right") == 0 ? kAlignRight
+                                                                 : m_nAlign;
+        } else if (name == "border") {
+            // As the writer gives it back, and as pages set it: width, style and colour.
+            const html_border::Shorthand read = html_border::Read(value);
+            if (read.width != html_border::Shorthand::kUnset) {
+                m_nBorder = std::clamp(read.width / 15, 0, 1000);
+            }
+            m_nBorderStyle = read.style != html_border::Shorthand::kUnset ? read.style : m_nBorderStyle;
+            m_nBorderColor = read.colour != html_border::Shorthand::kUnset ? read.colour : m_nBorderColor;
+            m_nBorder = m_nBorderStyle == 0 ? 0 : m_nBorder;
+        }
+    });
 }
 
 int CHtmlImage::getImagePath(FennikDoc* doc, const char* src, CHString& out)
@@ -242,13 +251,6 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     return placed;
 }
 
-namespace {
-
-// Pen strokes of the border styles: dotted, dashed, any other solid.
-constexpr uint8_t kSolidStroke = 1, kDotStroke = 2, kDashStroke = 4;
-
-}  // namespace
-
 void CHtmlImage::giveBorderBox(CImageObject& frame) const
 {
     auto box = std::make_unique<CDrawRoundRect>();
@@ -257,9 +259,11 @@ void CHtmlImage::giveBorderBox(CImageObject& frame) const
     CPenObj& pen = box->m_Pen;
     pen.m_nWidth = m_nBorder * 15;
     pen.m_nColor = static_cast<uint32_t>(m_nBorderColor) & 0xFFFFFF;
-    pen.m_nLineStyle = m_nBorderStyle == 0 ? 0 : 1;
-    const bool dashed = m_nBorderStyle == 2 || m_nBorderStyle == 4 || m_nBorderStyle == 5;
-    pen.m_nLineKind = m_nBorderStyle == 3 ? kDotStroke : dashed ? kDashStroke : kSolidStroke;
+    // As every reader fills a pen and the page draws it: the dash in the line style, single
+    // or compound lines in the line kind.
+    const int lineType = getNewLineType(m_nBorderStyle);
+    pen.m_nLineStyle = static_cast<uint8_t>(lineType & 0xFF);
+    pen.m_nLineKind = static_cast<uint8_t>(lineType >> 8 & 0xFF);
     frame.setDrawObj(box.release());
 }
 
@@ -272,10 +276,7 @@ void CHtmlImage::takeBorderBox(const CImageObject& frame)
     const CPenObj& pen = box->m_Pen;
     m_nBorder = std::max(1, docToPixel(pen.m_nWidth));
     m_nBorderColor = static_cast<int32_t>(pen.m_nColor & 0xFFFFFF);
-    m_nBorderStyle = pen.m_nLineStyle == 0            ? 0
-                     : pen.m_nLineKind == kDotStroke  ? 3
-                     : pen.m_nLineKind == kDashStroke ? 2
-                                                      : 1;
+    m_nBorderStyle = getOldLineType(pen.m_nLineStyle | pen.m_nLineKind << 8);
 }
 
 int32_t CHtmlImage::s_HtmlImageSize[2] = {0, 0};

@@ -668,7 +668,8 @@ TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
     ASSERT_NE(box, nullptr) << "a bordered picture has its border record";
     EXPECT_EQ(box->m_Pen.m_nWidth, 45);
     EXPECT_EQ(box->m_Pen.m_nColor, 0u);
-    EXPECT_NE(box->m_Pen.m_nLineStyle, 0);
+    EXPECT_EQ(box->m_Pen.m_nLineStyle, 1) << "a solid dash";
+    EXPECT_EQ(box->m_Pen.m_nLineKind, 1) << "a single line";
     EXPECT_EQ(box->m_Brush.m_nFillType, 0) << "the picture shows through";
     EXPECT_EQ(frames[1]->getDrawObj(), nullptr) << "a picture without a border has none";
     const struct {
@@ -676,8 +677,8 @@ TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
         uint32_t colour;
         const char* written;
     } records[] = {{1, 1, 0, " border=\"3\" height"},
-                   {1, 2, 0x0000FF, "style=\"border:3 dotted #ff0000\""},
-                   {1, 4, 0x00FF00, "style=\"border:3 dashed #00ff00\""},
+                   {2, 1, 0x0000FF, "style=\"border:3 dotted #ff0000\""},
+                   {4, 1, 0x00FF00, "style=\"border:3 dashed #00ff00\""},
                    {0, 1, 0, "style=\"border:3 none #000000\""}};
     auto* own = const_cast<CDrawRoundRect*>(box);
     for (const auto& record : records) {
@@ -688,6 +689,32 @@ TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
         image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
         const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", nullptr));
         EXPECT_NE(attributes.find(record.written), std::string::npos) << attributes;
+    }
+    // The style's border, as pages give it and as the writer gives it back.
+    const struct {
+        const char* style;
+        uint16_t width;
+        uint8_t lineStyle;
+        uint32_t colour;
+    } styles[] = {{"border: 3px dotted #ff0000", 45, 2, 0x0000FF},
+                  {"border:3 dashed #00ff00", 45, 4, 0x00FF00},
+                  {"border: 2px solid", 30, 1, 0},
+                  {"border: 4px none", 0, 0, 0}};
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.style);
+        ASSERT_EQ(Open(std::string("<p><img src=\"a.png\" style=\"") + style.style + "\"></p>"), 1);
+        const std::vector<CFrame*> read = Anchored();
+        ASSERT_EQ(read.size(), 1u);
+        const CDrawObj* record = read[0]->getDrawObj();
+        if (style.width == 0) {
+            EXPECT_EQ(record, nullptr) << "no border drawn, none kept";
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_Pen.m_nWidth, style.width);
+        EXPECT_EQ(record->m_Pen.m_nLineStyle, style.lineStyle);
+        EXPECT_EQ(record->m_Pen.m_nLineKind, 1);
+        EXPECT_EQ(record->m_Pen.m_nColor, style.colour);
     }
 }
 
