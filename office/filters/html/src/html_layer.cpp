@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "html/html_output_stream.h"
+#include "html_convert_support.h"
 #include "html/html_anchor.h"
 #include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
@@ -173,6 +174,7 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     }
     CHtmlText::setCaretToFrame(doc, box);
     processContents(doc, box, page);
+    html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
     if (toLine) {
         const uint16_t lineBreak = 11;

@@ -279,8 +279,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     ASSERT_EQ(Save(target), 1);
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
-    // The frames' texts by their words: a division's paragraph read back ends its box by an
-    // empty paragraph of its own.
+    // The frames' texts by their words, for the division's size below; compared whole after.
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {
@@ -304,7 +303,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     const std::vector<std::string> read = words(before);
     EXPECT_NE(std::find(read.begin(), read.end(), "3/0/1800x900:layer text"), read.end())
         << "a division keeps the width and height of its style";
-    EXPECT_EQ(words(frames()), words(before));
+    EXPECT_EQ(frames(), before) << "each frame's text to its last paragraph end";
     EXPECT_EQ(Paragraphs(doc), paragraphs);
     EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
 }
