@@ -32,7 +32,6 @@
 #include "wordproc/html_util.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
-#include "wordproc/text_proc.h"
 #include "wordproc/util.h"
 
 namespace {
