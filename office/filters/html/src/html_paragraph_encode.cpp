@@ -454,9 +454,23 @@ void CHtmlParagraph::processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, 
 {
     auto shape = std::make_unique<CHtmlVML>();
     shape->setVMLInfo(doc, page, frame, origin);
-    if (page->addStack(shape.release())) {
-        page->closeHtmlObject(doc, kHtmlVML);
+    if (!page->addStack(shape.release())) {
+        return;
     }
+    // A shape's paragraphs (a bordered division's) go in its text box: the shape alone
+    // came back empty.
+    CLine* first = frame->isTextFrame() ? frame->getFirstLine() : nullptr;
+    if (first != nullptr) {
+        auto box = std::make_unique<CHtmlVML>();
+        box->m_nKind = CHtmlVML::kTextBoxKind;
+        box->m_nFillColor = 0xFFFFFF;
+        box->m_nDashStyle = 0;
+        if (page->addStack(box.release())) {
+            page->processParagraph_in_Frame(doc, first);
+            page->closeHtmlObject(doc, kHtmlVML);
+        }
+    }
+    page->closeHtmlObject(doc, kHtmlVML);
 }
 
 void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin)

@@ -55,6 +55,38 @@ std::string RunArchiveJudge(const std::string& arguments)
 
 using archive_judge::ReadFile;
 
+// Each frame anchored in the body: its type, form kind, size, shape, element and text.
+std::vector<std::string> FrameTexts(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
+                CFrame* frame = c->getFrame(doc);
+                std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
+                                   std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                if (const auto* shape = dynamic_cast<const CShape*>(frame->getTemplate())) {
+                    text += "shape " + std::to_string(shape->shapeType) + ":";
+                }
+                if (const CExtHTMLObj* element = frame->getHtmlObj()) {
+                    text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
+                }
+                for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
+                    text += static_cast<char>(frame->m_strText.at(k).unicode);
+                }
+                // A box's own lines: a division's text.
+                for (CLine* inner = frame->getFirstLine(); inner != nullptr; inner = inner->getNext()) {
+                    for (int k = 0; k < inner->getCharNum(); ++k) {
+                        text += static_cast<char>(inner->getCharSet(k)->code);
+                    }
+                }
+                out.push_back(std::to_string(frame->m_nType) + "/" + std::to_string(frame->m_nFormKind) + "/" + text);
+            }
+        }
+    }
+    return out;
+}
+
 const char kPage[] =
     "<html><body>"
     "<p>Plain words, <b>bold</b>, <i>italic</i>, <u>under</u> and <s>struck</s>.</p>"
@@ -233,37 +265,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                    "<p>clip <embed src=\"clip.swf\" width=\"200\" height=\"30\"></p>"
                    "</body></html>"),
               1);
-    const auto frames = [this] {
-        std::vector<std::string> out;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
-                    CFrame* frame = c->getFrame(doc);
-                    std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
-                                       std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
-                    if (const auto* shape = dynamic_cast<const CShape*>(frame->getTemplate())) {
-                        text += "shape " + std::to_string(shape->shapeType) + ":";
-                    }
-                    if (const CExtHTMLObj* element = frame->getHtmlObj()) {
-                        text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
-                    }
-                    for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
-                        text += static_cast<char>(frame->m_strText.at(k).unicode);
-                    }
-                    // A box's own lines: a division's text.
-                    for (CLine* inner = frame->getFirstLine(); inner != nullptr; inner = inner->getNext()) {
-                        for (int k = 0; k < inner->getCharNum(); ++k) {
-                            text += static_cast<char>(inner->getCharSet(k)->code);
-                        }
-                    }
-                    out.push_back(std::to_string(frame->m_nType) + "/" + std::to_string(frame->m_nFormKind) + "/" +
-                                  text);
-                }
-            }
-        }
-        return out;
-    };
-    const std::vector<std::string> before = frames();
+    const std::vector<std::string> before = FrameTexts(doc);
     const std::vector<std::string> paragraphs = Paragraphs(doc);
     for (const std::string shape : {"shape 1:", "shape 2:", "shape 3:", "shape 12:"}) {
         EXPECT_TRUE(std::any_of(before.begin(), before.end(),
@@ -303,9 +305,39 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     const std::vector<std::string> read = words(before);
     EXPECT_NE(std::find(read.begin(), read.end(), "3/0/1800x900:layer text"), read.end())
         << "a division keeps the width and height of its style";
-    EXPECT_EQ(frames(), before) << "each frame's text to its last paragraph end";
+    EXPECT_EQ(FrameTexts(doc), before) << "each frame's text to its last paragraph end";
     EXPECT_EQ(Paragraphs(doc), paragraphs);
     EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
+}
+
+// A bordered division in the flow is a shape holding its paragraphs: they come back through a
+// save and a read back (the shape was written alone and came back empty).
+TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
+{
+    ASSERT_EQ(Open("<html><body><p>before</p>"
+                   "<div style=\"border:1px solid black\"><p>one</p><p>two</p></div>"
+                   "<p>after</p></body></html>"),
+              1);
+    // Each frame without its size, which goes through whole pixels.
+    const auto texts = [this] {
+        std::vector<std::string> out = FrameTexts(doc);
+        for (std::string& text : out) {
+            const size_t type = text.find('/', text.find('/') + 1) + 1;
+            text.erase(type, text.find(':', type) + 1 - type);
+        }
+        return out;
+    };
+    const std::vector<std::string> frames = texts();
+    ASSERT_EQ(frames, (std::vector<std::string>{"3/0/shape 1:one\ntwo\n"}));
+    const std::string target = folder.path() + "/bordered.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(texts(), frames);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs.front(), "before");
+    EXPECT_EQ(paragraphs.back(), "after");
 }
 
 // A document opened from DOCX saves as a page our reader reads back to its paragraphs and the
