@@ -144,6 +144,28 @@ class FloatingPage:
         self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
 
 
+class FloatingDivisionsPage:
+    """Bordered, filled divisions floated right and left, each before a paragraph long enough to
+    wrap beside it and below it."""
+
+    FLOATS = (True, False)
+    COLOURS = ((220, 60, 60), (60, 60, 220))
+
+    def __init__(self):
+        rng = random.Random(11)
+        self.pictures = []
+        self.sides = list(self.FLOATS)
+        blocks = []
+        for index, right in enumerate(self.FLOATS):
+            colour = self.COLOURS[index]
+            self.pictures.append((colour, None, False))
+            text = " ".join(rng.choice(WORDS) for _ in range(90))
+            blocks.append('<div style="float:%s;width:%dpx;height:%dpx;border:1px solid #%02x%02x%02x;'
+                          'background-color:#%02x%02x%02x"></div><p>%s</p>' %
+                          ("right" if right else "left", 120 + 40 * index, 60 + 20 * index, *colour, *colour, text))
+        self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
+
+
 class BorderedPage:
     """Pictures bordered by the style, each border and picture of a colour of its own: the
     border's box and the picture's within it."""
@@ -235,12 +257,16 @@ class HtmlElementsTest(unittest.TestCase):
         cls.floating = FloatingPage(folder)
         with open(os.path.join(folder, "floating.html"), "w", encoding="utf-8") as out:
             out.write(cls.floating.html)
+        cls.floating_divisions = FloatingDivisionsPage()
+        with open(os.path.join(folder, "floating-divisions.html"), "w", encoding="utf-8") as out:
+            out.write(cls.floating_divisions.html)
         with open(os.path.join(folder, "bordered.html"), "w", encoding="utf-8") as out:
             out.write(BorderedPage(folder).html)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
                         "--outdir", folder, *(path for path, _ in cls.pages),
-                        os.path.join(folder, "floating.html"), os.path.join(folder, "bordered.html")], capture_output=True, check=True,
+                        os.path.join(folder, "floating.html"), os.path.join(folder, "floating-divisions.html"),
+                        os.path.join(folder, "bordered.html")], capture_output=True, check=True,
                        timeout=600)
 
     @classmethod
@@ -308,13 +334,21 @@ class HtmlElementsTest(unittest.TestCase):
         return found
 
     def test_floating_pictures_stand_at_their_side_with_the_text_beside(self):
-        path = os.path.join(self.folder.name, "floating.html")
+        self.judge_floats("floating.html", self.floating)
+
+    def test_floating_divisions_stand_at_their_side_with_the_text_beside(self):
+        self.judge_floats("floating-divisions.html", self.floating_divisions)
+
+    def judge_floats(self, name, page):
+        """Each of the page's floating blocks at its side with text beside it, where
+        LibreOffice has it, in its size."""
+        path = os.path.join(self.folder.name, name)
         png = path[:-5] + "-ours.png"
         self.run_tool("render", "--zoom", "208", "--page", "1", "--output", png, path)
         points_wide = float(self.run_tool("info", path).split("Page 1 size: ")[1].split(" x ")[0])
         subprocess.run(["pdftoppm", "-r", str(PEER_DPI), "-png", "-f", "1", "-l", "1", "-singlefile",
                         path[:-5] + ".pdf", path[:-5] + "-peer-first"], check=True, capture_output=True, timeout=120)
-        colours = [colour for colour, _, _ in self.floating.pictures]
+        colours = [colour for colour, _, _ in page.pictures]
         words = self.word_boxes(path)
         self.assertGreater(len(words), 100)
         found = {}
@@ -322,7 +356,7 @@ class HtmlElementsTest(unittest.TestCase):
             with Image.open(image) as opened:
                 width = opened.size[0]
             found[who] = placements(image, colours)
-            for right, placed in zip(self.floating.sides, found[who]):
+            for right, placed in zip(page.sides, found[who]):
                 with self.subTest(who=who, right=right):
                     self.assertIsNotNone(placed, "the picture is drawn")
                     (left, top, far, bottom), filled, before, after = placed
@@ -337,7 +371,7 @@ class HtmlElementsTest(unittest.TestCase):
                         self.assertEqual(under, [], "no word under the picture")
         with Image.open(png) as opened:
             scale = PEER_DPI / 72.0 / (opened.size[0] / points_wide)
-        for right, mine, theirs in zip(self.floating.sides, found["ours"], found["LibreOffice"]):
+        for right, mine, theirs in zip(page.sides, found["ours"], found["LibreOffice"]):
             with self.subTest(right=right):
                 ours = [side * scale for side in extent(mine[0])]
                 peer = extent(theirs[0])

@@ -12,6 +12,7 @@
 #include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
 #include "html/html_object.h"
+#include "html/html_picture_frame.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -90,6 +91,8 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
             m_bStatic = absolute || relative ? 0 : 1;
         } else if (name == "background-color" || name == "layer-background-color") {
             m_nBackColor = getColor(value.c_str());
+        } else if (name == "float") {
+            m_nFloat = strcasecmp(value.c_str(), "left") == 0 ? 0 : strcasecmp(value.c_str(), "right") == 0 ? 1 : -1;
         } else if (name == "border" || name == "border-left") {
             ReadBorder(value, *this);
         }
@@ -176,6 +179,11 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     processContents(doc, box, page);
     html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
+    // Only the body's lines are cut round a float: in a box it stays in its line.
+    if (m_nFloat != -1 && body && toLine) {
+        html_picture::FloatBeside(*doc, *box, m_nFloat == 1);
+        return;
+    }
     if (toLine) {
         const uint16_t lineBreak = 11;
         doc->cmdEngine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);

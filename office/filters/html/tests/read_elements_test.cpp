@@ -757,6 +757,39 @@ TEST_F(HtmlElements, PicturesFloatAtTheSideTheirAlignmentOrStyleGives)
     }
 }
 
+// A division floated left or right in the body is a box at that side, text wrapping beside it
+// as beside a floating picture; in a cell, where lines are not cut round objects, it stays in
+// its line, and one not floated stays a block of the text.
+TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
+{
+    const struct {
+        const char* page;
+        int alignCode;  // 0: in its line; -1: no box
+    } rows[] = {
+        {"<div style=\"float:right;width:100px;border:1px solid black\">box</div><p>text</p>", 2},
+        {"<div style=\"float: LEFT; width:100px\">box</div><p>text</p>", 1},
+        {"<div style=\"float:right\">box</div><p>text</p>", 2},
+        {"<div style=\"float:none\">box</div><p>text</p>", -1},
+        {"<table><tr><td><div style=\"float:right;width:50px\">box</div>text</td></tr></table>", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(row.page), 1);
+        CFrame* box = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            box = f->m_nType == CFrame::kTextBox ? f : box;
+        }
+        if (row.alignCode == -1) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isInline(), row.alignCode == 0);
+        EXPECT_EQ(box->alignCode(), row.alignCode);
+        EXPECT_EQ(box->wrapType(), row.alignCode != 0 ? 1 : 0);
+    }
+}
+
 // Each item is a paragraph led by its number or bullet; a list inside a list is a level
 // deeper; definitions lead by a tab.
 TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)

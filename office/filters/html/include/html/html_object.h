@@ -424,8 +424,8 @@ public:
     // A division is a block of its own, or a text box where its style places it; a span
     // runs on in the line it starts in.
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
-    // Placed by a left, a border colour or a CSS border: a text box, not a block.
-    bool isPositioned() const { return m_nLeft != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
+    // Placed by a left, a float, a border colour or a CSS border: a text box, not a block.
+    bool isPositioned() const { return m_nLeft != -1 || m_nFloat != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
     // The place taken relative to the caret's line.
     void modifyFrameRect(FennikDoc* doc, BRect& rect) const;
     // The save side: the text box described (`origin` null: its stored offsets).
@@ -443,6 +443,7 @@ public:
     int32_t m_nZIndex = -1;
     int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1, m_nBackColor = -1;
     int32_t m_nPositionKind = 0;
+    int32_t m_nFloat = -1;  // 0 left, 1 right
     uint8_t m_bStatic = 1, m_bHasBox = 0, m_bUnderBasic = 0, m_bBlock = 0, m_bHidden = 0, m_bCssBorder = 0;
     int32_t m_nVAlign = -1;
     int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
