@@ -375,11 +375,8 @@ class HtmlElementsTest(unittest.TestCase):
             with self.subTest(right=right):
                 ours = [side * scale for side in extent(mine[0])]
                 peer = extent(theirs[0])
+                self.assertLessEqual(abs(ours[0] - peer[0]), 2, (ours, peer))
                 self.assertLessEqual(abs(ours[1] - peer[1]), 2, (ours, peer))
-                # The viewer shows a web page to its last whole grid column: a picture at
-                # the right edge loses what stands past it.
-                if not right:
-                    self.assertLessEqual(abs(ours[0] - peer[0]), 2, (ours, peer))
 
     def test_a_pictures_border_is_drawn_round_it_as_libreoffice_draws_it(self):
         path = os.path.join(self.folder.name, "bordered.html")
