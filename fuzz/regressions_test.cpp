@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdlib.h>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -46,6 +48,27 @@ TEST_P(FuzzRegressions, EverySavedInputRunsClean)
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(t.entry(bytes.data(), bytes.size()), 0);
     }
+}
+
+// A harness leaves nothing in the folder it runs from: a campaign runs where its user stands,
+// and parallel runs there would share what one left.
+TEST(FuzzHarnesses, WriteNothingWhereTheyRun)
+{
+    const fs::path before = fs::current_path();
+    std::string made = (fs::temp_directory_path() / "fuzz-where-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    fs::current_path(made);
+    // The seed pages, each copy written back with its pictures.
+    int result = 0;
+    for (const fs::directory_entry& seed : fs::directory_iterator(fs::path(VORN_FUZZ_DIR) / "corpus" / "html_page")) {
+        std::ifstream in(seed.path(), std::ios::binary);
+        const std::vector<uint8_t> page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        result |= FuzzHtmlPage(page.data(), page.size());
+    }
+    fs::current_path(before);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(fs::is_empty(made)) << fs::directory_iterator(made)->path();
+    fs::remove_all(made);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegressions, ::testing::ValuesIn(kFuzzTargets),

@@ -20,6 +20,7 @@
 #include "html/html_table.h"
 #include "html/html_table_size_matrix.h"
 #include "rt/mem_pool.h"
+#include "support/clipboard_folder.h"
 #include "support/engine_pictures.h"
 #include "support/word_document.h"
 #include "wordproc/cmd_engine.h"
@@ -158,6 +159,8 @@ int FuzzHtmlPage(const uint8_t* data, size_t size)
         return 0;
     }
     fuzz_pictures::EnsureEngine();
+    // The copy written back puts its clipboard folder where the platform says.
+    fuzz_support::UseOwnClipboardFolder();
     fuzz_pictures::ExpectNothingLeft([&] {
         uint16_t* units = CHtmlLoader::convertMultiToWide(data, static_cast<int>(size));
         if (units == nullptr) {

@@ -1,5 +1,6 @@
 #include "viewer_session.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -366,6 +367,12 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
 
 bool ViewerSession::LinkUnderItsKind(const std::filesystem::path& document, std::string& name)
 {
+    // A web page finds its pictures and framed pages beside it: one named as the engine
+    // would pick its filter is opened where it is, as a link elsewhere would lose them.
+    if (kind_ == DocumentKind::kHtml && strcasecmp(document.extension().c_str(), KindExtension(kind_)) == 0) {
+        name = document.string();
+        return true;
+    }
     name = folder_ + "/document" + KindExtension(kind_);
     std::error_code error;
     std::filesystem::create_symlink(document, name, error);
@@ -467,12 +474,13 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" +
                       std::to_string(config.minZoom) + " to " + std::to_string(config.maxZoom) + ")");
     }
-    if (lastFrame_.Empty()) {
+    if (lastFrame_.Empty() && bands == nullptr) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
     }
-    // A screen the engine could not make for the page keeps the last one: its frame is not
-    // the page's.
-    const bool notThePage = lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
+    // A screen the engine could not make for the page keeps the last one, or sends none when
+    // there was none before: either way no frame is the page's.
+    const bool notThePage =
+        lastFrame_.Empty() || lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
     if (notThePage || (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_)) {
         if (bands != nullptr) {
             ForgetFrame();

@@ -179,7 +179,7 @@ private:
     bool ShowInTheColumn(int page, int zoom);
     bool Failed(const std::string& what);
     // The engine's name for the document: a link to it, in the working folder, with the
-    // extension of what it holds.
+    // extension of what it holds (a web page of that extension, its own path).
     bool LinkUnderItsKind(const std::filesystem::path& document, std::string& name);
 
     evCompObj* object_ = nullptr;

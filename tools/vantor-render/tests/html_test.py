@@ -286,8 +286,9 @@ class HtmlTest(unittest.TestCase):
                 points_wide, points_high = self.page_size(path)
                 bands = self.render_grey(path, png, limits)
                 width, height = bands.size
-                # The page's height at the scale of its width, within the width's rounding.
-                self.assertAlmostEqual(height / (points_high * width / points_wide), 1, delta=0.002)
+                # The page's height at the scale of its width, within the width's rounding: a
+                # zoomed side is whole pixels made even, up to 1.5 pixels off.
+                self.assertAlmostEqual(height / (points_high * width / points_wide), 1, delta=2.0 / width)
                 frame = (limits or {}).get("VANTOR_RENDER_FRAME_PIXELS", 32 * 1024 * 1024)
                 self.assertGreater(width * height, frame)
                 lines = self.inked_runs(bands)

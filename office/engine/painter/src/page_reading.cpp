@@ -252,11 +252,13 @@ int32_t RowsHoldingText(HtmlTextExtent& extent, const KDWPage& page, int32_t row
 }
 
 // A web page's extent fields, in twips as the filter gave them, as row and column counts of
-// its sheet's default cell size.
+// its sheet's default cell size. The columns hold the whole width, a part column as one:
+// counted down to whole ones, the view cut off what stood at the page's right edge.
 void CountCells(KDWPage* page, const KDWSheet& grid, bool fixedWidth)
 {
     page->property.height /= grid.defaultRowHeight;
-    page->property.width = fixedWidth ? 1 : page->property.width / grid.defaultColWidth;
+    const int64_t columns = (int64_t{page->property.width} + grid.defaultColWidth - 1) / grid.defaultColWidth;
+    page->property.width = fixedWidth ? 1 : static_cast<int32_t>(columns);
 }
 
 // The view's grid and size from the current page's sheet and the text it holds.

@@ -512,6 +512,9 @@ std::vector<Extent> g_htmlObjects;
 int8_t g_htmlType = 1;
 constexpr int32_t kWebPageWidth = 12000;
 constexpr int32_t kWebPageHeight = 1683800;
+// 47 whole columns of 255 twips and a part one: the view holds the part one too.
+constexpr int32_t kWebPageColumns = 48;
+int32_t g_webPageWidth = kWebPageWidth;
 
 bool g_htmlRefuses = false;
 
@@ -550,7 +553,7 @@ int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType*
         owned->height = extent.height;
         owned.release();
     }
-    page->property.width = kWebPageWidth;
+    page->property.width = g_webPageWidth;
     page->property.height = kWebPageHeight;
     record->document->property.type = g_htmlType;
     record->document->property.pageCount = 3;
@@ -580,6 +583,7 @@ protected:
         g_htmlObjects = {{300, 400}};
         g_htmlType = 1;
         g_htmlRefuses = false;
+        g_webPageWidth = kWebPageWidth;
     }
     void TearDown() override
     {
@@ -634,8 +638,8 @@ TEST_F(HtmlSheet, AWebPageBecomesOneSheetAsDeepAsItsObjects)
         FreshDocument();
         g_htmlObjects = c.objects;
         KDWPage* page = Read(1);
-        ExpectSheet(page, c.rows, kWebPageWidth / 255);
-        EXPECT_EQ(painter.docWidthTwips, kWebPageWidth / 255 * 255);
+        ExpectSheet(page, c.rows, kWebPageColumns);
+        EXPECT_EQ(painter.docWidthTwips, kWebPageColumns * 255);
     }
     // Web archives are sheets as well; a word document is not.
     for (const int8_t type : {int8_t{14}, int8_t{17}, int8_t{3}}) {
@@ -650,8 +654,25 @@ TEST_F(HtmlSheet, AWebPageBecomesOneSheetAsDeepAsItsObjects)
             EXPECT_EQ(page->property.width, kWebPageWidth);
             EXPECT_EQ(page->property.height, kWebPageHeight);
         } else {
-            ExpectSheet(page, 4, kWebPageWidth / 255);
+            ExpectSheet(page, 4, kWebPageColumns);
         }
+    }
+}
+
+// The view is as wide as the page: its columns hold the whole width, a part column counted
+// as one (an A4 page counted to whole ones lost 176 twips at its right edge).
+TEST_F(HtmlSheet, TheColumnsHoldThePagesWholeWidth)
+{
+    const struct {
+        int32_t width, columns;
+    } kCases[] = {{11906, 47}, {11985, 47}, {11986, 48}, {255, 1}, {1, 1}, {0, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.width);
+        FreshDocument();
+        g_webPageWidth = c.width;
+        ExpectSheet(Read(1), 4, c.columns);
+        EXPECT_GE(painter.docWidthTwips, c.width);
+        EXPECT_LT(painter.docWidthTwips - c.width, 255);
     }
 }
 
@@ -659,12 +680,12 @@ TEST_F(HtmlSheet, AWebPageBecomesOneSheetAsDeepAsItsObjects)
 // not divided again. In the fixed-width view the page is one column wide and not stored.
 TEST_F(HtmlSheet, ThePageReadAgainFromTheCacheKeepsItsOneSheet)
 {
-    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
+    ExpectSheet(Read(1), 4, kWebPageColumns);
     ASSERT_NE(Read(2), nullptr);
     ASSERT_EQ(g_filterCalls, 2);
-    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
+    ExpectSheet(Read(1), 4, kWebPageColumns);
     EXPECT_EQ(g_filterCalls, 2) << "the page was not taken from the cache";
-    EXPECT_EQ(painter.docWidthTwips, kWebPageWidth / 255 * 255);
+    EXPECT_EQ(painter.docWidthTwips, kWebPageColumns * 255);
 
     FreshDocument();
     Tqcontext.viewer.fixedWidthHtml = 1;
@@ -683,18 +704,18 @@ TEST_F(HtmlSheet, ThePageReadAgainFromTheCacheKeepsItsOneSheet)
 TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
 {
     KDWPage* shown = Read(1);
-    ExpectSheet(shown, 4, kWebPageWidth / 255);
+    ExpectSheet(shown, 4, kWebPageColumns);
     painter.pagesLoading = 1;
     g_htmlObjects = {{20000, 400}};
     ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
     EXPECT_EQ(g_filterCalls, 2);
     EXPECT_EQ(painter.page, shown);
     EXPECT_EQ(shown->GetDataSize(), 3);
-    ExpectSheet(shown, 82, kWebPageWidth / 255);  // (20400 + 300) / 255 rows, rounded up
+    ExpectSheet(shown, 82, kWebPageColumns);  // (20400 + 300) / 255 rows, rounded up
 
     g_htmlRefuses = true;
     EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
-    ExpectSheet(shown, 82, kWebPageWidth / 255);
+    ExpectSheet(shown, 82, kWebPageColumns);
     painter.pagesLoading = 0;
     EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 1);
     EXPECT_EQ(g_filterCalls, 3);
@@ -749,7 +770,7 @@ TEST_F(HtmlSheet, EachPortionCountsOnlyTheObjectsItAdded)
         }
         const double perObject = static_cast<double>(g_placeReads) / (shown->GetDataSize() - 1);
         EXPECT_LE(perObject, 2.0) << "reads of an object's place";
-        ExpectSheet(shown, rowsReaching(bottom), kWebPageWidth / 255);
+        ExpectSheet(shown, rowsReaching(bottom), kWebPageColumns);
 
         // The deepest objects gone: the page is counted whole again.
         for (int k = 0; k < 2 * kPerPortion; ++k) {
@@ -759,12 +780,12 @@ TEST_F(HtmlSheet, EachPortionCountsOnlyTheObjectsItAdded)
         bottom -= 2 * kPerPortion * kPitch;
         g_htmlObjects = {{300, 10}};
         ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
-        ExpectSheet(shown, rowsReaching(bottom), kWebPageWidth / 255);
+        ExpectSheet(shown, rowsReaching(bottom), kWebPageColumns);
     }
     // A new page counts its own objects only, wherever it stands.
     FreshDocument();
     g_htmlObjects = {{300, 400}};
-    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
+    ExpectSheet(Read(1), 4, kWebPageColumns);
 }
 
 // A refusal at any heap request of the read, answered with null or unwound by the engine,
@@ -777,7 +798,7 @@ TEST_F(HtmlSheet, ARefusedRequestLeavesTheSheetWholeOrNoPage)
     sweep.operation = [&] {
         KDWPage* page = Read(1);
         if (page != nullptr) {
-            ExpectSheet(page, 4, kWebPageWidth / 255);
+            ExpectSheet(page, 4, kWebPageColumns);
         } else {
             EXPECT_EQ(painter.page, nullptr);
             EXPECT_NE(g_FennikThreadAtom.errorCode, kNoError);

@@ -190,6 +190,12 @@ void ConvertText(FennikDoc& doc, CFrame* frame, CHtmlText& text, const CHtmlObje
     text.insertStringToDoc(&doc, frame);
 }
 
+void InsertTab(FennikDoc& doc)
+{
+    const uint16_t tab = '\t';
+    doc.cmdEngine.doInsertCWSTR(&tab, 1, 0, 0, 0);
+}
+
 void ConvertParagraph(FennikDoc& doc, CFrame* frame, CHtmlParagraph& paragraph, const CHtmlObject& parent,
                       CHtmlPage& page)
 {
@@ -233,6 +239,10 @@ void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int in
         }
         case kHtmlParagraph: ConvertParagraph(doc, frame, static_cast<CHtmlParagraph&>(child), parent, page); break;
         case kHtmlLayer:
+            if (static_cast<CHtmlLayer&>(child).m_bTab != 0) {
+                InsertTab(doc);
+                break;
+            }
             static_cast<CHtmlLayer&>(child).decodeContent(&doc, frame, &page);
             CHtmlText::setCaretToFrame(&doc, frame);
             break;

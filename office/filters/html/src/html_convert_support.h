@@ -1,10 +1,15 @@
-// What the conversions of paragraphs, headings and quotes share: the paragraph attribute of
-// a line, changed for its whole paragraph, and borders in the document's terms.
+// What the conversions of paragraphs, headings, quotes and boxes share: the paragraph
+// attribute of a line, changed for its whole paragraph, borders in the document's terms, and
+// the empty line a box's text leaves after its last closed paragraph.
 #pragma once
 
 #include <cstdint>
 
+#include <algorithm>
+
+#include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 
@@ -48,6 +53,26 @@ inline void SetBorder(CParaAtt& att, uint8_t sides, int32_t width, int32_t color
     att.border.penType = 1;
     att.border.lineWidth = static_cast<uint16_t>(width > 0xFFFF ? 0xFFFF : width);
     att.border.lineColor = color == -1 ? 0 : color;
+}
+
+// A box (a cell, a division) starts as one empty paragraph; a closed paragraph read into it
+// ends its own line, leaving that first one empty after it. A last line holding only its
+// paragraph end after a line of text goes, the caret on the line before.
+inline void DropTrailingEmptyLine(FennikDoc& doc, CFrame& frame)
+{
+    constexpr uint16_t kParagraphEnd = 10;
+    CLine* last = frame.getLastLine();
+    CLine* previous = last != nullptr ? last->getPrevInFrame() : nullptr;
+    if (previous == nullptr || last->getCharNum() != 1 || last->getCharSet(0)->code != kParagraphEnd ||
+        !previous->endsWithParagraphMark()) {
+        return;
+    }
+    CLineList* lines = frame.lineList();
+    if (lines == nullptr) {
+        return;
+    }
+    doc.cmdEngine.caret.update(previous, std::max(0, previous->getCharNum() - 1), CCaret::kCaret, 0, 0);
+    lines->remove(last);
 }
 
 }  // namespace html_convert

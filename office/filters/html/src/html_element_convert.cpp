@@ -13,17 +13,13 @@ namespace html_elements {
 
 namespace {
 
-void ConvertList(FennikDoc& doc, CFrame* frame, const CHtmlObject& parent, CHtmlList& list, CHtmlPage& page)
+void ConvertList(FennikDoc& doc, CFrame* frame, CHtmlList& list, CHtmlPage& page)
 {
-    const bool nested = parent.getType() == kHtmlList;
-    CCmdEngine& engine = doc.cmdEngine;
-    if (nested) {
-        engine.increaseBulletDepth(0, 0, 0, nullptr);
-    }
+    // Each item takes its level from the lists round it (html_list.cpp), whether the inner
+    // list stands in the outer one or, as pages write it, in one of its items.
+    ++page.m_nListDepth;
     list.decodeContent(&doc, frame, &page);
-    if (nested) {
-        engine.decreaseBulletDepth(0, 0, 0, nullptr);
-    }
+    --page.m_nListDepth;
 }
 
 }  // namespace
@@ -31,7 +27,7 @@ void ConvertList(FennikDoc& doc, CFrame* frame, const CHtmlObject& parent, CHtml
 void ConvertReadElement(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, CHtmlObject& child, CHtmlPage& page)
 {
     switch (child.getType()) {
-        case kHtmlList: ConvertList(doc, frame, parent, static_cast<CHtmlList&>(child), page); break;
+        case kHtmlList: ConvertList(doc, frame, static_cast<CHtmlList&>(child), page); break;
         case kHtmlListItem: {
             const int32_t listType =
                 parent.getType() == kHtmlList ? static_cast<const CHtmlList&>(parent).m_nListType : CHtmlList::kDecimal;

@@ -9,12 +9,14 @@
 #include <string>
 #include <strings.h>
 
+#include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
 #include "mime/saved_file.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "images/jpeg_codec.h"
 #include "images/png_codec.h"
@@ -37,6 +39,11 @@ namespace {
 constexpr int32_t kBodyPaperWidth = 11906;
 constexpr int32_t kBodyPaperHeight = 16838;
 constexpr double kMissingAspect = 1.142;
+constexpr int32_t kAlignLeft = 0, kAlignRight = 1;
+
+// Only the body's lines are cut around floating objects: elsewhere a picture stays in its
+// line, where a float would stand over the text.
+bool FlowsText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
 
 int AlignmentOf(const char* value)
 {
@@ -120,19 +127,40 @@ void CHtmlImageCache::add(const CHtmlImageRecord& record)
 }
 
 void CHtmlImage::set(const char* align, const char*, const char* border, const char*, const char*, const char* height,
-                     const char* hspace, const char*, const char*, const char* src, const char*, const char*,
+                     const char* hspace, const char*, const char*, const char* src, const char* style, const char*,
                      const char* vspace, const char* width)
 {
     m_nAlign = AlignmentOf(align);
+    m_nBorder = std::clamp(getInteger(border, 0), 0, 1000);
+    readStyle(style);
     if (m_nAlign != -1) {
         m_nHorizAlign = m_nAlign;
     }
-    m_nBorder = std::clamp(getInteger(border, 0), 0, 1000);
     m_nHeight = std::max(getInteger(height, 0), -1000);
     m_nWidth = std::max(getInteger(width, 0), -1000);
     m_nHSpace = std::clamp(getInteger(hspace, 0), 0, 10000);
     m_nVSpace = std::clamp(getInteger(vspace, 0), 0, 10000);
     m_src = src != nullptr ? src : "";
+}
+
+void CHtmlImage::readStyle(const char* style)
+{
+    html_declarations::ForEach(style, [&](const std::string& name, const std::string& value) {
+        if (name == "float") {
+            m_nAlign = strcasecmp(value.c_str(), "left") == 0    ? kAlignLeft
+                       : strcasecmp(value.c_str(), "right") == 0 ? kAlignRight
+                                                                 : m_nAlign;
+        } else if (name == "border") {
+            // As the writer gives it back, and as pages set it: width, style and colour.
+            const html_border::Shorthand read = html_border::Read(value);
+            if (read.width != html_border::Shorthand::kUnset) {
+                m_nBorder = std::clamp(read.width / 15, 0, 1000);
+            }
+            m_nBorderStyle = read.style != html_border::Shorthand::kUnset ? read.style : m_nBorderStyle;
+            m_nBorderColor = read.colour != html_border::Shorthand::kUnset ? read.colour : m_nBorderColor;
+            m_nBorder = m_nBorderStyle == 0 ? 0 : m_nBorder;
+        }
+    });
 }
 
 int CHtmlImage::getImagePath(FennikDoc* doc, const char* src, CHString& out)
@@ -212,7 +240,42 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     }
     frame->m_nSpecWidth = m_nWidth != 0 ? m_nWidth : width;
     frame->m_nSpecHeight = m_nHeight != 0 ? m_nHeight : height;
-    return html_picture::PlaceInLine(*doc, container, pending, w, h);
+    if (m_nBorder > 0) {
+        giveBorderBox(*frame);
+    }
+    CImageObject* placed = html_picture::PlaceInLine(*doc, container, pending, w, h);
+    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) && FlowsText(container)) {
+        html_picture::FloatBeside(*doc, *placed, m_nAlign == kAlignRight);
+    }
+    return placed;
+}
+
+void CHtmlImage::giveBorderBox(CImageObject& frame) const
+{
+    auto box = std::make_unique<CDrawRoundRect>();
+    box->setArrowStyle(0);
+    box->m_Brush.m_nFillType = 0;  // the picture shows through its box
+    CPenObj& pen = box->m_Pen;
+    pen.m_nWidth = m_nBorder * 15;
+    pen.m_nColor = static_cast<uint32_t>(m_nBorderColor) & 0xFFFFFF;
+    // As every reader fills a pen and the page draws it: the dash in the line style, single
+    // or compound lines in the line kind.
+    const int lineType = getNewLineType(m_nBorderStyle);
+    pen.m_nLineStyle = static_cast<uint8_t>(lineType & 0xFF);
+    pen.m_nLineKind = static_cast<uint8_t>(lineType >> 8 & 0xFF);
+    frame.setDrawObj(box.release());
+}
+
+void CHtmlImage::takeBorderBox(const CImageObject& frame)
+{
+    const auto* box = dynamic_cast<const CDrawRoundRect*>(frame.getDrawObj());
+    if (box == nullptr || box->m_Pen.m_nWidth <= 0) {
+        return;
+    }
+    const CPenObj& pen = box->m_Pen;
+    m_nBorder = std::max(1, docToPixel(pen.m_nWidth));
+    m_nBorderColor = static_cast<int32_t>(pen.m_nColor & 0xFFFFFF);
+    m_nBorderStyle = getOldLineType(pen.m_nLineStyle | pen.m_nLineKind << 8);
 }
 
 int32_t CHtmlImage::s_HtmlImageSize[2] = {0, 0};
@@ -326,6 +389,7 @@ void CHtmlImage::processImageFrame(FennikDoc*, CImageObject* frame)
         m_nShapeId = shape->shapeType;
         m_nFillColor = static_cast<int32_t>(shape->m_Brush.m_nForeColor);
     }
+    takeBorderBox(*frame);
 }
 
 CHString CHtmlImage::saveImageReference(FennikDoc* doc, const char* imageRoot, CImageObject* frame,

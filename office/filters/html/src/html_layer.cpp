@@ -7,9 +7,12 @@
 #include <strings.h>
 
 #include "html/html_output_stream.h"
+#include "html_convert_support.h"
 #include "html/html_anchor.h"
+#include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
 #include "html/html_object.h"
+#include "html/html_picture_frame.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -24,36 +27,13 @@ namespace {
 constexpr int32_t kLayerHeight = 320;
 constexpr int32_t kCaretFrameInset = 105;
 
-int32_t BorderStyleOf(const std::string& word)
-{
-    for (const auto& [name, value] :
-         {std::pair{"none", 0}, std::pair{"solid", 1}, std::pair{"dashed", 2}, std::pair{"dotted", 3}}) {
-        if (strcasecmp(word.c_str(), name) == 0) {
-            return value;
-        }
-    }
-    return -2;
-}
-
-// The tokens of a border value: a width, a colour or a style word each.
+// The border shorthand's parts the value gives; the others stay as they were.
 void ReadBorder(const std::string& value, CHtmlLayer& layer)
 {
-    size_t start = 0;
-    while (start < value.size()) {
-        const size_t end = std::min(value.find(' ', start), value.size());
-        const std::string token = value.substr(start, end - start);
-        start = end + 1;
-        if (token.empty()) {
-            continue;
-        }
-        if (const int32_t style = BorderStyleOf(token); style != -2) {
-            layer.m_nBorderStyle = style;
-        } else if (std::isdigit(static_cast<unsigned char>(token[0])) != 0) {
-            layer.m_nBorderWidth = CHtmlStyleSheet::getLength(token.c_str());
-        } else if (const int32_t colour = CHtmlObject::getColor(token.c_str()); colour != -1) {
-            layer.m_nBorderColor = colour;
-        }
-    }
+    const html_border::Shorthand read = html_border::Read(value);
+    layer.m_nBorderStyle = read.style != html_border::Shorthand::kUnset ? read.style : layer.m_nBorderStyle;
+    layer.m_nBorderWidth = read.width != html_border::Shorthand::kUnset ? read.width : layer.m_nBorderWidth;
+    layer.m_nBorderColor = read.colour != html_border::Shorthand::kUnset ? read.colour : layer.m_nBorderColor;
 }
 
 std::string LayerNumberText(int32_t value) { return std::to_string(value); }
@@ -111,6 +91,8 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
             m_bStatic = absolute || relative ? 0 : 1;
         } else if (name == "background-color" || name == "layer-background-color") {
             m_nBackColor = getColor(value.c_str());
+        } else if (name == "float") {
+            m_nFloat = strcasecmp(value.c_str(), "left") == 0 ? 0 : strcasecmp(value.c_str(), "right") == 0 ? 1 : -1;
         } else if (name == "border" || name == "border-left") {
             ReadBorder(value, *this);
         }
@@ -195,7 +177,13 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     }
     CHtmlText::setCaretToFrame(doc, box);
     processContents(doc, box, page);
+    html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
+    // Only the body's lines are cut round a float: in a box it stays in its line.
+    if (m_nFloat != -1 && body && toLine) {
+        html_picture::FloatBeside(*doc, *box, m_nFloat == 1);
+        return;
+    }
     if (toLine) {
         const uint16_t lineBreak = 11;
         doc->cmdEngine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);

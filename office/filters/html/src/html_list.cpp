@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "html/html_page.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bullet.h"
 #include "wordproc/caret.h"
@@ -59,6 +60,12 @@ const CBullet* Interned(CBulletArray& table, const CBullet& bullet)
         index = table.getAttrID(bullet);
     }
     return index >= 0 ? table.getAttr(index) : nullptr;
+}
+
+// The list level of the caret's paragraph, -1 without a caret.
+int CurrentDepth(const CCmdEngine& engine)
+{
+    return engine.caret.line != nullptr ? engine.caret.line->getStartLineOfPara()->bulletDepth() : -1;
 }
 
 bool LineCarriesListMark(const CLine* line)
@@ -133,7 +140,16 @@ int CHtmlListItem::getBulletIDOfBulletArray(const CBulletArray* table, const CBu
     return -1;
 }
 
-void CHtmlList::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page) { processContents(doc, frame, page); }
+void CHtmlList::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page)
+{
+    for (int i = 0; i < getSize(); ++i) {
+        if (CHtmlObject* child = GetChild(i); child->getType() == kHtmlListItem) {
+            static_cast<CHtmlListItem*>(child)->m_bStartsNumbering = 1;
+            break;
+        }
+    }
+    processContents(doc, frame, page);
+}
 
 void CHtmlListItem::decodeContent(FennikDoc* doc, CFrame* frame, int32_t listType, CHtmlPage* page)
 {
@@ -151,11 +167,29 @@ void CHtmlListItem::decodeContent(FennikDoc* doc, CFrame* frame, int32_t listTyp
             AppStatic().noUndo = 1;
         }
         putMark(*doc, listType);
+        takeLevel(*doc, listType, page != nullptr ? page->m_nListDepth - 1 : 0);
     }
     processContents(doc, frame, page);
     if (LineCarriesListMark(engine.caret.line)) {
         const uint16_t lineBreak = '\n';
         engine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
+    }
+}
+
+void CHtmlListItem::takeLevel(FennikDoc& doc, int32_t listType, int level) const
+{
+    if (listType > CHtmlList::kSquare) {
+        return;
+    }
+    CCmdEngine& engine = doc.cmdEngine;
+    // The new paragraph took the level of the one before it, an inner list's last item's
+    // after that list: stepped to its own, the numbers are counted again at each step.
+    for (int depth = CurrentDepth(engine); depth != level && depth >= 0; depth = CurrentDepth(engine)) {
+        const int stepped =
+            depth < level ? engine.increaseBulletDepth(0, 0, 0, nullptr) : engine.decreaseBulletDepth(0, 0, 0, nullptr);
+        if (stepped == 0 || CurrentDepth(engine) == depth) {
+            break;
+        }
     }
 }
 
@@ -169,7 +203,7 @@ void CHtmlListItem::putMark(FennikDoc& doc, int32_t listType) const
             bullet.addBulletItem(new CBulletItem(kHangingIndent, 0, 0, format, 0, "", "."));
         }
         if (const CBullet* stored = Interned(doc.bulletArray, bullet)) {
-            engine.insertOutline(stored, 0, 0, 1);
+            engine.insertOutline(stored, m_bStartsNumbering != 0 ? 1 : 0, 0, 1);
         }
     } else if (listType <= CHtmlList::kSquare) {
         bullet.addBulletItem(new CBulletItem(kHangingIndent, 0, BulletCharOf(m_nItemType, listType),

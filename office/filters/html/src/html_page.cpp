@@ -287,13 +287,14 @@ void CHtmlPage::openHTag(FennikDoc* doc, const char* align, const CHtmlAttribute
     Push(heading, m_nCurrentTag, attributes);
 }
 
-void CHtmlPage::openLayer(const char* align, const CHtmlAttributes& attributes)
+void CHtmlPage::openLayer(const char* align, const char* tab, const CHtmlAttributes& attributes)
 {
     auto layer = std::make_unique<CHtmlLayer>();
     layer->m_nHorizAlign = getHorizAlign(align, -1);
     if (m_nCurrentTag == Tags().div) {
         layer->set(nullptr, align, attributes.globalValues[2], attributes.globalValues[kGlobalStyle]);
     }
+    layer->m_bTab = tab != nullptr && m_nCurrentTag == Tags().span ? 1 : 0;
     Push(layer.release(), m_nCurrentTag, attributes);
 }
 
@@ -304,6 +305,7 @@ void CHtmlPage::openParagraph(const CHtmlAttributes& attributes)
     paragraph->setAlign(tag["align"]);
     paragraph->setFennikPara(tag["q:ls"], tag["q:lsu"], tag["q:sa"], tag["q:sb"], tag["q:oo"], tag["q:bi"], tag["q:bd"],
                              tag["q:bc"]);
+    paragraph->m_bEmptyMark = tag["q:empty"] != nullptr ? 1 : 0;
     Push(paragraph, m_nCurrentTag, attributes);
 }
 
@@ -372,7 +374,7 @@ void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtm
     } else if (tagId == t.center) {
         Push(new CHtmlCenter, tagId, attributes);
     } else if (tagId == t.div || tagId == t.span) {
-        openLayer(tagId == t.div ? tag["align"] : nullptr, attributes);
+        openLayer(tagId == t.div ? tag["align"] : nullptr, tag["q:tab"], attributes);
     } else if (tagId == t.body) {
         setBody(attributes);
     } else if (tagId == t.meta) {

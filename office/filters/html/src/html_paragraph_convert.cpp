@@ -6,6 +6,7 @@
 #include "html/html_element_style.h"
 #include "html/html_page.h"
 #include "html_convert_support.h"
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -130,6 +131,41 @@ int CHtmlParagraph::makeEmptyLine(FennikDoc* doc, CCaret* caret)
     return 1;
 }
 
+bool CHtmlParagraph::emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    const int count = now != nullptr ? now->getCharNum() : 0;
+    if (now == nullptr || now != first || count < 2 || now->getCharSet(count - 1)->code != '\n' ||
+        engine.caret.column != count - 1) {
+        return false;
+    }
+    // Only the objects the paragraph holds (written before its blank), then the blanks the
+    // writer gave it for its height.
+    int blanks = count - 1;
+    while (blanks > 0 && now->getCharSet(blanks - 1)->isTextLink() && now->getCharSet(blanks - 1)->code == ' ') {
+        --blanks;
+    }
+    for (int i = 0; i < blanks; ++i) {
+        if (!now->getCharSet(i)->isAnchorLink()) {
+            return false;
+        }
+    }
+    if (blanks == count - 1 || engine.caret.settleAt(doc, now, blanks) == 0) {
+        return false;
+    }
+    // As the rest of the reading, with no undo of its own: the blanks out; an empty line
+    // ended here, a line of objects by the usual paragraph end.
+    const uint8_t savedUndo = AppStatic().noUndo;
+    AppStatic().noUndo = 1;
+    engine.processOnEditClear(nullptr, count - 1 - blanks);
+    if (blanks == 0) {
+        const uint16_t end = '\n';
+        engine.doInsertCWSTR(&end, 1, 0, 0, 0);
+    }
+    AppStatic().noUndo = savedUndo;
+    return blanks == 0;
+}
+
 void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page)
 {
     if (doc == nullptr || getSize() == 0) {
@@ -166,7 +202,9 @@ void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtm
     if (getSize() > 1 && first != nullptr && now != nullptr && now != first) {
         now->m_nParaAttrID = first->m_nParaAttrID;
     }
-    if (engine.caret.column == 0 && makeEmptyLine(doc, &engine.caret) != 0) {
+    if (m_bEmptyMark != 0 && emptyOwnParagraph(doc, now, first)) {
+        // Kept as the empty paragraph it was: the next one starts after it.
+    } else if (engine.caret.column == 0 && makeEmptyLine(doc, &engine.caret) != 0) {
         CTextProc::arrangeMarkingLines(doc, engine.caret.line, engine.caret.line);
     } else {
         engine.doInsertEnter_for_HtmlBlock();

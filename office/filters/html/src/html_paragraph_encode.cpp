@@ -312,9 +312,12 @@ int CHtmlParagraph::processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, in
                 pool.addString("\r\n");
                 break;
             case kTab:
+                // Blanks as wide as the tab, marked so that our reader reads the tab back.
+                pool.addString("<span q:tab=\"1\">");
                 for (int n = TabBlanks(doc, line, i, att); n > 0; --n) {
                     AddNbsp(pool);
                 }
+                pool.addString("</span>");
                 break;
             case kRuleMark:
                 // The rule's tag goes into the text as it stands: text is written unchanged.
@@ -331,7 +334,10 @@ int CHtmlParagraph::processChar(CHtmlPage* page, FennikDoc* doc, CLine* line, in
             }
             case kParagraphEnd:
                 if (line->isEmptyLine(doc)) {
+                    // The blank keeps the paragraph's height; the mark keeps it empty when
+                    // our reader reads it back.
                     AddNbsp(pool);
+                    m_bEmptyMark = 1;
                 }
                 break;
             default: addSpecialString(&pool, code); break;
@@ -448,9 +454,23 @@ void CHtmlParagraph::processVML(CHtmlPage* page, FennikDoc* doc, CFrame* frame, 
 {
     auto shape = std::make_unique<CHtmlVML>();
     shape->setVMLInfo(doc, page, frame, origin);
-    if (page->addStack(shape.release())) {
-        page->closeHtmlObject(doc, kHtmlVML);
+    if (!page->addStack(shape.release())) {
+        return;
     }
+    // A shape's paragraphs (a bordered division's) go in its text box: the shape alone
+    // came back empty.
+    CLine* first = frame->isTextFrame() ? frame->getFirstLine() : nullptr;
+    if (first != nullptr) {
+        auto box = std::make_unique<CHtmlVML>();
+        box->m_nKind = CHtmlVML::kTextBoxKind;
+        box->m_nFillColor = 0xFFFFFF;
+        box->m_nDashStyle = 0;
+        if (page->addStack(box.release())) {
+            page->processParagraph_in_Frame(doc, first);
+            page->closeHtmlObject(doc, kHtmlVML);
+        }
+    }
+    page->closeHtmlObject(doc, kHtmlVML);
 }
 
 void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame, const BPoint* origin)
@@ -610,6 +630,9 @@ CHString CHtmlParagraph::getAttrString(FennikDoc*, CHtmlPage*) const
     CHString text;
     if (m_nAlign >= 1 && m_nAlign <= 3) {
         text = "align=" + getQuote(getHorizAlignString(m_nAlign));
+    }
+    if (m_bEmptyMark != 0) {
+        text += CHString(text.IsEmpty() ? "" : " ") + "q:empty=\"1\"";
     }
     CHString style;
     const auto add = [&style](const CHString& declaration) {

@@ -13,8 +13,20 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/fennik_image.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace html_picture {
+
+namespace {
+
+// The frame's bits a float changes: how it is anchored, its side and how text wraps it.
+constexpr uint8_t kAnchorBits = 0x03, kAlignBits = 0x0C, kWrapBits = 0x30, kWrapSideBits = 0xC0;
+constexpr int kAlignShift = 2, kAlignedLeft = 1, kAlignedRight = 2;
+constexpr uint8_t kSquareWrap = 1 << 4;
+// Placed from its anchor line, not from the paragraph's first line.
+constexpr uint8_t kLineReference = 3;
+
+}  // namespace
 
 CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t length, const BString& name)
 {
@@ -69,6 +81,24 @@ CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& fra
     const int placed = engine.placeImage(frame.get(), nullptr, nullptr, &size, 0, -99999, 0);
     CHtmlText::setCaretToFrame(&doc, container);
     return placed != 0 ? frame.release() : nullptr;
+}
+
+void FloatBeside(FennikDoc& doc, CFrame& frame, bool right)
+{
+    CLine* line = frame.m_pAnchorLine;
+    if (line == nullptr) {
+        return;
+    }
+    frame.m_flags[1] = static_cast<uint8_t>((frame.m_flags[1] & ~(kAnchorBits | kAlignBits)) |
+                                            ((right ? kAlignedRight : kAlignedLeft) << kAlignShift));
+    frame.m_flags[0] = static_cast<uint8_t>((frame.m_flags[0] & ~(kWrapBits | kWrapSideBits)) | kSquareWrap);
+    frame.m_nHorzRel = frame.m_nVertRel = kLineReference;
+    frame.m_nOffsetX = frame.m_nOffsetY = 0;
+    // The line was laid out round the picture as a character: again, round it as a float,
+    // with the page's list of what text keeps clear of knowing it.
+    CTextProc::setRunStatusOfPage(line->getPage());
+    line->setStatus(CLine::kDirty, 1);
+    CTextProc::arrangeAndExpandFrame(&doc, line, line, 0, 0);
 }
 
 }  // namespace html_picture

@@ -51,10 +51,8 @@ bool Read(const Location& at, std::vector<uint8_t>& bytes, uint32_t limit)
 {
     bytes.clear();
     if (at.part != nullptr && at.part->GetMemFile() != nullptr) {
-        const std::vector<unsigned char> data = at.part->ReadMemFile();
-        if (data.size() <= limit) {
-            bytes.assign(data.begin(), data.end());
-        }
+        // Read once, straight into the caller's bytes; a part past the limit not at all.
+        bytes = at.part->ReadMemFile(limit);
         return !bytes.empty();
     }
     CTqFile file;

@@ -2,6 +2,7 @@
 // attributes and styles, their content converted into the cells' text frames.
 #include <algorithm>
 
+#include "html_convert_support.h"
 #include "html/html_element_style.h"
 #include "html/html_page.h"
 #include "html/html_table.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kCellParagraphEnd = 10;
-
 void FillCell(CBCell& cell, int32_t colour)
 {
     if (cell.m_pFillShape == nullptr) {
@@ -27,23 +26,6 @@ void FillCell(CBCell& cell, int32_t colour)
     }
     cell.m_pFillShape->brushType = CCellFillShape::kSolidBrush;
     cell.m_pFillShape->foreColor = cell.m_pFillShape->backColor = static_cast<uint32_t>(colour);
-}
-
-// A last line holding only its paragraph end after a line of text goes.
-void DropCellTrailingEmptyLine(FennikDoc& doc, CFrame& frame)
-{
-    CLine* last = frame.getLastLine();
-    CLine* previous = last != nullptr ? last->getPrevInFrame() : nullptr;
-    if (previous == nullptr || last->getCharNum() != 1 || last->getCharSet(0)->code != kCellParagraphEnd ||
-        !previous->endsWithParagraphMark()) {
-        return;
-    }
-    CLineList* lines = frame.lineList();
-    if (lines == nullptr) {
-        return;
-    }
-    doc.cmdEngine.caret.update(previous, std::max(0, previous->getCharNum() - 1), CCaret::kCaret, 0, 0);
-    lines->remove(last);
 }
 
 }  // namespace
@@ -127,6 +109,6 @@ void CHtmlCell::groupingCell(FennikDoc* doc, CHtmlTable* table, CHtmlPage* page)
     processContents(doc, frame, page);
     page->m_pOuterTable = outerTable;
     page->m_pOuterCell = outerCell;
-    DropCellTrailingEmptyLine(*doc, *frame);
+    html_convert::DropTrailingEmptyLine(*doc, *frame);
     engine.caret.typingAttr = kept;
 }

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "ebase/bpointarray.h"
+#include "html_convert_support.h"
 #include "html/html_anchor.h"
 #include "html/html_declaration_list.h"
 #include "html/html_image.h"
@@ -595,6 +596,7 @@ void CHtmlVML::decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page,
     if (IsTag("v:textbox")) {
         CHtmlText::setCaretToFrame(doc, container);
         processContents(doc, container, page);
+        html_convert::DropTrailingEmptyLine(*doc, *container);
         return;
     }
     if (IsTag("v:stroke")) {

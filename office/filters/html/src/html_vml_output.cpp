@@ -16,6 +16,7 @@
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shadow_obj.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/html_tags.h"
@@ -296,7 +297,17 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
             m_path.addString("xe");
             break;
         }
-        default: m_nKind = kRectKind; break;
+        default: {
+            // A preset shape (a text box drawn as one): the three VML has elements for as
+            // those, any other as a shape of its preset type.
+            const auto* shape = dynamic_cast<const CShape*>(frame->getTemplate());
+            const int type = shape != nullptr ? shape->shapeType : -1;
+            m_nKind = type == kRoundRectShape ? kRoundRectKind : type == kOvalShape ? kOvalKind : kRectKind;
+            if (type > kOvalShape && type != kPictureType) {
+                m_nKind = m_nShapeType = type;
+            }
+            break;
+        }
     }
     if (object == nullptr) {
         return;

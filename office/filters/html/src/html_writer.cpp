@@ -23,26 +23,6 @@
 
 namespace {
 
-constexpr int32_t kProgressTotal = 100;
-
-// The progress at least `percent` of the total, then a yield.
-void ProgressTo(int percent)
-{
-    FennikThreadAtom& status = g_FennikThreadAtom;
-    const int32_t step = status.progressTotal * percent / 100;
-    if (status.progressDone < step) {
-        status.progressDone = std::min(status.progressTotal, status.progressDone + step);
-    }
-    FennikThreadYield(Tqcontext);
-}
-
-void StartProgress()
-{
-    g_FennikThreadAtom.progressTotal = kProgressTotal;
-    g_FennikThreadAtom.progressDone = std::min(kProgressTotal, g_FennikThreadAtom.progressDone + 1);
-    FennikThreadYield(Tqcontext);
-}
-
 // The stream's text after its mark (and, for a fragment, a leading line end), handed over
 // rather than copied: a large page is held once.
 uint16_t* TakeText(CHtmlOutputStream& stream, bool dropLeadingLineEnd)
@@ -95,7 +75,7 @@ int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
     if (path == nullptr || doc == nullptr) {
         return 0;
     }
-    StartProgress();
+    html_save_progress::Start();
     SaveFolder folder;
     if (folder.path().empty()) {
         return 0;
@@ -104,11 +84,11 @@ int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
     const std::string root = folder.path() + "/temp.html";
     auto page = std::make_unique<CHtmlPage>();
     page->m_imageFolder = folder.path().c_str();
-    ProgressTo(20);
+    html_save_progress::RaiseTo(20);
     if (page->encodeContent(doc, root.c_str(), lines, nullptr) == 0) {
         return 0;
     }
-    ProgressTo(40);
+    html_save_progress::RaiseTo(40);
     if (page->m_nParagraphCount == 0) {
         return 0;
     }
@@ -122,10 +102,10 @@ int CHtmlWriter::save(const char* path, FennikDoc* doc, CLineList* lines)
     CSavedFileList files;
     files += page->m_savedFiles;
     page->m_savedFiles.Empty();
-    ProgressTo(60);
+    html_save_progress::RaiseTo(60);
     CMimeEnc encoder;
     const int written = encoder.makeMimeMemory(path, text, &files);
-    ProgressTo(80);
+    html_save_progress::RaiseTo(written != 0 ? 100 : 80);
     // The archive's answer is the save's: a file that was not written is never reported saved.
     return written;
 }
@@ -135,7 +115,7 @@ uint16_t* CHtmlWriter::GetHtmlText(FennikDoc* doc, CLineList* lines, CFrameList*
     if (doc == nullptr) {
         return nullptr;
     }
-    StartProgress();
+    html_save_progress::Start();
     // One clipboard folder a copy, taken before the first picture; pictures go there while
     // the copy is written.
     char folder[sizeof(AppStatic().clipboardFolder)] = {};
@@ -146,18 +126,43 @@ uint16_t* CHtmlWriter::GetHtmlText(FennikDoc* doc, CLineList* lines, CFrameList*
     const ClipboardMode clipboard;
     auto page = std::make_unique<CHtmlPage>();
     page->m_bClipboard = 1;
-    ProgressTo(20);
+    html_save_progress::RaiseTo(20);
     if (page->encodeContent(doc, "", lines, frames) == 0) {
         return nullptr;
     }
-    ProgressTo(40);
+    html_save_progress::RaiseTo(40);
     CHtmlOutputStream stream;
     stream.writeUnit(0xFEFF);
     if (CHtmlPage::hasLinkToTop(*doc)) {
         stream.writeHtml("\r\n<a name=\"_top\"></a>");
     }
     page->saveChildren(&stream, doc, page.get(), nullptr);
-    return TakeText(stream, true);
+    uint16_t* fragment = TakeText(stream, true);
+    html_save_progress::RaiseTo(100);
+    return fragment;
 }
 
 void RegisterHtmlWriter() { FennikDoc::registerWriter(FennikDoc::kSaveHtml, WriteThroughDispatch); }
+
+namespace html_save_progress {
+
+namespace {
+constexpr int32_t kTotal = 100;
+}  // namespace
+
+void Start()
+{
+    g_FennikThreadAtom.progressTotal = kTotal;
+    g_FennikThreadAtom.progressDone = 1;
+    FennikThreadYield(Tqcontext);
+}
+
+void RaiseTo(int percent)
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    const int32_t step = static_cast<int32_t>(int64_t{status.progressTotal} * std::clamp(percent, 0, 100) / 100);
+    status.progressDone = std::max(status.progressDone, step);
+    FennikThreadYield(Tqcontext);
+}
+
+}  // namespace html_save_progress

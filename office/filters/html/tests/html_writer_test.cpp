@@ -36,6 +36,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
@@ -53,6 +54,38 @@ std::string RunArchiveJudge(const std::string& arguments)
 }
 
 using archive_judge::ReadFile;
+
+// Each frame anchored in the body: its type, form kind, size, shape, element and text.
+std::vector<std::string> FrameTexts(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
+                CFrame* frame = c->getFrame(doc);
+                std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
+                                   std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
+                if (const auto* shape = dynamic_cast<const CShape*>(frame->getTemplate())) {
+                    text += "shape " + std::to_string(shape->shapeType) + ":";
+                }
+                if (const CExtHTMLObj* element = frame->getHtmlObj()) {
+                    text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
+                }
+                for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
+                    text += static_cast<char>(frame->m_strText.at(k).unicode);
+                }
+                // A box's own lines: a division's text.
+                for (CLine* inner = frame->getFirstLine(); inner != nullptr; inner = inner->getNext()) {
+                    for (int k = 0; k < inner->getCharNum(); ++k) {
+                        text += static_cast<char>(inner->getCharSet(k)->code);
+                    }
+                }
+                out.push_back(std::to_string(frame->m_nType) + "/" + std::to_string(frame->m_nFormKind) + "/" + text);
+            }
+        }
+    }
+    return out;
+}
 
 const char kPage[] =
     "<html><body>"
@@ -153,6 +186,7 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     const std::string target = folder.path() + "/saved.mht";
     ASSERT_EQ(Save(target), 1);
     EXPECT_TRUE(Leftovers().empty()) << "the save's folder is removed after it";
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, g_FennikThreadAtom.progressTotal) << "a save done shows done";
 
     const auto rows = archive_judge::Written(target);
     ASSERT_EQ(rows.size(), 4u);
@@ -171,6 +205,47 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     }
 }
 
+// The bar a save shows rises to each step's share from 1, whatever the work before it left,
+// and never falls: adding each step's share to the last overshot and was clamped.
+TEST(HtmlSaveProgress, RisesToEachStepAndNeverFalls)
+{
+    g_FennikThreadAtom.progressTotal = 57;
+    g_FennikThreadAtom.progressDone = 57;
+    html_save_progress::Start();
+    EXPECT_EQ(g_FennikThreadAtom.progressTotal, 100);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
+    const struct {
+        int percent, shown;
+    } steps[] = {{20, 20}, {40, 40}, {60, 60}, {60, 60}, {30, 60}, {100, 100}, {250, 100}};
+    for (const auto& step : steps) {
+        html_save_progress::RaiseTo(step.percent);
+        EXPECT_EQ(g_FennikThreadAtom.progressDone, step.shown) << step.percent << "%";
+    }
+}
+
+// A tab and an empty paragraph are written as blanks that show them (a tab as wide as its
+// blanks, an empty paragraph one blank high) and read back as themselves, not as blanks.
+TEST_F(HtmlWriterTest, TabsAndEmptyParagraphsReadBackAsThemselves)
+{
+    ASSERT_EQ(Open("<html><body><p>first</p></body></html>"), 1);
+    ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, doc->getFirstLine(), 5), 0);
+    const std::u16string typed = u"\tafter a tab\n\nafter an empty one\t";
+    doc->cmdEngine.doInsertCWSTR(reinterpret_cast<const uint16_t*>(typed.data()), static_cast<int>(typed.size()), 0, 1,
+                                 0);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_EQ(paragraphs, (std::vector<std::string>{"first\tafter a tab", "", "after an empty one\t"}));
+    const std::string target = folder.path() + "/tabs.mht";
+    ASSERT_EQ(Save(target), 1);
+    const auto rows = archive_judge::Written(target);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string html = archive_judge::FromHex(rows[3][4]);
+    EXPECT_NE(html.find("q:tab=\"1\">&nbsp;"), std::string::npos) << "a tab shows as blanks";
+    EXPECT_NE(html.find("\">&nbsp;</"), std::string::npos) << "an empty paragraph holds a blank";
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
+}
+
 // Every element kind the reader makes into frames comes back from a save: a list's items, form
 // controls of each kind with their values, a positioned division's text and a VML shape.
 TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
@@ -183,39 +258,20 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
                    "<div style=\"position:absolute;left:40px;top:300px;width:120px;height:60px\">layer text</div>"
                    "<p>shape <v:rect style=\"width:80px;height:40px\" fillcolor=\"red\"></v:rect>"
                    "<v:oval style=\"width:50px;height:30px\" fillcolor=\"blue\"></v:oval>"
-                   "<v:line from=\"0,0\" to=\"60,20\"></v:line></p>"
+                   "<v:line from=\"0,0\" to=\"60,20\"></v:line>"
+                   "<v:roundrect style=\"width:40px;height:20px\"></v:roundrect></p>"
+                   "<v:shapetype id=\"star\" o:spt=\"12\"></v:shapetype>"
+                   "<p><v:shape type=\"#star\" style=\"width:30px;height:30px\"></v:shape></p>"
                    "<p>clip <embed src=\"clip.swf\" width=\"200\" height=\"30\"></p>"
                    "</body></html>"),
               1);
-    const auto frames = [this] {
-        std::vector<std::string> out;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                if (const CCharSet* c = line->getCharSet(i); c->isAnchorLink()) {
-                    CFrame* frame = c->getFrame(doc);
-                    std::string text = std::to_string(frame->m_rcFrame.right - frame->m_rcFrame.left) + "x" +
-                                       std::to_string(frame->m_rcFrame.bottom - frame->m_rcFrame.top) + ":";
-                    if (const CExtHTMLObj* element = frame->getHtmlObj()) {
-                        text += std::string(element->m_pTagName) + " " + std::to_string(element->m_nAttrCount);
-                    }
-                    for (uint32_t k = 0; k < frame->m_strText.length(); ++k) {
-                        text += static_cast<char>(frame->m_strText.at(k).unicode);
-                    }
-                    // A box's own lines: a division's text.
-                    for (CLine* inner = frame->getFirstLine(); inner != nullptr; inner = inner->getNext()) {
-                        for (int k = 0; k < inner->getCharNum(); ++k) {
-                            text += static_cast<char>(inner->getCharSet(k)->code);
-                        }
-                    }
-                    out.push_back(std::to_string(frame->m_nType) + "/" + std::to_string(frame->m_nFormKind) + "/" +
-                                  text);
-                }
-            }
-        }
-        return out;
-    };
-    const std::vector<std::string> before = frames();
+    const std::vector<std::string> before = FrameTexts(doc);
     const std::vector<std::string> paragraphs = Paragraphs(doc);
+    for (const std::string shape : {"shape 1:", "shape 2:", "shape 3:", "shape 12:"}) {
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const std::string& f) { return f.find(shape) != std::string::npos; }))
+            << "a shape of the kind is read: " << shape;
+    }
     for (const int kind : {CFrame::kLine, CFrame::kTextBox, CFrame::kHtml}) {
         EXPECT_TRUE(std::any_of(before.begin(), before.end(),
                                 [&](const std::string& f) { return f.rfind(std::to_string(kind) + "/", 0) == 0; }))
@@ -225,8 +281,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     ASSERT_EQ(Save(target), 1);
     Renew();
     ASSERT_EQ(OpenThroughDispatch(target), 1);
-    // Blank runs are the writer's (a tab and an empty paragraph are written as no-break
-    // spaces).
+    // The frames' texts by their words, for the division's size below; compared whole after.
     const auto words = [](const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& text : texts) {
@@ -250,9 +305,39 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
     const std::vector<std::string> read = words(before);
     EXPECT_NE(std::find(read.begin(), read.end(), "3/0/1800x900:layer text"), read.end())
         << "a division keeps the width and height of its style";
-    EXPECT_EQ(words(frames()), words(before));
-    EXPECT_EQ(words(Paragraphs(doc)), words(paragraphs));
+    EXPECT_EQ(FrameTexts(doc), before) << "each frame's text to its last paragraph end";
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
     EXPECT_EQ(words(paragraphs).front(), "1. first item") << "the list's number comes back";
+}
+
+// A bordered division in the flow is a shape holding its paragraphs: they come back through a
+// save and a read back (the shape was written alone and came back empty).
+TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
+{
+    ASSERT_EQ(Open("<html><body><p>before</p>"
+                   "<div style=\"border:1px solid black\"><p>one</p><p>two</p></div>"
+                   "<p>after</p></body></html>"),
+              1);
+    // Each frame without its size, which goes through whole pixels.
+    const auto texts = [this] {
+        std::vector<std::string> out = FrameTexts(doc);
+        for (std::string& text : out) {
+            const size_t type = text.find('/', text.find('/') + 1) + 1;
+            text.erase(type, text.find(':', type) + 1 - type);
+        }
+        return out;
+    };
+    const std::vector<std::string> frames = texts();
+    ASSERT_EQ(frames, (std::vector<std::string>{"3/0/shape 1:one\ntwo\n"}));
+    const std::string target = folder.path() + "/bordered.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(texts(), frames);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs.front(), "before");
+    EXPECT_EQ(paragraphs.back(), "after");
 }
 
 // A document opened from DOCX saves as a page our reader reads back to its paragraphs and the

@@ -28,6 +28,7 @@
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -56,6 +57,23 @@ protected:
                 if (c->isAnchorLink()) {
                     out.push_back(c->getFrame(doc));
                 }
+            }
+        }
+        return out;
+    }
+    // The lines holding text with their texts, paragraph ends left out.
+    std::vector<std::pair<CLine*, std::u16string>> TextLines() const
+    {
+        std::vector<std::pair<CLine*, std::u16string>> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            std::u16string text;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->code != 10) {
+                    text += static_cast<char16_t>(line->getCharSet(i)->code);
+                }
+            }
+            if (!text.empty()) {
+                out.emplace_back(line, text);
             }
         }
         return out;
@@ -638,6 +656,140 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     EXPECT_EQ(byPath.find(" src=\"cid:"), std::string::npos) << byPath;
 }
 
+// A picture's border is its frame's border record (a box of the border's width in twips,
+// a black solid line, no fill), and the record is what the writer writes back.
+TEST_F(HtmlElements, APicturesBorderIsItsFramesBorderRecord)
+{
+    folder.Write("a.png", Png(30, 15));
+    ASSERT_EQ(Open("<p><img src=\"a.png\" border=\"3\"> <img src=\"a.png\"></p>"), 1);
+    const std::vector<CFrame*> frames = Anchored();
+    ASSERT_EQ(frames.size(), 2u);
+    const auto* box = dynamic_cast<const CDrawRoundRect*>(frames[0]->getDrawObj());
+    ASSERT_NE(box, nullptr) << "a bordered picture has its border record";
+    EXPECT_EQ(box->m_Pen.m_nWidth, 45);
+    EXPECT_EQ(box->m_Pen.m_nColor, 0u);
+    EXPECT_EQ(box->m_Pen.m_nLineStyle, 1) << "a solid dash";
+    EXPECT_EQ(box->m_Pen.m_nLineKind, 1) << "a single line";
+    EXPECT_EQ(box->m_Brush.m_nFillType, 0) << "the picture shows through";
+    EXPECT_EQ(frames[1]->getDrawObj(), nullptr) << "a picture without a border has none";
+    const struct {
+        uint8_t lineStyle, lineKind;
+        uint32_t colour;
+        const char* written;
+    } records[] = {{1, 1, 0, " border=\"3\" height"},
+                   {2, 1, 0x0000FF, "style=\"border:3 dotted #ff0000\""},
+                   {4, 1, 0x00FF00, "style=\"border:3 dashed #00ff00\""},
+                   {0, 1, 0, "style=\"border:3 none #000000\""}};
+    auto* own = const_cast<CDrawRoundRect*>(box);
+    for (const auto& record : records) {
+        own->m_Pen.m_nLineStyle = record.lineStyle;
+        own->m_Pen.m_nLineKind = record.lineKind;
+        own->m_Pen.m_nColor = record.colour;
+        CHtmlImage image;
+        image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
+        const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", nullptr));
+        EXPECT_NE(attributes.find(record.written), std::string::npos) << attributes;
+    }
+    // The style's border, as pages give it and as the writer gives it back.
+    const struct {
+        const char* style;
+        uint16_t width;
+        uint8_t lineStyle;
+        uint32_t colour;
+    } styles[] = {{"border: 3px dotted #ff0000", 45, 2, 0x0000FF},
+                  {"border:3 dashed #00ff00", 45, 4, 0x00FF00},
+                  {"border: 2px solid", 30, 1, 0},
+                  {"border: 4px none", 0, 0, 0}};
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.style);
+        ASSERT_EQ(Open(std::string("<p><img src=\"a.png\" style=\"") + style.style + "\"></p>"), 1);
+        const std::vector<CFrame*> read = Anchored();
+        ASSERT_EQ(read.size(), 1u);
+        const CDrawObj* record = read[0]->getDrawObj();
+        if (style.width == 0) {
+            EXPECT_EQ(record, nullptr) << "no border drawn, none kept";
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_Pen.m_nWidth, style.width);
+        EXPECT_EQ(record->m_Pen.m_nLineStyle, style.lineStyle);
+        EXPECT_EQ(record->m_Pen.m_nLineKind, 1);
+        EXPECT_EQ(record->m_Pen.m_nColor, style.colour);
+    }
+}
+
+// A picture aligned or floated left or right in the body floats at that side, text wrapping
+// beside it, and is written back with its side; centred, unaligned or in a cell (where lines
+// are not cut around objects) it stays in its line.
+TEST_F(HtmlElements, PicturesFloatAtTheSideTheirAlignmentOrStyleGives)
+{
+    folder.Write("a.png", Png(30, 15));
+    const struct {
+        const char* page;
+        int alignCode;        // 0: in its line
+        const char* written;  // by the writer of a floating picture
+    } rows[] = {
+        {"<p><img src=a.png align=right>text</p>", 2, "align=\"right\""},
+        {"<p><img src=a.png align=LEFT>text</p>", 1, "align=\"left\""},
+        {"<p><img src=a.png style=\"float: right\">text</p>", 2, "align=\"right\""},
+        {"<p><img src=a.png align=right style=\"float:left\">text</p>", 1, "align=\"left\""},
+        {"<p><img src=a.png align=center>text</p>", 0, nullptr},
+        {"<p><img src=a.png style=\"float: none\">text</p>", 0, nullptr},
+        {"<table><tr><td><img src=a.png align=right>text</td></tr></table>", 0, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(row.page), 1);
+        CFrame* picture = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            picture = dynamic_cast<CImageObject*>(f) != nullptr ? f : picture;
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->isInline(), row.alignCode == 0);
+        EXPECT_EQ(picture->alignCode(), row.alignCode);
+        EXPECT_EQ(picture->wrapType(), row.alignCode != 0 ? 1 : 0);
+        CHtmlImage image;
+        image.processImageFrame(doc, static_cast<CImageObject*>(picture));
+        if (row.written != nullptr) {
+            const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", nullptr));
+            EXPECT_NE(attributes.find(row.written), std::string::npos) << attributes;
+        }
+    }
+}
+
+// A division floated left or right in the body is a box at that side, text wrapping beside it
+// as beside a floating picture; in a cell, where lines are not cut round objects, it stays in
+// its line, and one not floated stays a block of the text.
+TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
+{
+    const struct {
+        const char* page;
+        int alignCode;  // 0: in its line; -1: no box
+    } rows[] = {
+        {"<div style=\"float:right;width:100px;border:1px solid black\">box</div><p>text</p>", 2},
+        {"<div style=\"float: LEFT; width:100px\">box</div><p>text</p>", 1},
+        {"<div style=\"float:right\">box</div><p>text</p>", 2},
+        {"<div style=\"float:none\">box</div><p>text</p>", -1},
+        {"<table><tr><td><div style=\"float:right;width:50px\">box</div>text</td></tr></table>", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(row.page), 1);
+        CFrame* box = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            box = f->m_nType == CFrame::kTextBox ? f : box;
+        }
+        if (row.alignCode == -1) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isInline(), row.alignCode == 0);
+        EXPECT_EQ(box->alignCode(), row.alignCode);
+        EXPECT_EQ(box->wrapType(), row.alignCode != 0 ? 1 : 0);
+    }
+}
+
 // Each item is a paragraph led by its number or bullet; a list inside a list is a level
 // deeper; definitions lead by a tab.
 TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
@@ -645,21 +797,33 @@ TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)
     ASSERT_EQ(Open("<ol type=a><li>one<li>two</ol><ul><li>x<ul><li>y</ul></ul><dl><dt>t<dd>d</dl>"), 1);
     std::vector<std::u16string> texts;
     std::vector<int32_t> indents;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            if (line->getCharSet(i)->code != 10) {
-                text += static_cast<char16_t>(line->getCharSet(i)->code);
-            }
-        }
-        if (!text.empty()) {
-            texts.push_back(text);
-            indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
-        }
+    for (const auto& [line, text] : TextLines()) {
+        texts.push_back(text);
+        indents.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent);
     }
     const std::vector<std::u16string> want = {u"a.\tone", u"b.\ttwo", u"\u25CF\tx", u"\u25CF\ty", u"t", u"\td"};
     ASSERT_EQ(texts, want);
     EXPECT_GT(indents[3], indents[2]) << "the inner list is a level deeper";
+}
+
+// Each ordered list counts from 1, a list inside an item a level deeper with numbers of its
+// own, and the outer list goes on after it, as LibreOffice numbers them.
+TEST_F(HtmlElements, EachOrderedListCountsFromOneAndANestedOneWithinItsItem)
+{
+    ASSERT_EQ(Open("<ol><li>a<li>b<ol><li>c<li>d</ol><li>e</ol><p>between</p><ol><li>f<li>g</ol>"), 1);
+    std::vector<std::u16string> texts;
+    std::vector<int> depths;
+    for (const auto& [line, text] : TextLines()) {
+        texts.push_back(text);
+        depths.push_back(line->bulletDepth());
+    }
+    const std::vector<std::u16string> want = {u"1.\ta", u"2.\tb",   u"1.\tc", u"2.\td",
+                                              u"3.\te", u"between", u"1.\tf", u"2.\tg"};
+    EXPECT_EQ(texts, want);
+    ASSERT_EQ(depths.size(), want.size());
+    EXPECT_EQ(depths[2], depths[0] + 1) << ::testing::PrintToString(depths);
+    EXPECT_EQ(depths[3], depths[0] + 1) << ::testing::PrintToString(depths);
+    EXPECT_EQ(depths[4], depths[0]);
 }
 
 // A web archive's pictures come from its parts, by content id and by location.

@@ -464,9 +464,9 @@ int CMimePart::SaveFile(CMimeDec* decoder)
     return 1;
 }
 
-std::vector<unsigned char> CMimePart::ReadMemFile() const
+std::vector<unsigned char> CMimePart::ReadMemFile(unsigned long limit) const
 {
-    if (m_pMemFile == nullptr) {
+    if (m_pMemFile == nullptr || m_pMemFile->GetLength() > limit) {
         return {};
     }
     m_pMemFile->SeekToBegin();

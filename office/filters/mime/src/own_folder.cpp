@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "ebase/tq_file.h"
@@ -17,8 +18,9 @@ std::string MakeOwnTemporaryFolder(const char* prefix)
     if (base.back() != '/') {
         base += '/';
     }
-    // Counted for the process: two documents saved or opened at once never share a folder.
-    static int made = 0;
+    // Counted for the process: two documents saved or opened at once, on any threads, never
+    // share a folder.
+    static std::atomic<int> made{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char name[96];
         std::snprintf(name, sizeof name, "%s-%d-%d", prefix, static_cast<int>(getpid()), ++made);

@@ -5,10 +5,12 @@
 namespace {
 
 const char* g_tempPath = nullptr;
+const char* g_clipboardDirectory = nullptr;
 
 }  // namespace
 
 void porting::SetTempPath(const char* path) { g_tempPath = path; }
+void porting::SetClipboardDirectory(const char* path) { g_clipboardDirectory = path; }
 
 extern "C" {
 
@@ -16,7 +18,7 @@ const char* BGetTempPath() { return g_tempPath != nullptr ? g_tempPath : "./"; }
 const char* BGetBookmarkPath() { return "./kdwinfo.dat"; }
 const char* BGetBookclipPath() { return "kdwbookclip.dat"; }
 const char* BGetBookclipTempPath() { return "kdwbookcliptemp.dat"; }
-const char* BGetClipboardDirectory() { return "./.clipboard"; }
+const char* BGetClipboardDirectory() { return g_clipboardDirectory != nullptr ? g_clipboardDirectory : "./.clipboard"; }
 const char* BGetPDFFontFilePath() { return "./langpack_cjk.dat"; }
 
 // Fonts come from files that the font manager finds; no built-in data, no password.

@@ -178,6 +178,10 @@ TEST(HostPaths, FixedAnswers)
 {
     EXPECT_STREQ(BGetTempPath(), "./");
     EXPECT_STREQ(BGetClipboardDirectory(), "./.clipboard");
+    porting::SetClipboardDirectory("/tmp/own-clipboard");
+    EXPECT_STREQ(BGetClipboardDirectory(), "/tmp/own-clipboard");
+    porting::SetClipboardDirectory(nullptr);
+    EXPECT_STREQ(BGetClipboardDirectory(), "./.clipboard");
     EXPECT_STREQ(BGetBookclipPath(), "kdwbookclip.dat");
     EXPECT_STREQ(BGetBookclipTempPath(), "kdwbookcliptemp.dat");
     EXPECT_EQ(BGetDocPassword(), nullptr);

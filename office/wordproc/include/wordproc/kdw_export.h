@@ -112,6 +112,8 @@ public:
                      int8_t lineStyle, int8_t penType);
     void SetDrawRect(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
                      int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
+    // A picture's border record, when it has one, drawn round the picture.
+    void SetPictureBorder(KDWPage* viewerPage, const CFrame* frame);
     void SetDrawEllipse(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
                         int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
 

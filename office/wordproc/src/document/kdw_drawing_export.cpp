@@ -180,6 +180,21 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
 
 }  // namespace
 
+void CKDWExport::SetPictureBorder(KDWPage* viewerPage, const CFrame* frame)
+{
+    const CDrawObj* border = frame != nullptr ? frame->getDrawObj() : nullptr;
+    if (viewerPage == nullptr || border == nullptr || border->m_Pen.m_nWidth <= 0) {
+        return;
+    }
+    const CPenObj& pen = border->m_Pen;
+    // Within the picture's box, as web pages draw a border the box's size includes: the pen
+    // stands on a line half its width inside each edge.
+    const int32_t half = std::min({pen.m_nWidth / 2, frame->width() / 2, frame->height() / 2});
+    const BRect& r = frame->m_rcFrame;
+    SetDrawRect(viewerPage, r.left + half, r.top + half, r.right - half, r.bottom - half, WidthOf(pen),
+                LineStyleOf(pen), PenTypeOf(pen), ColourOf(pen), -1);
+}
+
 int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int border)
 {
     if (frame == nullptr) {

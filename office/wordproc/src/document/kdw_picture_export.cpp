@@ -168,6 +168,9 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
     }
     if (made != nullptr) {
         kdw_records::Place(*this, viewerPage, frame, std::move(made), lostBefore);
+    } else if (placed) {
+        // A shaped picture's template carries its border; a plain one's is drawn over it.
+        SetPictureBorder(viewerPage, frame);
     }
     return 1;
 }

@@ -240,7 +240,8 @@ int CTextProc::makeRearrangeBand(FennikDoc* doc, CPage* page, CFrame* frame, CLi
 void CTextEngine::setBandTypeOfRunAround()
 {
     runAroundState = 0;
-    if (!isBodyFrame() || doc->docType == 1 || doc->docType == 14 || doc->docType == 17) {
+    // Web pages too: their floating pictures push text aside as any document's objects do.
+    if (!isBodyFrame()) {
         return;
     }
     // A page met for the first time lists the objects it holds; later changes keep it.

@@ -52,6 +52,8 @@ public:
     void set(const char* align, const char* alt, const char* border, const char* controls, const char* dynsrc,
              const char* height, const char* hspace, const char* ismap, const char* loop, const char* src,
              const char* style, const char* usemap, const char* vspace, const char* width);
+    // What the style gives of the float side and the border.
+    void readStyle(const char* style);
     // The new picture frame at the caret in the container; null when none was made.
     CImageObject* loadImage(FennikDoc* doc, CFrame* container, CHtmlPage* page);
     // Sizes (natural size in pixels), places and decorates the frame; null when it could not
@@ -93,6 +95,10 @@ public:
     bool saveForPage(FennikDoc* doc, CHtmlPage* page);
     // The img element of the frame taken by processImageFrame, its picture saved for the page.
     void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
+    // The border record of a picture frame: its box's pen made from the element's border
+    // (width, style, colour), and the element's border taken back from a frame's box.
+    void giveBorderBox(CImageObject& frame) const;
+    void takeBorderBox(const CImageObject& frame);
 
     // The writer's fields.
     CImageObject* m_pSourceFrame = nullptr;  // not owned

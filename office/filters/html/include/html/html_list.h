@@ -55,8 +55,13 @@ public:
     // The index of the first equal definition in the table, -1 when none.
     static int getBulletIDOfBulletArray(const CBulletArray* table, const CBullet* bullet);
     int32_t m_nItemType = kNone;
+    // Set on a list's first item: each ordered list counts from 1, not on from the list
+    // before it (both share one numbering definition).
+    uint8_t m_bStartsNumbering = 0;
 
 private:
     // The number, bullet or tab that leads the item's paragraph.
     void putMark(FennikDoc& doc, int32_t listType) const;
+    // The paragraph's numbering or bullet stepped to the level of the lists round it.
+    void takeLevel(FennikDoc& doc, int32_t listType, int level) const;
 };

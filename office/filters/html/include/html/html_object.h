@@ -291,10 +291,17 @@ public:
     // The element's children as a paragraph of the document; the caret's settings after it
     // as before it.
     void changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page);
+    // The writer's empty paragraph (blanks after nothing but anchored objects on the line
+    // `first`, the caret after them) loses its blanks; true when it is then empty and has
+    // been ended. A line holding anything else is left as it is.
+    static bool emptyOwnParagraph(FennikDoc* doc, CLine* now, const CLine* first);
     int32_t m_nAlign = -1;
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
     int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;
     uint8_t m_bLineSpaceGiven = 0;
+    // Written by us for an empty paragraph (q:empty): the blank it holds to keep its
+    // height is not read as text.
+    uint8_t m_bEmptyMark = 0;
     // From the element's style; kHtmlUnset (or -1 for colours) when not given.
     int32_t m_nLeftMargin = kHtmlUnset, m_nRightMargin = kHtmlUnset, m_nFirstIndent = kHtmlUnset;
     int32_t m_nBackColor = -1;
@@ -417,8 +424,8 @@ public:
     // A division is a block of its own, or a text box where its style places it; a span
     // runs on in the line it starts in.
     void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
-    // Placed by a left, a border colour or a CSS border: a text box, not a block.
-    bool isPositioned() const { return m_nLeft != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
+    // Placed by a left, a float, a border colour or a CSS border: a text box, not a block.
+    bool isPositioned() const { return m_nLeft != -1 || m_nFloat != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
     // The place taken relative to the caret's line.
     void modifyFrameRect(FennikDoc* doc, BRect& rect) const;
     // The save side: the text box described (`origin` null: its stored offsets).
@@ -436,10 +443,14 @@ public:
     int32_t m_nZIndex = -1;
     int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1, m_nBackColor = -1;
     int32_t m_nPositionKind = 0;
+    int32_t m_nFloat = -1;  // 0 left, 1 right
     uint8_t m_bStatic = 1, m_bHasBox = 0, m_bUnderBasic = 0, m_bBlock = 0, m_bHidden = 0, m_bCssBorder = 0;
     int32_t m_nVAlign = -1;
     int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
     CHString m_third;
+    // A span written by us for a tab (q:tab): its blanks, which show the tab's width, are
+    // read as the tab.
+    uint8_t m_bTab = 0;
 
 private:
     void decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page);

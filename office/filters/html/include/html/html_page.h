@@ -150,6 +150,8 @@ public:
     // frame's own frames are left out, so no document nests the writer's stack deeper.
     int32_t m_nFrameDepth = 0;
     static constexpr int32_t kMaxFrameDepth = 64;
+    // Lists being read round the caret: an item's paragraph is numbered at one level less.
+    int32_t m_nListDepth = 0;
     // Tables (html_page_table.cpp): true when the tag was a table, row, cell or column tag.
     bool openTablePart(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
     bool closeTablePart(FennikDoc* doc, int32_t tagId);
@@ -197,7 +199,8 @@ private:
     void closeItalic(FennikDoc* doc);
     void openFont(const char* color, const char* face, const char* size, const CHtmlAttributes& attributes);
     void openHTag(FennikDoc* doc, const char* align, const CHtmlAttributes& attributes);
-    void openLayer(const char* align, const CHtmlAttributes& attributes);
+    // tab: the writer's tab mark of a span (q:tab), null without one.
+    void openLayer(const char* align, const char* tab, const CHtmlAttributes& attributes);
     void openParagraph(const CHtmlAttributes& attributes);
     void openTextAttr(const CHtmlAttributes& attributes);
     void openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);

@@ -42,4 +42,8 @@ private:
 // placement lays lines out, which may take the caret's line away.
 CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height);
 
+// The placed frame floats at the left or right edge of its line's frame, text wrapping beside
+// it, and its line is laid out again so.
+void FloatBeside(FennikDoc& doc, CFrame& frame, bool right);
+
 }  // namespace html_picture

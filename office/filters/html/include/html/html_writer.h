@@ -24,3 +24,10 @@ public:
 
 // The writer put in the HTML slot of the save dispatch.
 void RegisterHtmlWriter();
+
+// The progress a save or a copy shows: out of 100, started at 1 whatever the work before
+// left, raised to each step's share (never lowered, never added to), each step a yield.
+namespace html_save_progress {
+void Start();
+void RaiseTo(int percent);
+}  // namespace html_save_progress

@@ -108,8 +108,9 @@ public:
     const CTqMemFile* GetMemFile() const { return m_pMemFile; }
     // Whether the last SaveFile or SaveMemory wrote this leaf whole.
     bool IsSaved() const { return m_bSaved; }
-    // The bytes decoded into memory, read whole; empty without a memory file.
-    std::vector<unsigned char> ReadMemFile() const;
+    // The bytes decoded into memory, read whole; empty without a memory file, or for one
+    // past `limit` bytes (nothing is read then).
+    std::vector<unsigned char> ReadMemFile(unsigned long limit = ~0UL) const;
     const CHString& GetResolvedLocation() const { return m_strResolvedLocation; }
     // The memo block of an HTML part, here or in the parts below; true when found, the
     // memo text in GetMemo().

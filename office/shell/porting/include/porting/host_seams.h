@@ -140,6 +140,9 @@ const CodePageBackEnd* CodePageBackEndInUse();
 
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);
+// BGetClipboardDirectory answers `path` from now on; null returns to the host's
+// "./.clipboard", in the working directory.
+void SetClipboardDirectory(const char* path);
 
 // The budget BGetAvailableMemSize answers, unless a test sets another (0 returns to it).
 constexpr int kAvailableMemorySize = 36700160;
