@@ -97,6 +97,29 @@ public:
         });
         return r;
     }
+    // Waits until the art of every track of the user album is held, as the all-tracks list's
+    // answers leave it. A pick form opened before would ask for the art again, past the answers
+    // scripted, and tell the failed picture in a box over its own.
+    bool WaitForListArt()
+    {
+        auto held = [&] {
+            bool all = true;
+            app.OnApp([&] {
+                const MusicPlayer& player = *MusicPlayer::ms_this;
+                const auto* album = player.GetMyAlbum(player.m_selectedMyAlbumIndex);
+                all = album != nullptr;
+                for (int i = 0; all && i < album->GetCount(); ++i) {
+                    const MP3Info* track = album->GetAt(i);
+                    all = track != nullptr && !track->imageKeys[0].IsEmpty() &&
+                          ResManager::ms_this->GetNetBitmap(track->imageKeys[0]) != nullptr;
+                }
+            });
+            return all;
+        };
+        const bool arrived = app.host.WaitFor(held);
+        app.host.RunUntilIdle();
+        return arrived;
+    }
     // A flat row of the list (group headers 32 high, rows 100) tapped at `x`.
     bool TapAt(int headers, int rows, int x, int firstHeader = 32)
     {
@@ -193,6 +216,7 @@ TEST(AllTracksToBasketForm, TicksFollowTheSelectAllRowAndRefusedAddsAreTold)
     const json refused = {{"status", 500}, {"body", "<response status=\"error\"><error code=\"9\"/></response>"}};
     screen.fixture.Script(kAddPath, json::array({ok, refused, ok}));
     screen.app.Open(FORM_TYPE_ALL_TRACKS);
+    ASSERT_TRUE(screen.WaitForListArt());
     screen.app.Open(FORM_TYPE_ALL_TRACKS_TO_BASKET);
     ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_ALL_TRACKS_TO_BASKET);
     auto checked = [&] {
@@ -229,6 +253,7 @@ TEST(AllTracksToBasketForm, TicksPastTheLimitAreToldAndTheFormLeaves)
 {
     AllTracksScreen screen({{"alpha", "t1"}, {"beta", "t2"}, {"gamma", "t3"}}, 398);
     screen.app.Open(FORM_TYPE_ALL_TRACKS);
+    ASSERT_TRUE(screen.WaitForListArt());
     screen.app.Open(FORM_TYPE_ALL_TRACKS_TO_BASKET);
     ASSERT_TRUE(screen.TapAt(0, 0, 200, 0));
     ASSERT_TRUE(screen.TapFooter(0));
@@ -250,19 +275,7 @@ TEST(AllTracksToBasketForm, ABackWhileItsPictureFailureIsToldLeavesAtOnceAndFree
     // The list's picture takes the good answer; forgotten, the pick form asks again.
     // Held before it is forgotten: an answer still on its way would be held after, and the pick
     // form would then ask nothing.
-    auto listArtHeld = [&] {
-        bool held = false;
-        screen.app.OnApp([&] {
-            const MusicPlayer& player = *MusicPlayer::ms_this;
-            const auto* album = player.GetMyAlbum(player.m_selectedMyAlbumIndex);
-            const MP3Info* track = album != nullptr ? album->GetAt(0) : nullptr;
-            held = track != nullptr && !track->imageKeys[0].IsEmpty() &&
-                   ResManager::ms_this->GetNetBitmap(track->imageKeys[0]) != nullptr;
-        });
-        return held;
-    };
-    ASSERT_TRUE(screen.app.host.WaitFor(listArtHeld));
-    screen.app.host.RunUntilIdle();
+    ASSERT_TRUE(screen.WaitForListArt());
     screen.app.OnApp([] { ResManager::ms_this->RemoveNetBitmap(true); });
     screen.app.Open(FORM_TYPE_ALL_TRACKS_TO_BASKET);
     ASSERT_TRUE(
