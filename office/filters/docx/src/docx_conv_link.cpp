@@ -160,8 +160,10 @@ BString CDocxConv::getRelationHyperLinkName_Note(char footnotePart, const char* 
     }
     LinkTargets& links = footnotePart != 0 ? footnoteLinks : endnoteLinks;
     if (!links.read) {
-        links.take(package->ReadRelationHyperLinkName(footnotePart != 0 ? "word/_rels/footnotes.xml.rels"
-                                                                        : "word/_rels/endnotes.xml.rels"));
+        // The notes part is the one the document relates, under whatever name and folder.
+        const std::string part = package->ReadRelationPartName(footnotePart != 0 ? "footnotes" : "endnotes", nullptr);
+        const std::string relationships = part.empty() ? std::string() : RelationshipsPartOf(part.c_str());
+        links.take(relationships.empty() ? nullptr : package->ReadRelationHyperLinkName(relationships.c_str()));
     }
     return links.find(id);
 }
