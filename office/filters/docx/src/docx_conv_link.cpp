@@ -50,8 +50,9 @@ bool IsSecureWebAddress(const std::u16string& target)
     return true;
 }
 
-// The name of the part keeping `partName`'s relationships, in the one-byte units the
-// package's readers take part names in; empty for a name that has none.
+// The name of the part keeping `partName`'s relationships, both as the archive names its
+// entries (UTF-8, each byte carried through as one unit: only ASCII is added); empty for a
+// name that has none.
 std::string RelationshipsPartOf(const char* partName)
 {
     FennikPackagePartName* source = PackagingURIHelper::createPartName(BString::fromLatin1(partName));

@@ -345,10 +345,10 @@ TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
     }
 }
 
-// A header kept in a folder below the document's ("word/sub/h.xml") keeps its relationships
-// beside it ("word/sub/_rels/h.xml.rels"); a file where the header's path would wrongly
-// lead ("word/_rels/sub/h.xml.rels") holds another target of the same id, which LibreOffice
-// does not read either.
+// A header kept in a folder below the document's ("word/<sub>/h.xml", `sub` named before
+// the program) keeps its relationships beside it ("word/<sub>/_rels/h.xml.rels"); a file
+// where the header's path would wrongly lead ("word/_rels/<sub>/h.xml.rels") holds another
+// target of the same id, which LibreOffice does not read either.
 const char kSubFolderHeader[] = R"(
 import zipfile
 s = d.sections[0]
@@ -361,32 +361,39 @@ z = zipfile.ZipFile(path)
 parts = {n: z.read(n) for n in z.namelist()}
 z.close()
 base = name[len('word/'):]
-parts['word/sub/h.xml'] = parts.pop(name)
-parts['word/sub/_rels/h.xml.rels'] = parts.pop('word/_rels/%s.rels' % base)
-parts['word/_rels/sub/h.xml.rels'] = parts['word/sub/_rels/h.xml.rels'].replace(b'kept-beside', b'misread')
+moved = 'word/%s/h.xml' % sub
+parts[moved] = parts.pop(name)
+parts['word/%s/_rels/h.xml.rels' % sub] = parts.pop('word/_rels/%s.rels' % base)
+parts['word/_rels/%s/h.xml.rels' % sub] = parts['word/%s/_rels/h.xml.rels' % sub].replace(b'kept-beside', b'misread')
 parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(
-    ('Target="%s"' % base).encode(), b'Target="sub/h.xml"')
-parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(), b'/word/sub/h.xml')
+    ('Target="%s"' % base).encode(), ('Target="%s/h.xml"' % sub).encode())
+parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(), ('/' + moved).encode())
 with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
     for n, data in parts.items():
         z.writestr(n, data)
 )";
 
+// Folders of one and of several levels, and one whose name holds a space and a letter past
+// ASCII (the archive names its entries in UTF-8).
 TEST_F(DocxLinks, AHeaderInASubFolderTakesTheLinksKeptBesideIt)
 {
-    MakeDocx("sub-header.docx", std::string(kLinkMaker) + kSubFolderHeader);
-    const std::string path = folder.path() + "/sub-header-moved.docx";
-    ASSERT_EQ(Open(path, INT_MAX), 1);
-    const TextsAndTargets judged = LibreOfficesLinks(path);
-    ASSERT_EQ(judged, (TextsAndTargets{{"Top", "http://example.com/kept-beside"}}))
-        << "LibreOffice's reading of the file changed";
-    const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
-    ASSERT_NE(frame, nullptr);
-    TextsAndTargets made;
-    for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
-        made.emplace_back(l.text, l.target);
+    for (const char* sub : {"sub", "deep/er", "s \xC3\xA9"}) {
+        SCOPED_TRACE(sub);
+        MakeDocx("sub-header.docx", std::string(kLinkMaker) + "sub = '" + sub + "'\n" + kSubFolderHeader);
+        const std::string path = folder.path() + "/sub-header-moved.docx";
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const TextsAndTargets judged = LibreOfficesLinks(path);
+        ASSERT_EQ(judged, (TextsAndTargets{{"Top", "http://example.com/kept-beside"}}))
+            << "LibreOffice's reading of the file changed";
+        const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
+        ASSERT_NE(frame, nullptr);
+        TextsAndTargets made;
+        for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
+            made.emplace_back(l.text, l.target);
+        }
+        EXPECT_EQ(made, judged);
+        DropDocument();
     }
-    EXPECT_EQ(made, judged);
 }
 
 // Links without a hyperlink relationship, links in links, bookmarks without an end or a
