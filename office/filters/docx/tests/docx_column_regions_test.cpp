@@ -32,6 +32,13 @@ numbers = itertools.count()
 def words(k): return ' '.join('w%04d' % next(numbers) for _ in range(k))
 def columns(n):
     d.add_section(WD_SECTION.CONTINUOUS)._sectPr.find(qn('w:cols')).set(qn('w:num'), str(n))
+def table(rows, cols, most):
+    t = d.add_table(rows=rows, cols=cols)
+    for c in t._cells: c.text = words(rng.randint(1, most))
+def kept(k, together):
+    p = d.add_paragraph(words(k))
+    p.paragraph_format.keep_with_next = True
+    p.paragraph_format.keep_together = together
 )";
 
 // Seed `seed` of the sweep: forty blocks drawn at random.
@@ -278,6 +285,13 @@ columns(1)
     }
 }
 
+// Whether `seeds` holds `seed`.
+template <size_t N>
+bool Names(const size_t (&seeds)[N], size_t seed)
+{
+    return std::find(std::begin(seeds), std::end(seeds), seed) != std::end(seeds);
+}
+
 // Seeds of the sweep below whose columns still move: laid out whole, seed 52 joins back a
 // table cut at a column's foot and leaves its paragraph mark on a line of its own, which
 // read page by page it takes back.
@@ -294,8 +308,7 @@ TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHowe
 {
     const std::string sweep = case_sample::CurrentTest();
     for (size_t seed : case_sample::Sample(sweep, 60, 12, {0, 6, 8, 56}).cases()) {
-        if (std::find(std::begin(kCrowdedStillMoving), std::end(kCrowdedStillMoving), seed) !=
-            std::end(kCrowdedStillMoving)) {
+        if (Names(kCrowdedStillMoving, seed)) {
             continue;
         }
         SCOPED_TRACE(seed);
@@ -306,12 +319,9 @@ for block in range(50):
     if k < 0.3:
         columns(rng.choice((1, 2, 3)))
     elif k < 0.4:
-        t = d.add_table(rows=rng.randint(1, 6), cols=rng.randint(1, 3))
-        for c in t._cells: c.text = words(rng.randint(1, 30))
+        table(rng.randint(1, 6), rng.randint(1, 3), 30)
     elif k < 0.75:
-        p = d.add_paragraph(words(rng.randint(5, 150)))
-        p.paragraph_format.keep_with_next = True
-        p.paragraph_format.keep_together = rng.random() < 0.5
+        kept(rng.randint(5, 150), rng.random() < 0.5)
     elif k < 0.8:
         d.add_page_break()
     else:
@@ -359,8 +369,7 @@ TEST_F(DocxColumnRegions, HeavilyKeptRunsAmongCutTablesStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     for (size_t seed : case_sample::Sample(sweep, 40, 10).cases()) {
-        if (std::find(std::begin(kHeavilyKeptStillMoving), std::end(kHeavilyKeptStillMoving), seed) !=
-            std::end(kHeavilyKeptStillMoving)) {
+        if (Names(kHeavilyKeptStillMoving, seed)) {
             continue;
         }
         SCOPED_TRACE(seed);
@@ -371,12 +380,9 @@ for block in range(60):
     if k < 0.25:
         columns(rng.choice((2, 3)))
     elif k < 0.45:
-        t = d.add_table(rows=rng.randint(1, 8), cols=rng.randint(1, 3))
-        for c in t._cells: c.text = words(rng.randint(1, 40))
+        table(rng.randint(1, 8), rng.randint(1, 3), 40)
     elif k < 0.85:
-        p = d.add_paragraph(words(rng.randint(5, 200)))
-        p.paragraph_format.keep_with_next = True
-        p.paragraph_format.keep_together = True
+        kept(rng.randint(5, 200), True)
     else:
         d.add_paragraph(words(rng.randint(5, 120)))
 )");
