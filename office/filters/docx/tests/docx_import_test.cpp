@@ -1933,8 +1933,8 @@ TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
         std::vector<std::pair<int32_t, int32_t>> spacing;
         for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
-            const bool table = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
-            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !table) {
+            const bool anchorsATable = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
+            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !anchorsATable) {
                 spacing.emplace_back(att->spaceBefore, att->spaceAfter);
             }
         }
