@@ -292,25 +292,19 @@ bool Names(const size_t (&seeds)[N], size_t seed)
     return std::find(std::begin(seeds), std::end(seeds), seed) != std::end(seeds);
 }
 
-// Seeds of the sweep below whose columns still move: laid out whole, seed 52 joins back a
-// table cut at a column's foot and leaves its paragraph mark on a line of its own, which
-// read page by page it takes back.
-constexpr size_t kCrowdedStillMoving[] = {52};
-
 // Kept paragraphs (with the next, and their lines together) and continuous sections far more
 // often than the sweep above: the keep rules applied only as a pass ended gave half of
 // these seeds two layouts, read page by page and whole. Seed 0 carried a run of kept
 // paragraphs to the next column and left its last paragraph spanning that column and the
 // next page laid out whole (the page-by-page read and LibreOffice keep it whole): the rule is
 // asked again of a paragraph its run's carry laid out anew (seed 56, laid out again a page
-// longer, was mended by the same step).
+// longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
+// and joined them back, their paragraph marks left on lines of their own below them, which a
+// layout that never cut them keeps on the table's line.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
-    for (size_t seed : case_sample::Sample(sweep, 60, 12, {0, 6, 8, 56}).cases()) {
-        if (Names(kCrowdedStillMoving, seed)) {
-            continue;
-        }
+    for (size_t seed : case_sample::Sample(sweep, 60, 12, {0, 6, 8, 52, 56}).cases()) {
         SCOPED_TRACE(seed);
         const std::string path = MakeDocx(
             "crowded.docx", std::string(kRegions) + "rng = random.Random(" + std::to_string(100 + seed) + ")\n" + R"(

@@ -84,8 +84,9 @@ void MoveToNextFrameTop(FennikDoc* doc, CBTable* upper, CFrame* lowerFrame, CFra
 }
 
 // The continuation's anchor out of the text again after a split that moved nothing: true
-// when it went.
-bool DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
+// when it went. `rest`, when given, is the line left holding what followed the anchor, null
+// when the anchor's line went whole.
+bool DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper, CLine** rest = nullptr)
 {
     CBTable* lower = FlowTableOf(lowerFrame);
     if (lower == nullptr || lower->getFirstCellList() != nullptr ||
@@ -102,16 +103,48 @@ bool DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
     if (next != nullptr) {
         next->setStatus(CLine::kDirty, 1);
     }
+    if (rest != nullptr) {
+        *rest = next == line ? line : nullptr;
+    }
     return true;
 }
 
-// What followed a table's anchor went on with its continuation's, which went again: the
-// line no longer ends its paragraph, and takes the rest back when it is measured rather than
-// leaving it on a line of its own until the next layout.
-void TakeBackWhatFollowedTheAnchor(CLine* line)
+// A place standing on `rest`, which now follows the end of `line` (`at` characters long).
+void FollowReturnedCharacters(CLine*& place, int32_t& column, const CLine* rest, CLine* line, int32_t at)
 {
+    if (place == rest) {
+        place = line;
+        column = std::min(line->getCharNum(), at + column);
+    }
+}
+
+// What followed a table's anchor went on with its continuation's, which went again: the
+// line no longer ends its paragraph and takes the rest back when it is measured. The
+// measure cannot take it when the table is wider than its band, so a paragraph mark left
+// alone on the line after it (`rest`) comes back at once: left there, it stood on a line of
+// its own below the table in every later layout, where a layout that never cut the table
+// keeps it on the table's line. True when `rest` went.
+bool TakeBackWhatFollowedTheAnchor(FennikDoc* doc, CLine* line, CLine* rest)
+{
+    bool went = false;
+    if (rest != nullptr && rest == line->getNext() && rest->getCharNum() == 1 && rest->endsWithParagraphMark()) {
+        const int32_t at = line->getCharNum();
+        if (CTextProc::moveToPrevLine(rest, 1, line) != nullptr) {
+            CCaret& caret = doc->cmdEngine.caret;
+            FollowReturnedCharacters(caret.line, caret.column, rest, line, at);
+            if (caret.status == CCaret::kSelection) {
+                FollowReturnedCharacters(caret.anchorLine, caret.anchorColumn, rest, line, at);
+            }
+            CTextProc::deleteOneLine(rest);
+            went = true;
+            if (CLine* after = line->getNext(); after != nullptr) {
+                after->setStatus(CLine::kDirty, 1);
+            }
+        }
+    }
     line->setStatus(CLine::kParaPosition,
                     (line->getStatus(CLine::kParaPosition) & 1) | (line->endsWithParagraphMark() ? 2 : 0));
+    return went;
 }
 
 // A frame the joined piece's line left empty takes the next frame's first line: the text
@@ -349,9 +382,12 @@ int CTextEngine::splitTable(int32_t room, int mode)
         }
         return 1;
     }
-    if (DropContinuation(doc, lowerFrame, table)) {
+    CLine* rest = nullptr;
+    if (DropContinuation(doc, lowerFrame, table, &rest)) {
         line->setStatus(CLine::kTableAnchor, linkBits);
-        TakeBackWhatFollowedTheAnchor(line);
+        if (TakeBackWhatFollowedTheAnchor(doc, line, rest) && nextLine == rest) {
+            nextLine = nullptr;  // gone: whatever follows now is laid out anew
+        }
         // The table was cut and stays whole on its page: the page made for what it would
         // have moved on goes again.
         if (moved != 0 && madePage != nullptr) {
@@ -406,7 +442,9 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
                 }
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
-                TakeBackWhatFollowedTheAnchor(line);
+                if (TakeBackWhatFollowedTheAnchor(doc, line, lowerLine) && nextLine == lowerLine) {
+                    nextLine = nullptr;  // gone: whatever follows now is laid out anew
+                }
             }
             TakeNextFramesHead(holder);
         }
