@@ -348,13 +348,12 @@ for block in range(12):
     EXPECT_EQ(FramesPastTheFoot(), "");
 }
 
-// Seeds of the sweep below whose columns still move. Laid out whole, seeds 0, 2, 5, 17, 21,
-// 23, 25, 28 and 31 leave a cut table's paragraph mark on a line of its own, which read page
-// by page the table's line takes back (as crowded seed 52 does); seed 3 cuts a paragraph kept
-// together across pages 12 and 13, which read page by page moves whole to page 13; seed 24
-// fills the first column of page 5 to 43 lines where read page by page it holds 28, the
-// tables below then going to page 6.
-constexpr size_t kHeavilyKeptStillMoving[] = {0, 2, 3, 5, 17, 21, 23, 24, 25, 28, 31};
+// Seeds of the sweep below whose columns still move: seed 3 cuts a paragraph kept together
+// across pages 12 and 13 laid out whole, which read page by page moves whole to page 13; seed
+// 24 fills the first column of page 5 to 43 lines where read page by page it holds 28, the
+// tables below then going to page 6. (Nine more left a cut table's paragraph mark on a line
+// of its own laid out whole until a joined-back table took its mark back.)
+constexpr size_t kHeavilyKeptStillMoving[] = {3, 24};
 
 // Paragraphs kept together and with the next in two out of five blocks, among continuous
 // sections of two and three columns and tables of up to eight rows: longer kept runs, and
