@@ -2,8 +2,6 @@
 // each column of each page holds is the same read page by page as the viewer reads it, laid
 // out whole, and laid out again.
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -285,13 +283,6 @@ columns(1)
     }
 }
 
-// Whether `seeds` holds `seed`.
-template <size_t N>
-bool Names(const size_t (&seeds)[N], size_t seed)
-{
-    return std::find(std::begin(seeds), std::end(seeds), seed) != std::end(seeds);
-}
-
 // Kept paragraphs (with the next, and their lines together) and continuous sections far more
 // often than the sweep above: the keep rules applied only as a pass ended gave half of
 // these seeds two layouts, read page by page and whole. Seed 0 carried a run of kept
@@ -348,23 +339,18 @@ for block in range(12):
     EXPECT_EQ(FramesPastTheFoot(), "");
 }
 
-// Seeds of the sweep below whose columns still move: seed 3 cuts a paragraph kept together
-// across pages 12 and 13 laid out whole, which read page by page moves whole to page 13; seed
-// 24 fills the first column of page 5 to 43 lines where read page by page it holds 28, the
-// tables below then going to page 6. (Nine more left a cut table's paragraph mark on a line
-// of its own laid out whole until a joined-back table took its mark back.)
-constexpr size_t kHeavilyKeptStillMoving[] = {3, 24};
-
 // Paragraphs kept together and with the next in two out of five blocks, among continuous
 // sections of two and three columns and tables of up to eight rows: longer kept runs, and
-// more tables cut at a column's foot, than the crowded sweep makes.
+// more tables cut at a column's foot, than the crowded sweep makes. Seeds 3 and 24 laid out
+// whole carried a paragraph kept together whose first line stood alone at a column's foot
+// on to the next column, and the walk went on after its last line without asking that
+// line's rules: the paragraph, still split across columns, stayed split where read page by
+// page it went whole to the next page (seed 3), or filled a column with 43 lines where read
+// page by page it held 28 (seed 24).
 TEST_F(DocxColumnRegions, HeavilyKeptRunsAmongCutTablesStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
-    for (size_t seed : case_sample::Sample(sweep, 40, 10).cases()) {
-        if (Names(kHeavilyKeptStillMoving, seed)) {
-            continue;
-        }
+    for (size_t seed : case_sample::Sample(sweep, 40, 10, {3, 24}).cases()) {
         SCOPED_TRACE(seed);
         const std::string path = MakeDocx("heavily-kept.docx", std::string(kRegions) + "rng = random.Random(" +
                                                                    std::to_string(7000 + seed) + ")\n" + R"(
