@@ -291,7 +291,9 @@ columns(1)
 // asked again of a paragraph its run's carry laid out anew (seed 56, laid out again a page
 // longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
 // and joined them back, their paragraph marks left on lines of their own below them, which a
-// layout that never cut them keeps on the table's line.
+// layout that never cut them keeps on the table's line. Still apart past the sixty seeds run
+// here: seed 158, read page by page (as laid out whole) cuts a table at the foot of page 5's
+// second column, which that read laid out again carries whole to the third column.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
