@@ -50,8 +50,9 @@ bool IsSecureWebAddress(const std::u16string& target)
     return true;
 }
 
-// The name of the part keeping `partName`'s relationships, in the one-byte units the
-// package's readers take part names in; empty for a name that has none.
+// The name of the part keeping `partName`'s relationships, both as the archive names its
+// entries (UTF-8, each byte carried through as one unit: only ASCII is added); empty for a
+// name that has none.
 std::string RelationshipsPartOf(const char* partName)
 {
     FennikPackagePartName* source = PackagingURIHelper::createPartName(BString::fromLatin1(partName));
@@ -160,8 +161,10 @@ BString CDocxConv::getRelationHyperLinkName_Note(char footnotePart, const char* 
     }
     LinkTargets& links = footnotePart != 0 ? footnoteLinks : endnoteLinks;
     if (!links.read) {
-        links.take(package->ReadRelationHyperLinkName(footnotePart != 0 ? "word/_rels/footnotes.xml.rels"
-                                                                        : "word/_rels/endnotes.xml.rels"));
+        // The notes part is the one the document relates, under whatever name and folder.
+        const std::string part = package->ReadRelationPartName(footnotePart != 0 ? "footnotes" : "endnotes", nullptr);
+        const std::string relationships = part.empty() ? std::string() : RelationshipsPartOf(part.c_str());
+        links.take(relationships.empty() ? nullptr : package->ReadRelationHyperLinkName(relationships.c_str()));
     }
     return links.find(id);
 }

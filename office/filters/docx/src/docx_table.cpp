@@ -613,8 +613,9 @@ int64_t CDocxTable::askedWidth(int32_t room) const
     }
     int64_t asked = gridFromCells && room > 0 ? room : own;
     if (tblPr != nullptr && InTwips(tblPr->widthType, tblPr->width)) {
-        // A width wider than any page means nothing: the grid's stands.
-        asked = tblPr->width <= CDocxConv::kLargestPage ? tblPr->width : own;
+        // A width wider than any page means nothing: the table stands as it would without
+        // one (its grid's width, or its room for a grid made from its cells).
+        asked = tblPr->width <= CDocxConv::kLargestPage ? tblPr->width : asked;
     } else if (tblPr != nullptr && tblPr->width < 0 && DocxTwipsType(tblPr->widthType) && room > 0) {
         // A negative width spans the table's room, as 100 % does.
         asked = room;

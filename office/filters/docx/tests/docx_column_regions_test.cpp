@@ -2,8 +2,6 @@
 // each column of each page holds is the same read page by page as the viewer reads it, laid
 // out whole, and laid out again.
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -32,6 +30,13 @@ numbers = itertools.count()
 def words(k): return ' '.join('w%04d' % next(numbers) for _ in range(k))
 def columns(n):
     d.add_section(WD_SECTION.CONTINUOUS)._sectPr.find(qn('w:cols')).set(qn('w:num'), str(n))
+def table(rows, cols, most):
+    t = d.add_table(rows=rows, cols=cols)
+    for c in t._cells: c.text = words(rng.randint(1, most))
+def kept(k, together):
+    p = d.add_paragraph(words(k))
+    p.paragraph_format.keep_with_next = True
+    p.paragraph_format.keep_together = together
 )";
 
 // Seed `seed` of the sweep: forty blocks drawn at random.
@@ -286,7 +291,9 @@ columns(1)
 // asked again of a paragraph its run's carry laid out anew (seed 56, laid out again a page
 // longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
 // and joined them back, their paragraph marks left on lines of their own below them, which a
-// layout that never cut them keeps on the table's line.
+// layout that never cut them keeps on the table's line. Still apart past the sixty seeds run
+// here: seed 158, read page by page (as laid out whole) cuts a table at the foot of page 5's
+// second column, which that read laid out again carries whole to the third column.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
@@ -299,12 +306,9 @@ for block in range(50):
     if k < 0.3:
         columns(rng.choice((1, 2, 3)))
     elif k < 0.4:
-        t = d.add_table(rows=rng.randint(1, 6), cols=rng.randint(1, 3))
-        for c in t._cells: c.text = words(rng.randint(1, 30))
+        table(rng.randint(1, 6), rng.randint(1, 3), 30)
     elif k < 0.75:
-        p = d.add_paragraph(words(rng.randint(5, 150)))
-        p.paragraph_format.keep_with_next = True
-        p.paragraph_format.keep_together = rng.random() < 0.5
+        kept(rng.randint(5, 150), rng.random() < 0.5)
     elif k < 0.8:
         d.add_page_break()
     else:
@@ -335,6 +339,37 @@ for block in range(12):
 )");
     EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
     EXPECT_EQ(FramesPastTheFoot(), "");
+}
+
+// Paragraphs kept together and with the next in two out of five blocks, among continuous
+// sections of two and three columns and tables of up to eight rows: longer kept runs, and
+// more tables cut at a column's foot, than the crowded sweep makes. Seeds 3 and 24 laid out
+// whole carried a paragraph kept together whose first line stood alone at a column's foot
+// on to the next column, and the walk went on after its last line without asking that
+// line's rules: the paragraph, still split across columns, stayed split where read page by
+// page it went whole to the next page (seed 3), or filled a column with 43 lines where read
+// page by page it held 28 (seed 24).
+TEST_F(DocxColumnRegions, HeavilyKeptRunsAmongCutTablesStandAlikeHoweverRead)
+{
+    const std::string sweep = case_sample::CurrentTest();
+    for (size_t seed : case_sample::Sample(sweep, 40, 10, {3, 24}).cases()) {
+        SCOPED_TRACE(seed);
+        const std::string path = MakeDocx("heavily-kept.docx", std::string(kRegions) + "rng = random.Random(" +
+                                                                   std::to_string(7000 + seed) + ")\n" + R"(
+for block in range(60):
+    k = rng.random()
+    if k < 0.25:
+        columns(rng.choice((2, 3)))
+    elif k < 0.45:
+        table(rng.randint(1, 8), rng.randint(1, 3), 40)
+    elif k < 0.85:
+        kept(rng.randint(5, 200), True)
+    else:
+        d.add_paragraph(words(rng.randint(5, 120)))
+)");
+        EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+        EXPECT_EQ(FramesPastTheFoot(), "");
+    }
 }
 
 }  // namespace

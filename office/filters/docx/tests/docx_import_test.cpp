@@ -1933,8 +1933,8 @@ TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
         std::vector<std::pair<int32_t, int32_t>> spacing;
         for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
-            const bool table = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
-            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !table) {
+            const bool anchorsATable = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
+            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !anchorsATable) {
                 spacing.emplace_back(att->spaceBefore, att->spaceAfter);
             }
         }
@@ -2132,9 +2132,9 @@ for path in paths:
 // its grid's columns are scaled to, as LibreOffice lays them out: a table of 100 % whose
 // grid summed a third of the page stood a third as wide. With no width of its own
 // ("auto"), or one wider than any page, it keeps its grid's; a negative one spans the
-// text's width. A table that names no grid spans the text's width (or its
-// own), its columns alike or in the proportions of its cells' widths in twips: it stood
-// an inch a column.
+// text's width, a share past the whole the whole. A table that names no grid spans the
+// text's width (or its own, unless wider than any page), its columns alike or in the
+// proportions of its cells' widths in twips: it stood an inch a column.
 TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
 {
     struct Case {
@@ -2154,6 +2154,9 @@ TEST_F(DocxOpen, ATableTakesItsOwnWidthWithItsGridsProportions)
         {"no-grid", "", 0, {}},
         {"no-grid-twips", "<w:tblW w:w='6000' w:type='dxa'/>", 0, {}},
         {"no-grid-cell-widths", "<w:tblW w:w='0' w:type='auto'/>", 0, {1000, 2000, 3000}},
+        {"no-grid-wider-than-any-page", "<w:tblW w:w='40000' w:type='dxa'/>", 0, {}},
+        {"twice-the-room", "<w:tblW w:w='10000' w:type='pct'/>", 1000, {}},
+        {"negative-share", "<w:tblW w:w='-2500' w:type='pct'/>", 1000, {}},
     };
     std::vector<std::string> paths;
     for (const Case& c : cases) {

@@ -284,47 +284,71 @@ TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
               (std::vector<std::string>{"See Example and Secure", "Mail me", "UpperFileScriptBareIntent", "Marked"}));
 }
 
+// The notes parts moved to a folder below the document's ("word/notes/footnotes.xml"), their
+// relationships beside them; where the notes' relationships would be if the parts had not
+// moved, a file holds other targets of the same ids, which LibreOffice does not read.
+const char kNotesInASubFolder[] = R"(
+z = zipfile.ZipFile(path)
+parts = {n: z.read(n) for n in z.namelist()}
+z.close()
+for kind in ('footnote', 'endnote'):
+    name, rels = 'word/%ss.xml' % kind, 'word/_rels/%ss.xml.rels' % kind
+    parts['word/notes/%ss.xml' % kind] = parts.pop(name)
+    parts['word/notes/_rels/%ss.xml.rels' % kind] = parts[rels]
+    parts[rels] = parts[rels].replace(b'example.com/', b'example.com/misread-')
+    parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(
+        ('Target="%ss.xml"' % kind).encode(), ('Target="notes/%ss.xml"' % kind).encode())
+    parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(),
+        ('/word/notes/%ss.xml' % kind).encode())
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    for n, data in parts.items():
+        z.writestr(n, data)
+)";
+
 // Each link resolves through the relationships of the part it is in, as LibreOffice reads
-// them: none is lost, none takes the body's target of its id.
+// them: none is lost, none takes the body's target of its id, wherever the notes are kept.
 TEST_F(DocxLinks, LinksInHeadersFootersAndNotesTakeTheirOwnPartsTargets)
 {
-    MakeDocx("part-links.docx", std::string(kLinkMaker) + kPartLinks);
-    const std::string path = folder.path() + "/part-links-notes.docx";
-    ASSERT_EQ(Open(path, INT_MAX), 1);
-    const TextsAndTargets judged = LibreOfficesLinks(path);
-    ASSERT_EQ(judged.size(), 5u) << "LibreOffice's reading of the file changed";
+    for (const char* moved : {"", kNotesInASubFolder}) {
+        SCOPED_TRACE(moved);
+        MakeDocx("part-links.docx", std::string(kLinkMaker) + kPartLinks + moved);
+        const std::string path = folder.path() + "/part-links-notes.docx";
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const TextsAndTargets judged = LibreOfficesLinks(path);
+        ASSERT_EQ(judged.size(), 5u) << "LibreOffice's reading of the file changed";
 
-    // The body's and the endnotes' (which follow the body), the footnote's in its note
-    // frame, the header's and footer's in the page furniture.
-    std::vector<Link> found = Links();
-    const CPage* page = doc->bodyPages.getPage(1);
-    ASSERT_NE(page, nullptr);
-    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
-        if (f->m_nType == CFrame::kNote) {
-            for (const Link& l : LinksIn(f->getFirstLine(), true)) {
+        // The body's and the endnotes' (which follow the body), the footnote's in its note
+        // frame, the header's and footer's in the page furniture.
+        std::vector<Link> found = Links();
+        const CPage* page = doc->bodyPages.getPage(1);
+        ASSERT_NE(page, nullptr);
+        for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+            if (f->m_nType == CFrame::kNote) {
+                for (const Link& l : LinksIn(f->getFirstLine(), true)) {
+                    found.push_back(l);
+                }
+            }
+        }
+        for (const bool header : {true, false}) {
+            const CFrame* frame = doc->pageFurniture.frameAt(0, header, CPageFurniture::kOddPage);
+            ASSERT_NE(frame, nullptr);
+            for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
                 found.push_back(l);
             }
         }
-    }
-    for (const bool header : {true, false}) {
-        const CFrame* frame = doc->pageFurniture.frameAt(0, header, CPageFurniture::kOddPage);
-        ASSERT_NE(frame, nullptr);
-        for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
-            found.push_back(l);
+        TextsAndTargets made;
+        for (const Link& l : found) {
+            made.emplace_back(l.text, l.target);
         }
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, judged);
     }
-    TextsAndTargets made;
-    for (const Link& l : found) {
-        made.emplace_back(l.text, l.target);
-    }
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, judged);
 }
 
-// A header kept in a folder below the document's ("word/sub/h.xml") keeps its relationships
-// beside it ("word/sub/_rels/h.xml.rels"); a file where the header's path would wrongly
-// lead ("word/_rels/sub/h.xml.rels") holds another target of the same id, which LibreOffice
-// does not read either.
+// A header kept in a folder below the document's ("word/<sub>/h.xml", `sub` named before
+// the program) keeps its relationships beside it ("word/<sub>/_rels/h.xml.rels"); a file
+// where the header's path would wrongly lead ("word/_rels/<sub>/h.xml.rels") holds another
+// target of the same id, which LibreOffice does not read either.
 const char kSubFolderHeader[] = R"(
 import zipfile
 s = d.sections[0]
@@ -337,32 +361,39 @@ z = zipfile.ZipFile(path)
 parts = {n: z.read(n) for n in z.namelist()}
 z.close()
 base = name[len('word/'):]
-parts['word/sub/h.xml'] = parts.pop(name)
-parts['word/sub/_rels/h.xml.rels'] = parts.pop('word/_rels/%s.rels' % base)
-parts['word/_rels/sub/h.xml.rels'] = parts['word/sub/_rels/h.xml.rels'].replace(b'kept-beside', b'misread')
+moved = 'word/%s/h.xml' % sub
+parts[moved] = parts.pop(name)
+parts['word/%s/_rels/h.xml.rels' % sub] = parts.pop('word/_rels/%s.rels' % base)
+parts['word/_rels/%s/h.xml.rels' % sub] = parts['word/%s/_rels/h.xml.rels' % sub].replace(b'kept-beside', b'misread')
 parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(
-    ('Target="%s"' % base).encode(), b'Target="sub/h.xml"')
-parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(), b'/word/sub/h.xml')
+    ('Target="%s"' % base).encode(), ('Target="%s/h.xml"' % sub).encode())
+parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace(('/' + name).encode(), ('/' + moved).encode())
 with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
     for n, data in parts.items():
         z.writestr(n, data)
 )";
 
+// Folders of one and of several levels, and one whose name holds a space and a letter past
+// ASCII (the archive names its entries in UTF-8).
 TEST_F(DocxLinks, AHeaderInASubFolderTakesTheLinksKeptBesideIt)
 {
-    MakeDocx("sub-header.docx", std::string(kLinkMaker) + kSubFolderHeader);
-    const std::string path = folder.path() + "/sub-header-moved.docx";
-    ASSERT_EQ(Open(path, INT_MAX), 1);
-    const TextsAndTargets judged = LibreOfficesLinks(path);
-    ASSERT_EQ(judged, (TextsAndTargets{{"Top", "http://example.com/kept-beside"}}))
-        << "LibreOffice's reading of the file changed";
-    const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
-    ASSERT_NE(frame, nullptr);
-    TextsAndTargets made;
-    for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
-        made.emplace_back(l.text, l.target);
+    for (const char* sub : {"sub", "deep/er", "s \xC3\xA9"}) {
+        SCOPED_TRACE(sub);
+        MakeDocx("sub-header.docx", std::string(kLinkMaker) + "sub = '" + sub + "'\n" + kSubFolderHeader);
+        const std::string path = folder.path() + "/sub-header-moved.docx";
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const TextsAndTargets judged = LibreOfficesLinks(path);
+        ASSERT_EQ(judged, (TextsAndTargets{{"Top", "http://example.com/kept-beside"}}))
+            << "LibreOffice's reading of the file changed";
+        const CFrame* frame = doc->pageFurniture.frameAt(0, true, CPageFurniture::kOddPage);
+        ASSERT_NE(frame, nullptr);
+        TextsAndTargets made;
+        for (const Link& l : LinksIn(frame->getFirstLine(), true)) {
+            made.emplace_back(l.text, l.target);
+        }
+        EXPECT_EQ(made, judged);
+        DropDocument();
     }
-    EXPECT_EQ(made, judged);
 }
 
 // Links without a hyperlink relationship, links in links, bookmarks without an end or a

@@ -31,7 +31,7 @@ namespace {
 // The part of a name, made when needed.
 FennikPackagePart* PartNamed(FennikPackage& package, const char* text)
 {
-    return package.takePart(PackagingURIHelper::createPartName(BString::fromLatin1(text != nullptr ? text : "")));
+    return package.takePart(PackagingURIHelper::createPartName(FromUtf8(text != nullptr ? text : "")));
 }
 
 }  // namespace

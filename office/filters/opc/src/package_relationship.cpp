@@ -15,16 +15,6 @@ namespace {
 constexpr char kCoreProperties[] =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 
-BString FromUtf8(const char* text)
-{
-    const int n = static_cast<int>(std::strlen(text));
-    std::vector<uint16_t> units(static_cast<size_t>(n) + 1);
-    const int made = TqMultiByteToWideChar(65001, text, n, units.data(), n + 1);
-    BString out;
-    out.setUnicodeCodes(units.data(), made > 0 ? static_cast<uint32_t>(made) : 0);
-    return out;
-}
-
 bool StartsWith(const BString& text, const char* prefix) { return text.startsWith(BString(prefix)); }
 
 }  // namespace

@@ -692,6 +692,13 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) && start && !end &&
                        (keep & CParaAtt::kWidowControl) != 0) {
                 line = Carry(doc, line, line->getLastLineOfPara(), pageLimit);
+                // The walk goes on after the paragraph's last line, which the carry may leave
+                // in a later frame than its first: that line's rules (kept together, kept with
+                // the next) are asked as well, or a layout that first met the paragraph whole
+                // keeps a split a layout that met it a line at a time carries on.
+                if (line != nullptr && line->isParaEnd() && !line->isParaStart()) {
+                    line = KeepLastLine(doc, line, keep, pageLimit);
+                }
             }
             stop = line;
         }
