@@ -348,6 +348,50 @@ public:
     // formula (flag 2).
     bool checkLocked(int firstRow, int firstCol, int lastRow, int lastCol, int flags) const;
 
+    // ---- paste, numeric fill and sort (src/xls_sheet_paste.cpp, xls_sheet_numeric_fill.cpp,
+    // xls_sheet_sort.cpp) ----
+    // Paste types: formulas (which imply values), values, formats; kPasteAll is everything.
+    static constexpr int kPasteFormulas = 1;
+    static constexpr int kPasteValues = 2;
+    static constexpr int kPasteFormats = 4;
+    static constexpr int kPasteAll = 7;
+    // Block src of `source` pasted onto dst (widened from a single cell to the source's size
+    // with expandSingle), a smaller source repeated; a cut source has the references into the
+    // block follow it. 1 when cells were written, 0 when the lock check refused.
+    int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
+                  bool expandSingle, int type, xlsBookListener* listener);
+    int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
+                  bool expandSingle, int type)
+    {
+        return copyRange(dst, source, src, cutSource, lockCheck, expandSingle, type, nullptr);
+    }
+    int copyRange(int dstFirstRow, int dstFirstCol, int dstLastRow, int dstLastCol, xlsSheet* source, int srcFirstRow,
+                  int srcFirstCol, int srcLastRow, int srcLastCol, int type);
+    // Whether the paste fits: -1 no room below and right of dst's first cell, -2 merged cells
+    // in the way, 1 otherwise.
+    static constexpr int kNoRoom = -1;
+    static constexpr int kMergedInTheWay = -2;
+    int checkCopyRange(xlsTRange& dst, const xlsSheet* source, const xlsTRange& src, const xlsSheet* cutSource,
+                       bool expandSingle);
+    // The source block's last pasted copy and where it went.
+    const xlsTRange& getLastCopySource() const { return m_lastCopySource; }
+    const xlsTRange& getLastCopyDestination() const { return m_lastCopyDestination; }
+    // src copied onto dst of the same size continuing number series up (Inc) or down (Dec);
+    // 0 when dst is src or the sizes differ.
+    int copyRangeWithNumericInc(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src);
+    int copyRangeWithNumericDec(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src);
+    // The block sorted by the keys (1-based offsets, negative descending): rows reordered by
+    // column keys (byColumnKeys), else columns by row keys. 0 for no key or a key of 0 or
+    // outside the block.
+    int sort(int firstRow, int firstCol, int lastRow, int lastCol, bool byColumnKeys, const int16_t* keys,
+             int keyCount);
+    // The sort's order of two items (row or column numbers): the first differing key decides,
+    // empties last, then the positions before the sort.
+    int compare(int left, int right) const;
+    using xlsBaseArray::compare;
+    void qsort(std::vector<int32_t>& order, int low, int high);
+    void fixupFormulaAfterSort(const xlsTRange& range);
+
 private:
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
     bool IsDefaultFormat(int xf) const;
@@ -378,6 +422,36 @@ private:
     // One target row of copyRange from the source row (null: empty).
     void CopyRowCells(int row, const xlsRow* from, const xlsTRange& target, const xlsTRange& sourceRange, int mode,
                       xlsCopyInfo* info);
+    // The sort's fields while it runs.
+    struct SortFields {
+        xlsTRange range;
+        bool byColumnKeys = true;
+        std::vector<int16_t> keys;
+        std::vector<int32_t> order;
+    };
+    const xlsCell* SortKeyCell(int item, int key) const;
+    void QuickSort(std::vector<int32_t>& order, int low, int high, int depth);
+    void HeapSort(std::vector<int32_t>& order, int low, int high);
+    void PermuteSorted();
+    // One step of a numeric fill: the cell at (row, col) of the source onto the destination
+    // position, a number continuing its series.
+    void FillNumericCell(xlsSheet* source, int row, int col, int dstRow, int dstCol, bool down, int extent,
+                         bool increasing, xlsCopyInfo* info);
+    double SeriesValue(const xlsCell* cell, int kind, int row, int col, int dstRow, int dstCol, bool down, int extent,
+                       bool increasing);
+    int NumberKind(int row, int col);
+    void ReplaceCell(int row, int col, xlsCell* cell);
+    int CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, bool increasing);
+    // A paste's pieces.
+    static void WidenDestination(xlsTRange& dst, const xlsTRange& src, bool expandSingle);
+    int PasteRowLimit(const xlsSheet* source, const xlsTRange& dst, const xlsTRange& src) const;
+    void PasteRow(int i, xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type, xlsCopyInfo* info);
+    // false: the rest of the destination row is skipped.
+    bool PasteCell(int row, int col, xlsSheet* source, int srcRow, int srcCol, int type, xlsCopyInfo* info, bool* skip);
+    void PasteMergedSource(int row, int col, const xlsMergedCells* from, const xlsSheet* source);
+    void PasteCellContents(int row, int col, const xlsCell* from, int type, xlsCopyInfo* info);
+    xlsObj* cloneFormula(int row, int col, const xlsCell* sourceCell, xlsCopyInfo* info);
+    void PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type);
     int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
     int32_t ConvertWidth(int32_t width, bool toTwips);
     void EvaluateBuiltinName(int code, xlsBRegion& region);
@@ -414,6 +488,9 @@ private:
     std::vector<xlsHyperLink*> m_links;
     std::unique_ptr<xlsGRObjList> m_objects;
     std::unique_ptr<xlsSizer> m_colSizer;
+    SortFields m_sortFields;
+    xlsTRange m_lastCopySource;
+    xlsTRange m_lastCopyDestination;
     // The cell a validated entry replaced, put back when the entry is refused.
     std::unique_ptr<xlsCell> m_pendingValidation;
 };
