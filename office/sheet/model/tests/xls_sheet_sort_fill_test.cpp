@@ -174,12 +174,8 @@ TEST_F(NumericFill, SeriesContinue)
         const char* filled;
     };
     const Case cases[] = {
-        {{"1", "3"}, true, "5,7"},
-        {{"10"}, true, "11"},
-        {{"10"}, false, "9"},
-        {{"8:00"}, true, "9:00"},
-        {{"2", "x"}, true, "3,x"},
-        {{"1", "2", "4"}, true, "5,7,8"},
+        {{"1", "3"}, true, "5,7"}, {{"10"}, true, "11"},      {{"10"}, false, "9"},
+        {{"8:00"}, true, "9:00"},  {{"2", "x"}, true, "3,x"}, {{"1", "2", "4"}, true, "5,7,8"},
     };
     for (const Case& c : cases) {
         auto book = NewBook();

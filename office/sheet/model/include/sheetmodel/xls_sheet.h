@@ -14,6 +14,7 @@
 
 class xlsBRegion;
 class xlsBookListener;
+class xlsCalcFixupListener;
 class xlsGRIterator;
 class xlsGRObject;
 class xlsPosRange;
@@ -359,7 +360,7 @@ public:
     // with expandSingle), a smaller source repeated; a cut source has the references into the
     // block follow it. 1 when cells were written, 0 when the lock check refused.
     int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
-                  bool expandSingle, int type, xlsBookListener* listener);
+                  bool expandSingle, int type, xlsCalcFixupListener* listener);
     int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
                   bool expandSingle, int type)
     {
@@ -447,10 +448,9 @@ private:
     int PasteRowLimit(const xlsSheet* source, const xlsTRange& dst, const xlsTRange& src) const;
     void PasteRow(int i, xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type, xlsCopyInfo* info);
     // false: the rest of the destination row is skipped.
-    bool PasteCell(int row, int col, xlsSheet* source, int srcRow, int srcCol, int type, xlsCopyInfo* info, bool* skip);
-    void PasteMergedSource(int row, int col, const xlsMergedCells* from, const xlsSheet* source);
+    bool PasteCell(int row, int col, xlsSheet* source, int srcRow, int srcCol, int type, xlsCopyInfo* info);
+    void PasteMergedSource(int row, int col, const xlsMergedCells* from);
     void PasteCellContents(int row, int col, const xlsCell* from, int type, xlsCopyInfo* info);
-    xlsObj* cloneFormula(int row, int col, const xlsCell* sourceCell, xlsCopyInfo* info);
     void PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type);
     int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
     int32_t ConvertWidth(int32_t width, bool toTwips);
