@@ -24,6 +24,8 @@ class xlsJDKAdapter;
 class xlsRCList;
 class xlsSSUndoableEdit;
 class xlsSSView;
+class xlsSelection;
+class xlsTRange;
 class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
@@ -169,6 +171,63 @@ public:
     int undo(char extended);
     int redo();
 
+    // ---- cell, row, column and clipboard commands (src/xls_frame_cells.cpp,
+    // xls_frame_clipboard.cpp, xls_frame_sheet_commands.cpp) ----
+    // Each refuses with kProtected on a protected sheet first, but copy, OnRecalc,
+    // OnFunctionInsert and OnFixFrame, and OnProtectionSheet, which looks at the password.
+    static constexpr int kBadSize = -1;
+    static constexpr int kEditRunning = -259;
+    static constexpr int kBadFunction = -3;
+    static constexpr int kFormulaInEditor = 17;
+    // Whole rows (columns) from the single selected range on, count of them; the action's
+    // answer, 0 unless exactly one range is selected.
+    int OnInsertRow(unsigned short count, char insert);
+    int OnInsertCol(unsigned short count, char insert);
+    int rowColInsertDelete(const BString& actionName, unsigned short count);
+    int OnInsertCell(short shift);
+    int OnDeleteCell(short shift);
+    int OnDeleteAll();
+    int OnDeleteFormat();
+    int OnDeleteContent();
+    int OnHideRow();
+    int OnShowRow();
+    int OnHideCol();
+    int OnShowCol();
+    int setRCHidden(bool rows, bool hidden);
+    // Points 1 to 1,440 (twenty twips each).
+    int OnSetRowHeight(Painter* painter, unsigned short points);
+    int OnSetColWidth(Painter* painter, unsigned short points);
+    int OnSetRowHeightAuto(Painter* painter);
+    int OnSetColWidthAuto(Painter* painter);
+    // The clipboard's answers; `clip` is the interface's clipboard record (xlsClipRecord).
+    int copy(void* clip);
+    int cut(void* clip);
+    int paste(void* clip);
+    int isCanPaste();
+    int OnRecalc();
+    // A function prototype ("SUM(number1, ...)") entered into the active cell's editor with
+    // the blank between its parentheses selected; one without arguments is committed.
+    int OnFunctionInsert(Painter* painter, const BString& prototype);
+    int OnPageBreak();
+    bool isPageBreakSelected();
+    int OnProtectionSheet();
+    int OnFixFrame();
+    // Content kind of the first selected range: 0 nothing, 256 one cell, 512 more; -1 none.
+    int GetCellType();
+
+    // ---- sort (src/xls_frame_sort.cpp) ----
+    // The current region around (row, col) united into `range`: 1 when it changed it.
+    int GetSortExtent(xlsTRange& range, int row, int col, char oneStep);
+    int GetSortRange(_tagFENNIKRANGE* out, char grow);
+    int CanExtendSortRange();
+    int SetSortRange(_tagFENNIKRANGE* range);
+    // The sort range by up to three keys (1-based, negative descending, 0 ends them), rows
+    // reordered by column keys with flag set: the sheet's answer, kProtected, 0 without a
+    // range, kMergedInSortRange when merged cells lie in it.
+    static constexpr int kMergedInSortRange = -3;
+    int OnSort(bool flag, int key1, int key2, int key3);
+    const xlsTRange* getSortRange() const { return m_sortRange.get(); }
+
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
 
@@ -284,6 +343,23 @@ private:
     std::unique_ptr<xlsCharBuffer> m_charBuffer;
     int m_modified = 0;
     std::unique_ptr<xlsWndUndoManager> m_undoManager;
+    // The range the last GetSortRange found, which the sort dialog may change.
+    std::unique_ptr<xlsTRange> m_sortRange;
+    // The commands' common steps.
+    xlsSelection* CommandSelection() const;
+    bool SheetProtected() const;
+    // The newest record of the history taken out again (a command that changed nothing).
+    void DropNewestEdit();
+    // After a change: the selection shown anew, the view and the window repainted.
+    void AfterCommand(bool recalculate);
+    int ClearSelection(int undoType, int clearKind, bool objectsToo);
+    int SetSize(Painter* painter, bool rows, unsigned short points);
+    int SetSizeAuto(Painter* painter, bool rows);
+    int CellsInsertDelete(bool insert, short shift);
+    int GrowRegion(xlsTRange& region, const xlsTRange& limits);
+    bool EmptyAt(int row, int col);
+    void SortLimits(xlsTRange& limits);
+    void TrimToData(xlsTRange& range, const xlsTRange& limits);
     uint8_t m_protectedSaved = 0;
     int m_editViewMode = kPanningMode;
     uint8_t m_sendObjInfo = 0;

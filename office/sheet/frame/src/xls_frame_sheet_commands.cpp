@@ -1,0 +1,221 @@
+// The frame's sheet-wide commands: recalculation, a function entered from its prototype,
+// manual page breaks at the active cell, the sheet's protection, frozen panes, and what
+// kind of content the selection holds.
+#include <algorithm>
+
+#include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_text_area.h"
+#include "sheetview/xls_undo.h"
+
+namespace {
+
+constexpr int kUndoFunction = 0x1200001B;
+constexpr int kUndoPageBreak = 0x2400000;
+constexpr int kOneCell = 256;
+constexpr int kSeveralCells = 512;
+
+// Where a pane splits along one axis: at the active index, none when that is the first
+// visible one; the middle of the visible part when the cell lies outside it or at a corner.
+int SplitAt(int first, int last, int active, bool middle)
+{
+    if (middle) {
+        return first + (last - first) / 2;
+    }
+    return active == first ? -1 : active;
+}
+
+}  // namespace
+
+int xlsFrame::OnRecalc()
+{
+    if (book() == nullptr) {
+        return 0;
+    }
+    book()->recalc();
+    AfterCommand(false);
+    return 1;
+}
+
+int xlsFrame::OnFunctionInsert(Painter* painter, const BString& prototype)
+{
+    if (m_sheetController == nullptr || CurrentView() == nullptr) {
+        return 0;
+    }
+    uint32_t open = 0;
+    while (open < prototype.length() && prototype.at(open) != BChar('(')) {
+        ++open;
+    }
+    const bool noArguments = open + 1 < prototype.length() && prototype.at(open + 1) == BChar(')');
+    fireUndoableEdit(kUndoFunction);
+    BString entry("=");
+    entry += prototype.left(open);
+    entry += BString("( )");
+    if (!m_sheetController->startEdit(true, true, true, BChar(), entry)) {
+        DropNewestEdit();
+        return 0;
+    }
+    xlsTextArea* edit = m_sheetController->getEdit();
+    if (edit == nullptr) {
+        return 0;
+    }
+    const int length = edit->getLength();
+    edit->select(length - 2, length - 1);
+    if (!noArguments) {
+        return 1;
+    }
+    edit->replaceSelection(BString());
+    unsigned short key = 0;
+    return OnTextInput(painter, key);
+}
+
+bool xlsFrame::isPageBreakSelected()
+{
+    const xlsSelection* selection = CommandSelection();
+    xlsSheet* current = sheet();
+    if (selection == nullptr || selection->getRangeCount() != 1 || current == nullptr) {
+        return false;
+    }
+    const xlsTRange& range = selection->getRange(0);
+    const xlsPrintInfo* print = current->getPrintInfo();
+    return print->getRowBreaks()->getNextBreak(range.getRow1()) == range.getRow1() ||
+           print->getColBreaks()->getNextBreak(range.getCol1()) == range.getCol1();
+}
+
+int xlsFrame::OnPageBreak()
+{
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    xlsSheet* current = sheet();
+    const xlsSelection* selection = CommandSelection();
+    if (current == nullptr || current->getPrintInfo() == nullptr || selection == nullptr) {
+        return 0;
+    }
+    if (m_undoManager != nullptr) {
+        fireUndoableEdit(kUndoPageBreak);
+        m_undoManager->setChangeCount(m_undoManager->getChangeCount() + 1);
+    }
+    xlsPrintInfo* print = current->getPrintInfo();
+    const int row = selection->getActiveRow();
+    const int col = selection->getActiveCol();
+    if (isPageBreakSelected()) {
+        print->getColBreaks()->remove(col);
+        print->getRowBreaks()->remove(row);
+    } else {
+        if (row > 0) {
+            print->getRowBreaks()->add(row);
+        }
+        if (col > 0) {
+            print->getColBreaks()->add(col);
+        }
+    }
+    AfterCommand(false);
+    return 1;
+}
+
+int xlsFrame::OnProtectionSheet()
+{
+    xlsSheet* current = sheet();
+    xlsAction* action = m_sheetController != nullptr ? m_sheetController->getAction() : nullptr;
+    if (current == nullptr || action == nullptr) {
+        return 0;
+    }
+    // No password is asked for here: a sheet that has one keeps its protection.
+    if (current->getProtectionVerifier() != 0) {
+        return kProtected;
+    }
+    if (m_undoManager != nullptr) {
+        DiscardUndoHistory();
+        m_undoManager->setChangeCount(m_undoManager->getChangeCount() + 1);
+    }
+    const bool protect = !current->isProtected();
+    action->setEnableProtection(protect, true);
+    xlsSelection* selection = CommandSelection();
+    if (selection != nullptr && selection->getObjectCount() > 0) {
+        selection->clearObjs();
+        if (selection->getRangeCount() == 0) {
+            selection->setSelection(selection->getActiveRow(), selection->getActiveCol());
+        }
+    }
+    m_protectedSaved = protect ? 1 : 0;
+    AfterCommand(false);
+    return 1;
+}
+
+int xlsFrame::OnFixFrame()
+{
+    xlsSSView* view = CurrentView();
+    xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;
+    xlsSheetViewInfo* info = m_sheetController != nullptr ? m_sheetController->getSheetViewInfo() : nullptr;
+    const xlsSelection* selection = CommandSelection();
+    if (cells == nullptr || info == nullptr || selection == nullptr) {
+        return 0;
+    }
+    xlsRCList& rows = cells->getRowList();
+    xlsRCList& cols = cells->getColList();
+    if (info->getFixedRows() > 0 || info->getFixedCols() > 0) {
+        const int topRow = info->getFixedRows() > 0 ? info->getFixedRow1() : rows.getFirstRC();
+        const int leftCol = info->getFixedCols() > 0 ? info->getFixedCol1() : cols.getFirstRC();
+        info->setFixedRow1(0);
+        info->setFixedRows(0);
+        info->setFixedCol1(0);
+        info->setFixedCols(0);
+        info->setTopRow(topRow);
+        info->setLeftCol(leftCol);
+    } else {
+        const int firstRow = rows.getFirstRC();
+        const int lastRow = rows.getLastRC();
+        const int firstCol = cols.getFirstRC();
+        const int lastCol = cols.getLastRC();
+        const int row = selection->getActiveRow();
+        const int col = selection->getActiveCol();
+        const bool outside = row < firstRow || row > lastRow || col < firstCol || col > lastCol;
+        const bool corner = (row == firstRow && col == firstCol) || (row == lastRow && col == lastCol);
+        const int splitRow = SplitAt(firstRow, lastRow, row, outside || corner);
+        const int splitCol = SplitAt(firstCol, lastCol, col, outside || corner);
+        info->setFixedRow1(splitRow >= 0 ? firstRow : 0);
+        info->setFixedRows(splitRow >= 0 ? splitRow - firstRow : 0);
+        info->setFixedCol1(splitCol >= 0 ? firstCol : 0);
+        info->setFixedCols(splitCol >= 0 ? splitCol - firstCol : 0);
+        info->setTopRow(splitRow >= 0 ? splitRow : firstRow);
+        info->setLeftCol(splitCol >= 0 ? splitCol : firstCol);
+    }
+    rows.setOffset(0);
+    cols.setOffset(0);
+    cells->init(sheet(), info);
+    AfterCommand(false);
+    return 1;
+}
+
+int xlsFrame::GetCellType()
+{
+    const xlsSelection* selection = CommandSelection();
+    xlsSheet* current = sheet();
+    if (selection == nullptr || selection->getRangeCount() == 0 || current == nullptr) {
+        return -1;
+    }
+    const xlsTRange& range = selection->getRange(0);
+    int found = 0;
+    const int lastRow = std::min(range.getRow2(), current->getSize() - 1);
+    for (int row = std::max(range.getRow1(), 0); row <= lastRow && found < 2; ++row) {
+        const xlsRow* cells = current->getRow(row);
+        const int lastCol = cells != nullptr ? std::min(range.getCol2(), cells->getSize() - 1) : -1;
+        for (int col = std::max(range.getCol1(), 0); col <= lastCol && found < 2; ++col) {
+            if (current->getType(row, col) != 0) {
+                ++found;
+            }
+        }
+    }
+    return found == 0 ? 0 : (found == 1 ? kOneCell : kSeveralCells);
+}
