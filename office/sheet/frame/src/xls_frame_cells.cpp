@@ -97,11 +97,10 @@ int xlsFrame::rowColInsertDelete(const BString& actionName, unsigned short count
         }
     }
     xlsSSUndoableEdit* edit = fireUndoableEdit(found->insert ? kUndoInsert : kUndoDelete);
-    const int result =
-        found->insert ? action->insertRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(),
-                                            found->kind, edit)
-                      : action->deleteRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(),
-                                            found->kind, edit);
+    const int result = found->insert ? action->insertRange(range.getRow1(), range.getCol1(), range.getRow2(),
+                                                           range.getCol2(), found->kind, edit)
+                                     : action->deleteRange(range.getRow1(), range.getCol1(), range.getRow2(),
+                                                           range.getCol2(), found->kind, edit);
     if (result != 1 && edit != nullptr) {
         DropNewestEdit();
     }

@@ -11,10 +11,7 @@ constexpr int kUndoPaste = 0x2400009;
 
 }  // namespace
 
-int xlsFrame::copy(void* clip)
-{
-    return xlsClipboardData::copy(m_sheetController.get(), clip);
-}
+int xlsFrame::copy(void* clip) { return xlsClipboardData::copy(m_sheetController.get(), clip); }
 
 int xlsFrame::cut(void* clip)
 {

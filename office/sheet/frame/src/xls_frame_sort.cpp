@@ -50,7 +50,8 @@ int xlsFrame::GrowRegion(xlsTRange& region, const xlsTRange& limits)
     xlsSheet* current = sheet();
     auto mergedEndsAt = [&](int row, int col, bool rows) {
         const xlsMergedCells* merged = current->getMergedCells(row, col);
-        return merged != nullptr && (rows ? merged->getRow2() == limits.getRow2() : merged->getCol2() == limits.getCol2());
+        return merged != nullptr &&
+               (rows ? merged->getRow2() == limits.getRow2() : merged->getCol2() == limits.getCol2());
     };
     const xlsTRange before = region;
     int top = region.getRow1();
@@ -264,17 +265,19 @@ int xlsFrame::CanExtendSortRange()
     xlsTRange copy = s;
     for (int row = s.getRow1(); row <= lastRow; ++row) {
         const xlsRow* cells = current->getRow(row);
-        const int width = std::max(cells != nullptr ? cells->getSize() : 0, row > 0 && current->getRow(row - 1) != nullptr
-                                                                                 ? current->getRow(row - 1)->getSize()
-                                                                                 : 0);
+        const int width =
+            std::max(cells != nullptr ? cells->getSize() : 0,
+                     row > 0 && current->getRow(row - 1) != nullptr ? current->getRow(row - 1)->getSize() : 0);
         const int lastCol = std::min(s.getCol2(), width);
+        // Every edge cell is looked at (inner ones answer at once): data touching the
+        // selection anywhere along its edge counts, not only beside its first cell.
         for (int col = s.getCol1(); col <= lastCol; ++col) {
-            if (GetSortExtent(copy, row, col, 1) == 1) {
-                return s.contains(copy) ? 0 : 1;
+            if (GetSortExtent(copy, row, col, 1) == 1 && !s.contains(copy)) {
+                return 1;
             }
         }
     }
-    return s.contains(copy) ? 0 : 1;
+    return 0;
 }
 
 int xlsFrame::SetSortRange(_tagFENNIKRANGE* range)

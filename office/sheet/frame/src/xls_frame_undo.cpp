@@ -4,7 +4,6 @@
 
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
-#include "sheetmodel/xls_selection.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
@@ -46,11 +45,7 @@ xlsSSUndoableEdit* xlsFrame::fireUndoableEdit(int type, const BString& name)
     if (!wantsUndoableEdit() || CurrentView() == nullptr || m_sheetController == nullptr) {
         return nullptr;
     }
-    // A record of the selection's ranges saves them as they are now; without them it would
-    // save nothing and its undo put nothing back.
-    const xlsSelection* ranges =
-        (type & xlsSSUndoableEdit::kSelectionRanges) != 0 ? m_sheetController->getSelection() : nullptr;
-    auto* edit = new xlsSSUndoableEdit(m_sheetController.get(), nullptr, ranges, type, name);
+    auto* edit = new xlsSSUndoableEdit(m_sheetController.get(), nullptr, nullptr, type, name);
     undoableEditHappened(edit);
     return edit;
 }
