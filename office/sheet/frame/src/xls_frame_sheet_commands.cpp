@@ -1,6 +1,5 @@
 // The frame's sheet-wide commands: recalculation, a function entered from its prototype,
-// manual page breaks at the active cell, the sheet's protection, frozen panes, and what
-// kind of content the selection holds.
+// manual page breaks at the active cell, the sheet's protection and frozen panes.
 #include <algorithm>
 
 #include "sheetframe/xls_frame.h"
@@ -22,8 +21,6 @@ namespace {
 
 constexpr int kUndoFunction = 0x1200001B;
 constexpr int kUndoPageBreak = 0x2400000;
-constexpr int kOneCell = 256;
-constexpr int kSeveralCells = 512;
 
 // Where a pane splits along one axis: at the active index, none when that is the first
 // visible one; the middle of the visible part when the cell lies outside it or at a corner.
@@ -196,26 +193,4 @@ int xlsFrame::OnFixFrame()
     cells->init(sheet(), info);
     AfterCommand(false);
     return 1;
-}
-
-int xlsFrame::GetCellType()
-{
-    const xlsSelection* selection = CommandSelection();
-    xlsSheet* current = sheet();
-    if (selection == nullptr || selection->getRangeCount() == 0 || current == nullptr) {
-        return -1;
-    }
-    const xlsTRange& range = selection->getRange(0);
-    int found = 0;
-    const int lastRow = std::min(range.getRow2(), current->getSize() - 1);
-    for (int row = std::max(range.getRow1(), 0); row <= lastRow && found < 2; ++row) {
-        const xlsRow* cells = current->getRow(row);
-        const int lastCol = cells != nullptr ? std::min(range.getCol2(), cells->getSize() - 1) : -1;
-        for (int col = std::max(range.getCol1(), 0); col <= lastCol && found < 2; ++col) {
-            if (current->getType(row, col) != 0) {
-                ++found;
-            }
-        }
-    }
-    return found == 0 ? 0 : (found == 1 ? kOneCell : kSeveralCells);
 }

@@ -1,7 +1,7 @@
 // The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
 // inserted by count and refused for two ranges, sizes in points and their refusals, clears
 // undone, a failed cut leaving no record, page breaks toggled, protection, frozen panes,
-// functions entered from their prototypes, and the content kind of a selection.
+// and functions entered from their prototypes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,16 +200,6 @@ TEST_F(FrameCommands, FunctionsFromTheirPrototypes)
     EXPECT_EQ(frame->OnFunctionInsert(&painter, BString("PI()")), 1);
     EXPECT_FALSE(frame->isEditing());
     EXPECT_EQ(Entry(1, 0), "=PI()");
-}
-
-TEST_F(FrameCommands, TheContentKindOfTheSelection)
-{
-    Selection().setSelection(0, 0, 2, 2, 0, 0);
-    EXPECT_EQ(frame->GetCellType(), 0);
-    Sheet()->setNumber(1, 1, 5);
-    EXPECT_EQ(frame->GetCellType(), 256);
-    Sheet()->setText(2, 2, BString("x"));
-    EXPECT_EQ(frame->GetCellType(), 512);
 }
 
 }  // namespace frame_cell_edit

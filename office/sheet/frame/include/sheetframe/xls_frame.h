@@ -212,8 +212,6 @@ public:
     bool isPageBreakSelected();
     int OnProtectionSheet();
     int OnFixFrame();
-    // Content kind of the first selected range: 0 nothing, 256 one cell, 512 more; -1 none.
-    int GetCellType();
 
     // ---- sort (src/xls_frame_sort.cpp) ----
     // The current region around (row, col) united into `range`: 1 when it changed it.
