@@ -304,8 +304,8 @@ int xlsClipboardData::paste(short kind, xlsSSController* controller, void* recor
     if (controller->isEditing()) {
         return PasteEditText(controller, record);
     }
-    const bool can = kind == kPlainPaste ? isCanEditPaste(controller, record)
-                                         : isCanEditPasteSpecial(controller, record);
+    const bool can =
+        kind == kPlainPaste ? isCanEditPaste(controller, record) : isCanEditPasteSpecial(controller, record);
     if (!can) {
         return 0;
     }

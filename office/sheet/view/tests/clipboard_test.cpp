@@ -49,8 +49,7 @@ protected:
     int Paste() { return xlsClipboardData::paste(xlsClipboardData::kPlainPaste, controller.get(), nullptr); }
     static void OtherProgramCopies(const std::u16string& text)
     {
-        ASSERT_EQ(BSetClipboardText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size())),
-                  1);
+        ASSERT_EQ(BSetClipboardText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size())), 1);
     }
 
     BString ClipUnitsText() const
