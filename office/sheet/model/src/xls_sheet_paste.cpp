@@ -88,7 +88,7 @@ int xlsSheet::copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, 
         const xlsCalcEngine::FixupBlock moved{cutSource->getBook(), cutSource->getIndex(), from.getRow1(),
                                               from.getCol1(),       cutSource->getIndex(), from.getRow2(),
                                               from.getCol2()};
-        const xlsCalcEngine::FixupBlock target{m_book,   m_index,        dst.getRow1(), dst.getCol1(),
+        const xlsCalcEngine::FixupBlock target{m_book,  m_index,       dst.getRow1(), dst.getCol1(),
                                                m_index, dst.getRow2(), dst.getCol2()};
         engine->fixup(moved, target, kCutFixupFlags, listener);
     }
@@ -259,22 +259,20 @@ void xlsSheet::PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const 
     xlsSSCopyInfo info(this, source);
     if (rows) {
         if (formats) {
-            m_rowInfo->copyInfo(dst.getRow1(), dst.getNrRows(), src.getRow1(), src.getNrRows(),
-                                source->getRowInfos(), &info);
+            m_rowInfo->copyInfo(dst.getRow1(), dst.getNrRows(), src.getRow1(), src.getNrRows(), source->getRowInfos(),
+                                &info);
         }
         if (values) {
-            m_rowNames->copyNames(dst.getRow1(), dst.getRow2(), source->getRowNames(), src.getRow1(),
-                                  src.getNrRows());
+            m_rowNames->copyNames(dst.getRow1(), dst.getRow2(), source->getRowNames(), src.getRow1(), src.getNrRows());
         }
     }
     if (cols) {
         if (formats) {
-            m_colInfo->copyInfo(dst.getCol1(), dst.getNrCols(), src.getCol1(), src.getNrCols(),
-                                source->getColInfos(), &info);
+            m_colInfo->copyInfo(dst.getCol1(), dst.getNrCols(), src.getCol1(), src.getNrCols(), source->getColInfos(),
+                                &info);
         }
         if (values) {
-            m_colNames->copyNames(dst.getCol1(), dst.getCol2(), source->getColNames(), src.getCol1(),
-                                  src.getNrCols());
+            m_colNames->copyNames(dst.getCol1(), dst.getCol2(), source->getColNames(), src.getCol1(), src.getNrCols());
         }
     }
     if (rows && cols && values) {

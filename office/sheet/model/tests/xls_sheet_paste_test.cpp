@@ -132,8 +132,7 @@ TEST_F(SheetPaste, MergedRangesCrossingTheTargetAreInTheWay)
     sheet->setNumber(1, 0, 2);
     sheet->addMergeCell(new xlsMergedCells(5, 1, 5, 3));
     xlsTRange across(4, 0, 5, 1);
-    EXPECT_EQ(sheet->checkCopyRange(across, sheet, xlsTRange(0, 0, 1, 0), nullptr, false),
-              xlsSheet::kMergedInTheWay);
+    EXPECT_EQ(sheet->checkCopyRange(across, sheet, xlsTRange(0, 0, 1, 0), nullptr, false), xlsSheet::kMergedInTheWay);
     xlsTRange around(4, 0, 6, 4);
     EXPECT_EQ(sheet->checkCopyRange(around, sheet, xlsTRange(0, 0, 1, 0), nullptr, false), 1);
     // Onto exactly one merged range, the source must tile it.
@@ -153,9 +152,9 @@ TEST_F(SheetPaste, WholeColumnsCopyTheirCellsAndRuns)
     sheet->setNumber(1000, 0, 5);
     sheet->setColWidth(0, 0, 3000, false);
     xlsTRange dst(0, 2, xlsSheet::kLastRow, 2);
-    ASSERT_EQ(sheet->copyRange(dst, sheet, xlsTRange(0, 0, xlsSheet::kLastRow, 0), nullptr, 0, false,
-                               xlsSheet::kPasteAll),
-              1);
+    ASSERT_EQ(
+        sheet->copyRange(dst, sheet, xlsTRange(0, 0, xlsSheet::kLastRow, 0), nullptr, 0, false, xlsSheet::kPasteAll),
+        1);
     EXPECT_EQ(sheet->getCell(3, 2)->getNumber(), 4);
     EXPECT_EQ(sheet->getCell(1000, 2)->getNumber(), 5);
     EXPECT_EQ(sheet->getSize(), 1001);
