@@ -73,7 +73,14 @@ int xlsFrame::OnEndEdit(Painter*, bool cancel, bool fromUI)
     // entry over the whole selection from the active cell, even when it was refused.
     const int row = selection != nullptr ? selection->getActiveRow() : 0;
     const int col = selection != nullptr ? selection->getActiveCol() : 0;
+    xlsSSController* own = m_controller == m_sheetController.get() ? m_sheetController.get() : nullptr;
+    if (own != nullptr) {
+        own->saveStateForAutoFill();
+    }
     const int ended = m_controller->endEdit(true, ctrl && shift) ? 1 : 0;
+    if (own != nullptr) {
+        own->checkForAutoFill();
+    }
     if (ctrl && !shift && m_sheetController != nullptr && m_controller == m_sheetController.get()) {
         m_sheetController->fillValueRange(row, col);
     }

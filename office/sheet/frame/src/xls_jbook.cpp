@@ -4,6 +4,7 @@
 
 #include "sheetbiff/xls_book_file.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetframe/xls_find_replace_info.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
@@ -69,6 +70,7 @@ xlsJBook::xlsJBook(WindowType* window, std::unique_ptr<xlsGroup>& group, bool ne
 
 xlsJBook::~xlsJBook()
 {
+    m_findReplace.reset();
     m_apiBuffer.reset();
     m_file.reset();
     if (m_book != nullptr && m_listener != nullptr) {
@@ -212,3 +214,5 @@ xlsCharBuffer* xlsJBook::getAPICharBuffer()
     m_apiBuffer->clear();
     return m_apiBuffer.get();
 }
+
+void xlsJBook::setFindReplaceInfo(std::unique_ptr<xlsFindReplaceInfo> info) { m_findReplace = std::move(info); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sheetmodel/xls_auto_filler.h"
 #include "sheetmodel/xls_book_listener.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_cell.h"

@@ -424,6 +424,20 @@ int xlsCharBuffer::findWildcard(int textPos, const xlsCharBuffer* pattern, int p
     return -1;
 }
 
+bool xlsCharBuffer::matchesWildcard(const xlsCharBuffer* pattern, bool ignoreCase) const
+{
+    if (pattern == nullptr) {
+        return false;
+    }
+    wildcard::Rules rules;
+    rules.ignoreCase = ignoreCase;
+    rules.tilde = true;
+    rules.combining = true;
+    rules.wholeText = true;
+    bool hopeless = false;
+    return wildcard::MatchAt(pattern->Units(), pattern->m_length, Units(), m_length, 0, rules, &hopeless) >= 0;
+}
+
 bool xlsObj::strMatch(const xlsCharBuffer* pattern, const xlsCharBuffer* text)
 {
     if (pattern == nullptr || text == nullptr) {

@@ -118,20 +118,6 @@ int xlsAction::Refusal() const
     return m_controller != nullptr && m_controller->isEditing() ? kEditing : 1;
 }
 
-template <class Apply>
-int xlsAction::ForEachSheet(Apply apply)
-{
-    const int refusal = Refusal();
-    if (refusal != 1) {
-        return refusal;
-    }
-    int result = 0;
-    for (start(); getNext() != 0;) {
-        result = apply(m_sheet);
-    }
-    return result;
-}
-
 // ---- values ----
 
 int xlsAction::setText(int row, int col, const BString& text)

@@ -60,18 +60,6 @@ void xlsSSController::checkMergedCells(int32_t& rows, int32_t& cols, bool extend
     }
 }
 
-void xlsSSController::saveStateForAutoFill()
-{
-    const xlsSelection* selection = getSelection();
-    xlsCellEditInfo* record = getEditInfo();
-    m_savedEnterMode = record->m_enterMode;
-    m_savedAreaChoice = record->m_areaChoice;
-    m_autoFillArmed = true;
-    if (selection != nullptr) {
-        m_cellBeforeMove = xlsTCell(selection->getActiveRow(), selection->getActiveCol());
-    }
-}
-
 void xlsSSController::moveActiveCellRelative(int32_t rows, int32_t cols, bool extend)
 {
     const xlsSelection* selection = getSelection();
@@ -85,6 +73,7 @@ void xlsSSController::moveActiveCellRelative(int32_t rows, int32_t cols, bool ex
     const int32_t row = static_cast<int32_t>(std::clamp<int64_t>(int64_t{cell.m_row} + rows, 0, xlsTRange::kLastRow));
     const int32_t col = static_cast<int32_t>(std::clamp<int64_t>(int64_t{cell.m_col} + cols, 0, xlsTRange::kLastCol));
     moveActiveCellAbsolute(row, col, extend, false);
+    checkForAutoFill();
 }
 
 void xlsSSController::SetSelection(const xlsTRange& range, const xlsTCell& active, bool noScroll)

@@ -1,14 +1,19 @@
 // Dragging the fill handle: from the starting range the selection grows along the axis the
-// pointer moved further on, and the release leaves auto-fill mode.
+// pointer moved further on; the release fills what the drag added (copies or a series, the
+// lists continued) and leaves auto-fill mode.
 #include <algorithm>
 #include <cstdlib>
+
+#include <memory>
 
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_mousers.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 
 bool xlsFillMouser::hit()
@@ -82,10 +87,92 @@ bool xlsFillMouser::move(int32_t x, int32_t y)
 
 bool xlsFillMouser::up(int32_t, int32_t)
 {
-    // What the drag covers is filled by the auto-fill, which is not yet made; the view
-    // leaves auto-fill mode in any case.
+    if (!m_rButtonClick) {
+        CommitFill();
+    }
     if (getView()->isAutoFillMode()) {
         getView()->setAutoFillMode(false);
     }
     return true;
+}
+
+bool xlsFillMouser::AddedPart(const xlsTRange& start, const xlsTRange& grown, xlsTRange* added)
+{
+    if (grown.getRow1() < start.getRow1()) {
+        *added = xlsTRange(grown.getRow1(), grown.getCol1(), start.getRow1() - 1, grown.getCol2());
+    } else if (grown.getRow2() > start.getRow2()) {
+        *added = xlsTRange(start.getRow2() + 1, grown.getCol1(), grown.getRow2(), grown.getCol2());
+    } else if (grown.getCol1() < start.getCol1()) {
+        *added = xlsTRange(grown.getRow1(), grown.getCol1(), grown.getRow2(), start.getCol1() - 1);
+    } else if (grown.getCol2() > start.getCol2()) {
+        *added = xlsTRange(grown.getRow1(), start.getCol2() + 1, grown.getRow2(), grown.getCol2());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void xlsFillMouser::CommitFill()
+{
+    xlsSSController* controller = sheetController();
+    xlsSelection* selection = controller->getSelection();
+    if (selection->getRangeCount() == 0) {
+        return;
+    }
+    const xlsTRange grown = selection->getRange();
+    xlsTRange added;
+    if (!AddedPart(m_start, grown, &added) ||
+        (grown.getNrRows() != m_start.getNrRows() && grown.getNrCols() != m_start.getNrCols())) {
+        return;
+    }
+    xlsAction* action = controller->getAction();
+    if (action->checkLocked(m_start, kAllLocks) == 1 && action->checkLocked(added, kAllLocks) == 1) {
+        const int type = action->getFillType(added, m_start, controller->isControlDown());
+        if (type != xlsAction::kNoFill) {
+            Fill(type, added);
+        }
+    }
+    getView()->invalidateRange(grown.getRow1(), grown.getCol1(), grown.getRow2(), grown.getCol2(), false, false);
+    controller->getBook()->checkRecalc();
+}
+
+void xlsFillMouser::Fill(int type, const xlsTRange& added)
+{
+    xlsSSController* controller = sheetController();
+    xlsAction* action = controller->getAction();
+    std::unique_ptr<xlsSSUndoableEdit> edit;
+    if (controller->wantsUndoableEdit()) {
+        edit = std::make_unique<xlsSSUndoableEdit>(controller, &added, &m_pressed, kUndoFill);
+    }
+    controller->fireEdit(std::move(edit));
+    action->clearRange(added, added.isWholeRows(), kAllLocks, kClearEverything, true);
+    if (type == xlsAction::kFillCopy) {
+        action->copyRange(added, m_start, kCopyEveryPart, false, kCopyEveryPart);
+        return;
+    }
+    const bool forward = m_start.getRow1() < added.getRow1() || m_start.getCol1() < added.getCol1();
+    if (forward) {
+        action->copyRangeWithNumericInc(added, m_start, kCopyEveryPart);
+    } else {
+        action->copyRangeWithNumericDec(added, m_start, kCopyEveryPart);
+    }
+    xlsSheetViewInfo* info = controller->getSheetViewInfo();
+    if (info == nullptr || !info->isAllowAutoFill()) {
+        return;
+    }
+    const bool oneRow = m_start.getNrRows() == 1 && added.getRow1() == m_start.getRow1();
+    const bool oneCol = m_start.getNrCols() == 1 && added.getCol1() == m_start.getCol1();
+    if (forward && oneRow) {
+        action->autoFill(added.getRow1(), added.getCol1() - 1, 0, added.getNrCols(), 0, added.getCol1() - 1,
+                         m_start.getNrCols());
+    } else if (forward && oneCol) {
+        action->autoFill(added.getRow1() - 1, added.getCol1(), added.getNrRows(), 0, added.getRow1() - 1, 0,
+                         m_start.getNrRows());
+    } else if (oneRow) {
+        action->autoFill(added.getRow1(), added.getCol2() + 1, 0, added.getNrCols(), 0,
+                         added.getCol1() - m_start.getCol2(), m_start.getNrCols());
+    } else if (oneCol) {
+        action->autoFill(added.getRow2() + 1, added.getCol1(), added.getNrRows(), 0,
+                         added.getRow1() - m_start.getRow2(), 0, m_start.getNrRows());
+    }
 }

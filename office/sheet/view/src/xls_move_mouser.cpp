@@ -16,11 +16,6 @@
 
 namespace {
 
-// Clear everything, every lock check, and the copy of every part.
-constexpr int kClearEverything = 3;
-constexpr int kAllLocks = 7;
-constexpr int kCopyEveryPart = 7;
-
 bool OnOutermostPixels(const xlsPixelRect& rect, int32_t x, int32_t y)
 {
     const bool inside = x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;

@@ -16,6 +16,8 @@ class xlsBook;
 class xlsCharBuffer;
 class xlsGroup;
 class xlsMainListenerAdapter;
+class xlsFindReplaceInfo;
+class xlsSelection;
 class xlsSheet;
 class xlsController;
 class xlsEditBar;
@@ -29,6 +31,7 @@ class xlsTRange;
 class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
+struct _tagSHEETFINDREPLACEEVENTTYPE;
 
 // Writes the whole book to `path` in the file version asked for: 1, or the writer's error
 // code. The binary writer registers itself; until one does a save fails with kNoWriter and
@@ -328,6 +331,24 @@ public:
     // The workbook's author is not reported: an empty text.
     static void GetAuthorName(char* out);
 
+    // Find and replace, defined names and the selection's content (src/xls_frame_find.cpp).
+    // OnFind: the number found or replaced, 0 none, -1 without a selection or when a find
+    // would go on past where it wrapped, -5 replacing on a protected sheet.
+    int OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO* findFormat,
+               _tagFENNIKSHEETFORMATINFO* replaceFormat, int flags, char restart, char option,
+               _tagSHEETFINDREPLACEEVENTTYPE* record);
+    void OnFindEnd();
+    // 1 (OnReplace) or 0 (CheckReplace) when the current sheet is protected.
+    int OnReplace();
+    int CheckReplace();
+    // The names offered for selection, as new 8-bit texts in a new array (TqFree both).
+    char** GetRefNameList(int& count);
+    int OnRefNameChange(BString name);
+    // -1 without a selected range; 0, kOneValue or kSeveralValues non-empty cells in it.
+    static constexpr int kOneValue = 256;
+    static constexpr int kSeveralValues = 512;
+    int GetCellType();
+
 private:
     bool AllSheetsLoaded() const;
     int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
@@ -385,6 +406,12 @@ private:
     // The range the UI queries read: the first selected one, null without.
     const xlsTRange* FirstSelectedRange();
     int LineSize(bool rows, unsigned short& points);
+    // The view's selection when it holds a range; the book's find state made at the first
+    // find (the restart flag forced on then, or when the book's sheet count changed); the
+    // cell found made active and shown.
+    xlsSelection* FindSelection();
+    xlsFindReplaceInfo* PrepareFind(xlsSelection* selection, char& restart);
+    void ShowFound(xlsSelection* selection, int row, int col);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.

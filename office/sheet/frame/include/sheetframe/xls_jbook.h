@@ -22,6 +22,7 @@ class xlsBookFile;
 class xlsBookViewInfo;
 class xlsCell;
 class xlsCharBuffer;
+class xlsFindReplaceInfo;
 class xlsFrame;
 class xlsGroup;
 class xlsPalette;
@@ -178,6 +179,9 @@ public:
     // The value type of the current sheet's cell (0 empty).
     int16_t getType(int row, int col) const;
     xlsCharBuffer* getAPICharBuffer();
+    // The book's find state, from the first find until the find ends (null: none).
+    xlsFindReplaceInfo* getFindReplaceInfo() const { return m_findReplace.get(); }
+    void setFindReplaceInfo(std::unique_ptr<xlsFindReplaceInfo> info);
 
 private:
     void init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx);
@@ -190,4 +194,5 @@ private:
     std::unique_ptr<xlsBook> m_book;
     std::unique_ptr<xlsBookFile> m_file;
     xlsTRange m_scratch;
+    std::unique_ptr<xlsFindReplaceInfo> m_findReplace;
 };

@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_ssformat.h"
 
+class xlsAutoFiller;
 class xlsBookListener;
 class xlsFormulaContainer;
 class xlsGRObject;
@@ -287,6 +288,8 @@ public:
     void transactDelete();
     xlsBook* getSnapshot() const { return m_snapshot; }
     xlsBookViewInfo* getViewInfo() const { return m_viewInfo.get(); }
+    // The book's list filler, made at the first need.
+    xlsAutoFiller* getAutoFiller();
     bool equals(const xlsObj* other, xlsCopyInfo* info) const override;
     using xlsObj::equals;
 
@@ -348,6 +351,7 @@ private:
     bool m_biff8Formulas = false;
     bool m_fourteenGroups = false;
     std::unique_ptr<xlsFills> m_fills;
+    std::unique_ptr<xlsAutoFiller> m_autoFiller;
     std::unique_ptr<xlsBorders> m_borders;
     std::vector<xlsImageStruct*> m_images;
     std::vector<xlsFormulaContainer*> m_undoContainers;

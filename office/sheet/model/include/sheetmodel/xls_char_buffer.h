@@ -90,6 +90,8 @@ public:
     // matched length into length[0] when given.
     int findWildcard(int textPos, const xlsCharBuffer* pattern, int patternPos, bool ignoreCase,
                      BArray<int>* length) const;
+    // Whether the pattern (with the same wildcards) matches the whole text.
+    bool matchesWildcard(const xlsCharBuffer* pattern, bool ignoreCase) const;
     bool equals(const BString& text) const;
     bool equals(const xlsCharBuffer* other) const;
     using xlsObj::equals;

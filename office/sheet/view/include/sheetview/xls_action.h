@@ -14,6 +14,7 @@ class xlsBook;
 class xlsBookListener;
 class xlsBookViewInfo;
 class xlsCell;
+class xlsCharBuffer;
 class xlsRow;
 class xlsSelection;
 class xlsSheet;
@@ -112,6 +113,46 @@ public:
     static int getLastAutoFillCopy() { return 0; }
     static int getLastAutoFillSeries() { return 0; }
 
+    // ---- auto-fill (src/xls_action_fill.cpp) ----
+    // Fill types: nothing, copies of the source, a continued series.
+    static constexpr int kNoFill = 0;
+    static constexpr int kFillCopy = 1;
+    static constexpr int kFillSeries = 2;
+    // Cell kinds: none or empty, a text off every list, a list item, a number, a date or
+    // time, any other value.
+    static constexpr int kCellEmpty = 0;
+    static constexpr int kCellText = 1;
+    static constexpr int kCellListItem = 2;
+    static constexpr int kCellNumber = 4;
+    static constexpr int kCellDateTime = 5;
+    static constexpr int kCellOther = 6;
+    // Range kinds: every position filled (empty or other values), list items, numbers,
+    // dates or times, mixed.
+    static constexpr int kRangeFilled = 0;
+    static constexpr int kRangeListItems = 2;
+    static constexpr int kRangeNumbers = 3;
+    static constexpr int kRangeDateTimes = 4;
+    static constexpr int kRangeMixed = 5;
+    // The fill of the target from the source beside it (Control held or not).
+    int getFillType(const xlsTRange& target, const xlsTRange& source, bool control);
+    static int getNormalFillType(int count, int kind);
+    static int getCtrlFillType(int count, int kind);
+    // Decided by the range's first cell on the view's sheet.
+    int getRangeType(const xlsTRange& range);
+    int getCellType(const xlsCell* cell);
+    bool isRegisteredStringRange(const xlsTRange& range);
+    bool isNumericRange(const xlsTRange& range);
+    bool isDateTimeRange(const xlsTRange& range);
+    bool isNullRange(const xlsTRange& range);
+    bool isAutoFillItem(const xlsCharBuffer& text);
+    // The source's series continued over the target on every selected sheet: upwards
+    // (target after the source) or downwards (target before it).
+    int copyRangeWithNumericInc(const xlsTRange& target, const xlsTRange& source, int mode);
+    int copyRangeWithNumericDec(const xlsTRange& target, const xlsTRange& source, int mode);
+    // The book's list filler continues the list run ending at (row, col) on every
+    // selected sheet.
+    int autoFill(int row, int col, int rows, int cols, int rowSpan, int colSpan, int minimum);
+
     // ---- lock checks: 1 free, kProtected when a protected sheet holds locked cells there ----
     int checkLocked(int flags);
     int checkLocked(int row1, int col1, int row2, int col2, int flags);
@@ -126,7 +167,22 @@ private:
     bool MergedInTheWay(const xlsTRange& block, bool rows);
     // The operation on every selected sheet, after the refusal checks; its last result.
     template <class Apply>
-    int ForEachSheet(Apply apply);
+    int ForEachSheet(Apply apply)
+    {
+        const int refusal = Refusal();
+        if (refusal != 1) {
+            return refusal;
+        }
+        int result = 0;
+        for (start(); getNext() != 0;) {
+            result = apply(m_sheet);
+        }
+        return result;
+    }
+    // Whether every position of the range on the view's sheet holds a cell of the kind.
+    template <class Kind>
+    bool EveryCell(const xlsTRange& range, Kind kind);
+    int NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing);
 
     xlsSSView* m_view;
     xlsSSController* m_controller;

@@ -26,6 +26,11 @@ public:
     xlsSSController* sheetController() const { return m_sheetController; }
 
 protected:
+    // Clear everything, every lock check, and the copy of every part.
+    static constexpr int kClearEverything = 3;
+    static constexpr int kAllLocks = 7;
+    static constexpr int kCopyEveryPart = 7;
+
     xlsSheetPainter* Painter() const;
     xlsWndAdapter* Window() const;
     // The menu of the selection's cells at the pointer, with the right-button flag set.
@@ -102,8 +107,15 @@ public:
     bool up(int32_t x, int32_t y) override;
     const xlsTRange* getScrollAnchor() const override { return &m_start; }
     const xlsSelection& getPressedSelection() const { return m_pressed; }
+    // The undo code of a fill.
+    static constexpr int kUndoFill = 0x14000011;
+    // The part the grown range adds to the start along one side; false when none.
+    static bool AddedPart(const xlsTRange& start, const xlsTRange& grown, xlsTRange* added);
 
 private:
+    void CommitFill();
+    void Fill(int type, const xlsTRange& added);
+
     xlsTCell m_corner;
     xlsTRange m_start;
     xlsSelection m_pressed;

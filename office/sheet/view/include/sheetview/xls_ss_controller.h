@@ -224,8 +224,12 @@ public:
     void setEditText(const BString& text) override;
     void setEditSelection(int start, int end) override;
     // The edit's enter-mode and area-choice flags and the active cell kept before a move,
-    // for the auto-fill's suggestion after it.
+    // for the auto-fill's suggestion after it (src/xls_auto_fill_suggest.cpp): armed when
+    // auto-fill is allowed and an edit runs. After the move, when the active cell went one
+    // row down or one column right and a list run ends in the kept cell, an edit starts in
+    // the new cell with the run's next item, selected so that typing replaces it.
     void saveStateForAutoFill();
+    void checkForAutoFill();
     const xlsTCell& getCellBeforeMove() const { return m_cellBeforeMove; }
     // The cancel counter: raised by every cancel, so that a key sees one that happened
     // while it ended an edit.

@@ -1,0 +1,140 @@
+// The book's find state: the walk over the cells of a selection (or of the used area) that
+// looks for a text with wildcards and replaces what it finds. The region holds the
+// rectangles searched, in cell units with exclusive right and bottom edges.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ebase/bgarray.h"
+#include "rt/event_queue.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_region.h"
+#include "sheetmodel/xls_trange.h"
+
+class xlsBook;
+class xlsSelection;
+class xlsSheet;
+struct _tagFENNIKSHEETFORMATINFO;
+
+// The interface's find or replace request: what the progress of a replace-all answers to.
+struct _tagSHEETFINDREPLACEEVENTTYPE {
+    _tagBASEEVENTTYPE header;
+};
+
+class xlsFindReplaceInfo : public xlsRgn {
+public:
+    static constexpr int kMatchCase = 0x001;
+    static constexpr int kWholeCell = 0x002;
+    static constexpr int kByColumns = 0x004;
+    static constexpr int kInFormulas = 0x008;
+    static constexpr int kReplaceAll = 0x010;
+    static constexpr int kReplaceOne = 0x020;
+    static constexpr int kWorkbookScope = 0x040;
+    static constexpr int kBackward = 0x080;
+    static constexpr int kMatchFormat = 0x100;
+    static constexpr int kApplyFormat = 0x200;
+    // The largest decimal exponent a number keeps.
+    static constexpr int kMostExponent = 308;
+
+    // The sheet whose selection the search starts from; it names the sheet and book.
+    xlsFindReplaceInfo(xlsSheet* sheet, xlsSelection* selection);
+    xlsFindReplaceInfo(const xlsFindReplaceInfo&) = delete;
+    xlsFindReplaceInfo& operator=(const xlsFindReplaceInfo&) = delete;
+    ~xlsFindReplaceInfo() override = default;
+    const char* className() const override { return "xlsFindReplaceInfo"; }
+
+    // With first, the search starts anew at the selection's active cell.
+    void initialize(xlsSheet* sheet, xlsSelection* selection, bool first, _tagFENNIKSHEETFORMATINFO* findFormat,
+                    _tagFENNIKSHEETFORMATINFO* replaceFormat, _tagSHEETFINDREPLACEEVENTTYPE* record);
+    void setSheet(int index);
+
+    // 1 with the position on the cell found, else 0.
+    int find(const xlsCharBuffer& text, int flags, bool first, bool continuing);
+    int find();
+    // Replace one: 1 when the current cell was replaced; replace all: 1 when something was.
+    int replace(const xlsCharBuffer& text, const xlsCharBuffer& replacement, int flags, bool first, int sheetIndex);
+    // The matched part of the current cell replaced (every further match in it too).
+    int replace();
+
+    int nextCell();
+    int prevCell();
+    // 1 when the cell under the position can be compared; its text is then held.
+    int getCurrentCell();
+    bool equalsCell(int start);
+    // The format check of a find by format: the sheet's cell formats are not exported into
+    // the interface's record yet, so a given find format matches nothing.
+    bool findFormat() const;
+
+    int getFoundCount() const { return m_found; }
+    int getReplacedCount() const { return m_replaced; }
+    int getRow() const { return m_row; }
+    int getCol() const { return m_col; }
+    int getSheetCount() const { return m_sheetCount; }
+    int getCurrentSheetIndex() const { return m_currentSheet; }
+    bool isWrapped() const { return m_wrapped; }
+
+    // Hooks of the frame: the fiber's yield during a replace-all, the interface told which
+    // sheet a replace-all reached (its number, index + 1), and the undo record made before a
+    // single replacement.
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    void setSheetReached(std::function<void(const _tagBASEEVENTTYPE&, int)> notice) { m_sheetReached = std::move(notice); }
+    void setBeforeReplace(std::function<void()> hook) { m_beforeReplace = std::move(hook); }
+    // Whether a replace-all yields before its iteration n (from 1): at 3, 6, 12, 24, 48, 96
+    // and every 100th after.
+    static bool isYieldIteration(int n);
+
+private:
+    xlsSheet* SheetAt(int index) const;
+    void UseWholeArea();
+    void SetRegion(xlsSelection* selection);
+    void SetRectangle(int index);
+    void ComputeBox();
+    bool AtStart() const;
+    // The walk's end: the wrapped flag, and whether the start cell still counts.
+    int EndOfWalk();
+    bool StepForwardByRows();
+    bool StepForwardByCols();
+    bool StepBackwardByRows();
+    bool StepBackwardByCols();
+    // The end of a sheet in workbook scope going backward: the previous shown sheet's last
+    // used cell.
+    void ToPreviousSheetEnd();
+    int Step() { return (m_flags & kBackward) != 0 ? prevCell() : nextCell(); }
+    bool IgnoreCase() const { return (m_flags & kMatchCase) == 0; }
+    bool HugeExponent(const xlsCharBuffer& text) const;
+    void EnterText(const xlsCharBuffer& text);
+
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;      // the sheet of the selection
+    xlsSheet* m_walkSheet = nullptr;  // the sheet being walked
+    int m_sheetCount = 0;
+    int m_currentSheet = 0;
+    int m_walkIndex = -1;
+    int m_row = 0;
+    int m_col = 0;
+    int m_rect = 0;
+    BRect m_box;
+    int m_lastRow = 0;
+    int m_lastCol = 0;
+    int m_startSheet = 0;
+    int m_startRow = 0;
+    int m_startCol = 0;
+    int m_found = 0;
+    int m_replaced = 0;
+    int m_matchStart = 0;
+    BArray<int> m_matchLength{1};
+    std::unique_ptr<xlsCharBuffer> m_cellText;
+    std::unique_ptr<xlsCharBuffer> m_findText;
+    std::unique_ptr<xlsCharBuffer> m_replaceText;
+    _tagFENNIKSHEETFORMATINFO* m_findFormat = nullptr;
+    _tagFENNIKSHEETFORMATINFO* m_replaceFormat = nullptr;
+    _tagSHEETFINDREPLACEEVENTTYPE* m_record = nullptr;
+    int m_flags = 0;
+    bool m_wrapped = false;
+    bool m_skip = false;
+    std::function<void()> m_yield;
+    std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
+    std::function<void()> m_beforeReplace;
+};

@@ -1,0 +1,502 @@
+// The find state's walk, matching and replacing. The walk goes cell by cell through the
+// region's rectangles, never past the walked sheet's used area (extended to the start
+// cell), and ends when it comes back to where it started.
+#include "sheetframe/xls_find_replace_info.h"
+
+#include <algorithm>
+
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value_format.h"
+
+namespace {
+
+constexpr int kTextValueFormat = 8;
+
+bool IsDigit(BChar c) { return c.unicode >= '0' && c.unicode <= '9'; }
+
+}  // namespace
+
+xlsFindReplaceInfo::xlsFindReplaceInfo(xlsSheet* sheet, xlsSelection* selection)
+    : m_book(sheet != nullptr ? sheet->getBook() : nullptr), m_sheet(sheet)
+{
+    (void)selection;
+    setRectRgn(0, 0, 0, 0);
+    m_yield = [] { FennikThreadYield(Tqcontext); };
+}
+
+xlsSheet* xlsFindReplaceInfo::SheetAt(int index) const
+{
+    return m_book != nullptr && index >= 0 && index < m_book->getSheetCount() ? m_book->getSheet(index) : nullptr;
+}
+
+void xlsFindReplaceInfo::initialize(xlsSheet* sheet, xlsSelection* selection, bool first,
+                                    _tagFENNIKSHEETFORMATINFO* findFormat, _tagFENNIKSHEETFORMATINFO* replaceFormat,
+                                    _tagSHEETFINDREPLACEEVENTTYPE* record)
+{
+    m_sheet = sheet;
+    m_book = sheet->getBook();
+    m_currentSheet = sheet->getIndex();
+    m_found = 0;
+    m_replaced = 0;
+    m_findFormat = findFormat;
+    m_replaceFormat = replaceFormat;
+    m_record = record;
+    if (!first) {
+        return;
+    }
+    int row = selection->getActiveRow();
+    int col = selection->getActiveCol();
+    if (const xlsMergedCells* merged = sheet->getMergedCells(row, col)) {
+        row = merged->getRow1();
+        col = merged->getCol1();
+    }
+    m_startSheet = m_currentSheet;
+    m_startRow = row;
+    m_startCol = col;
+    m_sheetCount = m_book->getSheetCount();
+    setSheet(m_currentSheet);
+    SetRegion(selection);
+    m_row = m_startRow;
+    m_col = m_startCol;
+    m_wrapped = false;
+    m_skip = false;
+    for (auto* buffer : {&m_cellText, &m_findText, &m_replaceText}) {
+        if (*buffer == nullptr) {
+            *buffer = std::make_unique<xlsCharBuffer>();
+        }
+        (*buffer)->clear();
+    }
+}
+
+void xlsFindReplaceInfo::setSheet(int index)
+{
+    xlsSheet* sheet = SheetAt(index);
+    if (sheet == nullptr) {
+        return;
+    }
+    m_walkIndex = index;
+    m_walkSheet = sheet;
+    xlsTRange used;
+    sheet->getActiveRange(used);
+    m_lastRow = std::max(used.getRow2(), m_startRow);
+    m_lastCol = std::max(used.getCol2(), m_startCol);
+}
+
+void xlsFindReplaceInfo::UseWholeArea()
+{
+    setRectRgn(0, 0, m_lastCol + 1, m_lastRow + 1);
+    SetRectangle(0);
+    ComputeBox();
+}
+
+void xlsFindReplaceInfo::SetRegion(xlsSelection* selection)
+{
+    const int count = selection->getRangeCount();
+    const bool oneCell = count == 1 && (selection->getRange(0).isSingleCell() || [&] {
+                             const xlsTRange& range = selection->getRange(0);
+                             const xlsMergedCells* merged = m_sheet->getMergedCells(range.getRow1(), range.getCol1());
+                             return merged != nullptr && merged->contains(range);
+                         }());
+    if (count == 0 || oneCell) {
+        UseWholeArea();
+        return;
+    }
+    setSize(0);
+    int holder = -1;
+    for (int i = 0; i < count; ++i) {
+        const xlsTRange& range = selection->getRange(i);
+        insert(range.getCol1(), range.getRow1(), range.getCol2() + 1, range.getRow2() + 1, getCount());
+        if (holder < 0 && range.contains(m_startRow, m_startCol)) {
+            holder = i;
+        }
+    }
+    if (holder < 0) {
+        // An active cell outside every range: the walk starts (and so ends) in the first.
+        holder = 0;
+        m_startRow = selection->getRange(0).getRow1();
+        m_startCol = selection->getRange(0).getCol1();
+        setSheet(m_walkIndex);
+    }
+    SetRectangle(holder);
+    ComputeBox();
+}
+
+void xlsFindReplaceInfo::SetRectangle(int index) { m_rect = getCount() > 0 ? (index % getCount() + getCount()) % getCount() : 0; }
+
+void xlsFindReplaceInfo::ComputeBox() { getRgnBox(m_box); }
+
+bool xlsFindReplaceInfo::AtStart() const
+{
+    return m_walkIndex == m_startSheet && m_row == m_startRow && m_col == m_startCol;
+}
+
+int xlsFindReplaceInfo::EndOfWalk()
+{
+    m_wrapped = true;
+    if ((m_flags & kReplaceAll) != 0) {
+        return 0;
+    }
+    return getCurrentCell() != 0 && equalsCell(0) ? 1 : 0;
+}
+
+// ---- walking ----
+
+bool xlsFindReplaceInfo::StepForwardByRows()
+{
+    const BRect rect = getRect(m_rect);
+    // Past a row's last cell nothing more can match in it (unless it holds the start).
+    int rowEnd = std::min(rect.right - 1, m_lastCol);
+    rowEnd = std::min(rowEnd, std::max(m_walkSheet->getLastColForRow(m_row),
+                                       m_walkIndex == m_startSheet && m_row == m_startRow ? m_startCol : -1));
+    if (++m_col <= rowEnd) {
+        return true;
+    }
+    m_col = rect.left;
+    if (++m_row < rect.bottom && m_row <= m_lastRow) {
+        return true;
+    }
+    if ((m_flags & kWorkbookScope) != 0) {
+        m_row = 0;
+        m_col = 0;
+        return false;
+    }
+    SetRectangle(m_rect + 1);
+    if (m_rect == 0 && m_walkIndex != m_startSheet) {
+        setSheet(m_startSheet);
+    }
+    const BRect next = getRect(m_rect);
+    m_row = next.top;
+    m_col = next.left;
+    return true;
+}
+
+bool xlsFindReplaceInfo::StepForwardByCols()
+{
+    const BRect rect = getRect(m_rect);
+    if (++m_row < rect.bottom && m_row <= m_lastRow) {
+        return true;
+    }
+    m_row = rect.top;
+    if (++m_col < rect.right && m_col <= m_lastCol) {
+        return true;
+    }
+    if ((m_flags & kWorkbookScope) != 0) {
+        m_row = 0;
+        m_col = 0;
+        return false;
+    }
+    SetRectangle(m_rect + 1);
+    const BRect next = getRect(m_rect);
+    m_row = next.top;
+    m_col = next.left;
+    return true;
+}
+
+bool xlsFindReplaceInfo::StepBackwardByRows()
+{
+    const BRect rect = getRect(m_rect);
+    if (--m_col >= rect.left) {
+        return true;
+    }
+    m_col = std::max(static_cast<int>(rect.left), std::min(rect.right - 1, m_lastCol));
+    if (--m_row >= rect.top) {
+        return true;
+    }
+    if ((m_flags & kWorkbookScope) != 0) {
+        ToPreviousSheetEnd();
+        return false;
+    }
+    SetRectangle(m_rect - 1);
+    const BRect next = getRect(m_rect);
+    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
+    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
+    return true;
+}
+
+bool xlsFindReplaceInfo::StepBackwardByCols()
+{
+    const BRect rect = getRect(m_rect);
+    if (--m_row >= rect.top) {
+        return true;
+    }
+    m_row = std::max(static_cast<int>(rect.top), std::min(rect.bottom - 1, m_lastRow));
+    if (--m_col >= rect.left) {
+        return true;
+    }
+    if ((m_flags & kWorkbookScope) != 0) {
+        ToPreviousSheetEnd();
+        return false;
+    }
+    SetRectangle(m_rect - 1);
+    const BRect next = getRect(m_rect);
+    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
+    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
+    return true;
+}
+
+void xlsFindReplaceInfo::ToPreviousSheetEnd()
+{
+    const int count = m_book->getSheetCount();
+    int index = m_walkIndex;
+    for (int tried = 0; tried < count; ++tried) {
+        index = (index - 1 + count) % count;
+        if (SheetAt(index)->getVisibility() == 0) {
+            break;
+        }
+    }
+    setSheet(index);
+    UseWholeArea();
+    m_row = m_lastRow;
+    m_col = m_lastCol;
+}
+
+int xlsFindReplaceInfo::nextCell()
+{
+    if (getCount() == 0 || m_walkSheet == nullptr) {
+        return 0;
+    }
+    for (;;) {
+        const bool moved = (m_flags & kByColumns) != 0 ? StepForwardByCols() : StepForwardByRows();
+        if (!moved) {
+            return 0;
+        }
+        if (AtStart()) {
+            return EndOfWalk();
+        }
+        if (getCurrentCell() != 0) {
+            return 1;
+        }
+    }
+}
+
+int xlsFindReplaceInfo::prevCell()
+{
+    if (getCount() == 0 || m_walkSheet == nullptr) {
+        return 0;
+    }
+    for (;;) {
+        const bool moved = (m_flags & kByColumns) != 0 ? StepBackwardByCols() : StepBackwardByRows();
+        if (!moved) {
+            return 0;
+        }
+        if (AtStart()) {
+            return EndOfWalk();
+        }
+        if (getCurrentCell() != 0) {
+            return 1;
+        }
+    }
+}
+
+// ---- reading and matching ----
+
+int xlsFindReplaceInfo::getCurrentCell()
+{
+    m_cellText->clear();
+    const xlsCell* cell = m_walkSheet != nullptr ? m_walkSheet->getCell(m_row, m_col) : nullptr;
+    if (cell == nullptr || (!cell->isValue() && !cell->isFormula())) {
+        return (m_flags & kMatchFormat) != 0 && m_findFormat != nullptr ? 1 : 0;
+    }
+    if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
+        m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
+    } else {
+        m_walkSheet->getCellText(m_row, m_col, false, m_cellText.get());
+    }
+    return 1;
+}
+
+bool xlsFindReplaceInfo::findFormat() const { return false; }
+
+bool xlsFindReplaceInfo::equalsCell(int start)
+{
+    const bool withFormat = (m_flags & kMatchFormat) != 0;
+    if (m_findText->getLength() > 0) {
+        if ((m_flags & kWholeCell) != 0) {
+            if (start != 0 || !m_cellText->matchesWildcard(m_findText.get(), IgnoreCase())) {
+                return false;
+            }
+            m_matchStart = 0;
+            m_matchLength[0] = m_cellText->getLength();
+        } else {
+            const int at = m_cellText->findWildcard(start, m_findText.get(), 0, IgnoreCase(), &m_matchLength);
+            if (at < 0) {
+                return false;
+            }
+            m_matchStart = at;
+        }
+        return !withFormat || findFormat();
+    }
+    if (!withFormat) {
+        m_matchStart = 0;
+        m_matchLength[0] = 0;
+        return m_cellText->getLength() == 0;
+    }
+    return findFormat();
+}
+
+// ---- finding ----
+
+int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, bool continuing)
+{
+    m_findText->init(&text);
+    m_flags = flags;
+    if (m_skip) {
+        m_skip = false;
+    } else if (!first && AtStart()) {
+        m_wrapped = true;
+        if (getCurrentCell() != 0 && equalsCell(0)) {
+            ++m_found;
+            return 1;
+        }
+        return 0;
+    }
+    if (m_currentSheet != m_walkIndex) {
+        setSheet(m_currentSheet);
+        UseWholeArea();
+        const bool backward = (m_flags & kBackward) != 0;
+        m_row = backward ? m_lastRow : 0;
+        m_col = backward ? m_lastCol : 0;
+    } else if (!continuing && Step() == 0) {
+        return 0;
+    }
+    return find();
+}
+
+int xlsFindReplaceInfo::find()
+{
+    for (;;) {
+        if (getCurrentCell() != 0 && equalsCell(0)) {
+            ++m_found;
+            return 1;
+        }
+        if (Step() == 0) {
+            return 0;
+        }
+    }
+}
+
+// ---- replacing ----
+
+bool xlsFindReplaceInfo::isYieldIteration(int n)
+{
+    switch (n) {
+        case 3:
+        case 6:
+        case 12:
+        case 24:
+        case 48:
+        case 96: return true;
+        default: return n > 96 && n % 100 == 0;
+    }
+}
+
+int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& replacement, int flags, bool first,
+                                int sheetIndex)
+{
+    m_findText->init(&text);
+    m_replaceText->init(&replacement);
+    m_flags = flags | kInFormulas;
+    if ((flags & kReplaceAll) == 0) {
+        if (getCurrentCell() == 0 || !equalsCell(0)) {
+            return 0;
+        }
+        m_skip = first;
+        replace();
+        return 1;
+    }
+    m_flags &= ~(kByColumns | kBackward);
+    m_currentSheet = sheetIndex;
+    const bool matched = getCurrentCell() != 0 && equalsCell(0);
+    if (find(text, m_flags, true, matched) == 0) {
+        return 0;
+    }
+    int reported = m_walkIndex;
+    int iteration = 0;
+    do {
+        if (isYieldIteration(++iteration) && m_yield) {
+            m_yield();
+        }
+        if (m_walkIndex != reported) {
+            reported = m_walkIndex;
+            if (m_sheetReached && m_record != nullptr) {
+                m_sheetReached(m_record->header, reported + 1);
+            }
+        }
+        replace();
+    } while (nextCell() != 0 && find() != 0);
+    m_currentSheet = m_startSheet;
+    return 1;
+}
+
+bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
+{
+    const int length = text.getLength();
+    if (length == 0 || text.charAt(0).unicode == '\'' || text.charAt(0).unicode == '=' ||
+        m_walkSheet->getValueFormatType(m_row, m_col) == kTextValueFormat) {
+        return false;
+    }
+    int digits = length;
+    while (digits > 0 && IsDigit(text.charAt(digits - 1))) {
+        --digits;
+    }
+    if (digits == length || digits == 0) {
+        return false;
+    }
+    const uint16_t sign = text.charAt(digits - 1).unicode;
+    if (sign != '+' && sign != '-') {
+        return false;
+    }
+    int value = 0;
+    for (int i = digits; i < length && value <= kMostExponent; ++i) {
+        value = value * 10 + (text.charAt(i).unicode - '0');
+    }
+    return value > kMostExponent;
+}
+
+int xlsFindReplaceInfo::replace()
+{
+    xlsCharBuffer text(m_cellText.get());
+    if (HugeExponent(text)) {
+        return 0;
+    }
+    if (m_findText->getLength() == 0) {
+        if (m_replaceText->getLength() == 0) {
+            return 0;
+        }
+        text.init(m_replaceText.get());
+    } else {
+        int at = m_matchStart;
+        int length = m_matchLength[0];
+        while (at >= 0) {
+            text.replace(at, length, m_replaceText.get());
+            if ((m_flags & kWholeCell) != 0) {
+                break;
+            }
+            // After an empty match the next search starts one character on, so a pattern
+            // of stars never inserts twice at one place.
+            const int from = at + m_replaceText->getLength() + (length == 0 ? 1 : 0);
+            at = text.findWildcard(from, m_findText.get(), 0, IgnoreCase(), &m_matchLength);
+            length = m_matchLength[0];
+        }
+    }
+    if (HugeExponent(text)) {
+        return 0;
+    }
+    if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
+        m_beforeReplace();
+    }
+    EnterText(text);
+    ++m_replaced;
+    return 1;
+}
+
+void xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
+{
+    m_walkSheet->enter(nullptr, m_row, m_col, text.toString());
+}

@@ -1,0 +1,153 @@
+// The action's part of auto-fill: what a fill drag does (copies or a series) by what the
+// starting range holds, the series on every selected sheet, and the lists continued.
+#include <algorithm>
+
+#include "sheetmodel/xls_auto_filler.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value_format.h"
+#include "sheetview/xls_action.h"
+#include "sheetview/xls_ss_view.h"
+
+namespace {
+
+constexpr int kDateFormat = 3;
+constexpr int kTimeFormat = 4;
+
+}  // namespace
+
+int xlsAction::getNormalFillType(int count, int kind)
+{
+    if (count > 1) {
+        return kind >= kRangeListItems && kind <= kRangeMixed ? kFillSeries : kFillCopy;
+    }
+    return kind == kRangeListItems || kind == kRangeDateTimes ? kFillSeries : kFillCopy;
+}
+
+int xlsAction::getCtrlFillType(int count, int kind)
+{
+    return count == 1 && kind == kRangeNumbers ? kFillSeries : kFillCopy;
+}
+
+int xlsAction::getFillType(const xlsTRange& target, const xlsTRange& source, bool control)
+{
+    const int kind = getRangeType(source);
+    auto Decide = [&](int count) { return control ? getCtrlFillType(count, kind) : getNormalFillType(count, kind); };
+    // A horizontal fill wins when both hold.
+    if (target.getRow1() == source.getRow1() && target.getRow2() == source.getRow2()) {
+        return Decide(source.getNrCols());
+    }
+    if (target.getCol1() == source.getCol1() && target.getCol2() == source.getCol2()) {
+        return Decide(source.getNrRows());
+    }
+    return kNoFill;
+}
+
+bool xlsAction::isAutoFillItem(const xlsCharBuffer& text)
+{
+    xlsBook* book = m_view != nullptr ? m_view->getBook() : nullptr;
+    xlsAutoFiller* filler = book != nullptr ? book->getAutoFiller() : nullptr;
+    return filler != nullptr && filler->isAutoFillItem(text);
+}
+
+int xlsAction::getCellType(const xlsCell* cell)
+{
+    if (cell == nullptr || !cell->isValue()) {
+        return kCellEmpty;
+    }
+    xlsBook* book = m_view != nullptr ? m_view->getBook() : nullptr;
+    switch (cell->getType()) {
+        case xlsValue::kText: {
+            xlsCharBuffer text;
+            cell->getText(&text, nullptr);
+            return isAutoFillItem(text) ? kCellListItem : kCellText;
+        }
+        case xlsValue::kNumber: {
+            const xlsValueFormat* format = book != nullptr ? book->getValueFormat(cell) : nullptr;
+            const int type = format != nullptr ? format->getType() : 0;
+            return type == kDateFormat || type == kTimeFormat ? kCellDateTime : kCellNumber;
+        }
+        default: return kCellOther;
+    }
+}
+
+template <class Kind>
+bool xlsAction::EveryCell(const xlsTRange& range, Kind kind)
+{
+    xlsSheet* sheet = m_view != nullptr ? m_view->getSheet() : nullptr;
+    if (sheet == nullptr) {
+        return false;
+    }
+    for (int row = range.getRow1(); row <= range.getRow2(); ++row) {
+        for (int col = range.getCol1(); col <= range.getCol2(); ++col) {
+            const xlsCell* cell = sheet->getCell(row, col);
+            if (cell == nullptr || !kind(getCellType(cell))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool xlsAction::isRegisteredStringRange(const xlsTRange& range)
+{
+    return EveryCell(range, [](int kind) { return kind == kCellListItem; });
+}
+
+bool xlsAction::isNumericRange(const xlsTRange& range)
+{
+    return EveryCell(range, [](int kind) { return kind == kCellNumber || kind == kCellDateTime; });
+}
+
+bool xlsAction::isDateTimeRange(const xlsTRange& range)
+{
+    return EveryCell(range, [](int kind) { return kind == kCellDateTime; });
+}
+
+bool xlsAction::isNullRange(const xlsTRange& range)
+{
+    return EveryCell(range, [](int) { return true; });
+}
+
+int xlsAction::getRangeType(const xlsTRange& range)
+{
+    xlsSheet* sheet = m_view != nullptr ? m_view->getSheet() : nullptr;
+    if (sheet == nullptr) {
+        return kRangeMixed;
+    }
+    switch (getCellType(sheet->getCell(range.getRow1(), range.getCol1()))) {
+        case kCellText:
+        case kCellListItem: return isRegisteredStringRange(range) ? kRangeListItems : kRangeMixed;
+        case kCellNumber: return isNumericRange(range) ? kRangeNumbers : kRangeMixed;
+        case kCellDateTime: return isDateTimeRange(range) ? kRangeDateTimes : kRangeMixed;
+        default: return isNullRange(range) ? kRangeFilled : kRangeMixed;
+    }
+}
+
+int xlsAction::NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing)
+{
+    return ForEachSheet([&](xlsSheet* sheet) {
+        return increasing ? sheet->copyRangeWithNumericInc(sheet, target, source)
+                          : sheet->copyRangeWithNumericDec(sheet, target, source);
+    });
+}
+
+int xlsAction::copyRangeWithNumericInc(const xlsTRange& target, const xlsTRange& source, int /*mode*/)
+{
+    return NumericFill(target, source, true);
+}
+
+int xlsAction::copyRangeWithNumericDec(const xlsTRange& target, const xlsTRange& source, int /*mode*/)
+{
+    return NumericFill(target, source, false);
+}
+
+int xlsAction::autoFill(int row, int col, int rows, int cols, int rowSpan, int colSpan, int minimum)
+{
+    return ForEachSheet([&](xlsSheet* sheet) {
+        xlsAutoFiller* filler = sheet->getBook()->getAutoFiller();
+        return filler != nullptr && filler->tryToFill(sheet, row, col, rows, cols, rowSpan, colSpan, minimum) ? 1 : 0;
+    });
+}
