@@ -41,10 +41,7 @@ const char* FunctionName(int type)
     }
 }
 
-bool StartsWith(const BString& text, const char* prefix)
-{
-    return text.startsWith(BString(prefix));
-}
+bool StartsWith(const BString& text, const char* prefix) { return text.startsWith(BString(prefix)); }
 
 // A formula whose text sums other cells as a total does.
 bool IsSumFormula(const BString& upper)

@@ -1,10 +1,12 @@
-// The frame's sheet-wide commands: recalculation, a function entered from its prototype,
+// The frame's sheet-wide commands: recalculation, auto-sum, a function entered from its prototype,
 // manual page breaks at the active cell, the sheet's protection and frozen panes.
 #include <algorithm>
 
+#include "sheetframe/xls_auto_sum.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_selection.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int kUndoFunction = 0x1200001B;
 constexpr int kUndoPageBreak = 0x2400000;
+// SUM, MAX, MIN, AVERAGE, COUNT: auto-sum's kinds from kSum on.
+constexpr int kLastFunction = 4;
 
 // Where a pane splits along one axis: at the active index, none when that is the first
 // visible one; the middle of the visible part when the cell lies outside it or at a corner.
@@ -41,6 +45,38 @@ int xlsFrame::OnRecalc()
     }
     book()->recalc();
     AfterCommand(false);
+    return 1;
+}
+
+int xlsFrame::OnSetFunction(int function)
+{
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    const xlsSelection* selection = CommandSelection();
+    xlsSheet* current = sheet();
+    if (selection == nullptr || selection->getRangeCount() == 0 || current == nullptr || m_jBook == nullptr) {
+        return 0;
+    }
+    if (function < 0 || function > kLastFunction) {
+        return kBadFunction;
+    }
+    const xlsTRange range = selection->getRange(0);
+    fireUndoableEdit(kUndoFunction);
+    // The auto-sum reads the selection the book keeps for the sheet: it takes the view's.
+    if (xlsSheetViewInfo* kept = current->getViewInfo(); kept != nullptr && kept->getSelection() != nullptr) {
+        kept->getSelection()->copy(selection);
+    }
+    xlsAutoSum sum(m_jBook.get(), true, xlsAutoSum::kSum + function);
+    sum.setView(CurrentView());
+    sum.setController(m_sheetController.get());
+    const xlsMergedCells* merged = current->getMergedCells(range.getRow1(), range.getCol1());
+    if (range.isSingleCell() || (merged != nullptr && merged->equals(range))) {
+        sum.doOneCell();
+        return kFormulaInEditor;
+    }
+    sum.doCells();
+    AfterCommand(true);
     return 1;
 }
 

@@ -1,7 +1,7 @@
 // The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
 // inserted by count and refused for two ranges, sizes in points and their refusals, clears
 // undone, a failed cut leaving no record, page breaks toggled, protection, frozen panes,
-// and functions entered from their prototypes.
+// auto-sum, and functions entered from their prototypes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,6 +200,26 @@ TEST_F(FrameCommands, FunctionsFromTheirPrototypes)
     EXPECT_EQ(frame->OnFunctionInsert(&painter, BString("PI()")), 1);
     EXPECT_FALSE(frame->isEditing());
     EXPECT_EQ(Entry(1, 0), "=PI()");
+}
+
+// The formulas themselves are the auto-sum's (its own tests); the command picks the function,
+// records its undo and tells one cell's editor from a block.
+TEST_F(FrameCommands, AutoSumByFunctionNumber)
+{
+    Numbers(0, 3);
+    Select(3, 0);
+    const int before = Edits();
+    EXPECT_EQ(frame->OnSetFunction(5), xlsFrame::kBadFunction);
+    EXPECT_EQ(frame->OnSetFunction(-1), xlsFrame::kBadFunction);
+    EXPECT_EQ(Edits(), before);
+    ASSERT_EQ(frame->OnSetFunction(0), xlsFrame::kFormulaInEditor);
+    EXPECT_TRUE(frame->isEditing());
+    EXPECT_EQ(Edits(), before + 1);
+    frame->OnEndEdit(&painter, true, false);
+    Selection().setSelection(0, 1, 3, 1, 0, 1);
+    EXPECT_EQ(frame->OnSetFunction(1), 1);
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnSetFunction(0), xlsFrame::kProtected);
 }
 
 }  // namespace frame_cell_edit

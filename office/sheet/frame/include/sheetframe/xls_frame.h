@@ -208,6 +208,10 @@ public:
     int paste(void* clip);
     int isCanPaste();
     int OnRecalc();
+    // Auto-sum of function 0 to 4 (SUM, MAX, MIN, AVERAGE, COUNT) over the first selected
+    // range: kFormulaInEditor when one cell's formula went into the cell editor, 1 when
+    // formulas were written, kBadFunction for another number, 0 without a range.
+    int OnSetFunction(int function);
     // A function prototype ("SUM(number1, ...)") entered into the active cell's editor with
     // the blank between its parentheses selected; one without arguments is committed.
     int OnFunctionInsert(Painter* painter, const BString& prototype);
