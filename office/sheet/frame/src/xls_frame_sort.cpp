@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kUndoSort = 0x2400000;
-constexpr int kMostKeys = 3;
 
 xlsTRange Bounding(const xlsTRange& a, const xlsTRange& b)
 {
@@ -299,7 +298,7 @@ int xlsFrame::OnSort(bool flag, int key1, int key2, int key3)
         return kProtected;
     }
     xlsSheet* current = sheet();
-    if (m_sheetController == nullptr || m_sortRange == nullptr || current == nullptr) {
+    if (m_sheetController == nullptr || m_sortRange == nullptr || current == nullptr || m_jBook == nullptr) {
         return 0;
     }
     for (int i = 0; i < current->getMergeCellSize(); ++i) {
@@ -307,17 +306,9 @@ int xlsFrame::OnSort(bool flag, int key1, int key2, int key3)
             return kMergedInSortRange;
         }
     }
-    int16_t keys[kMostKeys] = {};
-    int count = 0;
-    for (int key : {key1, key2, key3}) {
-        if (key == 0) {
-            break;
-        }
-        keys[count++] = static_cast<int16_t>(std::clamp(key, -32768, 32767));
-    }
     xlsSSUndoableEdit* edit = fireUndoableEdit(kUndoSort);
     const xlsTRange& r = *m_sortRange;
-    const int result = current->sort(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), flag, keys, count);
+    const int result = m_jBook->sort3(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), flag, key1, key2, key3);
     if (result != 1 && edit != nullptr) {
         DropNewestEdit();
     }
