@@ -143,8 +143,7 @@ BString FontNameFrom(const char* bytes)
 
 // What the font dialog changed, kept to apply to the runs of rich-text cells as well.
 struct FontChange {
-    bool name = false, size = false, colour = false, bold = false, italic = false, underline = false,
-         strikeout = false;
+    bool name = false, size = false, colour = false, bold = false, italic = false, underline = false, strikeout = false;
 };
 
 }  // namespace
@@ -220,9 +219,8 @@ int xlsFrame::format(const char* action, char recordUndo)
                                                           {"alignrightCHKAction", 3},
                                                           {"alignjustifyCHKAction", 5},
                                                           {"alignacrossCHKAction", 6}}};
-    static constexpr std::array<Named, 3> kVertical = {{{"alignverticalTopCHKAction", 0},
-                                                        {"alignverticalMiddleCHKAction", 1},
-                                                        {"alignverticalBottomCHKAction", 2}}};
+    static constexpr std::array<Named, 3> kVertical = {
+        {{"alignverticalTopCHKAction", 0}, {"alignverticalMiddleCHKAction", 1}, {"alignverticalBottomCHKAction", 2}}};
     static constexpr std::array<Named, 3> kBuiltIn = {{{"wonAction", 42}, {"percentAction", 9}, {"commasAction", 3}}};
     auto is = [action](const char* name) { return std::strcmp(action, name) == 0; };
     auto find = [&is](const auto& table) {
@@ -284,37 +282,28 @@ int xlsFrame::setFloat(xlsCellFormat* format, char increase)
     const std::u16string old = ToU16(format->getValueFormatLocal());
     std::u16string text;
     switch (format->getValueFormatType()) {
-    case xlsSingleFormat::kGeneral: {
-        // Only a number has decimals to show.
-        const xlsSelection* selection = SelectionOf(CurrentView());
-        const xlsCell* cell =
-            selection != nullptr ? sheet()->getCell(selection->getActiveRow(), selection->getActiveCol()) : nullptr;
-        if (cell == nullptr || !cell->isNumber()) {
-            return 0;
+        case xlsSingleFormat::kGeneral: {
+            // Only a number has decimals to show.
+            const xlsSelection* selection = SelectionOf(CurrentView());
+            const xlsCell* cell =
+                selection != nullptr ? sheet()->getCell(selection->getActiveRow(), selection->getActiveCol()) : nullptr;
+            if (cell == nullptr || !cell->isNumber()) {
+                return 0;
+            }
+            text = u"0" + DecimalText(n);
+            break;
         }
-        text = u"0" + DecimalText(n);
-        break;
-    }
-    case xlsSingleFormat::kNumber:
-        text = NumberWithDecimals(old, first.m_digits[0].grouping, n);
-        break;
-    case xlsSingleFormat::kCurrency:
-        text = CurrencyWithDecimals(old, d, n);
-        break;
-    case xlsSingleFormat::kPercent:
-        text = u"0" + DecimalText(n) + u"%";
-        break;
-    case xlsSingleFormat::kScientific:
-        text = u"0" + DecimalText(n) + u"E+00";
-        break;
-    default:
-        return 0;
+        case xlsSingleFormat::kNumber: text = NumberWithDecimals(old, first.m_digits[0].grouping, n); break;
+        case xlsSingleFormat::kCurrency: text = CurrencyWithDecimals(old, d, n); break;
+        case xlsSingleFormat::kPercent: text = u"0" + DecimalText(n) + u"%"; break;
+        case xlsSingleFormat::kScientific: text = u"0" + DecimalText(n) + u"E+00"; break;
+        default: return 0;
     }
     return format->setValueFormatLocal(FromU16(text)) != 0 ? 1 : 0;
 }
 
-int xlsFrame::OnSetTextFormat(int category, int decimals, char thousands, int currency, int negativeStyle,
-                              int dateKind, int timeKind, int fractionKind)
+int xlsFrame::OnSetTextFormat(int category, int decimals, char thousands, int currency, int negativeStyle, int dateKind,
+                              int timeKind, int fractionKind)
 {
     if (const int refusal = FormatRefusal(); refusal != 0) {
         return refusal;
@@ -355,8 +344,8 @@ int xlsFrame::OnSetTextFormat(int category, int decimals, char thousands, int cu
     }
     xlsSSView* view = CurrentView();
     xlsSheetPainter* painter = view->getPainter();
-    sheet()->setColWidthAuto(painter != nullptr ? painter->getDC() : nullptr, view->getSheetViewInfo(), activeRow, activeCol, activeRow,
-                             activeCol, true, false);
+    sheet()->setColWidthAuto(painter != nullptr ? painter->getDC() : nullptr, view->getSheetViewInfo(), activeRow,
+                             activeCol, activeRow, activeCol, true, false);
     return 1;
 }
 
@@ -561,12 +550,10 @@ int xlsFrame::OnSetBorder(Painter*, _tagBORDEREVENTTYPE* record)
     std::unique_ptr<xlsCellFormat> state = getCellFormat();
     // The record's sides (left, top, right, bottom, inner vertical, inner horizontal) as
     // the format's attributes.
-    static constexpr std::array<int, 6> kSides = {kFirstSide + xlsCellFormat::kLeft,
-                                                  kFirstSide + xlsCellFormat::kTop,
-                                                  kFirstSide + xlsCellFormat::kRight,
-                                                  kFirstSide + xlsCellFormat::kBottom,
-                                                  kFirstSide + xlsCellFormat::kInnerVertical,
-                                                  kFirstSide + xlsCellFormat::kInnerHorizontal};
+    static constexpr std::array<int, 6> kSides = {
+        kFirstSide + xlsCellFormat::kLeft,          kFirstSide + xlsCellFormat::kTop,
+        kFirstSide + xlsCellFormat::kRight,         kFirstSide + xlsCellFormat::kBottom,
+        kFirstSide + xlsCellFormat::kInnerVertical, kFirstSide + xlsCellFormat::kInnerHorizontal};
     for (size_t i = 0; i < kSides.size(); ++i) {
         const int style =
             record->styles == 0 ? 0 : ConvertBorderStyle((record->styles >> xlsFormatInfo::kBorderShift[i]) & 0xF);
@@ -632,8 +619,8 @@ void xlsFrame::MergeRange(xlsSheet* target, const xlsTRange& range)
             }
             found = true;
             if (r != range.getRow1() || c != range.getCol1()) {
-                target->copyRange(xlsTRange(range.getRow1(), range.getCol1(), range.getRow1(), range.getCol1()),
-                                  target, xlsTRange(r, c, r, c), 7, nullptr);
+                target->copyRange(xlsTRange(range.getRow1(), range.getCol1(), range.getRow1(), range.getCol1()), target,
+                                  xlsTRange(r, c, r, c), 7, nullptr);
             }
         }
     }

@@ -111,8 +111,7 @@ TEST_F(FrameFormat, NamedActionsSetAlignmentFontAndBuiltInFormats)
         {"alignverticalTopCHKAction", [](const auto& i) { EXPECT_EQ(i.verticalAlignment, xlsFormatInfo::kAlignTop); }},
         {"alignverticalCHKAction", [](const auto& i) { EXPECT_EQ(i.verticalAlignment, xlsFormatInfo::kAlignMiddle); }},
         {"alignverticalCHKAction", [](const auto& i) { EXPECT_EQ(i.verticalAlignment, xlsFormatInfo::kAlignBottom); }},
-        {"alignsomethingCHKAction",
-         [](const auto& i) { EXPECT_EQ(i.verticalAlignment, xlsFormatInfo::kAlignBottom); }},
+        {"alignsomethingCHKAction", [](const auto& i) { EXPECT_EQ(i.verticalAlignment, xlsFormatInfo::kAlignBottom); }},
         {"boldCHKAction", [](const auto& i) { EXPECT_EQ(i.bold, 1); }},
         {"boldCHKAction", [](const auto& i) { EXPECT_EQ(i.bold, 0); }},
         {"italicCHKAction", [](const auto& i) { EXPECT_EQ(i.italic, 1); }},
@@ -216,8 +215,8 @@ TEST_F(FrameFormat, BordersAreSetSideBySideAndAllRemovedByAZeroWord)
     SelectRange(1, 1, 2, 2);
     _tagBORDEREVENTTYPE event{};
     event.eventId = 1;
-    // Left thin, top double (the dialog's 14), right medium, bottom the dialog's 15 (thin),
-    // inner vertical dashed, inner horizontal none.
+    // Left thin, top the dialog's mark of a mixed side (14: kept as it is), right medium,
+    // bottom the dialog's 15 (thin), inner vertical dashed, inner horizontal none.
     event.styles = 1U << 20 | 14U << 16 | 2U << 12 | 15U << 8 | 3U << 4;
     for (int32_t& colour : event.colors) {
         colour = 0x000000FF;

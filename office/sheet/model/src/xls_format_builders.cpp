@@ -21,9 +21,8 @@ constexpr int kDollar = 2;
 constexpr int kEuro = 4;
 constexpr int kYuan = 6;
 
-constexpr std::array<const char16_t*, 9> kFractionTexts = {u"# ?/?",  u"# ??/??", u"# ???/???",
-                                                           u"# ?/2",  u"# ?/4",   u"# ?/8",
-                                                           u"# ??/16", u"# ?/10", u"# ??/100"};
+constexpr std::array<const char16_t*, 9> kFractionTexts = {u"# ?/?", u"# ??/??", u"# ???/???", u"# ?/2",   u"# ?/4",
+                                                           u"# ?/8", u"# ??/16", u"# ?/10",    u"# ??/100"};
 
 template <size_t N>
 Text Pick(const std::array<const char16_t*, N>& texts, int kind)
@@ -32,34 +31,26 @@ Text Pick(const std::array<const char16_t*, N>& texts, int kind)
 }
 
 // "." and the decimals, or nothing without decimals.
-Text Decimals(int count, char16_t point, char16_t digit)
-{
-    return count >= 1 ? point + Text(count, digit) : Text();
-}
+Text Decimals(int count, char16_t point, char16_t digit) { return count >= 1 ? point + Text(count, digit) : Text(); }
 
 // The positive text B extended by the negative style (numbers and currencies).
 Text WithNegativeStyle(const Text& b, int style, bool currency, int currencyCode)
 {
     switch (style) {
-    case 0:
-        return b + u"_);[Red](" + b + u")";
-    case 1:
-        return b + u"_);(" + b + u")";
-    case 2:
-        return b + u";[Red]" + b;
-    case 3:
-        return currency ? b : b + u"_ ";
-    case 4: {
-        if (!currency) {
-            return b + u"_ ;[Red]-" + b + u" ";
+        case 0: return b + u"_);[Red](" + b + u")";
+        case 1: return b + u"_);(" + b + u")";
+        case 2: return b + u";[Red]" + b;
+        case 3: return currency ? b : b + u"_ ";
+        case 4: {
+            if (!currency) {
+                return b + u"_ ;[Red]-" + b + u" ";
+            }
+            Text negative = b;
+            const size_t hash = currencyCode == kYuan ? negative.find(u'#') : Text::npos;
+            negative.insert(hash == Text::npos ? 0 : hash, 1, u'-');
+            return b + u";[Red]" + negative;
         }
-        Text negative = b;
-        const size_t hash = currencyCode == kYuan ? negative.find(u'#') : Text::npos;
-        negative.insert(hash == Text::npos ? 0 : hash, 1, u'-');
-        return b + u";[Red]" + negative;
-    }
-    default:
-        return b;
+        default: return b;
     }
 }
 
@@ -164,8 +155,10 @@ Text WithCurrency(Text text, const Text& currency)
         const size_t end = TokenEnd(text, at);
         const Text token = text.substr(at, end - at);
         const bool bracket = token.compare(0, 2, u"[$") == 0;
-        const bool symbol = token.size() == 1 && Text(u"$\u20A9\u00A3\u20AC\u00A5\uFFE5\uFFE1\uFF04\uFFE6").find(token[0]) != Text::npos;
-        const bool quoted = token.size() > 2 && token[0] == u'"' && token.find_first_of(u"$\u20A9\u00A3\u20AC\u00A5") != Text::npos;
+        const bool symbol = token.size() == 1 &&
+                            Text(u"$\u20A9\u00A3\u20AC\u00A5\uFFE5\uFFE1\uFF04\uFFE6").find(token[0]) != Text::npos;
+        const bool quoted =
+            token.size() > 2 && token[0] == u'"' && token.find_first_of(u"$\u20A9\u00A3\u20AC\u00A5") != Text::npos;
         if (bracket || symbol || quoted) {
             text.replace(at, end - at, currency);
             return text;
@@ -223,40 +216,29 @@ void xlsCellFormat::makeSingleFormatString(BString& out, int category, int decim
     const Text z = Decimals(d, u'.', u'0');
     Text text;
     switch (category) {
-    case xlsSingleFormat::kGeneral:
-        text = u"General";
-        break;
-    case xlsSingleFormat::kNumber:
-        text = WithNegativeStyle((thousands ? u"#,##0" : u"0") + z, negativeStyle, false, currency);
-        break;
-    case xlsSingleFormat::kCurrency: {
-        BString symbol;
-        getCurrencyString(currency, symbol, nullptr);
-        text = WithNegativeStyle(ToU16(symbol) + u"#,##0" + z, negativeStyle, true, currency);
-        break;
-    }
-    case xlsSingleFormat::kDate:
-        text = Pick(kFormatDateTexts, dateKind);
-        text += text.empty() ? u"" : u";@";
-        break;
-    case xlsSingleFormat::kTime:
-        text = Pick(kFormatTimeTexts, timeKind);
-        text += text.empty() ? u"" : u";@";
-        break;
-    case xlsSingleFormat::kPercent:
-        text = u"0" + z + u"%";
-        break;
-    case xlsSingleFormat::kFraction:
-        text = Pick(kFractionTexts, fractionKind);
-        break;
-    case xlsSingleFormat::kScientific:
-        text = u"0." + Text(d, u'0') + u"E+00";
-        break;
-    case xlsSingleFormat::kText:
-        text = u"@";
-        break;
-    default:
-        break;
+        case xlsSingleFormat::kGeneral: text = u"General"; break;
+        case xlsSingleFormat::kNumber:
+            text = WithNegativeStyle((thousands ? u"#,##0" : u"0") + z, negativeStyle, false, currency);
+            break;
+        case xlsSingleFormat::kCurrency: {
+            BString symbol;
+            getCurrencyString(currency, symbol, nullptr);
+            text = WithNegativeStyle(ToU16(symbol) + u"#,##0" + z, negativeStyle, true, currency);
+            break;
+        }
+        case xlsSingleFormat::kDate:
+            text = Pick(kFormatDateTexts, dateKind);
+            text += text.empty() ? u"" : u";@";
+            break;
+        case xlsSingleFormat::kTime:
+            text = Pick(kFormatTimeTexts, timeKind);
+            text += text.empty() ? u"" : u";@";
+            break;
+        case xlsSingleFormat::kPercent: text = u"0" + z + u"%"; break;
+        case xlsSingleFormat::kFraction: text = Pick(kFractionTexts, fractionKind); break;
+        case xlsSingleFormat::kScientific: text = u"0." + Text(d, u'0') + u"E+00"; break;
+        case xlsSingleFormat::kText: text = u"@"; break;
+        default: break;
     }
     out = ToBString(text);
 }
@@ -301,7 +283,8 @@ int xlsCellFormat::changeAccountingFormat(BString& out, int category, int decima
         }
         const AccountingSection section = Dissect(old[k], negative, thousands);
         Text lead = currency == kDollar ? Text(u"_-") : (currency == kYuan ? Text(u"_ ") : Text(u"_-"));
-        Text trail = currency == kDollar ? Text(negative ? u" " : u"_ ") : (currency == kYuan ? Text(u"_ ") : Text(u"_-"));
+        Text trail =
+            currency == kDollar ? Text(negative ? u" " : u"_ ") : (currency == kYuan ? Text(u"_ ") : Text(u"_-"));
         if (negative && currency != kDollar && currency != kYuan) {
             lead.clear();
         }

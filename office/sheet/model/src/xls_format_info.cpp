@@ -16,7 +16,6 @@ namespace {
 
 using Text = std::u16string;
 
-
 bool IsPlaceholder(char16_t c) { return c == u'#' || c == u'0'; }
 
 // The digit placeholders after the first decimal point, up to the first other character
@@ -45,13 +44,12 @@ int DecimalPlaces(const Text& positive, bool scientific)
 // A bracket holding a colour name: Red, Green, ... or Color and a number.
 bool IsColourBracket(const Text& inner)
 {
-    static const std::array<const char16_t*, 8> names = {u"Red",   u"Green", u"Blue",  u"Yellow",
-                                                         u"Black", u"White", u"Cyan",  u"Magenta"};
+    static const std::array<const char16_t*, 8> names = {u"Red",   u"Green", u"Blue", u"Yellow",
+                                                         u"Black", u"White", u"Cyan", u"Magenta"};
     auto equalsNoCase = [](const Text& a, const char16_t* b) {
         const Text other(b);
-        return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char16_t x, char16_t y) {
-                   return (x | 0x20) == (y | 0x20);
-               });
+        return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(),
+                                                      [](char16_t x, char16_t y) { return (x | 0x20) == (y | 0x20); });
     };
     if (std::any_of(names.begin(), names.end(), [&](const char16_t* name) { return equalsNoCase(inner, name); })) {
         return true;
@@ -98,16 +96,16 @@ int CurrencyOf(const Text& section)
         int code;
     };
     static const std::array<Symbol, 11> symbols = {{{u"\uFFE5", 6},
-                                                     {u"\u00A5", 5},
-                                                     {u"\u20AC", 4},
-                                                     {u"\u00A3", 3},
-                                                     {u"\uFFE1", 3},
-                                                     {u"US$", 2},
-                                                     {u"$", 2},
-                                                     {u"\uFF04", 2},
-                                                     {u"\\", 1},
-                                                     {u"\u20A9", 1},
-                                                     {u"\uFFE6", 1}}};
+                                                    {u"\u00A5", 5},
+                                                    {u"\u20AC", 4},
+                                                    {u"\u00A3", 3},
+                                                    {u"\uFFE1", 3},
+                                                    {u"US$", 2},
+                                                    {u"$", 2},
+                                                    {u"\uFF04", 2},
+                                                    {u"\\", 1},
+                                                    {u"\u20A9", 1},
+                                                    {u"\uFFE6", 1}}};
     for (const Symbol& symbol : symbols) {
         if (section.find(symbol.text) != Text::npos) {
             return symbol.code;
@@ -175,7 +173,7 @@ void ReadFractionKind(const Text& positive, int16_t* kind)
         return;
     }
     static const std::array<const char16_t*, 9> denominators = {u"?", u"??", u"???", u"2",  u"4",
-                                                                 u"8", u"16", u"10",  u"100"};
+                                                                u"8", u"16", u"10",  u"100"};
     const Text denominator = Trimmed(trimmed.substr(bar + 1));
     for (size_t i = 0; i < denominators.size(); ++i) {
         if (denominator == denominators[i]) {
@@ -184,10 +182,7 @@ void ReadFractionKind(const Text& positive, int16_t* kind)
     }
 }
 
-int32_t DrawingOrder(int32_t rgb)
-{
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+int32_t DrawingOrder(int32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 
 }  // namespace
 

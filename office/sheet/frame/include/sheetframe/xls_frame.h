@@ -205,7 +205,8 @@ public:
     // One side (attribute 20 to 25: top, left, bottom, right, inner vertical, inner
     // horizontal) in a model style with a colour in drawing order; 0 for another side.
     static int SetBorderStyle(xlsCellFormat* format, int side, int style, int32_t colour);
-    // The dialogs' line style as the model's: 14 the double line, 15 the thin one.
+    // The dialogs' line style as the model's: 14, the dialog's mark of a side that differs
+    // over the selection, keeps each cell's line (kKeepSide); 15 is the thin line.
     static int ConvertBorderStyle(long style);
     int OnSetTextWrap();
     // Merges the selection, or unmerges the merged areas it touches.
