@@ -106,9 +106,9 @@ TEST_F(FrameFormatRoad, EachCommandsIntentSurvivesTheSavedFile)
 
     const std::string path = biff_testing::ScratchFolder() + "/formats.xls";
     ASSERT_EQ(SaveAs(path), 1);
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                            " " SHEET_FRAME_TESTS_DIR "/format_road_judge.py " +
-                                            biff_testing::ScratchFolder() + " " + path + " A1 B1 A2 B2 A3 B3 C3 C5 D6 E1");
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/format_road_judge.py " +
+                                 biff_testing::ScratchFolder() + " " + path + " A1 B1 A2 B2 A3 B3 C3 C5 D6 E1");
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
     std::vector<std::string> lines;
     std::istringstream in(outcome.out);
@@ -126,8 +126,10 @@ TEST_F(FrameFormatRoad, EachCommandsIntentSurvivesTheSavedFile)
         "A3\tGeneral\tTimes New Roman\t10\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\tright\ttop\t-",
         "B3\tGeneral\tTimes New Roman\t10\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\tgeneral\tcenter\twrap",
         "C3\tGeneral\tTimes New Roman\t10\t-\t-\tunderline\tstrike\t-\t-\t-\t-\t-\t-\tgeneral\tcenter\t-",
-        "C5\tGeneral\tTimes New Roman\t10\t-\t-\t-\t-\t-\t-\tthin/FF0000\tmedium/auto\tthin/auto\tthin/auto\tgeneral\tcenter\t-",
-        "D6\tGeneral\tTimes New Roman\t10\t-\t-\t-\t-\t-\t-\tthin/auto\tthin/auto\tdashed/0000FF\tdouble/auto\tgeneral\tcenter\t-",
+        "C5\tGeneral\tTimes New "
+        "Roman\t10\t-\t-\t-\t-\t-\t-\tthin/FF0000\tmedium/auto\tthin/auto\tthin/auto\tgeneral\tcenter\t-",
+        "D6\tGeneral\tTimes New "
+        "Roman\t10\t-\t-\t-\t-\t-\t-\tthin/auto\tthin/auto\tdashed/0000FF\tdouble/auto\tgeneral\tcenter\t-",
         "E1\tGeneral\tTimes New Roman\t10\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\tcenter\tcenter\t-",
         "merged\tE1:F2",
     };
