@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_u16_text.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_sheet_painter.h"
@@ -57,21 +59,6 @@ xlsTRange CommandRange(const xlsSelection* selection)
     }
     return xlsTRange(selection->getActiveRow(), selection->getActiveCol(), selection->getActiveRow(),
                      selection->getActiveCol());
-}
-
-std::u16string ToU16(const BString& text)
-{
-    std::u16string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        out.push_back(static_cast<char16_t>(text.at(i).unicode));
-    }
-    return out;
-}
-
-BString FromU16(const std::u16string& text)
-{
-    std::vector<BChar> units(text.begin(), text.end());
-    return BString(units.data(), static_cast<uint32_t>(units.size()));
 }
 
 // ".", then n zeros; nothing without decimals.
@@ -349,7 +336,7 @@ int xlsFrame::OnSetTextFormat(int category, int decimals, char thousands, int cu
     return 1;
 }
 
-int xlsFrame::OnTextColor(int r, int g, int b)
+int xlsFrame::ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change)
 {
     if (const int refusal = FormatRefusal(); refusal != 0) {
         return refusal;
@@ -358,10 +345,17 @@ int xlsFrame::OnTextColor(int r, int g, int b)
     if (state == nullptr) {
         return 0;
     }
-    state->setFontColor(PaletteColour((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF)));
     RecordFormatEdit();
+    change(*state);
     ApplyCellFormat(state.get());
     return 1;
+}
+
+int xlsFrame::OnTextColor(int r, int g, int b)
+{
+    return ChangeSelectionFormat([this, r, g, b](xlsCellFormat& state) {
+        state.setFontColor(PaletteColour((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF)));
+    });
 }
 
 int xlsFrame::SetCellColor(xlsCellFormat* format, int32_t colour)
@@ -376,23 +370,15 @@ int xlsFrame::SetCellColor(xlsCellFormat* format, int32_t colour)
 
 int xlsFrame::OnBKColor(int r, int g, int b)
 {
-    if (const int refusal = FormatRefusal(); refusal != 0) {
-        return refusal;
-    }
-    std::unique_ptr<xlsCellFormat> state = getCellFormat();
-    if (state == nullptr) {
-        return 0;
-    }
-    if (r == -1 && g == -1 && b == -1) {
-        state->setPattern(0);
-        state->setPatternFG(0);
-        state->setUndefined(xlsFormat::kPatternFG, true);
-    } else {
-        SetCellColor(state.get(), (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));
-    }
-    RecordFormatEdit();
-    ApplyCellFormat(state.get());
-    return 1;
+    return ChangeSelectionFormat([this, r, g, b](xlsCellFormat& state) {
+        if (r == -1 && g == -1 && b == -1) {
+            state.setPattern(0);
+            state.setPatternFG(0);
+            state.setUndefined(xlsFormat::kPatternFG, true);
+        } else {
+            SetCellColor(&state, (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));
+        }
+    });
 }
 
 int xlsFrame::OnSetFont(_tagEDITFONTEVENTTYPE* record)
@@ -575,11 +561,7 @@ int xlsFrame::OnSetTextWrap()
     if (selection == nullptr || selection->getRangeCount() == 0) {
         return 0;
     }
-    std::unique_ptr<xlsCellFormat> state = getCellFormat();
-    RecordFormatEdit();
-    state->setWrap(!state->isWrap());
-    ApplyCellFormat(state.get());
-    return 1;
+    return ChangeSelectionFormat([](xlsCellFormat& state) { state.setWrap(!state.isWrap()); });
 }
 
 int xlsFrame::GetCurrentAlign()

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "biff_fixture.h"
-#include "cell_edit_frame_fixture.h"
-#include "engine/print_and_save.h"
-#include "sheetbiff/xls_book_save.h"
+#include "saving_frame_fixture.h"
 #include "sheetframe/sheet_format_events.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_selection.h"
@@ -22,20 +20,8 @@
 
 namespace frame_cell_edit {
 
-class FrameFormatRoad : public FrameCellEdit {
+class FrameFormatRoad : public SavingFrame {
 protected:
-    void TearDown() override
-    {
-        xlsFrame::setBookWriter(nullptr);
-        FrameCellEdit::TearDown();
-    }
-    int SaveAs(const std::string& path)
-    {
-        xlsFrame::setBookWriter(xlsSaveBook);
-        FennikSaveEvent event{};
-        std::snprintf(event.path, sizeof event.path, "%s", path.c_str());
-        return frame->save(nullptr, 1, &event);
-    }
     void SelectRange(int row1, int col1, int row2, int col2)
     {
         Selection().setSelection(row1, col1, row2, col2, row1, col1);

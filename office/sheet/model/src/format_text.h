@@ -1,5 +1,5 @@
-// Number-format texts as UTF-16 strings, for the code that takes them apart and puts them
-// together again.
+// What the number-format code shares: the layouts the format dialog offers and the
+// sections of a format text.
 #pragma once
 
 #include <array>
@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_u16_text.h"
 
 // The date and time layouts the format dialog offers, by kind.
 inline constexpr std::array<const char16_t*, 8> kFormatDateTexts = {
     u"mm/dd/yyyy", u"mm/dd", u"dd-mmm-yy", u"dd-mmm", u"mmm-yy", u"mmmm-yy", u"mmmm dd, yyyy", u"dd mmmm yyyy"};
 inline constexpr std::array<const char16_t*, 4> kFormatTimeTexts = {u"h:mm", u"h:mm:ss", u"h:mm AM/PM",
                                                                     u"h:mm:ss AM/PM"};
-
-inline std::u16string ToU16(const BString& text)
-{
-    std::u16string out;
-    out.reserve(text.length());
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        out.push_back(static_cast<char16_t>(text.at(i).unicode));
-    }
-    return out;
-}
-
-inline BString ToBString(const std::u16string& text)
-{
-    std::vector<BChar> units(text.begin(), text.end());
-    return BString(units.data(), static_cast<uint32_t>(units.size()));
-}
 
 // The sections of a format text split at each ";" outside quotes and brackets (at most four).
 inline std::vector<std::u16string> SplitFormatSections(const std::u16string& text)

@@ -183,7 +183,7 @@ void xlsCellFormat::getCurrencyString(int code, BString& out, int16_t* locale)
                                                             {u"\u00A5", u"411", 0x0411, false},
                                                             {u"\u00A5", u"804", 0x0804, false}}};
     if (code == 1) {
-        out = ToBString(u"\u20A9");
+        out = FromU16(u"\u20A9");
         return;
     }
     if (code == kDollar) {
@@ -203,7 +203,7 @@ void xlsCellFormat::getCurrencyString(int code, BString& out, int16_t* locale)
     if (currency.spaced) {
         text += u' ';
     }
-    out = ToBString(text);
+    out = FromU16(text);
     if (locale != nullptr) {
         *locale = currency.locale;
     }
@@ -240,7 +240,7 @@ void xlsCellFormat::makeSingleFormatString(BString& out, int category, int decim
         case xlsSingleFormat::kText: text = u"@"; break;
         default: break;
     }
-    out = ToBString(text);
+    out = FromU16(text);
 }
 
 int xlsCellFormat::changeAccountingFormat(BString& out, int category, int decimals, bool, int currency,
@@ -302,6 +302,6 @@ int xlsCellFormat::changeAccountingFormat(BString& out, int category, int decima
         }
         result += (negative && red ? Text(u"[Red]") : Text()) + lead + head + number + section.tail + trail;
     }
-    out = ToBString(result);
+    out = FromU16(result);
     return 1;
 }

@@ -12,17 +12,12 @@
 #include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_u16_text.h"
 
 namespace {
 
 using book_testing::NewBook;
 using FormatInfo = base_testing::EngineBase;
-
-BString ToBString(const std::u16string& text)
-{
-    std::vector<BChar> units(text.begin(), text.end());
-    return BString(units.data(), static_cast<uint32_t>(units.size()));
-}
 
 std::string Narrow(const BString& text)
 {
@@ -88,7 +83,7 @@ TEST_F(FormatInfo, NumberFormatTextsReadAsCategoryAndOptions)
     };
     auto book = NewBook();
     for (const Case& c : cases) {
-        const BString code = ToBString(c.code);
+        const BString code = FromU16(c.code);
         SCOPED_TRACE(Narrow(code));
         const Read read = ReadCode(book->getSheet(0), code);
         ASSERT_EQ(read.result, 1);
@@ -137,7 +132,7 @@ TEST_F(FormatInfo, FontBordersFillAndAlignmentReadInDrawingOrder)
     }
     xlsCellFormat state(sheet, 0, 0, 0, 1);
     state.init();
-    state.setFontName(ToBString(u"Caf\u00E9 Sans"));
+    state.setFontName(FromU16(u"Caf\u00E9 Sans"));
     state.setFontSizeInPoints(14);
     state.setFontBold(true);
     state.setFontColor(0x00FF0000);
@@ -213,7 +208,7 @@ TEST_F(FormatInfo, BuiltTextsParseAndReadBackTheirChoices)
         xlsCellFormat::makeSingleFormatString(text, c.category, c.decimals, c.thousands != 0, c.currency, c.negative,
                                               c.date, c.time, c.fraction);
         SCOPED_TRACE(Narrow(text));
-        EXPECT_EQ(Narrow(text), Narrow(ToBString(c.text)));
+        EXPECT_EQ(Narrow(text), Narrow(FromU16(c.text)));
         if (text.length() == 0 || c.category == 7 || c.category == 0) {
             continue;
         }
@@ -250,7 +245,7 @@ TEST_F(FormatInfo, CurrencyTextsAndTheirLocales)
         BString text;
         int16_t locale = 77;
         xlsCellFormat::getCurrencyString(c.code, text, &locale);
-        EXPECT_EQ(Narrow(text), Narrow(ToBString(c.text))) << c.code;
+        EXPECT_EQ(Narrow(text), Narrow(FromU16(c.text))) << c.code;
         EXPECT_EQ(locale, c.locale) << c.code;
     }
 }
@@ -260,7 +255,7 @@ TEST_F(FormatInfo, AnAccountingFormatIsRebuiltWithTheNewChoices)
     auto book = NewBook();
     xlsSheet* sheet = book->getSheet(0);
     const BString accounting =
-        ToBString(u"_-[$\u20AC-2] * #,##0.00_-;-[$\u20AC-2] * #,##0.00_-;_-[$\u20AC-2] * \"-\"??_-;_-@_-");
+        FromU16(u"_-[$\u20AC-2] * #,##0.00_-;-[$\u20AC-2] * #,##0.00_-;_-[$\u20AC-2] * \"-\"??_-;_-@_-");
     ASSERT_EQ(ReadCode(sheet, accounting).result, 1);
     xlsCellFormat state(sheet, 0, 0, 0, 0);
     BString text;

@@ -4,8 +4,7 @@
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsTabView::xlsTabView()
-    : m_scrollbars{xlsWndAdapter::createScrollbar(), xlsWndAdapter::createScrollbar(),
-                   xlsWndAdapter::createScrollbar()}
+    : m_scrollbars{xlsWndAdapter::createScrollbar(), xlsWndAdapter::createScrollbar(), xlsWndAdapter::createScrollbar()}
 {}
 
 bool xlsTabView::checkLayout()

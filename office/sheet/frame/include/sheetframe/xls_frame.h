@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ebase/bstring.h"
@@ -358,6 +359,9 @@ private:
     // for repaint.
     void ApplyCellFormat(xlsCellFormat* format);
     void RecordFormatEdit();
+    // A command's common road: the refusal, the selection's format taken, one undoable edit,
+    // the change made and applied. 1, 0 without a format, or the refusal.
+    int ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change);
     // Whether the command must stop: kProtected on a protected sheet, else 0.
     int FormatRefusal();
     // The colour added to the book's palette, as 0x00RRGGBB.
