@@ -314,4 +314,21 @@ TEST_F(FrameFormat, EveryCommandRefusesOnAProtectedSheetAndRecordsNothing)
     EXPECT_EQ(frame->undo(0), 0);
 }
 
+// Whole columns and the whole sheet take the format through their column and row
+// settings, not a cell for each position: the far end reads it and no row is made for it.
+TEST_F(FrameFormat, AWholeColumnAndTheWholeSheetTakeTheFormatWithoutACellEach)
+{
+    Sheet()->setNumber(5, 0, 1);
+    SelectRange(0, 0, xlsTRange::kLastRow, 0);
+    ASSERT_EQ(frame->format("boldCHKAction", 1), 1);
+    SelectRange(0, 0, xlsTRange::kLastRow, xlsTRange::kLastCol);
+    ASSERT_EQ(frame->OnBKColor(255, 0, 0), 1);
+    SelectRange(xlsTRange::kLastRow, 0, xlsTRange::kLastRow, 0);
+    const _tagFENNIKSHEETFORMATINFO far = Info();
+    EXPECT_EQ(far.bold, 1);
+    EXPECT_EQ(far.fillColor, 0x000000FF);
+    EXPECT_EQ(Sheet()->getRow(xlsTRange::kLastRow), nullptr);
+    EXPECT_LT(Sheet()->getLastRow(), 10);
+}
+
 }  // namespace frame_cell_edit
