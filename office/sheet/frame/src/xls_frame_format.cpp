@@ -636,9 +636,11 @@ int xlsFrame::OnMergeCells()
         MarkViewForRepaint();
         return 1;
     }
+    // Checked before anything changes, so that a refusal leaves no half-made merge behind.
     xlsAction* action = m_sheetController->getAction();
-    if (action->checkLocked(range, xlsAction::kLockedCells) != 1) {
-        return kProtected;
+    if (const int locked = action->checkLocked(range, xlsAction::kLockedCells | xlsAction::kArrayFormulas);
+        locked != 1) {
+        return locked;
     }
     fireUndoableEdit(kUndoMergeCells);
     MergeRange(current, range);
