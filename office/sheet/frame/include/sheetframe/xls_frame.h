@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ebase/bstring.h"
@@ -32,6 +33,9 @@ class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 struct _tagSHEETFINDREPLACEEVENTTYPE;
+class xlsCellFormat;
+struct _tagEDITFONTEVENTTYPE;
+struct _tagBORDEREVENTTYPE;
 
 // Writes the whole book to `path` in the file version asked for: 1, or the writer's error
 // code. The binary writer registers itself; until one does a save fails with kNoWriter and
@@ -236,6 +240,46 @@ public:
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
 
+    // Cell formatting (src/xls_frame_format.cpp): each command changes the format of the
+    // selection on every selected sheet through one undoable edit, refused with kProtected
+    // on a protected sheet before anything else. The format of the selection (its first
+    // range, else the active cell); null without a sheet or view.
+    static constexpr int kUndoFormatCells = 0x14000007;
+    static constexpr int kUndoMergeCells = 0x16400007;
+    static constexpr int kUndoUnmergeCells = 0x2400000;
+    std::unique_ptr<xlsCellFormat> getCellFormat();
+    // A named tool-bar action ("boldCHKAction", "floatplusAction", ...): 1, 0 without a
+    // format.
+    int format(const char* action, char recordUndo);
+    // One decimal more or less in the format's number format: 1 when it changed.
+    int setFloat(xlsCellFormat* format, char increase);
+    // The number-format dialog's choices: 1, 0 without a selection, kNoFormatText when they
+    // make no format text.
+    static constexpr int kNoFormatText = -3;
+    int OnSetTextFormat(int category, int decimals, char thousands, int currency, int negativeStyle, int dateKind,
+                        int timeKind, int fractionKind);
+    int OnTextColor(int r, int g, int b);
+    // (-1, -1, -1) removes the fill.
+    int OnBKColor(int r, int g, int b);
+    // The fill part of OnBKColor for a colour in drawing order (0x00BBGGRR).
+    int SetCellColor(xlsCellFormat* format, int32_t colour);
+    // The font dialog's change: 1, kNullRecord without a record, 0 without a format.
+    static constexpr int kNullRecord = -259;
+    int OnSetFont(_tagEDITFONTEVENTTYPE* record);
+    int OnSetBorder(Painter* painter, _tagBORDEREVENTTYPE* record);
+    // One side (attribute 20 to 25: top, left, bottom, right, inner vertical, inner
+    // horizontal) in a model style with a colour in drawing order; 0 for another side.
+    static int SetBorderStyle(xlsCellFormat* format, int side, int style, int32_t colour);
+    // The dialogs' line style as the model's: 14, the dialog's mark of a side that differs
+    // over the selection, keeps each cell's line (kKeepSide); 15 is the thin line.
+    static int ConvertBorderStyle(long style);
+    int OnSetTextWrap();
+    // Merges the selection, or unmerges the merged areas it touches.
+    int OnMergeCells();
+    int GetCurrentAlign();
+    static void OnFormatFormatting() {}
+    static void OnFormatAlign() {}
+
     // Input (src/xls_frame_input.cpp). Pointer messages: 512 move, 513 press, 514 release,
     // 515 double click, 4353 press-and-hold, 4352 gesture reset. A press waits for what
     // follows it, so that the window gets a tap, a drag or a press-and-hold as such: a tap's
@@ -416,6 +460,20 @@ private:
     xlsSelection* FindSelection();
     xlsFindReplaceInfo* PrepareFind(xlsSelection* selection, char& restart);
     void ShowFound(xlsSelection* selection, int row, int col);
+    // The format applied to the selected ranges of every selected sheet, the view marked
+    // for repaint.
+    void ApplyCellFormat(xlsCellFormat* format);
+    void RecordFormatEdit();
+    // A command's common road: the refusal, the selection's format taken, one undoable edit,
+    // the change made and applied. 1, 0 without a format, or the refusal.
+    int ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change);
+    // Whether the command must stop: kProtected on a protected sheet, else 0.
+    int FormatRefusal();
+    // The colour added to the book's palette, as 0x00RRGGBB.
+    int32_t PaletteColour(int32_t rgb);
+    // The merged areas the range touches, from the last, unmerged with their alignment reset.
+    void UnmergeAreas(xlsSheet* sheet, const xlsTRange& range);
+    void MergeRange(xlsSheet* sheet, const xlsTRange& range);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.
