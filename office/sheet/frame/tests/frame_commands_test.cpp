@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cell_edit_frame_fixture.h"
+#include "private_clipboard.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -23,6 +24,7 @@ protected:
         xlsClipboardData::staticDelete();
         FrameCellEdit::TearDown();
     }
+    view_testing::PrivateClipboard clipboard;
     int Edits() { return frame->getUndoManager() != nullptr ? frame->getUndoManager()->getEditCount() : 0; }
     void Numbers(int col, int rows)
     {

@@ -5,12 +5,10 @@
 // shape's name, and the platform record without NUL characters.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "action_fixture.h"
-#include "porting/host_seams.h"
+#include "private_clipboard.h"
 #include "porting/host_text_clipboard.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetview/xls_clipboard_data.h"
@@ -21,19 +19,9 @@ using view_testing::ActionBook;
 
 class Clipboard : public ActionBook {
 protected:
-    void SetUp() override
-    {
-        ActionBook::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "sheet-clipboard-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        porting::SetClipboardDirectory(folder.c_str());
-    }
     void TearDown() override
     {
         xlsClipboardData::staticDelete();
-        porting::SetClipboardDirectory(nullptr);
-        std::filesystem::remove_all(folder);
         ActionBook::TearDown();
     }
     void Select(const std::string& first, const std::string& last)
@@ -61,7 +49,7 @@ protected:
         return text;
     }
 
-    std::string folder;
+    view_testing::PrivateClipboard clipboard;
     xlsClipRecord record;
 };
 
