@@ -25,7 +25,10 @@ protected:
         SavingFrame::TearDown();
     }
     void SelectRow(int row) { Selection().setSelection(row, 0, row, xlsTRange::kLastCol, row, 0); }
-    void SelectBlock(int row1, int col1, int row2, int col2) { Selection().setSelection(row1, col1, row2, col2, row1, col1); }
+    void SelectBlock(int row1, int col1, int row2, int col2)
+    {
+        Selection().setSelection(row1, col1, row2, col2, row1, col1);
+    }
 
     view_testing::PrivateClipboard clipboard;
 };
@@ -76,24 +79,11 @@ TEST_F(StructureRoad, CommandsSaveAsTheyMeant)
         lines.insert(line);
     }
     const char* expected[] = {
-        "xlrd\trow\t0\t400\t0",
-        "xlrd\trow\t1\t300\t1",
-        "openpyxl\trow\t1\t20\t0",
-        "openpyxl\tcell\tA1\t1",
-        "openpyxl\tcell\tB1\ta",
-        "openpyxl\tcell\tA2\t2",
-        "openpyxl\tcell\tB2\tb",
-        "openpyxl\tcell\tA6\t3",
-        "openpyxl\tcell\tB6\tc",
-        "openpyxl\tcell\tA7\t4",
-        "openpyxl\tcell\tB7\td",
-        "openpyxl\tcell\tB8\te",
-        "openpyxl\tcell\tC1\t5",
-        "openpyxl\tcell\tF1\t=C1+1",
-        "openpyxl\tcell\tD10\t1",
-        "openpyxl\tcell\tE10\ta",
-        "openpyxl\tcell\tD11\t2",
-        "openpyxl\tcell\tE11\tb",
+        "xlrd\trow\t0\t400\t0",   "xlrd\trow\t1\t300\t1",      "openpyxl\trow\t1\t20\t0", "openpyxl\tcell\tA1\t1",
+        "openpyxl\tcell\tB1\ta",  "openpyxl\tcell\tA2\t2",     "openpyxl\tcell\tB2\tb",   "openpyxl\tcell\tA6\t3",
+        "openpyxl\tcell\tB6\tc",  "openpyxl\tcell\tA7\t4",     "openpyxl\tcell\tB7\td",   "openpyxl\tcell\tB8\te",
+        "openpyxl\tcell\tC1\t5",  "openpyxl\tcell\tF1\t=C1+1", "openpyxl\tcell\tD10\t1",  "openpyxl\tcell\tE10\ta",
+        "openpyxl\tcell\tD11\t2", "openpyxl\tcell\tE11\tb",
     };
     for (const char* line : expected) {
         EXPECT_EQ(lines.count(line), 1u) << line << "\n" << judged.out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
@@ -13,6 +14,7 @@
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
+class xlsAction;
 class xlsBook;
 class xlsCharBuffer;
 class xlsGroup;
@@ -423,6 +425,9 @@ private:
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
     int CellsInsertDelete(bool insert, short shift);
+    // A command on the selected ranges: 1 with them and the action, 0 without either,
+    // kProtected on a protected sheet.
+    int RangeCommandStart(std::vector<xlsTRange>& ranges, xlsAction*& action);
     int GrowRegion(xlsTRange& region, const xlsTRange& limits);
     bool EmptyAt(int row, int col);
     void SortLimits(xlsTRange& limits);
