@@ -5,6 +5,10 @@
 // shape's name, and the platform record without NUL characters.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "action_fixture.h"
@@ -12,6 +16,7 @@
 #include "porting/host_text_clipboard.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetview/xls_clipboard_data.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -70,27 +75,45 @@ TEST_F(Clipboard, ABlockPastedOntoOneCellWidens)
     EXPECT_EQ(Entry(0, "F7"), "");
 }
 
-// Relative parts of references move with the paste, absolute parts stay: what every
-// spreadsheet's copy does.
-TEST_F(Clipboard, RelativeReferencesShift)
+// Relative parts of references move with the paste, absolute parts stay: the formula texts
+// LibreOffice's copy gives the same formulas (tests/copy_judge.py). References moved past
+// the sheet's edge are left out: the formula engine keeps relative references modulo the
+// sheet's size, so it wraps them where LibreOffice writes #REF!.
+TEST_F(Clipboard, RelativeReferencesShiftAsLibreOfficeCopiesThem)
 {
     struct Case {
         const char* formula;
-        const char* pasted;
+        const char* from;
+        const char* to;
     };
     const Case cases[] = {
-        {"=A1*2", "=C4*2"},
-        {"=$A$1+A$1+$A1", "=$A$1+C$1+$A4"},
-        {"=SUM(A1:A2)", "=SUM(C4:C5)"},
-        {"=Sheet2!B1", "=Sheet2!D4"},
+        {"=A1*2", "B1", "D4"},         {"=$A$1+A$1+$A1", "B1", "D4"}, {"=SUM(A1:A2)", "B1", "D4"},
+        {"=Sheet2!B1", "B1", "D4"},    {"=B5+C$1", "C5", "B2"},       {"=C3*$B$2", "D4", "B3"},
+        {"=SUM($A1:B$2)", "C3", "E4"},
     };
+    std::string json = "[";
     for (const Case& c : cases) {
-        Type(0, "B1", c.formula);
-        Select("B1");
+        json += std::string(json.size() > 1 ? "," : "") + "{\"formula\":\"" + c.formula + "\",\"from\":\"" + c.from +
+                "\",\"to\":\"" + c.to + "\"}";
+    }
+    json += "]";
+    const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-copy_judge";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
+    std::ofstream(scratch + "/cases.json") << json;
+    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_VIEW_TESTS_DIR +
+                                           "/copy_judge.py " + scratch + " " + scratch + "/cases.json");
+    vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream lines(judged.out);
+    for (const Case& c : cases) {
+        std::string expected;
+        ASSERT_TRUE(static_cast<bool>(std::getline(lines, expected))) << c.formula;
+        Type(0, c.from, c.formula);
+        Select(c.from);
         ASSERT_EQ(Copy(), 1);
-        Select("D4");
+        Select(c.to);
         ASSERT_EQ(Paste(), 1);
-        EXPECT_EQ(Entry(0, "D4"), c.pasted) << c.formula;
+        EXPECT_EQ(Entry(0, c.to), expected) << c.formula << " from " << c.from << " to " << c.to;
     }
 }
 
