@@ -232,6 +232,7 @@ void xlsSheet::PasteCellContents(int row, int col, const xlsCell* from, int type
         made->setRC(row, col);
         made->setFormat(newXf);
         ReplaceCell(row, col, made.release());
+        MovePastedFormula(from, row, col);
     } else if (wantedKindFormula) {
         // Formats only onto a formula cell: the cell keeps its formula.
         old->setFormat(newXf);
@@ -247,6 +248,17 @@ void xlsSheet::PasteCellContents(int row, int col, const xlsCell* from, int type
     xlsCell* now = cells != nullptr ? cells->getCell(col) : nullptr;
     if (now != nullptr && HoldsNothing(now)) {
         cells->clear(col);
+    }
+}
+
+void xlsSheet::MovePastedFormula(const xlsCell* from, int row, int col)
+{
+    xlsCalcEngine* engine = m_book != nullptr ? m_book->getCalcEngine() : nullptr;
+    if (engine == nullptr || from == nullptr || from->getRow() < 0) {
+        return;
+    }
+    if (const xlsCalcFormula* moved = engine->pastedFormula(from, from->getRow(), from->getCol(), row, col)) {
+        engine->swapCellFormula(this, row, col, moved);
     }
 }
 

@@ -75,10 +75,9 @@ TEST_F(Clipboard, ABlockPastedOntoOneCellWidens)
     EXPECT_EQ(Entry(0, "F7"), "");
 }
 
-// Relative parts of references move with the paste, absolute parts stay: the formula texts
-// LibreOffice's copy gives the same formulas (tests/copy_judge.py). References moved past
-// the sheet's edge are left out: the formula engine keeps relative references modulo the
-// sheet's size, so it wraps them where LibreOffice writes #REF!.
+// Relative parts of references move with the paste, absolute parts stay, and a reference
+// moved past the sheet's edge becomes #REF! (the tokens keep offsets modulo the sheet, which
+// would wrap it round): the formula texts LibreOffice's copy gives (tests/copy_judge.py).
 TEST_F(Clipboard, RelativeReferencesShiftAsLibreOfficeCopiesThem)
 {
     struct Case {
@@ -87,9 +86,10 @@ TEST_F(Clipboard, RelativeReferencesShiftAsLibreOfficeCopiesThem)
         const char* to;
     };
     const Case cases[] = {
-        {"=A1*2", "B1", "D4"},         {"=$A$1+A$1+$A1", "B1", "D4"}, {"=SUM(A1:A2)", "B1", "D4"},
-        {"=Sheet2!B1", "B1", "D4"},    {"=B5+C$1", "C5", "B2"},       {"=C3*$B$2", "D4", "B3"},
-        {"=SUM($A1:B$2)", "C3", "E4"},
+        {"=A1*2", "B1", "D4"},          {"=$A$1+A$1+$A1", "B1", "D4"}, {"=SUM(A1:A2)", "B1", "D4"},
+        {"=Sheet2!B1", "B1", "D4"},     {"=B5+C$1", "C5", "B2"},       {"=C3*$B$2", "D4", "B3"},
+        {"=SUM($A1:B$2)", "C3", "E4"},  {"=A3+B$1", "C5", "B2"},       {"=A1", "B3", "B1"},
+        {"=SUM(A1:B2)*C1", "C2", "B1"},
     };
     std::string json = "[";
     for (const Case& c : cases) {

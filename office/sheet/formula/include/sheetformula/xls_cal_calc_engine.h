@@ -121,6 +121,7 @@ public:
     // token becomes the "#REF!" constant.
     void copyFixupFormula(bool replaceByRef);
     const xlsCalcFormula* swapCellFormula(xlsSheet* sheet, int row, int col, const xlsCalcFormula* formula) override;
+    const xlsCalcFormula* pastedFormula(const xlsCell* cell, int fromRow, int fromCol, int row, int col) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;
