@@ -67,6 +67,25 @@ TEST_F(FrameCommands, ColumnsDeletedByCount)
     EXPECT_EQ(Entry(0, 1), "4");
 }
 
+TEST_F(FrameCommands, CellsShiftAndOnlyTheFirstRangeRecords)
+{
+    Numbers(1, 3);
+    Select(0, 1);
+    const int before = Edits();
+    ASSERT_EQ(frame->OnInsertCell(xlsAction::kShiftDown), 1);
+    EXPECT_EQ(Entry(0, 1), "");
+    EXPECT_EQ(Entry(1, 1), "1");
+    ASSERT_EQ(frame->OnDeleteCell(xlsAction::kShiftDown), 1);
+    EXPECT_EQ(Entry(0, 1), "1");
+    Selection().setSelection(0, 1);
+    Selection().add(xlsTRange(2, 1, 2, 1));
+    ASSERT_EQ(frame->OnDeleteCell(xlsAction::kShiftRight), 1);
+    EXPECT_EQ(Edits(), before + 3);
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(0, 1), "1");
+    EXPECT_EQ(Entry(2, 1), "3");
+}
+
 TEST_F(FrameCommands, SizesInPoints)
 {
     Select(2, 0);
@@ -84,6 +103,11 @@ TEST_F(FrameCommands, SizesInPoints)
     EXPECT_EQ(Sheet()->getColWidth(0), 600);
     Sheet()->setText(2, 0, BString("text"));
     EXPECT_EQ(frame->OnSetRowHeightAuto(&painter), 1);
+    Type("7");
+    ASSERT_TRUE(frame->isEditing());
+    EXPECT_EQ(frame->OnSetRowHeight(&painter, 20), xlsFrame::kEditRunning);
+    EXPECT_EQ(frame->OnSetColWidthAuto(&painter), xlsFrame::kEditRunning);
+    frame->OnEndEdit(&painter, true, false);
     ASSERT_EQ(frame->undo(0), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnSetRowHeight(&painter, 20), xlsFrame::kProtected);
