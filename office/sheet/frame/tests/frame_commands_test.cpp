@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "book_text.h"
 #include "cell_edit_frame_fixture.h"
 #include "private_clipboard.h"
 #include "sheetmodel/xls_print_info.h"
@@ -25,6 +26,11 @@ protected:
         FrameCellEdit::TearDown();
     }
     view_testing::PrivateClipboard clipboard;
+    std::string Dump()
+    {
+        frame->book()->recalc();
+        return book_text::DumpBookWithEntries(frame->book());
+    }
     int Edits() { return frame->getUndoManager() != nullptr ? frame->getUndoManager()->getEditCount() : 0; }
     void Numbers(int col, int rows)
     {
@@ -164,6 +170,30 @@ TEST_F(FrameCommands, CopyCutAndPasteThroughTheFrame)
     EXPECT_EQ(frame->paste(nullptr), xlsFrame::kProtected);
     EXPECT_EQ(frame->isCanPaste(), xlsFrame::kProtected);
     EXPECT_EQ(frame->copy(nullptr), 1);
+}
+
+// A cut, its paste (with a formula following the cells), and both undone give back the book
+// as it was, and redone the book as it was after them.
+TEST_F(FrameCommands, ACutAndPasteUndoneAndRedone)
+{
+    Numbers(0, 3);
+    Enter(0, 2, "=SUM(A1:A3)");
+    Sheet()->setColWidth(0, 0, 2000, false);
+    const std::string before = Dump();
+    Selection().setSelection(0, 0, 2, 0, 0, 0);
+    ASSERT_EQ(frame->cut(nullptr), 1);
+    Select(4, 1);
+    ASSERT_EQ(frame->paste(nullptr), 1);
+    EXPECT_EQ(Entry(0, 2), "=SUM(B5:B7)");
+    const std::string after = Dump();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(frame->undo(0), 1);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Dump(), before) << round;
+        ASSERT_EQ(frame->redo(), 1);
+        ASSERT_EQ(frame->redo(), 1);
+        EXPECT_EQ(Dump(), after) << round;
+    }
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)
