@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "file_ops_fixture.h"
+#include "kwd/host/read_faults.h"
 #include "ui/dvZip.h"
 
 namespace {
@@ -200,6 +202,59 @@ TEST_F(ZipAccess, ARefusedWriteAtAnyStepOfAnExtractionLeavesNoPartialFile)
         });
         if (status == kDvZipOk) {
             EXPECT_GT(step, 2);
+            EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
+            return;
+        }
+        EXPECT_EQ(status, kDvZipFailed) << step;
+        EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
+    }
+    ADD_FAILURE() << "never extracted";
+}
+
+// The archive is read block by block where it lies and each item inflated chunk by chunk
+// into its file: the heap holds neither, however large they are.
+TEST_F(ZipAccess, ALargeArchiveIsExtractedWithinBoundedMemory)
+{
+    std::filesystem::create_directories(Card("z"));
+    SystemPython(
+        "import os,sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    z.writestr('noise.bin',os.urandom(6<<20),zipfile.ZIP_STORED)\n"
+        "    z.writestr('docs/big.txt',b'line of text\\n'*(2<<20),zipfile.ZIP_DEFLATED)\n",
+        vorn::tools::shell_quoted(Card("z/large.zip")));
+    long peak = 0;
+    int statuses[2] = {-1, -1};
+    host.Call([&] {
+        common::ResetComponentHeapPeak();
+        const long before = common::ComponentHeapPeakBytes();
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/large.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        statuses[0] = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+        statuses[1] = dvZipExtractFile(zip, 1, nullptr, "sdc:///T");
+        dvZipClose(zip);
+        peak = common::ComponentHeapPeakBytes() - before;
+    });
+    EXPECT_EQ(statuses[0], kDvZipOk);
+    EXPECT_EQ(statuses[1], kDvZipOk);
+    EXPECT_LT(peak, 256 * 1024) << "an archive of 6 MB and items of 6 and 26 MB";
+    EXPECT_TRUE(ExtractedAsZipfileReads("z/large.zip", "T"));
+}
+
+TEST_F(ZipAccess, AFailedReadAtAnyStepOfAnExtractionLeavesNoPartialFile)
+{
+    PutArchive("z/one.zip", "docs/a.txt=" + std::string(50000, 'q') + std::string(50000, 'r'));
+    for (long step = 1; step < 100; ++step) {
+        std::filesystem::remove_all(Card("T"));
+        int status = -1;
+        host.Call([step, &status] {
+            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+            Kwd::Host::ReadFaults::FailAt(step);
+            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+            Kwd::Host::ReadFaults::FailAt(0);
+            dvZipClose(zip);
+        });
+        if (status == kDvZipOk) {
+            EXPECT_GT(step, 1);
             EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
             return;
         }
