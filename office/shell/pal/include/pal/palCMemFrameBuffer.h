@@ -43,6 +43,8 @@ public:
     tqResult PaintWindow2Image(palCWindow* window, const tq_tagRECT* rect);
     tqResult CreateMemBuffer(int width, int height);
     palCImage* Image() const { return image_; }
+    // The top-left of the window area being painted into the image, in the window's canvas.
+    tq_tagPOINT Origin() const { return origin_; }
 
 private:
     void InitFrameBuffer();
