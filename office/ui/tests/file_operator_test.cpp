@@ -198,6 +198,33 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
 }
 
+// Refusing a folder "to all" cancels the copy or move before any file went: the folders its
+// preparation made (for an earlier folder and inside the existing one) go, and only they.
+TEST_F(FileOperator, AFolderRefusedToAllLeavesNoFolderThePreparationMade)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        PutCard("X/in/deep/x.txt", "x\n");
+        PutCard("A/sub/two.txt", "two\n");
+        PutCard("C/A/old.txt", "old\n");
+        FolderOnCard("C/A/mine");
+        Items items(true);
+        items.Add("", "X", true).Add("", "A", true);
+        char destination[] = "sdc:///C";
+        ASSERT_TRUE(Start(operation, destination, &items.list));
+        host.Advance(200);
+        host.Call([&] {
+            ASSERT_STREQ(self->PendingQuestion(), "A");
+            self->AnswerFolderOverwrite(false, true);
+        });
+        EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+        EXPECT_EQ(Tree("C"), "A/;A/mine/;A/old.txt 4\n");
+        EXPECT_EQ(Tree("X"), "in/;in/deep/;in/deep/x.txt 2\n");
+        EXPECT_EQ(Tree("A"), "sub/;sub/two.txt 4\n");
+    }
+}
+
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
 {
     PutTree();
