@@ -53,6 +53,7 @@ bool IsEmptyFolder(const char* folder)
 {
     efIFileManager* files = ui_files::Manager();
     PAL_FILE_INFO info{};
+    const ui_files::Listing listing;
     return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dvFileUtils.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvUtil.h"
+#include "xba/xbaFileMgr.h"
 
 namespace {
 
@@ -223,6 +224,48 @@ TEST_F(FileOperator, AFolderRefusedToAllLeavesNoFolderThePreparationMade)
         EXPECT_EQ(Tree("X"), "in/;in/deep/;in/deep/x.txt 2\n");
         EXPECT_EQ(Tree("A"), "sub/;sub/two.txt 4\n");
     }
+}
+
+// The platform holds a folder listing (every entry of the folder) until its last entry is
+// read: one its reader leaves when the heap refuses an entry is released then, not at the
+// next listing.
+TEST_F(FileOperator, AListingTheHeapCutShortIsReleasedWhenItsReaderStops)
+{
+    for (int i = 0; i < 6; ++i) {
+        PutCard("L/f" + std::to_string(i) + ".txt", "f");
+        FolderOnCard("L/d" + std::to_string(i));
+    }
+    struct Reader {
+        const char* what;
+        std::function<bool()> read;
+    };
+    const Reader readers[] = {
+        {"the entries of a folder",
+         [] {
+             tqVoidList entries;
+             const bool read = dvFileUtils::ReadFolderEntries("sdc:///L", entries, nullptr);
+             dvFileUtils::ClearAllocatedListItems(entries);
+             return read;
+         }},
+        {"the navigator's folders",
+         [] {
+             tqVoidList folders;
+             dvFileNavigator navigator;
+             const bool read = navigator.GetFolderList(folders, "sdc:///L") != 0;
+             dvFileUtils::ClearAllocatedListItems(folders);
+             return read;
+         }},
+    };
+    host.Call([&] {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.what);
+            common::RefuseComponentHeapRequest(3);
+            EXPECT_FALSE(reader.read());
+            common::RefuseComponentHeapRequest(0);
+            EXPECT_FALSE(xbaFileMgr::instance()->IsEnumerating());
+            EXPECT_TRUE(reader.read());
+        }
+    });
 }
 
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
