@@ -40,6 +40,33 @@ protected:
                    vorn::tools::shell_quoted(Card(archive)) + " " + vorn::tools::shell_quoted(Card(folder))) ==
                "True\n";
     }
+
+    // Extracts the archive's first item into T with the `n`th step from the start failing,
+    // for n = 1, 2 … until it is extracted: each failure is reported and leaves nothing,
+    // not even the folders made for it. The first step that did not fail it, or 0.
+    long ExtractFailingAtEachStep(const std::string& archive, void (*failAt)(long step))
+    {
+        const std::string path = "sdc:///" + archive;
+        for (long step = 1; step < 100; ++step) {
+            std::filesystem::remove_all(Card("T"));
+            int status = -1;
+            host.Call([&] {
+                dvZipArchive* zip = dvZipFileOpen(path.c_str(), nullptr, nullptr);
+                failAt(step);
+                status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+                failAt(0);
+                dvZipClose(zip);
+            });
+            if (status == kDvZipOk) {
+                EXPECT_TRUE(ExtractedAsZipfileReads(archive, "T"));
+                return step;
+            }
+            EXPECT_EQ(status, kDvZipFailed) << step;
+            EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
+        }
+        ADD_FAILURE() << "never extracted";
+        return 0;
+    }
 };
 
 TEST_F(ZipAccess, RangesAreAnsweredWithoutTouchingTheArchive)
@@ -190,25 +217,7 @@ TEST_F(ZipAccess, AnExtractedItemOverAUserFileIsAskedAboutAndTheAnswerObeyed)
 TEST_F(ZipAccess, ARefusedWriteAtAnyStepOfAnExtractionLeavesNoPartialFile)
 {
     PutArchive("z/one.zip", "docs/a.txt=" + std::string(100000, 'q'));
-    for (long step = 1; step < 50; ++step) {
-        std::filesystem::remove_all(Card("T"));
-        int status = -1;
-        host.Call([step, &status] {
-            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
-            Kwd::Host::WriteFaults::FailAt(step);
-            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
-            Kwd::Host::WriteFaults::FailAt(0);
-            dvZipClose(zip);
-        });
-        if (status == kDvZipOk) {
-            EXPECT_GT(step, 2);
-            EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
-            return;
-        }
-        EXPECT_EQ(status, kDvZipFailed) << step;
-        EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
-    }
-    ADD_FAILURE() << "never extracted";
+    EXPECT_GT(ExtractFailingAtEachStep("z/one.zip", [](long step) { Kwd::Host::WriteFaults::FailAt(step); }), 2);
 }
 
 // The archive is read block by block where it lies and each item inflated chunk by chunk
@@ -243,25 +252,7 @@ TEST_F(ZipAccess, ALargeArchiveIsExtractedWithinBoundedMemory)
 TEST_F(ZipAccess, AFailedReadAtAnyStepOfAnExtractionLeavesNoPartialFile)
 {
     PutArchive("z/one.zip", "docs/a.txt=" + std::string(50000, 'q') + std::string(50000, 'r'));
-    for (long step = 1; step < 100; ++step) {
-        std::filesystem::remove_all(Card("T"));
-        int status = -1;
-        host.Call([step, &status] {
-            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
-            Kwd::Host::ReadFaults::FailAt(step);
-            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
-            Kwd::Host::ReadFaults::FailAt(0);
-            dvZipClose(zip);
-        });
-        if (status == kDvZipOk) {
-            EXPECT_GT(step, 1);
-            EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
-            return;
-        }
-        EXPECT_EQ(status, kDvZipFailed) << step;
-        EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
-    }
-    ADD_FAILURE() << "never extracted";
+    EXPECT_GT(ExtractFailingAtEachStep("z/one.zip", [](long step) { Kwd::Host::ReadFaults::FailAt(step); }), 1);
 }
 
 }  // namespace
