@@ -1,6 +1,7 @@
 #include "ui/dvRecentFileManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -122,6 +123,14 @@ public:
 
     void Append(const dvRecentFileItem& item) { items_[count_++] = item; }
 
+    // One place further back; a damaged file's largest order stays where it is.
+    static void MoveBack(dvRecentFileItem& item)
+    {
+        if (item.order < INT32_MAX) {
+            ++item.order;
+        }
+    }
+
     // Written beside the old file, which it then replaces.
     bool Save() const
     {
@@ -177,7 +186,7 @@ int dvRecentFileManager::AddRecentFileItem(const char* path, int zoom, int x, in
     const int match = list->Find(path);
     if (match < 0 && list->Count() < kMaxItems) {
         for (int i = 0; i < list->Count(); ++i) {
-            ++list->At(i).order;
+            RecentList::MoveBack(list->At(i));
         }
         list->Append(item);
     } else {
@@ -187,7 +196,7 @@ int dvRecentFileManager::AddRecentFileItem(const char* path, int zoom, int x, in
         const int32_t n = list->At(replaced).order;
         for (int i = 0; i < list->Count(); ++i) {
             if (list->At(i).order < n) {
-                ++list->At(i).order;
+                RecentList::MoveBack(list->At(i));
             }
         }
         list->At(replaced) = item;

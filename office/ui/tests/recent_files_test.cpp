@@ -135,6 +135,36 @@ TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
     EXPECT_EQ(Listed(), std::vector<std::string>{"none"}) << "a count of 0 lists nothing";
 }
 
+// A damaged file's orders at the ends of their range: an update moves them back without
+// wrapping (the largest stays the largest, out of the list as before).
+TEST_F(RecentFiles, OrdersAtTheEndsOfTheirRangeMoveBackWithoutWrapping)
+{
+    const auto record = [](int32_t order, const std::string& path) {
+        std::string bytes(1048, '\0');
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
+        }
+        bytes.replace(4, path.size(), path);
+        return bytes;
+    };
+    const std::string header("\x03\x01\x00\x00", 4);
+    const std::string damaged = record(INT32_MAX, "hom:///most") + record(INT32_MIN, "hom:///least");
+    for (const std::string& path : {"hom:///new.pdf", "hom:///most"}) {
+        SCOPED_TRACE(path);
+        Put(dvRecentFileManager::kFileName, header + damaged + record(1, "hom:///one"));
+        ASSERT_EQ(Add(path), 1);
+        EXPECT_EQ(Listed().front(), "1 " + path);
+    }
+    Put(dvRecentFileManager::kFileName, header + damaged + record(1, "hom:///one"));
+    ASSERT_EQ(Add("hom:///new.pdf"), 1);
+    EXPECT_EQ(Judged(),
+              "4 1 0 4196\n"
+              "2147483647 hom:///most 0 0 0 0 0\n"
+              "-2147483647 hom:///least 0 0 0 0 0\n"
+              "2 hom:///one 0 0 0 0 0\n"
+              "1 hom:///new.pdf 100 0 0 1 -1\n");
+}
+
 TEST_F(RecentFiles, ClearingRemovesTheFileAndAMissingFileAnswersFailure)
 {
     host.Call([] {
