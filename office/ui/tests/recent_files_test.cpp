@@ -135,9 +135,10 @@ TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
     EXPECT_EQ(Listed(), std::vector<std::string>{"none"}) << "a count of 0 lists nothing";
 }
 
-// A damaged file's orders at the ends of their range: an update moves them back without
-// wrapping (the largest stays the largest, out of the list as before).
-TEST_F(RecentFiles, OrdersAtTheEndsOfTheirRangeMoveBackWithoutWrapping)
+// A damaged file's orders outside the list (0, below, the largest, one repeated): an update
+// puts the document at order 1 alone, moves the listed records back without wrapping, and
+// brings none of the others into the list.
+TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
 {
     const auto record = [](int32_t order, const std::string& path) {
         std::string bytes(1048, '\0');
@@ -147,20 +148,51 @@ TEST_F(RecentFiles, OrdersAtTheEndsOfTheirRangeMoveBackWithoutWrapping)
         bytes.replace(4, path.size(), path);
         return bytes;
     };
-    const std::string header("\x03\x01\x00\x00", 4);
-    const std::string damaged = record(INT32_MAX, "hom:///most") + record(INT32_MIN, "hom:///least");
-    for (const std::string& path : {"hom:///new.pdf", "hom:///most"}) {
-        SCOPED_TRACE(path);
-        Put(dvRecentFileManager::kFileName, header + damaged + record(1, "hom:///one"));
-        ASSERT_EQ(Add(path), 1);
-        EXPECT_EQ(Listed().front(), "1 " + path);
+    const auto list = [&record](const std::vector<std::pair<int32_t, std::string>>& records) {
+        std::string bytes{static_cast<char>(records.size()), '\x01', '\0', '\0'};
+        for (const auto& [order, path] : records) {
+            bytes += record(order, path);
+        }
+        return bytes;
+    };
+    std::vector<std::pair<int32_t, std::string>> full;
+    for (int k = 0; k < 9; ++k) {
+        full.emplace_back(k == 0 ? 1 : 11 - k, DocumentPath(k));
     }
-    Put(dvRecentFileManager::kFileName, header + damaged + record(1, "hom:///one"));
+    full.emplace_back(0, "hom:///zero");
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, std::string>> records;
+        std::string path;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the ends of the range",
+         {{INT32_MAX, "hom:///most"}, {INT32_MIN, "hom:///least"}, {1, "hom:///one"}},
+         "hom:///new.pdf",
+         {"1 hom:///new.pdf", "2 hom:///one"}},
+        {"the largest reopened",
+         {{INT32_MAX, "hom:///most"}, {INT32_MIN, "hom:///least"}, {1, "hom:///one"}},
+         "hom:///most",
+         {"1 hom:///most", "2 hom:///one"}},
+        // The oldest (file1) gives its place; the list's gap at 2, now 3, ends the reading.
+        {"a full list with an order 0", full, "hom:///new.pdf", {"1 hom:///new.pdf", "2 " + DocumentPath(0)}},
+        {"an order 0 reopened", {{0, "hom:///zero"}, {1, "hom:///one"}}, "hom:///zero",
+         {"1 hom:///zero", "2 hom:///one"}},
+        {"an order 1 twice", {{1, "hom:///first"}, {1, "hom:///second"}}, "hom:///first",
+         {"1 hom:///first", "2 hom:///second"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(dvRecentFileManager::kFileName, list(c.records));
+        ASSERT_EQ(Add(c.path), 1);
+        EXPECT_EQ(Listed(), c.listed);
+    }
+    Put(dvRecentFileManager::kFileName, list(cases[0].records));
     ASSERT_EQ(Add("hom:///new.pdf"), 1);
     EXPECT_EQ(Judged(),
               "4 1 0 4196\n"
               "2147483647 hom:///most 0 0 0 0 0\n"
-              "-2147483647 hom:///least 0 0 0 0 0\n"
+              "-2147483648 hom:///least 0 0 0 0 0\n"
               "2 hom:///one 0 0 0 0 0\n"
               "1 hom:///new.pdf 100 0 0 1 -1\n");
 }
