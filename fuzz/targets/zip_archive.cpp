@@ -1,10 +1,11 @@
 // A zip archive the file manager extracts (a file from a card or a download), read through
 // the engine's zip layer from a block source whose reads the first byte shapes: its low
 // nibble the longest block a read hands back (1 to 16 KiB in steps), bit 4 one read that
-// fails. Every entry (64 at most) is described, streamed chunk by chunk and, when small,
-// extracted into a block of exactly its size; a block of the engine's pool left behind, a chunk beyond kZipChunk, more bytes than an
-// entry declares, a success with fewer, a name the layer lets out of its folder that holds a
-// ".." part or starts at the root, or an entry described two ways, aborts.
+// fails (the one its top three bits count). Every entry (64 at most) is described, streamed
+// chunk by chunk and, when small, extracted into a block of exactly its size. A block of
+// the engine's pool left behind, a chunk beyond kZipChunk, a stream's success with other
+// than the declared bytes, a name the layer lets out of its folder that climbs or starts at
+// the root, or an entry told two ways, aborts.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -102,7 +103,8 @@ int FuzzZipArchive(const uint8_t* data, size_t size)
     if (size < 1 || size > zip_archive_fuzz::kZipMaxInput) {
         return 0;
     }
-    zip_archive_fuzz::Blocks blocks{data + 1, static_cast<int64_t>(size - 1), 1024 * ((data[0] & 0x0F) + 1), (data[0] & 0x10) != 0 ? data[0] >> 5 : 0};
+    zip_archive_fuzz::Blocks blocks{data + 1, static_cast<int64_t>(size - 1), 1024 * ((data[0] & 0x0F) + 1),
+                                    (data[0] & 0x10) != 0 ? data[0] >> 5 : 0};
     const TqZipSource source{&blocks, zip_archive_fuzz::ReadBlock, blocks.size};
     fuzz_pictures::EnsureEngine();
     fuzz_pictures::ExpectNothingLeft([&source] {

@@ -176,9 +176,13 @@ TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
          {"1 hom:///most", "2 hom:///one"}},
         // The oldest (file1) gives its place; the list's gap at 2, now 3, ends the reading.
         {"a full list with an order 0", full, "hom:///new.pdf", {"1 hom:///new.pdf", "2 " + DocumentPath(0)}},
-        {"an order 0 reopened", {{0, "hom:///zero"}, {1, "hom:///one"}}, "hom:///zero",
+        {"an order 0 reopened",
+         {{0, "hom:///zero"}, {1, "hom:///one"}},
+         "hom:///zero",
          {"1 hom:///zero", "2 hom:///one"}},
-        {"an order 1 twice", {{1, "hom:///first"}, {1, "hom:///second"}}, "hom:///first",
+        {"an order 1 twice",
+         {{1, "hom:///first"}, {1, "hom:///second"}},
+         "hom:///first",
          {"1 hom:///first", "2 hom:///second"}},
     };
     for (const auto& c : cases) {
