@@ -657,6 +657,51 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
     EXPECT_TRUE(SameTrees("A", "B/A"));
 }
 
+// A move refused at any step fails with no file lost: each file of the tree is whole where
+// it was or where it went, and no temporary file is left; on the card and from the card to
+// the phone's storage, where a move is a copy.
+TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
+{
+    Items items(true);
+    items.Add("", "A", true);
+    const auto size = [](const std::string& name) {
+        return name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+    };
+    for (const std::string to : {"sdc:///B", "hom:///B"}) {
+        SCOPED_TRACE(to);
+        const std::string landed = to == "sdc:///B" ? Card("B") : host.HostPath("/Home/Local/B");
+        std::string destination = to;
+        const int failures = SweepWriteFaults(
+            [&] {
+                std::filesystem::remove_all(Card("A"));
+                std::filesystem::remove_all(landed);
+                PutTree();
+                std::filesystem::create_directories(landed);
+            },
+            [&] { return Run(dvFileOperator::kOperateMove, destination.data(), &items.list); },
+            [&](long step) {
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                }
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(landed)) {
+                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                }
+                for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                    const bool there = std::filesystem::exists(Card("A/" + name));
+                    const std::string moved = landed + "/A/" + name;
+                    EXPECT_TRUE(there || std::filesystem::exists(moved)) << step << ": " << name << " lost";
+                    if (!there && std::filesystem::exists(moved)) {
+                        EXPECT_EQ(std::filesystem::file_size(moved), size(name)) << step;
+                    }
+                }
+            });
+        EXPECT_GT(failures, 1);
+        EXPECT_FALSE(std::filesystem::exists(Card("A")));
+        EXPECT_TRUE(std::filesystem::exists(landed + "/A/sub/deep/empty"));
+        EXPECT_EQ(std::filesystem::file_size(landed + "/A/sub/two.docx"), size("sub/two.docx"));
+    }
+}
+
 TEST_F(FileOperator, ARefusedWriteAtAnyStepOfABackupKeepsTheOlderBackup)
 {
     char document[] = "sdc:///docs/a.docx";

@@ -170,6 +170,40 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
 }
 
+// The extract operation refused at any write step fails (result 3) with no partial file: what
+// it left is whole, as zipfile reads it.
+TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
+{
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    char archive[] = "sdc:///T.zip";
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 200) << "never extracted";
+        std::filesystem::remove_all(Card("T"));
+        host.Call([step] { Kwd::Host::WriteFaults::FailAt(step); });
+        const int result = Run(dvFileOperator::kOperateExtract, archive, nullptr);
+        host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
+        const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
+        EXPECT_EQ(left.find(".dvpart"), std::string::npos) << step << ": " << left;
+        if (std::filesystem::exists(Card("T"))) {
+            EXPECT_EQ(
+                SystemPython("import os,sys,zipfile\n"
+                             "z=zipfile.ZipFile(sys.argv[1])\n"
+                             "print(all(open(p,'rb').read()==z.read(i) for i in z.infolist()"
+                             " for p in [os.path.join(sys.argv[2],i.filename)]"
+                             " if not i.is_dir() and os.path.isfile(p)))\n",
+                             vorn::tools::shell_quoted(Card("T.zip")) + " " + vorn::tools::shell_quoted(Card("T"))),
+                "True\n")
+                << step;
+        }
+        if (result == dvFileOperator::kResultSuccess) {
+            EXPECT_GT(step, 3);
+            break;
+        }
+        EXPECT_EQ(result, dvFileOperator::kResultFailed) << step;
+    }
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+}
+
 // A file the archive would put where the user already has one is asked about, never replaced
 // silently: kept, replaced, or the extraction stopped at the next conflict, as the first
 // answer says; later questions are answered "keep".
