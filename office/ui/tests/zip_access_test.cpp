@@ -204,6 +204,22 @@ TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
     EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
 }
 
+// A folder of the user's where an item's file would go stays as it is: the item fails (it
+// was set aside under another name and the item written in its place).
+TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
+{
+    PutArchive("z/one.zip", "b.txt=theirs");
+    PutCard("T/b.txt/inner.txt", "mine");
+    int status = -1;
+    host.Call([&] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+        status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(status, kDvZipFailed);
+    EXPECT_EQ(Tree("T"), "b.txt/;b.txt/inner.txt 4\n");
+}
+
 // A file the archive would put where the user already has one is asked about, never replaced
 // silently: kept, replaced, or the extraction stopped at the next conflict, as the first
 // answer says; later questions are answered "keep".
