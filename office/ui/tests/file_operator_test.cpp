@@ -155,6 +155,25 @@ TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
     EXPECT_EQ(Tree("A"), before);
 }
 
+// Neither a move nor a copy of a folder into itself or a folder below it (a trailing "/"
+// too) succeeds, and the folder stays as it was.
+TEST_F(FileOperator, AFolderMovedOrCopiedIntoItselfOrBelowItStaysAsItWas)
+{
+    for (const char* to : {"sdc:///A/sub", "sdc:///A", "sdc:///A/sub/deep/"}) {
+        std::filesystem::remove_all(Card("A"));
+        PutTree();
+        const std::string before = Tree("A");
+        for (int operation : {dvFileOperator::kOperateMove, dvFileOperator::kOperateCopy}) {
+            Items items(true);
+            items.Add("", "A", true);
+            std::string destination = to;
+            const int result = Run(operation, destination.data(), &items.list);
+            EXPECT_NE(result, dvFileOperator::kResultSuccess) << to << " " << operation;
+            EXPECT_EQ(Tree("A"), before) << to << " " << operation;
+        }
+    }
+}
+
 TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
 {
     PutCard("A/one.txt", "new\n");
