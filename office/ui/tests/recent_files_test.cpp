@@ -31,6 +31,17 @@ for k in range(count):
     print(order, name.decode(), zoom, x, y, page, spare)
 )";
 
+// A record as the file holds it: its order, then its path; the rest zeros.
+std::string RecordBytes(int32_t order, const std::string& path)
+{
+    std::string bytes(dvRecentFileManager::kItemBytes, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
+    }
+    bytes.replace(4, path.size(), path);
+    return bytes;
+}
+
 std::string DocumentPath(int k) { return "hom:///docs/file" + std::to_string(k) + ".pdf"; }
 
 class RecentFiles : public UiTest {
@@ -117,21 +128,13 @@ TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
 {
     // Records in storage order with orders 2, 1, 12 (dropped), 4 (after the gap at 3), and a
     // count of five over a file that holds four: what it holds is read.
-    const auto record = [](int order, const std::string& path) {
-        std::string bytes(1048, '\0');
-        for (int i = 0; i < 4; ++i) {
-            bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
-        }
-        bytes.replace(4, path.size(), path);
-        return bytes;
-    };
-    Put(dvRecentFileManager::kFileName, std::string("\x05\x01\x00\x00", 4) + record(2, "hom:///two") +
-                                            record(1, "hom:///one") + record(12, "hom:///twelve") +
-                                            record(4, "hom:///four"));
+    Put(dvRecentFileManager::kFileName, std::string("\x05\x01\x00\x00", 4) + RecordBytes(2, "hom:///two") +
+                                            RecordBytes(1, "hom:///one") + RecordBytes(12, "hom:///twelve") +
+                                            RecordBytes(4, "hom:///four"));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///one", "2 hom:///two"}));
     host.Call([] { EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 5); });
 
-    Put(dvRecentFileManager::kFileName, std::string("\x00\x01\x00\x00", 4) + record(1, "hom:///one"));
+    Put(dvRecentFileManager::kFileName, std::string("\x00\x01\x00\x00", 4) + RecordBytes(1, "hom:///one"));
     EXPECT_EQ(Listed(), std::vector<std::string>{"none"}) << "a count of 0 lists nothing";
 }
 
@@ -140,18 +143,10 @@ TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
 // brings none of the others into the list.
 TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
 {
-    const auto record = [](int32_t order, const std::string& path) {
-        std::string bytes(1048, '\0');
-        for (int i = 0; i < 4; ++i) {
-            bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
-        }
-        bytes.replace(4, path.size(), path);
-        return bytes;
-    };
-    const auto list = [&record](const std::vector<std::pair<int32_t, std::string>>& records) {
+    const auto list = [](const std::vector<std::pair<int32_t, std::string>>& records) {
         std::string bytes{static_cast<char>(records.size()), '\x01', '\0', '\0'};
         for (const auto& [order, path] : records) {
-            bytes += record(order, path);
+            bytes += RecordBytes(order, path);
         }
         return bytes;
     };
