@@ -220,6 +220,30 @@ TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
     EXPECT_EQ(Tree("T"), "b.txt/;b.txt/inner.txt 4\n");
 }
 
+// An entry whose record carries the folder bit but whose name does not end with "/" is a
+// file, as zipfile reads it: its data is written, not passed over with success answered.
+TEST_F(ZipAccess, AnItemWithTheFolderBitAndNoSlashIsExtractedAsZipfileReadsIt)
+{
+    std::filesystem::create_directories(Card("z"));
+    SystemPython(
+        "import sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    for name, data in (('flagged.bin', b'payload'), ('empty', b''), ('dir/', b'')):\n"
+        "        i=zipfile.ZipInfo(name); i.external_attr=0x10; z.writestr(i,data)\n",
+        vorn::tools::shell_quoted(Card("z/f.zip")));
+    std::vector<int> statuses;
+    host.Call([&] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/f.zip", nullptr, nullptr);
+        for (int i = 0; i < dvZipGetCount(zip); ++i) {
+            statuses.push_back(dvZipExtractFile(zip, i, nullptr, "sdc:///T"));
+        }
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(statuses, (std::vector<int>{kDvZipOk, kDvZipOk, kDvZipOk}));
+    EXPECT_TRUE(ExtractedAsZipfileReads("z/f.zip", "T"));
+    EXPECT_EQ(Tree("T"), "dir/;empty 0;flagged.bin 7\n");
+}
+
 // A file the archive would put where the user already has one is asked about, never replaced
 // silently: kept, replaced, or the extraction stopped at the next conflict, as the first
 // answer says; later questions are answered "keep".

@@ -519,7 +519,10 @@ int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
     entry->index = index;
     std::memcpy(entry->name, name, sizeof(name));
     entry->name[kZipNameLength - 1] = '\0';
-    entry->attributes = static_cast<uint32_t>(info.external_fa & 0x37) | (IsFolderName(name) ? 0x10u : 0u);
+    // A folder is an entry whose name ends with "/", as the extraction and other readers take
+    // it: a folder bit on any other entry would have its data passed over as a folder's.
+    entry->attributes =
+        static_cast<uint32_t>(info.external_fa & 0x27) | (IsFolderName(name) ? kZipFolderAttribute : 0u);
     entry->dosDate = static_cast<int32_t>(info.dosDate >> 16);
     entry->dosTime = static_cast<int32_t>(info.dosDate & 0xFFFF);
     entry->compressedSize = RecordSize(info.compressed_size);
