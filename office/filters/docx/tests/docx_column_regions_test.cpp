@@ -410,8 +410,10 @@ columns(1)
 // longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
 // and joined them back, their paragraph marks left on lines of their own below them, which a
 // layout that never cut them keeps on the table's line. Still apart past the sixty seeds run
-// here: seed 158, read page by page (as laid out whole) cuts a table at the foot of page 5's
-// second column, which that read laid out again carries whole to the third column.
+// here (the only one of 200): seed 158, read page by page and laid out whole alike, cuts a
+// table at the foot of page 5's second column, one line of its first row there with room
+// left below; laid out again, either way, it meets the table cut and carries it whole to the
+// third column.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
