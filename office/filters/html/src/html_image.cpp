@@ -41,10 +41,6 @@ constexpr int32_t kBodyPaperHeight = 16838;
 constexpr double kMissingAspect = 1.142;
 constexpr int32_t kAlignLeft = 0, kAlignRight = 1;
 
-// Only the body's lines are cut around floating objects: elsewhere a picture stays in its
-// line, where a float would stand over the text.
-bool FlowsText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
-
 int AlignmentOf(const char* value)
 {
     if (value == nullptr) {
@@ -244,7 +240,8 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
         giveBorderBox(*frame);
     }
     CImageObject* placed = html_picture::PlaceInLine(*doc, container, pending, w, h);
-    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) && FlowsText(container)) {
+    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) &&
+        html_picture::FloatsBesideText(container)) {
         html_picture::FloatBeside(*doc, *placed, m_nAlign == kAlignRight);
     }
     return placed;

@@ -179,8 +179,7 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     processContents(doc, box, page);
     html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
-    // Only the body's lines are cut round a float: in a box it stays in its line.
-    if (m_nFloat != -1 && body && toLine) {
+    if (m_nFloat != -1 && html_picture::FloatsBesideText(container) && toLine) {
         html_picture::FloatBeside(*doc, *box, m_nFloat == 1);
         return;
     }

@@ -83,6 +83,8 @@ CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& fra
     return placed != 0 ? frame.release() : nullptr;
 }
 
+bool FloatsBesideText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
+
 void FloatBeside(FennikDoc& doc, CFrame& frame, bool right)
 {
     CLine* line = frame.m_pAnchorLine;

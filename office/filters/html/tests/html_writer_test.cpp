@@ -340,6 +340,29 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
     EXPECT_EQ(paragraphs.back(), "after");
 }
 
+// A table floating at a side is written aligned to it and floats there again when read back.
+TEST_F(HtmlWriterTest, AFloatingTableFloatsAgainAfterASave)
+{
+    for (const char* side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        Renew();
+        ASSERT_EQ(Open(std::string("<html><body><table align=") + side +
+                       " width=200><tr><td>cell</td></tr></table><p>text beside the table</p></body></html>"),
+                  1);
+        const std::string target = folder.path() + "/floating-" + side + ".mht";
+        ASSERT_EQ(Save(target), 1);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(target), 1);
+        CFrame* table = doc->frameList.getFirst();
+        while (table != nullptr && table->m_nType != CFrame::kTable) {
+            table = doc->frameList.getNext(table);
+        }
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->isInline());
+        EXPECT_EQ(table->alignCode(), std::string(side) == "left" ? 1 : 2);
+    }
+}
+
 // A document opened from DOCX saves as a page our reader reads back to its paragraphs and the
 // marks of its words (faces and sizes are the page's to choose).
 TEST_F(HtmlWriterTest, ADocxDocumentSavesAndReadsBack)

@@ -790,6 +790,53 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
     }
 }
 
+// A table aligned left or right, or floated by its style, in the body floats at that side,
+// the next paragraph's text starting beside its top; centred or in a cell it stays in its
+// line.
+TEST_F(HtmlElements, TablesFloatAtTheSideTheirAlignmentOrStyleGives)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "xxx ";
+    }
+    const struct {
+        const char* table;
+        int alignCode;  // 0: in its line
+    } rows[] = {
+        {"<table align=right width=200><tr><td height=80>cell</td></tr></table>", 2},
+        {"<table align=LEFT width=200><tr><td height=80>cell</td></tr></table>", 1},
+        {"<table style=\"float: right\" width=200><tr><td height=80>cell</td></tr></table>", 2},
+        {"<table align=center width=200><tr><td height=80>cell</td></tr></table>", 0},
+        {"<table><tr><td><table align=right><tr><td>in</td></tr></table>cell</td></tr></table>", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.table);
+        ASSERT_EQ(Open(std::string(row.table) + "<p>" + text + "</p>"), 1);
+        CFrame* table = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            table = f->m_nType == CFrame::kTable && table == nullptr ? f : table;
+        }
+        ASSERT_NE(table, nullptr);
+        if (row.alignCode == 0) {
+            CFrame* inner = doc->frameList.getNext(table);
+            EXPECT_TRUE(table->isInline());
+            EXPECT_TRUE(inner == nullptr || inner->isInline());
+            continue;
+        }
+        EXPECT_FALSE(table->isInline());
+        EXPECT_EQ(table->alignCode(), row.alignCode);
+        EXPECT_EQ(table->wrapType(), 1);
+        CLine* beside = nullptr;
+        for (const auto& [line, words] : TextLines()) {
+            beside = beside == nullptr && words.find(u"xxx") != std::u16string::npos ? line : beside;
+        }
+        ASSERT_NE(beside, nullptr);
+        const int32_t top = beside->m_nBase - beside->m_nAscent + beside->getFrame()->m_rcFrame.top;
+        EXPECT_LT(std::abs(top - table->m_rcFrame.top), 300) << top << " " << table->m_rcFrame.top;
+        EXPECT_LT(top, table->m_rcFrame.bottom);
+    }
+}
+
 // Each item is a paragraph led by its number or bullet; a list inside a list is a level
 // deeper; definitions lead by a tab.
 TEST_F(HtmlElements, ListItemsLeadTheirParagraphsByNumberBulletOrTab)

@@ -42,6 +42,10 @@ private:
 // placement lays lines out, which may take the caret's line away.
 CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height);
 
+// Only the body's lines are cut round floating objects: elsewhere an object stays in its
+// line, where a float would stand over the text.
+bool FloatsBesideText(const CFrame* container);
+
 // The placed frame floats at the left or right edge of its line's frame, text wrapping beside
 // it, and its line is laid out again so.
 void FloatBeside(FennikDoc& doc, CFrame& frame, bool right);
