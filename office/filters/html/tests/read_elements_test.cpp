@@ -35,6 +35,7 @@
 #include "wordproc/drawing/grap_att.h"
 #include "html/html_object.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -787,6 +788,38 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
         EXPECT_EQ(box->isInline(), row.alignCode == 0);
         EXPECT_EQ(box->alignCode(), row.alignCode);
         EXPECT_EQ(box->wrapType(), row.alignCode != 0 ? 1 : 0);
+    }
+}
+
+// A bordered division without a width is as wide as its text, and a long text wraps within
+// the body's width, as LibreOffice 7.4 shows both.
+TEST_F(HtmlElements, ABorderedDivisionWithoutAWidthIsAsWideAsItsTextWithinTheBody)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        text += "report budget ";
+    }
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        ASSERT_EQ(Open("<div style=\"border:1px solid black\">" + (wide ? text : std::string("report")) +
+                       "</div><p>after</p>"),
+                  1);
+        CFrame* box = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            box = f->m_nType == CFrame::kTextBox ? f : box;
+        }
+        ASSERT_NE(box, nullptr);
+        const CFrame* body = doc->getFirstLine()->getFrame();
+        ASSERT_NE(body, nullptr);
+        // Laid out as a viewer lays out what it shows.
+        box->getFirstLine()->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeAndExpandFrame(doc, box->getFirstLine(), box->getLastLine(), 0, 0);
+        EXPECT_LE(box->m_rcFrame.right, body->m_rcFrame.right);
+        if (wide) {
+            EXPECT_GT(box->width(), body->width() * 9 / 10);
+        } else {
+            EXPECT_LT(box->width(), body->width() / 4);
+        }
     }
 }
 
