@@ -16,6 +16,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -37,6 +38,18 @@ void ReadBorder(const std::string& value, CHtmlLayer& layer)
 }
 
 std::string LayerNumberText(int32_t value) { return std::to_string(value); }
+
+// The layer's border style of a pen's line style (0 none, 1 solid, 2 dot, 3 dash; the others
+// draw as solid lines here).
+int32_t BorderStyleOfPen(uint8_t lineStyle)
+{
+    switch (lineStyle) {
+        case 0: return 0;
+        case 2: return 3;
+        case 3: return 2;
+        default: return 1;
+    }
+}
 
 }  // namespace
 
@@ -207,18 +220,32 @@ void CHtmlLayer::setLayerInfo(FennikDoc*, const CFrame* frame, const BPoint* ori
     }
     m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
     m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
-    m_bHasBox = !noBox && frame->m_pShape != nullptr ? 1 : 0;
+    const auto* shape = noBox ? nullptr : dynamic_cast<const CShape*>(frame->m_pShape);
+    m_bHasBox = shape != nullptr ? 1 : 0;
+    if (shape != nullptr) {
+        const bool line = shape->m_Pen.m_nLineStyle != 0 && shape->m_Pen.m_nColor != CBrushObj::kNoColor;
+        m_nBorderStyle = line ? BorderStyleOfPen(shape->m_Pen.m_nLineStyle) : 0;
+        m_nBorderWidth = line ? std::max(1, docToPixel(shape->m_Pen.m_nWidth)) : 0;
+        m_nBorderColor = line ? static_cast<int32_t>(shape->m_Pen.m_nColor & 0xFFFFFF) : -1;
+        m_nBackColor = shape->m_Brush.m_nFillType == CBrushObj::kFillSolid
+                           ? static_cast<int32_t>(shape->m_Brush.m_nForeColor & 0xFFFFFF)
+                           : -1;
+    }
 }
 
 CHString CHtmlLayer::getAttrString() const
 {
     std::string out = "id=\"Layer" + LayerNumberText(m_nLayerNumber) + "\" style=\"";
-    out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:"
-           : m_bStatic != 0     ? "position:static;left:0;margin-left:"
-                                : "position:absolute;left:0;margin-left:";
-    out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
-           "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
-           "px; z-index:" + LayerNumberText(m_nZIndex);
+    if (m_nPositionKind != 2 && m_bStatic != 0) {
+        // A box in the text flows with it: a place or a height would read back as a box
+        // standing over the text after it, and its height would stop it growing.
+        out += "position:static; width:" + LayerNumberText(m_nWidth) + "px; z-index:" + LayerNumberText(m_nZIndex);
+    } else {
+        out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:" : "position:absolute;left:0;margin-left:";
+        out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
+               "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
+               "px; z-index:" + LayerNumberText(m_nZIndex);
+    }
     if (m_bUnderBasic != 0) {
         out += "; underbasic:on";
     }
@@ -228,9 +255,12 @@ CHString CHtmlLayer::getAttrString() const
     if (m_bHasBox != 0) {
         static const char* const kStyles[] = {"none ", "solid ", "dashed ", "dotted "};
         const char* word = m_nBorderStyle >= 0 && m_nBorderStyle <= 3 ? kStyles[m_nBorderStyle] : "solid ";
-        out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
-               "; layer-background-color: " + html_declarations::ColourText(m_nBackColor) +
-               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
+        // No fill is no background colour, which reads back as none.
+        if (m_nBackColor != -1) {
+            out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
+                   "; layer-background-color: " + html_declarations::ColourText(m_nBackColor);
+        }
+        out += "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
                html_declarations::ColourText(m_nBorderColor);
     }
     out += "\"";

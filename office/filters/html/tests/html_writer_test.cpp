@@ -315,7 +315,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
 TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
 {
     ASSERT_EQ(Open("<html><body><p>before</p>"
-                   "<div style=\"border:1px solid black\"><p>one</p><p>two</p></div>"
+                   "<div style=\"border:1px solid red;background-color:#ddeeff\"><p>one</p><p>two</p></div>"
                    "<p>after</p></body></html>"),
               1);
     // Each frame without its size, which goes through whole pixels.
@@ -338,6 +338,19 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
     ASSERT_FALSE(paragraphs.empty());
     EXPECT_EQ(paragraphs.front(), "before");
     EXPECT_EQ(paragraphs.back(), "after");
+    ASSERT_NE(doc->frameList.getFirst(), nullptr);
+    const auto* shape = dynamic_cast<const CShape*>(doc->frameList.getFirst()->m_pShape);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->m_Pen.m_nColor & 0xFFFFFF, 0x0000FFu) << "the border's colour comes back";
+    EXPECT_EQ(shape->m_Brush.m_nForeColor & 0xFFFFFF, 0xFFEEDDu) << "and its fill";
+
+    // LibreOffice shows the division's text between the text before and after it.
+    const std::string office = folder.path() + "/office";
+    fs::create_directories(office);
+    RunArchiveJudge("root " + target + " " + office);
+    const std::string text =
+        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    EXPECT_NE(text.find("beforeonetwoafter"), std::string::npos) << text;
 }
 
 // A table floating at a side is written aligned to it and floats there again when read back.
