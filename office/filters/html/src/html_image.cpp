@@ -398,7 +398,7 @@ CHString CHtmlImage::saveImageReference(FennikDoc* doc, const char* imageRoot, C
     }
     const int index = saved->AddFile(path, path, 0, 0);
     const CSavedFile* file = index >= 0 ? saved->GetAt(index) : nullptr;
-    return file != nullptr ? CHString("cid:") + file->GetContentId() : path;
+    return file != nullptr ? CHString("cid:") + file->GetCID() : path;
 }
 
 CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved, const char* folder)

@@ -532,7 +532,7 @@ void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
         return;
     }
     if (page->addStack(image.release())) {
-        page->closeHtmlObject(doc, kHtmlImage);
+        page->closeImage(doc);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/bullet.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/template.h"
@@ -156,6 +157,8 @@ TEST_F(HtmlElements, ARuleIsALineOfItsOwn)
         }
     }
     EXPECT_EQ(got, (std::vector<std::string>{"above", "\x0c", "below"}));
+    CCaret alone;
+    EXPECT_EQ(alone.insertHorizontalLineChar(), 0) << "a caret of no engine inserts nothing";
 }
 
 TEST_F(HtmlElements, SelectsSizeByRowsAndListTheirOptions)
@@ -646,7 +649,7 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
     const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", &saved));
     ASSERT_EQ(saved.GetSize(), 1);
-    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetContentId());
+    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetCID());
     EXPECT_EQ(attributes,
               " src=\"cid:" + cid + "\" border=\"0\" height=\"14\" width=\"29\" q:anchor=on q:ra=no q:orgtype=page");
     CHtmlImage::clipboardMode() = true;
