@@ -507,7 +507,15 @@ void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
         switch (member->m_nType) {
             case CFrame::kGroup: processGroupFrame(page, doc, member, &topLeft); break;
             case CFrame::kTable: processTableFrame(page, doc, member); break;
-            case CFrame::kTextBox: processTextFrame(page, doc, member); break;
+            case CFrame::kTextBox:
+                // A shape's box is a shape of the group (a division is no member of a VML
+                // group when read back).
+                if (member->m_pShape != nullptr) {
+                    processVML(page, doc, member, &topLeft);
+                } else {
+                    processTextFrame(page, doc, member);
+                }
+                break;
             case CFrame::kRect:
             case CFrame::kLine:
             case CFrame::kEllipse:

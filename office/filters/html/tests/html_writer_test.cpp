@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -351,6 +352,63 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
     const std::string text =
         html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
     EXPECT_NE(text.find("beforeonetwoafter"), std::string::npos) << text;
+}
+
+// A group of drawings goes out as one VML group and comes back one group frame of the same
+// members, in their order, with a member's text.
+TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
+             "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+             "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+             "<v:textbox><p>inside</p></v:textbox></v:rect>"
+             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval></v:group>"
+             "<p>after</p></body></html>"),
+        1);
+    // Each group's members by type, nested groups in brackets, and their texts; their sizes
+    // apart, as they go through whole pixels.
+    std::vector<int32_t> sizes;
+    const auto shapes = [this, &sizes] {
+        std::string out;
+        sizes.clear();
+        const std::function<void(const CFrame*)> walk = [&](const CFrame* frame) {
+            out += std::to_string(frame->m_nType);
+            sizes.push_back(frame->width());
+            sizes.push_back(frame->height());
+            for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+                for (int i = 0; i < line->getCharNum(); ++i) {
+                    const uint16_t code = line->getCharSet(i)->code;
+                    out += code >= 'a' && code <= 'z' ? static_cast<char>(code) : '\0';
+                }
+            }
+            out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+            if (const CFrameList* members = frame->getChildList()) {
+                out += "[";
+                for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+                    walk(m);
+                    out += " ";
+                }
+                out += "]";
+            }
+        };
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            walk(f);
+        }
+        return out;
+    };
+    const std::string before = shapes();
+    const std::vector<int32_t> sizesBefore = sizes;
+    ASSERT_EQ(before, "1[3inside 3 ]");
+    const std::string target = folder.path() + "/group.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(shapes(), before);
+    ASSERT_EQ(sizes.size(), sizesBefore.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(sizes[i], sizesBefore[i], 15) << "within a pixel: " << i;
+    }
 }
 
 // A table floating at a side is written aligned to it and floats there again when read back.

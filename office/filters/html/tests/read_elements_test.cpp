@@ -446,6 +446,56 @@ std::vector<CFrame*> Drawings(FennikDoc* doc)
 
 }  // namespace
 
+// A VML group is one group frame on the page holding its shapes, made once they are all
+// read (a group in it a member group frame, a shape's text in its member); the members are
+// no frames of the document's own list, nor anchored in its text.
+TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
+{
+    ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt;"
+                   "z-index:4\" coordsize=\"200,100\"><v:rect "
+                   "style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\" "
+                   "fillcolor=\"red\"><v:textbox><p>inside</p></v:textbox></v:rect>"
+                   "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
+                   "<v:group style=\"position:absolute;margin-left:100;margin-top:50;width:100;height:50\" "
+                   "coordsize=\"100,50\">"
+                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group></v:group><p>after</p>"),
+              1);
+    std::vector<CFrame*> groups;
+    int others = 0;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
+    }
+    EXPECT_EQ(others, 0) << "no member is a frame of the document's list";
+    ASSERT_EQ(groups.size(), 1u);
+    const CFrame* group = groups[0];
+    EXPECT_NE(group->m_pAnchorLine, nullptr) << "the group is anchored in the text";
+    EXPECT_EQ(group->m_nZOrder, 4);
+    ASSERT_NE(group->getChildList(), nullptr);
+    std::vector<const CFrame*> members;
+    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
+        members.push_back(m);
+        EXPECT_EQ(m->m_pPage, group->m_pPage);
+        EXPECT_GE(m->m_rcFrame.left, group->m_rcFrame.left);
+        EXPECT_LE(m->m_rcFrame.right, group->m_rcFrame.right);
+        EXPECT_GE(m->m_rcFrame.top, group->m_rcFrame.top);
+        EXPECT_LE(m->m_rcFrame.bottom, group->m_rcFrame.bottom);
+    }
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[2]->m_nType, CFrame::kGroup);
+    ASSERT_NE(members[2]->getChildList(), nullptr);
+    EXPECT_EQ(members[2]->getChildList()->getFirst()->m_nType, CFrame::kLine);
+    std::string text;
+    for (CLine* line = members[0]->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char>(line->getCharSet(i)->code);
+        }
+    }
+    EXPECT_NE(text.find("inside"), std::string::npos) << text;
+    for (const CFrame* anchored : Anchored()) {
+        EXPECT_EQ(anchored, group) << "only the group is anchored in the text";
+    }
+}
+
 // A rectangle placed by its style floats at its place with its order; a shape of a type
 // whose o:spt is 202 is a rectangle holding its text.
 TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
