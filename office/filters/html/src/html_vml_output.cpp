@@ -56,6 +56,18 @@ BPoint Offset(const CFrame* frame, const BPoint* origin)
                : BPoint(frame->m_rcFrame.left, frame->m_rcFrame.top);
 }
 
+// The shape's text rectangle in VML's 21600 units over the shape's bounds.
+BRect TextBoxRect(const CShape& shape)
+{
+    const BRect& bounds = shape.boundary;
+    const int64_t wide = std::max<int64_t>(int64_t{bounds.right} - bounds.left, 2);
+    const int64_t high = std::max<int64_t>(int64_t{bounds.bottom} - bounds.top, 2);
+    const auto across = [&](int32_t x) { return static_cast<int32_t>((x - bounds.left) * int64_t{21600} / wide); };
+    const auto down = [&](int32_t y) { return static_cast<int32_t>((y - bounds.top) * int64_t{21600} / high); };
+    const _TqRect& text = shape.textRect;
+    return BRect(across(text.left), down(text.top), across(text.right), down(text.bottom));
+}
+
 void AddNumber(CHtmlTextPool& path, int value) { path.addString(std::to_string(value).c_str()); }
 
 void AddPoint(CHtmlTextPool& path, int x, int y)
@@ -198,11 +210,6 @@ const char* CHtmlVML::getElementString() const
     }
 }
 
-void CHtmlVML::MakePathString(CShape*, CFrame*)
-{
-    // Preset shapes keep their frame's rectangle: their geometry is not written yet.
-}
-
 void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin)
 {
     m_pFrame = frame;
@@ -305,6 +312,9 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
             m_nKind = type == kRoundRectShape ? kRoundRectKind : type == kOvalShape ? kOvalKind : kRectKind;
             if (type > kOvalShape && type != kPictureType) {
                 m_nKind = m_nShapeType = type;
+                m_nCoordWidth = m_nCoordHeight = 21600;
+                MakePathString(const_cast<CShape*>(shape), frame);
+                m_textBoxRect = TextBoxRect(*shape);
             }
             break;
         }
