@@ -297,16 +297,6 @@ CHString CHtmlImage::getBorderAttrString() const
 
 namespace {
 
-bool WriteWhole(const CHString& path, const uint8_t* data, uint32_t length)
-{
-    TqFILE* file = TqFileOpen(path, "wb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    const bool whole = TqFileWrite(file, data, static_cast<int>(length)) == static_cast<int>(length);
-    return TqFileClose(file) == 0 && whole;
-}
-
 // A decoded picture written as JPEG above 8 bits a pixel, else as PNG.
 bool WriteBitmap(const CHString& path, const _tBITMAPINFOHEADER* dib)
 {
@@ -340,7 +330,7 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
     CHString path;
     if (type == kImagePng || type == kImageJpeg) {
         path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, type == kImageJpeg ? 24 : 8);
-        written = WriteWhole(path, bytes->at(0), bytes->count());
+        written = html_picture::WriteWhole(path, bytes->at(0), bytes->count());
     } else {
         uint32_t effects = 0xFFFFFFFFu;
         _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(type, bytes, &effects, 0, 0, 0);

@@ -23,8 +23,14 @@ public:
             const CShapeUnit& unit = units[i];
             const uint8_t kind = unit.kind;
             switch (kind) {
-                case CShapeUnit::kMoveTo: MoveTo(Scaled(unit.x, unit.y)); ++i; break;
-                case CShapeUnit::kLineTo: LineTo(Scaled(unit.x, unit.y), previous == CShapeUnit::kLineTo); ++i; break;
+                case CShapeUnit::kMoveTo:
+                    MoveTo(Scaled(unit.x, unit.y));
+                    ++i;
+                    break;
+                case CShapeUnit::kLineTo:
+                    LineTo(Scaled(unit.x, unit.y), previous == CShapeUnit::kLineTo);
+                    ++i;
+                    break;
                 case CShapeUnit::kPolygon: i = Polygon(i); break;
                 case CShapeUnit::kEllipse: i = Ellipse(i); break;
                 case CShapeUnit::kArc:
@@ -48,10 +54,7 @@ private:
     {
         return BPoint(CHtmlVML::GetResize(static_cast<int>(x)), CHtmlVML::GetResize(static_cast<int>(y)));
     }
-    void Point(const BPoint& p)
-    {
-        m_path.addString((std::to_string(p.x) + "," + std::to_string(p.y)).c_str());
-    }
+    void Point(const BPoint& p) { m_path.addString((std::to_string(p.x) + "," + std::to_string(p.y)).c_str()); }
     void Points(std::initializer_list<BPoint> points)
     {
         bool first = true;
@@ -145,8 +148,8 @@ private:
         const CShapeUnit& size = units[at + 1];
         const CShapeUnit& angles = units[at + 2];
         BPoint start, end;
-        CShape::getArcPt(box.x, box.y, size.x, size.y, static_cast<float>(angles.x), &start, static_cast<float>(angles.y),
-                         &end);
+        CShape::getArcPt(box.x, box.y, size.x, size.y, static_cast<float>(angles.x), &start,
+                         static_cast<float>(angles.y), &end);
         start = Scaled(start.x, start.y);
         end = Scaled(end.x, end.y);
         if (at == 0) {

@@ -32,6 +32,9 @@
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
+#include "painter/screen_buffers.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -654,6 +657,50 @@ TEST_F(HtmlWriterTest, TheClipboardFragmentReadsAsTheDocument)
     const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(RunArchiveJudge("size " + path), "8x8\n");
+}
+
+// A copied drawing carries its picture for pages that read no VML: the frame drawn by the
+// application's painter into a PNG of the clipboard folder, which PIL reads in the drawing's
+// colour; without a painter nothing is drawn and the stand-in names no file.
+TEST_F(HtmlWriterTest, ACopiedDrawingCarriesItsPictureForPagesWithoutVml)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x <v:rect "
+             "style=\"width:60px;height:30px\" fillcolor=\"red\" strokecolor=\"red\"></v:rect></p></body></html>"),
+        1);
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted);
+        Painter painter;
+        gpPaint = painted ? &painter : nullptr;
+        // A screen's resolution, as the application draws with.
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        CHtmlWriter writer;
+        uint16_t* fragment = writer.GetHtmlText(doc, nullptr, nullptr);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        ASSERT_NE(fragment, nullptr);
+        const std::string ascii = wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(fragment)));
+        TqFree(fragment);
+        const size_t fallback = ascii.find("<![if !vml]>");
+        ASSERT_NE(fallback, std::string::npos) << ascii;
+        const size_t src = ascii.find("src=\"", fallback);
+        ASSERT_NE(src, std::string::npos) << ascii;
+        const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
+        if (!painted) {
+            EXPECT_EQ(path, "");
+            continue;
+        }
+        EXPECT_NE(path.find("/clipimg"), std::string::npos) << path;
+        ASSERT_TRUE(fs::exists(path)) << path;
+        const std::string pixels = RunArchiveJudge("pixels " + path);
+        const size_t colon = pixels.find(':');
+        ASSERT_NE(colon, std::string::npos);
+        size_t red = 0, all = 0;
+        for (size_t at = colon + 1; at + 8 <= pixels.size(); at += 8, ++all) {
+            red += pixels.compare(at, 8, "ff0000ff") == 0 ? 1 : 0;
+        }
+        EXPECT_GT(red * 2, all) << "the drawing's red fills its picture: " << pixels.substr(0, 200);
+    }
 }
 
 }  // namespace

@@ -171,8 +171,14 @@ public:
     // Fills the object from the frame; `origin`, the enclosing group's top-left in twips,
     // or null.
     void setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin);
-    // The shape's geometry as VML path text; preset shapes are not written yet.
+    // The shape's drawing lists as VML path text, refilling the path pool.
     void MakePathString(CShape* shape, CFrame* frame);
+    // A copy's stand-in picture of the frame for pages that read no VML: the frame drawn by
+    // the application's painter into a PNG file of the folder, named by
+    // getVmlTempImageName; its path, or empty when it cannot be drawn or written.
+    static CHString saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame);
+    // "clipimg", a number counted for the whole program from 1, ".png".
+    static CHString getVmlTempImageName(FennikDoc* doc, const char* folder);
     const char* getElementString() const;
     CHString getAttrString() const;
     CHString getAttrStringNotVml(FennikDoc* doc, CFrame* frame) const;
