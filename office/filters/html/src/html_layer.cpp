@@ -11,6 +11,7 @@
 #include "html/html_anchor.h"
 #include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
+#include "html/html_element_style.h"
 #include "html/html_object.h"
 #include "html/html_picture_frame.h"
 #include "wordproc/app_static.h"
@@ -131,6 +132,62 @@ void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
     rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
 }
 
+void CHtmlLayer::applyBorderStyle()
+{
+    if (m_pElementStyle == nullptr || m_pElementStyle->m_item.m_pBorder == nullptr) {
+        return;
+    }
+    m_cssBorder.Update(*m_pElementStyle->m_item.m_pBorder, true);
+    // Only a side that draws a line counts: a division of "border: none" stays in the flow.
+    const CHtmlStyleBorder& b = m_cssBorder;
+    m_bCssBorder = b._getBorderLeftWidth() > 0 || b._getBorderRightWidth() > 0 || b._getBorderTopWidth() > 0 ||
+                           b._getBorderBottomWidth() > 0
+                       ? 1
+                       : 0;
+}
+
+void CHtmlLayer::setParaAttBorder(FennikDoc* doc) const
+{
+    CCaret& caret = doc->cmdEngine.caret;
+    CLine* line = caret.line;
+    if (line == nullptr || m_bCssBorder == 0) {
+        return;
+    }
+    if (caret.column == 0 && line->getPrevInFrame() != nullptr) {
+        line = line->getPrevInFrame();
+    }
+    CLine* first = line->getStartLineOfPara() != nullptr ? line->getStartLineOfPara() : line;
+    uint8_t sides = 0;
+    int32_t width = 0;
+    int32_t colour = -1;
+    static constexpr struct {
+        BorderSide side;
+        uint8_t bit;
+    } kSides[] = {{kSideLeft, tagPARABORDER::kLeft},
+                  {kSideRight, tagPARABORDER::kRight},
+                  {kSideTop, tagPARABORDER::kTop},
+                  {kSideBottom, tagPARABORDER::kBottom}};
+    for (const auto& s : kSides) {
+        if (m_cssBorder.m_style[s.side] == kBorderUnset) {
+            continue;
+        }
+        sides = static_cast<uint8_t>(sides | s.bit);
+        const int32_t sideWidth = s.side == kSideLeft    ? m_cssBorder._getBorderLeftWidth()
+                                  : s.side == kSideRight ? m_cssBorder._getBorderRightWidth()
+                                  : s.side == kSideTop   ? m_cssBorder._getBorderTopWidth()
+                                                         : m_cssBorder._getBorderBottomWidth();
+        const int32_t sideColour = s.side == kSideLeft    ? m_cssBorder._getBorderLeftColor()
+                                   : s.side == kSideRight ? m_cssBorder._getBorderRightColor()
+                                   : s.side == kSideTop   ? m_cssBorder._getBorderTopColor()
+                                                          : m_cssBorder._getBorderBottomColor();
+        width = sideWidth > 0 ? sideWidth : width;
+        colour = sideColour != -1 ? sideColour : colour;
+    }
+    CParaAtt att = html_convert::ParagraphOf(*doc, first);
+    html_convert::SetBorder(att, sides, width, colour);
+    html_convert::SetParagraph(*doc, first, att);
+}
+
 void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page)
 {
     CCaret& caret = doc->cmdEngine.caret;
@@ -138,7 +195,7 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     CLine* line = caret.line;
     CPage* onPage = html_anchor::CaretPage(*doc);
     if (line == nullptr || onPage == nullptr || container == nullptr) {
-        processContents(doc, container, page);
+        decodeInFlow(doc, container, page);
         return;
     }
     const bool body = container->m_nType == CFrame::kBasic;
@@ -163,13 +220,15 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
         rect.bottom = line_area.top + (rect.bottom - rect.top);
         rect.top = line_area.top;
     }
-    const bool toLine = m_bCssBorder != 0 || m_nTop == -1;
+    // A box is anchored to its line without a top; one its style places keeps its place,
+    // bordered or not.
+    const bool toLine = m_nTop == -1;
     // A declared width is the page's: only a division without one is sized by its text.
     const bool fitWidth = AppStatic().htmlPasting == 0 && m_nWidth == kHtmlUnset;
     CFrame* box =
         doc->cmdEngine.eventCreateSTEXT_ToLine(onPage, rect, 1, fitWidth ? 1 : 0, line, toLine ? 1 : 0, -99999);
     if (box == nullptr) {
-        processContents(doc, container, page);
+        decodeInFlow(doc, container, page);
         return;
     }
     box->m_nZOrder = m_nZIndex;
@@ -184,7 +243,13 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
                          : box->m_rcInner.bottom) = m_nPadding[side];
         }
     }
-    if (m_nBorderStyle != -1 || m_bCssBorder != 0) {
+    if (m_bCssBorder != 0) {
+        // The line of the CSS top border; a style that gives no colour draws black, as
+        // browsers draw it.
+        const int32_t colour = m_cssBorder._getBorderTopColor();
+        html_anchor::SetBackgroundShape(*box, colour != -1 ? colour : 0, m_cssBorder._getBorderTopWidth(),
+                                        m_nBackColor);
+    } else if (m_nBorderStyle != -1) {
         html_anchor::SetBackgroundShape(*box, m_nBorderStyle != 0 ? m_nBorderColor : -1,
                                         m_nBorderStyle != 0 ? m_nBorderWidth : 0, m_nBackColor);
     }
@@ -200,6 +265,14 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
         const uint16_t lineBreak = 11;
         doc->cmdEngine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
     }
+}
+
+// A division that could not become a box keeps its content, and its CSS border, in the
+// flow.
+void CHtmlLayer::decodeInFlow(FennikDoc* doc, CFrame* container, CHtmlPage* page)
+{
+    processContents(doc, container, page);
+    setParaAttBorder(doc);
 }
 
 void CHtmlLayer::setLayerInfo(FennikDoc*, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex)

@@ -27,6 +27,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -36,6 +37,7 @@
 #include "wordproc/drawing/grap_att.h"
 #include "html/html_object.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -841,6 +843,77 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
         EXPECT_EQ(box->isInline(), row.alignCode == 0);
         EXPECT_EQ(box->alignCode(), row.alignCode);
         EXPECT_EQ(box->wrapType(), row.alignCode != 0 ? 1 : 0);
+    }
+}
+
+// A division bordered by a style sheet's rule is a box drawn with the rule's line, as one
+// bordered by its own style; a border that draws no line leaves it in the flow.
+TEST_F(HtmlElements, ADivisionBorderedByAStyleSheetIsABoxWithItsLine)
+{
+    const struct {
+        const char* page;
+        bool box;
+        uint32_t colour;
+        int32_t width;
+    } rows[] = {
+        {"<style>.b{border:2px solid #0000ff}</style><div class=b>boxed</div>", true, 0xFF0000, 30},
+        {"<style>#d{border-top:3px dashed red}</style><div id=d>boxed</div>", true, 0x0000FF, 45},
+        {"<div style=\"border:1px solid\">boxed</div>", true, 0x000000, 15},
+        {"<style>.n{border:none}</style><div class=n>flowing</div>", false, 0, 0},
+        {"<style>.z{border-width:0}</style><div class=z>flowing</div>", false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(std::string(row.page) + "<p>after</p>"), 1);
+        CFrame* box = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            box = f->m_nType == CFrame::kTextBox ? f : box;
+        }
+        if (!row.box) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        const auto* shape = dynamic_cast<const CShape*>(box->m_pShape);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->m_Pen.m_nColor & 0xFFFFFF, row.colour);
+        EXPECT_EQ(shape->m_Pen.m_nWidth, row.width);
+    }
+}
+
+// A division's CSS border given to a paragraph in the flow: the caret's paragraph, or the one
+// before when the caret starts its line; one line of the last side's width and colour that
+// gives them, on the sides given a style.
+TEST_F(HtmlElements, ADivisionsBorderBecomesTheCaretParagraphsBorder)
+{
+    for (const bool atLineStart : {false, true}) {
+        SCOPED_TRACE(atLineStart);
+        ASSERT_EQ(Open("<p>one</p><p>two</p>"), 1);
+        CLine* one = nullptr;
+        CLine* two = nullptr;
+        for (const auto& [line, words] : TextLines()) {
+            one = words == u"one" ? line : one;
+            two = words == u"two" ? line : two;
+        }
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, two, atLineStart ? 0 : 2), 0);
+        CHtmlLayer layer;
+        layer.m_cssBorder.setBorderLeft("3px solid #00ff00");
+        layer.m_cssBorder.setBorderTop("1px dotted #0000ff");
+        layer.m_bCssBorder = 1;
+        layer.setParaAttBorder(doc);
+        const auto paragraph = [this](const CLine* line) {
+            CParaAtt att;
+            doc->paraAttArray.getAttr(att, line->m_nParaAttrID);
+            return att;
+        };
+        const CParaAtt got = paragraph(atLineStart ? one : two);
+        EXPECT_EQ(got.border.sides(), tagPARABORDER::kLeft | tagPARABORDER::kTop);
+        EXPECT_EQ(got.border.lineWidth, 15) << "the top's, the last side given";
+        EXPECT_EQ(got.border.lineColor, 0xFF0000);
+        const CParaAtt other = paragraph(atLineStart ? two : one);
+        EXPECT_EQ(other.border.sides(), 0) << "the other paragraph keeps none";
     }
 }
 
