@@ -165,6 +165,15 @@ protected:
         EXPECT_EQ(doc->cmdEngine.placeImage(frame, &rect, nullptr, nullptr, 1, -1, 1), 1);
         return frame;
     }
+    // The archive's root page, its "cid:" references turned into its parts' file names, as
+    // LibreOffice Writer reads it: its text.
+    std::string OfficeText(const std::string& archive)
+    {
+        const std::string office = folder.path() + "/office";
+        fs::create_directories(office);
+        RunArchiveJudge("root " + archive + " " + office);
+        return html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    }
     // Files under the save's temporary folder (nothing is left there after a save).
     std::set<std::string> Leftovers() const
     {
@@ -349,11 +358,7 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
     EXPECT_EQ(shape->m_Brush.m_nForeColor & 0xFFFFFF, 0xFFEEDDu) << "and its fill";
 
     // LibreOffice shows the division's text between the text before and after it.
-    const std::string office = folder.path() + "/office";
-    fs::create_directories(office);
-    RunArchiveJudge("root " + target + " " + office);
-    const std::string text =
-        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    const std::string text = OfficeText(target);
     EXPECT_NE(text.find("beforeonetwoafter"), std::string::npos) << text;
 }
 
@@ -541,11 +546,7 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
         EXPECT_EQ(row[4] + "\n", RunArchiveJudge("pixels " + source)) << "the picture as the document holds it";
     }
 
-    const std::string office = folder.path() + "/office";
-    fs::create_directories(office);
-    RunArchiveJudge("root " + target + " " + office);
-    const std::string text =
-        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    const std::string text = OfficeText(target);
     EXPECT_NE(text.find("Beforethepictures"), std::string::npos) << text;
     EXPECT_NE(text.find("Afterthem"), std::string::npos) << text;
 

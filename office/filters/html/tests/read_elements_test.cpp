@@ -82,6 +82,15 @@ protected:
         }
         return out;
     }
+    // The last frame of the type in the document's list; null when none is.
+    CFrame* LastOfType(int type) const
+    {
+        CFrame* found = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            found = f->m_nType == type ? f : found;
+        }
+        return found;
+    }
     std::vector<std::string> TextParagraphs() const
     {
         std::vector<std::string> out;
@@ -831,10 +840,7 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         ASSERT_EQ(Open(row.page), 1);
-        CFrame* box = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            box = f->m_nType == CFrame::kTextBox ? f : box;
-        }
+        CFrame* box = LastOfType(CFrame::kTextBox);
         if (row.alignCode == -1) {
             EXPECT_EQ(box, nullptr);
             continue;
@@ -865,10 +871,7 @@ TEST_F(HtmlElements, ADivisionBorderedByAStyleSheetIsABoxWithItsLine)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         ASSERT_EQ(Open(std::string(row.page) + "<p>after</p>"), 1);
-        CFrame* box = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            box = f->m_nType == CFrame::kTextBox ? f : box;
-        }
+        CFrame* box = LastOfType(CFrame::kTextBox);
         if (!row.box) {
             EXPECT_EQ(box, nullptr);
             continue;
@@ -930,10 +933,7 @@ TEST_F(HtmlElements, ABorderedDivisionWithoutAWidthIsAsWideAsItsTextWithinTheBod
         ASSERT_EQ(Open("<div style=\"border:1px solid black\">" + (wide ? text : std::string("report")) +
                        "</div><p>after</p>"),
                   1);
-        CFrame* box = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            box = f->m_nType == CFrame::kTextBox ? f : box;
-        }
+        CFrame* box = LastOfType(CFrame::kTextBox);
         ASSERT_NE(box, nullptr);
         const CFrame* body = doc->getFirstLine()->getFrame();
         ASSERT_NE(body, nullptr);
