@@ -139,11 +139,10 @@ void CHtmlLayer::applyBorderStyle()
     }
     m_cssBorder.Update(*m_pElementStyle->m_item.m_pBorder, true);
     // Only a side that draws a line counts: a division of "border: none" stays in the flow.
-    const CHtmlStyleBorder& b = m_cssBorder;
-    m_bCssBorder = b._getBorderLeftWidth() > 0 || b._getBorderRightWidth() > 0 || b._getBorderTopWidth() > 0 ||
-                           b._getBorderBottomWidth() > 0
-                       ? 1
-                       : 0;
+    m_bCssBorder = 0;
+    for (const int side : {kSideTop, kSideRight, kSideBottom, kSideLeft}) {
+        m_bCssBorder = m_cssBorder.SideWidth(side) > 0 ? 1 : m_bCssBorder;
+    }
 }
 
 void CHtmlLayer::setParaAttBorder(FennikDoc* doc) const
@@ -172,16 +171,8 @@ void CHtmlLayer::setParaAttBorder(FennikDoc* doc) const
             continue;
         }
         sides = static_cast<uint8_t>(sides | s.bit);
-        const int32_t sideWidth = s.side == kSideLeft    ? m_cssBorder._getBorderLeftWidth()
-                                  : s.side == kSideRight ? m_cssBorder._getBorderRightWidth()
-                                  : s.side == kSideTop   ? m_cssBorder._getBorderTopWidth()
-                                                         : m_cssBorder._getBorderBottomWidth();
-        const int32_t sideColour = s.side == kSideLeft    ? m_cssBorder._getBorderLeftColor()
-                                   : s.side == kSideRight ? m_cssBorder._getBorderRightColor()
-                                   : s.side == kSideTop   ? m_cssBorder._getBorderTopColor()
-                                                          : m_cssBorder._getBorderBottomColor();
-        width = sideWidth > 0 ? sideWidth : width;
-        colour = sideColour != -1 ? sideColour : colour;
+        width = m_cssBorder.SideWidth(s.side) > 0 ? m_cssBorder.SideWidth(s.side) : width;
+        colour = m_cssBorder.SideColor(s.side) != -1 ? m_cssBorder.SideColor(s.side) : colour;
     }
     CParaAtt att = html_convert::ParagraphOf(*doc, first);
     html_convert::SetBorder(att, sides, width, colour);
