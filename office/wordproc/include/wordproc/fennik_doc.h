@@ -70,7 +70,10 @@ public:
         kClipRect2 = 0x2,
         kInvalidArea = 0x4,
         kModified = 0x8,
-        kPageSetupFromConfig = 0x10
+        kPageSetupFromConfig = 0x10,
+        // Drawing into a picture of its own (a frame or page rendered to a bitmap), not the
+        // screen: nothing is left out for standing outside the screen's view.
+        kRenderingPicture = 0x20
     };
 
     FennikDoc();
