@@ -1,0 +1,253 @@
+// The drawing objects of saved workbooks: their OfficeArt records, the picture store, OBJ
+// and text records, read back by our reader and by LibreOffice.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "book_fixture.h"
+#include "rt/engine_context.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape.h"
+#include "writer_fixture.h"
+
+namespace drawing_writer_testing {
+
+using biff_testing::ScratchFolder;
+using writer_testing::BiffRecord;
+using writer_testing::OfType;
+using writer_testing::Opened;
+using writer_testing::Save;
+using writer_testing::Substream;
+using writer_testing::WorkbookStream;
+using DrawingWriter = base_testing::EngineBase;
+
+std::string Path(const std::string& name) { return ScratchFolder() + "/" + name; }
+
+// A 4 x 4 red PNG.
+const std::vector<uint8_t> kPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0x26, 0x93, 0x09, 0x29, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
+    0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+int AddImage(xlsBook* book, const std::vector<uint8_t>& bytes, int kind)
+{
+    auto* image = new xlsImageStruct();
+    image->m_bytes.resize(static_cast<uint32_t>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        image->m_bytes[static_cast<uint32_t>(i)] = static_cast<char>(bytes[i]);
+    }
+    image->m_kind = kind;
+    image->m_name = BString("red");
+    book->AddImage(image);
+    return book->getImageCount() - 1;
+}
+
+// Places the object over the cells (row1, col1) to (row2, col2) and hands it to the sheet.
+template <typename T>
+T* Place(xlsSheet* sheet, T* object, int row1, int col1, int row2, int col2)
+{
+    object->getAnchor().set(row1, col1, row2, col2);
+    object->getAnchor().m_left = 100;
+    object->getAnchor().m_top = 64;
+    object->getAnchor().m_right = 512;
+    object->getAnchor().m_bottom = 128;
+    object->setBook(sheet->getBook());
+    sheet->getObjList()->add(object);
+    return object;
+}
+
+xlsShape* Picture(xlsSheet* sheet, int image, int row1, int col1, int row2, int col2)
+{
+    auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
+    frame->setShapeType(xlsShape::kPictureFrame);
+    frame->getBrush()->setImageIndex(image);
+    return Place(sheet, frame, row1, col1, row2, col2);
+}
+
+// The OfficeArt records of a sheet's MSODRAWING records, their CONTINUE records with them.
+std::vector<uint8_t> DrawingBytes(const std::vector<BiffRecord>& records, int type)
+{
+    std::vector<uint8_t> bytes;
+    int last = 0;
+    for (const BiffRecord& record : records) {
+        if (record.type == type || (record.type == 0x003C && last == type)) {
+            bytes.insert(bytes.end(), record.data.begin(), record.data.end());
+        }
+        if (record.type != 0x003C) {
+            last = record.type;
+        }
+    }
+    return bytes;
+}
+
+uint32_t Int(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 4 <= b.size() ? b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24 : 0;
+}
+
+struct ArtRecord {
+    int type = 0;
+    int instance = 0;
+    size_t at = 0;  // of the content
+    uint32_t length = 0;
+};
+
+// Every record of the OfficeArt bytes in order, containers' children after them.
+std::vector<ArtRecord> Walk(const std::vector<uint8_t>& b)
+{
+    std::vector<ArtRecord> out;
+    for (size_t at = 0; at + 8 <= b.size();) {
+        ArtRecord r;
+        const int verInstance = b[at] | b[at + 1] << 8;
+        r.type = b[at + 2] | b[at + 3] << 8;
+        r.instance = verInstance >> 4;
+        r.length = Int(b, at + 4);
+        r.at = at + 8;
+        out.push_back(r);
+        at += 8 + ((verInstance & 0x0F) == 0x0F ? 0 : r.length);
+    }
+    return out;
+}
+
+// The property tables of the shapes, by their order: id (without flags) to value.
+std::vector<std::map<int, uint32_t>> Properties(const std::vector<uint8_t>& b)
+{
+    std::vector<std::map<int, uint32_t>> tables;
+    for (const ArtRecord& r : Walk(b)) {
+        if (r.type == 0xF00B) {
+            std::map<int, uint32_t> table;
+            for (int i = 0; i < r.instance; ++i) {
+                const size_t at = r.at + 6 * static_cast<size_t>(i);
+                table[(b[at] | b[at + 1] << 8) & 0x3FFF] = Int(b, at + 2);
+            }
+            tables.push_back(table);
+        }
+    }
+    return tables;
+}
+
+// A rotated rectangle with a solid fill and a 20-twip line, a star with an adjust value, a
+// line with a wide end head, a text box, and two frames showing one picture.
+std::unique_ptr<xlsBook> ShapesBook()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 1);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* box = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3);
+    box->setShapeType(1);
+    box->getBrush()->set(1, 10, 0, false);  // solid red
+    box->getPen()->set(1, 12, 20, false);
+    box->setRotation(45);
+    xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 6, 1, 10, 4);
+    star->setAdjustValue(0, 5000);
+    auto* line = Place(sheet, new xlsShape(sheet, xlsGRObject::kLine), 12, 1, 14, 5);
+    line->setShapeType(20);
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(0, 1);
+    arrow->setArrowSize(false, 7);  // wide, medium length
+    line->getPen()->setArrow(arrow);
+    auto* text = Place(sheet, new xlsShape(sheet, xlsGRObject::kTextBox), 1, 6, 3, 9);
+    text->setShapeType(202);
+    text->setHasText(true);
+    text->setText(BString("Hello"));
+    Picture(sheet, png, 6, 6, 9, 8);
+    Picture(sheet, png, 11, 6, 14, 8);
+
+    return book;
+}
+
+TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
+{
+    auto book = ShapesBook();
+    const std::string path = Path("shapes.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    const std::vector<uint8_t> stream = WorkbookStream(saved.bytes, 11);
+
+    // One picture in the store for the two frames that show it.
+    const std::vector<uint8_t> group = DrawingBytes(Substream(stream, 0), 0x00EB);
+    int entries = 0;
+    for (const ArtRecord& r : Walk(group)) {
+        entries += r.type == 0xF007 ? 1 : 0;
+    }
+    EXPECT_EQ(entries, 1);
+    const std::vector<BiffRecord> records = Substream(stream, 1);
+    EXPECT_EQ(OfType(records, 0x005D).size(), 6u);
+    EXPECT_EQ(OfType(records, 0x01B6).size(), 1u);
+    const std::vector<uint8_t> drawing = DrawingBytes(records, 0x00EC);
+    const std::vector<ArtRecord> art = Walk(drawing);
+    ASSERT_GE(art.size(), 6u);
+    EXPECT_EQ(art[0].type, 0xF002);
+    EXPECT_EQ(art[0].length, drawing.size() - 8) << "the drawing container holds every object's records";
+    EXPECT_EQ(art[1].type, 0xF008);
+    EXPECT_EQ(Int(drawing, art[1].at), 7u) << "the group shape and six objects";
+    EXPECT_EQ(art[2].type, 0xF003);
+    const std::vector<std::map<int, uint32_t>> tables = Properties(drawing);
+    ASSERT_EQ(tables.size(), 6u);
+    EXPECT_EQ(tables[0].at(0x0004), 0x002D0000u) << "rotation 45";
+    EXPECT_EQ(tables[0].at(0x01CB), 12700u) << "a 20-twip line";
+    EXPECT_EQ(tables[1].at(0x0147), 5000u);
+    EXPECT_EQ(tables[2].count(0x01CB), 0u) << "the default line has no width";
+    EXPECT_EQ(tables[2].at(0x01D1), 1u);
+    EXPECT_EQ(tables[2].at(0x01D4), 2u) << "width class 2";
+    EXPECT_EQ(tables[4].at(0x0104), 1u);
+    EXPECT_EQ(tables[5].at(0x0104), 1u) << "the second frame shows the first one's picture";
+
+    Opened back(path);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    std::vector<xlsGRObject*> objects;
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        objects.push_back(object);
+    }
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[0]->getRotation(), 45);
+    EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
+    EXPECT_EQ(objects[0]->getAnchor().getCol2(), 3);
+    EXPECT_EQ(objects[0]->getAnchor().m_left, 100);
+    EXPECT_EQ(objects[0]->getAnchor().m_top, 64);
+    EXPECT_EQ(objects[0]->getPen()->getWeight(), 20);
+    EXPECT_EQ(objects[1]->getShapeType(), 12);
+    ASSERT_NE(dynamic_cast<xlsShape*>(objects[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<xlsShape*>(objects[1])->getAdjustValues().value[0], 5000);
+    ASSERT_NE(objects[2]->getPen()->getArrow(), nullptr);
+    EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndKind(), 1);
+    EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndSize(), 7);
+    EXPECT_EQ(objects[3]->getText(), BString("Hello"));
+    ASSERT_EQ(back.book->getImageCount(), 1);
+    const xlsImageStruct* picture = back.book->getImage(0);
+    EXPECT_EQ(std::vector<uint8_t>(picture->m_bytes.data(), picture->m_bytes.data() + picture->m_bytes.size()),
+              kPng);
+    EXPECT_EQ(objects[5]->getBrush()->getImageIndex(), 0);
+}
+
+TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
+{
+    auto book = ShapesBook();
+    const std::string folder = ScratchFolder() + "/drawing-judge";
+    const std::string path = folder + "/shapes.xls";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 11, path).result, 1);
+    // Kinds, corner cells, line heads, texts, and the picture's own bytes (the MD5 of kPng).
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+              "rect 1,1 3,4\n"
+              "star5 1,6 4,10\n"
+              "line 1,12 5,14 tailEnd=triangle/lg/med\n"
+              "rect 6,1 9,3 'Hello'\n"
+              "pic 6,6 8,9 04870961fb546fc38ce759b2bedc69d6\n"
+              "pic 6,11 8,14 04870961fb546fc38ce759b2bedc69d6\n");
+}
+
+}  // namespace drawing_writer_testing
