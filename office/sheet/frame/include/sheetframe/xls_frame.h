@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
@@ -13,6 +14,7 @@
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
+class xlsAction;
 class xlsBook;
 class xlsCharBuffer;
 class xlsGroup;
@@ -369,6 +371,8 @@ private:
     // The merged areas the range touches, from the last, unmerged with their alignment reset.
     void UnmergeAreas(xlsSheet* sheet, const xlsTRange& range);
     void MergeRange(xlsSheet* sheet, const xlsTRange& range);
+    static std::vector<xlsTRange> MergeClearedBlocks(const xlsTRange& range);
+    static int MergeRefusal(xlsAction* action, const xlsTRange& range);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.
