@@ -13,11 +13,14 @@ each named cell, both pictures must show
 - ink or none, in the same colour (within 80), placed as LibreOffice places it across the
   cell by the alignment xlrd reads (within 2 pixels plus 1 a 100 of the text's width) and
   down it (within 2 pixels),
+- the text LibreOffice prints there (pdftotext's words), as tesseract reads it from a
+  288-dpi render of ours (letters compared, its spaces aside),
 - on each side, a line or none (the screen's gridlines and header lines aside), of the same colour (within 80) and as many pixels thick
   (within 1).
 One line per finding on stdout; exit 1 when any, 2 on a book neither reader can show.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -168,6 +171,38 @@ def alignment(book, sheet, row, col):
     return across, VERTICAL.get(xf.alignment.vert_align, "bottom")
 
 
+def read_back(folder, pixels, box):
+    """The letters tesseract reads in the box of the picture, on one line."""
+    crop = Image.fromarray(pixels[box[1]:box[3], box[0]:box[2]]).convert("L").point(lambda v: 0 if v < 110 else 255)
+    framed = Image.new("L", (crop.width + 40, crop.height + 40), 255)
+    framed.paste(crop, (20, 20))
+    path = os.path.join(folder, "cell.png")
+    framed.save(path)
+    read = subprocess.run(["tesseract", path, "-", "--psm", "7"], check=True, capture_output=True, text=True,
+                          timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    return "".join(read.stdout.split())
+
+
+def printed_words(pdf):
+    """Each page's words as pdftotext places them, in 96-dpi pixels: [(text, x, y)]."""
+    shown = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True,
+                           timeout=300).stdout
+    word = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
+    return [[(m.group(5), (float(m.group(1)) + float(m.group(3))) * 48 / 72,
+              (float(m.group(2)) + float(m.group(4))) * 48 / 72) for m in word.finditer(page)]
+            for page in shown.split("<page ")[1:]]
+
+
+def compare_text(name, folder, large, large_grid, words, their_box, cells):
+    """LibreOffice's words inside the cell against what tesseract reads in ours."""
+    printed = "".join(text for text, x, y in words
+                      if their_box[0] <= x < their_box[2] and their_box[1] <= y < their_box[3])
+    if not printed:
+        return []
+    read = read_back(folder, large, large_grid.box(*cells[1:]))
+    return [] if read == printed else ["%s: %r read, LibreOffice prints %r" % (name, read, printed)]
+
+
 def compare_cell(name, book, sheet, ours, our_grid, theirs, their_grid, cells):
     findings = []
     _, row1, col1, row2, col2 = cells
@@ -208,35 +243,40 @@ def compare_cell(name, book, sheet, ours, our_grid, theirs, their_grid, cells):
 
 
 def pictures(tool, folder, saved, stem):
-    """Our and LibreOffice's pages of the book, as RGB arrays in page order."""
+    """Our and LibreOffice's pages of the book, and ours three times the size for tesseract,
+    as RGB arrays in page order."""
     subprocess.run(["pdftoppm", "-r", "96", "-png", os.path.join(folder, "pdf", stem + ".pdf"),
                     os.path.join(folder, stem + "-theirs")], check=True, timeout=300)
-    subprocess.run([tool, "render", "--dpi", "96", saved, os.path.join(folder, stem + "-ours")], check=True,
-                   capture_output=True, timeout=300)
+    for dpi, kind in (("96", "ours"), ("288", "large")):
+        subprocess.run([tool, "render", "--dpi", dpi, saved, os.path.join(folder, stem + "-" + kind)], check=True,
+                       capture_output=True, timeout=300)
 
     def pages(prefix):
         names = sorted((n for n in os.listdir(folder) if n.startswith(prefix + "-") and n.endswith(".png")),
                        key=lambda n: int(n[len(prefix) + 1:-4]))
         return [numpy.array(Image.open(os.path.join(folder, n)).convert("RGB")) for n in names]
 
-    return pages(stem + "-ours"), pages(stem + "-theirs")
+    return pages(stem + "-ours"), pages(stem + "-theirs"), pages(stem + "-large")
 
 
 def judge_book(tool, folder, saved, names):
     stem = os.path.splitext(os.path.basename(saved))[0]
     book = xlrd.open_workbook(saved, formatting_info=True)
     visible = [sheet for sheet in book.sheets() if sheet.visibility == 0]
-    ours, theirs = pictures(tool, folder, saved, stem)
-    if len(ours) != len(visible) or len(theirs) != len(visible):
+    ours, theirs, large = pictures(tool, folder, saved, stem)
+    words = printed_words(os.path.join(folder, "pdf", stem + ".pdf"))
+    if len(ours) != len(visible) or len(theirs) != len(visible) or len(words) != len(visible):
         return ["%s: %d pages of ours, %d of LibreOffice's, %d visible sheets" %
                 (stem, len(ours), len(theirs), len(visible))]
     findings = []
     for name in names:
         cells = named_range(name)
         sheet = visible[cells[0]]
-        grids = [Grid(sheet, page[cells[0]]) for page in (ours, theirs)]
-        findings += ["%s %s" % (stem, found) for found in
-                     compare_cell(name, book, sheet, ours[cells[0]], grids[0], theirs[cells[0]], grids[1], cells)]
+        page = cells[0]
+        grids = [Grid(sheet, pages[page]) for pages in (ours, theirs, large)]
+        found = compare_cell(name, book, sheet, ours[page], grids[0], theirs[page], grids[1], cells)
+        found += compare_text(name, folder, large[page], grids[2], words[page], grids[1].box(*cells[1:]), cells)
+        findings += ["%s %s" % (stem, each) for each in found]
     return findings
 
 
