@@ -479,6 +479,8 @@ private:
     // The merged areas the range touches, from the last, unmerged with their alignment reset.
     void UnmergeAreas(xlsSheet* sheet, const xlsTRange& range);
     void MergeRange(xlsSheet* sheet, const xlsTRange& range);
+    static std::vector<xlsTRange> MergeClearedBlocks(const xlsTRange& range);
+    static int MergeRefusal(xlsAction* action, const xlsTRange& range);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.

@@ -394,6 +394,8 @@ public:
     void fixupFormulaAfterSort(const xlsTRange& range);
 
 private:
+    bool HoldsLockedFormat(int firstRow, int firstCol, int lastRow, int lastCol) const;
+    bool CutsArrayFormula(int firstRow, int firstCol, int lastRow, int lastCol) const;
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
     bool IsDefaultFormat(int xf) const;
     void MarkModified(bool repaint);
