@@ -127,7 +127,10 @@ void xlsFindReplaceInfo::SetRegion(xlsSelection* selection)
     ComputeBox();
 }
 
-void xlsFindReplaceInfo::SetRectangle(int index) { m_rect = getCount() > 0 ? (index % getCount() + getCount()) % getCount() : 0; }
+void xlsFindReplaceInfo::SetRectangle(int index)
+{
+    m_rect = getCount() > 0 ? (index % getCount() + getCount()) % getCount() : 0;
+}
 
 void xlsFindReplaceInfo::ComputeBox() { getRgnBox(m_box); }
 

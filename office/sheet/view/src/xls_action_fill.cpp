@@ -11,13 +11,6 @@
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_view.h"
 
-namespace {
-
-constexpr int kDateFormat = 3;
-constexpr int kTimeFormat = 4;
-
-}  // namespace
-
 int xlsAction::getNormalFillType(int count, int kind)
 {
     if (count > 1) {
@@ -67,7 +60,7 @@ int xlsAction::getCellType(const xlsCell* cell)
         case xlsValue::kNumber: {
             const xlsValueFormat* format = book != nullptr ? book->getValueFormat(cell) : nullptr;
             const int type = format != nullptr ? format->getType() : 0;
-            return type == kDateFormat || type == kTimeFormat ? kCellDateTime : kCellNumber;
+            return type == kDateValueFormat || type == kTimeValueFormat ? kCellDateTime : kCellNumber;
         }
         default: return kCellOther;
     }
@@ -129,9 +122,45 @@ int xlsAction::getRangeType(const xlsTRange& range)
 int xlsAction::NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing)
 {
     return ForEachSheet([&](xlsSheet* sheet) {
-        return increasing ? sheet->copyRangeWithNumericInc(sheet, target, source)
-                          : sheet->copyRangeWithNumericDec(sheet, target, source);
+        const int filled = FillInBlocks(sheet, target, source, increasing);
+        FillByMonths(sheet, target, source, increasing);
+        return filled;
     });
+}
+
+int xlsAction::FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing)
+{
+    // The sheet fills a block of the source's size from the block before it: the target is
+    // filled block by block away from the source, the last block overlapping the one before
+    // so that it ends on the target's end.
+    const bool down = target.getCol1() == source.getCol1() && target.getCol2() == source.getCol2();
+    const int n = down ? source.getNrRows() : source.getNrCols();
+    const int length = down ? target.getNrRows() : target.getNrCols();
+    const int first = down ? target.getRow1() : target.getCol1();
+    auto Block = [&](int from, int count) {
+        return down ? xlsTRange(from, target.getCol1(), from + count - 1, target.getCol2())
+                    : xlsTRange(target.getRow1(), from, target.getRow2(), from + count - 1);
+    };
+    auto Fill = [&](const xlsTRange& dst, const xlsTRange& src) {
+        return increasing ? sheet->copyRangeWithNumericInc(sheet, dst, src)
+                          : sheet->copyRangeWithNumericDec(sheet, dst, src);
+    };
+    if (length < n) {
+        // Shorter than the source: the source's cells nearest the target continue alone.
+        const int near = down ? (increasing ? source.getRow2() : source.getRow1())
+                              : (increasing ? source.getCol2() : source.getCol1());
+        return Fill(target, Block(increasing ? near - length + 1 : near, length));
+    }
+    int result = 0;
+    xlsTRange previous = source;
+    for (int done = 0; done < length; done += n) {
+        const int from = increasing ? first + std::min(done, length - n) : first + std::max(length - done - n, 0);
+        const xlsTRange dst = Block(from, n);
+        const xlsTRange src = length - done < n ? Block(increasing ? from - n : from + n, n) : previous;
+        result = Fill(dst, src);
+        previous = dst;
+    }
+    return result;
 }
 
 int xlsAction::copyRangeWithNumericInc(const xlsTRange& target, const xlsTRange& source, int /*mode*/)

@@ -79,7 +79,10 @@ public:
     // sheet a replace-all reached (its number, index + 1), and the undo record made before a
     // single replacement.
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
-    void setSheetReached(std::function<void(const _tagBASEEVENTTYPE&, int)> notice) { m_sheetReached = std::move(notice); }
+    void setSheetReached(std::function<void(const _tagBASEEVENTTYPE&, int)> notice)
+    {
+        m_sheetReached = std::move(notice);
+    }
     void setBeforeReplace(std::function<void()> hook) { m_beforeReplace = std::move(hook); }
     // Whether a replace-all yields before its iteration n (from 1): at 3, 6, 12, 24, 48, 96
     // and every 100th after.

@@ -133,6 +133,9 @@ public:
     static constexpr int kRangeNumbers = 3;
     static constexpr int kRangeDateTimes = 4;
     static constexpr int kRangeMixed = 5;
+    // Value format types of dates and of times.
+    static constexpr int kDateValueFormat = 3;
+    static constexpr int kTimeValueFormat = 4;
     // The fill of the target from the source beside it (Control held or not).
     int getFillType(const xlsTRange& target, const xlsTRange& source, bool control);
     static int getNormalFillType(int count, int kind);
@@ -183,6 +186,10 @@ private:
     template <class Kind>
     bool EveryCell(const xlsTRange& range, Kind kind);
     int NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing);
+    int FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
+    // A source of dates stepping by whole months (or years) along the fill continued by
+    // calendar months (src/xls_date_series.cpp); false, nothing done, for other sources.
+    bool FillByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
 
     xlsSSView* m_view;
     xlsSSController* m_controller;
