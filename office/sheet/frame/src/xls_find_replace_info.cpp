@@ -150,6 +150,37 @@ int xlsFindReplaceInfo::EndOfWalk()
 
 // ---- walking ----
 
+int xlsFindReplaceInfo::LastRowIn(const BRect& rect) const
+{
+    return std::max(static_cast<int>(rect.top), std::min(rect.bottom - 1, m_lastRow));
+}
+
+int xlsFindReplaceInfo::LastColIn(const BRect& rect) const
+{
+    return std::max(static_cast<int>(rect.left), std::min(rect.right - 1, m_lastCol));
+}
+
+bool xlsFindReplaceInfo::NextRectangle(bool backward)
+{
+    if ((m_flags & kWorkbookScope) != 0) {
+        if (backward) {
+            ToPreviousSheetEnd();
+        } else {
+            m_row = 0;
+            m_col = 0;
+        }
+        return false;
+    }
+    SetRectangle(m_rect + (backward ? -1 : 1));
+    if (!backward && m_rect == 0 && m_walkIndex != m_startSheet) {
+        setSheet(m_startSheet);
+    }
+    const BRect next = getRect(m_rect);
+    m_row = backward ? LastRowIn(next) : next.top;
+    m_col = backward ? LastColIn(next) : next.left;
+    return true;
+}
+
 bool xlsFindReplaceInfo::StepForwardByRows()
 {
     const BRect rect = getRect(m_rect);
@@ -161,22 +192,7 @@ bool xlsFindReplaceInfo::StepForwardByRows()
         return true;
     }
     m_col = rect.left;
-    if (++m_row < rect.bottom && m_row <= m_lastRow) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        m_row = 0;
-        m_col = 0;
-        return false;
-    }
-    SetRectangle(m_rect + 1);
-    if (m_rect == 0 && m_walkIndex != m_startSheet) {
-        setSheet(m_startSheet);
-    }
-    const BRect next = getRect(m_rect);
-    m_row = next.top;
-    m_col = next.left;
-    return true;
+    return (++m_row < rect.bottom && m_row <= m_lastRow) || NextRectangle(false);
 }
 
 bool xlsFindReplaceInfo::StepForwardByCols()
@@ -186,19 +202,7 @@ bool xlsFindReplaceInfo::StepForwardByCols()
         return true;
     }
     m_row = rect.top;
-    if (++m_col < rect.right && m_col <= m_lastCol) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        m_row = 0;
-        m_col = 0;
-        return false;
-    }
-    SetRectangle(m_rect + 1);
-    const BRect next = getRect(m_rect);
-    m_row = next.top;
-    m_col = next.left;
-    return true;
+    return (++m_col < rect.right && m_col <= m_lastCol) || NextRectangle(false);
 }
 
 bool xlsFindReplaceInfo::StepBackwardByRows()
@@ -207,19 +211,8 @@ bool xlsFindReplaceInfo::StepBackwardByRows()
     if (--m_col >= rect.left) {
         return true;
     }
-    m_col = std::max(static_cast<int>(rect.left), std::min(rect.right - 1, m_lastCol));
-    if (--m_row >= rect.top) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        ToPreviousSheetEnd();
-        return false;
-    }
-    SetRectangle(m_rect - 1);
-    const BRect next = getRect(m_rect);
-    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
-    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
-    return true;
+    m_col = LastColIn(rect);
+    return --m_row >= rect.top || NextRectangle(true);
 }
 
 bool xlsFindReplaceInfo::StepBackwardByCols()
@@ -228,19 +221,8 @@ bool xlsFindReplaceInfo::StepBackwardByCols()
     if (--m_row >= rect.top) {
         return true;
     }
-    m_row = std::max(static_cast<int>(rect.top), std::min(rect.bottom - 1, m_lastRow));
-    if (--m_col >= rect.left) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        ToPreviousSheetEnd();
-        return false;
-    }
-    SetRectangle(m_rect - 1);
-    const BRect next = getRect(m_rect);
-    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
-    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
-    return true;
+    m_row = LastRowIn(rect);
+    return --m_col >= rect.left || NextRectangle(true);
 }
 
 void xlsFindReplaceInfo::ToPreviousSheetEnd()
@@ -259,13 +241,15 @@ void xlsFindReplaceInfo::ToPreviousSheetEnd()
     m_col = m_lastCol;
 }
 
-int xlsFindReplaceInfo::nextCell()
+int xlsFindReplaceInfo::Walk(bool backward)
 {
     if (getCount() == 0 || m_walkSheet == nullptr) {
         return 0;
     }
+    const bool byColumns = (m_flags & kByColumns) != 0;
     for (;;) {
-        const bool moved = (m_flags & kByColumns) != 0 ? StepForwardByCols() : StepForwardByRows();
+        const bool moved = backward ? (byColumns ? StepBackwardByCols() : StepBackwardByRows())
+                                    : (byColumns ? StepForwardByCols() : StepForwardByRows());
         if (!moved) {
             return 0;
         }
@@ -278,24 +262,9 @@ int xlsFindReplaceInfo::nextCell()
     }
 }
 
-int xlsFindReplaceInfo::prevCell()
-{
-    if (getCount() == 0 || m_walkSheet == nullptr) {
-        return 0;
-    }
-    for (;;) {
-        const bool moved = (m_flags & kByColumns) != 0 ? StepBackwardByCols() : StepBackwardByRows();
-        if (!moved) {
-            return 0;
-        }
-        if (AtStart()) {
-            return EndOfWalk();
-        }
-        if (getCurrentCell() != 0) {
-            return 1;
-        }
-    }
-}
+int xlsFindReplaceInfo::nextCell() { return Walk(false); }
+
+int xlsFindReplaceInfo::prevCell() { return Walk(true); }
 
 // ---- reading and matching ----
 

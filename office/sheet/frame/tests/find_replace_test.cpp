@@ -179,6 +179,7 @@ TEST_F(FindReplace, ReplacingEveryOccurrenceInACell)
         {"a whole cell once", "abab", "a*", "Q", Info::kWholeCell, "Q"},
         {"a whole cell that does not match", "abab", "ab", "Q", Info::kWholeCell, "abab"},
         {"the text grows past the next match", "a.a", "a", "aaa", 0, "aaa.aaa"},
+        {"stars insert once at each place", "ab", "*", "x", 0, "xaxbx"},
     };
     for (const Case& c : cases) {
         Put("A1", c.before);
@@ -223,7 +224,7 @@ TEST_F(FindReplace, ExponentsBeyondADoubleAreLeftAlone)
     ReplaceAll("30", "400");
     EXPECT_EQ(Text("A2"), "1E+30");  // it would come to hold one
     ReplaceAll("1", "2");
-    EXPECT_EQ(Text("A1"), "1E+400");  // it holds one
+    EXPECT_EQ(Text("A1"), "1E+400");       // it holds one
     EXPECT_EQ(Sheet()->getType(2, 0), 1);  // 2E-3 entered as a number
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 struct CalendarDate {
     int year;
     int month;  // 1 to 12

@@ -179,8 +179,9 @@ TEST_F(AutoFill, DatesStepAsLibreOfficesFillDoes)
         std::ofstream out(path);
         out << cases;
     }
-    const auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_VIEW_TESTS_DIR
-                                                  "/fill_judge.py " + path + " " + folder + "/libreoffice");
+    const auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_VIEW_TESTS_DIR "/fill_judge.py " + path +
+                                 " " + folder + "/libreoffice");
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
     std::istringstream lines(outcome.out);
     for (size_t i = 0; i < ours.size(); ++i) {

@@ -97,6 +97,14 @@ private:
     bool AtStart() const;
     // The walk's end: the wrapped flag, and whether the start cell still counts.
     int EndOfWalk();
+    // One step, then on over cells that cannot be compared: 1 on a usable cell, else what
+    // the walk's end gives.
+    int Walk(bool backward);
+    // The region's next (previous) rectangle from its first (last) cell; false, the walk
+    // ended, at the sheet's end in workbook scope.
+    bool NextRectangle(bool backward);
+    int LastRowIn(const BRect& rect) const;
+    int LastColIn(const BRect& rect) const;
     bool StepForwardByRows();
     bool StepForwardByCols();
     bool StepBackwardByRows();
