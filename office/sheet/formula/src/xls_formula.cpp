@@ -11,24 +11,6 @@
 
 #include "sheetmodel/xls_locale.h"
 
-std::u16string ToU16(const BString& text)
-{
-    std::u16string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        out.push_back(static_cast<char16_t>(text.at(i).unicode));
-    }
-    return out;
-}
-
-BString FromU16(const std::u16string& text)
-{
-    std::vector<BChar> units;
-    for (char16_t c : text) {
-        units.emplace_back(static_cast<uint16_t>(c));
-    }
-    return units.empty() ? BString("") : BString(units.data(), static_cast<uint32_t>(units.size()));
-}
-
 void xlsFormula::set(xlsToken* first, bool alwaysCalc)
 {
     delete m_first;

@@ -11,6 +11,7 @@
 #include "painter/painter.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_merged_cells.h"
@@ -217,6 +218,9 @@ int xlsFrame::GetFormatInfo(Painter*, _tagFENNIKSHEETFORMATINFO* info)
         return 0;
     }
     std::memset(info, 0, sizeof *info);
+    if (std::unique_ptr<xlsCellFormat> state = getCellFormat()) {
+        state->getAllFormats(info, false);
+    }
     xlsTRange used(0, 0);
     current->getActiveRange(used);
     const int r1 = std::max(used.getRow1(), selected->getRow1());

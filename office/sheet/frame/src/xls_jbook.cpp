@@ -216,3 +216,20 @@ xlsCharBuffer* xlsJBook::getAPICharBuffer()
 }
 
 void xlsJBook::setFindReplaceInfo(std::unique_ptr<xlsFindReplaceInfo> info) { m_findReplace = std::move(info); }
+
+int xlsJBook::sort3(int row1, int col1, int row2, int col2, bool flag, int key1, int key2, int key3)
+{
+    xlsSheet* current = sheet();
+    if (current == nullptr) {
+        return 0;
+    }
+    int16_t keys[3] = {};
+    int count = 0;
+    for (int key : {key1, key2, key3}) {
+        if (key == 0) {
+            break;
+        }
+        keys[count++] = static_cast<int16_t>(std::clamp(key, -32768, 32767));
+    }
+    return current->sort(row1, col1, row2, col2, flag, keys, count);
+}

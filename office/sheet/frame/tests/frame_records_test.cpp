@@ -149,7 +149,8 @@ TEST_F(FrameRecords, TheContentKindOfTheSelection)
         std::memset(&info, 0x55, sizeof info);
         ASSERT_EQ(frame->GetFormatInfo(&painter, &info), 1);
         EXPECT_EQ(info.contentKind, c.kind);
-        EXPECT_EQ(info.fillColor, 0);  // zero-filled
+        EXPECT_EQ(info.fillColor, -1);  // the format export's: no fill
+        EXPECT_EQ(info.numberCategory, 0);
     }
     EXPECT_EQ(frame->GetFormatInfo(&painter, nullptr), 0);
 }

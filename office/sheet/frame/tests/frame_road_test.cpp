@@ -13,6 +13,7 @@
 #include "biff_fixture.h"
 #include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "saving_frame_fixture.h"
 #include "engine/print_and_save.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetbiff/xls_book_save.h"
@@ -23,21 +24,8 @@
 
 namespace frame_cell_edit {
 
-class FrameRoad : public FrameCellEdit {
+class FrameRoad : public SavingFrame {
 protected:
-    void TearDown() override
-    {
-        xlsFrame::setBookWriter(nullptr);
-        FrameCellEdit::TearDown();
-    }
-    // Saved as the user's save-as does: 1 or the frame's code.
-    int SaveAs(const std::string& path)
-    {
-        xlsFrame::setBookWriter(xlsSaveBook);
-        FennikSaveEvent event{};
-        std::snprintf(event.path, sizeof event.path, "%s", path.c_str());
-        return frame->save(nullptr, 1, &event);
-    }
     // What LibreOffice would show of our book, in the judge's lines: every cell that shows
     // something, marked when it starts an array formula.
     std::vector<std::string> OurLines()

@@ -109,6 +109,10 @@ int xlsSheet::compare(int left, int right) const
             }
             continue;
         }
+        // Errors are alike to the sort, as to other spreadsheets': they keep their order.
+        if (a->isError() && b->isError()) {
+            continue;
+        }
         int result = a->compare(b, true, true);
         if (result != 0) {
             return key < 0 ? -result : result;

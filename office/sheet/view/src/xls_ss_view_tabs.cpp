@@ -58,6 +58,12 @@ void xlsSSView::selectOneSheet(int index)
     }
 }
 
+int xlsSSView::getShowTabs()
+{
+    const xlsBookViewInfo* info = getBookViewInfo();
+    return info != nullptr ? info->getShowTabs() : 0;
+}
+
 void xlsSSView::fixupCurrentSheet()
 {
     if (m_book == nullptr || m_book->getSheetCount() == 0) {

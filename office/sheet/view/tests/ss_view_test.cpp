@@ -19,7 +19,9 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_tab_view.h"
 #include "sheetview/xls_view_listener.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -53,6 +55,20 @@ public:
                 std::to_string(x) + "|" + std::to_string(y);
         return answer;
     }
+};
+
+// A tab view that counts its layouts.
+class CountingTabView : public xlsTabView {
+public:
+    int layouts = 0;
+    bool vertical = true;
+    int getCurrentTab() const override { return 0; }
+    int getTabCount() const override { return 0; }
+    BString getTabText(int) const override { return BString(); }
+    bool isTabSelected(int) override { return false; }
+    void renameTab() override {}
+    void layoutView() override { ++layouts; }
+    bool isShowVScrollbar() override { return vertical; }
 };
 
 class SSView : public base_testing::EngineBase {
@@ -99,6 +115,7 @@ TEST_F(SSView, TabsAreTheBooksSheetsByName)
     EXPECT_EQ(bookless.getCurrentTab(), 0);
     EXPECT_EQ(bookless.getTabText(0).length(), 0U);
     EXPECT_EQ(bookless.getNrSheetsSelected(), 0);
+    EXPECT_EQ(bookless.getShowTabs(), 0);
 }
 
 TEST_F(SSView, OneSheetSelectedLeavesTheOthersUnselected)
@@ -126,6 +143,64 @@ TEST_F(SSView, FixingTheCurrentSheetSelectsItAlone)
     EXPECT_EQ(view->getCurrentTab(), 3);
     EXPECT_EQ(view->getBookViewInfo()->getCurrentSheet(), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{3}));
+}
+
+TEST_F(SSView, TabOrderFollowsSheetMoves)
+{
+    const char* names[] = {"North", "East", "South", "West"};
+    for (int i = 0; i < 4; ++i) {
+        book->getSheet(i)->setName(BString(names[i]));
+    }
+    auto tabs = [this] {
+        std::string out;
+        for (int i = 0; i < view->getTabCount(); ++i) {
+            out += (i > 0 ? "," : "") + Utf8(view->getTabText(i));
+        }
+        return out;
+    };
+    EXPECT_EQ(tabs(), "North,East,South,West");
+    ASSERT_EQ(book->moveSheets(0, 1, 3, nullptr), 1);  // the first sheet becomes the fourth
+    EXPECT_EQ(tabs(), "East,South,West,North");
+    ASSERT_EQ(book->moveSheets(2, 2, 0, nullptr), 1);
+    EXPECT_EQ(tabs(), "West,North,East,South");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Utf8(book->getSheet(i)->getName()), Utf8(view->getTabText(i))) << i;
+    }
+}
+
+TEST_F(SSView, AShowSettingOtherThanTheFirstLaysTheViewOutAtEveryCheck)
+{
+    CountingTabView tabs;
+    EXPECT_FALSE(tabs.checkLayout());
+    tabs.setLayoutPending();
+    EXPECT_TRUE(tabs.checkLayout());
+    EXPECT_FALSE(tabs.checkLayout()) << "a layout made is no longer pending";
+    tabs.vertical = false;
+    EXPECT_TRUE(tabs.checkLayout());
+    EXPECT_TRUE(tabs.checkLayout()) << "the cached setting stays as it started";
+    EXPECT_EQ(tabs.layouts, 3);
+    EXPECT_TRUE(tabs.isShowEditBar());
+    EXPECT_EQ(xlsTabView::scrollbarChanged(xlsTabView::kVertical, 17), 17);
+    EXPECT_EQ(tabs.getScrollbar(xlsTabView::kTabs), nullptr);
+
+    // The sheet view hiding its vertical scroll bar does the same.
+    view->setBook(book.get(), 0);
+    view->getSheetViewInfo()->setShowVScrollbar(0);
+    view->getSheetViewInfo()->setShowHScrollbar(1);
+    EXPECT_FALSE(view->isShowVScrollbar());
+    EXPECT_TRUE(view->checkLayout());
+    EXPECT_TRUE(view->checkLayout());
+}
+
+TEST_F(SSView, TheTabStripsHandlerKeepsTheControllersView)
+{
+    xlsSSController controller(view.get());
+    xlsTabMouser mouser(&controller);
+    EXPECT_EQ(mouser.getView(), view.get());
+    EXPECT_TRUE(mouser.down(1, 1));
+    EXPECT_FALSE(mouser.hit());
+    xlsTabMouser alone(nullptr);
+    EXPECT_EQ(alone.getView(), nullptr);
 }
 
 TEST_F(SSView, RenamingTakesOnlyANameTheWindowGives)

@@ -73,7 +73,8 @@ int BGetClipboardText(uint16_t* buffer, int capacity)
     BFclose(file);
     const int characters = static_cast<int>(std::min<size_t>(bytes.size() / 2, kLongestText));
     for (int i = 0; buffer != nullptr && i < characters && i < capacity; ++i) {
-        buffer[i] = static_cast<uint16_t>(bytes[2 * static_cast<size_t>(i)] | bytes[2 * static_cast<size_t>(i) + 1] << 8);
+        buffer[i] =
+            static_cast<uint16_t>(bytes[2 * static_cast<size_t>(i)] | bytes[2 * static_cast<size_t>(i) + 1] << 8);
     }
     return characters;
 }

@@ -7,6 +7,7 @@
 
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_calc_engine.h"
+#include "sheetmodel/xls_u16_text.h"
 
 class xlsBook;
 class xlsCalCalcEngine;
@@ -82,6 +83,3 @@ private:
     int m_col;
     std::vector<std::u16string> m_stack;
 };
-
-std::u16string ToU16(const BString& text);
-BString FromU16(const std::u16string& text);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sheetmodel/xls_format_info.h"
+
 struct _tagFENNIKRANGE {
     int32_t row1;
     int32_t col1;
@@ -33,11 +35,5 @@ struct _tagFENNIKSHEETCELLINFO {
     int32_t textRect[4];
 };
 
-// Zero-filled by the frame; the model's format export fills the font, colours,
-// alignment, borders and number format, the frame only the content kind after the fill.
-struct _tagFENNIKSHEETFORMATINFO {
-    int32_t fillColor;
-    // Bits of what the cells hold: 1 numbers, 2 texts, 4 booleans, 8 errors, 0x10
-    // formulas (-1 mixed); 0x20 a merged area, 0x40 a hidden row, 0x80 a hidden column.
-    int32_t contentKind;
-};
+// _tagFENNIKSHEETFORMATINFO: zero-filled by the frame, filled by the model's format export
+// (xlsCellFormat::getAllFormats); the frame writes only the content kind.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ebase/bstring.h"
@@ -26,10 +27,15 @@ class xlsJDKAdapter;
 class xlsRCList;
 class xlsSSUndoableEdit;
 class xlsSSView;
+class xlsSelection;
+class xlsTRange;
 class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 struct _tagSHEETFINDREPLACEEVENTTYPE;
+class xlsCellFormat;
+struct _tagEDITFONTEVENTTYPE;
+struct _tagBORDEREVENTTYPE;
 
 // Writes the whole book to `path` in the file version asked for: 1, or the writer's error
 // code. The binary writer registers itself; until one does a save fails with kNoWriter and
@@ -172,8 +178,107 @@ public:
     int undo(char extended);
     int redo();
 
+    // ---- cell, row, column and clipboard commands (src/xls_frame_cells.cpp,
+    // xls_frame_clipboard.cpp, xls_frame_sheet_commands.cpp) ----
+    // Each refuses with kProtected on a protected sheet first, but copy, OnRecalc,
+    // OnFunctionInsert and OnFixFrame, and OnProtectionSheet, which looks at the password.
+    static constexpr int kBadSize = -1;
+    static constexpr int kEditRunning = -259;
+    static constexpr int kBadFunction = -3;
+    static constexpr int kFormulaInEditor = 17;
+    // Whole rows (columns) from the single selected range on, count of them; the action's
+    // answer, 0 unless exactly one range is selected.
+    int OnInsertRow(unsigned short count, char insert);
+    int OnInsertCol(unsigned short count, char insert);
+    int rowColInsertDelete(const BString& actionName, unsigned short count);
+    int OnInsertCell(short shift);
+    int OnDeleteCell(short shift);
+    int OnDeleteAll();
+    int OnDeleteFormat();
+    int OnDeleteContent();
+    int OnHideRow();
+    int OnShowRow();
+    int OnHideCol();
+    int OnShowCol();
+    int setRCHidden(bool rows, bool hidden);
+    // Points 1 to 1,440 (twenty twips each).
+    int OnSetRowHeight(Painter* painter, unsigned short points);
+    int OnSetColWidth(Painter* painter, unsigned short points);
+    int OnSetRowHeightAuto(Painter* painter);
+    int OnSetColWidthAuto(Painter* painter);
+    // The clipboard's answers; `clip` is the interface's clipboard record (xlsClipRecord).
+    int copy(void* clip);
+    int cut(void* clip);
+    int paste(void* clip);
+    int isCanPaste();
+    int OnRecalc();
+    // Auto-sum of function 0 to 4 (SUM, MAX, MIN, AVERAGE, COUNT) over the first selected
+    // range: kFormulaInEditor when one cell's formula went into the cell editor, 1 when
+    // formulas were written, kBadFunction for another number, 0 without a range.
+    int OnSetFunction(int function);
+    // A function prototype ("SUM(number1, ...)") entered into the active cell's editor with
+    // the blank between its parentheses selected; one without arguments is committed.
+    int OnFunctionInsert(Painter* painter, const BString& prototype);
+    int OnPageBreak();
+    bool isPageBreakSelected();
+    int OnProtectionSheet();
+    int OnFixFrame();
+
+    // ---- sort (src/xls_frame_sort.cpp) ----
+    // The current region around (row, col) united into `range`: 1 when it changed it.
+    int GetSortExtent(xlsTRange& range, int row, int col, char oneStep);
+    int GetSortRange(_tagFENNIKRANGE* out, char grow);
+    int CanExtendSortRange();
+    int SetSortRange(_tagFENNIKRANGE* range);
+    // The sort range by up to three keys (1-based, negative descending, 0 ends them), rows
+    // reordered by column keys with flag set: the sheet's answer, kProtected, 0 without a
+    // range, kMergedInSortRange when merged cells lie in it.
+    static constexpr int kMergedInSortRange = -3;
+    int OnSort(bool flag, int key1, int key2, int key3);
+    const xlsTRange* getSortRange() const { return m_sortRange.get(); }
+
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
+
+    // Cell formatting (src/xls_frame_format.cpp): each command changes the format of the
+    // selection on every selected sheet through one undoable edit, refused with kProtected
+    // on a protected sheet before anything else. The format of the selection (its first
+    // range, else the active cell); null without a sheet or view.
+    static constexpr int kUndoFormatCells = 0x14000007;
+    static constexpr int kUndoMergeCells = 0x16400007;
+    static constexpr int kUndoUnmergeCells = 0x2400000;
+    std::unique_ptr<xlsCellFormat> getCellFormat();
+    // A named tool-bar action ("boldCHKAction", "floatplusAction", ...): 1, 0 without a
+    // format.
+    int format(const char* action, char recordUndo);
+    // One decimal more or less in the format's number format: 1 when it changed.
+    int setFloat(xlsCellFormat* format, char increase);
+    // The number-format dialog's choices: 1, 0 without a selection, kNoFormatText when they
+    // make no format text.
+    static constexpr int kNoFormatText = -3;
+    int OnSetTextFormat(int category, int decimals, char thousands, int currency, int negativeStyle, int dateKind,
+                        int timeKind, int fractionKind);
+    int OnTextColor(int r, int g, int b);
+    // (-1, -1, -1) removes the fill.
+    int OnBKColor(int r, int g, int b);
+    // The fill part of OnBKColor for a colour in drawing order (0x00BBGGRR).
+    int SetCellColor(xlsCellFormat* format, int32_t colour);
+    // The font dialog's change: 1, kNullRecord without a record, 0 without a format.
+    static constexpr int kNullRecord = -259;
+    int OnSetFont(_tagEDITFONTEVENTTYPE* record);
+    int OnSetBorder(Painter* painter, _tagBORDEREVENTTYPE* record);
+    // One side (attribute 20 to 25: top, left, bottom, right, inner vertical, inner
+    // horizontal) in a model style with a colour in drawing order; 0 for another side.
+    static int SetBorderStyle(xlsCellFormat* format, int side, int style, int32_t colour);
+    // The dialogs' line style as the model's: 14, the dialog's mark of a side that differs
+    // over the selection, keeps each cell's line (kKeepSide); 15 is the thin line.
+    static int ConvertBorderStyle(long style);
+    int OnSetTextWrap();
+    // Merges the selection, or unmerges the merged areas it touches.
+    int OnMergeCells();
+    int GetCurrentAlign();
+    static void OnFormatFormatting() {}
+    static void OnFormatAlign() {}
 
     // Input (src/xls_frame_input.cpp). Pointer messages: 512 move, 513 press, 514 release,
     // 515 double click, 4353 press-and-hold, 4352 gesture reset. A press waits for what
@@ -305,6 +410,23 @@ private:
     std::unique_ptr<xlsCharBuffer> m_charBuffer;
     int m_modified = 0;
     std::unique_ptr<xlsWndUndoManager> m_undoManager;
+    // The range the last GetSortRange found, which the sort dialog may change.
+    std::unique_ptr<xlsTRange> m_sortRange;
+    // The commands' common steps.
+    xlsSelection* CommandSelection() const;
+    bool SheetProtected() const;
+    // The newest record of the history taken out again (a command that changed nothing).
+    void DropNewestEdit();
+    // After a change: the selection shown anew, the view and the window repainted.
+    void AfterCommand(bool recalculate);
+    int ClearSelection(int undoType, int clearKind, bool objectsToo);
+    int SetSize(Painter* painter, bool rows, unsigned short points);
+    int SetSizeAuto(Painter* painter, bool rows);
+    int CellsInsertDelete(bool insert, short shift);
+    int GrowRegion(xlsTRange& region, const xlsTRange& limits);
+    bool EmptyAt(int row, int col);
+    void SortLimits(xlsTRange& limits);
+    void TrimToData(xlsTRange& range, const xlsTRange& limits);
     uint8_t m_protectedSaved = 0;
     int m_editViewMode = kPanningMode;
     uint8_t m_sendObjInfo = 0;
@@ -338,6 +460,20 @@ private:
     xlsSelection* FindSelection();
     xlsFindReplaceInfo* PrepareFind(xlsSelection* selection, char& restart);
     void ShowFound(xlsSelection* selection, int row, int col);
+    // The format applied to the selected ranges of every selected sheet, the view marked
+    // for repaint.
+    void ApplyCellFormat(xlsCellFormat* format);
+    void RecordFormatEdit();
+    // A command's common road: the refusal, the selection's format taken, one undoable edit,
+    // the change made and applied. 1, 0 without a format, or the refusal.
+    int ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change);
+    // Whether the command must stop: kProtected on a protected sheet, else 0.
+    int FormatRefusal();
+    // The colour added to the book's palette, as 0x00RRGGBB.
+    int32_t PaletteColour(int32_t rgb);
+    // The merged areas the range touches, from the last, unmerged with their alignment reset.
+    void UnmergeAreas(xlsSheet* sheet, const xlsTRange& range);
+    void MergeRange(xlsSheet* sheet, const xlsTRange& range);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.

@@ -178,6 +178,9 @@ public:
     void setFormula(int index, int row, int col, const BString& text);
     // The value type of the current sheet's cell (0 empty).
     int16_t getType(int row, int col) const;
+    // The current sheet's block sorted by the keys up to the first 0 (at most three; 1-based,
+    // negative descending), rows reordered by column keys with flag set: the sheet's answer.
+    int sort3(int row1, int col1, int row2, int col2, bool flag, int key1, int key2, int key3);
     xlsCharBuffer* getAPICharBuffer();
     // The book's find state, from the first find until the find ends (null: none).
     xlsFindReplaceInfo* getFindReplaceInfo() const { return m_findReplace.get(); }

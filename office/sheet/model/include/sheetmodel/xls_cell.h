@@ -80,6 +80,7 @@ public:
     // Takes the runs (null for none).
     void setFormatInfo(BArray<KDWxlsFormatInfo>* runs);
     const BArray<KDWxlsFormatInfo>* getFormatInfo() const { return m_runs; }
+    BArray<KDWxlsFormatInfo>* getFormatInfo() { return m_runs; }
     int32_t getSharedStringNumber() const { return m_sharedString; }
     void setSharedStringNumber(int32_t n) { m_sharedString = n; }
 

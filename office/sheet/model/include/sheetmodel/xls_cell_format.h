@@ -20,6 +20,7 @@ class xlsPalette;
 class xlsSSFormat;
 class xlsSheet;
 class xlsValueFormat;
+struct _tagFENNIKSHEETFORMATINFO;
 
 class xlsFormat : public xlsObj {
 public:
@@ -250,10 +251,31 @@ public:
     // The new format derived from a copy of a cell's old one.
     void changeFormat(xlsSSFormat* format);
 
+    // ---- the viewer's format record and number-format texts (xls_format_info.cpp,
+    // xls_format_builders.cpp) ----
+    // getAllFormats without a number-format text.
+    static constexpr int kNoNumberFormat = 255;
+    // Fills the record from the state (only the number-format fields when asked): 1, or
+    // kNoNumberFormat, the record untouched.
+    int getAllFormats(_tagFENNIKSHEETFORMATINFO* info, bool numberFormatOnly) const;
+    // A format text from the dialog's category and options.
+    static void makeSingleFormatString(BString& out, int category, int decimals, bool thousands, int currency,
+                                       int negativeStyle, int dateKind, int timeKind, int fractionKind);
+    // The currency part of a currency format; the locale number of a bracketed one.
+    static void getCurrencyString(int currency, BString& out, int16_t* locale);
+    // The state's accounting format rebuilt with the choices: 1, or 0 (nothing written) when
+    // the state's format is no accounting currency format of that category.
+    int changeAccountingFormat(BString& out, int category, int decimals, bool thousands, int currency,
+                               int negativeStyle, int dateKind, int timeKind, int fractionKind) const;
+
 protected:
     bool Owns(int attribute) const override;
 
 private:
+    void ReadNumberFormatInfo(const BString& code, _tagFENNIKSHEETFORMATINFO* info) const;
+    void ReadAlignmentInfo(_tagFENNIKSHEETFORMATINFO* info) const;
+    void ReadFontInfo(_tagFENNIKSHEETFORMATINFO* info) const;
+    void ReadBorderInfo(_tagFENNIKSHEETFORMATINFO* info) const;
     // Marks a cell-only attribute defined and its group in use, as every setter does.
     void DefineCell(int attribute, CellGroup group);
     // The style and colour index of a side of the format at a position, the neighbour's

@@ -182,6 +182,7 @@ public:
     const xlsSingleFormat& getSection(int i) const { return m_sections[i]; }
     int getFormatNumber() const { return m_formatNumber; }
     void setSpecialKind(bool on) { m_specialKind = on; }
+    bool isSpecialKind() const { return m_specialKind; }
     void setFromFile(bool on) { m_fromFile = on; }
 
 private:

@@ -16,6 +16,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_tab_view.h"
 
 class xlsBRegion;
 class xlsBook;
@@ -135,7 +136,7 @@ struct xlsChangeRecord {
     void merge(const xlsChangeRecord& other);
 };
 
-class xlsSSView : public xlsBookListener {
+class xlsSSView : public xlsTabView, public xlsBookListener {
 public:
     static constexpr int32_t kHandleSize = 51;
     static constexpr int32_t kHeaderHandleOffset = 4;
@@ -161,20 +162,22 @@ public:
     void setModel(xlsBook* book);
     // The sheet of that index becomes current and the listeners hear of it.
     void setCurrentTab(int index);
-    int getCurrentTab() const;
-    int getTabCount() const;
+    int getCurrentTab() const override;
+    int getTabCount() const override;
 
     // ---- the sheets as tabs (xls_ss_view_tabs.cpp); an index without a sheet is no tab ----
     // The sheet's name; empty for no tab.
-    BString getTabText(int index) const;
+    BString getTabText(int index) const override;
     void setTabText(int index, const BString& name);
     // Asks the window for a new name of the current sheet; an empty answer keeps the old.
-    void renameTab();
-    bool isTabSelected(int index);
+    void renameTab() override;
+    bool isTabSelected(int index) override;
     void setTabSelected(int index, bool selected);
     int getNrSheetsSelected();
     // Only that sheet stays selected.
     void selectOneSheet(int index);
+    // The book view's show-tabs setting.
+    int getShowTabs() override;
     // The current sheet (the book view's when there is none) kept within the book, alone
     // selected, and bound again.
     void fixupCurrentSheet();
@@ -231,7 +234,7 @@ public:
     const xlsViewBounds& getClientRect() const { return m_client; }
     // The window's bounds taken as the view's (the edit bar, kept by the edit bar's owner,
     // takes no part of them).
-    void layoutView();
+    void layoutView() override;
     bool isBorder();
     // The window rectangle and scroll position written back to the book and sheet (twips of
     // the window at 15 a pixel), and which drawing objects are selected.
@@ -365,8 +368,8 @@ public:
     // The window's active state, which the "while active" settings follow.
     bool isActive() const;
     // The sheet view's scrollbar settings: 1 shown, 2 while the window is active, else not.
-    bool isShowHScrollbar();
-    bool isShowVScrollbar();
+    bool isShowHScrollbar() override;
+    bool isShowVScrollbar() override;
     // Whether selections show now, by the same rule on their setting; a change paints the
     // selection's place again.
     bool updateShowSelections();

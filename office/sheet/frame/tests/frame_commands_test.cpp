@@ -1,0 +1,225 @@
+// The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
+// inserted by count and refused for two ranges, sizes in points and their refusals, clears
+// undone, a failed cut leaving no record, page breaks toggled, protection, frozen panes,
+// auto-sum, and functions entered from their prototypes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cell_edit_frame_fixture.h"
+#include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_clipboard_data.h"
+#include "sheetview/xls_text_area.h"
+#include "sheetview/xls_undo.h"
+
+namespace frame_cell_edit {
+
+class FrameCommands : public FrameCellEdit {
+protected:
+    void TearDown() override
+    {
+        xlsClipboardData::staticDelete();
+        FrameCellEdit::TearDown();
+    }
+    int Edits() { return frame->getUndoManager() != nullptr ? frame->getUndoManager()->getEditCount() : 0; }
+    void Numbers(int col, int rows)
+    {
+        for (int row = 0; row < rows; ++row) {
+            Sheet()->setNumber(row, col, row + 1);
+        }
+    }
+};
+
+TEST_F(FrameCommands, RowsInsertedByCountAndRefusedForTwoRanges)
+{
+    Numbers(0, 4);
+    Selection().setSelection(1, 0, 1, xlsTRange::kLastCol, 1, 0);
+    ASSERT_EQ(frame->OnInsertRow(3, 1), 1);
+    EXPECT_EQ(Entry(0, 0), "1");
+    EXPECT_EQ(Entry(1, 0), "");
+    EXPECT_EQ(Entry(3, 0), "");
+    EXPECT_EQ(Entry(4, 0), "2");
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(1, 0), "2");
+
+    Selection().setSelection(1, 0);
+    Selection().add(xlsTRange(3, 0, 3, 0));
+    const int before = Edits();
+    EXPECT_EQ(frame->OnInsertRow(1, 1), 0);
+    EXPECT_EQ(frame->OnInsertCol(1, 0), 0);
+    EXPECT_EQ(Entry(1, 0), "2");
+    EXPECT_EQ(Edits(), before);
+    EXPECT_EQ(frame->rowColInsertDelete(BString("insertcellAction"), 1), 0);
+}
+
+TEST_F(FrameCommands, ColumnsDeletedByCount)
+{
+    for (int col = 0; col < 4; ++col) {
+        Sheet()->setNumber(0, col, col + 1);
+    }
+    Selection().setSelection(0, 1, xlsTRange::kLastRow, 1, 0, 1);
+    ASSERT_EQ(frame->OnInsertCol(2, 0), 1);
+    EXPECT_EQ(Entry(0, 0), "1");
+    EXPECT_EQ(Entry(0, 1), "4");
+}
+
+TEST_F(FrameCommands, SizesInPoints)
+{
+    Select(2, 0);
+    for (unsigned short bad : {0, 1441}) {
+        EXPECT_EQ(frame->OnSetRowHeight(&painter, bad), xlsFrame::kBadSize) << bad;
+        EXPECT_EQ(frame->OnSetColWidth(&painter, bad), xlsFrame::kBadSize) << bad;
+    }
+    ASSERT_EQ(frame->OnSetRowHeight(&painter, 20), 1);
+    EXPECT_EQ(Sheet()->getRowHeight(2), 400);
+    controller->getSheetViewInfo()->setShowFormulas(true);
+    ASSERT_EQ(frame->OnSetRowHeight(&painter, 20), 1);
+    EXPECT_EQ(Sheet()->getRowHeight(2), 200);
+    controller->getSheetViewInfo()->setShowFormulas(false);
+    ASSERT_EQ(frame->OnSetColWidth(&painter, 30), 1);
+    EXPECT_EQ(Sheet()->getColWidth(0), 600);
+    Sheet()->setText(2, 0, BString("text"));
+    EXPECT_EQ(frame->OnSetRowHeightAuto(&painter), 1);
+    ASSERT_EQ(frame->undo(0), 1);
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnSetRowHeight(&painter, 20), xlsFrame::kProtected);
+}
+
+TEST_F(FrameCommands, HiddenAndShownRows)
+{
+    Selection().setSelection(3, 0, 4, 0, 3, 0);
+    ASSERT_EQ(frame->OnHideRow(), 1);
+    EXPECT_TRUE(Sheet()->isRowHidden(3));
+    EXPECT_TRUE(Sheet()->isRowHidden(4));
+    ASSERT_EQ(frame->OnShowRow(), 1);
+    EXPECT_FALSE(Sheet()->isRowHidden(4));
+    ASSERT_EQ(frame->OnHideCol(), 1);
+    EXPECT_TRUE(Sheet()->isColHidden(0));
+}
+
+TEST_F(FrameCommands, AClearIsUndoneWithItsCells)
+{
+    Numbers(0, 3);
+    Selection().setSelection(0, 0, 2, 0, 0, 0);
+    ASSERT_EQ(frame->OnDeleteContent(), 1);
+    EXPECT_EQ(Entry(1, 0), "");
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(1, 0), "2");
+    ASSERT_EQ(frame->OnDeleteAll(), 1);
+    EXPECT_EQ(Sheet()->getCell(2, 0), nullptr);
+}
+
+TEST_F(FrameCommands, AFailedCutLeavesNoRecord)
+{
+    Numbers(0, 2);
+    Selection().setSelection(0, 0);
+    Selection().add(xlsTRange(1, 0, 1, 0));
+    const int before = Edits();
+    EXPECT_EQ(frame->cut(nullptr), -1);
+    EXPECT_EQ(Edits(), before);
+    EXPECT_EQ(Entry(0, 0), "1");
+}
+
+TEST_F(FrameCommands, CopyCutAndPasteThroughTheFrame)
+{
+    Numbers(0, 2);
+    Selection().setSelection(0, 0, 1, 0, 0, 0);
+    ASSERT_EQ(frame->cut(nullptr), 1);
+    EXPECT_EQ(Entry(0, 0), "");
+    Select(5, 2);
+    EXPECT_EQ(frame->isCanPaste(), 1);
+    ASSERT_EQ(frame->paste(nullptr), 1);
+    EXPECT_EQ(Entry(6, 2), "2");
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(6, 2), "");
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->paste(nullptr), xlsFrame::kProtected);
+    EXPECT_EQ(frame->isCanPaste(), xlsFrame::kProtected);
+    EXPECT_EQ(frame->copy(nullptr), 1);
+}
+
+TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)
+{
+    Select(4, 2);
+    ASSERT_EQ(frame->OnPageBreak(), 1);
+    const xlsPrintInfo* print = Sheet()->getPrintInfo();
+    EXPECT_EQ(print->getRowBreaks()->getNextBreak(0), 4);
+    EXPECT_EQ(print->getColBreaks()->getNextBreak(0), 2);
+    EXPECT_TRUE(frame->isPageBreakSelected());
+    ASSERT_EQ(frame->OnPageBreak(), 1);
+    EXPECT_EQ(print->getRowBreaks()->getCount(), 0);
+    EXPECT_EQ(print->getColBreaks()->getCount(), 0);
+}
+
+TEST_F(FrameCommands, ProtectionTogglesWithoutAPassword)
+{
+    Enter(0, 0, "1");
+    ASSERT_GT(Edits(), 0);
+    ASSERT_EQ(frame->OnProtectionSheet(), 1);
+    EXPECT_TRUE(Sheet()->isProtected());
+    EXPECT_EQ(Edits(), 0);
+    ASSERT_EQ(frame->OnProtectionSheet(), 1);
+    EXPECT_FALSE(Sheet()->isProtected());
+    Sheet()->setProtectionVerifier(0x1234);
+    EXPECT_EQ(frame->OnProtectionSheet(), xlsFrame::kProtected);
+    EXPECT_FALSE(Sheet()->isProtected());
+}
+
+TEST_F(FrameCommands, PanesFreezeAboveAndLeftOfTheActiveCell)
+{
+    Select(4, 2);
+    ASSERT_EQ(frame->OnFixFrame(), 1);
+    const xlsSheetViewInfo* info = controller->getSheetViewInfo();
+    EXPECT_EQ(info->getFixedRow1(), 0);
+    EXPECT_EQ(info->getFixedRows(), 4);
+    EXPECT_EQ(info->getFixedCol1(), 0);
+    EXPECT_EQ(info->getFixedCols(), 2);
+    ASSERT_EQ(frame->OnFixFrame(), 1);
+    EXPECT_EQ(info->getFixedRows(), 0);
+    EXPECT_EQ(info->getFixedCols(), 0);
+    // At the top-left corner the split goes through the middle of what shows.
+    Select(0, 0);
+    ASSERT_EQ(frame->OnFixFrame(), 1);
+    EXPECT_GT(info->getFixedRows(), 0);
+    EXPECT_GT(info->getFixedCols(), 0);
+}
+
+TEST_F(FrameCommands, FunctionsFromTheirPrototypes)
+{
+    Select(0, 0);
+    ASSERT_EQ(frame->OnFunctionInsert(&painter, BString("SUM(number1, number2, ...)")), 1);
+    ASSERT_TRUE(frame->isEditing());
+    xlsTextArea* edit = controller->getEdit();
+    EXPECT_EQ(std::string(edit->getText().latin1()), "=SUM( )");
+    EXPECT_EQ(edit->getSelectionStart(), 5);
+    EXPECT_EQ(edit->getSelectionEnd(), 6);
+    frame->OnEndEdit(&painter, true, false);
+    Select(1, 0);
+    EXPECT_EQ(frame->OnFunctionInsert(&painter, BString("PI()")), 1);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Entry(1, 0), "=PI()");
+}
+
+// The formulas themselves are the auto-sum's (its own tests); the command picks the function,
+// records its undo and tells one cell's editor from a block.
+TEST_F(FrameCommands, AutoSumByFunctionNumber)
+{
+    Numbers(0, 3);
+    Select(3, 0);
+    const int before = Edits();
+    EXPECT_EQ(frame->OnSetFunction(5), xlsFrame::kBadFunction);
+    EXPECT_EQ(frame->OnSetFunction(-1), xlsFrame::kBadFunction);
+    EXPECT_EQ(Edits(), before);
+    ASSERT_EQ(frame->OnSetFunction(0), xlsFrame::kFormulaInEditor);
+    EXPECT_TRUE(frame->isEditing());
+    EXPECT_EQ(Edits(), before + 1);
+    frame->OnEndEdit(&painter, true, false);
+    Selection().setSelection(0, 1, 3, 1, 0, 1);
+    EXPECT_EQ(frame->OnSetFunction(1), 1);
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnSetFunction(0), xlsFrame::kProtected);
+}
+
+}  // namespace frame_cell_edit
