@@ -273,7 +273,7 @@ int xlsFindReplaceInfo::getCurrentCell()
     m_cellText->clear();
     const xlsCell* cell = m_walkSheet != nullptr ? m_walkSheet->getCell(m_row, m_col) : nullptr;
     if (cell == nullptr || (!cell->isValue() && !cell->isFormula())) {
-        return (m_flags & kMatchFormat) != 0 && m_findFormat != nullptr ? 1 : 0;
+        return (m_flags & kMatchFormat) != 0 && isFindFormatGiven() ? 1 : 0;
     }
     if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
         m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
@@ -282,8 +282,6 @@ int xlsFindReplaceInfo::getCurrentCell()
     }
     return 1;
 }
-
-bool xlsFindReplaceInfo::findFormat() const { return false; }
 
 bool xlsFindReplaceInfo::equalsCell(int start)
 {
@@ -438,10 +436,9 @@ int xlsFindReplaceInfo::replace()
         return 0;
     }
     if (m_findText->getLength() == 0) {
-        if (m_replaceText->getLength() == 0) {
-            return 0;
+        if (m_replaceText->getLength() > 0) {
+            text.init(m_replaceText.get());
         }
-        text.init(m_replaceText.get());
     } else {
         int at = m_matchStart;
         int length = m_matchLength[0];
@@ -463,8 +460,14 @@ int xlsFindReplaceInfo::replace()
     if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
         m_beforeReplace();
     }
-    EnterText(text);
+    // An unchanged text (a find by format only) is not entered again.
+    if (!text.equals(m_cellText.get())) {
+        EnterText(text);
+    }
     ++m_replaced;
+    if ((m_flags & kApplyFormat) != 0) {
+        ApplyReplaceFormat();
+    }
     return 1;
 }
 

@@ -15,6 +15,8 @@
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell_format.h"
+#include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "tools_common/run_command.h"
@@ -62,20 +64,57 @@ protected:
         return Sheet()->getText(row, col).latin1();
     }
     // The search set up at the selection's active cell.
-    void Start(const std::vector<xlsTRange>& ranges, const std::string& active)
+    void Start(const std::vector<xlsTRange>& ranges, const std::string& active,
+               _tagFENNIKSHEETFORMATINFO* findFormat = nullptr, _tagFENNIKSHEETFORMATINFO* replaceFormat = nullptr)
     {
         int row = 0, col = 0;
         CellOf(active, &row, &col);
         selection.setSelection(static_cast<int>(ranges.size()), ranges);
         selection.setActiveCell(row, col);
         info = std::make_unique<Info>(Sheet(), &selection);
-        info->initialize(Sheet(), &selection, true, nullptr, nullptr, nullptr);
+        info->initialize(Sheet(), &selection, true, findFormat, replaceFormat, nullptr);
     }
-    void StartAt(const std::string& active)
+    void StartAt(const std::string& active, _tagFENNIKSHEETFORMATINFO* findFormat = nullptr,
+                 _tagFENNIKSHEETFORMATINFO* replaceFormat = nullptr)
     {
         int row = 0, col = 0;
         CellOf(active, &row, &col);
-        Start({xlsTRange(row, col)}, active);
+        Start({xlsTRange(row, col)}, active, findFormat, replaceFormat);
+    }
+    // The cell's formats as the interface's record holds them.
+    _tagFENNIKSHEETFORMATINFO FormatOf(const std::string& cell)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        const xlsCellFormat state(Sheet(), row, col, row, col);
+        _tagFENNIKSHEETFORMATINFO record{};
+        state.getAllFormats(&record, false);
+        return record;
+    }
+    template <class Change>
+    void Format(const std::string& cell, Change change)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        xlsCellFormat state(Sheet(), row, col, row, col);
+        change(state);
+        state.setCellFormats(Sheet(), row, col, row, col);
+    }
+    // A find format made from a cell's, searching only the font (or only the number
+    // format): the other fields stand for any value.
+    static void OnlyFont(_tagFENNIKSHEETFORMATINFO& record)
+    {
+        record.numberCategory = -1;
+        record.horizontalAlignment = 0;
+        record.fontColor = -1;
+        record.fillColor = -1;
+    }
+    static void OnlyNumberFormat(_tagFENNIKSHEETFORMATINFO& record)
+    {
+        record.horizontalAlignment = 0;
+        record.fontSize = 0;
+        record.fontColor = -1;
+        record.fillColor = -1;
     }
     // The cells repeated finds stop on, up to and with the one where the walk wrapped.
     std::vector<std::string> FindAll(const std::string& pattern, int flags)
@@ -213,6 +252,32 @@ TEST_F(FindReplace, ReplaceAllOverASelectedBlockStaysInsideIt)
     for (const char* outside : {"A1", "D4", "B4"}) {
         EXPECT_EQ(Text(outside), "cat") << outside;
     }
+}
+
+TEST_F(FindReplace, FindingAndReplacingByFormat)
+{
+    Put("A1", "x");
+    Put("A2", "x");
+    Put("A3", "x");
+    Format("A2", [](xlsCellFormat& state) { state.setFontBold(true); });
+    Format("A5", [](xlsCellFormat& state) { state.setValueFormatLocal(BString("0.0%")); });  // empty
+    _tagFENNIKSHEETFORMATINFO bold = FormatOf("A2");
+    ASSERT_EQ(bold.bold, 1);
+    OnlyFont(bold);
+    StartAt("A1", &bold);
+    EXPECT_EQ(FindAll("x", Info::kMatchFormat), (std::vector<std::string>{"A2"}));
+    // By format only: the empty cell that carries the format is found.
+    _tagFENNIKSHEETFORMATINFO percent = FormatOf("A5");
+    ASSERT_EQ(percent.numberCategory, 5);
+    OnlyNumberFormat(percent);
+    StartAt("A1", &percent);
+    EXPECT_EQ(FindAll("", Info::kMatchFormat), (std::vector<std::string>{"A5"}));
+    // The replacement format goes onto the cells replaced.
+    StartAt("A1", nullptr, &bold);
+    EXPECT_EQ(ReplaceAll("x", "y", Info::kApplyFormat), 3);
+    EXPECT_EQ(Text("A3"), "y");
+    EXPECT_EQ(FormatOf("A3").bold, 1);
+    EXPECT_EQ(FormatOf("A5").bold, 0);
 }
 
 TEST_F(FindReplace, ExponentsBeyondADoubleAreLeftAlone)
