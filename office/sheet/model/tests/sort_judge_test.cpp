@@ -26,8 +26,8 @@ struct Case {
     std::vector<std::vector<std::string>> rows;
 };
 
-const std::vector<std::string> kMixed = {"3", "", "b", "#N/A", "A", "1", "\xea\xb0\x80", "a",
-                                         "#DIV/0!", "\xeb\x82\x98", "Z", "-2", "B", "0.5", "zebra"};
+const std::vector<std::string> kMixed = {
+    "3", "", "b", "#N/A", "A", "1", "\xea\xb0\x80", "a", "#DIV/0!", "\xeb\x82\x98", "Z", "-2", "B", "0.5", "zebra"};
 
 std::vector<Case> Cases()
 {
@@ -39,8 +39,10 @@ std::vector<Case> Cases()
     cases.push_back({{1}, column});
     cases.push_back({{-1}, column});
     const std::vector<std::vector<std::string>> table = {
-        {"x", "1", "p"}, {"x", "2", "q"}, {"y", "1", "r"}, {"X", "1", "a"}, {"", "1", "b"},
-        {"x", "", "c"},  {"y", "3", "d"}, {"#N/A", "2", "e"}, {"\xea\xb0\x80", "1", "f"}, {"x", "2", "Q"},
+        {"x", "1", "p"}, {"x", "2", "q"},    {"y", "1", "r"},
+        {"X", "1", "a"}, {"", "1", "b"},     {"x", "", "c"},
+        {"y", "3", "d"}, {"#N/A", "2", "e"}, {"\xea\xb0\x80", "1", "f"},
+        {"x", "2", "Q"},
     };
     for (const std::vector<int16_t>& keys : std::vector<std::vector<int16_t>>{{1, -2, 3}, {-1, 2}, {2, -3}, {-3}}) {
         cases.push_back({keys, table});
@@ -51,7 +53,8 @@ std::vector<Case> Cases()
 BString FromUtf8(const std::string& text)
 {
     std::vector<uint16_t> units(text.size() + 1);
-    const int n = DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), units.data());
+    const int n =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), units.data());
     BString out;
     for (int i = 0; i < n; ++i) {
         out += BChar(units[static_cast<size_t>(i)]);
@@ -112,8 +115,8 @@ std::string OurOrder(const Case& c)
               1);
     std::string order;
     for (size_t r = 0; r < c.rows.size(); ++r) {
-        order += (r > 0 ? " " : "") + std::to_string(static_cast<int>(sheet->getNumber(static_cast<int>(r), width,
-                                                                                          false)));
+        order +=
+            (r > 0 ? " " : "") + std::to_string(static_cast<int>(sheet->getNumber(static_cast<int>(r), width, false)));
     }
     return order;
 }
