@@ -11,6 +11,7 @@
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetview/xls_cell_edit_info.h"
+#include "sheetview/xls_mousers.h"
 #include "sheetview/xls_text_area.h"
 
 namespace {
@@ -73,8 +74,14 @@ TEST_F(FrameFindAndSum, FindMovesTheActiveCellAndStopsWhereItWrapped)
     EXPECT_EQ(Selection().getActiveRow(), 0);
     EXPECT_EQ(Find("a*c", "", 0, 0), -1);  // a wrapped find does not go on
     EXPECT_EQ(Find("zz", "", 0, 1), 0);
+    // While the find runs a press pans the view.
+    controller->pickMouser();
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
     frame->OnFindEnd();
     EXPECT_EQ(frame->jBook()->getFindReplaceInfo(), nullptr);
+    controller->pickMouser();
+    EXPECT_NE(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
 }
 
 TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
