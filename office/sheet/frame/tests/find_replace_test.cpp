@@ -312,21 +312,25 @@ TEST_F(FindReplace, ReplaceOneChangesTheCurrentCellOnly)
 TEST_F(FindReplace, ReplaceAllYieldsAtGrowingIntervals)
 {
     std::vector<int> expected;
-    for (int n = 1; n <= 2000; ++n) {
+    constexpr int kCells = 10000;
+    for (int n = 1; n <= kCells; ++n) {
         if (Info::isYieldIteration(n)) {
             expected.push_back(n);
         }
     }
     EXPECT_EQ(std::vector<int>(expected.begin(), expected.begin() + 8),
               (std::vector<int>{3, 6, 12, 24, 48, 96, 100, 200}));
-    for (int row = 0; row < 2000; ++row) {
-        Sheet()->setText(row, 0, BString("x"));
+    for (int row = 0; row < kCells / 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            Sheet()->setText(row, col, BString("x"));
+        }
     }
     StartAt("A1");
     std::vector<int> yielded;
     info->setYield([&] { yielded.push_back(info->getReplacedCount() + 1); });
-    EXPECT_EQ(ReplaceAll("x", "y"), 2000);
+    EXPECT_EQ(ReplaceAll("x", "y"), kCells);
     EXPECT_EQ(yielded, expected);
+    EXPECT_EQ(yielded.size(), 6U + kCells / 100);
 }
 
 // 10,000 cells of random texts replaced all, judged against Python's regular expressions.
