@@ -332,6 +332,11 @@ int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, b
         const bool backward = (m_flags & kBackward) != 0;
         m_row = backward ? m_lastRow : 0;
         m_col = backward ? m_lastCol : 0;
+        // The walk ends where it began on this sheet: the first search's start lies on
+        // another, which this walk would never come back to.
+        m_startSheet = m_walkIndex;
+        m_startRow = m_row;
+        m_startCol = m_col;
     } else if (!continuing && Step() == 0) {
         return 0;
     }

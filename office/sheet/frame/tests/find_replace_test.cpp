@@ -201,6 +201,24 @@ TEST_F(FindReplace, FindingFromAnEmptyCellWrapsWithoutMatchingIt)
     EXPECT_TRUE(info->isWrapped());
 }
 
+TEST_F(FindReplace, AFindGoesOnOnTheSheetTheUserTurnedTo)
+{
+    Put("A1", "x");
+    Put("A3", "x");
+    book->getSheet(1)->setText(1, 1, BString("x"));
+    StartAt("A1");
+    const xlsCharBuffer text{BString("x")};
+    ASSERT_EQ(info->find(text, 0, true, false), 1);
+    EXPECT_EQ(Name(info->getRow(), info->getCol()), "A3");
+    // The interface turned to the second sheet: the search goes on there, over its used
+    // area from the top, and ends when it comes round.
+    info->initialize(book->getSheet(1), &selection, false, nullptr, nullptr, nullptr);
+    ASSERT_EQ(info->find(text, 0, false, false), 1);
+    EXPECT_EQ(Name(info->getRow(), info->getCol()), "B2");
+    EXPECT_EQ(info->find(text, 0, false, false), 0);
+    EXPECT_TRUE(info->isWrapped());
+}
+
 TEST_F(FindReplace, ReplacingEveryOccurrenceInACell)
 {
     struct Case {
