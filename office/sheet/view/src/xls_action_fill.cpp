@@ -130,35 +130,26 @@ int xlsAction::NumericFill(const xlsTRange& target, const xlsTRange& source, boo
 
 int xlsAction::FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing)
 {
-    // The sheet fills a block of the source's size from the block before it: the target is
-    // filled block by block away from the source, the last block overlapping the one before
-    // so that it ends on the target's end.
+    // The sheet fills a block of the source's size from the block just before it: the target
+    // is filled block by block away from the source, each block from the one a source's length
+    // nearer, and the last block, cut to what is left, takes its steps over the whole source
+    // too, so that a drag of any length gives the start of the same series.
     const bool down = target.getCol1() == source.getCol1() && target.getCol2() == source.getCol2();
     const int n = down ? source.getNrRows() : source.getNrCols();
     const int length = down ? target.getNrRows() : target.getNrCols();
     const int first = down ? target.getRow1() : target.getCol1();
+    const int last = down ? target.getRow2() : target.getCol2();
     auto Block = [&](int from, int count) {
         return down ? xlsTRange(from, target.getCol1(), from + count - 1, target.getCol2())
                     : xlsTRange(target.getRow1(), from, target.getRow2(), from + count - 1);
     };
-    auto Fill = [&](const xlsTRange& dst, const xlsTRange& src) {
-        return increasing ? sheet->copyRangeWithNumericInc(sheet, dst, src)
-                          : sheet->copyRangeWithNumericDec(sheet, dst, src);
-    };
-    if (length < n) {
-        // Shorter than the source: the source's cells nearest the target continue alone.
-        const int near = down ? (increasing ? source.getRow2() : source.getRow1())
-                              : (increasing ? source.getCol2() : source.getCol1());
-        return Fill(target, Block(increasing ? near - length + 1 : near, length));
-    }
     int result = 0;
-    xlsTRange previous = source;
     for (int done = 0; done < length; done += n) {
-        const int from = increasing ? first + std::min(done, length - n) : first + std::max(length - done - n, 0);
-        const xlsTRange dst = Block(from, n);
-        const xlsTRange src = length - done < n ? Block(increasing ? from - n : from + n, n) : previous;
-        result = Fill(dst, src);
-        previous = dst;
+        const int count = std::min(n, length - done);
+        const int from = increasing ? first + done : last - done - count + 1;
+        const int origin = increasing ? from - n : from + n;
+        result = increasing ? sheet->copyRangeWithNumericInc(sheet, Block(from, count), Block(origin, count), n)
+                            : sheet->copyRangeWithNumericDec(sheet, Block(from, count), Block(origin, count), n);
     }
     return result;
 }

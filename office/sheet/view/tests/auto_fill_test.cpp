@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -136,60 +137,127 @@ struct History : xlsUndoableEditListener {
     xlsWndUndoManager manager;
 };
 
-// Date columns filled by our drag and by LibreOffice's own auto-fill of the same seeds:
-// steps of days, months (on a day of the month, and on month ends) and years, both ways.
-TEST_F(AutoFill, DatesStepAsLibreOfficesFillDoes)
+// A drag of the fill handle past a line of seeds, and LibreOffice's own fill of the same.
+struct FillCase {
+    const char* direction;  // down, up, right or left
+    const char* kind;       // date or number
+    std::vector<const char*> seeds;
+    int count;
+};
+
+std::string Numbers(const std::vector<double>& values)
 {
-    const std::vector<std::vector<const char*>> seeds = {
-        {"2024-01-15"},
-        {"2024-01-15", "2024-01-18"},
-        {"2024-01-15", "2024-02-15"},
-        {"2024-01-31", "2024-02-29"},
-        {"2023-02-28", "2023-03-31"},
-        {"2024-01-31", "2024-03-31", "2024-05-31"},
-        {"2024-01-15", "2025-01-15"},
-        {"2024-02-29", "2028-02-29"},
-        {"2025-01-01", "2024-02-01"},
-        {"2024-11-30", "2024-12-30"},
-    };
-    constexpr int kFilled = 4;
-    std::string cases;
-    std::vector<std::string> ours;
-    // One case at a time in the first column, which the window shows whole.
-    for (const auto& seed : seeds) {
-        sheet->clearRange(0, 0, 20, 0, 3);
-        const int n = static_cast<int>(seed.size());
-        std::string line;
-        for (int row = 0; row < n; ++row) {
-            Put(row, 0, seed[static_cast<size_t>(row)]);
-            line += (row > 0 ? "," : "") + std::to_string(static_cast<int64_t>(sheet->getNumber(row, 0, false)));
-        }
-        cases += line + " " + std::to_string(kFilled) + "\n";
-        Drag(xlsTRange(0, 0, n - 1, 0), n + kFilled - 1, 0);
-        std::string filled;
-        for (int k = 0; k < kFilled; ++k) {
-            filled += (k > 0 ? "," : "") + std::to_string(static_cast<int64_t>(sheet->getNumber(n + k, 0, false)));
-        }
-        ours.push_back(filled);
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.15g", values[i]);
+        text += (i > 0 ? "," : "") + std::string(number);
     }
-    const std::string folder = testing::TempDir() + std::to_string(getpid()) + "-fill_judge";
-    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(folder)).exit_code, 0);
-    const std::string path = folder + "/fill-cases.txt";
+    return text;
+}
+
+class JudgedFill : public AutoFill {
+protected:
+    // The case dragged in the first column or row (which the window shows whole), the seeds
+    // at its start for down and right, at its end for up and left; the values it filled in
+    // sheet order. `seeds` receives the seeds' numbers.
+    std::string Dragged(const FillCase& c, std::string* seeds)
     {
-        std::ofstream out(path);
-        out << cases;
+        sheet->clearRange(0, 0, 20, 20, 3);
+        const int n = static_cast<int>(c.seeds.size());
+        const bool across = std::string(c.direction) == "right" || std::string(c.direction) == "left";
+        const bool backward = std::string(c.direction) == "up" || std::string(c.direction) == "left";
+        const int seedsFrom = backward ? c.count : 0;
+        auto row = [&](int at) { return across ? 0 : at; };
+        auto col = [&](int at) { return across ? at : 0; };
+        std::vector<double> numbers;
+        for (int i = 0; i < n; ++i) {
+            Put(row(seedsFrom + i), col(seedsFrom + i), c.seeds[static_cast<size_t>(i)]);
+            numbers.push_back(sheet->getNumber(row(seedsFrom + i), col(seedsFrom + i), false));
+        }
+        *seeds = Numbers(numbers);
+        const int end = backward ? 0 : n + c.count - 1;
+        Drag(xlsTRange(row(seedsFrom), col(seedsFrom), row(seedsFrom + n - 1), col(seedsFrom + n - 1)), row(end),
+             col(end));
+        std::vector<double> filled;
+        for (int k = 0; k < c.count; ++k) {
+            const int at = (backward ? 0 : n) + k;
+            filled.push_back(sheet->getNumber(row(at), col(at), false));
+        }
+        return Numbers(filled);
     }
-    const auto outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_VIEW_TESTS_DIR "/fill_judge.py " + path +
-                                 " " + folder + "/libreoffice");
-    ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
-    std::istringstream lines(outcome.out);
+    // LibreOffice's fills of the cases, one line each.
+    std::vector<std::string> Judged(const std::string& cases)
+    {
+        const std::string folder = testing::TempDir() + std::to_string(getpid()) + "-fill_judge";
+        EXPECT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(folder)).exit_code, 0);
+        const std::string path = folder + "/fill-cases.txt";
+        {
+            std::ofstream out(path);
+            out << cases;
+        }
+        const auto outcome =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_VIEW_TESTS_DIR "/fill_judge.py " +
+                                     path + " " + folder + "/libreoffice");
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+        vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(folder));
+        std::vector<std::string> lines;
+        std::istringstream in(outcome.out);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+// Numbers and dates filled by our drag and by LibreOffice's auto-fill of the same seeds: a
+// series goes on by the whole source's step however far the drag goes past it, shorter than
+// the source or longer, each way; dates step by days, months (on a day of the month, and on
+// month ends) and years.
+TEST_F(JudgedFill, SeriesGoOnAsLibreOfficesFillDoes)
+{
+    const FillCase cases[] = {
+        {"down", "number", {"1", "3", "5"}, 1},
+        {"down", "number", {"1", "3", "5"}, 2},
+        {"down", "number", {"1", "3", "5"}, 7},
+        {"up", "number", {"1", "3", "5"}, 1},
+        {"up", "number", {"1", "3", "5"}, 2},
+        {"up", "number", {"1", "3", "5"}, 7},
+        {"right", "number", {"1", "3", "5"}, 1},
+        {"right", "number", {"1", "3", "5"}, 2},
+        {"right", "number", {"10", "7"}, 3},
+        {"left", "number", {"1", "3", "5"}, 1},
+        {"left", "number", {"1", "3", "5"}, 2},
+        {"left", "number", {"0.5", "2"}, 3},
+        {"down", "date", {"2024-01-15"}, 4},
+        {"down", "date", {"2024-01-15", "2024-01-18"}, 4},
+        {"down", "date", {"2024-01-15", "2024-02-15"}, 4},
+        {"down", "date", {"2024-01-31", "2024-02-29"}, 4},
+        {"down", "date", {"2023-02-28", "2023-03-31"}, 4},
+        {"down", "date", {"2024-01-31", "2024-03-31", "2024-05-31"}, 4},
+        {"down", "date", {"2024-01-31", "2024-03-31", "2024-05-31"}, 1},
+        {"down", "date", {"2024-01-15", "2025-01-15"}, 4},
+        {"down", "date", {"2024-02-29", "2028-02-29"}, 4},
+        {"down", "date", {"2025-01-01", "2024-02-01"}, 4},
+        {"down", "date", {"2024-11-30", "2024-12-30"}, 4},
+        {"up", "date", {"2024-01-15", "2024-01-18", "2024-01-21"}, 2},
+        {"up", "date", {"2024-03-15", "2024-04-15"}, 4},
+        {"right", "date", {"2024-01-31", "2024-02-29"}, 3},
+        {"left", "date", {"2024-01-15", "2024-01-22", "2024-01-29"}, 1},
+    };
+    std::string lines;
+    std::vector<std::string> ours;
+    for (const FillCase& c : cases) {
+        std::string seeds;
+        ours.push_back(Dragged(c, &seeds));
+        lines += std::string(c.direction) + " " + c.kind + " " + seeds + " " + std::to_string(c.count) + "\n";
+    }
+    const std::vector<std::string> theirs = Judged(lines);
+    ASSERT_EQ(theirs.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i) {
-        std::string theirs;
-        std::getline(lines, theirs);
-        EXPECT_EQ(ours[i], theirs) << seeds[i][0] << " and on";
+        EXPECT_EQ(ours[i], theirs[i]) << cases[i].direction << " from " << cases[i].seeds[0] << " by "
+                                      << cases[i].count;
     }
-    vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(folder));
 }
 
 TEST_F(AutoFill, AFillIsOneUndoStep)

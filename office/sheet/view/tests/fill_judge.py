@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""LibreOffice Calc's own auto-fill of date columns, the judge of ours. Reads cases, one a
-line: the source dates as serial numbers (comma-separated) and the number of cells to fill
-below them; starts LibreOffice headless, fills each case's column with its auto-fill
-(XCellSeries.fillAuto, downwards, the source as the seed) over cells formatted as dates, and
-prints the filled serials, comma-separated, one line a case.
+"""LibreOffice Calc's own auto-fill, the judge of ours. Reads cases, one a line: the direction
+(down, up, right or left), the seeds' format (date or number), the seeds as numbers (dates as
+serial numbers; comma-separated, in sheet order) and the number of cells to fill beyond them;
+starts LibreOffice headless, fills each case with its auto-fill (XCellSeries.fillAuto, the
+seeds at the block's start for down and right, at its end for up and left) and prints the
+filled values, comma-separated in sheet order, one line a case.
 Arguments: the cases file, then a scratch folder for the profile."""
 import os
 import subprocess
@@ -12,7 +13,9 @@ import time
 
 import uno
 from com.sun.star.lang import Locale
-from com.sun.star.sheet.FillDirection import TO_BOTTOM
+from com.sun.star.sheet.FillDirection import TO_BOTTOM, TO_LEFT, TO_RIGHT, TO_TOP
+
+DIRECTIONS = {"down": TO_BOTTOM, "up": TO_TOP, "right": TO_RIGHT, "left": TO_LEFT}
 
 
 def connect(pipe):
@@ -35,8 +38,11 @@ def main():
     cases = []
     with open(cases_path, encoding="utf-8") as lines:
         for line in lines:
-            seeds, count = line.split()
-            cases.append(([float(v) for v in seeds.split(",")], int(count)))
+            direction, kind, seeds, count = line.split()
+            if direction not in DIRECTIONS or kind not in ("date", "number"):
+                print("fill_judge.py: bad case: %s" % line.strip(), file=sys.stderr)
+                return 2
+            cases.append((direction, kind, [float(v) for v in seeds.split(",")], int(count)))
     pipe = "vorn_fill_%d" % os.getpid()
     office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + os.path.join(scratch, "profile"),
                                "--headless", "--invisible", "--norestore", "--nologo",
@@ -52,15 +58,28 @@ def main():
         if key < 0:
             key = formats.addNew("YYYY-MM-DD", locale)
         sheet = document.getSheets().getByIndex(0)
-        for column, (seeds, count) in enumerate(cases):
-            for row, value in enumerate(seeds):
-                cell = sheet.getCellByPosition(column, row)
-                cell.setValue(value)
-                cell.setPropertyValue("NumberFormat", key)
-            block = sheet.getCellRangeByPosition(column, 0, column, len(seeds) + count - 1)
-            block.fillAuto(TO_BOTTOM, len(seeds))
-            filled = [sheet.getCellByPosition(column, len(seeds) + k).getValue() for k in range(count)]
-            print(",".join("%g" % v for v in filled))
+        # Each case on a line of its own: a column for a vertical fill, a row below every
+        # column's cells for a horizontal one.
+        rows_below = 1 + max((len(seeds) + count for _, _, seeds, count in cases), default=0)
+        for index, (direction, kind, seeds, count) in enumerate(cases):
+            across = direction in ("right", "left")
+            line = rows_below + index if across else index
+            total = len(seeds) + count
+            seeds_from = count if direction in ("up", "left") else 0
+
+            def cell(position):
+                return sheet.getCellByPosition(position, line) if across else sheet.getCellByPosition(line, position)
+
+            for i, value in enumerate(seeds):
+                seed = cell(seeds_from + i)
+                seed.setValue(value)
+                if kind == "date":
+                    seed.setPropertyValue("NumberFormat", key)
+            block = (sheet.getCellRangeByPosition(0, line, total - 1, line) if across
+                     else sheet.getCellRangeByPosition(line, 0, line, total - 1))
+            block.fillAuto(DIRECTIONS[direction], len(seeds))
+            filled_from = 0 if seeds_from else len(seeds)
+            print(",".join("%.15g" % cell(filled_from + k).getValue() for k in range(count)))
         document.close(True)
         try:
             desktop.terminate()
