@@ -80,47 +80,50 @@ int MonthStep(const std::vector<CalendarDate>& line, bool* monthEnds)
 
 bool xlsAction::FillByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing)
 {
-    // The numeric fill has laid out the cells and their formats; the months replace its days.
+    // The numeric fill has laid out the cells and their formats; the months replace its days
+    // on each line (column of a vertical fill, row of a horizontal one) that is a series of
+    // months, the others keeping the days.
     const bool down = target.getCol1() == source.getCol1() && target.getCol2() == source.getCol2();
     const int lines = down ? source.getNrCols() : source.getNrRows();
-    const int length = down ? source.getNrRows() : source.getNrCols();
-    std::vector<std::vector<CalendarDate>> dates(static_cast<size_t>(lines));
-    std::vector<int> steps(static_cast<size_t>(lines));
-    std::vector<char> monthEnds(static_cast<size_t>(lines));
+    bool any = false;
     for (int line = 0; line < lines; ++line) {
-        for (int i = 0; i < length; ++i) {
-            const int row = down ? source.getRow1() + i : source.getRow1() + line;
-            const int col = down ? source.getCol1() + line : source.getCol1() + i;
-            const xlsCell* cell = sheet->getCell(row, col);
-            const xlsValueFormat* format = cell != nullptr ? sheet->getBook()->getValueFormat(cell) : nullptr;
-            CalendarDate date{};
-            if (cell == nullptr || cell->getType() != xlsValue::kNumber || cell->isFormula() || format == nullptr ||
-                format->getType() != kDateValueFormat || !ToCalendar(sheet->getNumber(row, col, false), &date)) {
-                return false;
-            }
-            dates[static_cast<size_t>(line)].push_back(date);
-        }
-        bool ends = false;
-        steps[static_cast<size_t>(line)] = MonthStep(dates[static_cast<size_t>(line)], &ends);
-        monthEnds[static_cast<size_t>(line)] = ends ? 1 : 0;
-        if (steps[static_cast<size_t>(line)] == 0) {
+        any = FillLineByMonths(sheet, target, source, line, down, increasing) || any;
+    }
+    return any;
+}
+
+bool xlsAction::FillLineByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, int line,
+                                 bool down, bool increasing)
+{
+    const int length = down ? source.getNrRows() : source.getNrCols();
+    std::vector<CalendarDate> dates;
+    for (int i = 0; i < length; ++i) {
+        const int row = down ? source.getRow1() + i : source.getRow1() + line;
+        const int col = down ? source.getCol1() + line : source.getCol1() + i;
+        const xlsCell* cell = sheet->getCell(row, col);
+        const xlsValueFormat* format = cell != nullptr ? sheet->getBook()->getValueFormat(cell) : nullptr;
+        CalendarDate date{};
+        if (cell == nullptr || cell->getType() != xlsValue::kNumber || cell->isFormula() || format == nullptr ||
+            format->getType() != kDateValueFormat || !ToCalendar(sheet->getNumber(row, col, false), &date)) {
             return false;
         }
+        dates.push_back(date);
+    }
+    bool monthEnds = false;
+    const int step = MonthStep(dates, &monthEnds);
+    if (step == 0) {
+        return false;
     }
     const int extent = down ? target.getNrRows() : target.getNrCols();
-    for (int line = 0; line < lines; ++line) {
-        const CalendarDate& first = dates[static_cast<size_t>(line)][0];
-        const int step = steps[static_cast<size_t>(line)];
-        for (int k = 1; k <= extent; ++k) {
-            // Forward the k-th date after the source's last; backward the k-th before its first.
-            const int64_t months = increasing ? int64_t{step} * (length - 1 + k) : -int64_t{step} * k;
-            const int at = increasing ? k - 1 : extent - k;
-            const int row = down ? target.getRow1() + at : target.getRow1() + line;
-            const int col = down ? target.getCol1() + line : target.getCol1() + at;
-            double serial = 0;
-            if (MonthsFrom(first, months, monthEnds[static_cast<size_t>(line)] != 0, &serial)) {
-                sheet->setNumber(row, col, serial);
-            }
+    for (int k = 1; k <= extent; ++k) {
+        // Forward the k-th date after the source's last; backward the k-th before its first.
+        const int64_t months = increasing ? int64_t{step} * (length - 1 + k) : -int64_t{step} * k;
+        const int at = increasing ? k - 1 : extent - k;
+        const int row = down ? target.getRow1() + at : target.getRow1() + line;
+        const int col = down ? target.getCol1() + line : target.getCol1() + at;
+        double serial = 0;
+        if (MonthsFrom(dates[0], months, monthEnds, &serial)) {
+            sheet->setNumber(row, col, serial);
         }
     }
     return true;

@@ -260,6 +260,41 @@ TEST_F(JudgedFill, SeriesGoOnAsLibreOfficesFillDoes)
     }
 }
 
+// Dates whose steps differ are no series of days or months: each filled date steps on from
+// the date before it by the step its seed made (the sheet's numeric fill; LibreOffice instead
+// adds a day to each seed in turn). On a line beside them a series of months still goes on
+// by months.
+TEST_F(JudgedFill, UnevenDatesRepeatTheirStepsInDays)
+{
+    struct Case {
+        FillCase fill;
+        const char* filled;
+    } cases[] = {
+        // 3 then 6 days: 27 Jan, 2 Feb, 5 Feb, 11 Feb.
+        {{"down", "date", {"2024-01-15", "2024-01-18", "2024-01-24"}, 4}, "45318,45324,45327,45333"},
+        // Backward, 6 then 3 days: 6 Jan, 9 Jan, above 15 Jan.
+        {{"up", "date", {"2024-01-15", "2024-01-18", "2024-01-24"}, 2}, "45297,45300"},
+        // 1 then 2 months are 31 and 60 days: 16 May, 15 July, 15 August.
+        {{"down", "date", {"2024-01-15", "2024-02-15", "2024-04-15"}, 3}, "45428,45488,45519"},
+        // Neither one day of the month nor month ends; 29 then 30 days: 29 April, 29 May.
+        {{"right", "date", {"2024-01-31", "2024-02-29", "2024-03-30"}, 2}, "45410,45440"},
+    };
+    for (const Case& c : cases) {
+        std::string seeds;
+        EXPECT_EQ(Dragged(c.fill, &seeds), c.filled) << c.fill.direction << " from " << seeds;
+    }
+    sheet->clearRange(0, 0, 20, 20, 3);
+    const char* months[] = {"2024-01-15", "2024-02-15", "2024-03-15"};
+    const char* days[] = {"2024-01-15", "2024-01-18", "2024-01-24"};
+    for (int row = 0; row < 3; ++row) {
+        Put(row, 0, months[row]);
+        Put(row, 1, days[row]);
+    }
+    Drag(xlsTRange(0, 0, 2, 1), 4, 1);
+    EXPECT_EQ(Numbers({sheet->getNumber(3, 0, false), sheet->getNumber(4, 0, false)}), "45397,45427");  // 15 Apr, May
+    EXPECT_EQ(Numbers({sheet->getNumber(3, 1, false), sheet->getNumber(4, 1, false)}), "45318,45324");
+}
+
 TEST_F(AutoFill, AFillIsOneUndoStep)
 {
     History history;

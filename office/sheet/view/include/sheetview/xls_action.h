@@ -187,9 +187,11 @@ private:
     bool EveryCell(const xlsTRange& range, Kind kind);
     int NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing);
     int FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
-    // A source of dates stepping by whole months (or years) along the fill continued by
-    // calendar months (src/xls_date_series.cpp); false, nothing done, for other sources.
+    // Each line of the source (along the fill) of dates stepping by whole months (or years)
+    // continued by calendar months (src/xls_date_series.cpp); false when no line is one.
     bool FillByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
+    bool FillLineByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, int line, bool down,
+                          bool increasing);
 
     xlsSSView* m_view;
     xlsSSController* m_controller;
