@@ -92,8 +92,8 @@ bool xlsAction::FillByMonths(xlsSheet* sheet, const xlsTRange& target, const xls
     return any;
 }
 
-bool xlsAction::FillLineByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, int line,
-                                 bool down, bool increasing)
+bool xlsAction::FillLineByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, int line, bool down,
+                                 bool increasing)
 {
     const int length = down ? source.getNrRows() : source.getNrCols();
     std::vector<CalendarDate> dates;
