@@ -192,6 +192,31 @@ TEST_F(FindReplace, TwoRangesAreBothVisitedAndTheWalkWrapsToTheStart)
     EXPECT_EQ(FindAll("x", 0), (std::vector<std::string>{"A2", "C1", "C2", "A1"}));
 }
 
+// The active cell moved off every selected range (the ranges stay selected): a walk that set
+// out from it would never come round to it; it starts at the first range's first cell.
+TEST_F(FindReplace, AnActiveCellOutsideTheRangesStartsTheWalkInTheFirst)
+{
+    for (const char* cell : {"A1", "A2", "C2", "E5"}) {
+        Put(cell, "x");
+    }
+    auto Start = [&] {
+        selection.setSelection(2, {xlsTRange(0, 0, 1, 0), xlsTRange(0, 2, 1, 2)});  // A1:A2, C1:C2
+        selection.setActiveCell(4, 4, 0);  // E5, the first range still current
+        info = std::make_unique<Info>(Sheet(), &selection);
+        info->initialize(Sheet(), &selection, true, nullptr, nullptr, nullptr);
+    };
+    Start();
+    EXPECT_EQ(FindAll("x", 0), (std::vector<std::string>{"A2", "C2", "A1"}));
+    Start();
+    EXPECT_EQ(FindAll("x", Info::kBackward | Info::kByColumns), (std::vector<std::string>{"C2", "A2", "A1"}));
+    Start();
+    EXPECT_EQ(FindAll("y", 0), (std::vector<std::string>{}));
+    EXPECT_TRUE(info->isWrapped());
+    Start();
+    EXPECT_EQ(ReplaceAll("x", "z"), 3);
+    EXPECT_EQ(Text("E5"), "x");
+}
+
 TEST_F(FindReplace, FindingFromAnEmptyCellWrapsWithoutMatchingIt)
 {
     Put("A1", "x");
