@@ -201,7 +201,7 @@ TEST_F(FindReplace, AnActiveCellOutsideTheRangesStartsTheWalkInTheFirst)
     }
     auto Start = [&] {
         selection.setSelection(2, {xlsTRange(0, 0, 1, 0), xlsTRange(0, 2, 1, 2)});  // A1:A2, C1:C2
-        selection.setActiveCell(4, 4, 0);  // E5, the first range still current
+        selection.setActiveCell(4, 4, 0);                                           // E5, the first range still current
         info = std::make_unique<Info>(Sheet(), &selection);
         info->initialize(Sheet(), &selection, true, nullptr, nullptr, nullptr);
     };
