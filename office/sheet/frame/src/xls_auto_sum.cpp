@@ -185,19 +185,17 @@ void xlsAutoSum::setAutoSumRC(int row, int col, int r1, int c1, int r2, int c2)
     if (!isValidSumRCCell(row, col) || xlsTCell(row, col).isInvalid()) {
         return;
     }
-    BString text("=");
-    text += m_formula;
+    // The sheet takes formula texts without their "=".
     if (m_controller != nullptr) {
-        m_controller->getAction()->setFormula(row, col, false, text, kFormulaOptions);
+        m_controller->getAction()->setFormula(row, col, false, m_formula, kFormulaOptions);
     } else {
-        m_book->setFormula(m_book->getSheet(), row, col, text);
+        m_book->setFormula(m_book->getSheet(), row, col, m_formula);
     }
 }
 
 void xlsAutoSum::Select(int r1, int c1, int r2, int c2)
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    xlsSelection* selection = Selection();
     // Ranges outside the sheet or reversed select nothing.
     if (selection == nullptr || r1 > r2 || c1 > c2 || xlsTCell(r1, c1).isInvalid() || xlsTCell(r2, c2).isInvalid()) {
         return;
@@ -212,6 +210,13 @@ void xlsAutoSum::Remember(int layout, int r1, int c1, int r2, int c2)
     nPrevCol1 = c1;
     nPrevRow2 = r2;
     nPrevCol2 = c2;
+}
+
+xlsSelection* xlsAutoSum::Selection() const
+{
+    // The view works on its own copy of the sheet's view settings.
+    xlsSheetViewInfo* info = m_view != nullptr ? m_view->getSheetViewInfo() : m_book->sheetViewInfo();
+    return info != nullptr ? info->getSelection() : nullptr;
 }
 
 // ---- one cell ----
@@ -242,8 +247,7 @@ void xlsAutoSum::StartFormulaEdit(int row, int col)
 
 void xlsAutoSum::doOneCell()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = Selection();
     if (selection == nullptr) {
         return;
     }
@@ -397,8 +401,7 @@ void xlsAutoSum::doOneRow(int firstCol, int lastCol, int row) { DoOneLine(firstC
 
 void xlsAutoSum::doCells()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = Selection();
     if (selection == nullptr || selection->getRangeCount() == 0) {
         doOneRow(0, 0, 0);
         return;
@@ -496,8 +499,7 @@ void xlsAutoSum::doCells()
 
 void xlsAutoSum::doAutoSum()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = Selection();
     xlsSheet* sheet = m_book->sheet();
     if (selection == nullptr || sheet == nullptr) {
         return;

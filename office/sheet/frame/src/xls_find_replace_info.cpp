@@ -150,6 +150,37 @@ int xlsFindReplaceInfo::EndOfWalk()
 
 // ---- walking ----
 
+int xlsFindReplaceInfo::LastRowIn(const BRect& rect) const
+{
+    return std::max(static_cast<int>(rect.top), std::min(rect.bottom - 1, m_lastRow));
+}
+
+int xlsFindReplaceInfo::LastColIn(const BRect& rect) const
+{
+    return std::max(static_cast<int>(rect.left), std::min(rect.right - 1, m_lastCol));
+}
+
+bool xlsFindReplaceInfo::NextRectangle(bool backward)
+{
+    if ((m_flags & kWorkbookScope) != 0) {
+        if (backward) {
+            ToPreviousSheetEnd();
+        } else {
+            m_row = 0;
+            m_col = 0;
+        }
+        return false;
+    }
+    SetRectangle(m_rect + (backward ? -1 : 1));
+    if (!backward && m_rect == 0 && m_walkIndex != m_startSheet) {
+        setSheet(m_startSheet);
+    }
+    const BRect next = getRect(m_rect);
+    m_row = backward ? LastRowIn(next) : next.top;
+    m_col = backward ? LastColIn(next) : next.left;
+    return true;
+}
+
 bool xlsFindReplaceInfo::StepForwardByRows()
 {
     const BRect rect = getRect(m_rect);
@@ -161,22 +192,7 @@ bool xlsFindReplaceInfo::StepForwardByRows()
         return true;
     }
     m_col = rect.left;
-    if (++m_row < rect.bottom && m_row <= m_lastRow) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        m_row = 0;
-        m_col = 0;
-        return false;
-    }
-    SetRectangle(m_rect + 1);
-    if (m_rect == 0 && m_walkIndex != m_startSheet) {
-        setSheet(m_startSheet);
-    }
-    const BRect next = getRect(m_rect);
-    m_row = next.top;
-    m_col = next.left;
-    return true;
+    return (++m_row < rect.bottom && m_row <= m_lastRow) || NextRectangle(false);
 }
 
 bool xlsFindReplaceInfo::StepForwardByCols()
@@ -186,19 +202,7 @@ bool xlsFindReplaceInfo::StepForwardByCols()
         return true;
     }
     m_row = rect.top;
-    if (++m_col < rect.right && m_col <= m_lastCol) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        m_row = 0;
-        m_col = 0;
-        return false;
-    }
-    SetRectangle(m_rect + 1);
-    const BRect next = getRect(m_rect);
-    m_row = next.top;
-    m_col = next.left;
-    return true;
+    return (++m_col < rect.right && m_col <= m_lastCol) || NextRectangle(false);
 }
 
 bool xlsFindReplaceInfo::StepBackwardByRows()
@@ -207,19 +211,8 @@ bool xlsFindReplaceInfo::StepBackwardByRows()
     if (--m_col >= rect.left) {
         return true;
     }
-    m_col = std::max(static_cast<int>(rect.left), std::min(rect.right - 1, m_lastCol));
-    if (--m_row >= rect.top) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        ToPreviousSheetEnd();
-        return false;
-    }
-    SetRectangle(m_rect - 1);
-    const BRect next = getRect(m_rect);
-    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
-    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
-    return true;
+    m_col = LastColIn(rect);
+    return --m_row >= rect.top || NextRectangle(true);
 }
 
 bool xlsFindReplaceInfo::StepBackwardByCols()
@@ -228,19 +221,8 @@ bool xlsFindReplaceInfo::StepBackwardByCols()
     if (--m_row >= rect.top) {
         return true;
     }
-    m_row = std::max(static_cast<int>(rect.top), std::min(rect.bottom - 1, m_lastRow));
-    if (--m_col >= rect.left) {
-        return true;
-    }
-    if ((m_flags & kWorkbookScope) != 0) {
-        ToPreviousSheetEnd();
-        return false;
-    }
-    SetRectangle(m_rect - 1);
-    const BRect next = getRect(m_rect);
-    m_row = std::max(static_cast<int>(next.top), std::min(next.bottom - 1, m_lastRow));
-    m_col = std::max(static_cast<int>(next.left), std::min(next.right - 1, m_lastCol));
-    return true;
+    m_row = LastRowIn(rect);
+    return --m_col >= rect.left || NextRectangle(true);
 }
 
 void xlsFindReplaceInfo::ToPreviousSheetEnd()
@@ -259,13 +241,15 @@ void xlsFindReplaceInfo::ToPreviousSheetEnd()
     m_col = m_lastCol;
 }
 
-int xlsFindReplaceInfo::nextCell()
+int xlsFindReplaceInfo::Walk(bool backward)
 {
     if (getCount() == 0 || m_walkSheet == nullptr) {
         return 0;
     }
+    const bool byColumns = (m_flags & kByColumns) != 0;
     for (;;) {
-        const bool moved = (m_flags & kByColumns) != 0 ? StepForwardByCols() : StepForwardByRows();
+        const bool moved = backward ? (byColumns ? StepBackwardByCols() : StepBackwardByRows())
+                                    : (byColumns ? StepForwardByCols() : StepForwardByRows());
         if (!moved) {
             return 0;
         }
@@ -278,24 +262,9 @@ int xlsFindReplaceInfo::nextCell()
     }
 }
 
-int xlsFindReplaceInfo::prevCell()
-{
-    if (getCount() == 0 || m_walkSheet == nullptr) {
-        return 0;
-    }
-    for (;;) {
-        const bool moved = (m_flags & kByColumns) != 0 ? StepBackwardByCols() : StepBackwardByRows();
-        if (!moved) {
-            return 0;
-        }
-        if (AtStart()) {
-            return EndOfWalk();
-        }
-        if (getCurrentCell() != 0) {
-            return 1;
-        }
-    }
-}
+int xlsFindReplaceInfo::nextCell() { return Walk(false); }
+
+int xlsFindReplaceInfo::prevCell() { return Walk(true); }
 
 // ---- reading and matching ----
 
@@ -304,7 +273,7 @@ int xlsFindReplaceInfo::getCurrentCell()
     m_cellText->clear();
     const xlsCell* cell = m_walkSheet != nullptr ? m_walkSheet->getCell(m_row, m_col) : nullptr;
     if (cell == nullptr || (!cell->isValue() && !cell->isFormula())) {
-        return (m_flags & kMatchFormat) != 0 && m_findFormat != nullptr ? 1 : 0;
+        return (m_flags & kMatchFormat) != 0 && isFindFormatGiven() ? 1 : 0;
     }
     if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
         m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
@@ -313,8 +282,6 @@ int xlsFindReplaceInfo::getCurrentCell()
     }
     return 1;
 }
-
-bool xlsFindReplaceInfo::findFormat() const { return false; }
 
 bool xlsFindReplaceInfo::equalsCell(int start)
 {
@@ -365,6 +332,11 @@ int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, b
         const bool backward = (m_flags & kBackward) != 0;
         m_row = backward ? m_lastRow : 0;
         m_col = backward ? m_lastCol : 0;
+        // The walk ends where it began on this sheet: the first search's start lies on
+        // another, which this walk would never come back to.
+        m_startSheet = m_walkIndex;
+        m_startRow = m_row;
+        m_startCol = m_col;
     } else if (!continuing && Step() == 0) {
         return 0;
     }
@@ -469,10 +441,9 @@ int xlsFindReplaceInfo::replace()
         return 0;
     }
     if (m_findText->getLength() == 0) {
-        if (m_replaceText->getLength() == 0) {
-            return 0;
+        if (m_replaceText->getLength() > 0) {
+            text.init(m_replaceText.get());
         }
-        text.init(m_replaceText.get());
     } else {
         int at = m_matchStart;
         int length = m_matchLength[0];
@@ -494,8 +465,14 @@ int xlsFindReplaceInfo::replace()
     if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
         m_beforeReplace();
     }
-    EnterText(text);
+    // An unchanged text (a find by format only) is not entered again.
+    if (!text.equals(m_cellText.get())) {
+        EnterText(text);
+    }
     ++m_replaced;
+    if ((m_flags & kApplyFormat) != 0) {
+        ApplyReplaceFormat();
+    }
     return 1;
 }
 

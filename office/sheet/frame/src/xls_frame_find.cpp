@@ -49,6 +49,9 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
         made->setBeforeReplace([this] { fireUndoableEdit(kReplaceOneEdit); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
+        if (m_sheetController != nullptr) {
+            m_sheetController->setFindActive(true);
+        }
         restart = restart == 0 ? 1 : restart;
     } else if (restart == 0 && info->getSheetCount() != GetSheetCount()) {
         restart = 1;
@@ -120,6 +123,9 @@ void xlsFrame::OnFindEnd()
 {
     if (m_jBook != nullptr) {
         m_jBook->setFindReplaceInfo(nullptr);
+    }
+    if (m_sheetController != nullptr) {
+        m_sheetController->setFindActive(false);
     }
     MarkViewForRepaint();
 }

@@ -1,5 +1,6 @@
 // The numeric series fill of auto-fill: a block copied onto one of the same size beside it,
 // each number continuing the series its own kind (plain, date or time) forms along the fill.
+#include <algorithm>
 #include <memory>
 
 #include "sheetmodel/xls_book.h"
@@ -16,14 +17,14 @@ constexpr double kOneHour = 1.0 / 24.0;
 
 }  // namespace
 
-int xlsSheet::copyRangeWithNumericInc(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src)
+int xlsSheet::copyRangeWithNumericInc(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent)
 {
-    return CopyRangeWithNumeric(source, dst, src, true);
+    return CopyRangeWithNumeric(source, dst, src, seriesExtent, true);
 }
 
-int xlsSheet::copyRangeWithNumericDec(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src)
+int xlsSheet::copyRangeWithNumericDec(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent)
 {
-    return CopyRangeWithNumeric(source, dst, src, false);
+    return CopyRangeWithNumeric(source, dst, src, seriesExtent, false);
 }
 
 int xlsSheet::NumberKind(int row, int col)
@@ -32,14 +33,15 @@ int xlsSheet::NumberKind(int row, int col)
     return type == kDateFormat || type == kTimeFormat ? type : 0;
 }
 
-int xlsSheet::CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, bool increasing)
+int xlsSheet::CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent,
+                                   bool increasing)
 {
     if (source == nullptr || dst.isInvalid() || src.isInvalid() || (source == this && dst.equals(src)) ||
         dst.getNrRows() != src.getNrRows() || dst.getNrCols() != src.getNrCols()) {
         return 0;
     }
     const bool down = src.getCol1() == dst.getCol1() && src.getCol2() == dst.getCol2();
-    const int extent = down ? src.getNrRows() : src.getNrCols();
+    const int extent = std::max(seriesExtent, down ? src.getNrRows() : src.getNrCols());
     std::unique_ptr<xlsSSCopyInfo> info(m_book != nullptr ? m_book->prepareForCopy(this, source)
                                                           : new xlsSSCopyInfo(this, source));
     // Along the fill, cells written earlier are the ones the later ones continue from, so the

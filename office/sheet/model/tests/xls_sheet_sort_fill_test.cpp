@@ -234,6 +234,20 @@ TEST_F(NumericFill, DecreasingMirrorsIncreasingAcross)
     EXPECT_EQ(sheet->getCell(0, 1)->getNumber(), 3);
 }
 
+// A block cut short of the series' length still steps over the whole series: 1, 3, 5 goes on
+// with 7 below and -1 above, not with 5 + 1 and 1 - 1.
+TEST_F(NumericFill, ACutBlockStepsOverTheWholeSeries)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    Fill(sheet, 0, {"1", "3", "5"});
+    ASSERT_EQ(sheet->copyRangeWithNumericInc(sheet, xlsTRange(3, 0, 3, 0), xlsTRange(0, 0, 0, 0), 3), 1);
+    EXPECT_EQ(Column(sheet, 0, 3, 3), "7");
+    Fill(sheet, 1, {"", "1", "3", "5"});
+    ASSERT_EQ(sheet->copyRangeWithNumericDec(sheet, xlsTRange(0, 1, 0, 1), xlsTRange(3, 1, 3, 1), 3), 1);
+    EXPECT_EQ(Column(sheet, 1, 0, 0), "-1");
+}
+
 TEST_F(NumericFill, RefusesItselfAndOtherSizes)
 {
     auto book = NewBook();

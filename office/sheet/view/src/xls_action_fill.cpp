@@ -11,13 +11,6 @@
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_view.h"
 
-namespace {
-
-constexpr int kDateFormat = 3;
-constexpr int kTimeFormat = 4;
-
-}  // namespace
-
 int xlsAction::getNormalFillType(int count, int kind)
 {
     if (count > 1) {
@@ -67,7 +60,7 @@ int xlsAction::getCellType(const xlsCell* cell)
         case xlsValue::kNumber: {
             const xlsValueFormat* format = book != nullptr ? book->getValueFormat(cell) : nullptr;
             const int type = format != nullptr ? format->getType() : 0;
-            return type == kDateFormat || type == kTimeFormat ? kCellDateTime : kCellNumber;
+            return type == kDateValueFormat || type == kTimeValueFormat ? kCellDateTime : kCellNumber;
         }
         default: return kCellOther;
     }
@@ -129,9 +122,36 @@ int xlsAction::getRangeType(const xlsTRange& range)
 int xlsAction::NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing)
 {
     return ForEachSheet([&](xlsSheet* sheet) {
-        return increasing ? sheet->copyRangeWithNumericInc(sheet, target, source)
-                          : sheet->copyRangeWithNumericDec(sheet, target, source);
+        const int filled = FillInBlocks(sheet, target, source, increasing);
+        FillByMonths(sheet, target, source, increasing);
+        return filled;
     });
+}
+
+int xlsAction::FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing)
+{
+    // The sheet fills a block of the source's size from the block just before it: the target
+    // is filled block by block away from the source, each block from the one a source's length
+    // nearer, and the last block, cut to what is left, takes its steps over the whole source
+    // too, so that a drag of any length gives the start of the same series.
+    const bool down = target.getCol1() == source.getCol1() && target.getCol2() == source.getCol2();
+    const int n = down ? source.getNrRows() : source.getNrCols();
+    const int length = down ? target.getNrRows() : target.getNrCols();
+    const int first = down ? target.getRow1() : target.getCol1();
+    const int last = down ? target.getRow2() : target.getCol2();
+    auto Block = [&](int from, int count) {
+        return down ? xlsTRange(from, target.getCol1(), from + count - 1, target.getCol2())
+                    : xlsTRange(target.getRow1(), from, target.getRow2(), from + count - 1);
+    };
+    int result = 0;
+    for (int done = 0; done < length; done += n) {
+        const int count = std::min(n, length - done);
+        const int from = increasing ? first + done : last - done - count + 1;
+        const int origin = increasing ? from - n : from + n;
+        result = increasing ? sheet->copyRangeWithNumericInc(sheet, Block(from, count), Block(origin, count), n)
+                            : sheet->copyRangeWithNumericDec(sheet, Block(from, count), Block(origin, count), n);
+    }
+    return result;
 }
 
 int xlsAction::copyRangeWithNumericInc(const xlsTRange& target, const xlsTRange& source, int /*mode*/)

@@ -66,7 +66,10 @@ void xlsSSController::moveActiveCellRelative(int32_t rows, int32_t cols, bool ex
     if (selection == nullptr) {
         return;
     }
-    saveStateForAutoFill();
+    // A key that ended the edit before the move has saved the state already.
+    if (isEditing()) {
+        saveStateForAutoFill();
+    }
     xlsTCell cell =
         extend ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
     checkMergedCells(rows, cols, extend, cell);

@@ -89,6 +89,7 @@ int xlsSSController::EnterKey(bool arrayEnter, bool ctrl, bool shift, bool allow
     const xlsSelection* selection = getSelection();
     const int32_t row = selection->getActiveRow();
     const int32_t col = selection->getActiveCol();
+    saveStateForAutoFill();
     const bool ended = endEdit(true, arrayEnter);
     if (ended && !arrayEnter && hasRanges && allowSel && cancels == m_cancelCount && !pointing) {
         if (m_advanceType != kAdvanceDefault) {
@@ -97,6 +98,7 @@ int xlsSSController::EnterKey(bool arrayEnter, bool ctrl, bool shift, bool allow
             advanceActiveCell(false, shift);
         }
     }
+    checkForAutoFill();
     if (ctrl && !arrayEnter) {
         fillValueRange(row, col);
     }
@@ -109,9 +111,11 @@ int xlsSSController::TabKey(bool arrayEnter, bool shift, bool allowSel, bool has
         return 0;
     }
     const int cancels = m_cancelCount;
+    saveStateForAutoFill();
     if (endEdit(true, arrayEnter) && !arrayEnter && hasRanges && allowSel && cancels == m_cancelCount) {
         advanceActiveCell(true, shift);
     }
+    checkForAutoFill();
     return 1;
 }
 
@@ -140,6 +144,7 @@ int xlsSSController::NavigationKey(unsigned code, bool arrayEnter)
     const bool shift = selection->getRangeCount() > 0 && isShiftDown();
     const xlsTCell travelling =
         shift ? selection->getExtendCorner() : xlsTCell(selection->getActiveRow(), selection->getActiveCol());
+    saveStateForAutoFill();
     endEdit(true, arrayEnter);
     const bool scrollMode = (m_view->getEditViewMode() & kScrollModeBit) != 0 || m_view->isPanning();
     switch (code) {

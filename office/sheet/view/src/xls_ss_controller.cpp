@@ -304,7 +304,7 @@ void xlsSSController::pickMouser()
     if ((!m_view->isActive() && info->getShowSelections() != 1) || !inWindow) {
         return;
     }
-    if (m_panningMouser->hit()) {
+    if (m_findActive || m_panningMouser->hit()) {
         m_curMouser = m_panningMouser.get();
         return;
     }

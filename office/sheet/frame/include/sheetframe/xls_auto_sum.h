@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_trange.h"
 
 class xlsJBook;
+class xlsSelection;
 class xlsSSController;
 class xlsSSView;
 
@@ -79,6 +80,8 @@ private:
     int LayoutStart(int line, int from, bool column) const;
     int KindAt(int along, int across, bool column) const;
     void WriteLineSum(int target, int fixed, int first, int last, bool column);
+    // The selection of the view (the book's current sheet without one).
+    xlsSelection* Selection() const;
     void Select(int r1, int c1, int r2, int c2);
     void Remember(int layout, int r1, int c1, int r2, int c2);
     void StartFormulaEdit(int row, int col);

@@ -9,6 +9,7 @@
 
 #include "ebase/bgarray.h"
 #include "rt/event_queue.h"
+#include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_trange.h"
@@ -16,7 +17,6 @@
 class xlsBook;
 class xlsSelection;
 class xlsSheet;
-struct _tagFENNIKSHEETFORMATINFO;
 
 // The interface's find or replace request: what the progress of a replace-all answers to.
 struct _tagSHEETFINDREPLACEEVENTTYPE {
@@ -63,9 +63,10 @@ public:
     // 1 when the cell under the position can be compared; its text is then held.
     int getCurrentCell();
     bool equalsCell(int start);
-    // The format check of a find by format: the sheet's cell formats are not exported into
-    // the interface's record yet, so a given find format matches nothing.
+    // Whether the cell's formats match the find format (src/xls_find_format.cpp); a find
+    // format counts as given when it names a number-format kind.
     bool findFormat() const;
+    bool isFindFormatGiven() const;
 
     int getFoundCount() const { return m_found; }
     int getReplacedCount() const { return m_replaced; }
@@ -97,6 +98,14 @@ private:
     bool AtStart() const;
     // The walk's end: the wrapped flag, and whether the start cell still counts.
     int EndOfWalk();
+    // One step, then on over cells that cannot be compared: 1 on a usable cell, else what
+    // the walk's end gives.
+    int Walk(bool backward);
+    // The region's next (previous) rectangle from its first (last) cell; false, the walk
+    // ended, at the sheet's end in workbook scope.
+    bool NextRectangle(bool backward);
+    int LastRowIn(const BRect& rect) const;
+    int LastColIn(const BRect& rect) const;
     bool StepForwardByRows();
     bool StepForwardByCols();
     bool StepBackwardByRows();
@@ -108,6 +117,8 @@ private:
     bool IgnoreCase() const { return (m_flags & kMatchCase) == 0; }
     bool HugeExponent(const xlsCharBuffer& text) const;
     void EnterText(const xlsCharBuffer& text);
+    // The replacement format written to the current cell.
+    void ApplyReplaceFormat();
 
     xlsBook* m_book = nullptr;
     xlsSheet* m_sheet = nullptr;      // the sheet of the selection

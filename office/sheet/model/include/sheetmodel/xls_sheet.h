@@ -378,9 +378,11 @@ public:
     const xlsTRange& getLastCopySource() const { return m_lastCopySource; }
     const xlsTRange& getLastCopyDestination() const { return m_lastCopyDestination; }
     // src copied onto dst of the same size continuing number series up (Inc) or down (Dec);
-    // 0 when dst is src or the sizes differ.
-    int copyRangeWithNumericInc(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src);
-    int copyRangeWithNumericDec(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src);
+    // 0 when dst is src or the sizes differ. A seriesExtent longer than src's extent along the
+    // fill takes the steps over that many cells: src and dst are then the first cells of a
+    // series block of that length and of the block it fills, cut short.
+    int copyRangeWithNumericInc(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent = 0);
+    int copyRangeWithNumericDec(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent = 0);
     // The block sorted by the keys (1-based offsets, negative descending): rows reordered by
     // column keys (byColumnKeys), else columns by row keys. 0 for no key or a key of 0 or
     // outside the block.
@@ -444,7 +446,8 @@ private:
                        bool increasing);
     int NumberKind(int row, int col);
     void ReplaceCell(int row, int col, xlsCell* cell);
-    int CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, bool increasing);
+    int CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent,
+                             bool increasing);
     // A paste's pieces.
     static void WidenDestination(xlsTRange& dst, const xlsTRange& src, bool expandSingle);
     int PasteRowLimit(const xlsSheet* source, const xlsTRange& dst, const xlsTRange& src) const;

@@ -134,6 +134,9 @@ public:
     static constexpr int kRangeNumbers = 3;
     static constexpr int kRangeDateTimes = 4;
     static constexpr int kRangeMixed = 5;
+    // Value format types of dates and of times.
+    static constexpr int kDateValueFormat = 3;
+    static constexpr int kTimeValueFormat = 4;
     // The fill of the target from the source beside it (Control held or not).
     int getFillType(const xlsTRange& target, const xlsTRange& source, bool control);
     static int getNormalFillType(int count, int kind);
@@ -185,6 +188,12 @@ private:
     template <class Kind>
     bool EveryCell(const xlsTRange& range, Kind kind);
     int NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing);
+    int FillInBlocks(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
+    // Each line of the source (along the fill) of dates stepping by whole months (or years)
+    // continued by calendar months (src/xls_date_series.cpp); false when no line is one.
+    bool FillByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, bool increasing);
+    bool FillLineByMonths(xlsSheet* sheet, const xlsTRange& target, const xlsTRange& source, int line, bool down,
+                          bool increasing);
 
     xlsSSView* m_view;
     xlsSSController* m_controller;

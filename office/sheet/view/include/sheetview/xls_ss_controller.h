@@ -159,6 +159,9 @@ public:
 
     // ---- pointer and keys (xls_key_input.cpp) ----
     xlsMouser* curMouser() override { return m_curMouser; }
+    // While a find runs (the book's find state exists) every press pans the view.
+    void setFindActive(bool on) { m_findActive = on; }
+    bool isFindActive() const { return m_findActive; }
     void pickMouser() override;
     bool mouseDown(xlsComponent* component, int32_t x, int32_t y) override;
     bool mouseUp(xlsComponent*, int32_t, int32_t) override { return true; }
@@ -303,6 +306,7 @@ private:
     std::vector<xlsMouserListener*> m_menuListeners;
     std::unique_ptr<xlsMouser> m_defaultMouser;
     xlsMouser* m_curMouser = nullptr;
+    bool m_findActive = false;
     std::unique_ptr<xlsSelectMouser> m_selectMouser;
     std::unique_ptr<xlsSelectIconMouser> m_selectIconMouser;
     std::unique_ptr<xlsClickerMouser> m_clickerMouser;

@@ -1,0 +1,427 @@
+// The find state over a book: the walk's order by rows and columns, forward and backward,
+// over one or several ranges; wildcard and whole-cell matching; replacing in one cell and
+// in all of them, with the yields of a long replace-all and the texts judged by Python.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "book_fixture.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetframe/xls_find_replace_info.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell_format.h"
+#include "sheetmodel/xls_format_info.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+using Info = xlsFindReplaceInfo;
+
+class FindReplace : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        book = book_testing::NewBook(2);
+        xlsCalCalcEngine::startFor(book.get());
+    }
+    void TearDown() override
+    {
+        info.reset();
+        book.reset();
+        EngineBase::TearDown();
+    }
+    xlsSheet* Sheet() const { return book->getSheet(0); }
+    static void CellOf(const std::string& name, int* row, int* col)
+    {
+        size_t i = 0;
+        *col = 0;
+        for (; i < name.size() && name[i] >= 'A' && name[i] <= 'Z'; ++i) {
+            *col = *col * 26 + (name[i] - 'A' + 1);
+        }
+        *col -= 1;
+        *row = std::stoi(name.substr(i)) - 1;
+    }
+    static std::string Name(int row, int col) { return xlsBook::formatRCNr(row, col).latin1(); }
+    void Put(const std::string& cell, const std::string& text)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        Sheet()->setText(row, col, BString(text.c_str()));
+    }
+    std::string Text(const std::string& cell)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        return Sheet()->getText(row, col).latin1();
+    }
+    // The search set up at the selection's active cell.
+    void Start(const std::vector<xlsTRange>& ranges, const std::string& active,
+               _tagFENNIKSHEETFORMATINFO* findFormat = nullptr, _tagFENNIKSHEETFORMATINFO* replaceFormat = nullptr)
+    {
+        int row = 0, col = 0;
+        CellOf(active, &row, &col);
+        selection.setSelection(static_cast<int>(ranges.size()), ranges);
+        selection.setActiveCell(row, col);
+        info = std::make_unique<Info>(Sheet(), &selection);
+        info->initialize(Sheet(), &selection, true, findFormat, replaceFormat, nullptr);
+    }
+    void StartAt(const std::string& active, _tagFENNIKSHEETFORMATINFO* findFormat = nullptr,
+                 _tagFENNIKSHEETFORMATINFO* replaceFormat = nullptr)
+    {
+        int row = 0, col = 0;
+        CellOf(active, &row, &col);
+        Start({xlsTRange(row, col)}, active, findFormat, replaceFormat);
+    }
+    // The cell's formats as the interface's record holds them.
+    _tagFENNIKSHEETFORMATINFO FormatOf(const std::string& cell)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        const xlsCellFormat state(Sheet(), row, col, row, col);
+        _tagFENNIKSHEETFORMATINFO record{};
+        state.getAllFormats(&record, false);
+        return record;
+    }
+    template <class Change>
+    void Format(const std::string& cell, Change change)
+    {
+        int row = 0, col = 0;
+        CellOf(cell, &row, &col);
+        xlsCellFormat state(Sheet(), row, col, row, col);
+        change(state);
+        state.setCellFormats(Sheet(), row, col, row, col);
+    }
+    // A find format made from a cell's, searching only the font (or only the number
+    // format): the other fields stand for any value.
+    static void OnlyFont(_tagFENNIKSHEETFORMATINFO& record)
+    {
+        record.numberCategory = -1;
+        record.horizontalAlignment = 0;
+        record.fontColor = -1;
+        record.fillColor = -1;
+    }
+    static void OnlyNumberFormat(_tagFENNIKSHEETFORMATINFO& record)
+    {
+        record.horizontalAlignment = 0;
+        record.fontSize = 0;
+        record.fontColor = -1;
+        record.fillColor = -1;
+    }
+    // The cells repeated finds stop on, up to and with the one where the walk wrapped.
+    std::vector<std::string> FindAll(const std::string& pattern, int flags)
+    {
+        std::vector<std::string> found;
+        const xlsCharBuffer text{BString(pattern.c_str())};
+        for (bool first = true; found.size() < 40; first = false) {
+            if (info->find(text, flags, first, false) == 0) {
+                break;
+            }
+            found.push_back(Name(info->getRow(), info->getCol()));
+            if (info->isWrapped()) {
+                break;
+            }
+        }
+        return found;
+    }
+    int ReplaceAll(const std::string& pattern, const std::string& replacement, int flags = 0)
+    {
+        const xlsCharBuffer text{BString(pattern.c_str())};
+        const xlsCharBuffer with{BString(replacement.c_str())};
+        return info->replace(text, with, flags | Info::kReplaceAll, true, 0) != 0 ? info->getReplacedCount() : 0;
+    }
+
+    std::unique_ptr<xlsBook> book;
+    xlsSelection selection;
+    std::unique_ptr<Info> info;
+};
+
+TEST_F(FindReplace, WildcardsCaseAndWholeCellsInTheWalksOrder)
+{
+    Put("A1", "abc");
+    Put("A2", "ac");
+    Put("A3", "ABC");
+    Put("A4", "xyz");
+    Put("B1", "zabcz");
+    struct Case {
+        const char* name;
+        const char* pattern;
+        int flags;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a*c by rows, wrapping to the start", "a*c", 0, {"B1", "A2", "A3", "A1"}},
+        {"with match case ABC is passed", "a*c", Info::kMatchCase, {"B1", "A2", "A1"}},
+        {"whole cell: ab misses abc", "ab", Info::kWholeCell, {}},
+        {"whole cell: a star takes the rest", "a*", Info::kWholeCell, {"A2", "A3", "A1"}},
+        {"whole cell: one character each side", "?b?", Info::kWholeCell, {"A3", "A1"}},
+        {"by columns", "a*c", Info::kByColumns, {"A2", "A3", "B1", "A1"}},
+        {"backward by rows from the last used cell", "a*c", Info::kBackward, {"A3", "A2", "B1", "A1"}},
+        {"a tilde takes the star literally", "a~*", 0, {}},
+        {"nothing found", "q", 0, {}},
+    };
+    for (const Case& c : cases) {
+        StartAt("A1");
+        EXPECT_EQ(FindAll(c.pattern, c.flags), c.found) << c.name;
+    }
+}
+
+TEST_F(FindReplace, BackwardByColumnsGoesUpThenToThePreviousColumnsLastRow)
+{
+    for (const char* cell : {"A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4"}) {
+        Put(cell, "x");
+    }
+    StartAt("B2");
+    EXPECT_EQ(FindAll("x", Info::kBackward | Info::kByColumns),
+              (std::vector<std::string>{"B1", "A4", "A3", "A2", "A1", "B4", "B3", "B2"}));
+}
+
+TEST_F(FindReplace, TwoRangesAreBothVisitedAndTheWalkWrapsToTheStart)
+{
+    for (const char* cell : {"A1", "A2", "B1", "B2", "C1", "C2"}) {
+        Put(cell, "x");
+    }
+    Start({xlsTRange(0, 0, 1, 0), xlsTRange(0, 2, 1, 2)}, "A1");
+    EXPECT_EQ(FindAll("x", 0), (std::vector<std::string>{"A2", "C1", "C2", "A1"}));
+}
+
+// The active cell moved off every selected range (the ranges stay selected): a walk that set
+// out from it would never come round to it; it starts at the first range's first cell.
+TEST_F(FindReplace, AnActiveCellOutsideTheRangesStartsTheWalkInTheFirst)
+{
+    for (const char* cell : {"A1", "A2", "C2", "E5"}) {
+        Put(cell, "x");
+    }
+    auto Start = [&] {
+        selection.setSelection(2, {xlsTRange(0, 0, 1, 0), xlsTRange(0, 2, 1, 2)});  // A1:A2, C1:C2
+        selection.setActiveCell(4, 4, 0);                                           // E5, the first range still current
+        info = std::make_unique<Info>(Sheet(), &selection);
+        info->initialize(Sheet(), &selection, true, nullptr, nullptr, nullptr);
+    };
+    Start();
+    EXPECT_EQ(FindAll("x", 0), (std::vector<std::string>{"A2", "C2", "A1"}));
+    Start();
+    EXPECT_EQ(FindAll("x", Info::kBackward | Info::kByColumns), (std::vector<std::string>{"C2", "A2", "A1"}));
+    Start();
+    EXPECT_EQ(FindAll("y", 0), (std::vector<std::string>{}));
+    EXPECT_TRUE(info->isWrapped());
+    Start();
+    EXPECT_EQ(ReplaceAll("x", "z"), 3);
+    EXPECT_EQ(Text("E5"), "x");
+}
+
+TEST_F(FindReplace, FindingFromAnEmptyCellWrapsWithoutMatchingIt)
+{
+    Put("A1", "x");
+    StartAt("C3");  // beyond the used area: the walk still comes back to it
+    EXPECT_EQ(FindAll("x", 0), (std::vector<std::string>{"A1"}));
+    EXPECT_EQ(FindAll("y", 0), (std::vector<std::string>{}));
+    EXPECT_TRUE(info->isWrapped());
+}
+
+TEST_F(FindReplace, AFindGoesOnOnTheSheetTheUserTurnedTo)
+{
+    Put("A1", "x");
+    Put("A3", "x");
+    book->getSheet(1)->setText(1, 1, BString("x"));
+    StartAt("A1");
+    const xlsCharBuffer text{BString("x")};
+    ASSERT_EQ(info->find(text, 0, true, false), 1);
+    EXPECT_EQ(Name(info->getRow(), info->getCol()), "A3");
+    // The interface turned to the second sheet: the search goes on there, over its used
+    // area from the top, and ends when it comes round.
+    info->initialize(book->getSheet(1), &selection, false, nullptr, nullptr, nullptr);
+    ASSERT_EQ(info->find(text, 0, false, false), 1);
+    EXPECT_EQ(Name(info->getRow(), info->getCol()), "B2");
+    EXPECT_EQ(info->find(text, 0, false, false), 0);
+    EXPECT_TRUE(info->isWrapped());
+}
+
+TEST_F(FindReplace, ReplacingEveryOccurrenceInACell)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* pattern;
+        const char* replacement;
+        int flags;
+        const char* after;
+    } cases[] = {
+        {"each a by bb", "aaa", "a", "bb", 0, "bbbbbb"},
+        {"the fewest characters each time", "abcabc", "a*c", "X", 0, "XX"},
+        {"without case", "AbA", "a", "-", 0, "-b-"},
+        {"with case", "AbA", "a", "-", Info::kMatchCase, "AbA"},
+        {"a whole cell once", "abab", "a*", "Q", Info::kWholeCell, "Q"},
+        {"a whole cell that does not match", "abab", "ab", "Q", Info::kWholeCell, "abab"},
+        {"the text grows past the next match", "a.a", "a", "aaa", 0, "aaa.aaa"},
+        {"stars insert once at each place", "ab", "*", "x", 0, "xaxbx"},
+    };
+    for (const Case& c : cases) {
+        Put("A1", c.before);
+        StartAt("A1");
+        ReplaceAll(c.pattern, c.replacement, c.flags);
+        EXPECT_EQ(Text("A1"), c.after) << c.name;
+    }
+}
+
+TEST_F(FindReplace, ReplaceAllFromOneCellCoversTheUsedArea)
+{
+    Put("A1", "cat");
+    Put("C5", "cat");
+    Put("E2", "a cat");
+    StartAt("C3");
+    EXPECT_EQ(ReplaceAll("cat", "dog"), 3);
+    EXPECT_EQ(Text("A1"), "dog");
+    EXPECT_EQ(Text("C5"), "dog");
+    EXPECT_EQ(Text("E2"), "a dog");
+}
+
+TEST_F(FindReplace, ReplaceAllOverASelectedBlockStaysInsideIt)
+{
+    for (const char* cell : {"A1", "B2", "C3", "D4", "B4"}) {
+        Put(cell, "cat");
+    }
+    Start({xlsTRange(1, 1, 2, 2)}, "C3");  // B2:C3, from its last cell
+    EXPECT_EQ(ReplaceAll("cat", "dog"), 2);
+    EXPECT_EQ(Text("B2"), "dog");
+    EXPECT_EQ(Text("C3"), "dog");
+    for (const char* outside : {"A1", "D4", "B4"}) {
+        EXPECT_EQ(Text(outside), "cat") << outside;
+    }
+}
+
+TEST_F(FindReplace, FindingAndReplacingByFormat)
+{
+    Put("A1", "x");
+    Put("A2", "x");
+    Put("A3", "x");
+    Format("A2", [](xlsCellFormat& state) { state.setFontBold(true); });
+    Format("A5", [](xlsCellFormat& state) { state.setValueFormatLocal(BString("0.0%")); });  // empty
+    _tagFENNIKSHEETFORMATINFO bold = FormatOf("A2");
+    ASSERT_EQ(bold.bold, 1);
+    OnlyFont(bold);
+    StartAt("A1", &bold);
+    EXPECT_EQ(FindAll("x", Info::kMatchFormat), (std::vector<std::string>{"A2"}));
+    // By format only: the empty cell that carries the format is found.
+    _tagFENNIKSHEETFORMATINFO percent = FormatOf("A5");
+    ASSERT_EQ(percent.numberCategory, 5);
+    OnlyNumberFormat(percent);
+    StartAt("A1", &percent);
+    EXPECT_EQ(FindAll("", Info::kMatchFormat), (std::vector<std::string>{"A5"}));
+    // The replacement format goes onto the cells replaced.
+    StartAt("A1", nullptr, &bold);
+    EXPECT_EQ(ReplaceAll("x", "y", Info::kApplyFormat), 3);
+    EXPECT_EQ(Text("A3"), "y");
+    EXPECT_EQ(FormatOf("A3").bold, 1);
+    EXPECT_EQ(FormatOf("A5").bold, 0);
+}
+
+TEST_F(FindReplace, ExponentsBeyondADoubleAreLeftAlone)
+{
+    Put("A1", "1E+400");
+    Put("A2", "1E+30");
+    Put("A3", "1E-3");
+    StartAt("A1");
+    ReplaceAll("30", "400");
+    EXPECT_EQ(Text("A2"), "1E+30");  // it would come to hold one
+    ReplaceAll("1", "2");
+    EXPECT_EQ(Text("A1"), "1E+400");       // it holds one
+    EXPECT_EQ(Sheet()->getType(2, 0), 1);  // 2E-3 entered as a number
+}
+
+TEST_F(FindReplace, ReplaceOneChangesTheCurrentCellOnly)
+{
+    Put("A1", "ab");
+    Put("A2", "ab");
+    StartAt("A1");
+    int before = 0;
+    info->setBeforeReplace([&] { ++before; });
+    const xlsCharBuffer text{BString("a")};
+    const xlsCharBuffer with{BString("z")};
+    EXPECT_EQ(info->replace(text, with, Info::kReplaceOne, true, 0), 1);
+    EXPECT_EQ(Text("A1"), "zb");
+    EXPECT_EQ(Text("A2"), "ab");
+    EXPECT_EQ(before, 1);  // the frame's undo record for a single replacement
+    EXPECT_EQ(info->replace(xlsCharBuffer(BString("q")), with, Info::kReplaceOne, false, 0), 0);
+}
+
+TEST_F(FindReplace, ReplaceAllYieldsAtGrowingIntervals)
+{
+    std::vector<int> expected;
+    constexpr int kCells = 10000;
+    for (int n = 1; n <= kCells; ++n) {
+        if (Info::isYieldIteration(n)) {
+            expected.push_back(n);
+        }
+    }
+    EXPECT_EQ(std::vector<int>(expected.begin(), expected.begin() + 8),
+              (std::vector<int>{3, 6, 12, 24, 48, 96, 100, 200}));
+    for (int row = 0; row < kCells / 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            Sheet()->setText(row, col, BString("x"));
+        }
+    }
+    StartAt("A1");
+    std::vector<int> yielded;
+    info->setYield([&] { yielded.push_back(info->getReplacedCount() + 1); });
+    EXPECT_EQ(ReplaceAll("x", "y"), kCells);
+    EXPECT_EQ(yielded, expected);
+    EXPECT_EQ(yielded.size(), 6U + kCells / 100);
+}
+
+// 10,000 cells of random texts replaced all, judged against Python's regular expressions.
+TEST_F(FindReplace, ReplaceAllGivesWhatPythonGives)
+{
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        int flags;
+    } cases[] = {
+        {"a*b", "X_", 0},
+        {"?b", "-", Info::kMatchCase},
+        {"b*a?", "", 0},
+        {"a*", "W", Info::kWholeCell},
+    };
+    std::mt19937 random(178);
+    const std::string alphabet = "abAB";
+    for (const Case& c : cases) {
+        std::vector<std::string> before;
+        for (int row = 0; row < 2500; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                std::string text;
+                const int length = 1 + static_cast<int>(random() % 8);
+                for (int i = 0; i < length; ++i) {
+                    text += alphabet[random() % alphabet.size()];
+                }
+                Sheet()->setText(row, col, BString(text.c_str()));
+                before.push_back(text);
+            }
+        }
+        StartAt("A1");
+        ReplaceAll(c.pattern, c.replacement, c.flags);
+        const std::string path = biff_testing::ScratchFolder() + "/find-reference.tsv";
+        {
+            std::ofstream out(path);
+            out << c.pattern << '\t' << c.replacement << '\t' << ((c.flags & Info::kMatchCase) != 0 ? 1 : 0) << '\t'
+                << ((c.flags & Info::kWholeCell) != 0 ? 1 : 0) << '\n';
+            for (int i = 0; i < static_cast<int>(before.size()); ++i) {
+                const int row = i / 4;
+                const int col = i % 4;
+                out << Name(row, col) << '\t' << before[static_cast<size_t>(i)] << '\t'
+                    << Sheet()->getText(row, col).latin1() << '\n';
+            }
+        }
+        const auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                      " " SHEET_FRAME_TESTS_DIR "/find_reference.py " + path);
+        EXPECT_EQ(outcome.exit_code, 0) << c.pattern << "\n" << outcome.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The frame's find and replace with its undo record, auto-sum's scans and layouts, the
+// defined names offered, the selection's content kind, and the list item an ended edit
+// suggests: through a frame with its own controller, as the interface drives them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cell_edit_frame_fixture.h"
+#include "rt/mem_pool.h"
+#include "sheetframe/xls_auto_sum.h"
+#include "sheetframe/xls_find_replace_info.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetview/xls_cell_edit_info.h"
+#include "sheetview/xls_mousers.h"
+#include "sheetview/xls_text_area.h"
+
+namespace {
+
+using frame_cell_edit::FrameCellEdit;
+
+class FrameFindAndSum : public FrameCellEdit {
+protected:
+    void SetUp() override
+    {
+        FrameCellEdit::SetUp();
+        xlsAutoSum::nPrevCalc = -1;
+        xlsAutoSum::nPrevRow1 = xlsAutoSum::nPrevCol1 = xlsAutoSum::nPrevRow2 = xlsAutoSum::nPrevCol2 = 0;
+        xlsAutoSum::nPrevRow = xlsAutoSum::nPrevCol = 0;
+    }
+    // Entries typed into cells ("" leaves one empty), top to bottom from A1 in one column.
+    void Column(int col, const std::vector<std::string>& entries)
+    {
+        for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+            if (!entries[static_cast<size_t>(row)].empty()) {
+                Enter(row, col, entries[static_cast<size_t>(row)]);
+            }
+        }
+    }
+    int Find(const std::string& pattern, const std::string& replacement, int flags, char restart)
+    {
+        BString find(pattern.c_str());
+        BString replace(replacement.c_str());
+        return frame->OnFind(find, replace, nullptr, nullptr, flags, restart, 0, nullptr);
+    }
+    // The formula the stored (not selecting) auto-sum finds at the active cell.
+    std::string OneCellFormula(int row, int col)
+    {
+        Select(row, col);
+        xlsAutoSum sum(frame->jBook(), false, xlsAutoSum::kSum);
+        sum.setView(frame->getPanel()->getView());
+        sum.doOneCell();
+        return sum.getFormula().latin1();
+    }
+    void AutoSumOver(const xlsTRange& range)
+    {
+        Selection().setSelection(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), range.getRow1(),
+                                 range.getCol1());
+        xlsAutoSum sum(frame->jBook(), true, xlsAutoSum::kSum);
+        sum.setView(frame->getPanel()->getView());
+        sum.setController(controller);
+        sum.doAutoSum();
+    }
+};
+
+TEST_F(FrameFindAndSum, FindMovesTheActiveCellAndStopsWhereItWrapped)
+{
+    Column(0, {"abc", "ac", "ABC"});
+    Select(0, 0);
+    EXPECT_EQ(Find("a*c", "", 0, 1), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 1);
+    EXPECT_EQ(Find("a*c", "", 0, 0), 1);
+    EXPECT_EQ(Selection().getActiveRow(), 2);
+    EXPECT_EQ(Find("a*c", "", 0, 0), 1);  // back at the start, which matches
+    EXPECT_EQ(Selection().getActiveRow(), 0);
+    EXPECT_EQ(Find("a*c", "", 0, 0), -1);  // a wrapped find does not go on
+    EXPECT_EQ(Find("zz", "", 0, 1), 0);
+    // While the find runs a press pans the view.
+    controller->pickMouser();
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
+    frame->OnFindEnd();
+    EXPECT_EQ(frame->jBook()->getFindReplaceInfo(), nullptr);
+    controller->pickMouser();
+    EXPECT_NE(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
+}
+
+TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
+{
+    frame->setUndoLimit(10);
+    Column(0, {"cat", "a cat", "dog"});
+    Select(0, 0);
+    EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), 2);
+    EXPECT_EQ(Entry(0, 0), "cow");
+    EXPECT_EQ(Entry(1, 0), "a cow");
+    EXPECT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(0, 0), "cat");
+    EXPECT_EQ(Entry(1, 0), "a cat");
+    EXPECT_EQ(frame->CheckReplace(), 1);
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnReplace(), 1);
+    EXPECT_EQ(frame->CheckReplace(), 0);
+    EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), xlsFrame::kProtected);
+    EXPECT_EQ(Entry(0, 0), "cat");
+}
+
+TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)
+{
+    frame->setUndoLimit(10);
+    Column(0, {"ab", "ab"});
+    Select(0, 0);
+    EXPECT_EQ(Find("a", "z", xlsFindReplaceInfo::kReplaceOne, 1), 1);
+    EXPECT_EQ(Entry(0, 0), "zb");
+    EXPECT_EQ(Entry(1, 0), "ab");
+    EXPECT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(0, 0), "ab");
+}
+
+TEST_F(FrameFindAndSum, TheSelectionsContentKind)
+{
+    Selection().setSelection(0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(frame->GetCellType(), 0);
+    Enter(1, 1, "5");
+    Selection().setSelection(0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(frame->GetCellType(), xlsFrame::kOneValue);
+    Enter(2, 2, "x");
+    Selection().setSelection(0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(frame->GetCellType(), xlsFrame::kSeveralValues);
+}
+
+TEST_F(FrameFindAndSum, DefinedNamesOfTheBookAndTheCurrentSheetAreOffered)
+{
+    xlsBook* book = frame->book();
+    book->setDefinedName(0, 0, BString("Prices"), BString("$A$1:$A$3"), 0);
+    int count = -1;
+    char** names = frame->GetRefNameList(count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "Prices");
+    TqFree(names[0]);
+    TqFree(names);
+    EXPECT_EQ(frame->OnRefNameChange(BString("B2:C3")), 1);
+    EXPECT_EQ(Selection().getRange().getRow1(), 1);
+    EXPECT_EQ(Selection().getRange().getCol2(), 2);
+}
+
+TEST_F(FrameFindAndSum, OneCellScansUpThenLeft)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> columnA;
+        std::vector<std::string> columnB;
+        int row;
+        int col;
+        const char* formula;
+    } cases[] = {
+        {"below 1, 2, 3", {"1", "2", "3"}, {}, 3, 0, "SUM(A1:A3)"},
+        {"a text stops the scan", {"x", "1", "2"}, {}, 3, 0, "SUM(A2:A3)"},
+        {"an empty cell after numbers stops it", {"1", "", "2", "3"}, {}, 4, 0, "SUM(A3:A4)"},
+        {"empty cells before the numbers are passed", {"1", "2", "", ""}, {}, 4, 0, "SUM(A1:A4)"},
+        {"nothing above: the numbers to the left", {"", "", "5"}, {}, 2, 1, "SUM(A3)"},
+        {"SUMIF counts as a number", {"1", "=SUMIF(A1,\">0\")"}, {}, 2, 0, "SUM(A1:A2)"},
+        {"a SUM after numbers stops the scan", {"1", "2", "=SUM(A1:A2)", "5"}, {}, 4, 0, "SUM(A4)"},
+        {"sums of sums", {"1", "=SUM(A1)", "", "=SUM(A1)"}, {}, 4, 0, "SUM(A2:A4)"},
+        {"at A1 nothing", {}, {}, 0, 0, ""},
+        // The first row and column: a scan that counted nothing gives no range.
+        {"first row, a text beside", {"x"}, {}, 0, 1, ""},
+        {"first row, numbers beside", {"4"}, {}, 0, 1, "SUM(A1)"},
+        {"first column, nothing above", {"", ""}, {}, 2, 0, ""},
+        {"first column, a text right above", {"x"}, {}, 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Sheet()->clearRange(0, 0, 10, 3, 3);
+        Column(0, c.columnA);
+        Column(1, c.columnB);
+        EXPECT_EQ(OneCellFormula(c.row, c.col), c.formula) << c.name;
+    }
+}
+
+TEST_F(FrameFindAndSum, OneCellTypesTheFormulaAndPointsAtTheRange)
+{
+    Column(0, {"1", "2", "3"});
+    AutoSumOver(xlsTRange(3, 0, 3, 0));
+    ASSERT_TRUE(controller->isEditing());
+    Key(13);
+    EXPECT_EQ(Entry(3, 0), "=SUM(A1:A3)");
+    frame->book()->recalc();
+    EXPECT_EQ(Sheet()->getNumber(3, 0, true), 6);
+}
+
+TEST_F(FrameFindAndSum, AColumnOfCellsGetsItsSumBelow)
+{
+    Column(1, {"1", "2", "3"});
+    AutoSumOver(xlsTRange(0, 1, 3, 1));  // B1:B4, B4 empty
+    EXPECT_EQ(Entry(3, 1), "=SUM(B1:B3)");
+    Sheet()->clearRange(0, 0, 10, 3, 3);
+    Column(1, {"1", "2", "3", "9"});
+    AutoSumOver(xlsTRange(0, 1, 2, 1));  // B1:B3 all numbers: past B4's number
+    EXPECT_EQ(Entry(4, 1), "=SUM(B1:B3)");
+    EXPECT_EQ(Selection().getRange().getRow2(), 4);
+}
+
+TEST_F(FrameFindAndSum, ABlockGetsRowColumnAndGrandTotals)
+{
+    Column(0, {"1", "2"});
+    Column(1, {"3", "4"});
+    AutoSumOver(xlsTRange(0, 0, 2, 2));  // A1:C3, the last row and column empty
+    EXPECT_EQ(Entry(0, 2), "=SUM(A1:B1)");
+    EXPECT_EQ(Entry(1, 2), "=SUM(A2:B2)");
+    EXPECT_EQ(Entry(2, 0), "=SUM(A1:A2)");
+    EXPECT_EQ(Entry(2, 1), "=SUM(B1:B2)");
+    EXPECT_EQ(Entry(2, 2), "=SUM(A3:B3)");
+    frame->book()->recalc();
+    EXPECT_EQ(Sheet()->getNumber(2, 2, true), 10);
+}
+
+TEST_F(FrameFindAndSum, AnEndedEditSuggestsTheNextListItem)
+{
+    Sheet()->getViewInfo()->setAllowAutoFill(true);
+    Enter(0, 0, "Jan");
+    ASSERT_TRUE(controller->isEditing());
+    EXPECT_EQ(Selection().getActiveRow(), 1);
+    xlsTextArea* area = controller->getEditInfo()->m_activeArea;
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getText().latin1(), std::string("Feb"));
+    EXPECT_EQ(area->getSelectionStart(), 0);
+    EXPECT_EQ(area->getSelectionEnd(), 3);
+    Type("Mar");  // typing replaces the suggestion
+    Key(13);
+    EXPECT_EQ(Entry(1, 0), "Mar");
+}
+
+}  // namespace
