@@ -683,8 +683,8 @@ TEST_F(DocxOpen, SeededDocumentsOpenAsPythonDocxReadsThem)
     }
 }
 
-// The first step converts to the page asked + 5 and stops; a later step goes on from
-// there; the largest int converts the rest. What came in is always the judge's first
+// The first step converts to the page asked + 5 and stops, not far past it; a later step
+// goes on from there as far; the largest int converts the rest. What came in is always the judge's first
 // paragraphs, whole.
 TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
 {
@@ -709,11 +709,17 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     LayOutWhatIsLeft();
     const uint32_t firstPages = doc->bodyPages.count();
     EXPECT_GE(firstPages, 6u);
+    // The converter counts pages by its own estimate of paragraph heights, a few pages off the
+    // layout's; a step reading far past what was asked is the fault caught here (page 1 came
+    // to 9 pages, page 20 to 25).
+    constexpr uint32_t kPagesPastTheEstimate = 6;
+    EXPECT_LE(firstPages, 1 + 5 + kPagesPastTheEstimate) << "the first step read far past the page asked + 5";
     EXPECT_EQ(doc->doImportOnePage(20), 1);
     const size_t second = prefixOfJudge();
     LayOutWhatIsLeft();
     const uint32_t secondPages = doc->bodyPages.count();
     EXPECT_GE(secondPages, 20u);
+    EXPECT_LE(secondPages, 20 + 5 + kPagesPastTheEstimate) << "a later step read far past the page asked + 5";
     EXPECT_GT(second, first);
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 1);
     EXPECT_TRUE(doc->isFullyLoaded());
