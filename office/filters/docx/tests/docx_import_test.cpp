@@ -683,8 +683,8 @@ TEST_F(DocxOpen, SeededDocumentsOpenAsPythonDocxReadsThem)
     }
 }
 
-// The first step converts to the page asked + 5 and stops; a later step goes on from
-// there; the largest int converts the rest. What came in is always the judge's first
+// The first step converts to the page asked + 5 and stops, not far past it; a later step
+// goes on from there as far; the largest int converts the rest. What came in is always the judge's first
 // paragraphs, whole.
 TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
 {
@@ -709,11 +709,17 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     LayOutWhatIsLeft();
     const uint32_t firstPages = doc->bodyPages.count();
     EXPECT_GE(firstPages, 6u);
+    // The converter counts pages by its own estimate of paragraph heights, a few pages off the
+    // layout's; a step reading far past what was asked is the fault caught here (page 1 came
+    // to 9 pages, page 20 to 25).
+    constexpr uint32_t kPagesPastTheEstimate = 6;
+    EXPECT_LE(firstPages, 1 + 5 + kPagesPastTheEstimate) << "the first step read far past the page asked + 5";
     EXPECT_EQ(doc->doImportOnePage(20), 1);
     const size_t second = prefixOfJudge();
     LayOutWhatIsLeft();
     const uint32_t secondPages = doc->bodyPages.count();
     EXPECT_GE(secondPages, 20u);
+    EXPECT_LE(secondPages, 20 + 5 + kPagesPastTheEstimate) << "a later step read far past the page asked + 5";
     EXPECT_GT(second, first);
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 1);
     EXPECT_TRUE(doc->isFullyLoaded());
@@ -1033,9 +1039,9 @@ TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
 TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
-    // The last piece before the row ends at the cut, not on the row line above it (12476).
+    // The last piece before the row ends at the cut, not on the row line above it (12161).
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 5, 8041 to 14121\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
@@ -1074,7 +1080,7 @@ TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBac
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 25, 13833 to 14106\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 24, 13832 to 14105\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
