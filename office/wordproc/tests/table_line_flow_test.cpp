@@ -391,6 +391,18 @@ TEST_F(TableLineFlow, ACellsLeastHeightIsItsSetHeightOrWhatItsLineNeeds)
     cell->m_nHeight = 0;
     cell->m_flags = 0;
     EXPECT_EQ(table->getSplitMinHeight(doc, false), content);
+    // The paragraph's space after counts only where the line ends its paragraph: cut below a
+    // first line its paragraph goes on from, the cell keeps none of it (a table cut so at a
+    // column's foot, laid out again, found the room it had left too short and moved on).
+    CParaAtt spaced;
+    spaced.spaceAfter = 200;
+    line->m_nParaAttrID = doc->paraAttArray.getAttrID(spaced);
+    const int32_t spacedContent = 30 + 40 + 180 + 60 + CTextProc::getLineSpace(doc, line, true, false);
+    for (const bool endsParagraph : {true, false}) {
+        SCOPED_TRACE(endsParagraph);
+        line->setStatus(CLine::kParaPosition, 1 | (endsParagraph ? 2 : 0));
+        EXPECT_EQ(cell->getMinHeight(doc, true, false, false), spacedContent + (endsParagraph ? 200 : 0));
+    }
     cell->m_pFrame->lineList()->removeAll();
     EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);
 }

@@ -409,11 +409,7 @@ columns(1)
 // asked again of a paragraph its run's carry laid out anew (seed 56, laid out again a page
 // longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
 // and joined them back, their paragraph marks left on lines of their own below them, which a
-// layout that never cut them keeps on the table's line. Still apart past the sixty seeds run
-// here (the only one of 200): seed 158, read page by page and laid out whole alike, cuts a
-// table at the foot of page 5's second column, one line of its first row there with room
-// left below; laid out again, either way, it meets the table cut and carries it whole to the
-// third column.
+// layout that never cut them keeps on the table's line.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
@@ -423,6 +419,21 @@ TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHowe
         EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
         EXPECT_EQ(FramesPastTheFoot(), "");
     }
+}
+
+// Seed 158 of the crowded sweep, past the sixty it runs (the only one of 200 apart): a table
+// whose first row's cells open on paragraphs of several lines, met in the left column of two
+// with room below its line for one line of them, not for their paragraphs' space after. The
+// least height a cut had to leave counted that space, though a cut below the first line
+// leaves none of it: the first layout, its column still reaching the page's foot, cut the
+// table below one line, and the columns balanced to that piece; laid out again, read page by
+// page or whole, the room up to the columns' new foot fell short of the least height and the
+// table went on whole to the right column.
+TEST_F(DocxColumnRegions, ACutBelowACellsFirstLineStandsWhenLaidOutAgain)
+{
+    const std::string path = MakeDocx("crowded.docx", CrowdedDocument(158));
+    EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
+    EXPECT_EQ(FramesPastTheFoot(), "");
 }
 
 // Each continuous section opens on a table cut across its columns, after a run of paragraphs

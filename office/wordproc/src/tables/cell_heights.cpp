@@ -44,7 +44,12 @@ int32_t CBCell::getMinHeight(FennikDoc* doc, bool firstLine, bool fontHeight, bo
         return 0;
     }
     const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
-    int32_t content = para->spaceBefore + para->spaceAfter + m_pFrame->m_rcInner.top + m_pFrame->m_rcInner.bottom;
+    // The paragraph's space after belongs to its last line: a cell cut below a first line
+    // its paragraph goes on from keeps none of it, and a least height counting it refused a
+    // room the cut itself had left (the piece shrank to its line, its page laid out again
+    // had no room for that much and moved the table on whole).
+    const int32_t after = line->isParaEnd() ? para->spaceAfter : 0;
+    int32_t content = para->spaceBefore + after + m_pFrame->m_rcInner.top + m_pFrame->m_rcInner.bottom;
     const int32_t spacing = CTextProc::getLineSpace(doc, line, true, false);
     if (fontHeight) {
         const CCharSet* first = line->getFirstLink();
