@@ -58,6 +58,8 @@ int FuzzPlNet(const uint8_t* data, size_t size);
 int FuzzUiPack(const uint8_t* data, size_t size);
 int FuzzEifSerialLine(const uint8_t* data, size_t size);
 int FuzzAutofillStore(const uint8_t* data, size_t size);
+int FuzzZipArchive(const uint8_t* data, size_t size);
+int FuzzRecentFiles(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -113,4 +115,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ui_pack", FuzzUiPack},
     {"eif_serial_line", FuzzEifSerialLine},
     {"autofill_store", FuzzAutofillStore},
+    {"zip_archive", FuzzZipArchive},
+    {"recent_files", FuzzRecentFiles},
 };

@@ -323,8 +323,11 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
            : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
            : IsCompoundFileWith(path, head, "Workbook")     ? DocumentKind::kXls
            : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
-           : IsHwp30(head)                                  ? DocumentKind::kHwp
-                                                            : KindOfContent(head);
+           // An encrypted package is a compound file around the zip: the DOCX reader's open
+           // is the one that tells the reader it is encrypted.
+           : IsCompoundFileWith(path, head, "EncryptedPackage") ? DocumentKind::kDocx
+           : IsHwp30(head)                                      ? DocumentKind::kHwp
+                                                                : KindOfContent(head);
     // A name says what no content tells: text meant as a table, a page whose markup names
     // no html, head or body element (a saved fragment), and a workbook the engine is to
     // judge (an older version, an encrypted one, or no workbook at all).

@@ -196,6 +196,7 @@ int dvFileNavigator::GetFolderList(tqVoidList& list, const char* folder)
         return 0;
     }
     PAL_FILE_INFO info{};
+    const ui_files::Listing listing;
     for (tqResult got = manager->GetFirstFile(folder, &info); ui_result::Succeeded(got);
          got = manager->GetNextFile(folder, &info)) {
         if ((info.attributes & 2) != 0 && !add(info.name)) {

@@ -53,6 +53,7 @@ bool IsEmptyFolder(const char* folder)
 {
     efIFileManager* files = ui_files::Manager();
     PAL_FILE_INFO info{};
+    const ui_files::Listing listing;
     return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
 }
 
@@ -355,15 +356,21 @@ void dvFileOperator::DropPendingFolder()
         movedFolders_,
         [this](void* data) { return dvFileUtils::IsSubDirectory(pendingSource_, static_cast<const char*>(data)) != 0; },
         [](void* data) { common_IHeapInl_Free(data); });
-    // The sub-folders its preparation made inside the existing folder go with it, the latest
-    // (the deepest) first; the existing folder itself stays, whoever made it.
+    // The sub-folders its preparation made inside the existing folder go with it; the
+    // existing folder itself stays, whoever made it.
+    RemoveMadeFolders([this](const char* made) {
+        return dvFileUtils::IsSubDirectory(pendingFolder_, made) != 0 &&
+               dvFileUtils::IsSameDirectory(pendingFolder_, made) == 0;
+    });
+}
+
+template <class Which>
+void dvFileOperator::RemoveMadeFolders(Which which)
+{
+    // The latest (the deepest) first, so that a folder whose sub-folders went is empty too;
+    // one holding anything stays.
     RemoveWhere(
-        madeFolders_,
-        [this](void* data) {
-            const auto* made = static_cast<const char*>(data);
-            return dvFileUtils::IsSubDirectory(pendingFolder_, made) != 0 &&
-                   dvFileUtils::IsSameDirectory(pendingFolder_, made) == 0;
-        },
+        madeFolders_, [&which](void* data) { return which(static_cast<const char*>(data)); },
         [](void* data) {
             RemoveIfEmpty(static_cast<const char*>(data));
             common_IHeapInl_Free(data);
@@ -416,6 +423,8 @@ void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
         }
         fileAnswer_ = kAnswerOverwrite;
     } else if (applyToAll) {
+        // Asked while preparing, before any file went: what the preparation made goes.
+        RemoveMadeFolders([](const char*) { return true; });
         Finish(kResultCancelled);
         return;
     } else {

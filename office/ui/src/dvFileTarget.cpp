@@ -23,6 +23,12 @@ bool dvFileTarget::Open(const char* target)
         temporary_[0] = '\0';
         return false;
     }
+    // A folder in the target's place is not a file to replace: set aside, it would be left
+    // under another name.
+    if (ui_files::IsFolder(target)) {
+        temporary_[0] = '\0';
+        return false;
+    }
     std::strcpy(target_, target);
     if (ui_files::Open(file_, temporary_, "wb") == nullptr) {
         // A failed open may still have made the file.

@@ -539,6 +539,7 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, boo
         return false;
     }
     PAL_FILE_INFO info{};
+    const ui_files::Listing listing;
     tqResult got = files->GetFirstFile(folder, &info);
     for (; ui_result::Succeeded(got); got = files->GetNextFile(folder, &info)) {
         auto* entry = static_cast<_tagDVA_FILEINFO*>(common_IHeapInl_Alloc(sizeof(_tagDVA_FILEINFO)));

@@ -1,6 +1,7 @@
 #include "ui/dvRecentFileManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -122,6 +123,19 @@ public:
 
     void Append(const dvRecentFileItem& item) { items_[count_++] = item; }
 
+    // Moves the records listed up to order `last` one place back, all but the record at
+    // `kept`. Orders a damaged file holds outside the list (below 1, or the largest) stay, so
+    // that none comes into the list beside the new record or wraps.
+    void MoveBack(int32_t last, int kept)
+    {
+        for (int i = 0; i < count_; ++i) {
+            int32_t& order = items_[i].order;
+            if (i != kept && order >= 1 && order <= last && order < INT32_MAX) {
+                ++order;
+            }
+        }
+    }
+
     // Written beside the old file, which it then replaces.
     bool Save() const
     {
@@ -176,20 +190,14 @@ int dvRecentFileManager::AddRecentFileItem(const char* path, int zoom, int x, in
     item.order = 1;
     const int match = list->Find(path);
     if (match < 0 && list->Count() < kMaxItems) {
-        for (int i = 0; i < list->Count(); ++i) {
-            ++list->At(i).order;
-        }
+        list->MoveBack(INT32_MAX, -1);
         list->Append(item);
     } else {
         // The reopened document, or the oldest of a full list, takes the new record; those
-        // more recent than it move one back.
+        // more recent than it move one back (all, when its order was outside the list).
         const int replaced = match >= 0 ? match : list->Oldest();
         const int32_t n = list->At(replaced).order;
-        for (int i = 0; i < list->Count(); ++i) {
-            if (list->At(i).order < n) {
-                ++list->At(i).order;
-            }
-        }
+        list->MoveBack(n >= 1 ? n : INT32_MAX, replaced);
         list->At(replaced) = item;
     }
     return list->Save() ? 1 : 0;

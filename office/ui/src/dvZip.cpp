@@ -9,47 +9,74 @@
 #include "ui/dvFileInfo.h"
 #include "ui/dvFileUtils.h"
 
-// The engine's layer reads host paths; the archive's bytes are read through the platform's
-// files instead and handed to the layer in memory, so that every protocol path serves.
+// The engine's layer reads host paths; an archive on a protocol path is read through the
+// platform's file instead, block by block as the layer asks, so that memory stays bounded
+// whatever the archive's size.
 struct dvZipArchive : common_IHeapOpInline {
     TqZipArchive* layer = nullptr;
-    uint8_t* bytes = nullptr;  // owned; null for an archive the caller holds in memory
+    tqSmartPTR held;            // the archive's open file; empty for one the caller holds in memory
+    palCFile* file = nullptr;   // what `held` holds
+    int64_t filePosition = -1;  // where the file stands; -1 when not known
     char base[kDvaPathLength] = {};
     char password[129] = {};
 };
 
 namespace {
 
-constexpr int kWriteBlock = 64 * 1024;
-
 void FreeArchive(dvZipArchive* zip)
 {
-    common_IHeapInl_Free(zip->bytes);
+    ui_files::Close(zip->held);
     delete zip;
 }
 
-// The whole file at `path` on the component heap; `length` its size.
-uint8_t* ReadWhole(const char* path, int* length)
+// The layer's block reads, served by the archive's file; a seek only where the layer does
+// not read on from the last block.
+int ReadArchiveBlock(void* opaque, int64_t offset, void* buffer, int count)
 {
-    tqSmartPTR held;
-    palCFile* file = ui_files::Open(held, path, "rb");
-    uint32_t size = 0;
-    if (file == nullptr || !ui_result::Succeeded(file->Seek(kSeekEnd, 0)) || !ui_result::Succeeded(file->Tell(&size)) ||
-        size == 0 || size > 0x7FFFFFFF || !ui_result::Succeeded(file->Seek(kSeekStart, 0))) {
-        return nullptr;
-    }
-    auto* bytes = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
-    uint32_t done = 0;
-    while (bytes != nullptr && done < size) {
-        uint32_t read = 0;
-        if (!ui_result::Succeeded(file->Read(bytes + done, size - done, &read)) || read == 0) {
-            common_IHeapInl_Free(bytes);
-            bytes = nullptr;
+    auto* zip = static_cast<dvZipArchive*>(opaque);
+    if (offset != zip->filePosition) {
+        zip->filePosition = -1;
+        if (offset > INT32_MAX || !ui_result::Succeeded(zip->file->Seek(kSeekStart, static_cast<int32_t>(offset)))) {
+            return -1;
         }
-        done += read;
+        zip->filePosition = offset;
     }
-    *length = static_cast<int>(size);
-    return bytes;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    int done = 0;
+    while (done < count) {
+        uint32_t read = 0;
+        if (!ui_result::Succeeded(zip->file->Read(bytes + done, static_cast<uint32_t>(count - done), &read))) {
+            zip->filePosition = -1;
+            return -1;
+        }
+        if (read == 0) {
+            break;
+        }
+        done += static_cast<int>(read);
+    }
+    zip->filePosition += done;
+    return done;
+}
+
+// Opens `path` for block reads; its size, or 0 when it does not open or is empty.
+int64_t OpenArchiveFile(dvZipArchive* zip, const char* path)
+{
+    zip->file = ui_files::Open(zip->held, path, "rb");
+    uint32_t size = 0;
+    if (zip->file == nullptr || !ui_result::Succeeded(zip->file->Seek(kSeekEnd, 0)) ||
+        !ui_result::Succeeded(zip->file->Tell(&size)) || size > 0x7FFFFFFF) {
+        return 0;
+    }
+    return size;
+}
+
+dvZipArchive* NewArchive(const char* password)
+{
+    auto* zip = new (std::nothrow) dvZipArchive;
+    if (zip != nullptr && password != nullptr) {
+        std::strncpy(zip->password, password, sizeof(zip->password) - 1);
+    }
+    return zip;
 }
 
 bool InRange(dvZipArchive* zip, int index)
@@ -103,27 +130,39 @@ size_t RootLength(const char* path)
     return scheme != nullptr ? static_cast<size_t>(scheme - path) + 4 : 1;
 }
 
+// An item on its way to its file: each inflated chunk is written as it comes.
+struct ItemWrite {
+    dvFileTarget target;
+    dvZipProgress progress = nullptr;
+    uint64_t size = 0;
+    uint64_t done = 0;
+    int percent = -1;
+};
+
+int WriteChunk(void* opaque, const void* data, int count)
+{
+    auto* item = static_cast<ItemWrite*>(opaque);
+    if (!item->target.Write(data, count)) {
+        return 0;
+    }
+    item->done += static_cast<uint64_t>(count);
+    const int percent = static_cast<int>(item->done * 100 / item->size);
+    if (item->progress != nullptr && percent != item->percent) {
+        item->percent = percent;
+        item->progress(percent);
+    }
+    return 1;
+}
+
 int WriteItem(dvZipArchive* zip, const ZIPENTRY& entry, int index, const char* path, dvZipProgress progress)
 {
-    const auto size = static_cast<uint32_t>(entry.uncompressedSize);
-    auto* data = static_cast<uint8_t*>(common_IHeapInl_Alloc(size > 0 ? static_cast<int>(size) : 1));
-    if (data == nullptr) {
-        return kDvZipFailed;
-    }
+    ItemWrite item;
+    item.progress = progress;
+    item.size = static_cast<uint32_t>(entry.uncompressedSize);
     const char* password = zip->password[0] != '\0' ? zip->password : nullptr;
-    dvFileTarget target;
-    bool ok = (size == 0 || TqZipExtractMemory(password, zip->layer, index, data) != 0) && target.Open(path);
-    for (uint32_t done = 0; ok && done < size;) {
-        const uint32_t block = size - done < kWriteBlock ? size - done : kWriteBlock;
-        ok = target.Write(data + done, static_cast<int>(block));
-        done += block;
-        if (ok && progress != nullptr) {
-            progress(static_cast<int>(static_cast<uint64_t>(done) * 100 / size));
-        }
-    }
-    common_IHeapInl_Free(data);
-    ok = ok && target.Commit();
-    if (ok && size == 0 && progress != nullptr) {
+    const bool ok = item.target.Open(path) && TqZipExtractStream(password, zip->layer, index, WriteChunk, &item) != 0 &&
+                    item.target.Commit();
+    if (ok && item.size == 0 && progress != nullptr) {
         progress(100);
     }
     return ok ? kDvZipOk : kDvZipFailed;
@@ -138,14 +177,16 @@ int dvZipNameStaysInside(const char* name)
 
 dvZipArchive* dvZipFileOpen(const char* path, const char* password, const char* base)
 {
-    int length = 0;
-    uint8_t* bytes = path != nullptr ? ReadWhole(path, &length) : nullptr;
-    dvZipArchive* zip = bytes != nullptr ? dvZipMemoryOpen(bytes, length, password) : nullptr;
+    auto* zip = path != nullptr ? NewArchive(password) : nullptr;
     if (zip == nullptr) {
-        common_IHeapInl_Free(bytes);
         return nullptr;
     }
-    zip->bytes = bytes;
+    const TqZipSource source{zip, ReadArchiveBlock, OpenArchiveFile(zip, path)};
+    zip->layer = source.size > 0 ? TqZipSourceOpen(&source, password) : nullptr;
+    if (zip->layer == nullptr) {
+        FreeArchive(zip);
+        return nullptr;
+    }
     const char* folder = base != nullptr ? base : "";
     const size_t n = std::strlen(folder);
     const bool separated = n == 0 || folder[n - 1] == '/' || folder[n - 1] == '\\';
@@ -162,12 +203,9 @@ dvZipArchive* dvZipFileOpen(const char* path, const char* password, const char* 
 
 dvZipArchive* dvZipMemoryOpen(const void* buffer, int length, const char* password)
 {
-    auto* zip = new (std::nothrow) dvZipArchive;
+    auto* zip = NewArchive(password);
     if (zip == nullptr) {
         return nullptr;
-    }
-    if (password != nullptr) {
-        std::strncpy(zip->password, password, sizeof(zip->password) - 1);
     }
     zip->layer = TqZipMemoryOpen(buffer, length, password);
     if (zip->layer == nullptr) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/component.h"
+#include "common/pl_file.h"
 #include "framework/palCFile.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "result_words.h"
@@ -48,6 +49,17 @@ inline palCFile* Open(tqSmartPTR& file, const char* path, const char* mode)
     }
     return opened;
 }
+
+// One folder listing read from its first entry: the platform holds the listing until its
+// last entry is read, so one its reader leaves early (a heap refusal, a first entry being
+// all it asks) is released when the scope ends, not held until the next listing.
+class Listing {
+public:
+    Listing() = default;
+    ~Listing() { pl_IFileMgr_CloseDir(nullptr); }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+};
 
 inline void Close(tqSmartPTR& file)
 {

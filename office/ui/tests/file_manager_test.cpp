@@ -34,6 +34,8 @@
 #include "ui/dvLayoutPainter.h"
 #include "ui/dvToast.h"
 #include "ui/mfDC.h"
+#include "ui/mfWindowImage.h"
+#include "pal/palCImage.h"
 #include "vantor/ph_CGlVarMgr.h"
 
 namespace {
@@ -838,6 +840,46 @@ TEST_F(FileManager, TheListPaintsWhatPaintingEveryRowPaintedWhereverItIsScrolled
             }
         });
     }
+}
+
+// A row's picture (the one a drag carries) is that row as the list shows it, its name and
+// size among it, for any row of the list.
+TEST_F(FileManager, ARowsPictureIsTheRowAsTheListShowsIt)
+{
+    ListMany(3);
+    host.Call([&] {
+        const int width = Client().right + 1;
+        PaintEveryRow();
+        const std::vector<uint16_t> shown = Pixels();
+        for (unsigned long n = 1; n < list->GetItemNum(); ++n) {
+            SCOPED_TRACE(n);
+            dvRect box;
+            list->GetItem(n)->GetRect(box);
+            ASSERT_GT(box.top, 0);
+            tqSmartPTR image;
+            ASSERT_TRUE(
+                mf_Common_CreateImageFromArea(list->GetHandle(), {box.left, box.top, box.right, box.bottom}, image));
+            Smear();
+            {
+                mfDC dc(list);
+                tq_tagSIZE size{};
+                static_cast<palCImage*>(image.Get())->GetSize(&size);
+                dc.DrawImage(static_cast<palCImage*>(image.Get()), tq_tagPOINT{0, 0}, size);
+            }
+            const std::vector<uint16_t> drawn = Pixels();
+            const auto rowOf = [width](const std::vector<uint16_t>& pixels, int y) {
+                return std::vector<uint16_t>(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+            };
+            const std::vector<uint16_t> first = rowOf(shown, box.top);
+            int inked = 0;
+            for (int y = 0; y <= box.bottom - box.top; ++y) {
+                const std::vector<uint16_t> line = rowOf(shown, box.top + y);
+                inked += line != first ? 1 : 0;
+                EXPECT_EQ(rowOf(drawn, y), line) << "line " << y;
+            }
+            EXPECT_GT(inked, 4) << "the row shows its text";
+        }
+    });
 }
 
 }  // namespace

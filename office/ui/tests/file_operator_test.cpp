@@ -17,6 +17,7 @@
 #include "ui/dvFileUtils.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvUtil.h"
+#include "xba/xbaFileMgr.h"
 
 namespace {
 
@@ -154,6 +155,25 @@ TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
     EXPECT_EQ(Tree("A"), before);
 }
 
+// Neither a move nor a copy of a folder into itself or a folder below it (a trailing "/"
+// too) succeeds, and the folder stays as it was.
+TEST_F(FileOperator, AFolderMovedOrCopiedIntoItselfOrBelowItStaysAsItWas)
+{
+    for (const char* to : {"sdc:///A/sub", "sdc:///A", "sdc:///A/sub/deep/"}) {
+        std::filesystem::remove_all(Card("A"));
+        PutTree();
+        const std::string before = Tree("A");
+        for (int operation : {dvFileOperator::kOperateMove, dvFileOperator::kOperateCopy}) {
+            Items items(true);
+            items.Add("", "A", true);
+            std::string destination = to;
+            const int result = Run(operation, destination.data(), &items.list);
+            EXPECT_NE(result, dvFileOperator::kResultSuccess) << to << " " << operation;
+            EXPECT_EQ(Tree("A"), before) << to << " " << operation;
+        }
+    }
+}
+
 TEST_F(FileOperator, AnExistingFileIsAskedAboutAndKeptOrReplacedByTheAnswer)
 {
     PutCard("A/one.txt", "new\n");
@@ -196,6 +216,75 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     EXPECT_EQ(Tree("A"), "one.txt 4;sub/;sub/two.txt 4\n");
     EXPECT_EQ(Tree("C"), "A/;A/old.txt 4;X/;X/in/;X/in/x.txt 2\n") << "no sub-folder made for the refused one";
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
+}
+
+// Refusing a folder "to all" cancels the copy or move before any file went: the folders its
+// preparation made (for an earlier folder and inside the existing one) go, and only they.
+TEST_F(FileOperator, AFolderRefusedToAllLeavesNoFolderThePreparationMade)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        PutCard("X/in/deep/x.txt", "x\n");
+        PutCard("A/sub/two.txt", "two\n");
+        PutCard("C/A/old.txt", "old\n");
+        FolderOnCard("C/A/mine");
+        Items items(true);
+        items.Add("", "X", true).Add("", "A", true);
+        char destination[] = "sdc:///C";
+        ASSERT_TRUE(Start(operation, destination, &items.list));
+        host.Advance(200);
+        host.Call([&] {
+            ASSERT_STREQ(self->PendingQuestion(), "A");
+            self->AnswerFolderOverwrite(false, true);
+        });
+        EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+        EXPECT_EQ(Tree("C"), "A/;A/mine/;A/old.txt 4\n");
+        EXPECT_EQ(Tree("X"), "in/;in/deep/;in/deep/x.txt 2\n");
+        EXPECT_EQ(Tree("A"), "sub/;sub/two.txt 4\n");
+    }
+}
+
+// The platform holds a folder listing (every entry of the folder) until its last entry is
+// read: one its reader leaves when the heap refuses an entry is released then, not at the
+// next listing.
+TEST_F(FileOperator, AListingTheHeapCutShortIsReleasedWhenItsReaderStops)
+{
+    for (int i = 0; i < 6; ++i) {
+        PutCard("L/f" + std::to_string(i) + ".txt", "f");
+        FolderOnCard("L/d" + std::to_string(i));
+    }
+    struct Reader {
+        const char* what;
+        std::function<bool()> read;
+    };
+    const Reader readers[] = {
+        {"the entries of a folder",
+         [] {
+             tqVoidList entries;
+             const bool read = dvFileUtils::ReadFolderEntries("sdc:///L", entries, nullptr);
+             dvFileUtils::ClearAllocatedListItems(entries);
+             return read;
+         }},
+        {"the navigator's folders",
+         [] {
+             tqVoidList folders;
+             dvFileNavigator navigator;
+             const bool read = navigator.GetFolderList(folders, "sdc:///L") != 0;
+             dvFileUtils::ClearAllocatedListItems(folders);
+             return read;
+         }},
+    };
+    host.Call([&] {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.what);
+            common::RefuseComponentHeapRequest(3);
+            EXPECT_FALSE(reader.read());
+            common::RefuseComponentHeapRequest(0);
+            EXPECT_FALSE(xbaFileMgr::instance()->IsEnumerating());
+            EXPECT_TRUE(reader.read());
+        }
+    });
 }
 
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
@@ -585,6 +674,51 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
         });
     EXPECT_GT(failures, 3) << "each file's writes, flush, rename and folder flush";
     EXPECT_TRUE(SameTrees("A", "B/A"));
+}
+
+// A move refused at any step fails with no file lost: each file of the tree is whole where
+// it was or where it went, and no temporary file is left; on the card and from the card to
+// the phone's storage, where a move is a copy.
+TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
+{
+    Items items(true);
+    items.Add("", "A", true);
+    const auto size = [](const std::string& name) {
+        return name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+    };
+    for (const std::string to : {"sdc:///B", "hom:///B"}) {
+        SCOPED_TRACE(to);
+        const std::string landed = to == "sdc:///B" ? Card("B") : host.HostPath("/Home/Local/B");
+        std::string destination = to;
+        const int failures = SweepWriteFaults(
+            [&] {
+                std::filesystem::remove_all(Card("A"));
+                std::filesystem::remove_all(landed);
+                PutTree();
+                std::filesystem::create_directories(landed);
+            },
+            [&] { return Run(dvFileOperator::kOperateMove, destination.data(), &items.list); },
+            [&](long step) {
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
+                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                }
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(landed)) {
+                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                }
+                for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                    const bool there = std::filesystem::exists(Card("A/" + name));
+                    const std::string moved = landed + "/A/" + name;
+                    EXPECT_TRUE(there || std::filesystem::exists(moved)) << step << ": " << name << " lost";
+                    if (!there && std::filesystem::exists(moved)) {
+                        EXPECT_EQ(std::filesystem::file_size(moved), size(name)) << step;
+                    }
+                }
+            });
+        EXPECT_GT(failures, 1);
+        EXPECT_FALSE(std::filesystem::exists(Card("A")));
+        EXPECT_TRUE(std::filesystem::exists(landed + "/A/sub/deep/empty"));
+        EXPECT_EQ(std::filesystem::file_size(landed + "/A/sub/two.docx"), size("sub/two.docx"));
+    }
 }
 
 TEST_F(FileOperator, ARefusedWriteAtAnyStepOfABackupKeepsTheOlderBackup)

@@ -31,6 +31,17 @@ for k in range(count):
     print(order, name.decode(), zoom, x, y, page, spare)
 )";
 
+// A record as the file holds it: its order, then its path; the rest zeros.
+std::string RecordBytes(int32_t order, const std::string& path)
+{
+    std::string bytes(dvRecentFileManager::kItemBytes, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
+    }
+    bytes.replace(4, path.size(), path);
+    return bytes;
+}
+
 std::string DocumentPath(int k) { return "hom:///docs/file" + std::to_string(k) + ".pdf"; }
 
 class RecentFiles : public UiTest {
@@ -117,22 +128,72 @@ TEST_F(RecentFiles, ReadingGoesByOrderDropsImpossibleOrdersAndStopsAtAGap)
 {
     // Records in storage order with orders 2, 1, 12 (dropped), 4 (after the gap at 3), and a
     // count of five over a file that holds four: what it holds is read.
-    const auto record = [](int order, const std::string& path) {
-        std::string bytes(1048, '\0');
-        for (int i = 0; i < 4; ++i) {
-            bytes[i] = static_cast<char>(static_cast<uint32_t>(order) >> (8 * i));
-        }
-        bytes.replace(4, path.size(), path);
-        return bytes;
-    };
-    Put(dvRecentFileManager::kFileName, std::string("\x05\x01\x00\x00", 4) + record(2, "hom:///two") +
-                                            record(1, "hom:///one") + record(12, "hom:///twelve") +
-                                            record(4, "hom:///four"));
+    Put(dvRecentFileManager::kFileName, std::string("\x05\x01\x00\x00", 4) + RecordBytes(2, "hom:///two") +
+                                            RecordBytes(1, "hom:///one") + RecordBytes(12, "hom:///twelve") +
+                                            RecordBytes(4, "hom:///four"));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///one", "2 hom:///two"}));
     host.Call([] { EXPECT_EQ(dvRecentFileManager::GetRecentFileCount(), 5); });
 
-    Put(dvRecentFileManager::kFileName, std::string("\x00\x01\x00\x00", 4) + record(1, "hom:///one"));
+    Put(dvRecentFileManager::kFileName, std::string("\x00\x01\x00\x00", 4) + RecordBytes(1, "hom:///one"));
     EXPECT_EQ(Listed(), std::vector<std::string>{"none"}) << "a count of 0 lists nothing";
+}
+
+// A damaged file's orders outside the list (0, below, the largest, one repeated): an update
+// puts the document at order 1 alone, moves the listed records back without wrapping, and
+// brings none of the others into the list.
+TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
+{
+    const auto list = [](const std::vector<std::pair<int32_t, std::string>>& records) {
+        std::string bytes{static_cast<char>(records.size()), '\x01', '\0', '\0'};
+        for (const auto& [order, path] : records) {
+            bytes += RecordBytes(order, path);
+        }
+        return bytes;
+    };
+    std::vector<std::pair<int32_t, std::string>> full;
+    for (int k = 0; k < 9; ++k) {
+        full.emplace_back(k == 0 ? 1 : 11 - k, DocumentPath(k));
+    }
+    full.emplace_back(0, "hom:///zero");
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, std::string>> records;
+        std::string path;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the ends of the range",
+         {{INT32_MAX, "hom:///most"}, {INT32_MIN, "hom:///least"}, {1, "hom:///one"}},
+         "hom:///new.pdf",
+         {"1 hom:///new.pdf", "2 hom:///one"}},
+        {"the largest reopened",
+         {{INT32_MAX, "hom:///most"}, {INT32_MIN, "hom:///least"}, {1, "hom:///one"}},
+         "hom:///most",
+         {"1 hom:///most", "2 hom:///one"}},
+        // The oldest (file1) gives its place; the list's gap at 2, now 3, ends the reading.
+        {"a full list with an order 0", full, "hom:///new.pdf", {"1 hom:///new.pdf", "2 " + DocumentPath(0)}},
+        {"an order 0 reopened",
+         {{0, "hom:///zero"}, {1, "hom:///one"}},
+         "hom:///zero",
+         {"1 hom:///zero", "2 hom:///one"}},
+        {"an order 1 twice",
+         {{1, "hom:///first"}, {1, "hom:///second"}},
+         "hom:///first",
+         {"1 hom:///first", "2 hom:///second"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(dvRecentFileManager::kFileName, list(c.records));
+        ASSERT_EQ(Add(c.path), 1);
+        EXPECT_EQ(Listed(), c.listed);
+    }
+    Put(dvRecentFileManager::kFileName, list(cases[0].records));
+    ASSERT_EQ(Add("hom:///new.pdf"), 1);
+    EXPECT_EQ(Judged(),
+              "4 1 0 4196\n"
+              "2147483647 hom:///most 0 0 0 0 0\n"
+              "-2147483648 hom:///least 0 0 0 0 0\n"
+              "2 hom:///one 0 0 0 0 0\n"
+              "1 hom:///new.pdf 100 0 0 1 -1\n");
 }
 
 TEST_F(RecentFiles, ClearingRemovesTheFileAndAMissingFileAnswersFailure)

@@ -461,6 +461,60 @@ TEST_F(ViewGroups, AnImageOfAListDownToARowFarBelowTheWindowHasTheRowInIt)
     });
 }
 
+// A dragged row's picture holds that row with its text, wherever the row stands in its
+// list, as the screen shows it.
+TEST_F(ViewGroups, AnImageOfARowBelowTheFirstHoldsThatRowAndItsText)
+{
+    host.Call([] {
+        int made = 0;
+        dvListView* list = ThousandRowList(6, [&made] {
+            auto* row = new dvTextWidget;
+            row->SetBGColor(kDvStateNormal, made++ == 3 ? 0xFF0000 : 0x00FF00);  // 0xBBGGRR
+            row->SetTextColor(kDvStateNormal, 0x0000FF);
+            row->SetTextSize(12);
+            static const uint16_t kText[] = {'W', 'W', 0};
+            row->SetText(kText);
+            return row;
+        });
+        dvWidget* dragged = list->GetItem(3);
+        dvRect box;
+        dragged->GetRect(box);
+        ASSERT_GT(box.top, 0);
+        dragged->StartDrag(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 5, box.top + 5));
+        palCImage* image = dragged->GetParentLayout()->GetDragImage();
+        ASSERT_NE(image, nullptr);
+        image->ISetOpacity(255);
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        const int stride = screen->GetBytePerLine() / 2;
+        tq_tagPOINT at{0, 0};
+        list->GetHandle()->GetPltPos(&at);
+        for (int y = 0; y < kRowHeight; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                pixels[(at.y + y) * stride + at.x + x] = 0x1234;
+            }
+        }
+        {
+            mfDC dc(list);
+            tq_tagSIZE size{};
+            image->GetSize(&size);
+            dc.DrawImage(image, tq_tagPOINT{0, 0}, size);
+        }
+        int blue = 0, text = 0;
+        for (int y = 0; y < kRowHeight; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const uint16_t p = pixels[(at.y + y) * stride + at.x + x];
+                blue += p == 0x001F ? 1 : 0;
+                text += p != 0x001F && p != 0x1234 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blue, kRowHeight * 150) << "the fourth row's blue (RGB565)";
+        EXPECT_GT(text, 20) << "its text's red and its edges";
+        dragged->GetParentLayout()->OnTouchUp(dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 5, box.top + 5), nullptr);
+        delete list;
+    });
+}
+
 TEST_F(ViewGroups, ListRowsStandWhereTheirOrderPutsThemAfterEveryChange)
 {
     struct Change {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "file_ops_fixture.h"
+#include "kwd/host/read_faults.h"
 #include "ui/dvZip.h"
 
 namespace {
@@ -37,6 +39,33 @@ protected:
                    " for i in z.infolist() if not i.is_dir()))\n",
                    vorn::tools::shell_quoted(Card(archive)) + " " + vorn::tools::shell_quoted(Card(folder))) ==
                "True\n";
+    }
+
+    // Extracts the archive's first item into T with the `n`th step from the start failing,
+    // for n = 1, 2 … until it is extracted: each failure is reported and leaves nothing,
+    // not even the folders made for it. The first step that did not fail it, or 0.
+    long ExtractFailingAtEachStep(const std::string& archive, void (*failAt)(long step))
+    {
+        const std::string path = "sdc:///" + archive;
+        for (long step = 1; step < 100; ++step) {
+            std::filesystem::remove_all(Card("T"));
+            int status = -1;
+            host.Call([&] {
+                dvZipArchive* zip = dvZipFileOpen(path.c_str(), nullptr, nullptr);
+                failAt(step);
+                status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+                failAt(0);
+                dvZipClose(zip);
+            });
+            if (status == kDvZipOk) {
+                EXPECT_TRUE(ExtractedAsZipfileReads(archive, "T"));
+                return step;
+            }
+            EXPECT_EQ(status, kDvZipFailed) << step;
+            EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
+        }
+        ADD_FAILURE() << "never extracted";
+        return 0;
     }
 };
 
@@ -141,6 +170,80 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
 }
 
+// The extract operation refused at any write step fails (result 3) with no partial file: what
+// it left is whole, as zipfile reads it.
+TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
+{
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    char archive[] = "sdc:///T.zip";
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 200) << "never extracted";
+        std::filesystem::remove_all(Card("T"));
+        host.Call([step] { Kwd::Host::WriteFaults::FailAt(step); });
+        const int result = Run(dvFileOperator::kOperateExtract, archive, nullptr);
+        host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
+        const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
+        EXPECT_EQ(left.find(".dvpart"), std::string::npos) << step << ": " << left;
+        if (std::filesystem::exists(Card("T"))) {
+            EXPECT_EQ(
+                SystemPython("import os,sys,zipfile\n"
+                             "z=zipfile.ZipFile(sys.argv[1])\n"
+                             "print(all(open(p,'rb').read()==z.read(i) for i in z.infolist()"
+                             " for p in [os.path.join(sys.argv[2],i.filename)]"
+                             " if not i.is_dir() and os.path.isfile(p)))\n",
+                             vorn::tools::shell_quoted(Card("T.zip")) + " " + vorn::tools::shell_quoted(Card("T"))),
+                "True\n")
+                << step;
+        }
+        if (result == dvFileOperator::kResultSuccess) {
+            EXPECT_GT(step, 3);
+            break;
+        }
+        EXPECT_EQ(result, dvFileOperator::kResultFailed) << step;
+    }
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+}
+
+// A folder of the user's where an item's file would go stays as it is: the item fails (it
+// was set aside under another name and the item written in its place).
+TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
+{
+    PutArchive("z/one.zip", "b.txt=theirs");
+    PutCard("T/b.txt/inner.txt", "mine");
+    int status = -1;
+    host.Call([&] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+        status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(status, kDvZipFailed);
+    EXPECT_EQ(Tree("T"), "b.txt/;b.txt/inner.txt 4\n");
+}
+
+// An entry whose record carries the folder bit but whose name does not end with "/" is a
+// file, as zipfile reads it: its data is written, not passed over with success answered.
+TEST_F(ZipAccess, AnItemWithTheFolderBitAndNoSlashIsExtractedAsZipfileReadsIt)
+{
+    std::filesystem::create_directories(Card("z"));
+    SystemPython(
+        "import sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    for name, data in (('flagged.bin', b'payload'), ('empty', b''), ('dir/', b'')):\n"
+        "        i=zipfile.ZipInfo(name); i.external_attr=0x10; z.writestr(i,data)\n",
+        vorn::tools::shell_quoted(Card("z/f.zip")));
+    std::vector<int> statuses;
+    host.Call([&] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/f.zip", nullptr, nullptr);
+        for (int i = 0; i < dvZipGetCount(zip); ++i) {
+            statuses.push_back(dvZipExtractFile(zip, i, nullptr, "sdc:///T"));
+        }
+        dvZipClose(zip);
+    });
+    EXPECT_EQ(statuses, (std::vector<int>{kDvZipOk, kDvZipOk, kDvZipOk}));
+    EXPECT_TRUE(ExtractedAsZipfileReads("z/f.zip", "T"));
+    EXPECT_EQ(Tree("T"), "dir/;empty 0;flagged.bin 7\n");
+}
+
 // A file the archive would put where the user already has one is asked about, never replaced
 // silently: kept, replaced, or the extraction stopped at the next conflict, as the first
 // answer says; later questions are answered "keep".
@@ -188,25 +291,42 @@ TEST_F(ZipAccess, AnExtractedItemOverAUserFileIsAskedAboutAndTheAnswerObeyed)
 TEST_F(ZipAccess, ARefusedWriteAtAnyStepOfAnExtractionLeavesNoPartialFile)
 {
     PutArchive("z/one.zip", "docs/a.txt=" + std::string(100000, 'q'));
-    for (long step = 1; step < 50; ++step) {
-        std::filesystem::remove_all(Card("T"));
-        int status = -1;
-        host.Call([step, &status] {
-            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
-            Kwd::Host::WriteFaults::FailAt(step);
-            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
-            Kwd::Host::WriteFaults::FailAt(0);
-            dvZipClose(zip);
-        });
-        if (status == kDvZipOk) {
-            EXPECT_GT(step, 2);
-            EXPECT_TRUE(ExtractedAsZipfileReads("z/one.zip", "T"));
-            return;
-        }
-        EXPECT_EQ(status, kDvZipFailed) << step;
-        EXPECT_FALSE(std::filesystem::exists(Card("T"))) << step << ": the folders made for it go too";
-    }
-    ADD_FAILURE() << "never extracted";
+    EXPECT_GT(ExtractFailingAtEachStep("z/one.zip", [](long step) { Kwd::Host::WriteFaults::FailAt(step); }), 2);
+}
+
+// The archive is read block by block where it lies and each item inflated chunk by chunk
+// into its file: the heap holds neither, however large they are.
+TEST_F(ZipAccess, ALargeArchiveIsExtractedWithinBoundedMemory)
+{
+    std::filesystem::create_directories(Card("z"));
+    SystemPython(
+        "import os,sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    z.writestr('noise.bin',os.urandom(6<<20),zipfile.ZIP_STORED)\n"
+        "    z.writestr('docs/big.txt',b'line of text\\n'*(2<<20),zipfile.ZIP_DEFLATED)\n",
+        vorn::tools::shell_quoted(Card("z/large.zip")));
+    long peak = 0;
+    int statuses[2] = {-1, -1};
+    host.Call([&] {
+        common::ResetComponentHeapPeak();
+        const long before = common::ComponentHeapPeakBytes();
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/large.zip", nullptr, nullptr);
+        ASSERT_NE(zip, nullptr);
+        statuses[0] = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+        statuses[1] = dvZipExtractFile(zip, 1, nullptr, "sdc:///T");
+        dvZipClose(zip);
+        peak = common::ComponentHeapPeakBytes() - before;
+    });
+    EXPECT_EQ(statuses[0], kDvZipOk);
+    EXPECT_EQ(statuses[1], kDvZipOk);
+    EXPECT_LT(peak, 256 * 1024) << "an archive of 6 MB and items of 6 and 26 MB";
+    EXPECT_TRUE(ExtractedAsZipfileReads("z/large.zip", "T"));
+}
+
+TEST_F(ZipAccess, AFailedReadAtAnyStepOfAnExtractionLeavesNoPartialFile)
+{
+    PutArchive("z/one.zip", "docs/a.txt=" + std::string(50000, 'q') + std::string(50000, 'r'));
+    EXPECT_GT(ExtractFailingAtEachStep("z/one.zip", [](long step) { Kwd::Host::ReadFaults::FailAt(step); }), 1);
 }
 
 }  // namespace

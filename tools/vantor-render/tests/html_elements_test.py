@@ -166,6 +166,28 @@ class FloatingDivisionsPage:
         self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
 
 
+class FloatingTablesPage:
+    """Filled tables aligned right and left, each before a paragraph long enough to wrap
+    beside it and below it (LibreOffice floats a table by its `align`, not by a CSS float)."""
+
+    FLOATS = (True, False)
+    COLOURS = ((220, 60, 60), (60, 60, 220))
+
+    def __init__(self):
+        rng = random.Random(13)
+        self.pictures = []
+        self.sides = list(self.FLOATS)
+        blocks = []
+        for index, right in enumerate(self.FLOATS):
+            colour = self.COLOURS[index]
+            self.pictures.append((colour, None, False))
+            text = " ".join(rng.choice(WORDS) for _ in range(90))
+            blocks.append('<table align="%s" width="%d" border="0" cellspacing="0" cellpadding="0"><tr>'
+                          '<td height="%d" bgcolor="#%02x%02x%02x"></td></tr></table><p>%s</p>' %
+                          ("right" if right else "left", 140 + 40 * index, 50 + 20 * index, *colour, text))
+        self.html = "<html><head><title>Floating</title></head><body>\n%s\n</body></html>\n" % "\n".join(blocks)
+
+
 class BorderedPage:
     """Pictures bordered by the style, each border and picture of a colour of its own: the
     border's box and the picture's within it."""
@@ -260,12 +282,16 @@ class HtmlElementsTest(unittest.TestCase):
         cls.floating_divisions = FloatingDivisionsPage()
         with open(os.path.join(folder, "floating-divisions.html"), "w", encoding="utf-8") as out:
             out.write(cls.floating_divisions.html)
+        cls.floating_tables = FloatingTablesPage()
+        with open(os.path.join(folder, "floating-tables.html"), "w", encoding="utf-8") as out:
+            out.write(cls.floating_tables.html)
         with open(os.path.join(folder, "bordered.html"), "w", encoding="utf-8") as out:
             out.write(BorderedPage(folder).html)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
                         "--outdir", folder, *(path for path, _ in cls.pages),
                         os.path.join(folder, "floating.html"), os.path.join(folder, "floating-divisions.html"),
+                        os.path.join(folder, "floating-tables.html"),
                         os.path.join(folder, "bordered.html")], capture_output=True, check=True,
                        timeout=600)
 
@@ -338,6 +364,9 @@ class HtmlElementsTest(unittest.TestCase):
 
     def test_floating_divisions_stand_at_their_side_with_the_text_beside(self):
         self.judge_floats("floating-divisions.html", self.floating_divisions)
+
+    def test_floating_tables_stand_at_their_side_with_the_text_beside(self):
+        self.judge_floats("floating-tables.html", self.floating_tables)
 
     def judge_floats(self, name, page):
         """Each of the page's floating blocks at its side with text beside it, where

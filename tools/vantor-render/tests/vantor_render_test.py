@@ -444,6 +444,20 @@ class VantorRenderTest(unittest.TestCase):
         done = run("info", os.path.join(folder, "unknown.bin"), check=False)
         self.assertEqual(done.returncode, 1)
         self.assertIn("not a document the engine opens", done.stderr)
+        # A password-protected package (a compound file holding the encrypted zip) is said to be
+        # encrypted, whatever its name, not taken for no document at all.
+        streams = os.path.join(folder, "encrypted")
+        os.makedirs(streams, exist_ok=True)
+        for stream in ("EncryptionInfo", "EncryptedPackage"):
+            with open(os.path.join(streams, stream), "wb") as f:
+                f.write(os.urandom(600))
+        for name in ("locked.docx", "locked.bin"):
+            subprocess.run(["gsf", "createole", os.path.join(folder, name), "EncryptionInfo", "EncryptedPackage"],
+                           cwd=streams, check=True, capture_output=True)
+            with self.subTest(encrypted=name):
+                done = run("info", os.path.join(folder, name), check=False)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn("encrypted (engine error -5)", done.stderr)
 
     def test_the_progress_bar_shows_on_a_terminal_only(self):
         prefix = os.path.join(self.folder.name, "bar")

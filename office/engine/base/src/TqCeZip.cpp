@@ -17,13 +17,14 @@
 
 namespace {
 
-constexpr int kCopyChunk = 16384;
+constexpr int kCopyChunk = kZipChunk;
 constexpr size_t kPasswordLength = 128;
 
-struct MemorySource {
-    const uint8_t* data;
-    uint64_t size;
-    uint64_t pos;
+// Where the library reads an archive its source holds.
+struct SourceStream {
+    TqZipSource source{};
+    uint64_t pos = 0;
+    const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
 };
 
 }  // namespace
@@ -34,7 +35,7 @@ struct TqZipArchive {
     TqZipProgress progress = nullptr;
     int added = 0;
     char password[kPasswordLength + 1] = {};
-    MemorySource memory{};
+    SourceStream stream{};
     int64_t bytes = 0;  // what the archive holds, measured at the open
     int current = -1;   // the index of the library's current entry; -1 when not known
     // The directory places of the entries walked so far, from the first: an entry asked for
@@ -44,37 +45,49 @@ struct TqZipArchive {
 
 namespace {
 
-// --- the memory archive's I/O for the library -------------------------------------------
+// --- a source's I/O for the library ------------------------------------------------------
 
-voidpf MemoryOpen(voidpf opaque, const void*, int) { return opaque; }
+voidpf SourceOpen(voidpf opaque, const void*, int) { return opaque; }
 
-uLong MemoryRead(voidpf, voidpf stream, void* buffer, uLong size)
+uLong SourceRead(voidpf, voidpf stream, void* buffer, uLong size)
 {
-    auto* m = static_cast<MemorySource*>(stream);
-    uint64_t left = m->size - m->pos;
-    uLong n = size < left ? size : static_cast<uLong>(left);
-    std::memcpy(buffer, m->data + m->pos, n);
-    m->pos += n;
-    return n;
+    auto* s = static_cast<SourceStream*>(stream);
+    const uint64_t left = static_cast<uint64_t>(s->source.size) - s->pos;
+    uLong want = size < left ? size : static_cast<uLong>(left);
+    want = want < static_cast<uLong>(INT32_MAX) ? want : static_cast<uLong>(INT32_MAX);
+    const int n =
+        want > 0 ? s->source.read(s->source.opaque, static_cast<int64_t>(s->pos), buffer, static_cast<int>(want)) : 0;
+    if (n < 0 || static_cast<uLong>(n) > want) {
+        return 0;
+    }
+    s->pos += static_cast<uint64_t>(n);
+    return static_cast<uLong>(n);
 }
 
-uLong MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong SourceWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T MemoryTell(voidpf, voidpf stream) { return static_cast<MemorySource*>(stream)->pos; }
+ZPOS64_T SourceTell(voidpf, voidpf stream) { return static_cast<SourceStream*>(stream)->pos; }
 
-long MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    auto* m = static_cast<MemorySource*>(stream);
-    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->size;
-    if (offset > m->size || base + offset > m->size) {
+    auto* s = static_cast<SourceStream*>(stream);
+    const auto size = static_cast<uint64_t>(s->source.size);
+    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? s->pos : size;
+    if (offset > size || base + offset > size) {
         return -1;
     }
-    m->pos = base + offset;
+    s->pos = base + offset;
     return 0;
 }
 
-int MemoryClose(voidpf, voidpf) { return 0; }
-int MemoryError(voidpf, voidpf) { return 0; }
+int SourceClose(voidpf, voidpf) { return 0; }
+int SourceError(voidpf, voidpf) { return 0; }
+
+int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
+{
+    std::memcpy(buffer, static_cast<const SourceStream*>(opaque)->memory + offset, static_cast<size_t>(count));
+    return count;
+}
 
 // --- handles ----------------------------------------------------------------------------
 
@@ -95,6 +108,27 @@ void FreeArchive(TqZipArchive* zip)
 {
     zip->~TqZipArchive();
     TqFree(zip);
+}
+
+// Opens the library's reader over the archive's source; the archive goes when it fails.
+TqZipArchive* OpenSource(TqZipArchive* zip)
+{
+    zip->bytes = zip->stream.source.size;
+    zlib_filefunc64_def io{};
+    io.zopen64_file = SourceOpen;
+    io.zread_file = SourceRead;
+    io.zwrite_file = SourceWrite;
+    io.ztell64_file = SourceTell;
+    io.zseek64_file = SourceSeek;
+    io.zclose_file = SourceClose;
+    io.zerror_file = SourceError;
+    io.opaque = &zip->stream;
+    zip->reader = unzOpen2_64("source", &io);
+    if (zip->reader == nullptr) {
+        FreeArchive(zip);
+        return nullptr;
+    }
+    return zip;
 }
 
 // Keeps the place of the current entry when it is the next one not yet known; without the
@@ -400,23 +434,23 @@ TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* passwo
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->memory = {static_cast<const uint8_t*>(buffer), static_cast<uint64_t>(length), 0};
-    zip->bytes = length;
-    zlib_filefunc64_def io{};
-    io.zopen64_file = MemoryOpen;
-    io.zread_file = MemoryRead;
-    io.zwrite_file = MemoryWrite;
-    io.ztell64_file = MemoryTell;
-    io.zseek64_file = MemorySeek;
-    io.zclose_file = MemoryClose;
-    io.zerror_file = MemoryError;
-    io.opaque = &zip->memory;
-    zip->reader = unzOpen2_64("memory", &io);
-    if (zip->reader == nullptr) {
-        FreeArchive(zip);
+    zip->stream.memory = static_cast<const uint8_t*>(buffer);
+    const TqZipSource source{&zip->stream, MemoryBlockRead, length};
+    zip->stream.source = source;
+    return OpenSource(zip);
+}
+
+TqZipArchive* TqZipSourceOpen(const TqZipSource* source, const char* password)
+{
+    if (source == nullptr || source->read == nullptr || source->size <= 0) {
         return nullptr;
     }
-    return zip;
+    TqZipArchive* zip = NewArchive(password);
+    if (zip == nullptr) {
+        return nullptr;
+    }
+    zip->stream.source = *source;
+    return OpenSource(zip);
 }
 
 TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgress progress)
@@ -485,7 +519,10 @@ int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
     entry->index = index;
     std::memcpy(entry->name, name, sizeof(name));
     entry->name[kZipNameLength - 1] = '\0';
-    entry->attributes = static_cast<uint32_t>(info.external_fa & 0x37) | (IsFolderName(name) ? 0x10u : 0u);
+    // A folder is an entry whose name ends with "/", as the extraction and other readers take
+    // it: a folder bit on any other entry would have its data passed over as a folder's.
+    entry->attributes =
+        static_cast<uint32_t>(info.external_fa & 0x27) | (IsFolderName(name) ? kZipFolderAttribute : 0u);
     entry->dosDate = static_cast<int32_t>(info.dosDate >> 16);
     entry->dosTime = static_cast<int32_t>(info.dosDate & 0xFFFF);
     entry->compressedSize = RecordSize(info.compressed_size);
@@ -542,6 +579,18 @@ int TqZipExtractMemory(const char* password, TqZipArchive* zip, int index, void*
                            std::memcpy(out + at, data, static_cast<size_t>(n));
                            return true;
                        })
+               ? 1
+               : 0;
+}
+
+int TqZipExtractStream(const char* password, TqZipArchive* zip, int index, TqZipSink sink, void* opaque)
+{
+    unz_file_info64 info{};
+    if (sink == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, nullptr)) {
+        return 0;
+    }
+    return ReadCurrent(zip, password, info,
+                       [sink, opaque](const uint8_t* data, int n, uint64_t) { return sink(opaque, data, n) != 0; })
                ? 1
                : 0;
 }

@@ -495,4 +495,64 @@ TEST_F(ZipArchives, AnArchiveKnowsItsSize)
     TqZipClose(memory);
 }
 
+// An archive its holder reads block by block, and an entry handed out chunk by chunk: a read
+// failing or a chunk refused at any step fails the entry, and never a chunk past the data.
+TEST_F(ZipArchives, AStreamedEntryFailsAtAnyFailedReadOrRefusedChunk)
+{
+    scratch.Write("src/doc.txt", std::string(70000, 'd') + "end");
+    const std::string bytes = ZipTool("s.zip", "-0");
+    struct Stream {
+        const std::string* bytes = nullptr;
+        long readsLeft = -1;   // the read that fails when it reaches 0
+        long chunksLeft = -1;  // the chunk refused when it reaches 0
+        bool failed = false;   // whether a read failed or a chunk was refused
+        std::string out;
+    };
+    const auto read = [](void* opaque, int64_t offset, void* buffer, int count) {
+        auto* s = static_cast<Stream*>(opaque);
+        if (--s->readsLeft == 0) {
+            s->failed = true;
+            return -1;
+        }
+        std::memcpy(buffer, s->bytes->data() + offset, static_cast<size_t>(count));
+        return count;
+    };
+    const auto sink = [](void* opaque, const void* data, int count) {
+        auto* s = static_cast<Stream*>(opaque);
+        EXPECT_LE(count, kZipChunk);
+        s->out.append(static_cast<const char*>(data), static_cast<size_t>(count));
+        s->failed = s->failed || s->chunksLeft == 1;
+        return --s->chunksLeft == 0 ? 0 : 1;
+    };
+    Stream stream{};
+    stream.bytes = &bytes;
+    const TqZipSource source{&stream, read, static_cast<int64_t>(bytes.size())};
+    TqZipArchive* zip = TqZipSourceOpen(&source, nullptr);
+    ASSERT_NE(zip, nullptr);
+    int index = 0;
+    for (char name[kZipNameLength]; TqZipGetItemName(zip, name, index) != 0 && std::strcmp(name, "doc.txt") != 0;) {
+        ++index;
+    }
+    const std::string whole = scratch.Read("src/doc.txt");
+    for (long step = 1; step < 40; ++step) {
+        for (bool failRead : {true, false}) {
+            SCOPED_TRACE(std::to_string(step) + (failRead ? " read" : " chunk"));
+            stream.out.clear();
+            stream.failed = false;
+            stream.readsLeft = failRead ? step : -1;
+            stream.chunksLeft = failRead ? -1 : step;
+            const int result = TqZipExtractStream(nullptr, zip, index, sink, &stream);
+            EXPECT_EQ(result, stream.failed ? 0 : 1);
+            EXPECT_TRUE(result == 0 || stream.out == whole);
+        }
+    }
+    stream.readsLeft = stream.chunksLeft = -1;
+    stream.out.clear();
+    EXPECT_EQ(TqZipExtractStream(nullptr, zip, index, sink, &stream), 1);
+    EXPECT_EQ(stream.out, whole);
+    EXPECT_EQ(TqZipExtractStream(nullptr, zip, index, nullptr, &stream), 0);
+    EXPECT_EQ(TqZipSourceOpen(nullptr, nullptr), nullptr);
+    TqZipClose(zip);
+}
+
 }  // namespace

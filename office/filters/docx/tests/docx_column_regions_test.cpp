@@ -2,16 +2,20 @@
 // each column of each page holds is the same read page by page as the viewer reads it, laid
 // out whole, and laid out again.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "docx_fixture.h"
 #include "testing/case_sample.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/keep_walk_limits.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
@@ -58,6 +62,39 @@ for block in range(40):
         d.add_paragraph(words(rng.randint(5, 120)))
 )";
 }
+
+// Seed `seed` of the crowded sweep: kept paragraphs and continuous sections far more often.
+std::string CrowdedDocument(size_t seed)
+{
+    return std::string(kRegions) + "rng = random.Random(" + std::to_string(100 + seed) + ")\n" + R"(
+for block in range(50):
+    k = rng.random()
+    if k < 0.3:
+        columns(rng.choice((1, 2, 3)))
+    elif k < 0.4:
+        table(rng.randint(1, 6), rng.randint(1, 3), 30)
+    elif k < 0.75:
+        kept(rng.randint(5, 150), rng.random() < 0.5)
+    elif k < 0.8:
+        d.add_page_break()
+    else:
+        d.add_paragraph(words(rng.randint(5, 120)))
+)";
+}
+
+// Each continuous section opening on a table cut across its columns, after a run of
+// paragraphs kept together and with the next.
+const char* const kSectionsOpeningOnCutTables = R"(
+for block in range(12):
+    for k in (60, 90, 40):
+        p = d.add_paragraph(words(k))
+        p.paragraph_format.keep_with_next = True
+        p.paragraph_format.keep_together = True
+    columns(1 + block % 3)
+    t = d.add_table(rows=4, cols=2)
+    for c in t._cells: c.text = words(40)
+    d.add_paragraph(words(8)).paragraph_format.keep_with_next = True
+)";
 
 class DocxColumnRegions : public DocxImport {
 protected:
@@ -130,6 +167,87 @@ protected:
                     out << "page " << p << ": " << f->m_rcFrame.top << "-" << f->m_rcFrame.bottom << "\n";
                 }
             }
+        }
+        return out.str();
+    }
+
+    // The numbers of the words in `line`, its own and its tables' cells' (read from each piece).
+    void NumberedWordsOf(const CLine* line, std::vector<int>& numbers, std::vector<int>& own) const
+    {
+        std::string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            CFrame* table = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            const auto* model = table != nullptr && table->m_nType == CFrame::kTable
+                                    ? static_cast<const CBTable*>(table->m_pContent)
+                                    : nullptr;
+            for (const CCellList* row = model != nullptr ? model->getFirstCellList() : nullptr; row != nullptr;
+                 row = row->getNext()) {
+                for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    for (CLine* l = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr; l != nullptr;
+                         l = l->getNextInFrame()) {
+                        std::vector<int> cells;
+                        NumberedWordsOf(l, numbers, cells);
+                        numbers.insert(numbers.end(), cells.begin(), cells.end());
+                    }
+                }
+            }
+            text.push_back(static_cast<char>(c->code & 0x7F));
+        }
+        for (size_t at = text.find('w'); at != std::string::npos; at = text.find('w', at + 1)) {
+            if (at + 4 < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                                    text.begin() + static_cast<std::ptrdiff_t>(at) + 5, ::isdigit)) {
+                own.push_back(std::atoi(text.c_str() + at + 1));
+            }
+        }
+    }
+
+    // Whether every numbered word stands once, in the body or a table's cell, and those of
+    // the body in their order; the count through `count`.
+    std::string NumberedWordsOnce(int& count) const
+    {
+        std::vector<int> all;
+        std::vector<int> body;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            NumberedWordsOf(l, all, body);
+        }
+        const bool bodyInOrder = std::is_sorted(body.begin(), body.end());
+        all.insert(all.end(), body.begin(), body.end());
+        count = static_cast<int>(all.size());
+        std::sort(all.begin(), all.end());
+        for (int n = 0; n < count; ++n) {
+            if (all[static_cast<size_t>(n)] != n) {
+                return "word " + std::to_string(n) + (all[static_cast<size_t>(n)] < n ? " twice" : " missing");
+            }
+        }
+        return bodyInOrder ? "" : "the body's words out of their order";
+    }
+
+    // The body lines not standing once in a frame of a page, within it, and in the text's order.
+    std::string LinesNotPlacedOnce() const
+    {
+        std::vector<const CLine*> placed;
+        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
+            CFrameList* basics = doc->bodyPages.getPage(static_cast<int>(p))->m_pBasicList;
+            for (CFrame* f = basics != nullptr ? basics->getFirst() : nullptr; f != nullptr; f = basics->getNext(f)) {
+                for (CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                    placed.push_back(l);
+                }
+            }
+        }
+        std::ostringstream out;
+        size_t at = 0;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext(), ++at) {
+            if (at >= placed.size() || placed[at] != l) {
+                out << "line " << at << " is not the " << at << "th placed\n";
+                break;
+            }
+            if (l->isOverFrame()) {
+                out << "line " << at << " stands past its frame\n";
+            }
+        }
+        if (at != placed.size()) {
+            out << placed.size() << " lines placed, " << at << " in the text\n";
         }
         return out.str();
     }
@@ -292,28 +410,16 @@ columns(1)
 // longer, was mended by the same step). Seed 52 laid out whole cut tables at a column's foot
 // and joined them back, their paragraph marks left on lines of their own below them, which a
 // layout that never cut them keeps on the table's line. Still apart past the sixty seeds run
-// here: seed 158, read page by page (as laid out whole) cuts a table at the foot of page 5's
-// second column, which that read laid out again carries whole to the third column.
+// here (the only one of 200): seed 158, read page by page and laid out whole alike, cuts a
+// table at the foot of page 5's second column, one line of its first row there with room
+// left below; laid out again, either way, it meets the table cut and carries it whole to the
+// third column.
 TEST_F(DocxColumnRegions, CrowdedKeepRulesBeforeContinuousSectionsStandAlikeHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     for (size_t seed : case_sample::Sample(sweep, 60, 12, {0, 6, 8, 52, 56}).cases()) {
         SCOPED_TRACE(seed);
-        const std::string path = MakeDocx(
-            "crowded.docx", std::string(kRegions) + "rng = random.Random(" + std::to_string(100 + seed) + ")\n" + R"(
-for block in range(50):
-    k = rng.random()
-    if k < 0.3:
-        columns(rng.choice((1, 2, 3)))
-    elif k < 0.4:
-        table(rng.randint(1, 6), rng.randint(1, 3), 30)
-    elif k < 0.75:
-        kept(rng.randint(5, 150), rng.random() < 0.5)
-    elif k < 0.8:
-        d.add_page_break()
-    else:
-        d.add_paragraph(words(rng.randint(5, 120)))
-)");
+        const std::string path = MakeDocx("crowded.docx", CrowdedDocument(seed));
         EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
         EXPECT_EQ(FramesPastTheFoot(), "");
     }
@@ -326,17 +432,7 @@ for block in range(50):
 // and both reads lay the columns out alike.
 TEST_F(DocxColumnRegions, KeepRulesAheadOfSectionsOpeningOnCutTablesEnd)
 {
-    const std::string path = MakeDocx("returns.docx", std::string(kRegions) + R"(
-for block in range(12):
-    for k in (60, 90, 40):
-        p = d.add_paragraph(words(k))
-        p.paragraph_format.keep_with_next = True
-        p.paragraph_format.keep_together = True
-    columns(1 + block % 3)
-    t = d.add_table(rows=4, cols=2)
-    for c in t._cells: c.text = words(40)
-    d.add_paragraph(words(8)).paragraph_format.keep_with_next = True
-)");
+    const std::string path = MakeDocx("returns.docx", std::string(kRegions) + kSectionsOpeningOnCutTables);
     EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
     EXPECT_EQ(FramesPastTheFoot(), "");
 }
@@ -369,6 +465,56 @@ for block in range(60):
 )");
         EXPECT_EQ(ColumnsMovedBetweenLayouts(path), "");
         EXPECT_EQ(FramesPastTheFoot(), "");
+    }
+}
+
+// No document known reaches the bounds of the keep rules' walks: each is lowered in turn, a
+// document laid out whole is laid out again under it and read page by page under it, and the
+// bound is reached. What runs past
+// it holds: the pass ends, every numbered word stands once and in its order, every line stands
+// once in a frame of a page, none past its page's foot.
+TEST_F(DocxColumnRegions, EachBoundOfTheKeepWalksLoweredLeavesTheLayoutWhole)
+{
+    struct Lowered {
+        const char* bound;
+        int32_t KeepWalkLimits::*limit;
+        int32_t KeepWalkLimits::Reached::*reached;
+        int32_t value;
+    };
+    const Lowered cases[] = {
+        {"deepest keep walks", &KeepWalkLimits::deepestKeepWalks, &KeepWalkLimits::Reached::deepestKeepWalks, 0},
+        {"most keep returns", &KeepWalkLimits::mostKeepReturns, &KeepWalkLimits::Reached::mostKeepReturns, 0},
+        {"most carries of a paragraph", &KeepWalkLimits::mostCarriesOfAParagraph,
+         &KeepWalkLimits::Reached::mostCarriesOfAParagraph, 1},
+    };
+    const std::string documents[] = {
+        MakeDocx("crowded.docx", CrowdedDocument(0)),
+        MakeDocx("returns.docx", std::string(kRegions) + kSectionsOpeningOnCutTables),
+    };
+    for (const Lowered& lowered : cases) {
+        bool reached = false;
+        for (const std::string& path : documents) {
+            SCOPED_TRACE(std::string(lowered.bound) + " at " + std::to_string(lowered.value) + ", " + path);
+            ASSERT_EQ(Open(path, INT_MAX), 1);
+            LayOutWhatIsLeft();
+            int words = 0;
+            ASSERT_EQ(NumberedWordsOnce(words), "");
+            auto holds = [&](const char* read) {
+                reached = reached || doc->keepWalkLimits.reached.*lowered.reached > 0;
+                int now = 0;
+                EXPECT_EQ(NumberedWordsOnce(now), "") << read;
+                EXPECT_EQ(now, words) << read;
+                EXPECT_EQ(LinesNotPlacedOnce(), "") << read;
+                EXPECT_EQ(FramesPastTheFoot(), "") << read;
+            };
+            doc->keepWalkLimits.*lowered.limit = lowered.value;
+            LayOutAgain();
+            holds("laid out again");
+            // Read page by page, the sections' regions are closed under the bound as well.
+            OpenPageByPage(path, [&] { doc->keepWalkLimits.*lowered.limit = lowered.value; });
+            holds("read page by page");
+        }
+        EXPECT_TRUE(reached) << lowered.bound << " at " << lowered.value;
     }
 }
 

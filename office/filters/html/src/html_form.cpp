@@ -416,9 +416,8 @@ void CHtmlDraw::insertDrawing(FennikDoc* doc, CFrame*)
     // The line character (code 12) the layout draws across its line, in a paragraph of its
     // own: a rule is a block, as every reader of pages shows it.
     CCmdEngine& engine = doc->cmdEngine;
-    const uint16_t line = 12;
     engine.doInsertEnter_for_HtmlBlock();
-    engine.doInsertCWSTR(&line, 1, 0, 0, 0);
+    engine.caret.insertHorizontalLineChar();
     engine.doInsertEnter_for_HtmlBlock();
 }
 

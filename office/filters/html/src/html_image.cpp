@@ -41,10 +41,6 @@ constexpr int32_t kBodyPaperHeight = 16838;
 constexpr double kMissingAspect = 1.142;
 constexpr int32_t kAlignLeft = 0, kAlignRight = 1;
 
-// Only the body's lines are cut around floating objects: elsewhere a picture stays in its
-// line, where a float would stand over the text.
-bool FlowsText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
-
 int AlignmentOf(const char* value)
 {
     if (value == nullptr) {
@@ -244,7 +240,8 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
         giveBorderBox(*frame);
     }
     CImageObject* placed = html_picture::PlaceInLine(*doc, container, pending, w, h);
-    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) && FlowsText(container)) {
+    if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) &&
+        html_picture::FloatsBesideText(container)) {
         html_picture::FloatBeside(*doc, *placed, m_nAlign == kAlignRight);
     }
     return placed;
@@ -300,16 +297,6 @@ CHString CHtmlImage::getBorderAttrString() const
 
 namespace {
 
-bool WriteWhole(const CHString& path, const uint8_t* data, uint32_t length)
-{
-    TqFILE* file = TqFileOpen(path, "wb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    const bool whole = TqFileWrite(file, data, static_cast<int>(length)) == static_cast<int>(length);
-    return TqFileClose(file) == 0 && whole;
-}
-
 // A decoded picture written as JPEG above 8 bits a pixel, else as PNG.
 bool WriteBitmap(const CHString& path, const _tBITMAPINFOHEADER* dib)
 {
@@ -343,7 +330,7 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
     CHString path;
     if (type == kImagePng || type == kImageJpeg) {
         path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, type == kImageJpeg ? 24 : 8);
-        written = WriteWhole(path, bytes->at(0), bytes->count());
+        written = html_picture::WriteWhole(path, bytes->at(0), bytes->count());
     } else {
         uint32_t effects = 0xFFFFFFFFu;
         _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(type, bytes, &effects, 0, 0, 0);
@@ -401,7 +388,7 @@ CHString CHtmlImage::saveImageReference(FennikDoc* doc, const char* imageRoot, C
     }
     const int index = saved->AddFile(path, path, 0, 0);
     const CSavedFile* file = index >= 0 ? saved->GetAt(index) : nullptr;
-    return file != nullptr ? CHString("cid:") + file->GetContentId() : path;
+    return file != nullptr ? CHString("cid:") + file->GetCID() : path;
 }
 
 CHString CHtmlImage::getAttrString(FennikDoc* doc, const char* imageRoot, CSavedFileList* saved, const char* folder)

@@ -11,11 +11,13 @@
 #include "html/html_anchor.h"
 #include "html/html_border_shorthand.h"
 #include "html/html_declaration_list.h"
+#include "html/html_element_style.h"
 #include "html/html_object.h"
 #include "html/html_picture_frame.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -37,6 +39,18 @@ void ReadBorder(const std::string& value, CHtmlLayer& layer)
 }
 
 std::string LayerNumberText(int32_t value) { return std::to_string(value); }
+
+// The layer's border style of a pen's line style (0 none, 1 solid, 2 dot, 3 dash; the others
+// draw as solid lines here).
+int32_t BorderStyleOfPen(uint8_t lineStyle)
+{
+    switch (lineStyle) {
+        case 0: return 0;
+        case 2: return 3;
+        case 3: return 2;
+        default: return 1;
+    }
+}
 
 }  // namespace
 
@@ -118,6 +132,53 @@ void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
     rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
 }
 
+void CHtmlLayer::applyBorderStyle()
+{
+    if (m_pElementStyle == nullptr || m_pElementStyle->m_item.m_pBorder == nullptr) {
+        return;
+    }
+    m_cssBorder.Update(*m_pElementStyle->m_item.m_pBorder, true);
+    // Only a side that draws a line counts: a division of "border: none" stays in the flow.
+    m_bCssBorder = 0;
+    for (const int side : {kSideTop, kSideRight, kSideBottom, kSideLeft}) {
+        m_bCssBorder = m_cssBorder.SideWidth(side) > 0 ? 1 : m_bCssBorder;
+    }
+}
+
+void CHtmlLayer::setParaAttBorder(FennikDoc* doc) const
+{
+    CCaret& caret = doc->cmdEngine.caret;
+    CLine* line = caret.line;
+    if (line == nullptr || m_bCssBorder == 0) {
+        return;
+    }
+    if (caret.column == 0 && line->getPrevInFrame() != nullptr) {
+        line = line->getPrevInFrame();
+    }
+    CLine* first = line->getStartLineOfPara() != nullptr ? line->getStartLineOfPara() : line;
+    uint8_t sides = 0;
+    int32_t width = 0;
+    int32_t colour = -1;
+    static constexpr struct {
+        BorderSide side;
+        uint8_t bit;
+    } kSides[] = {{kSideLeft, tagPARABORDER::kLeft},
+                  {kSideRight, tagPARABORDER::kRight},
+                  {kSideTop, tagPARABORDER::kTop},
+                  {kSideBottom, tagPARABORDER::kBottom}};
+    for (const auto& s : kSides) {
+        if (m_cssBorder.m_style[s.side] == kBorderUnset) {
+            continue;
+        }
+        sides = static_cast<uint8_t>(sides | s.bit);
+        width = m_cssBorder.SideWidth(s.side) > 0 ? m_cssBorder.SideWidth(s.side) : width;
+        colour = m_cssBorder.SideColor(s.side) != -1 ? m_cssBorder.SideColor(s.side) : colour;
+    }
+    CParaAtt att = html_convert::ParagraphOf(*doc, first);
+    html_convert::SetBorder(att, sides, width, colour);
+    html_convert::SetParagraph(*doc, first, att);
+}
+
 void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page)
 {
     CCaret& caret = doc->cmdEngine.caret;
@@ -125,7 +186,7 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     CLine* line = caret.line;
     CPage* onPage = html_anchor::CaretPage(*doc);
     if (line == nullptr || onPage == nullptr || container == nullptr) {
-        processContents(doc, container, page);
+        decodeInFlow(doc, container, page);
         return;
     }
     const bool body = container->m_nType == CFrame::kBasic;
@@ -150,13 +211,15 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
         rect.bottom = line_area.top + (rect.bottom - rect.top);
         rect.top = line_area.top;
     }
-    const bool toLine = m_bCssBorder != 0 || m_nTop == -1;
+    // A box is anchored to its line without a top; one its style places keeps its place,
+    // bordered or not.
+    const bool toLine = m_nTop == -1;
     // A declared width is the page's: only a division without one is sized by its text.
     const bool fitWidth = AppStatic().htmlPasting == 0 && m_nWidth == kHtmlUnset;
     CFrame* box =
         doc->cmdEngine.eventCreateSTEXT_ToLine(onPage, rect, 1, fitWidth ? 1 : 0, line, toLine ? 1 : 0, -99999);
     if (box == nullptr) {
-        processContents(doc, container, page);
+        decodeInFlow(doc, container, page);
         return;
     }
     box->m_nZOrder = m_nZIndex;
@@ -171,7 +234,13 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
                          : box->m_rcInner.bottom) = m_nPadding[side];
         }
     }
-    if (m_nBorderStyle != -1 || m_bCssBorder != 0) {
+    if (m_bCssBorder != 0) {
+        // The line of the CSS top border; a style that gives no colour draws black, as
+        // browsers draw it.
+        const int32_t colour = m_cssBorder._getBorderTopColor();
+        html_anchor::SetBackgroundShape(*box, colour != -1 ? colour : 0, m_cssBorder._getBorderTopWidth(),
+                                        m_nBackColor);
+    } else if (m_nBorderStyle != -1) {
         html_anchor::SetBackgroundShape(*box, m_nBorderStyle != 0 ? m_nBorderColor : -1,
                                         m_nBorderStyle != 0 ? m_nBorderWidth : 0, m_nBackColor);
     }
@@ -179,8 +248,7 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     processContents(doc, box, page);
     html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
-    // Only the body's lines are cut round a float: in a box it stays in its line.
-    if (m_nFloat != -1 && body && toLine) {
+    if (m_nFloat != -1 && html_picture::FloatsBesideText(container) && toLine) {
         html_picture::FloatBeside(*doc, *box, m_nFloat == 1);
         return;
     }
@@ -188,6 +256,14 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
         const uint16_t lineBreak = 11;
         doc->cmdEngine.doInsertCWSTR(&lineBreak, 1, 0, 0, 0);
     }
+}
+
+// A division that could not become a box keeps its content, and its CSS border, in the
+// flow.
+void CHtmlLayer::decodeInFlow(FennikDoc* doc, CFrame* container, CHtmlPage* page)
+{
+    processContents(doc, container, page);
+    setParaAttBorder(doc);
 }
 
 void CHtmlLayer::setLayerInfo(FennikDoc*, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex)
@@ -208,18 +284,32 @@ void CHtmlLayer::setLayerInfo(FennikDoc*, const CFrame* frame, const BPoint* ori
     }
     m_nWidth = docToPixel(frame->m_rcFrame.right - frame->m_rcFrame.left);
     m_nHeight = docToPixel(frame->m_rcFrame.bottom - frame->m_rcFrame.top);
-    m_bHasBox = !noBox && frame->m_pShape != nullptr ? 1 : 0;
+    const auto* shape = noBox ? nullptr : dynamic_cast<const CShape*>(frame->m_pShape);
+    m_bHasBox = shape != nullptr ? 1 : 0;
+    if (shape != nullptr) {
+        const bool line = shape->m_Pen.m_nLineStyle != 0 && shape->m_Pen.m_nColor != CBrushObj::kNoColor;
+        m_nBorderStyle = line ? BorderStyleOfPen(shape->m_Pen.m_nLineStyle) : 0;
+        m_nBorderWidth = line ? std::max(1, docToPixel(shape->m_Pen.m_nWidth)) : 0;
+        m_nBorderColor = line ? static_cast<int32_t>(shape->m_Pen.m_nColor & 0xFFFFFF) : -1;
+        m_nBackColor = shape->m_Brush.m_nFillType == CBrushObj::kFillSolid
+                           ? static_cast<int32_t>(shape->m_Brush.m_nForeColor & 0xFFFFFF)
+                           : -1;
+    }
 }
 
 CHString CHtmlLayer::getAttrString() const
 {
     std::string out = "id=\"Layer" + LayerNumberText(m_nLayerNumber) + "\" style=\"";
-    out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:"
-           : m_bStatic != 0     ? "position:static;left:0;margin-left:"
-                                : "position:absolute;left:0;margin-left:";
-    out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
-           "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
-           "px; z-index:" + LayerNumberText(m_nZIndex);
+    if (m_nPositionKind != 2 && m_bStatic != 0) {
+        // A box in the text flows with it: a place or a height would read back as a box
+        // standing over the text after it, and its height would stop it growing.
+        out += "position:static; width:" + LayerNumberText(m_nWidth) + "px; z-index:" + LayerNumberText(m_nZIndex);
+    } else {
+        out += m_nPositionKind == 2 ? "position:relative;left:0;margin-left:" : "position:absolute;left:0;margin-left:";
+        out += LayerNumberText(m_nLeft) + "px; margin-top:" + LayerNumberText(m_nTop) +
+               "px; width:" + LayerNumberText(m_nWidth) + "px; height:" + LayerNumberText(m_nHeight) +
+               "px; z-index:" + LayerNumberText(m_nZIndex);
+    }
     if (m_bUnderBasic != 0) {
         out += "; underbasic:on";
     }
@@ -229,9 +319,12 @@ CHString CHtmlLayer::getAttrString() const
     if (m_bHasBox != 0) {
         static const char* const kStyles[] = {"none ", "solid ", "dashed ", "dotted "};
         const char* word = m_nBorderStyle >= 0 && m_nBorderStyle <= 3 ? kStyles[m_nBorderStyle] : "solid ";
-        out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
-               "; layer-background-color: " + html_declarations::ColourText(m_nBackColor) +
-               "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
+        // No fill is no background colour, which reads back as none.
+        if (m_nBackColor != -1) {
+            out += "; background-color: " + html_declarations::ColourText(m_nBackColor) +
+                   "; layer-background-color: " + html_declarations::ColourText(m_nBackColor);
+        }
+        out += "; border: " + LayerNumberText(m_nBorderWidth) + "px " + word +
                html_declarations::ColourText(m_nBorderColor);
     }
     out += "\"";

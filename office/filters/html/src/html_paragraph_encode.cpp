@@ -11,6 +11,7 @@
 #include "html/html_form.h"
 #include "html/html_image.h"
 #include "html/html_vml.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/bookmark.h"
@@ -384,6 +385,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool IsBorderedText(const CFrame& frame)
+{
+    constexpr int kRectangle = 1;
+    const CLine* first = frame.getFirstLine();
+    const auto* shape = dynamic_cast<const CShape*>(frame.m_pShape);
+    return shape != nullptr && shape->shapeType == kRectangle && first != nullptr &&
+           (first->getNextInFrame() != nullptr || first->getCharNum() > 1);
+}
+
+}  // namespace
+
 void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
     const FrameDepth depth(*page);
@@ -410,8 +424,10 @@ void CHtmlParagraph::processAnchorFrame(CHtmlPage* page, FennikDoc* doc, CFrame*
         case CFrame::kPie: processVML(page, doc, frame, nullptr); break;
         case CFrame::kTable: processTableFrame(page, doc, frame); break;
         case CFrame::kTextBox:
-            // A shape's text box is the shape, written as VML.
-            if (frame->m_pShape != nullptr) {
+            // A shape's text box is the shape, written as VML; a rectangle round paragraphs
+            // (a bordered division) is a division with its border, which pages that read no
+            // VML show too (the VML alone showed them an empty picture).
+            if (frame->m_pShape != nullptr && !IsBorderedText(*frame)) {
                 processVML(page, doc, frame, nullptr);
             } else {
                 processTextFrame(page, doc, frame);
@@ -491,7 +507,15 @@ void CHtmlParagraph::processGroupFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
         switch (member->m_nType) {
             case CFrame::kGroup: processGroupFrame(page, doc, member, &topLeft); break;
             case CFrame::kTable: processTableFrame(page, doc, member); break;
-            case CFrame::kTextBox: processTextFrame(page, doc, member); break;
+            case CFrame::kTextBox:
+                // A shape's box is a shape of the group (a division is no member of a VML
+                // group when read back).
+                if (member->m_pShape != nullptr) {
+                    processVML(page, doc, member, &topLeft);
+                } else {
+                    processTextFrame(page, doc, member);
+                }
+                break;
             case CFrame::kRect:
             case CFrame::kLine:
             case CFrame::kEllipse:
@@ -516,7 +540,7 @@ void CHtmlParagraph::processImageFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
         return;
     }
     if (page->addStack(image.release())) {
-        page->closeHtmlObject(doc, kHtmlImage);
+        page->closeImage(doc);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ebase/bgarray.h"
+#include "ebase/tq_file.h"
 #include "ebase/tq_geometry.h"
 #include "html/html_object.h"
 #include "wordproc/caret.h"
@@ -82,6 +83,18 @@ CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& fra
     CHtmlText::setCaretToFrame(&doc, container);
     return placed != 0 ? frame.release() : nullptr;
 }
+
+bool WriteWhole(const CHString& path, const uint8_t* data, uint32_t length)
+{
+    TqFILE* file = TqFileOpen(path, "wb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool whole = TqFileWrite(file, data, static_cast<int>(length)) == static_cast<int>(length);
+    return TqFileClose(file) == 0 && whole;
+}
+
+bool FloatsBesideText(const CFrame* container) { return container == nullptr || container->m_nType == CFrame::kBasic; }
 
 void FloatBeside(FennikDoc& doc, CFrame& frame, bool right)
 {

@@ -95,6 +95,14 @@ void CHtmlTable::continueFrom(const CHtmlTable& full)
 
 void CHtmlTable::setStyle(FennikDoc* doc, const char* style) { CHtmlStyleSheet::StyleParse_Inside(doc, this, style); }
 
+int CHtmlTable::floatSide() const
+{
+    if (m_nAlign == 0 || m_nAlign == 1) {
+        return m_nAlign;
+    }
+    return m_pElementStyle != nullptr ? m_pElementStyle->m_item.m_nFloat : -1;
+}
+
 void CHtmlTable::setStyleAtt()
 {
     if (const int alignment = TableCssAlignment(*this); alignment >= 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/html_picture_frame.h"
 #include "html/html_table.h"
 #include "html_table_sides.h"
 #include "html/html_table_size_matrix.h"
@@ -341,7 +342,10 @@ int CHtmlTable::CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, 
     m_grid.preAdjustWidth();
     m_grid.preAdjustHeight();
     const int keptAlignment = CaretParagraphAlignment(*doc);
-    if (m_nHorizAlign >= 0 && m_nHorizAlign != keptAlignment) {
+    // A floating table stands at its side whatever the line's alignment.
+    const bool floats = floatSide() != -1 && html_picture::FloatsBesideText(container);
+    const bool aligns = !floats && m_nHorizAlign >= 0 && m_nHorizAlign != keptAlignment;
+    if (aligns) {
         engine.setAlignmentOfCurLine(m_nHorizAlign);
     }
     CCaret& caret = engine.caret;
@@ -366,9 +370,12 @@ int CHtmlTable::CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, 
     makeHtmlTableStyle(m_nBorderColor, m_nBorderColorDark, m_nBorderColorLight, m_nBorder);
     CTableProc::setAttToCellLines(m_pBTable, borderInfo());
     buildCells(doc, page);
+    if (floats) {
+        html_picture::FloatBeside(*doc, *frame, floatSide() == 1);
+    }
     CHtmlText::setCaretToFrame(doc, container);
     engine.doInsertEnter_for_HtmlBlock();
-    if (m_nHorizAlign >= 0 && m_nHorizAlign != keptAlignment) {
+    if (aligns) {
         engine.setAlignmentOfCurLine(keptAlignment);
     }
     return 1;

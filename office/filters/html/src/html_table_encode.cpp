@@ -64,6 +64,10 @@ void CHtmlParagraph::processTableFrame(CHtmlPage* page, FennikDoc* doc, CFrame* 
     auto node = std::make_unique<CHtmlTable>();
     node->m_nTagId = tableTag;
     node->m_rcMargin = frame->m_rcDist;
+    // A table floating at a side goes back aligned there, which floats it again.
+    if (!frame->isInline() && frame->wrapType() == 1 && (frame->alignCode() == 1 || frame->alignCode() == 2)) {
+        node->m_nAlign = frame->alignCode() - 1;
+    }
     const CBCell* first = table->getFirstCell();
     if (const CFrame* text = first->m_pFrame) {
         node->m_nCellPadding = docToPixel((text->m_rcInner.left + text->m_rcInner.right) / 2);

@@ -263,6 +263,7 @@ void CHtmlLayer::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page)
         processContents(doc, frame, page);
         return;
     }
+    applyBorderStyle();
     if (isPositioned()) {
         decodePositioned(doc, frame, page);
         return;

@@ -187,15 +187,56 @@ void CHtmlVMLGroup::set(const char*, const char* coordorigin, const char* coords
     }
 }
 
-void CHtmlVMLGroup::modifyFrameRect(FennikDoc*) {}
+void CHtmlVMLGroup::modifyFrameRect(FennikDoc* doc)
+{
+    // A floating group's style places it from the top left of the text it stands in, as a
+    // shape's does; its members, placed in its space as they were read, move with it. A group
+    // in a group is placed by the outer one's space.
+    CCaret& caret = doc->cmdEngine.caret;
+    const CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    m_shift = m_bInline != 0 || holder == nullptr || current() != nullptr
+                  ? BPoint(0, 0)
+                  : BPoint(holder->m_rcFrame.left, holder->m_rcFrame.top);
+}
 
 void CHtmlVMLGroup::decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject*)
 {
     modifyFrameRect(doc);
-    const GroupKept kept{current()};
-    current() = this;
-    processContents(doc, container, page);
+    {
+        const GroupKept kept{current()};
+        current() = this;
+        processContents(doc, container, page);
+    }
     CHtmlText::setCaretToFrame(doc, container);
+    if (m_members.getFirst() == nullptr) {
+        return;
+    }
+    if (current() != nullptr || m_bInline != 0) {
+        // A group in a group is a member of the outer one; a group in the line stands there.
+        std::unique_ptr<CFrame> group(m_members.makeGroupFrame(doc));
+        if (group != nullptr) {
+            Place(*doc, std::move(group), m_nZIndex, m_bInline != 0);
+        }
+        return;
+    }
+    m_members.doGroup(doc, m_nZIndex, m_shift);
+}
+
+CFrame* CHtmlVMLGroup::Place(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t zOrder, bool inLine)
+{
+    CHtmlVMLGroup* group = current();
+    if (group == nullptr) {
+        return inLine ? html_anchor::AnchorAtCaret(doc, std::move(frame))
+                      : html_anchor::FloatOnPage(doc, std::move(frame), zOrder);
+    }
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    frame->m_pPage = frame->m_pPage != nullptr ? frame->m_pPage : html_anchor::CaretPage(doc);
+    if (frame->m_pPage == nullptr || group->m_members.insertAtTail(frame.get()) == 0) {
+        return nullptr;
+    }
+    return frame.release();
 }
 
 void CHtmlVMLFill::set(const char* gradid, const char* title, const char* color2, const char* type, const char* focus,
@@ -332,10 +373,7 @@ void CHtmlVMLPolyLine::decodeContent(FennikDoc* doc, CFrame* container, CHtmlPag
             graphics->m_Brush.m_nForeColor = static_cast<uint32_t>(m_nFillColor);
         }
     }
-    CFrame* made = html_anchor::FloatOnPage(*doc, std::move(frame), -99999);
-    if (CHtmlVMLGroup* group = CHtmlVMLGroup::current(); group != nullptr && made != nullptr) {
-        group->m_frames.push_back(made);
-    }
+    CHtmlVMLGroup::Place(*doc, std::move(frame), -99999, false);
 }
 
 int CHtmlVML::getArrowTypeFromString(const char* text)
@@ -641,17 +679,9 @@ void CHtmlVML::decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page,
         return;
     }
     applyColours(*frame);
-    CFrame* placed = nullptr;
-    if (m_bInline != 0) {
-        placed = html_anchor::AnchorAtCaret(*doc, std::move(frame));
-    } else {
-        placed = html_anchor::FloatOnPage(*doc, std::move(frame), m_nZIndex);
-    }
+    CFrame* placed = CHtmlVMLGroup::Place(*doc, std::move(frame), m_nZIndex, m_bInline != 0);
     if (placed == nullptr) {
         return;
-    }
-    if (CHtmlVMLGroup* group = CHtmlVMLGroup::current()) {
-        group->m_frames.push_back(placed);
     }
     convertMembers(doc, placed, page);
     CHtmlText::setCaretToFrame(doc, container);

@@ -3,10 +3,14 @@
 #include "html/html_vml.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "ebase/tq_image_loading.h"
 #include "html/html_output_stream.h"
+#include "html/html_picture_frame.h"
 #include "html/html_page.h"
 #include "html/html_image.h"
 #include "wordproc/drawing/draw_arc.h"
@@ -17,6 +21,7 @@
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
+#include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/html_tags.h"
@@ -54,6 +59,18 @@ BPoint Offset(const CFrame* frame, const BPoint* origin)
     return body != nullptr
                ? BPoint(frame->m_rcFrame.left - body->m_rcFrame.left, frame->m_rcFrame.top - body->m_rcFrame.top)
                : BPoint(frame->m_rcFrame.left, frame->m_rcFrame.top);
+}
+
+// The shape's text rectangle in VML's 21600 units over the shape's bounds.
+BRect TextBoxRect(const CShape& shape)
+{
+    const BRect& bounds = shape.boundary;
+    const int64_t wide = std::max<int64_t>(int64_t{bounds.right} - bounds.left, 2);
+    const int64_t high = std::max<int64_t>(int64_t{bounds.bottom} - bounds.top, 2);
+    const auto across = [&](int32_t x) { return static_cast<int32_t>((x - bounds.left) * int64_t{21600} / wide); };
+    const auto down = [&](int32_t y) { return static_cast<int32_t>((y - bounds.top) * int64_t{21600} / high); };
+    const _TqRect& text = shape.textRect;
+    return BRect(across(text.left), down(text.top), across(text.right), down(text.bottom));
 }
 
 void AddNumber(CHtmlTextPool& path, int value) { path.addString(std::to_string(value).c_str()); }
@@ -198,11 +215,6 @@ const char* CHtmlVML::getElementString() const
     }
 }
 
-void CHtmlVML::MakePathString(CShape*, CFrame*)
-{
-    // Preset shapes keep their frame's rectangle: their geometry is not written yet.
-}
-
 void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin)
 {
     m_pFrame = frame;
@@ -216,6 +228,11 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     m_bInGroup = origin != nullptr ? 1 : 0;
     const int width = Wide(m_rect);
     const int height = High(m_rect);
+    // A copy shows pages that read no VML the drawing as a picture (a group's members are
+    // in the group's).
+    if (page->m_bClipboard != 0 && m_bInGroup == 0 && !frame->isPictureFrame()) {
+        m_fallbackPath = saveVml2Image(doc, AppStatic().clipboardFolder, frame);
+    }
     if (frame->isPictureFrame()) {
         m_imagePath = CHtmlImage::saveImageReference(doc, page->m_imageRoot, dynamic_cast<CImageObject*>(frame),
                                                      &page->m_savedFiles, page->m_imageFolder);
@@ -305,6 +322,9 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
             m_nKind = type == kRoundRectShape ? kRoundRectKind : type == kOvalShape ? kOvalKind : kRectKind;
             if (type > kOvalShape && type != kPictureType) {
                 m_nKind = m_nShapeType = type;
+                m_nCoordWidth = m_nCoordHeight = 21600;
+                MakePathString(const_cast<CShape*>(shape), frame);
+                m_textBoxRect = TextBoxRect(*shape);
             }
             break;
         }
@@ -456,7 +476,42 @@ void CHtmlVML::saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* pa
     stream->writeHtml(text);
 }
 
-void CHtmlVMLGroup::setInfo(FennikDoc*, CHtmlPage*, CFrame* frame, const BPoint* origin) { place(frame, origin, 0); }
+void CHtmlVMLGroup::setInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin)
+{
+    place(frame, origin, 0);
+    if (page->m_bClipboard != 0 && origin == nullptr) {
+        m_fallbackPath = CHtmlVML::saveVml2Image(doc, AppStatic().clipboardFolder, frame);
+    }
+}
+
+CHString CHtmlVML::getVmlTempImageName(FennikDoc*, const char*)
+{
+    static std::atomic<int32_t> counter{0};
+    return CHString(("clipimg" + std::to_string(++counter) + ".png").c_str());
+}
+
+CHString CHtmlVML::saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame)
+{
+    if (frame == nullptr || folder == nullptr || folder[0] == '\0') {
+        return CHString();
+    }
+    unsigned long size = 0;
+    uint8_t* png = frame->FrameToPNG(getPainter(), 0, &size);
+    if (png == nullptr) {
+        return CHString();
+    }
+    // The folder and the name joined by the folder separator (the name followed a quote
+    // character, which no file name of a page's src can hold).
+    std::string path = folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += static_cast<const char*>(getVmlTempImageName(doc, folder));
+    const bool written =
+        size <= UINT32_MAX && html_picture::WriteWhole(CHString(path.c_str()), png, static_cast<uint32_t>(size));
+    TqFree(png);
+    return written ? CHString(path.c_str()) : CHString();
+}
 
 CHString CHtmlVMLGroup::getAttrString() const
 {

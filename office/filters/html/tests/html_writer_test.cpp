@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -31,6 +32,9 @@
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
+#include "painter/screen_buffers.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -160,6 +164,15 @@ protected:
         const BRect rect(0, 0, width * 15, height * 15);
         EXPECT_EQ(doc->cmdEngine.placeImage(frame, &rect, nullptr, nullptr, 1, -1, 1), 1);
         return frame;
+    }
+    // The archive's root page, its "cid:" references turned into its parts' file names, as
+    // LibreOffice Writer reads it: its text.
+    std::string OfficeText(const std::string& archive)
+    {
+        const std::string office = folder.path() + "/office";
+        fs::create_directories(office);
+        RunArchiveJudge("root " + archive + " " + office);
+        return html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
     }
     // Files under the save's temporary folder (nothing is left there after a save).
     std::set<std::string> Leftovers() const
@@ -315,7 +328,7 @@ TEST_F(HtmlWriterTest, ListsControlsDivisionsAndShapesReadBack)
 TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
 {
     ASSERT_EQ(Open("<html><body><p>before</p>"
-                   "<div style=\"border:1px solid black\"><p>one</p><p>two</p></div>"
+                   "<div style=\"border:1px solid red;background-color:#ddeeff\"><p>one</p><p>two</p></div>"
                    "<p>after</p></body></html>"),
               1);
     // Each frame without its size, which goes through whole pixels.
@@ -338,6 +351,95 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
     ASSERT_FALSE(paragraphs.empty());
     EXPECT_EQ(paragraphs.front(), "before");
     EXPECT_EQ(paragraphs.back(), "after");
+    ASSERT_NE(doc->frameList.getFirst(), nullptr);
+    const auto* shape = dynamic_cast<const CShape*>(doc->frameList.getFirst()->m_pShape);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->m_Pen.m_nColor & 0xFFFFFF, 0x0000FFu) << "the border's colour comes back";
+    EXPECT_EQ(shape->m_Brush.m_nForeColor & 0xFFFFFF, 0xFFEEDDu) << "and its fill";
+
+    // LibreOffice shows the division's text between the text before and after it.
+    const std::string text = OfficeText(target);
+    EXPECT_NE(text.find("beforeonetwoafter"), std::string::npos) << text;
+}
+
+// A group of drawings goes out as one VML group and comes back one group frame of the same
+// members, in their order, with a member's text.
+TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
+             "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+             "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+             "<v:textbox><p>inside</p></v:textbox></v:rect>"
+             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval></v:group>"
+             "<p>after</p></body></html>"),
+        1);
+    // Each group's members by type, nested groups in brackets, and their texts; their sizes
+    // apart, as they go through whole pixels.
+    std::vector<int32_t> sizes;
+    const auto shapes = [this, &sizes] {
+        std::string out;
+        sizes.clear();
+        const std::function<void(const CFrame*)> walk = [&](const CFrame* frame) {
+            out += std::to_string(frame->m_nType);
+            sizes.push_back(frame->width());
+            sizes.push_back(frame->height());
+            for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNext()) {
+                for (int i = 0; i < line->getCharNum(); ++i) {
+                    const uint16_t code = line->getCharSet(i)->code;
+                    out += code >= 'a' && code <= 'z' ? static_cast<char>(code) : '\0';
+                }
+            }
+            out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+            if (const CFrameList* members = frame->getChildList()) {
+                out += "[";
+                for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+                    walk(m);
+                    out += " ";
+                }
+                out += "]";
+            }
+        };
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            walk(f);
+        }
+        return out;
+    };
+    const std::string before = shapes();
+    const std::vector<int32_t> sizesBefore = sizes;
+    ASSERT_EQ(before, "1[3inside 3 ]");
+    const std::string target = folder.path() + "/group.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(shapes(), before);
+    ASSERT_EQ(sizes.size(), sizesBefore.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(sizes[i], sizesBefore[i], 15) << "within a pixel: " << i;
+    }
+}
+
+// A table floating at a side is written aligned to it and floats there again when read back.
+TEST_F(HtmlWriterTest, AFloatingTableFloatsAgainAfterASave)
+{
+    for (const char* side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        Renew();
+        ASSERT_EQ(Open(std::string("<html><body><table align=") + side +
+                       " width=200><tr><td>cell</td></tr></table><p>text beside the table</p></body></html>"),
+                  1);
+        const std::string target = folder.path() + "/floating-" + side + ".mht";
+        ASSERT_EQ(Save(target), 1);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(target), 1);
+        CFrame* table = doc->frameList.getFirst();
+        while (table != nullptr && table->m_nType != CFrame::kTable) {
+            table = doc->frameList.getNext(table);
+        }
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->isInline());
+        EXPECT_EQ(table->alignCode(), std::string(side) == "left" ? 1 : 2);
+    }
 }
 
 // A document opened from DOCX saves as a page our reader reads back to its paragraphs and the
@@ -444,11 +546,7 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
         EXPECT_EQ(row[4] + "\n", RunArchiveJudge("pixels " + source)) << "the picture as the document holds it";
     }
 
-    const std::string office = folder.path() + "/office";
-    fs::create_directories(office);
-    RunArchiveJudge("root " + target + " " + office);
-    const std::string text =
-        html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    const std::string text = OfficeText(target);
     EXPECT_NE(text.find("Beforethepictures"), std::string::npos) << text;
     EXPECT_NE(text.find("Afterthem"), std::string::npos) << text;
 
@@ -560,6 +658,50 @@ TEST_F(HtmlWriterTest, TheClipboardFragmentReadsAsTheDocument)
     const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(RunArchiveJudge("size " + path), "8x8\n");
+}
+
+// A copied drawing carries its picture for pages that read no VML: the frame drawn by the
+// application's painter into a PNG of the clipboard folder, which PIL reads in the drawing's
+// colour; without a painter nothing is drawn and the stand-in names no file.
+TEST_F(HtmlWriterTest, ACopiedDrawingCarriesItsPictureForPagesWithoutVml)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x <v:rect "
+             "style=\"width:60px;height:30px\" fillcolor=\"red\" strokecolor=\"red\"></v:rect></p></body></html>"),
+        1);
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted);
+        Painter painter;
+        gpPaint = painted ? &painter : nullptr;
+        // A screen's resolution, as the application draws with.
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        CHtmlWriter writer;
+        uint16_t* fragment = writer.GetHtmlText(doc, nullptr, nullptr);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        ASSERT_NE(fragment, nullptr);
+        const std::string ascii = wordproc_testing::Utf8(std::u16string(reinterpret_cast<const char16_t*>(fragment)));
+        TqFree(fragment);
+        const size_t fallback = ascii.find("<![if !vml]>");
+        ASSERT_NE(fallback, std::string::npos) << ascii;
+        const size_t src = ascii.find("src=\"", fallback);
+        ASSERT_NE(src, std::string::npos) << ascii;
+        const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
+        if (!painted) {
+            EXPECT_EQ(path, "");
+            continue;
+        }
+        EXPECT_NE(path.find("/clipimg"), std::string::npos) << path;
+        ASSERT_TRUE(fs::exists(path)) << path;
+        const std::string pixels = RunArchiveJudge("pixels " + path);
+        const size_t colon = pixels.find(':');
+        ASSERT_NE(colon, std::string::npos);
+        size_t red = 0, all = 0;
+        for (size_t at = colon + 1; at + 8 <= pixels.size(); at += 8, ++all) {
+            red += pixels.compare(at, 8, "ff0000ff") == 0 ? 1 : 0;
+        }
+        EXPECT_GT(red * 2, all) << "the drawing's red fills its picture: " << pixels.substr(0, 200);
+    }
 }
 
 }  // namespace

@@ -24,8 +24,10 @@
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/bullet.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -35,6 +37,8 @@
 #include "wordproc/drawing/grap_att.h"
 #include "html/html_object.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -77,6 +81,15 @@ protected:
             }
         }
         return out;
+    }
+    // The last frame of the type in the document's list; null when none is.
+    CFrame* LastOfType(int type) const
+    {
+        CFrame* found = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            found = f->m_nType == type ? f : found;
+        }
+        return found;
     }
     std::vector<std::string> TextParagraphs() const
     {
@@ -155,6 +168,8 @@ TEST_F(HtmlElements, ARuleIsALineOfItsOwn)
         }
     }
     EXPECT_EQ(got, (std::vector<std::string>{"above", "\x0c", "below"}));
+    CCaret alone;
+    EXPECT_EQ(alone.insertHorizontalLineChar(), 0) << "a caret of no engine inserts nothing";
 }
 
 TEST_F(HtmlElements, SelectsSizeByRowsAndListTheirOptions)
@@ -442,6 +457,56 @@ std::vector<CFrame*> Drawings(FennikDoc* doc)
 
 }  // namespace
 
+// A VML group is one group frame on the page holding its shapes, made once they are all
+// read (a group in it a member group frame, a shape's text in its member); the members are
+// no frames of the document's own list, nor anchored in its text.
+TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
+{
+    ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt;"
+                   "z-index:4\" coordsize=\"200,100\"><v:rect "
+                   "style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\" "
+                   "fillcolor=\"red\"><v:textbox><p>inside</p></v:textbox></v:rect>"
+                   "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
+                   "<v:group style=\"position:absolute;margin-left:100;margin-top:50;width:100;height:50\" "
+                   "coordsize=\"100,50\">"
+                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group></v:group><p>after</p>"),
+              1);
+    std::vector<CFrame*> groups;
+    int others = 0;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
+    }
+    EXPECT_EQ(others, 0) << "no member is a frame of the document's list";
+    ASSERT_EQ(groups.size(), 1u);
+    const CFrame* group = groups[0];
+    EXPECT_NE(group->m_pAnchorLine, nullptr) << "the group is anchored in the text";
+    EXPECT_EQ(group->m_nZOrder, 4);
+    ASSERT_NE(group->getChildList(), nullptr);
+    std::vector<const CFrame*> members;
+    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
+        members.push_back(m);
+        EXPECT_EQ(m->m_pPage, group->m_pPage);
+        EXPECT_GE(m->m_rcFrame.left, group->m_rcFrame.left);
+        EXPECT_LE(m->m_rcFrame.right, group->m_rcFrame.right);
+        EXPECT_GE(m->m_rcFrame.top, group->m_rcFrame.top);
+        EXPECT_LE(m->m_rcFrame.bottom, group->m_rcFrame.bottom);
+    }
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[2]->m_nType, CFrame::kGroup);
+    ASSERT_NE(members[2]->getChildList(), nullptr);
+    EXPECT_EQ(members[2]->getChildList()->getFirst()->m_nType, CFrame::kLine);
+    std::string text;
+    for (CLine* line = members[0]->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char>(line->getCharSet(i)->code);
+        }
+    }
+    EXPECT_NE(text.find("inside"), std::string::npos) << text;
+    for (const CFrame* anchored : Anchored()) {
+        EXPECT_EQ(anchored, group) << "only the group is anchored in the text";
+    }
+}
+
 // A rectangle placed by its style floats at its place with its order; a shape of a type
 // whose o:spt is 202 is a rectangle holding its text.
 TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
@@ -645,7 +710,7 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     image.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
     const std::string attributes = static_cast<const char*>(image.getAttrString(doc, "out", &saved));
     ASSERT_EQ(saved.GetSize(), 1);
-    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetContentId());
+    const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetCID());
     EXPECT_EQ(attributes,
               " src=\"cid:" + cid + "\" border=\"0\" height=\"14\" width=\"29\" q:anchor=on q:ra=no q:orgtype=page");
     CHtmlImage::clipboardMode() = true;
@@ -775,10 +840,7 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         ASSERT_EQ(Open(row.page), 1);
-        CFrame* box = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            box = f->m_nType == CFrame::kTextBox ? f : box;
-        }
+        CFrame* box = LastOfType(CFrame::kTextBox);
         if (row.alignCode == -1) {
             EXPECT_EQ(box, nullptr);
             continue;
@@ -787,6 +849,150 @@ TEST_F(HtmlElements, DivisionsFloatAtTheSideTheirStyleGives)
         EXPECT_EQ(box->isInline(), row.alignCode == 0);
         EXPECT_EQ(box->alignCode(), row.alignCode);
         EXPECT_EQ(box->wrapType(), row.alignCode != 0 ? 1 : 0);
+    }
+}
+
+// A division bordered by a style sheet's rule is a box drawn with the rule's line, as one
+// bordered by its own style; a border that draws no line leaves it in the flow.
+TEST_F(HtmlElements, ADivisionBorderedByAStyleSheetIsABoxWithItsLine)
+{
+    const struct {
+        const char* page;
+        bool box;
+        uint32_t colour;
+        int32_t width;
+    } rows[] = {
+        {"<style>.b{border:2px solid #0000ff}</style><div class=b>boxed</div>", true, 0xFF0000, 30},
+        {"<style>#d{border-top:3px dashed red}</style><div id=d>boxed</div>", true, 0x0000FF, 45},
+        {"<div style=\"border:1px solid\">boxed</div>", true, 0x000000, 15},
+        {"<style>.n{border:none}</style><div class=n>flowing</div>", false, 0, 0},
+        {"<style>.z{border-width:0}</style><div class=z>flowing</div>", false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        ASSERT_EQ(Open(std::string(row.page) + "<p>after</p>"), 1);
+        CFrame* box = LastOfType(CFrame::kTextBox);
+        if (!row.box) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        const auto* shape = dynamic_cast<const CShape*>(box->m_pShape);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->m_Pen.m_nColor & 0xFFFFFF, row.colour);
+        EXPECT_EQ(shape->m_Pen.m_nWidth, row.width);
+    }
+}
+
+// A division's CSS border given to a paragraph in the flow: the caret's paragraph, or the one
+// before when the caret starts its line; one line of the last side's width and colour that
+// gives them, on the sides given a style.
+TEST_F(HtmlElements, ADivisionsBorderBecomesTheCaretParagraphsBorder)
+{
+    for (const bool atLineStart : {false, true}) {
+        SCOPED_TRACE(atLineStart);
+        ASSERT_EQ(Open("<p>one</p><p>two</p>"), 1);
+        CLine* one = nullptr;
+        CLine* two = nullptr;
+        for (const auto& [line, words] : TextLines()) {
+            one = words == u"one" ? line : one;
+            two = words == u"two" ? line : two;
+        }
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        ASSERT_NE(doc->cmdEngine.caret.settleAt(doc, two, atLineStart ? 0 : 2), 0);
+        CHtmlLayer layer;
+        layer.m_cssBorder.setBorderLeft("3px solid #00ff00");
+        layer.m_cssBorder.setBorderTop("1px dotted #0000ff");
+        layer.m_bCssBorder = 1;
+        layer.setParaAttBorder(doc);
+        const auto paragraph = [this](const CLine* line) {
+            CParaAtt att;
+            doc->paraAttArray.getAttr(att, line->m_nParaAttrID);
+            return att;
+        };
+        const CParaAtt got = paragraph(atLineStart ? one : two);
+        EXPECT_EQ(got.border.sides(), tagPARABORDER::kLeft | tagPARABORDER::kTop);
+        EXPECT_EQ(got.border.lineWidth, 15) << "the top's, the last side given";
+        EXPECT_EQ(got.border.lineColor, 0xFF0000);
+        const CParaAtt other = paragraph(atLineStart ? two : one);
+        EXPECT_EQ(other.border.sides(), 0) << "the other paragraph keeps none";
+    }
+}
+
+// A bordered division without a width is as wide as its text, and a long text wraps within
+// the body's width, as LibreOffice 7.4 shows both.
+TEST_F(HtmlElements, ABorderedDivisionWithoutAWidthIsAsWideAsItsTextWithinTheBody)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        text += "report budget ";
+    }
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        ASSERT_EQ(Open("<div style=\"border:1px solid black\">" + (wide ? text : std::string("report")) +
+                       "</div><p>after</p>"),
+                  1);
+        CFrame* box = LastOfType(CFrame::kTextBox);
+        ASSERT_NE(box, nullptr);
+        const CFrame* body = doc->getFirstLine()->getFrame();
+        ASSERT_NE(body, nullptr);
+        // Laid out as a viewer lays out what it shows.
+        box->getFirstLine()->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeAndExpandFrame(doc, box->getFirstLine(), box->getLastLine(), 0, 0);
+        EXPECT_LE(box->m_rcFrame.right, body->m_rcFrame.right);
+        if (wide) {
+            EXPECT_GT(box->width(), body->width() * 9 / 10);
+        } else {
+            EXPECT_LT(box->width(), body->width() / 4);
+        }
+    }
+}
+
+// A table aligned left or right, or floated by its style, in the body floats at that side,
+// the next paragraph's text starting beside its top; centred or in a cell it stays in its
+// line.
+TEST_F(HtmlElements, TablesFloatAtTheSideTheirAlignmentOrStyleGives)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "xxx ";
+    }
+    const struct {
+        const char* table;
+        int alignCode;  // 0: in its line
+    } rows[] = {
+        {"<table align=right width=200><tr><td height=80>cell</td></tr></table>", 2},
+        {"<table align=LEFT width=200><tr><td height=80>cell</td></tr></table>", 1},
+        {"<table style=\"float: right\" width=200><tr><td height=80>cell</td></tr></table>", 2},
+        {"<table align=center width=200><tr><td height=80>cell</td></tr></table>", 0},
+        {"<table><tr><td><table align=right><tr><td>in</td></tr></table>cell</td></tr></table>", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.table);
+        ASSERT_EQ(Open(std::string(row.table) + "<p>" + text + "</p>"), 1);
+        CFrame* table = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            table = f->m_nType == CFrame::kTable && table == nullptr ? f : table;
+        }
+        ASSERT_NE(table, nullptr);
+        if (row.alignCode == 0) {
+            CFrame* inner = doc->frameList.getNext(table);
+            EXPECT_TRUE(table->isInline());
+            EXPECT_TRUE(inner == nullptr || inner->isInline());
+            continue;
+        }
+        EXPECT_FALSE(table->isInline());
+        EXPECT_EQ(table->alignCode(), row.alignCode);
+        EXPECT_EQ(table->wrapType(), 1);
+        CLine* beside = nullptr;
+        for (const auto& [line, words] : TextLines()) {
+            beside = beside == nullptr && words.find(u"xxx") != std::u16string::npos ? line : beside;
+        }
+        ASSERT_NE(beside, nullptr);
+        const int32_t top = beside->m_nBase - beside->m_nAscent + beside->getFrame()->m_rcFrame.top;
+        EXPECT_LT(std::abs(top - table->m_rcFrame.top), 300) << top << " " << table->m_rcFrame.top;
+        EXPECT_LT(top, table->m_rcFrame.bottom);
     }
 }
 

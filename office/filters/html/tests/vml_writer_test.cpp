@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "html/html_output_stream.h"
 #include "html/html_page.h"
@@ -13,6 +14,7 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -151,6 +153,53 @@ TEST_F(VmlWriterTest, DeeplyNestedGroupsStopAtTheBound)
         ++groups;
     }
     EXPECT_EQ(groups, static_cast<size_t>(CHtmlPage::kMaxFrameDepth));
+}
+
+// A shape's drawing lists become the sub-paths of its VML path, in 21600 units: moves and
+// lines, a polygon closed, an ellipse in its box, a curve, the marks of an unfilled and an
+// unstroked list, a filled outline left open closed back to its start, an undrawn list left out.
+TEST_F(VmlWriterTest, AShapesDrawingListsAreItsPath)
+{
+    struct Unit {
+        double x, y;
+        uint8_t kind;
+    };
+    const struct {
+        const char* what;
+        uint8_t mode, shade;
+        std::vector<Unit> units;
+        const char* path;
+    } rows[] = {
+        {"lines", 0, 0, {{0, 0, 1}, {1000, 0, 2}, {1000, 1000, 2}}, "m0,0l21600,0,21600,21600em21600,21600l0,0e"},
+        {"unfilled, unstroked", 11, 2, {{0, 0, 1}, {500, 500, 2}}, "m0,0l10800,10800nfnse"},
+        {"polygon", 0, 0, {{0, 0, 6}, {500, 1000, 0}, {1000, 0, 0}}, "m0,0l10800,21600,21600,0xe"},
+        {"ellipse", 0, 0, {{0, 0, 8}, {1000, 500, 0}}, "at0,0,21600,10800,0,0,0,0xe"},
+        {"curve", 0, 2, {{0, 0, 1}, {100, 0, 11}, {200, 0, 0}, {300, 300, 0}}, "m0,0c2160,0,4320,0,6480,6480"},
+        {"a line after a curve",
+         0,
+         2,
+         {{0, 0, 1}, {100, 0, 11}, {200, 0, 0}, {300, 300, 0}, {400, 400, 2}},
+         "m0,0c2160,0,4320,0,6480,6480m6480,6480l8640,8640nfe"},
+        {"undrawn", 12, 0, {{0, 0, 1}, {1000, 1000, 2}}, ""},
+        {"a second move ends the first", 0, 2, {{0, 0, 1}, {10, 0, 2}, {0, 10, 1}}, "m0,0l216,0nfem0,216nfe"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<CShape> shape(CShape::createShape(1, BRect(0, 0, 1000, 1000), false, false));
+        ASSERT_NE(shape, nullptr);
+        shape->reset();
+        CShapeInfo* list = shape->makePolygon(static_cast<int>(row.units.size()), row.mode, row.shade);
+        ASSERT_NE(list, nullptr);
+        for (size_t i = 0; i < row.units.size(); ++i) {
+            list->units[static_cast<uint32_t>(i)] = CShapeUnit{row.units[i].x, row.units[i].y, row.units[i].kind};
+        }
+        CHtmlVML vml;
+        vml.MakePathString(shape.get(), nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(vml.m_path.getString())), row.path);
+    }
+    CHtmlVML none;
+    none.MakePathString(nullptr, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(none.m_path.getString())), "");
 }
 
 TEST_F(VmlWriterTest, GradientsTakeTheirFocusAndAngleFromTheTable)

@@ -274,8 +274,8 @@ int CMimeEnc::PutFile(Sink& sink, const CSavedFile* file)
     header += CHString("Content-Transfer-Encoding: base64") + kCrLf;
     if (m_bHasAttachments != 0 && m_attachFiles.GetIndexSameOriginal(file->GetOriPath()) >= 0) {
         header += CHString("Content-Disposition: attachment;") + kCrLf + "\tfilename=\"" + name + "\"" + kCrLf;
-    } else if (!file->GetContentId().IsEmpty()) {
-        header += "Content-ID: <" + file->GetContentId() + ">" + kCrLf;
+    } else if (!file->GetCID().IsEmpty()) {
+        header += "Content-ID: <" + file->GetCID() + ">" + kCrLf;
     }
     header += kCrLf;
     bool whole = sink.put("--" + m_strBoundary + kCrLf) && sink.put(header);

@@ -271,7 +271,7 @@ TEST_F(MimeCodecTest, SavedFilesSplitTheirPaths)
     EXPECT_STREQ(file.GetTitle(), "pic");
     EXPECT_STREQ(file.GetExtension(), "gif");
     EXPECT_STREQ(file.GetMimeType(), "image/gif");
-    const CHString id = file.GetContentId();
+    const CHString id = file.GetCID();
     ASSERT_GT(id.GetLength(), 31);
     EXPECT_EQ(id[12], '$');
     EXPECT_EQ(id[21], '$');

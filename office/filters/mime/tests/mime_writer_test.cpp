@@ -193,7 +193,7 @@ TEST_F(MimeWriterTest, ArchivesParseAsEmailReadsThem)
     for (int i = 0; i < 2; ++i) {
         const auto& row = rows[4 + i];
         EXPECT_EQ(row[1], "image/png");
-        EXPECT_EQ(row[2], std::string(files.GetAt(i)->GetContentId()));
+        EXPECT_EQ(row[2], std::string(files.GetAt(i)->GetCID()));
         EXPECT_EQ(row[4].substr(0, row[4].find(':')), i == 0 ? "40x30" : "7x90");
     }
 }

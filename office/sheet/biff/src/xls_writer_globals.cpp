@@ -125,7 +125,9 @@ int xlsBifWriter::writeExcel(int type)
         writeExternSheets(nullptr);
         writeDefinedNames();
     }
-    // Drawing objects have no writer yet (no MSODRAWINGGROUP): their sheets save without them.
+    if (m_biff8) {
+        writeDrawingGroup();
+    }
     start(kEof);
     write();
     std::vector<long> positions;

@@ -539,16 +539,6 @@ bool xlsBifWriter::writeFormulaCell(int row, int col, const xlsCell* cell)
     return true;
 }
 
-// ---- drawing objects ----
-
-void xlsBifWriter::writeObjectInfo(xlsSheet* sheet)
-{
-    // The drawing records have no writer yet: the sheet saves without its objects.
-    if (sheet->getObjList() != nullptr && sheet->getObjList()->getCount() > 0) {
-        m_unsupported = true;
-    }
-}
-
 // ---- view ----
 
 void xlsBifWriter::writeWindow2(xlsSheet* sheet)

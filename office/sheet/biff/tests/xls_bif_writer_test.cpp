@@ -489,20 +489,30 @@ TEST_F(Writer, AFormulaLongerThanItsRecordIsSavedAsItsValue)
     EXPECT_EQ(back.sheet()->getNumber(1, 0, false), 2);
 }
 
-TEST_F(Writer, SheetsWithObjectsSaveWithoutThemAndSaySo)
+TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
 {
     auto book = book_testing::NewBook();
     book->getSheet(0)->setNumber(0, 0, 1);
-    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kRectangle, 10, 10, 60, 40), nullptr);
-    std::string path = Path("objects.xls");
-    auto saved = Save(book.get(), 11, path);
-    ASSERT_EQ(saved.result, 1);
-    EXPECT_TRUE(saved.unsupported);
-    std::vector<uint8_t> stream = WorkbookStream(saved.bytes, 11);
-    EXPECT_TRUE(OfType(Substream(stream, 0), 0x00EB).empty());
-    EXPECT_TRUE(OfType(Substream(stream, 1), 0x00EC).empty());
-    Opened back(path);
-    EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 1);
+    constexpr int kRectangleShape = 1;
+    ASSERT_NE(book->getSheet(0)->addGRObject(kRectangleShape, 10, 10, 60, 40), nullptr);
+    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kChart, 10, 50, 60, 90), nullptr);
+    xlsGRObject* group = book->getSheet(0)->addGRObject(kRectangleShape, 10, 100, 60, 140);
+    ASSERT_NE(group, nullptr);
+    group->setGroup(true);
+    // Both versions hold the rectangle, neither the chart nor a group's own frame.
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        std::string path = Path(type == 4 ? "objects5.xls" : "objects.xls");
+        auto saved = Save(book.get(), type, path);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_TRUE(saved.unsupported);
+        std::vector<uint8_t> stream = WorkbookStream(saved.bytes, type);
+        EXPECT_EQ(OfType(Substream(stream, 0), 0x00EB).size(), type == 11 ? 1u : 0u);
+        EXPECT_EQ(OfType(Substream(stream, 1), 0x005D).size(), 1u);
+        Opened back(path);
+        EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 1);
+        EXPECT_EQ(back.sheet()->getObjList()->getCount(), 1);
+    }
 }
 
 TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)

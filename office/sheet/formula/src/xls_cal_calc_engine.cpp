@@ -397,6 +397,18 @@ bool xlsCalcCell::hasSubtotal() const
 
 bool xlsCalcCell::isArrayFormula() const { return m_formula != nullptr && m_formula->isArrayFormula(); }
 
+bool xlsCalcCell::getArrayRange(int* row1, int* col1, int* row2, int* col2) const
+{
+    if (!isArrayFormula()) {
+        return false;
+    }
+    *row1 = m_formula->getArrayRow1();
+    *col1 = m_formula->getArrayCol1();
+    *row2 = m_formula->getArrayRow2();
+    *col2 = m_formula->getArrayCol2();
+    return true;
+}
+
 // Building.
 
 void xlsCalCalcEngine::startTokens(bool arrayFormula)

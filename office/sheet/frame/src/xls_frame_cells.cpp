@@ -59,6 +59,16 @@ std::vector<xlsTRange> RangesOf(const xlsSelection* selection)
 
 }  // namespace
 
+int xlsFrame::RangeCommandStart(std::vector<xlsTRange>& ranges, xlsAction*& action)
+{
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    ranges = RangesOf(CommandSelection());
+    action = m_sheetController != nullptr ? m_sheetController->getAction() : nullptr;
+    return ranges.empty() || action == nullptr ? 0 : 1;
+}
+
 int xlsFrame::OnInsertRow(unsigned short count, char insert)
 {
     if (SheetProtected()) {
@@ -114,13 +124,10 @@ int xlsFrame::OnDeleteCell(short shift) { return CellsInsertDelete(false, shift)
 
 int xlsFrame::CellsInsertDelete(bool insert, short shift)
 {
-    if (SheetProtected()) {
-        return kProtected;
-    }
-    const std::vector<xlsTRange> ranges = RangesOf(CommandSelection());
-    xlsAction* action = m_sheetController != nullptr ? m_sheetController->getAction() : nullptr;
-    if (ranges.empty() || action == nullptr) {
-        return 0;
+    std::vector<xlsTRange> ranges;
+    xlsAction* action = nullptr;
+    if (const int refused = RangeCommandStart(ranges, action); refused != 1) {
+        return refused;
     }
     // One record before the first range covers them all: the others run without one.
     xlsSSUndoableEdit* edit = fireUndoableEdit(insert ? kUndoInsert : kUndoDelete);
@@ -188,13 +195,10 @@ int xlsFrame::OnShowCol() { return setRCHidden(false, false); }
 
 int xlsFrame::setRCHidden(bool rows, bool hidden)
 {
-    if (SheetProtected()) {
-        return kProtected;
-    }
-    const std::vector<xlsTRange> ranges = RangesOf(CommandSelection());
-    xlsAction* action = m_sheetController != nullptr ? m_sheetController->getAction() : nullptr;
-    if (ranges.empty() || action == nullptr) {
-        return 0;
+    std::vector<xlsTRange> ranges;
+    xlsAction* action = nullptr;
+    if (const int refused = RangeCommandStart(ranges, action); refused != 1) {
+        return refused;
     }
     fireUndoableEdit(rows ? kUndoRows : kUndoColumns);
     for (const xlsTRange& r : ranges) {

@@ -610,6 +610,30 @@ void xlsFrame::MergeRange(xlsSheet* target, const xlsTRange& range)
     target->sortMergedCells();
 }
 
+// What a merge clears: the first row right of the top-left cell, and the rows below.
+std::vector<xlsTRange> xlsFrame::MergeClearedBlocks(const xlsTRange& range)
+{
+    std::vector<xlsTRange> blocks;
+    if (range.getCol2() > range.getCol1()) {
+        blocks.emplace_back(range.getRow1(), range.getCol1() + 1, range.getRow1(), range.getCol2());
+    }
+    if (range.getRow2() > range.getRow1()) {
+        blocks.emplace_back(range.getRow1() + 1, range.getCol1(), range.getRow2(), range.getCol2());
+    }
+    return blocks;
+}
+
+// 1, or the refusal of the locked-cell check: of the range, and of each block the merge
+// clears, which must not take part of an array formula that the kept top-left cell holds.
+int xlsFrame::MergeRefusal(xlsAction* action, const xlsTRange& range)
+{
+    int locked = action->checkLocked(range, xlsAction::kLockedCells | xlsAction::kArrayFormulas);
+    for (const xlsTRange& rest : MergeClearedBlocks(range)) {
+        locked = locked == 1 ? action->checkLocked(rest, xlsAction::kArrayFormulas) : locked;
+    }
+    return locked;
+}
+
 int xlsFrame::OnMergeCells()
 {
     if (const int refusal = FormatRefusal(); refusal != 0) {
@@ -638,8 +662,7 @@ int xlsFrame::OnMergeCells()
     }
     // Checked before anything changes, so that a refusal leaves no half-made merge behind.
     xlsAction* action = m_sheetController->getAction();
-    if (const int locked = action->checkLocked(range, xlsAction::kLockedCells | xlsAction::kArrayFormulas);
-        locked != 1) {
+    if (const int locked = MergeRefusal(action, range); locked != 1) {
         return locked;
     }
     fireUndoableEdit(kUndoMergeCells);
@@ -660,11 +683,8 @@ int xlsFrame::OnMergeCells()
     state.useAllFormats();
     state.setCellFormats(current, range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2());
     // The rest of the range keeps its formats but loses its contents.
-    if (range.getCol2() > range.getCol1()) {
-        action->clearRange(range.getRow1(), range.getCol1() + 1, range.getRow1(), range.getCol2(), false, 0, 2, true);
-    }
-    if (range.getRow2() > range.getRow1()) {
-        action->clearRange(range.getRow1() + 1, range.getCol1(), range.getRow2(), range.getCol2(), false, 0, 2, true);
+    for (const xlsTRange& rest : MergeClearedBlocks(range)) {
+        action->clearRange(rest, false, 0, 2, true);
     }
     book()->modified(true);
     MarkViewForRepaint();

@@ -20,6 +20,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_gr_obj_view.h"
+#include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
 
 namespace {
@@ -213,12 +214,20 @@ int xlsFrame::GetCellInfo(Painter* painter, _tagFENNIKSHEETCELLINFO* info)
 int xlsFrame::GetFormatInfo(Painter*, _tagFENNIKSHEETFORMATINFO* info)
 {
     xlsSheet* current = sheet();
-    const xlsTRange* selected = FirstSelectedRange();
+    // While a formula is typed, the range its reference picks on the sheet is what the
+    // interface shows the format of.
+    xlsTRange reference(0, 0);
+    const bool pointing = m_sheetController != nullptr && m_sheetController->getFormulaReference(reference);
+    const xlsTRange* selected = pointing ? &reference : FirstSelectedRange();
     if (info == nullptr || current == nullptr || selected == nullptr) {
         return 0;
     }
     std::memset(info, 0, sizeof *info);
-    if (std::unique_ptr<xlsCellFormat> state = getCellFormat()) {
+    std::unique_ptr<xlsCellFormat> state =
+        pointing ? std::make_unique<xlsCellFormat>(current, reference.getRow1(), reference.getCol1(),
+                                                   reference.getRow2(), reference.getCol2())
+                 : getCellFormat();
+    if (state != nullptr) {
         state->getAllFormats(info, false);
     }
     xlsTRange used(0, 0);

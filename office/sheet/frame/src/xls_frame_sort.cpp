@@ -125,30 +125,25 @@ int xlsFrame::GetSortExtent(xlsTRange& range, int row, int col, char oneStep)
     xlsTRange result = Bounding(region, range);
     // An empty cell at the region's edge whose row (column) inside it is empty is no data.
     if (result.contains(row, col) && EmptyAt(row, col)) {
-        auto emptyRow = [&] {
-            for (int c = result.getCol1(); c <= result.getCol2(); ++c) {
-                if (!EmptyAt(row, c)) {
+        // Whether the cell's row (alongRow) or column is empty across the result.
+        auto lineEmpty = [&](bool alongRow) {
+            const int first = alongRow ? result.getCol1() : result.getRow1();
+            const int last = alongRow ? result.getCol2() : result.getRow2();
+            for (int i = first; i <= last; ++i) {
+                if (!(alongRow ? EmptyAt(row, i) : EmptyAt(i, col))) {
                     return false;
                 }
             }
             return true;
         };
-        if (emptyRow()) {
+        if (lineEmpty(true)) {
             if (row == result.getRow1()) {
                 result.setRow1(row + 1);
             } else if (row == result.getRow2()) {
                 result.setRow2(row - 1);
             }
         }
-        auto emptyCol = [&] {
-            for (int r = result.getRow1(); r <= result.getRow2(); ++r) {
-                if (!EmptyAt(r, col)) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        if (emptyCol()) {
+        if (lineEmpty(false)) {
             if (col == result.getCol1()) {
                 result.setCol1(col + 1);
             } else if (col == result.getCol2()) {

@@ -257,6 +257,32 @@ TEST_F(FramePointing, AMergedBlockTouchedWidensThePointedRange)
     EXPECT_EQ(gField.text, "=SUM(A2:B4");  // A3:B3 grown to the whole of B2:B4
 }
 
+TEST_F(FramePointing, TheFormatRecordWhileAFormulaIsTypedIsThePointedRanges)
+{
+    Sheet()->setText(0, 0, BString("t"));
+    Sheet()->setNumber(1, 2, 2);  // C2:C3, bold numbers
+    Sheet()->setNumber(2, 2, 3);
+    Selection().setSelection(1, 2, 2, 2, 1, 2);
+    ASSERT_EQ(frame->format("boldCHKAction", 1), 1);
+    Select(0, 1);
+    Type("=SUM(");
+    const int32_t x = cells->getColList().getHeaderEnd() + 1 + 64 * 2 + 32;
+    const int32_t y1 = cells->getRowList().getHeaderEnd() + 1 + 20 + 10;
+    frame->getStatus(&painter, tagBPoint{x, y1}, xlsFrame::kPointerDown, 1, false);
+    frame->getStatus(&painter, tagBPoint{x, y1 + 20}, xlsFrame::kPointerMove, 1, false);
+    frame->getStatus(&painter, tagBPoint{x, y1 + 20}, xlsFrame::kPointerUp, 1, false);
+    ASSERT_EQ(gField.text, "=SUM(C2:C3");
+    _tagFENNIKSHEETFORMATINFO info{};
+    ASSERT_EQ(frame->GetFormatInfo(&painter, &info), 1);
+    EXPECT_EQ(info.contentKind, 1) << "two numbers, not the edited cell";
+    EXPECT_EQ(info.bold, 1);
+    Key(13);
+    Select(0, 0);
+    ASSERT_EQ(frame->GetFormatInfo(&painter, &info), 1);
+    EXPECT_EQ(info.contentKind, 2) << "no formula typed: the selection's text";
+    EXPECT_EQ(info.bold, 0);
+}
+
 }  // namespace frame_cell_edit
 
 namespace frame_cell_edit {

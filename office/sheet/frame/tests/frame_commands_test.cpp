@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "private_clipboard.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -22,6 +24,12 @@ protected:
     {
         xlsClipboardData::staticDelete();
         FrameCellEdit::TearDown();
+    }
+    view_testing::PrivateClipboard clipboard;
+    std::string Dump()
+    {
+        frame->book()->recalc();
+        return book_text::DumpBookWithEntries(frame->book());
     }
     int Edits() { return frame->getUndoManager() != nullptr ? frame->getUndoManager()->getEditCount() : 0; }
     void Numbers(int col, int rows)
@@ -65,6 +73,25 @@ TEST_F(FrameCommands, ColumnsDeletedByCount)
     EXPECT_EQ(Entry(0, 1), "4");
 }
 
+TEST_F(FrameCommands, CellsShiftAndOnlyTheFirstRangeRecords)
+{
+    Numbers(1, 3);
+    Select(0, 1);
+    const int before = Edits();
+    ASSERT_EQ(frame->OnInsertCell(xlsAction::kShiftDown), 1);
+    EXPECT_EQ(Entry(0, 1), "");
+    EXPECT_EQ(Entry(1, 1), "1");
+    ASSERT_EQ(frame->OnDeleteCell(xlsAction::kShiftDown), 1);
+    EXPECT_EQ(Entry(0, 1), "1");
+    Selection().setSelection(0, 1);
+    Selection().add(xlsTRange(2, 1, 2, 1));
+    ASSERT_EQ(frame->OnDeleteCell(xlsAction::kShiftRight), 1);
+    EXPECT_EQ(Edits(), before + 3);
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Entry(0, 1), "1");
+    EXPECT_EQ(Entry(2, 1), "3");
+}
+
 TEST_F(FrameCommands, SizesInPoints)
 {
     Select(2, 0);
@@ -82,6 +109,11 @@ TEST_F(FrameCommands, SizesInPoints)
     EXPECT_EQ(Sheet()->getColWidth(0), 600);
     Sheet()->setText(2, 0, BString("text"));
     EXPECT_EQ(frame->OnSetRowHeightAuto(&painter), 1);
+    Type("7");
+    ASSERT_TRUE(frame->isEditing());
+    EXPECT_EQ(frame->OnSetRowHeight(&painter, 20), xlsFrame::kEditRunning);
+    EXPECT_EQ(frame->OnSetColWidthAuto(&painter), xlsFrame::kEditRunning);
+    frame->OnEndEdit(&painter, true, false);
     ASSERT_EQ(frame->undo(0), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnSetRowHeight(&painter, 20), xlsFrame::kProtected);
@@ -138,6 +170,30 @@ TEST_F(FrameCommands, CopyCutAndPasteThroughTheFrame)
     EXPECT_EQ(frame->paste(nullptr), xlsFrame::kProtected);
     EXPECT_EQ(frame->isCanPaste(), xlsFrame::kProtected);
     EXPECT_EQ(frame->copy(nullptr), 1);
+}
+
+// A cut, its paste (with a formula following the cells), and both undone give back the book
+// as it was, and redone the book as it was after them.
+TEST_F(FrameCommands, ACutAndPasteUndoneAndRedone)
+{
+    Numbers(0, 3);
+    Enter(0, 2, "=SUM(A1:A3)");
+    Sheet()->setColWidth(0, 0, 2000, false);
+    const std::string before = Dump();
+    Selection().setSelection(0, 0, 2, 0, 0, 0);
+    ASSERT_EQ(frame->cut(nullptr), 1);
+    Select(4, 1);
+    ASSERT_EQ(frame->paste(nullptr), 1);
+    EXPECT_EQ(Entry(0, 2), "=SUM(B5:B7)");
+    const std::string after = Dump();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(frame->undo(0), 1);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Dump(), before) << round;
+        ASSERT_EQ(frame->redo(), 1);
+        ASSERT_EQ(frame->redo(), 1);
+        EXPECT_EQ(Dump(), after) << round;
+    }
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

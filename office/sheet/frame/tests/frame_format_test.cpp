@@ -16,6 +16,7 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_action.h"
 
 namespace frame_cell_edit {
 
@@ -287,6 +288,41 @@ TEST_F(FrameFormat, MergingMovesTheFirstValueAndMergingAgainUnmerges)
     EXPECT_EQ(Dump(), before);
     SelectRange(4, 4, 4, 4);
     EXPECT_EQ(frame->OnMergeCells(), 0) << "a single cell";
+}
+
+// A merge keeps its top-left cell and clears the rest: one that would take part of an array
+// formula away, from inside the range or outside it, is refused before anything changes.
+TEST_F(FrameFormat, AMergeThatWouldCutAnArrayFormulaChangesNothing)
+{
+    Sheet()->setNumber(0, 0, 5);                                                                      // A1
+    ASSERT_EQ(controller->getAction()->enterArrayFormula(nullptr, 1, 1, 2, 1, BString("=A1*2")), 1);  // B2:B3
+    const std::string before = Dump();
+    struct Case {
+        const char* what;
+        int row1, col1, row2, col2;
+    };
+    const Case refused[] = {
+        {"B1:C2 holds the array's first cell alone", 0, 1, 1, 2},
+        {"B3:C4 holds its last cell alone", 2, 1, 3, 2},
+        {"B2:C3 keeps its first cell and would clear the other", 1, 1, 2, 2},
+    };
+    for (const Case& attempt : refused) {
+        SCOPED_TRACE(attempt.what);
+        SelectRange(attempt.row1, attempt.col1, attempt.row2, attempt.col2);
+        EXPECT_EQ(frame->OnMergeCells(), xlsAction::kArrayInTheWay);
+        EXPECT_EQ(Sheet()->getMergeCellSize(), 0);
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(Selection().getActiveRow(), attempt.row1) << "the selection stays the user's";
+    }
+    EXPECT_EQ(frame->undo(0), 0) << "a refused merge records no step";
+
+    // A range that clears the whole array merges.
+    SelectRange(0, 0, 2, 2);
+    ASSERT_EQ(frame->OnMergeCells(), 1);
+    EXPECT_EQ(Sheet()->getMergeCellSize(), 1);
+    EXPECT_EQ(Entry(0, 0), "5");
+    EXPECT_EQ(Entry(1, 1), "");
+    EXPECT_EQ(Entry(2, 1), "");
 }
 
 TEST_F(FrameFormat, EveryCommandRefusesOnAProtectedSheetAndRecordsNothing)

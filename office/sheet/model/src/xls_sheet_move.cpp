@@ -188,32 +188,53 @@ void xlsSheet::move(int firstRow, int firstCol, int lastRow, int lastCol, int ro
 
 bool xlsSheet::checkLocked(int firstRow, int firstCol, int lastRow, int lastCol, int flags) const
 {
-    if ((flags & 1) != 0 && m_protected) {
-        for (int row = std::max(firstRow, 0); row <= std::min(lastRow, getSize() - 1); ++row) {
-            const xlsRow* cells = getRow(row);
-            for (int col = std::max(firstCol, 0); cells != nullptr && col <= std::min(lastCol, cells->getSize() - 1);
-                 ++col) {
-                const xlsCell* cell = cells->getCell(col);
-                const xlsSSFormat* xf = cell != nullptr ? m_book->getFormat(cell) : nullptr;
-                if (xf != nullptr && xf->isLocked()) {
-                    return true;
-                }
-            }
-        }
-        for (const xlsRCInfoItem* run = m_colInfo->getHead(); run != nullptr; run = run->m_next) {
-            const xlsSSFormat* xf = m_book->getFormat(run->m_xf);
-            if (run->m_last >= firstCol && run->m_first <= lastCol && xf != nullptr && xf->isLocked()) {
-                return true;
-            }
-        }
-        for (const xlsRCInfoItem* run = m_rowInfo->getHead(); run != nullptr; run = run->m_next) {
-            const xlsSSFormat* xf = m_book->getFormat(run->m_xf);
-            if (run->m_last >= firstRow && run->m_first <= lastRow && xf != nullptr && xf->isLocked()) {
+    return ((flags & 1) != 0 && m_protected && HoldsLockedFormat(firstRow, firstCol, lastRow, lastCol)) ||
+           ((flags & 2) != 0 && CutsArrayFormula(firstRow, firstCol, lastRow, lastCol));
+}
+
+bool xlsSheet::HoldsLockedFormat(int firstRow, int firstCol, int lastRow, int lastCol) const
+{
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, getSize() - 1); ++row) {
+        const xlsRow* cells = getRow(row);
+        for (int col = std::max(firstCol, 0); cells != nullptr && col <= std::min(lastCol, cells->getSize() - 1);
+             ++col) {
+            const xlsCell* cell = cells->getCell(col);
+            const xlsSSFormat* xf = cell != nullptr ? m_book->getFormat(cell) : nullptr;
+            if (xf != nullptr && xf->isLocked()) {
                 return true;
             }
         }
     }
-    // Array formulas cover one cell each in this model, so none reaches past a block.
+    for (const xlsRCInfoItem* run = m_colInfo->getHead(); run != nullptr; run = run->m_next) {
+        const xlsSSFormat* xf = m_book->getFormat(run->m_xf);
+        if (run->m_last >= firstCol && run->m_first <= lastCol && xf != nullptr && xf->isLocked()) {
+            return true;
+        }
+    }
+    for (const xlsRCInfoItem* run = m_rowInfo->getHead(); run != nullptr; run = run->m_next) {
+        const xlsSSFormat* xf = m_book->getFormat(run->m_xf);
+        if (run->m_last >= firstRow && run->m_first <= lastRow && xf != nullptr && xf->isLocked()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every cell of an array formula holds it, so a block that cuts one holds one of its cells.
+bool xlsSheet::CutsArrayFormula(int firstRow, int firstCol, int lastRow, int lastCol) const
+{
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, getSize() - 1); ++row) {
+        const xlsRow* cells = getRow(row);
+        for (int col = std::max(firstCol, 0); cells != nullptr && col <= std::min(lastCol, cells->getSize() - 1);
+             ++col) {
+            const xlsCell* cell = cells->getCell(col);
+            int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+            if (cell != nullptr && cell->getArrayRange(&row1, &col1, &row2, &col2) &&
+                (row1 < firstRow || col1 < firstCol || row2 > lastRow || col2 > lastCol)) {
+                return true;
+            }
+        }
+    }
     return false;
 }
 

@@ -108,6 +108,9 @@ void xlsSheet::FillNumericCell(xlsSheet* source, int row, int col, int dstRow, i
         made->setValue(value);
     }
     ReplaceCell(dstRow, dstCol, made.release());
+    if (from->isFormula()) {
+        MovePastedFormula(from, dstRow, dstCol);
+    }
 }
 
 double xlsSheet::SeriesValue(const xlsCell* cell, int kind, int row, int col, int dstRow, int dstCol, bool down,

@@ -232,6 +232,7 @@ void xlsSheet::PasteCellContents(int row, int col, const xlsCell* from, int type
         made->setRC(row, col);
         made->setFormat(newXf);
         ReplaceCell(row, col, made.release());
+        MovePastedFormula(from, row, col);
     } else if (wantedKindFormula) {
         // Formats only onto a formula cell: the cell keeps its formula.
         old->setFormat(newXf);
@@ -250,6 +251,17 @@ void xlsSheet::PasteCellContents(int row, int col, const xlsCell* from, int type
     }
 }
 
+void xlsSheet::MovePastedFormula(const xlsCell* from, int row, int col)
+{
+    xlsCalcEngine* engine = m_book != nullptr ? m_book->getCalcEngine() : nullptr;
+    if (engine == nullptr || from == nullptr || from->getRow() < 0) {
+        return;
+    }
+    if (const xlsCalcFormula* moved = engine->pastedFormula(from, from->getRow(), from->getCol(), row, col)) {
+        engine->swapCellFormula(this, row, col, moved);
+    }
+}
+
 void xlsSheet::PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type)
 {
     const bool formats = (type & kPasteFormats) != 0;
@@ -257,23 +269,28 @@ void xlsSheet::PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const 
     const bool rows = src.isWholeRows() && dst.isWholeRows();
     const bool cols = src.isWholeCols() && dst.isWholeCols();
     xlsSSCopyInfo info(this, source);
-    if (rows) {
+    // The runs and header texts of whole rows (alongRows) or whole columns, repeated.
+    auto copyLines = [&](bool alongRows) {
+        const int first = alongRows ? dst.getRow1() : dst.getCol1();
+        const int count = alongRows ? dst.getNrRows() : dst.getNrCols();
+        const int from = alongRows ? src.getRow1() : src.getCol1();
+        const int fromCount = alongRows ? src.getNrRows() : src.getNrCols();
         if (formats) {
-            m_rowInfo->copyInfo(dst.getRow1(), dst.getNrRows(), src.getRow1(), src.getNrRows(), source->getRowInfos(),
-                                &info);
+            (alongRows ? m_rowInfo : m_colInfo)
+                ->copyInfo(first, count, from, fromCount, alongRows ? source->getRowInfos() : source->getColInfos(),
+                           &info);
         }
         if (values) {
-            m_rowNames->copyNames(dst.getRow1(), dst.getRow2(), source->getRowNames(), src.getRow1(), src.getNrRows());
+            (alongRows ? m_rowNames : m_colNames)
+                ->copyNames(first, first + count - 1, alongRows ? source->getRowNames() : source->getColNames(), from,
+                            fromCount);
         }
+    };
+    if (rows) {
+        copyLines(true);
     }
     if (cols) {
-        if (formats) {
-            m_colInfo->copyInfo(dst.getCol1(), dst.getNrCols(), src.getCol1(), src.getNrCols(), source->getColInfos(),
-                                &info);
-        }
-        if (values) {
-            m_colNames->copyNames(dst.getCol1(), dst.getCol2(), source->getColNames(), src.getCol1(), src.getNrCols());
-        }
+        copyLines(false);
     }
     if (rows && cols && values) {
         setTopLeftText(source->getTopLeftText());

@@ -1,5 +1,5 @@
 // The sort of a block (keys, directions, empties last, the stable tie-break, adversarial
-// orders) and the numeric series fill of auto-fill.
+// orders: an organ pipe and the middle pivot's worst column) and the numeric series fill of auto-fill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,7 +111,7 @@ TEST_F(SheetSort, BadKeysChangeNothing)
 }
 
 // The values a column of the given pattern holds, and the order a stable sort gives them.
-void ExpectSortedAsStableSort(const std::vector<int>& values)
+void ExpectSortedAsStableSort(const std::vector<int>& values, bool ascending = false)
 {
     auto book = NewBook();
     xlsSheet* sheet = book->getSheet(0);
@@ -120,12 +120,15 @@ void ExpectSortedAsStableSort(const std::vector<int>& values)
         sheet->setNumber(row, 0, values[static_cast<size_t>(row)]);
         sheet->setNumber(row, 1, row);
     }
-    const int16_t key = -1;
+    const int16_t key = ascending ? 1 : -1;
     ASSERT_EQ(sheet->sort(0, 0, n - 1, 1, true, &key, 1), 1);
     std::vector<int> expected(static_cast<size_t>(n));
     std::iota(expected.begin(), expected.end(), 0);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](int a, int b) { return values[static_cast<size_t>(a)] > values[static_cast<size_t>(b)]; });
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const int left = values[static_cast<size_t>(a)];
+        const int right = values[static_cast<size_t>(b)];
+        return ascending ? left < right : left > right;
+    });
     for (int row = 0; row < n; ++row) {
         ASSERT_EQ(sheet->getCell(row, 1)->getNumber(), expected[static_cast<size_t>(row)]) << "row " << row;
     }
@@ -142,6 +145,29 @@ TEST_F(SheetSort, AnOrganPipeColumnSortsInNLogN)
         pipe[static_cast<size_t>(i)] = i < n / 2 ? i : n - 1 - i;
     }
     ExpectSortedAsStableSort(pipe);
+}
+
+// The column that makes the middle element the largest of every part the quicksort keeps:
+// each partition then splits off one row, the recursion goes as deep as the column is long
+// and the comparisons grow with its square. Made from the partition's own moves: the slot in
+// the middle takes the next largest value and changes places with the part's last slot.
+std::vector<int> MiddlePivotKiller(int n)
+{
+    std::vector<int> slot(static_cast<size_t>(n));
+    std::iota(slot.begin(), slot.end(), 0);
+    std::vector<int> values(static_cast<size_t>(n));
+    int next = n;
+    for (int high = n - 1; high >= 0; --high) {
+        const int mid = high / 2;
+        values[static_cast<size_t>(slot[static_cast<size_t>(mid)])] = next--;
+        std::swap(slot[static_cast<size_t>(mid)], slot[static_cast<size_t>(high)]);
+    }
+    return values;
+}
+
+TEST_F(SheetSort, TheMiddlePivotsWorstColumnSortsInNLogN)
+{
+    ExpectSortedAsStableSort(MiddlePivotKiller(1 << 16), true);
 }
 
 TEST_F(SheetSort, ManyTiesKeepTheirOrder)

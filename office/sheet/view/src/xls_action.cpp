@@ -607,8 +607,9 @@ int xlsAction::checkLocked(int row1, int col1, int row2, int col2, int flags)
         if ((flags & kLockedCells) != 0 && LockedOnProtected(m_sheet, row1, col1, row2, col2)) {
             return kProtected;
         }
-        // The array-formula check of the sheet, which finds nothing to refuse yet.
-        m_sheet->checkLocked(row1, col1, row2, col2, flags & kArrayFormulas);
+        if ((flags & kArrayFormulas) != 0 && m_sheet->checkLocked(row1, col1, row2, col2, kArrayFormulas)) {
+            return kArrayInTheWay;
+        }
     }
     return 1;
 }

@@ -5,15 +5,18 @@
 // shape's name, and the platform record without NUL characters.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "action_fixture.h"
-#include "porting/host_seams.h"
+#include "private_clipboard.h"
 #include "porting/host_text_clipboard.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetview/xls_clipboard_data.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -21,19 +24,9 @@ using view_testing::ActionBook;
 
 class Clipboard : public ActionBook {
 protected:
-    void SetUp() override
-    {
-        ActionBook::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "sheet-clipboard-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        porting::SetClipboardDirectory(folder.c_str());
-    }
     void TearDown() override
     {
         xlsClipboardData::staticDelete();
-        porting::SetClipboardDirectory(nullptr);
-        std::filesystem::remove_all(folder);
         ActionBook::TearDown();
     }
     void Select(const std::string& first, const std::string& last)
@@ -61,7 +54,7 @@ protected:
         return text;
     }
 
-    std::string folder;
+    view_testing::PrivateClipboard clipboard;
     xlsClipRecord record;
 };
 
@@ -82,27 +75,45 @@ TEST_F(Clipboard, ABlockPastedOntoOneCellWidens)
     EXPECT_EQ(Entry(0, "F7"), "");
 }
 
-// Relative parts of references move with the paste, absolute parts stay: what every
-// spreadsheet's copy does.
-TEST_F(Clipboard, RelativeReferencesShift)
+// Relative parts of references move with the paste, absolute parts stay, and a reference
+// moved past the sheet's edge becomes #REF! (the tokens keep offsets modulo the sheet, which
+// would wrap it round): the formula texts LibreOffice's copy gives (tests/copy_judge.py).
+TEST_F(Clipboard, RelativeReferencesShiftAsLibreOfficeCopiesThem)
 {
     struct Case {
         const char* formula;
-        const char* pasted;
+        const char* from;
+        const char* to;
     };
     const Case cases[] = {
-        {"=A1*2", "=C4*2"},
-        {"=$A$1+A$1+$A1", "=$A$1+C$1+$A4"},
-        {"=SUM(A1:A2)", "=SUM(C4:C5)"},
-        {"=Sheet2!B1", "=Sheet2!D4"},
+        {"=A1*2", "B1", "D4"},          {"=$A$1+A$1+$A1", "B1", "D4"}, {"=SUM(A1:A2)", "B1", "D4"},
+        {"=Sheet2!B1", "B1", "D4"},     {"=B5+C$1", "C5", "B2"},       {"=C3*$B$2", "D4", "B3"},
+        {"=SUM($A1:B$2)", "C3", "E4"},  {"=A3+B$1", "C5", "B2"},       {"=A1", "B3", "B1"},
+        {"=SUM(A1:B2)*C1", "C2", "B1"},
     };
+    std::string json = "[";
     for (const Case& c : cases) {
-        Type(0, "B1", c.formula);
-        Select("B1");
+        json += std::string(json.size() > 1 ? "," : "") + "{\"formula\":\"" + c.formula + "\",\"from\":\"" + c.from +
+                "\",\"to\":\"" + c.to + "\"}";
+    }
+    json += "]";
+    const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-copy_judge";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
+    std::ofstream(scratch + "/cases.json") << json;
+    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_VIEW_TESTS_DIR +
+                                           "/copy_judge.py " + scratch + " " + scratch + "/cases.json");
+    vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream lines(judged.out);
+    for (const Case& c : cases) {
+        std::string expected;
+        ASSERT_TRUE(static_cast<bool>(std::getline(lines, expected))) << c.formula;
+        Type(0, c.from, c.formula);
+        Select(c.from);
         ASSERT_EQ(Copy(), 1);
-        Select("D4");
+        Select(c.to);
         ASSERT_EQ(Paste(), 1);
-        EXPECT_EQ(Entry(0, "D4"), c.pasted) << c.formula;
+        EXPECT_EQ(Entry(0, c.to), expected) << c.formula << " from " << c.from << " to " << c.to;
     }
 }
 

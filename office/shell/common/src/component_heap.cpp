@@ -10,6 +10,16 @@
 namespace {
 common::RefusalCountdown g_refusal;
 long g_blocksInUse = 0;
+long g_bytesInUse = 0;
+long g_peakBytes = 0;
+
+void Took(void* block)
+{
+    g_bytesInUse += static_cast<long>(malloc_usable_size(block));
+    g_peakBytes = g_bytesInUse > g_peakBytes ? g_bytesInUse : g_peakBytes;
+}
+
+void Gave(void* block) { g_bytesInUse -= static_cast<long>(malloc_usable_size(block)); }
 }  // namespace
 
 extern "C" {
@@ -20,7 +30,10 @@ void* common_IHeapInl_Alloc(int size)
         return nullptr;
     }
     void* block = std::malloc(static_cast<size_t>(size));
-    g_blocksInUse += block != nullptr ? 1 : 0;
+    if (block != nullptr) {
+        ++g_blocksInUse;
+        Took(block);
+    }
     return block;
 }
 
@@ -28,6 +41,7 @@ void common_IHeapInl_Free(void* block)
 {
     if (block != nullptr) {
         --g_blocksInUse;
+        Gave(block);
         std::free(block);
     }
 }
@@ -40,7 +54,13 @@ void* common_IHeapInl_Realloc(void* block, int size)
     if (size <= 0 || g_refusal.Refuses()) {
         return nullptr;
     }
-    return std::realloc(block, static_cast<size_t>(size));
+    const long before = static_cast<long>(malloc_usable_size(block));
+    void* moved = std::realloc(block, static_cast<size_t>(size));
+    if (moved != nullptr) {
+        g_bytesInUse -= before;
+        Took(moved);
+    }
+    return moved;
 }
 
 void* common_IHeapInl_FrameAlloc() { return common_IHeapInl_Alloc(512); }
@@ -59,6 +79,9 @@ void RefuseComponentHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky);
 bool ComponentHeapRefusalPending() { return g_refusal.Pending(); }
 
 long ComponentHeapBlocksInUse() { return g_blocksInUse; }
+
+long ComponentHeapPeakBytes() { return g_peakBytes; }
+void ResetComponentHeapPeak() { g_peakBytes = g_bytesInUse; }
 
 }  // namespace common
 

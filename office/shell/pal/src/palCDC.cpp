@@ -176,12 +176,14 @@ tqResult palCDC::PrepareImgDC(palCImage* image)
 palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT* at)
 {
     *at = {0, 0};
-    // An attached tree stands at the image's corner: screen and image coordinates agree.
+    // An attached tree stands at the screen's corner meanwhile: the image holds its area
+    // from the area's top-left on.
     const auto drawable = [](palCMemFrameBuffer* buffer) {
         return buffer->Image() != nullptr && buffer->Image()->GetHandle() != nullptr;
     };
     for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
         if (w->Attachment() != nullptr) {
+            *at = w->Attachment()->Origin();
             return w->Attachment();
         }
     }

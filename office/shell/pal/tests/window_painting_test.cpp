@@ -344,16 +344,17 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
                               }),
                   0);
 
-        // A part of the canvas: only that part of the image is painted.
+        // A part of the canvas: that part alone, from the image's corner (an image made for
+        // a part has the part's size).
         ASSERT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
         const tq_tagRECT part{5, 15, 44, 34};
         seen.clear();
         ASSERT_EQ(buffer->ConstructArea(panel, &part), palwin::kCounted);
         EXPECT_EQ(WrongPixels(buffer, side,
                               [&](int x, int y) -> uint16_t {
-                                  const bool inPart =
-                                      x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
-                                  const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                                  const bool inPart = x <= part.right - part.left && y <= part.bottom - part.top;
+                                  const int cx = x + part.left, cy = y + part.top;  // on the canvas
+                                  const bool inChild = cx >= 10 && cx <= 39 && cy >= 20 && cy <= 29;
                                   return !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
                               }),
                   0)

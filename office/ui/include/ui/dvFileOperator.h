@@ -164,6 +164,9 @@ private:
     void EndFile();
     void StepRemoveMovedFolders();
     void DropPendingFolder();
+    // Removes, when empty, the folders the preparation made that `which` picks.
+    template <class Which>
+    void RemoveMadeFolders(Which which);
     bool IsCopy() const;
     void StepBackup();
     bool AsksBeforeOverwriting() const { return operation_ == kOperateCopy || operation_ == kOperateMove; }

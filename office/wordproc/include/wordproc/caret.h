@@ -96,6 +96,9 @@ public:
     // `changed`, when given, is the first line the edit changed, which saves looking it up.
     int settleAt(const CCharPos& position, CLine* changed = nullptr);
     int settleAt(FennikDoc* doc, CLine* at, int col);
+    // The horizontal-line mark (a rule the layout draws across its line) at the caret; 0
+    // without an engine or a line.
+    int insertHorizontalLineChar();
     // The selection's ends in text order.
     void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
     // The selection's ends in text order, or both at the caret's place without a selection.

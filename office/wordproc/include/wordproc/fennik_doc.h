@@ -17,6 +17,7 @@
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/keep_walk_limits.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/page.h"
 #include "wordproc/page_furniture.h"
@@ -69,7 +70,10 @@ public:
         kClipRect2 = 0x2,
         kInvalidArea = 0x4,
         kModified = 0x8,
-        kPageSetupFromConfig = 0x10
+        kPageSetupFromConfig = 0x10,
+        // Drawing into a picture of its own (a frame or page rendered to a bitmap), not the
+        // screen: nothing is left out for standing outside the screen's view.
+        kRenderingPicture = 0x20
     };
 
     FennikDoc();
@@ -375,6 +379,8 @@ public:
     int32_t nestedKeepWalks = 0;
     // The line the keep rules' layout stops before, while a pass applies them ahead of it.
     const CLine* keepWalkBound = nullptr;
+    // How far the keep rules' walks go (wordproc/keep_walk_limits.h).
+    KeepWalkLimits keepWalkLimits;
     // The measures of the pass running, its formatters' to share (wordproc/line_measures.h).
     CLineMeasures* keptMeasures = nullptr;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.

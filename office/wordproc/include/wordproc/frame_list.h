@@ -87,6 +87,15 @@ public:
     // A transfer copy of every selected frame appended to `list`, in selection order; 0
     // when memory fails or a frame cannot be copied (the list then as it was).
     int copy2FrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer) const;
+    // The frames, made apart from any list, become the members of one group frame of the
+    // document around them, in their order, and the set is emptied; null when it holds none
+    // or no frame id is left (the frames then stay in the set). The group is the caller's to
+    // place.
+    CFrame* makeGroupFrame(FennikDoc* doc);
+    // The group of the frames, moved by `shift` twips with its members, floating on the first
+    // one's page at the frame list's z-order place `zOrder` (-99999 at the tail); null when
+    // not made.
+    CFrame* doGroup(FennikDoc* doc, int32_t zOrder, const BPoint& shift);
 
     CElement* m_pHead;
 

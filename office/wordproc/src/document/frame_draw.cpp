@@ -166,7 +166,8 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         }
         const int32_t originY = doc->cmdEngine.scrOrgDy;
         const int32_t screenTwips = doc->cmdEngine.distanceLogical2DocY(gnLCDHeight);
-        if (m_rcFrame.bottom < originY || m_rcFrame.top > originY + screenTwips) {
+        const bool onScreen = (doc->drawFlags & FennikDoc::kRenderingPicture) == 0;
+        if (onScreen && (m_rcFrame.bottom < originY || m_rcFrame.top > originY + screenTwips)) {
             return;
         }
     }
@@ -201,6 +202,10 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         case kNote:
         case kHeader:
         case kFooter:
+            // A text box's shape (a drawing holding text, a bordered division) under its text.
+            if (m_nType == kTextBox && m_pShape != nullptr) {
+                m_pShape->draw(painter, dc, m_rcFrame, unit, 0);
+            }
             CTextProc::drawTextFrame(painter, dc, unit, this);
             CTextProc::drawTypesetLine(painter, dc, unit, this, 0, 0);
             break;

@@ -79,6 +79,7 @@ RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t h
     bindContext(dc, dib);
     bound = true;
     dc->setClipRect(nullptr);
+    doc->drawFlags |= FennikDoc::kRenderingPicture;
     if (wholeArea) {
         doc->invalidArea = BRect(0, 0, width, height);
         doc->drawFlags |= FennikDoc::kInvalidArea;

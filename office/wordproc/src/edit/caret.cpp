@@ -925,3 +925,13 @@ int CCaret::keyDownProc(void* painter, int keyCode, int modifiers)
         default: return 0;
     }
 }
+
+int CCaret::insertHorizontalLineChar()
+{
+    if (engine == nullptr || line == nullptr) {
+        return 0;
+    }
+    constexpr uint16_t kHorizontalLineMark = 12;
+    engine->doInsertCWSTR(&kHorizontalLineMark, 1, 0, 0, 0);
+    return 1;
+}

@@ -44,8 +44,10 @@ bool HasContent(FennikDoc* doc, const CLine* line)
         if (c->getLinkType() == CCharSet::kText || (c->isFieldLink() & 0x4) != 0) {
             return true;
         }
+        // An object floating at a side takes no room in the line: the block after it starts
+        // in this line, beside the object's top.
         const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
-        if (frame != nullptr && frame->m_pAnchorLine != nullptr) {
+        if (frame != nullptr && frame->m_pAnchorLine != nullptr && frame->isInline()) {
             return true;
         }
     }

@@ -75,9 +75,6 @@ void AdvanceProgress(bool growLimit)
     }
 }
 
-// Keep-rule walks inside the keep rules' layout nest no deeper: each holds a stack frame.
-constexpr int32_t kDeepestKeepWalks = 32;
-
 bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
 
 // Keep rules hold in documents of any length. Held only up to 49 pages, a document read page
@@ -309,9 +306,9 @@ bool ClosesARegion(const CLine* line)
 
 // The keep rules applied ahead of a section line may free it, and the pass goes back to the
 // line standing in its place; the line it then reaches may close a region again, and its rules
-// free that line in turn. Past this many returns in a row the pass lays the section's line out
-// as it comes, the rules applied to the lines before it as the pass ends: a pass always ends.
-constexpr int32_t kMostKeepReturns = 8;
+// free that line in turn. Past a few returns in a row (`KeepWalkLimits::mostKeepReturns`) the
+// pass lays the section's line out as it comes, the rules applied to the lines before it as the
+// pass ends: a pass always ends.
 
 // The keep rules applied to the lines from `first` to the one before `bound`, the lines they
 // move laid out again up to `bound`; the line the pass goes on from (`bound`, or the line
@@ -341,7 +338,8 @@ CLine* ApplyKeepRulesBefore(FennikDoc* doc, CLine* first, CLine* bound, int page
 // as they fall for the walk that started them to carry.
 CLine* KeepWhereAFrameIsEntered(FennikDoc* doc, CLine*& unkept, CLine* line, int pageLimit)
 {
-    if (doc->nestedKeepWalks >= kDeepestKeepWalks) {
+    if (doc->nestedKeepWalks >= doc->keepWalkLimits.deepestKeepWalks) {
+        ++doc->keepWalkLimits.reached.deepestKeepWalks;
         return nullptr;
     }
     const int32_t arranged = doc->arrangeCounter;
@@ -429,7 +427,8 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
             // The lines they move are laid out again up to the section's line, which the pass
             // then lays out as it comes.
             if (keeping && unkept != line && ClosesARegion(line)) {
-                if (returns == kMostKeepReturns) {
+                if (returns >= doc->keepWalkLimits.mostKeepReturns) {
+                    ++doc->keepWalkLimits.reached.mostKeepReturns;
                     returns = 0;  // this one is laid out as it comes
                 } else if (CLine* from = ApplyKeepRulesBefore(doc, unkept, line, pageLimit); from != line) {
                     unkept = from;
@@ -584,23 +583,25 @@ CLine* KeepLastLineOnce(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimi
 // A paragraph carried on with the kept paragraphs before it is laid out again from the head
 // of the next frame, where it may still span frames: the rule is asked again, the run then
 // starting its frame, so that the paragraph goes on alone. Each carry takes the paragraph's
-// first line to a frame after the one it was in; a few such steps end.
-constexpr int kMostCarriesOfAParagraph = 4;
-
+// first line to a frame after the one it was in; a few such steps
+// (`KeepWalkLimits::mostCarriesOfAParagraph`) end.
 CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
 {
-    for (int carried = 0;; ++carried) {
+    for (int32_t carried = 0;; ++carried) {
         const CLine* first = line->getStartLineOfPara();
         const CFrame* was = first != nullptr ? first->getFrame() : nullptr;
         const int32_t arranged = doc->arrangeCounter;
         const CLineWatch held(line);
         CLine* reached = KeepLastLineOnce(doc, line, keep, pageLimit);
-        if (held.gone() || reached != line || doc->arrangeCounter == arranged ||
-            carried + 1 >= kMostCarriesOfAParagraph) {
+        if (held.gone() || reached != line || doc->arrangeCounter == arranged) {
             return reached;
         }
         first = line->getStartLineOfPara();
         if (first == nullptr || first->getFrame() == was || !line->isParaEnd()) {
+            return reached;
+        }
+        if (carried + 1 >= doc->keepWalkLimits.mostCarriesOfAParagraph) {
+            ++doc->keepWalkLimits.reached.mostCarriesOfAParagraph;
             return reached;
         }
     }

@@ -23,6 +23,20 @@ struct ZIPENTRY {
 struct TqZipArchive;
 using TqZipProgress = void (*)(int);
 
+// An archive's bytes as their holder reads them, so that an archive is read block by block
+// where it lies rather than held whole: `read` copies up to `count` bytes from `offset`
+// into buffer and answers how many it copied, or -1 when the read failed.
+struct TqZipSource {
+    void* opaque;
+    int (*read)(void* opaque, int64_t offset, void* buffer, int count);
+    int64_t size;
+};
+
+// Takes each inflated chunk of an entry (at most kZipChunk bytes) as it comes; 0 stops the
+// extraction, which then fails.
+using TqZipSink = int (*)(void* opaque, const void* data, int count);
+constexpr int kZipChunk = 16384;
+
 extern "C" {
 
 // A new archive at path for writing; the progress callback hears the number of entries
@@ -37,6 +51,8 @@ int TqZipClose(TqZipArchive* zip);
 // The archive in `length` bytes at buffer, which must outlive the handle.
 TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* password);
 TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgress progress);
+// The archive `source` reads; the source's holder must outlive the handle.
+TqZipArchive* TqZipSourceOpen(const TqZipSource* source, const char* password);
 
 int TqZipGetCount(TqZipArchive* zip);
 // Whether an entry name stays inside the folder it is extracted to: relative, without ".."
@@ -55,6 +71,9 @@ int TqZipGetItemSize(TqZipArchive* zip, int index);
 int TqZipExtractFile(const char* password, TqZipArchive* zip, int index);
 // Into buffer, which must hold the entry's uncompressed size.
 int TqZipExtractMemory(const char* password, TqZipArchive* zip, int index, void* buffer);
+// Hands the entry's data to `sink` chunk by chunk as it is inflated, whatever its size; 1
+// only when every byte of its declared size came with a good checksum and `sink` took each.
+int TqZipExtractStream(const char* password, TqZipArchive* zip, int index, TqZipSink sink, void* opaque);
 // Into path (a buffer of kZipNameLength bytes), to which the last component of the entry's
 // name is appended when nameFlag is set; the full destination is copied back into path.
 int TqZipExtractUserFile(const char* password, TqZipArchive* zip, int index, char* path, int nameFlag);

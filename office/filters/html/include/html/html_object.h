@@ -8,6 +8,7 @@
 #include "ebase/HString.h"
 #include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
+#include "html/html_style_border.h"
 #include "html/html_text_pool.h"
 #include "mime/ptr_array.h"
 
@@ -428,6 +429,13 @@ public:
     bool isPositioned() const { return m_nLeft != -1 || m_nFloat != -1 || m_nBorderColor != -1 || m_bCssBorder != 0; }
     // The place taken relative to the caret's line.
     void modifyFrameRect(FennikDoc* doc, BRect& rect) const;
+    // The style item's CSS border (a style sheet's or the element's own) taken as the
+    // layer's; it counts when a side draws a line.
+    void applyBorderStyle();
+    // The CSS border as the border of the caret's paragraph (the one before it when the
+    // caret starts its line): one line of the last side's width and colour that gives them,
+    // on each side given a style.
+    void setParaAttBorder(FennikDoc* doc) const;
     // The save side: the text box described (`origin` null: its stored offsets).
     void setLayerInfo(FennikDoc* doc, const CFrame* frame, const BPoint* origin, bool noBox, int32_t zIndex);
     CHString getAttrString() const;
@@ -448,12 +456,14 @@ public:
     int32_t m_nVAlign = -1;
     int32_t m_nPadding[4] = {-1, -1, -1, -1};  // left, right, top, bottom
     CHString m_third;
+    CHtmlStyleBorder m_cssBorder;
     // A span written by us for a tab (q:tab): its blanks, which show the tab's width, are
     // read as the tab.
     uint8_t m_bTab = 0;
 
 private:
     void decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* page);
+    void decodeInFlow(FennikDoc* doc, CFrame* container, CHtmlPage* page);
 };
 
 // An element the document does not model, kept as an extension-object frame: a content

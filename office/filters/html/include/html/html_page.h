@@ -47,6 +47,8 @@ public:
     int stackSize() const { return m_stack.GetSize(); }
     // Pops the innermost open node when it is of this kind and hands it to its parent.
     void closeHtmlObject(FennikDoc* doc, HtmlObjectType kind);
+    // The picture element on top of the stack closed.
+    void closeImage(FennikDoc* doc) { closeHtmlObject(doc, kHtmlImage); }
     void closeHtml(FennikDoc* doc);
     // Text of the action's pool as a node of the current parent.
     void openText(FennikDoc* doc, const uint16_t* text, int length);

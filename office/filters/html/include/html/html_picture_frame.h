@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ebase/HString.h"
 #include "ebase/bstring.h"
 
 class CFrame;
@@ -41,6 +42,13 @@ private:
 // when it could not be placed. The caret is at the container's text end after it: the
 // placement lays lines out, which may take the caret's line away.
 CImageObject* PlaceInLine(FennikDoc& doc, CFrame* container, PendingPicture& frame, int32_t width, int32_t height);
+
+// Only the body's lines are cut round floating objects: elsewhere an object stays in its
+// line, where a float would stand over the text.
+bool FloatsBesideText(const CFrame* container);
+
+// The bytes as the whole file at the path (created or emptied); false when any step fails.
+bool WriteWhole(const CHString& path, const uint8_t* data, uint32_t length);
 
 // The placed frame floats at the left or right edge of its line's frame, text wrapping beside
 // it, and its line is laid out again so.

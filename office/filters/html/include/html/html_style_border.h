@@ -89,6 +89,9 @@ public:
     int _getBorderBottomWidth() const { return SideWidth(kSideBottom); }
     int _getBorderLeftWidth() const { return SideWidth(kSideLeft); }
 
+    // A side's colour (-1 when none is given) and width in twips (0 when it draws no line).
+    int32_t SideColor(int side) const { return m_colorKind[side] == kBorderColorExplicit ? m_color[side] : -1; }
+    int SideWidth(int side) const;
     // Takes what other gives: with force everywhere, else only where this record has nothing.
     CHtmlStyleBorder& Update(const CHtmlStyleBorder& other, bool force);
     int IsEmpty() const;
@@ -108,8 +111,6 @@ private:
     int SetSideWidth(int side, const char* text);
     // Reads one token into the sides selected; false when it is no colour, style or width.
     bool TakeToken(const char* token, const bool sides[4]);
-    int32_t SideColor(int side) const { return m_colorKind[side] == kBorderColorExplicit ? m_color[side] : -1; }
-    int SideWidth(int side) const;
 };
 
 // Named borders; owns them.

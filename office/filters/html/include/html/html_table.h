@@ -44,6 +44,9 @@ public:
     // nothing to make), 0 without a container line.
     int CreateTable(FennikDoc* doc, CFrame* container, CHtmlPage* page, int zOrder, bool lineBreak);
     CBTable* createdTable() const { return m_pBTable; }
+    // The side the table floats at, the text beside it: 0 left, 1 right, -1 none (its
+    // `align` or its style's float).
+    int floatSide() const;
     // Save side: the one line width, type and colour of every side of every cell, when they
     // share one; the attributes of the table tag, each " name=\"value\"".
     void chkTotalSameLine(CBTable* table);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/HString.h"
 #include "ebase/brect.h"
 #include "html/html_object.h"
 #include "html/html_text_pool.h"
+#include "wordproc/frame_list.h"
 
 class CGrapAtt;
 class CShape;
@@ -89,12 +91,19 @@ public:
         m_nZIndex = -1;
         m_nShapeId = -1;
     }
+    ~CHtmlVMLGroup() override { m_members.removeAll(1); }
+    CHtmlVMLGroup(const CHtmlVMLGroup&) = delete;
+    CHtmlVMLGroup& operator=(const CHtmlVMLGroup&) = delete;
     void set(const char* cls, const char* coordorigin, const char* coordsize, const char* style, const char* anchor,
              const char* ra);
     void decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject* parent);
     void modifyFrameRect(FennikDoc* doc);
     // The innermost group being converted; one conversion at a time.
     static CHtmlVMLGroup*& current();
+    // A shape made while a group is read becomes its member, apart from the document until
+    // the group frame is made; elsewhere it is placed in the line or floats on the page.
+    // The frame placed, or null (then freed).
+    static CFrame* Place(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t zOrder, bool inLine);
     // The group open around this one while the page is read.
     CHtmlVMLGroup* m_pOuter = nullptr;
     CHtmlVMLSpace space() const;
@@ -104,7 +113,11 @@ public:
     void saveHtml(CHtmlOutputStream* stream, FennikDoc* doc, CHtmlPage* page, CHtmlTable* table) override;
 
     int32_t m_nOriginX = 0, m_nOriginY = 0, m_nSizeX = 1000, m_nSizeY = 1000;
-    std::vector<CFrame*> m_frames;  // the members made; the document's
+    // The members made apart from the document, the group frame's once all are read; those
+    // a failed read leaves go with the group.
+    CFrameSet m_members;
+    // How far the group frame moves from the place its members were read at.
+    BPoint m_shift{0, 0};
     CHString m_fallbackPath;
 };
 
@@ -158,8 +171,14 @@ public:
     // Fills the object from the frame; `origin`, the enclosing group's top-left in twips,
     // or null.
     void setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const BPoint* origin);
-    // The shape's geometry as VML path text; preset shapes are not written yet.
+    // The shape's drawing lists as VML path text, refilling the path pool.
     void MakePathString(CShape* shape, CFrame* frame);
+    // A copy's stand-in picture of the frame for pages that read no VML: the frame drawn by
+    // the application's painter into a PNG file of the folder, named by
+    // getVmlTempImageName; its path, or empty when it cannot be drawn or written.
+    static CHString saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame);
+    // "clipimg", a number counted for the whole program from 1, ".png".
+    static CHString getVmlTempImageName(FennikDoc* doc, const char* folder);
     const char* getElementString() const;
     CHString getAttrString() const;
     CHString getAttrStringNotVml(FennikDoc* doc, CFrame* frame) const;

@@ -23,7 +23,7 @@ public:
     CHString GetTitle() const { return m_strTitle; }
     CHString GetExtension() const { return m_strExt; }
     CHString GetDirectory() const { return m_strDir; }
-    CHString GetContentId() const { return m_strCID; }
+    CHString GetCID() const { return m_strCID; }
     void SetOption(char first, char second)
     {
         m_cOption1 = first;

@@ -6,11 +6,14 @@
 // Nothing is clamped onto the grid: a cell, row, column or range past the version's last row
 // or column is left out whole (a range of a merge or a link, a run of rows or columns is cut
 // at the edge), and `hadUnsupportedFeature` says that something was. Texts are cut to what
-// their length field holds, never inside a surrogate pair. Drawing objects have no writer yet:
-// a sheet with objects saves without them, also reported.
+// their length field holds, never inside a surrogate pair. Drawing objects go out as OfficeArt
+// shapes with their OBJ and text records and the pictures they show (BIFF8); what the file
+// cannot hold of them (groups' frames, charts, controls, every object of an Excel 5 file, a
+// picture without its data) is left out and reported.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +25,18 @@ class xlsCharBuffer;
 class xlsCell;
 class xlsFont;
 class xlsFormula;
+class xlsGRObject;
+class xlsImageStruct;
 class xlsHyperLink;
 class xlsPageBreaks;
+class xlsPen;
+class xlsBrush;
 class xlsPrintInfo;
 class xlsRCInfoItem;
 class xlsRow;
 class xlsSeekableStream;
 class xlsSSFormat;
+class xlsArtBytes;
 
 class xlsBifWriter : public xlsBif {
 public:
@@ -109,6 +117,64 @@ public:
     void writeFormatInfo(xlsSheet* sheet);
     void writeObjectInfo(xlsSheet* sheet);
     void writeSheet(xlsSheet* sheet);
+
+    // ---- drawing objects (BIFF8) ----
+    // The workbook's drawing group: the drawing record of every drawing sheet, the picture
+    // store of what the objects show, the default properties.
+    void writeDrawingGroup();
+    // The object's records: its shape container in MSODRAWING, its OBJ record and its text;
+    // 1 when written, 0 for an object the file cannot hold. `shapeId` is the object
+    // counter's; the drawing's own containers come with the first object.
+    int writeObj(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength);
+    // The MSODRAWING record of the object (`shape`, its container's content): for the first
+    // object the drawing container, its drawing record and the group container with the group
+    // shape, then the object's own. `groupLength` is the group container's.
+    int write(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength);
+    void writeMSODRAWINGGROUP(xlsArtBytes& out, int32_t groupLength);
+    void writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* object, bool first, const std::vector<uint8_t>& shape);
+    std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId);
+    void writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object);
+    void writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object);
+    // A shape's own outline, as a file gave it: its box, vertices, path and guides.
+    void writeGeometry(xlsArtBytes& out, xlsGRObject* object);
+    // A complex property: its size in the table, its data after the table.
+    void writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data);
+    void writeAdjustValue(xlsArtBytes& out, xlsGRObject* object);
+    void writeBrush(xlsArtBytes& out, xlsGRObject* object);
+    void writePen(xlsArtBytes& out, xlsGRObject* object);
+    void writeNoFillHitTest(xlsArtBytes& out, xlsGRObject* object);
+    void writeArrow(xlsArtBytes& out, const xlsPen& pen);
+    void writeShadow(xlsArtBytes& out, xlsGRObject* object);
+    void writePatternName(xlsArtBytes& out, xlsGRObject* object);
+    // OBJ sub-records.
+    void writeftCmo(xlsGRObject* object);
+    void writeftObject(xlsGRObject* object);
+    void writeftEnd();
+    // The client text box and TXO records of an object with text.
+    void writeTextObject(xlsGRObject* object);
+    // Picture-store entries into the drawing group: the pattern's image for patterns 2 to 60,
+    // the picture of a picture frame.
+    void writePattern(xlsArtBytes& out, xlsGRObject* object);
+    void writeImage(xlsArtBytes& out, xlsGRObject* object, bool pattern);
+    // The 1-based place of the image among those written, 0 when absent.
+    static int checkWriteImageIndex(const std::vector<int>& written, int image);
+    // UTF-16LE bytes of the text, counted into the property table's complex data.
+    std::vector<uint8_t> getUnicodeByte(const BString& text);
+    // ---- drawing objects (Excel 5) ----
+    // The OBJ record of a line, rectangle, oval or arc with its line and fill bytes; 0, nothing
+    // written, for any other object (Excel 5 has no records of ours for them). `count` is
+    // the sheet's object counter.
+    int write(xlsGRObject* object, int count);
+    // The line bytes: colour, style, weight class, automatic flag.
+    void writePen(const xlsPen& pen);
+    // The fill bytes: background and foreground colours, pattern, automatic flag.
+    void writeBrush(const xlsBrush& brush);
+    // The private variant's record of the object's name (nothing for other files or no name).
+    void writeObjectName(xlsGRObject* object);
+    // An 8-bit string (the Excel 5 form of names): the wide-character flag off for the call.
+    void writeStringNoUnicode(const BString& text);
+    // Objects written so far that show an image: the blip numbers, by image key.
+    int getBlipNumber(const xlsGRObject* object, bool pattern) const;
 
     static int unfixClr(int colour, int fallback);
     static int unfixBorderClr(int style, int colour);
@@ -195,4 +261,27 @@ private:
     int m_properties = 0;
     RowDefault m_rowDefault{300, true, false};
     bool m_unsupported = false;
+
+    // Drawing state of the file: each drawing sheet's objects and drawing id, the images
+    // written to the picture store (keys, in blip order) and the blips objects refer to.
+    struct DrawingSheet {
+        xlsSheet* sheet = nullptr;
+        int drawingId = 0;
+        std::vector<xlsGRObject*> objects;
+    };
+    // The objects of the sheet the file holds; the others are reported.
+    std::vector<xlsGRObject*> objectsToWrite(xlsSheet* sheet);
+    void writeObjects5(xlsSheet* sheet);
+    void collectDrawingSheets();
+    const DrawingSheet* drawingOf(const xlsSheet* sheet) const;
+    void writeBlip(xlsArtBytes& out, const xlsImageStruct* image, const std::vector<uint8_t>* data, bool pattern);
+    void writeEmptyEntry(xlsArtBytes& out);
+    int32_t paletteRgb(int32_t index) const;
+    std::vector<DrawingSheet> m_drawingSheets;
+    bool m_drawingsCollected = false;
+    std::vector<int> m_writtenImages;
+    std::map<std::pair<const xlsGRObject*, bool>, int> m_blips;
+    std::vector<uint8_t> m_complex;  // the complex data of the property table being written
+    int m_drawingId = 0;
+    int m_shapeCount = 0;
 };

@@ -41,6 +41,7 @@ public:
     const xlsObj* getFormula() const override { return m_formula; }
     const xlsFormula* getCalcFormula() const { return m_formula; }
     bool isArrayFormula() const override;
+    bool getArrayRange(int* row1, int* col1, int* row2, int* col2) const override;
     // Another formula of the engine's table (the reference fix-up's copy, an undo's old one).
     void setCalcFormula(const xlsFormula* formula) { m_formula = formula; }
     // A copy keeps the formula: formulas are the engine's, shared by the cells holding them.
@@ -121,6 +122,7 @@ public:
     // token becomes the "#REF!" constant.
     void copyFixupFormula(bool replaceByRef);
     const xlsCalcFormula* swapCellFormula(xlsSheet* sheet, int row, int col, const xlsCalcFormula* formula) override;
+    const xlsCalcFormula* pastedFormula(const xlsCell* cell, int fromRow, int fromCol, int row, int col) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
@@ -13,6 +14,7 @@
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
+class xlsAction;
 class xlsBook;
 class xlsCharBuffer;
 class xlsGroup;
@@ -423,6 +425,9 @@ private:
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
     int CellsInsertDelete(bool insert, short shift);
+    // A command on the selected ranges: 1 with them and the action, 0 without either,
+    // kProtected on a protected sheet.
+    int RangeCommandStart(std::vector<xlsTRange>& ranges, xlsAction*& action);
     int GrowRegion(xlsTRange& region, const xlsTRange& limits);
     bool EmptyAt(int row, int col);
     void SortLimits(xlsTRange& limits);
@@ -474,6 +479,8 @@ private:
     // The merged areas the range touches, from the last, unmerged with their alignment reset.
     void UnmergeAreas(xlsSheet* sheet, const xlsTRange& range);
     void MergeRange(xlsSheet* sheet, const xlsTRange& range);
+    static std::vector<xlsTRange> MergeClearedBlocks(const xlsTRange& range);
+    static int MergeRefusal(xlsAction* action, const xlsTRange& range);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     // The view's controller and edit bar, made and dropped with the view.

@@ -133,4 +133,8 @@ public:
     // The formula the cell at (row, col) holds swapped for the given one (a formula the
     // engine made); the one it held before, null when it held none.
     virtual const xlsCalcFormula* swapCellFormula(xlsSheet*, int, int, const xlsCalcFormula*) { return nullptr; }
+    // The formula of the cell as a copy pasted from (fromRow, fromCol) to (row, col) holds it:
+    // a relative reference moved past the sheet's edge becomes #REF!, as in every
+    // spreadsheet's paste. Null when the cell's own formula serves unchanged.
+    virtual const xlsCalcFormula* pastedFormula(const xlsCell*, int, int, int, int) { return nullptr; }
 };

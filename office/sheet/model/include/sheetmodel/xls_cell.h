@@ -70,6 +70,9 @@ public:
     void copyValue(const xlsValue* value) { TqCopy(value); }
     // Only a formula cell can hold an array formula.
     virtual bool isArrayFormula() const { return false; }
+    // The range of the array formula the cell belongs to: false, and nothing written, for
+    // any other cell.
+    virtual bool getArrayRange(int* /*row1*/, int* /*col1*/, int* /*row2*/, int* /*col2*/) const { return false; }
     const xlsValidationRule* getValidationRule(const xlsSheet* sheet) const;
     bool hasValidationRule(const xlsSheet* sheet) const;
     void getExcelValue(uint8_t* bytes, int offset) const;

@@ -122,6 +122,9 @@ public:
     static xlsGRObject* createObject97(int shapeType, xlsSheet* sheet);
     static bool isValidObjectType(int type);
     static bool isControl(int type);
+    // Whether a binary workbook's drawing records hold the object: a group's frame, charts
+    // and controls have none here (a group's members are objects of the sheet and go alone).
+    virtual bool isExcelCompatible() const { return !isGroup() && getType() != kChart && !isControl(getType()); }
     // The OfficeArt shape flags of a flip code.
     static int getQuadrantFlags(int flipCode);
     // The text flags of the file: horizontal code in the low 4 bits, vertical in the next 4.
@@ -139,6 +142,10 @@ public:
     xlsPen* getPen() { return &m_pen; }
     xlsBrush* getBrush() { return &m_brush; }
     int getTextAlign() const { return m_textAlign; }
+    int getTextRotation() const { return m_textRotation; }
+    // 0 clear to 255 opaque.
+    int getOpacity() const { return m_opacity; }
+    void setOpacity(int opacity) { m_opacity = opacity; }
     void setTextRotation(int rotation) { m_textRotation = rotation; }
     void setHasText(bool on) { m_hasText = on; }
     bool hasText() const { return m_hasText; }

@@ -396,6 +396,8 @@ public:
     void fixupFormulaAfterSort(const xlsTRange& range);
 
 private:
+    bool HoldsLockedFormat(int firstRow, int firstCol, int lastRow, int lastCol) const;
+    bool CutsArrayFormula(int firstRow, int firstCol, int lastRow, int lastCol) const;
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
     bool IsDefaultFormat(int xf) const;
     void MarkModified(bool repaint);
@@ -454,6 +456,8 @@ private:
     bool PasteCell(int row, int col, xlsSheet* source, int srcRow, int srcCol, int type, xlsCopyInfo* info);
     void PasteMergedSource(int row, int col, const xlsMergedCells* from);
     void PasteCellContents(int row, int col, const xlsCell* from, int type, xlsCopyInfo* info);
+    // A pasted formula cell's references moved past the sheet's edge made #REF!.
+    void MovePastedFormula(const xlsCell* from, int row, int col);
     void PasteRowColumnRuns(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type);
     int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
     int32_t ConvertWidth(int32_t width, bool toTwips);

@@ -31,6 +31,7 @@ public:
     static constexpr int kProtected = -5;
     static constexpr int kEditing = -259;
     static constexpr int kMergedInTheWay = -3;
+    static constexpr int kArrayInTheWay = -4;  // part of an array formula would change alone
     // Lock check flags: locked cells on a protected sheet; array formulas reaching out of
     // the range.
     static constexpr int kLockedCells = 1;
@@ -156,7 +157,8 @@ public:
     // selected sheet.
     int autoFill(int row, int col, int rows, int cols, int rowSpan, int colSpan, int minimum);
 
-    // ---- lock checks: 1 free, kProtected when a protected sheet holds locked cells there ----
+    // ---- lock checks: 1 free, kProtected when a protected sheet holds locked cells there,
+    // kArrayInTheWay when the range holds part of an array formula only ----
     int checkLocked(int flags);
     int checkLocked(int row1, int col1, int row2, int col2, int flags);
     int checkLocked(const xlsTRange& range, int flags);

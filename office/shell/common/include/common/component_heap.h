@@ -32,6 +32,10 @@ void RefuseComponentHeapRequest(long n, bool sticky = false);
 bool ComponentHeapRefusalPending();
 // Blocks handed out and not yet returned.
 long ComponentHeapBlocksInUse();
+// The most bytes the heap's blocks held at once since the last reset, and the reset, which
+// starts it again from the bytes held now.
+long ComponentHeapPeakBytes();
+void ResetComponentHeapPeak();
 
 }  // namespace common
 

@@ -30,7 +30,7 @@ public:
     tqResult Create(const tq_tagSIZE* size);
     tqResult SetZoomScale(int32_t percent);
     // Paints `window`'s tree into the image (its part `rect`, in the window's canvas, when
-    // given), then has the window repaint on the screen.
+    // given: from the image's corner), then has the window repaint on the screen.
     tqResult Construct(efIWindow* window) { return ConstructArea(window, nullptr); }
     tqResult ConstructArea(efIWindow* window, const tq_tagRECT* rect);
     // The image, with a reference for the caller.
@@ -43,6 +43,8 @@ public:
     tqResult PaintWindow2Image(palCWindow* window, const tq_tagRECT* rect);
     tqResult CreateMemBuffer(int width, int height);
     palCImage* Image() const { return image_; }
+    // The top-left of the window area being painted into the image, in the window's canvas.
+    tq_tagPOINT Origin() const { return origin_; }
 
 private:
     void InitFrameBuffer();

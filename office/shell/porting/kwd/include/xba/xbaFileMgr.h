@@ -53,6 +53,8 @@ public:
     int GetEnumNext(const char* path, XFILE_INFO* info);
     // Whether the listing last started left entries out, so far or in all.
     bool EnumLeftOut() const { return leftOut_ != 0; }
+    // Whether a listing is held: from its first entry until its end or CloseEnum.
+    bool IsEnumerating() const { return listing_ != nullptr; }
     // The listing given up before its end: its folder's reading goes.
     void CloseEnum();
     int setFileTime(const char* path);

@@ -1,0 +1,663 @@
+// The drawing objects of saved workbooks: their OfficeArt records, the picture store, OBJ
+// and text records, read back by our reader and by LibreOffice.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "book_fixture.h"
+#include "rt/engine_context.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape.h"
+#include "writer_fixture.h"
+
+namespace drawing_writer_testing {
+
+using biff_testing::ScratchFolder;
+using writer_testing::BiffRecord;
+using writer_testing::OfType;
+using writer_testing::Opened;
+using writer_testing::Save;
+using writer_testing::Saved;
+using writer_testing::Substream;
+using writer_testing::WorkbookStream;
+using DrawingWriter = base_testing::EngineBase;
+
+std::string Path(const std::string& name) { return ScratchFolder() + "/" + name; }
+
+// A 4 x 4 red PNG.
+const std::vector<uint8_t> kPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0x26, 0x93, 0x09, 0x29, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
+    0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+void Be32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(v >> shift));
+    }
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    Be32(png, static_cast<uint32_t>(data.size()));
+    const size_t at = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    Be32(png, Crc32(png, at));
+}
+
+// A grey PNG of `side` x `side` pixels, stored without compression: a picture of some
+// 3 x side^2 bytes, past what one record holds.
+std::vector<uint8_t> StoredPng(int side)
+{
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < side; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < 3 * side; ++x) {
+            raw.push_back(static_cast<uint8_t>((x * 7 + y * 13) & 0xFF));
+        }
+    }
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib.push_back(at + n == raw.size() ? 1 : 0);
+        zlib.push_back(static_cast<uint8_t>(n)), zlib.push_back(static_cast<uint8_t>(n >> 8));
+        zlib.push_back(static_cast<uint8_t>(~n)), zlib.push_back(static_cast<uint8_t>(~n >> 8));
+        zlib.insert(zlib.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    Be32(zlib, b << 16 | a);
+    std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    Be32(header, static_cast<uint32_t>(side));
+    Be32(header, static_cast<uint32_t>(side));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", zlib);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+int AddImage(xlsBook* book, const std::vector<uint8_t>& bytes, int kind)
+{
+    auto* image = new xlsImageStruct();
+    image->m_bytes.resize(static_cast<uint32_t>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        image->m_bytes[static_cast<uint32_t>(i)] = static_cast<char>(bytes[i]);
+    }
+    image->m_kind = kind;
+    image->m_name = BString("red");
+    book->AddImage(image);
+    return book->getImageCount() - 1;
+}
+
+// Places the object over the cells (row1, col1) to (row2, col2) and hands it to the sheet.
+template <typename T>
+T* Place(xlsSheet* sheet, T* object, int row1, int col1, int row2, int col2)
+{
+    object->getAnchor().set(row1, col1, row2, col2);
+    object->getAnchor().m_left = 100;
+    object->getAnchor().m_top = 64;
+    object->getAnchor().m_right = 512;
+    object->getAnchor().m_bottom = 128;
+    object->setBook(sheet->getBook());
+    sheet->getObjList()->add(object);
+    return object;
+}
+
+xlsShape* Picture(xlsSheet* sheet, int image, int row1, int col1, int row2, int col2)
+{
+    auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
+    frame->setShapeType(xlsShape::kPictureFrame);
+    frame->getBrush()->setImageIndex(image);
+    return Place(sheet, frame, row1, col1, row2, col2);
+}
+
+// The sheet's objects in drawing order.
+std::vector<xlsGRObject*> Objects(xlsSheet* sheet)
+{
+    std::vector<xlsGRObject*> objects;
+    xlsGRIterator walk(sheet->getObjList());
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// The OfficeArt records of a sheet's MSODRAWING records, their CONTINUE records with them.
+std::vector<uint8_t> DrawingBytes(const std::vector<BiffRecord>& records, int type)
+{
+    std::vector<uint8_t> bytes;
+    int last = 0;
+    for (const BiffRecord& record : records) {
+        if (record.type == type || (record.type == 0x003C && last == type)) {
+            bytes.insert(bytes.end(), record.data.begin(), record.data.end());
+        }
+        if (record.type != 0x003C) {
+            last = record.type;
+        }
+    }
+    return bytes;
+}
+
+uint32_t Int(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 4 <= b.size() ? b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24 : 0;
+}
+
+struct ArtRecord {
+    int type = 0;
+    int instance = 0;
+    size_t at = 0;  // of the content
+    uint32_t length = 0;
+};
+
+// Every record of the OfficeArt bytes in order, containers' children after them.
+std::vector<ArtRecord> Walk(const std::vector<uint8_t>& b)
+{
+    std::vector<ArtRecord> out;
+    for (size_t at = 0; at + 8 <= b.size();) {
+        ArtRecord r;
+        const int verInstance = b[at] | b[at + 1] << 8;
+        r.type = b[at + 2] | b[at + 3] << 8;
+        r.instance = verInstance >> 4;
+        r.length = Int(b, at + 4);
+        r.at = at + 8;
+        out.push_back(r);
+        at += 8 + ((verInstance & 0x0F) == 0x0F ? 0 : r.length);
+    }
+    return out;
+}
+
+// The property tables of the shapes, by their order: id (without flags) to value.
+std::vector<std::map<int, uint32_t>> Properties(const std::vector<uint8_t>& b)
+{
+    std::vector<std::map<int, uint32_t>> tables;
+    for (const ArtRecord& r : Walk(b)) {
+        if (r.type == 0xF00B) {
+            std::map<int, uint32_t> table;
+            for (int i = 0; i < r.instance; ++i) {
+                const size_t at = r.at + 6 * static_cast<size_t>(i);
+                table[(b[at] | b[at + 1] << 8) & 0x3FFF] = Int(b, at + 2);
+            }
+            tables.push_back(table);
+        }
+    }
+    return tables;
+}
+
+// A rotated rectangle with a solid fill and a 20-twip line, a star with an adjust value, a
+// line with a wide end head, a text box, and two frames showing one picture.
+std::unique_ptr<xlsBook> ShapesBook()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 1);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* box = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3);
+    box->setShapeType(1);
+    box->getBrush()->set(1, 10, 0, false);  // solid red
+    box->getPen()->set(1, 12, 20, false);
+    box->setRotation(45);
+    xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 6, 1, 10, 4);
+    star->setAdjustValue(0, 5000);
+    auto* line = Place(sheet, new xlsShape(sheet, xlsGRObject::kLine), 12, 1, 14, 5);
+    line->setShapeType(20);
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(0, 1);
+    arrow->setArrowSize(false, 7);  // wide, medium length
+    line->getPen()->setArrow(arrow);
+    auto* text = Place(sheet, new xlsShape(sheet, xlsGRObject::kTextBox), 1, 6, 3, 9);
+    text->setShapeType(202);
+    text->setHasText(true);
+    text->setText(BString("Hello"));
+    Picture(sheet, png, 6, 6, 9, 8);
+    Picture(sheet, png, 11, 6, 14, 8);
+    // A picture of more bytes than a record holds: the drawing group goes on in CONTINUE records.
+    Picture(sheet, AddImage(book.get(), StoredPng(96), 0x6E0), 16, 1, 20, 4);
+    return book;
+}
+
+TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
+{
+    auto book = ShapesBook();
+    const std::string path = Path("shapes.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    const std::vector<uint8_t> stream = WorkbookStream(saved.bytes, 11);
+
+    // One picture in the store for the two frames that show it, and the large one.
+    const std::vector<uint8_t> group = DrawingBytes(Substream(stream, 0), 0x00EB);
+    int entries = 0;
+    for (const ArtRecord& r : Walk(group)) {
+        entries += r.type == 0xF007 ? 1 : 0;
+    }
+    EXPECT_EQ(entries, 2);
+    const std::vector<BiffRecord> records = Substream(stream, 1);
+    EXPECT_EQ(OfType(records, 0x005D).size(), 7u);
+    EXPECT_EQ(OfType(records, 0x01B6).size(), 1u);
+    const std::vector<uint8_t> drawing = DrawingBytes(records, 0x00EC);
+    const std::vector<ArtRecord> art = Walk(drawing);
+    ASSERT_GE(art.size(), 6u);
+    EXPECT_EQ(art[0].type, 0xF002);
+    EXPECT_EQ(art[0].length, drawing.size() - 8) << "the drawing container holds every object's records";
+    EXPECT_EQ(art[1].type, 0xF008);
+    EXPECT_EQ(Int(drawing, art[1].at), 8u) << "the group shape and seven objects";
+    EXPECT_EQ(art[2].type, 0xF003);
+    const std::vector<std::map<int, uint32_t>> tables = Properties(drawing);
+    ASSERT_EQ(tables.size(), 7u);
+    EXPECT_EQ(tables[0].at(0x0004), 0x002D0000u) << "rotation 45";
+    EXPECT_EQ(tables[0].at(0x01CB), 12700u) << "a 20-twip line";
+    EXPECT_EQ(tables[1].at(0x0147), 5000u);
+    EXPECT_EQ(tables[2].count(0x01CB), 0u) << "the default line has no width";
+    EXPECT_EQ(tables[2].at(0x01D1), 1u);
+    EXPECT_EQ(tables[2].at(0x01D4), 2u) << "width class 2";
+    EXPECT_EQ(tables[4].at(0x0104), 1u);
+    EXPECT_EQ(tables[5].at(0x0104), 1u) << "the second frame shows the first one's picture";
+
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 7u);
+    EXPECT_EQ(objects[0]->getRotation(), 45);
+    EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
+    EXPECT_EQ(objects[0]->getAnchor().getCol2(), 3);
+    EXPECT_EQ(objects[0]->getAnchor().m_left, 100);
+    EXPECT_EQ(objects[0]->getAnchor().m_top, 64);
+    EXPECT_EQ(objects[0]->getPen()->getWeight(), 20);
+    EXPECT_EQ(objects[1]->getShapeType(), 12);
+    ASSERT_NE(dynamic_cast<xlsShape*>(objects[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<xlsShape*>(objects[1])->getAdjustValues().value[0], 5000);
+    ASSERT_NE(objects[2]->getPen()->getArrow(), nullptr);
+    EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndKind(), 1);
+    EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndSize(), 7);
+    EXPECT_EQ(objects[3]->getText(), BString("Hello"));
+    ASSERT_EQ(back.book->getImageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const xlsImageStruct* picture = back.book->getImage(i);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(picture->m_bytes.data());
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + picture->m_bytes.size()), i == 0 ? kPng : StoredPng(96));
+    }
+    EXPECT_EQ(objects[5]->getBrush()->getImageIndex(), 0);
+    EXPECT_EQ(objects[6]->getBrush()->getImageIndex(), 1);
+}
+
+TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
+{
+    auto book = ShapesBook();
+    const std::string folder = ScratchFolder() + "/drawing-judge";
+    const std::string path = folder + "/shapes.xls";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 11, path).result, 1);
+    biff_testing::WriteFile(folder + "/red.png", kPng);
+    biff_testing::WriteFile(folder + "/grey.png", StoredPng(96));
+    // Kinds, corner cells, line heads, texts, and the pictures' own bytes.
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path + " " + folder + "/red.png " + folder +
+                                     "/grey.png"),
+              "rect 1,1 3,4\n"
+              "star5 1,6 4,10\n"
+              "line 1,12 5,14 tailEnd=triangle/lg/med\n"
+              "rect 6,1 9,3 'Hello'\n"
+              "pic 6,6 8,9 red.png\n"
+              "pic 6,11 8,14 red.png\n"
+              "pic 1,16 4,20 grey.png\n");
+}
+
+// The property tables of the first sheet's shapes in a saved book.
+std::vector<std::map<int, uint32_t>> SavedProperties(xlsBook* book, const std::string& name, bool* unsupported)
+{
+    auto saved = Save(book, 11, Path(name));
+    EXPECT_EQ(saved.result, 1);
+    *unsupported = saved.unsupported;
+    return Properties(DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 1), 0x00EC));
+}
+
+TEST_F(DrawingWriter, FillAndLinePropertiesFollowTheObjects)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    // A white automatic fill with the default automatic hairline: only the hit-test flag.
+    auto* plain = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    plain->getBrush()->set(1, 9, 0, true);
+    plain->getPen()->set(1, 64, 15, true);
+    plain->getPen()->setRawColor(0x08000040);
+    auto* none = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 3, 1, 4, 2);
+    none->getBrush()->setPattern(0);
+    none->getPen()->setStyle(xlsPen::kNoLine);
+    auto* dashed = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 5, 1, 6, 2);
+    dashed->getPen()->set(xlsPen::kDash, 10, 40, false);
+    auto* patterned = Place(sheet, new xlsShape(sheet, xlsGRObject::kOval), 7, 1, 8, 2);
+    patterned->getBrush()->set(5, 10, 12, false);
+    bool unsupported = true;
+    const auto tables = SavedProperties(book.get(), "properties.xls", &unsupported);
+    EXPECT_FALSE(unsupported);
+    ASSERT_EQ(tables.size(), 4u);
+    EXPECT_EQ(tables[0].at(0x01BF), 0x00010000u);
+    EXPECT_EQ(tables[0].count(0x01CB), 0u);
+    EXPECT_EQ(tables[0].at(0x01C0), 0x08000040u);
+    EXPECT_EQ(tables[1].at(0x01BF), 0x00110000u) << "no fill";
+    EXPECT_EQ(tables[1].at(0x01FF), 0x00080000u) << "no line";
+    EXPECT_EQ(tables[1].count(0x01C0), 0u);
+    EXPECT_EQ(tables[2].at(0x01CE), 6u) << "dashes";
+    EXPECT_EQ(tables[2].at(0x01CB), 40u * 635);
+    EXPECT_EQ(tables[2].at(0x01C0), 0x000000FFu) << "palette red as OfficeArt keeps it";
+    EXPECT_EQ(tables[3].at(0x0180), 1u);
+    EXPECT_EQ(tables[3].at(0x01BF), 0x00150014u);
+    EXPECT_EQ(tables[3].at(0x0186), 1u) << "the pattern's bitmap, the store's first";
+
+    Opened back(Path("properties.xls"));
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), 0);
+    EXPECT_EQ(objects[1]->getPen()->getStyle(), xlsPen::kNoLine);
+    EXPECT_EQ(objects[2]->getPen()->getStyle(), xlsPen::kDash);
+    // Colours come back as the palette's colours (the reader may give them entries of their own).
+    const xlsPalette* palette = back.book->getPalette();
+    EXPECT_EQ(palette->getRGB(objects[2]->getPen()->getColor()), 0xFF0000);
+    EXPECT_EQ(objects[3]->getBrush()->getPattern(), 5);
+    EXPECT_EQ(palette->getRGB(objects[3]->getBrush()->getFillColor()), 0xFF0000);
+    EXPECT_EQ(palette->getRGB(objects[3]->getBrush()->getPatternColor()), 0x0000FF);
+}
+
+TEST_F(DrawingWriter, APatternImageOfAnotherSizeIsAnEmptyEntryAndSaid)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int odd = AddImage(book.get(), std::vector<uint8_t>(82, 0x55), 0x7A8);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* patterned = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    patterned->getBrush()->set(5, 10, 12, false);
+    patterned->getBrush()->setImageIndex(odd);
+    Picture(sheet, png, 3, 1, 5, 3);
+    const std::string path = Path("odd-pattern.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    std::vector<ArtRecord> entries;
+    const std::vector<uint8_t> group = DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 0), 0x00EB);
+    for (const ArtRecord& r : Walk(group)) {
+        if (r.type == 0xF007) {
+            entries.push_back(r);
+        }
+    }
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].instance, 0);
+    EXPECT_EQ(entries[0].length, 36u);
+    EXPECT_EQ(entries[1].instance, 6) << "the picture after it keeps its own number";
+    Opened back(path);
+    ASSERT_EQ(back.book->getImageCount(), 2);
+    EXPECT_EQ(back.book->getImage(1)->m_bytes.size(), kPng.size());
+}
+
+// Heads of every width and length class, narrow and short ones too (the format's default is
+// medium, so those are the ones a writer must name).
+TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int size = 0; size < xlsDrawArrow::kSizes; ++size) {
+        auto* line = Place(sheet, new xlsShape(sheet, xlsGRObject::kLine), 2 * size, 1, 2 * size + 1, 4);
+        line->setShapeType(20);
+        auto* arrow = new xlsDrawArrow();
+        arrow->setArrowType(1 + size % 5, 1 + (size + 2) % 5);
+        arrow->setArrowSize(true, size);
+        arrow->setArrowSize(false, xlsDrawArrow::kSizes - 1 - size);
+        line->getPen()->setArrow(arrow);
+    }
+    const std::string path = Path("arrows.xls");
+    ASSERT_EQ(Save(book.get(), 11, path).result, 1);
+    Opened back(path);
+    int size = 0;
+    for (xlsGRObject* object : Objects(back.sheet())) {
+        SCOPED_TRACE(size);
+        const xlsDrawArrow* arrow = object->getPen()->getArrow();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getStartKind(), 1 + size % 5);
+        EXPECT_EQ(arrow->getEndKind(), 1 + (size + 2) % 5);
+        EXPECT_EQ(arrow->getStartSize(), size);
+        EXPECT_EQ(arrow->getEndSize(), xlsDrawArrow::kSizes - 1 - size);
+        ++size;
+    }
+    EXPECT_EQ(size, xlsDrawArrow::kSizes);
+}
+
+// The judge's lines split into words.
+std::vector<std::vector<std::string>> JudgedShapes(const std::string& judged)
+{
+    std::vector<std::vector<std::string>> shapes;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> shape;
+        for (std::string word; words >> word;) {
+            shape.push_back(word);
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// The user's road: a book LibreOffice wrote with shapes (presets, shapes of its own geometry,
+// a connector with heads, a group), opened and saved here, reads in LibreOffice with each
+// shape in its place; those LibreOffice reads as presets keep their kind, and the group's
+// members come as shapes of their own.
+TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
+{
+    const std::string folder = ScratchFolder() + "/drawing-road";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string source = folder + "/source.xls";
+    biff_testing::WriteFile(
+        source,
+        biff_testing::FileBytes(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/libreoffice-biff8-shapes"));
+    Opened opened(source);
+    const std::string ours = folder + "/ours.xls";
+    auto saved = Save(opened.book.get(), 11, ours);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the group's own frame";
+    const auto theirs = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + source));
+    const auto back = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + ours));
+    ASSERT_EQ(theirs.size(), 7u);
+    ASSERT_EQ(back.size(), theirs.size() + 2);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(theirs[i].size(), 3u);
+        ASSERT_GE(back[i].size(), 3u);
+        if (theirs[i][0] == "straightConnector1") {
+            EXPECT_EQ(std::vector<std::string>(back[i].begin() + 3, back[i].end()),
+                      std::vector<std::string>(theirs[i].begin() + 3, theirs[i].end()))
+                << "the heads";
+            continue;
+        }
+        EXPECT_EQ(back[i][1], theirs[i][1]) << "the top-left cell";
+        EXPECT_EQ(back[i][2], theirs[i][2]) << "the bottom-right cell";
+        if (theirs[i][0] != "custom") {
+            EXPECT_EQ(back[i][0], theirs[i][0]);
+        }
+    }
+}
+
+// Excel 5's own objects: a dashed rectangle, an oval of a pattern, a line with an open head;
+// a star the version has no record for.
+std::unique_ptr<xlsBook> Excel5Book()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3);
+    box->getBrush()->set(1, 10, 0, false);
+    box->getPen()->set(xlsPen::kDash, 12, 40, false);
+    auto* oval = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kOval), 6, 1, 10, 4);
+    oval->getBrush()->set(5, 10, 12, false);
+    auto* line = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kLine), 12, 1, 14, 5);
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(0, 2);
+    arrow->setArrowSize(false, 4);
+    line->getPen()->setArrow(arrow);
+    Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 1, 6, 4, 9);
+    return book;
+}
+
+TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
+{
+    auto book = Excel5Book();
+    const std::string path = Path("shapes5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the star";
+    EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), 3u);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->getType(), xlsGRObject::kRectangle);
+    EXPECT_EQ(objects[0]->getAnchor().getRow2(), 4);
+    EXPECT_EQ(objects[0]->getAnchor().m_right, 512);
+    EXPECT_EQ(objects[0]->getPen()->getStyle(), xlsPen::kDash);
+    EXPECT_EQ(objects[0]->getPen()->getWeight(), 40);
+    EXPECT_EQ(objects[0]->getPen()->getColor(), 12);
+    EXPECT_EQ(objects[0]->getBrush()->getPattern(), 1);
+    EXPECT_EQ(objects[0]->getBrush()->getFillColor(), 10);
+    EXPECT_EQ(objects[1]->getType(), xlsGRObject::kOval);
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), 5);
+    EXPECT_EQ(objects[1]->getBrush()->getFillColor(), 10);
+    EXPECT_EQ(objects[1]->getBrush()->getPatternColor(), 12);
+    EXPECT_EQ(objects[2]->getType(), xlsGRObject::kLine);
+}
+
+TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
+{
+    auto book = Excel5Book();
+    const std::string folder = ScratchFolder() + "/drawing-judge5";
+    const std::string path = folder + "/shapes5.xls";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
+    // The version's heads are all drawn as triangles by LibreOffice.
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+              "rect 1,1 3,4\n"
+              "ellipse 1,6 4,10\n"
+              "line 1,12 5,14 tailEnd=triangle/med/med\n");
+}
+
+// What every object carries comes back: its name, whether it is locked and printed, and a
+// fill of a stored picture.
+TEST_F(DrawingWriter, NamesFlagsAndPictureFillsComeBack)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* named = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    named->setName(BString("Box \u00E9"));
+    named->setLocked(false);
+    named->setPrint(false);
+    auto* filled = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 3, 1, 4, 2);
+    filled->getBrush()->setPattern(xlsBrush::kPictureFill);
+    filled->getBrush()->setImageIndex(png);
+    const std::string path = Path("names.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->getName(), BString("Box \u00E9"));
+    EXPECT_FALSE(objects[0]->isLocked());
+    EXPECT_FALSE(objects[0]->isPrinted());
+    EXPECT_TRUE(objects[1]->isLocked());
+    EXPECT_TRUE(objects[1]->isPrinted());
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), xlsBrush::kPictureFill);
+    EXPECT_EQ(objects[1]->getBrush()->getImageIndex(), 0);
+    EXPECT_EQ(back.book->getImageCount(), 1);
+}
+
+// A metafile goes into the store deflated, with its own size; read back, it is kept as the
+// store holds it, and a second save stores those very bytes.
+TEST_F(DrawingWriter, MetafilesAreStoredDeflatedWithTheirSize)
+{
+    // A metafile header and records enough to be worth deflating.
+    std::vector<uint8_t> wmf = {1, 0, 9, 0, 0, 3};
+    wmf.resize(4000, 0x11);
+    auto book = book_testing::NewBook();
+    Picture(book->getSheet(0), AddImage(book.get(), wmf, 0x216), 1, 1, 4, 4);
+    auto blipOf = [](const Saved& saved) {
+        const std::vector<uint8_t> group = DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 0), 0x00EB);
+        for (const ArtRecord& r : Walk(group)) {
+            if (r.type == 0xF007 && r.length > 36 + 8) {
+                // The store entry's blip record follows its 36 bytes.
+                const std::vector<uint8_t> entry(group.begin() + static_cast<long>(r.at + 36),
+                                                 group.begin() + static_cast<long>(r.at + r.length));
+                const ArtRecord blip = Walk(entry).front();
+                EXPECT_EQ(blip.type, 0xF01B);
+                return std::vector<uint8_t>(entry.begin() + 8, entry.end());
+            }
+        }
+        return std::vector<uint8_t>();
+    };
+    const Saved first = Save(book.get(), 11, Path("wmf.xls"));
+    ASSERT_EQ(first.result, 1);
+    const std::vector<uint8_t> blip = blipOf(first);
+    ASSERT_GT(blip.size(), 50u);
+    EXPECT_EQ(Int(blip, 16), wmf.size()) << "the metafile's own size";
+    const uint32_t stored = Int(blip, 16 + 4 + 16 + 8);
+    EXPECT_EQ(stored, blip.size() - 50);
+    EXPECT_LT(stored, wmf.size()) << "deflated";
+    EXPECT_EQ(blip[48], 0) << "compressed";
+    EXPECT_EQ(blip[49], 0xFE);
+    Opened back(Path("wmf.xls"));
+    const Saved second = Save(back.book.get(), 11, Path("wmf2.xls"));
+    EXPECT_EQ(blipOf(second), blip);
+}
+
+// The private variant names its objects in a record of their own; other files do not.
+TEST_F(DrawingWriter, OnlyThePrivateVariantWritesObjectNames)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3)->setName(BString("Box"));
+    struct Case {
+        int type;
+        std::vector<uint8_t> name;  // the record's data, empty for none
+    };
+    for (const Case& c : {Case{11, {}}, Case{4, {}}, Case{12, {3, 0, 'B', 'o', 'x'}}, Case{5, {3, 'B', 'o', 'x'}},
+                          Case{13, {3, 0, 0, 'B', 'o', 'x'}}}) {
+        SCOPED_TRACE(c.type);
+        auto saved = Save(book.get(), c.type, Path("named.xls"));
+        ASSERT_EQ(saved.result, 1);
+        const bool bare = c.type == 5 || c.type == 12 || c.type == 13;  // the variant's bare streams
+        const std::vector<uint8_t> stream = bare ? saved.bytes : WorkbookStream(saved.bytes, c.type);
+        const std::vector<BiffRecord> names = OfType(Substream(stream, 1), 0x7EF1);
+        ASSERT_EQ(names.size(), c.name.empty() ? 0u : 1u);
+        if (!c.name.empty()) {
+            EXPECT_EQ(names[0].data, c.name);
+        }
+        EXPECT_EQ(OfType(Substream(stream, 1), c.type == 5 ? 0x7EF0 : 0x005D).size(), 1u);
+    }
+}
+
+}  // namespace drawing_writer_testing

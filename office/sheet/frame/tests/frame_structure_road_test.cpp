@@ -1,0 +1,99 @@
+// The user's road through the structural and clipboard commands: a table sorted from the
+// sort range the active cell finds, rows inserted by count, a row's height set in points and
+// another row hidden, a block copied and pasted, a cell cut and pasted with a formula that
+// follows it; the book saved as ".xls" and read back by xlrd, and by openpyxl after
+// LibreOffice converted it to XLSX, each must show what the commands meant.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "biff_fixture.h"
+#include "private_clipboard.h"
+#include "saving_frame_fixture.h"
+#include "sheetview/xls_clipboard_data.h"
+#include "tools_common/run_command.h"
+
+namespace frame_cell_edit {
+
+class StructureRoad : public SavingFrame {
+protected:
+    void TearDown() override
+    {
+        xlsClipboardData::staticDelete();
+        SavingFrame::TearDown();
+    }
+    void SelectRow(int row) { Selection().setSelection(row, 0, row, xlsTRange::kLastCol, row, 0); }
+    void SelectBlock(int row1, int col1, int row2, int col2)
+    {
+        Selection().setSelection(row1, col1, row2, col2, row1, col1);
+    }
+
+    view_testing::PrivateClipboard clipboard;
+};
+
+TEST_F(StructureRoad, CommandsSaveAsTheyMeant)
+{
+    const char* numbers[] = {"5", "3", "4", "1", "2"};
+    const char* texts[] = {"e", "c", "d", "a", "b"};
+    for (int row = 0; row < 5; ++row) {
+        Enter(row, 0, numbers[row]);
+        Enter(row, 1, texts[row]);
+    }
+    Select(2, 1);
+    _tagFENNIKRANGE range{};
+    ASSERT_EQ(frame->GetSortRange(&range, 0), 1);
+    ASSERT_EQ(frame->OnSort(true, 1, 0, 0), 1);  // A1:B5 by column A: 1..5, a..e
+
+    SelectRow(2);
+    ASSERT_EQ(frame->OnInsertRow(3, 1), 1);  // rows 3 to 5 new: 3, 4, 5 now in rows 6 to 8
+    Enter(0, 5, "=A8+1");
+
+    SelectRow(0);
+    EXPECT_EQ(frame->OnSetRowHeight(&painter, 0), xlsFrame::kBadSize);
+    EXPECT_EQ(frame->OnSetRowHeight(&painter, 1441), xlsFrame::kBadSize);
+    ASSERT_EQ(frame->OnSetRowHeight(&painter, 20), 1);
+    SelectRow(1);
+    ASSERT_EQ(frame->OnHideRow(), 1);
+
+    SelectBlock(0, 0, 1, 1);
+    ASSERT_EQ(frame->copy(nullptr), 1);
+    Select(9, 3);
+    ASSERT_EQ(frame->paste(nullptr), 1);  // widened to D10:E11
+
+    Select(7, 0);
+    ASSERT_EQ(frame->cut(nullptr), 1);
+    Select(0, 2);
+    ASSERT_EQ(frame->paste(nullptr), 1);  // 5 moves to C1, and F1 follows it
+
+    const std::string saved = biff_testing::ScratchFolder() + "/structure-road.xls";
+    ASSERT_EQ(SaveAs(saved), 1);
+    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                           " " SHEET_FRAME_TESTS_DIR "/structure_road_judge.py " +
+                                           biff_testing::ScratchFolder() + " " + saved + " 12");
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::set<std::string> lines;
+    std::istringstream in(judged.out);
+    for (std::string line; std::getline(in, line);) {
+        lines.insert(line);
+    }
+    const char* expected[] = {
+        "xlrd\trow\t0\t400\t0",   "xlrd\trow\t1\t300\t1",      "openpyxl\trow\t1\t20\t0", "openpyxl\tcell\tA1\t1",
+        "openpyxl\tcell\tB1\ta",  "openpyxl\tcell\tA2\t2",     "openpyxl\tcell\tB2\tb",   "openpyxl\tcell\tA6\t3",
+        "openpyxl\tcell\tB6\tc",  "openpyxl\tcell\tA7\t4",     "openpyxl\tcell\tB7\td",   "openpyxl\tcell\tB8\te",
+        "openpyxl\tcell\tC1\t5",  "openpyxl\tcell\tF1\t=C1+1", "openpyxl\tcell\tD10\t1",  "openpyxl\tcell\tE10\ta",
+        "openpyxl\tcell\tD11\t2", "openpyxl\tcell\tE11\tb",
+    };
+    for (const char* line : expected) {
+        EXPECT_EQ(lines.count(line), 1u) << line << "\n" << judged.out;
+    }
+    EXPECT_EQ(lines.count("openpyxl\tcell\tA8\t5"), 0u) << judged.out;
+    bool hidden = false;
+    for (const std::string& line : lines) {
+        hidden |= line.rfind("openpyxl\trow\t2\t", 0) == 0 && line.back() == '1';
+    }
+    EXPECT_TRUE(hidden) << judged.out;
+}
+
+}  // namespace frame_cell_edit
