@@ -185,24 +185,28 @@ void xlsAutoSum::setAutoSumRC(int row, int col, int r1, int c1, int r2, int c2)
     if (!isValidSumRCCell(row, col) || xlsTCell(row, col).isInvalid()) {
         return;
     }
-    BString text("=");
-    text += m_formula;
+    // The formula goes in as the engine compiles it: its text without the leading "=".
     if (m_controller != nullptr) {
-        m_controller->getAction()->setFormula(row, col, false, text, kFormulaOptions);
+        m_controller->getAction()->setFormula(row, col, false, m_formula, kFormulaOptions);
     } else {
-        m_book->setFormula(m_book->getSheet(), row, col, text);
+        m_book->setFormula(m_book->getSheet(), row, col, m_formula);
     }
 }
 
 void xlsAutoSum::Select(int r1, int c1, int r2, int c2)
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    xlsSelection* selection = CurrentSelection();
     // Ranges outside the sheet or reversed select nothing.
     if (selection == nullptr || r1 > r2 || c1 > c2 || xlsTCell(r1, c1).isInvalid() || xlsTCell(r2, c2).isInvalid()) {
         return;
     }
     selection->setSelection(r1, c1, r2, c2, selection->getActiveRow(), selection->getActiveCol());
+}
+
+xlsSelection* xlsAutoSum::CurrentSelection() const
+{
+    xlsSheetViewInfo* info = m_view != nullptr ? m_view->getSheetViewInfo() : m_book->sheetViewInfo();
+    return info != nullptr ? info->getSelection() : nullptr;
 }
 
 void xlsAutoSum::Remember(int layout, int r1, int c1, int r2, int c2)
@@ -242,8 +246,7 @@ void xlsAutoSum::StartFormulaEdit(int row, int col)
 
 void xlsAutoSum::doOneCell()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = CurrentSelection();
     if (selection == nullptr) {
         return;
     }
@@ -397,8 +400,7 @@ void xlsAutoSum::doOneRow(int firstCol, int lastCol, int row) { DoOneLine(firstC
 
 void xlsAutoSum::doCells()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = CurrentSelection();
     if (selection == nullptr || selection->getRangeCount() == 0) {
         doOneRow(0, 0, 0);
         return;
@@ -496,8 +498,7 @@ void xlsAutoSum::doCells()
 
 void xlsAutoSum::doAutoSum()
 {
-    xlsSheetViewInfo* info = m_book->sheetViewInfo();
-    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    const xlsSelection* selection = CurrentSelection();
     xlsSheet* sheet = m_book->sheet();
     if (selection == nullptr || sheet == nullptr) {
         return;

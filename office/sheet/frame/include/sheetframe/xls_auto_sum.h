@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_trange.h"
 
 class xlsJBook;
+class xlsSelection;
 class xlsSSController;
 class xlsSSView;
 
@@ -82,6 +83,9 @@ private:
     void Select(int r1, int c1, int r2, int c2);
     void Remember(int layout, int r1, int c1, int r2, int c2);
     void StartFormulaEdit(int row, int col);
+    // The selection auto-sum reads and moves: the view's when it has one (the one its
+    // pointing edit and the frame's commands see), else the one the book keeps.
+    xlsSelection* CurrentSelection() const;
 
     xlsJBook* m_book;
     xlsSSView* m_view = nullptr;
