@@ -185,7 +185,7 @@ void xlsAutoSum::setAutoSumRC(int row, int col, int r1, int c1, int r2, int c2)
     if (!isValidSumRCCell(row, col) || xlsTCell(row, col).isInvalid()) {
         return;
     }
-    // The sheet takes formula texts without their "=".
+    // The formula goes in as the engine compiles it: its text without the leading "=".
     if (m_controller != nullptr) {
         m_controller->getAction()->setFormula(row, col, false, m_formula, kFormulaOptions);
     } else {
@@ -195,12 +195,18 @@ void xlsAutoSum::setAutoSumRC(int row, int col, int r1, int c1, int r2, int c2)
 
 void xlsAutoSum::Select(int r1, int c1, int r2, int c2)
 {
-    xlsSelection* selection = Selection();
+    xlsSelection* selection = CurrentSelection();
     // Ranges outside the sheet or reversed select nothing.
     if (selection == nullptr || r1 > r2 || c1 > c2 || xlsTCell(r1, c1).isInvalid() || xlsTCell(r2, c2).isInvalid()) {
         return;
     }
     selection->setSelection(r1, c1, r2, c2, selection->getActiveRow(), selection->getActiveCol());
+}
+
+xlsSelection* xlsAutoSum::CurrentSelection() const
+{
+    xlsSheetViewInfo* info = m_view != nullptr ? m_view->getSheetViewInfo() : m_book->sheetViewInfo();
+    return info != nullptr ? info->getSelection() : nullptr;
 }
 
 void xlsAutoSum::Remember(int layout, int r1, int c1, int r2, int c2)
@@ -210,13 +216,6 @@ void xlsAutoSum::Remember(int layout, int r1, int c1, int r2, int c2)
     nPrevCol1 = c1;
     nPrevRow2 = r2;
     nPrevCol2 = c2;
-}
-
-xlsSelection* xlsAutoSum::Selection() const
-{
-    // The view works on its own copy of the sheet's view settings.
-    xlsSheetViewInfo* info = m_view != nullptr ? m_view->getSheetViewInfo() : m_book->sheetViewInfo();
-    return info != nullptr ? info->getSelection() : nullptr;
 }
 
 // ---- one cell ----
@@ -247,7 +246,7 @@ void xlsAutoSum::StartFormulaEdit(int row, int col)
 
 void xlsAutoSum::doOneCell()
 {
-    const xlsSelection* selection = Selection();
+    const xlsSelection* selection = CurrentSelection();
     if (selection == nullptr) {
         return;
     }
@@ -401,7 +400,7 @@ void xlsAutoSum::doOneRow(int firstCol, int lastCol, int row) { DoOneLine(firstC
 
 void xlsAutoSum::doCells()
 {
-    const xlsSelection* selection = Selection();
+    const xlsSelection* selection = CurrentSelection();
     if (selection == nullptr || selection->getRangeCount() == 0) {
         doOneRow(0, 0, 0);
         return;
@@ -499,7 +498,7 @@ void xlsAutoSum::doCells()
 
 void xlsAutoSum::doAutoSum()
 {
-    const xlsSelection* selection = Selection();
+    const xlsSelection* selection = CurrentSelection();
     xlsSheet* sheet = m_book->sheet();
     if (selection == nullptr || sheet == nullptr) {
         return;

@@ -7,7 +7,10 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
@@ -275,6 +278,9 @@ int xlsFindReplaceInfo::getCurrentCell()
     if (cell == nullptr || (!cell->isValue() && !cell->isFormula())) {
         return (m_flags & kMatchFormat) != 0 && isFindFormatGiven() ? 1 : 0;
     }
+    if (cell->isFormula() && (m_flags & kInFormulas) != 0 && !CountsInFormulas(cell)) {
+        return 0;
+    }
     if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
         m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
     } else {
@@ -462,12 +468,20 @@ int xlsFindReplaceInfo::replace()
     if (HugeExponent(text)) {
         return 0;
     }
+    xlsTRange block;
+    const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
     if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
-        m_beforeReplace();
+        m_beforeReplace(array);
     }
     // An unchanged text (a find by format only) is not entered again.
     if (!text.equals(m_cellText.get())) {
-        EnterText(text);
+        if (array) {
+            if (!EnterArrayText(text, block)) {
+                return 0;
+            }
+        } else {
+            EnterText(text);
+        }
     }
     ++m_replaced;
     if ((m_flags & kApplyFormat) != 0) {
@@ -479,4 +493,39 @@ int xlsFindReplaceInfo::replace()
 void xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
     m_walkSheet->enter(nullptr, m_row, m_col, text.toString());
+}
+
+bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)
+{
+    const auto* formulaCell = dynamic_cast<const xlsCalcCell*>(cell);
+    const xlsFormula* formula = formulaCell != nullptr ? formulaCell->getCalcFormula() : nullptr;
+    if (formula == nullptr || !formula->isArrayFormula()) {
+        return false;
+    }
+    *range =
+        xlsTRange(formula->getArrayRow1(), formula->getArrayCol1(), formula->getArrayRow2(), formula->getArrayCol2());
+    return true;
+}
+
+bool xlsFindReplaceInfo::CountsInFormulas(const xlsCell* cell) const
+{
+    xlsTRange block;
+    if (!ArrayRangeOf(cell, &block)) {
+        return true;
+    }
+    const BRect rect = getRect(m_rect);
+    return m_row == std::max(block.getRow1(), static_cast<int>(rect.top)) &&
+           m_col == std::max(block.getCol1(), static_cast<int>(rect.left));
+}
+
+bool xlsFindReplaceInfo::EnterArrayText(const xlsCharBuffer& text, const xlsTRange& block)
+{
+    // Another value in some cells of the block would cut the array apart.
+    xlsCalcEngine* engine = m_book != nullptr ? m_book->getCalcEngine() : nullptr;
+    const BString entry = text.toString();
+    if (engine == nullptr || entry.length() < 2 || entry[0].unicode != '=') {
+        return false;
+    }
+    return engine->enterArrayFormula(m_walkSheet, block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(),
+                                     entry.mid(1));
 }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kReplaceAllEdit = xlsSSUndoableEdit::kSelectedSheets | xlsSSUndoableEdit::kWholeSheets | 0x16;
 constexpr int kReplaceOneEdit = xlsSSUndoableEdit::kSelectionRanges | xlsSSUndoableEdit::kSelectedSheets | 0x7;
+// An array formula's block reaches past the selection the single replacement would keep.
+constexpr int kReplaceArrayEdit = xlsSSUndoableEdit::kWholeSheets | xlsSSUndoableEdit::kSelectedSheets | 0x7;
 
 }  // namespace
 
@@ -46,7 +48,7 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
             event.callback = head.callback;
             COM_Send_Fennik_SearchResult(event, sheetNumber);
         });
-        made->setBeforeReplace([this] { fireUndoableEdit(kReplaceOneEdit); });
+        made->setBeforeReplace([this](bool array) { fireUndoableEdit(array ? kReplaceArrayEdit : kReplaceOneEdit); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
         if (m_sheetController != nullptr) {

@@ -63,10 +63,6 @@ int xlsFrame::OnSetFunction(int function)
     }
     const xlsTRange range = selection->getRange(0);
     fireUndoableEdit(kUndoFunction);
-    // The auto-sum reads the selection the book keeps for the sheet: it takes the view's.
-    if (xlsSheetViewInfo* kept = current->getViewInfo(); kept != nullptr && kept->getSelection() != nullptr) {
-        kept->getSelection()->copy(selection);
-    }
     xlsAutoSum sum(m_jBook.get(), true, xlsAutoSum::kSum + function);
     sum.setView(CurrentView());
     sum.setController(m_sheetController.get());

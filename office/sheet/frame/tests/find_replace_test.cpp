@@ -15,6 +15,7 @@
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_selection.h"
@@ -336,13 +337,74 @@ TEST_F(FindReplace, ExponentsBeyondADoubleAreLeftAlone)
     EXPECT_EQ(Sheet()->getType(2, 0), 1);  // 2E-3 entered as a number
 }
 
+// An array formula's cells share one formula: a search of formulas finds it once, and a
+// replacement goes into every cell of its block, which stays one array formula.
+TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
+{
+    xlsCalcEngine* engine = book->getCalcEngine();
+    ASSERT_NE(engine, nullptr);
+    auto Enter = [&] {
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 2; col < 4; ++col) {
+                Sheet()->setNumber(row, col, row * 2 + col);  // C1:D2 = 2, 3; 4, 5
+            }
+        }
+        ASSERT_TRUE(engine->enterArrayFormula(Sheet(), 0, 0, 1, 1, BString("C1:D2*2")));  // A1:B2
+        ASSERT_EQ(Sheet()->enter(nullptr, 3, 0, BString("=C1*2")), 1);                    // A4
+    };
+    auto ArrayHolds = [&](const char* formula) {
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 2; ++col) {
+                EXPECT_TRUE(Sheet()->isArrayFormula(row, col)) << Name(row, col);
+                EXPECT_EQ(engine->getCellFormulaText(Sheet()->getCell(row, col), row, col).latin1(),
+                          std::string(formula))
+                    << Name(row, col);
+            }
+        }
+    };
+    Enter();
+    StartAt("A1");
+    EXPECT_EQ(FindAll("~*2", Info::kInFormulas), (std::vector<std::string>{"A4", "A1"}));
+    StartAt("A1");
+    EXPECT_EQ(ReplaceAll("~*2", "*3"), 2);
+    ArrayHolds("C1:D2*3");
+    book->recalc(true);
+    EXPECT_EQ(Sheet()->getNumber(1, 1, false), 15);  // D2 * 3
+    EXPECT_EQ(Sheet()->getNumber(3, 0, false), 6);
+
+    // From inside the block, a selection that holds only part of it still finds it once.
+    Start({xlsTRange(1, 1, 2, 1)}, "B2");  // B2:B3
+    EXPECT_EQ(FindAll("~*3", Info::kInFormulas), (std::vector<std::string>{"B2"}));
+    Start({xlsTRange(1, 1, 2, 1)}, "B2");
+    EXPECT_EQ(ReplaceAll("~*3", "*5"), 1);
+    ArrayHolds("C1:D2*5");
+
+    // A replacement that is no formula, or no formula that compiles, would cut the block
+    // apart: the array formula stays.
+    for (const char* replacement : {"", "=("}) {
+        StartAt("A1");
+        EXPECT_EQ(ReplaceAll("=", replacement), 1) << replacement;  // A4 only
+        ArrayHolds("C1:D2*5");
+        ASSERT_EQ(Sheet()->enter(nullptr, 3, 0, BString("=C1*2")), 1);
+    }
+    // One replacement: the undo record is told it covers the whole block.
+    StartAt("A1");
+    bool wholeBlock = false;
+    info->setBeforeReplace([&](bool array) { wholeBlock = array; });
+    const xlsCharBuffer pattern{BString("~*5")};
+    const xlsCharBuffer with{BString("*7")};
+    EXPECT_EQ(info->replace(pattern, with, Info::kReplaceOne, true, 0), 1);
+    EXPECT_TRUE(wholeBlock);
+    ArrayHolds("C1:D2*7");
+}
+
 TEST_F(FindReplace, ReplaceOneChangesTheCurrentCellOnly)
 {
     Put("A1", "ab");
     Put("A2", "ab");
     StartAt("A1");
     int before = 0;
-    info->setBeforeReplace([&] { ++before; });
+    info->setBeforeReplace([&](bool array) { before += array ? 100 : 1; });
     const xlsCharBuffer text{BString("a")};
     const xlsCharBuffer with{BString("z")};
     EXPECT_EQ(info->replace(text, with, Info::kReplaceOne, true, 0), 1);

@@ -258,8 +258,8 @@ TEST_F(FrameCommands, FunctionsFromTheirPrototypes)
     EXPECT_EQ(Entry(1, 0), "=PI()");
 }
 
-// The formulas themselves are the auto-sum's (its own tests); the command picks the function,
-// records its undo and tells one cell's editor from a block.
+// The formulas themselves are judged on the road (StructureRoad.AutoSumWritesItsFormulas); the
+// command picks the function, records its undo and tells one cell's editor from a block.
 TEST_F(FrameCommands, AutoSumByFunctionNumber)
 {
     Numbers(0, 3);

@@ -13,6 +13,7 @@
 #include "private_clipboard.h"
 #include "saving_frame_fixture.h"
 #include "sheetview/xls_clipboard_data.h"
+#include "sheetview/xls_text_area.h"
 #include "tools_common/run_command.h"
 
 namespace frame_cell_edit {
@@ -28,6 +29,29 @@ protected:
     void SelectBlock(int row1, int col1, int row2, int col2)
     {
         Selection().setSelection(row1, col1, row2, col2, row1, col1);
+    }
+
+    // What the judge printed, one line each.
+    std::set<std::string> Judged(const std::string& saved, int rows)
+    {
+        auto judged = vorn::tools::run_command(
+            std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/structure_road_judge.py " +
+            biff_testing::ScratchFolder() + " " + saved + " " + std::to_string(rows));
+        EXPECT_EQ(judged.exit_code, 0) << judged.out;
+        std::set<std::string> lines;
+        std::istringstream in(judged.out);
+        for (std::string line; std::getline(in, line);) {
+            lines.insert(line);
+        }
+        return lines;
+    }
+    static std::string Lines(const std::set<std::string>& lines)
+    {
+        std::string all;
+        for (const std::string& line : lines) {
+            all += line + "\n";
+        }
+        return all;
     }
 
     view_testing::PrivateClipboard clipboard;
@@ -69,15 +93,7 @@ TEST_F(StructureRoad, CommandsSaveAsTheyMeant)
 
     const std::string saved = biff_testing::ScratchFolder() + "/structure-road.xls";
     ASSERT_EQ(SaveAs(saved), 1);
-    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                           " " SHEET_FRAME_TESTS_DIR "/structure_road_judge.py " +
-                                           biff_testing::ScratchFolder() + " " + saved + " 12");
-    ASSERT_EQ(judged.exit_code, 0) << judged.out;
-    std::set<std::string> lines;
-    std::istringstream in(judged.out);
-    for (std::string line; std::getline(in, line);) {
-        lines.insert(line);
-    }
+    const std::set<std::string> lines = Judged(saved, 12);
     const char* expected[] = {
         "xlrd\trow\t0\t400\t0",   "xlrd\trow\t1\t300\t1",      "openpyxl\trow\t1\t20\t0", "openpyxl\tcell\tA1\t1",
         "openpyxl\tcell\tB1\ta",  "openpyxl\tcell\tA2\t2",     "openpyxl\tcell\tB2\tb",   "openpyxl\tcell\tA6\t3",
@@ -86,14 +102,46 @@ TEST_F(StructureRoad, CommandsSaveAsTheyMeant)
         "openpyxl\tcell\tD11\t2", "openpyxl\tcell\tE11\tb",
     };
     for (const char* line : expected) {
-        EXPECT_EQ(lines.count(line), 1u) << line << "\n" << judged.out;
+        EXPECT_EQ(lines.count(line), 1u) << line << "\n" << Lines(lines);
     }
-    EXPECT_EQ(lines.count("openpyxl\tcell\tA8\t5"), 0u) << judged.out;
+    EXPECT_EQ(lines.count("openpyxl\tcell\tA8\t5"), 0u) << Lines(lines);
     bool hidden = false;
     for (const std::string& line : lines) {
         hidden |= line.rfind("openpyxl\trow\t2\t", 0) == 0 && line.back() == '1';
     }
-    EXPECT_TRUE(hidden) << judged.out;
+    EXPECT_TRUE(hidden) << Lines(lines);
+}
+
+// Auto-sum below 1, 2, 3 types =SUM() and points at A1:A3, so the editor shows the whole
+// formula and Enter keeps it; a column selection with its last cell empty gets the sum of
+// the cells above written into it. Both are read back from the cells and from the saved file.
+TEST_F(StructureRoad, AutoSumWritesItsFormulas)
+{
+    for (int row = 0; row < 3; ++row) {
+        Enter(row, 0, std::to_string(row + 1));
+        Enter(row, 1, std::to_string(10 * (row + 1)));
+    }
+    Select(3, 0);
+    ASSERT_EQ(frame->OnSetFunction(0), xlsFrame::kFormulaInEditor);
+    ASSERT_TRUE(frame->isEditing());
+    EXPECT_EQ(std::string(controller->getEdit()->getText().latin1()), "=SUM(A1:A3)");
+    ASSERT_EQ(frame->OnEndEdit(&painter, false, false), 1);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(Entry(3, 0), "=SUM(A1:A3)");
+
+    SelectBlock(0, 1, 3, 1);
+    ASSERT_EQ(frame->OnSetFunction(0), 1);
+    EXPECT_EQ(Entry(3, 1), "=SUM(B1:B3)");
+    EXPECT_EQ(Entry(0, 1), "10");
+
+    const std::string saved = biff_testing::ScratchFolder() + "/auto-sum.xls";
+    ASSERT_EQ(SaveAs(saved), 1);
+    const std::set<std::string> lines = Judged(saved, 4);
+    const char* expected[] = {"xlrd\tcell\tA4\t6", "xlrd\tcell\tB4\t60", "openpyxl\tcell\tA4\t=SUM(A1:A3)",
+                              "openpyxl\tcell\tB4\t=SUM(B1:B3)", "openpyxl\tcell\tB1\t10"};
+    for (const char* line : expected) {
+        EXPECT_EQ(lines.count(line), 1u) << line << "\n" << Lines(lines);
+    }
 }
 
 }  // namespace frame_cell_edit

@@ -2,7 +2,8 @@
 
 structure_road_judge.py FOLDER SAVED ROWS: xlrd reads the binary file itself and prints
 "xlrd<TAB>row<TAB>r<TAB>height in twips<TAB>hidden" for each of the first ROWS rows that has
-its own record; then LibreOffice (headless, its profile in FOLDER) converts it to XLSX and
+its own record and "xlrd<TAB>cell<TAB>A1<TAB>value" for each number (its stored result
+when a formula) and text of the first sheet; then LibreOffice (headless, its profile in FOLDER) converts it to XLSX and
 openpyxl prints "openpyxl<TAB>row<TAB>r<TAB>height in points<TAB>hidden" for each of those
 rows with its own height or hidden, and "openpyxl<TAB>cell<TAB>A1<TAB>value" for every cell
 of the first sheet that holds something, formulas as their text. Rows count from 0 for xlrd
@@ -23,6 +24,12 @@ def main():
         info = sheet.rowinfo_map.get(r)
         if info is not None:
             print("xlrd\trow\t%d\t%d\t%d" % (r, info.height, info.hidden))
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT):
+                value = "%g" % cell.value if cell.ctype == xlrd.XL_CELL_NUMBER else cell.value
+                print("xlrd\tcell\t%s\t%s" % (xlrd.formula.cellname(r, c), value))
     out = os.path.join(folder, "xlsx")
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
                     "--convert-to", "xlsx", "--outdir", out, saved], check=True, stdout=subprocess.DEVNULL,

@@ -137,6 +137,8 @@ void xlsSheet::copy(const xlsObj* object, xlsCopyInfo* info)
         return;
     }
     DeleteRows();
+    // A copy holds all its source held: it is as loaded as its source.
+    m_loadMark = source->m_loadMark;
     setSize(source->getSize(), true);
     for (int row = 0; row < source->getSize(); ++row) {
         if (const xlsRow* from = source->getRow(row)) {

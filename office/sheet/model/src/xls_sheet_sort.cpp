@@ -70,6 +70,7 @@ int xlsSheet::sort(int firstRow, int firstCol, int lastRow, int lastCol, bool by
     m_sortFields.range = block;
     m_sortFields.byColumnKeys = byColumnKeys;
     m_sortFields.keys.assign(keys, keys + keyCount);
+    m_sortFields.comparisons = 0;
     const int first = byColumnKeys ? block.getRow1() : block.getCol1();
     const int count = byColumnKeys ? block.getNrRows() : block.getNrCols();
     m_sortFields.order.resize(static_cast<size_t>(count));
@@ -97,6 +98,7 @@ const xlsCell* xlsSheet::SortKeyCell(int item, int key) const
 
 int xlsSheet::compare(int left, int right) const
 {
+    ++m_sortFields.comparisons;
     for (int16_t key : m_sortFields.keys) {
         const xlsCell* a = SortKeyCell(left, key);
         const xlsCell* b = SortKeyCell(right, key);

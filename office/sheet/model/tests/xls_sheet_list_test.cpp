@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "base_fixture.h"
 #include "book_fixture.h"
@@ -263,6 +264,31 @@ xlsSelection* Selection(xlsBook& book) { return book.getSheet(0)->getViewInfo()-
 
 // Two books alike but for their pictures or their sheet's selection: equal only where the
 // model stores the same (a selection without ranges is the cell A1, as its copy shows it).
+// A copy of a sheet holds what its source held, so it is as loaded as its source: a book put
+// back from its snapshot (or a whole-book undo) saves as it did, and a sheet still to be read
+// stays to be read.
+TEST_F(SheetList, CopiesKeepWhichSheetsAreLoaded)
+{
+    auto book = NewBook(3);
+    book->getSheet(0)->setLoadMark(true);
+    book->getSheet(2)->setLoadMark(true);
+    auto Marks = [&] {
+        std::string marks;
+        for (int i = 0; i < book->getSheetCount(); ++i) {
+            marks += book->getSheet(i)->isLoadMarked() ? '1' : '0';
+        }
+        return marks;
+    };
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(1)->initCell(0, 0)->setValue(2.0);
+    book->transactRollback();
+    EXPECT_EQ(Marks(), "101");
+    auto copied = NewBook(1);
+    ASSERT_TRUE(copied->copy(book.get()));
+    EXPECT_TRUE(copied->getSheet(0)->isLoadMarked());
+    EXPECT_FALSE(copied->getSheet(1)->isLoadMarked());
+}
+
 TEST_F(SheetList, BooksDifferByTheirPicturesAndSelections)
 {
     using Edit = void (*)(xlsBook&);

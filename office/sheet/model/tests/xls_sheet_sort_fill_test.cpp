@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -110,8 +111,9 @@ TEST_F(SheetSort, BadKeysChangeNothing)
     EXPECT_EQ(Column(sheet, 0, 0, 1), "2,1");
 }
 
-// The values a column of the given pattern holds, and the order a stable sort gives them.
-void ExpectSortedAsStableSort(const std::vector<int>& values, bool ascending = false)
+// The values a column of the given pattern holds, and the order a stable sort gives them;
+// the comparisons the sort made.
+uint64_t ExpectSortedAsStableSort(const std::vector<int>& values, bool ascending = false)
 {
     auto book = NewBook();
     xlsSheet* sheet = book->getSheet(0);
@@ -121,7 +123,7 @@ void ExpectSortedAsStableSort(const std::vector<int>& values, bool ascending = f
         sheet->setNumber(row, 1, row);
     }
     const int16_t key = ascending ? 1 : -1;
-    ASSERT_EQ(sheet->sort(0, 0, n - 1, 1, true, &key, 1), 1);
+    EXPECT_EQ(sheet->sort(0, 0, n - 1, 1, true, &key, 1), 1);
     std::vector<int> expected(static_cast<size_t>(n));
     std::iota(expected.begin(), expected.end(), 0);
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
@@ -130,8 +132,12 @@ void ExpectSortedAsStableSort(const std::vector<int>& values, bool ascending = f
         return ascending ? left < right : left > right;
     });
     for (int row = 0; row < n; ++row) {
-        ASSERT_EQ(sheet->getCell(row, 1)->getNumber(), expected[static_cast<size_t>(row)]) << "row " << row;
+        if (sheet->getCell(row, 1)->getNumber() != expected[static_cast<size_t>(row)]) {
+            ADD_FAILURE() << "row " << row << " holds " << sheet->getCell(row, 1)->getNumber();
+            break;
+        }
     }
+    return sheet->getSortComparisons();
 }
 
 // An organ pipe makes the middle element the largest at every partition: a plain quicksort
@@ -165,9 +171,15 @@ std::vector<int> MiddlePivotKiller(int n)
     return values;
 }
 
+// The comparisons stay within a few n log2 n: first on a column short enough that a
+// quadratic sort fails at once (some 8 million comparisons against the bound's 200,000),
+// then on a long one.
 TEST_F(SheetSort, TheMiddlePivotsWorstColumnSortsInNLogN)
 {
-    ExpectSortedAsStableSort(MiddlePivotKiller(1 << 16), true);
+    for (int n : {1 << 12, 1 << 16}) {
+        const uint64_t made = ExpectSortedAsStableSort(MiddlePivotKiller(n), true);
+        ASSERT_LE(made, static_cast<uint64_t>(4.0 * n * std::log2(n))) << n << " rows";
+    }
 }
 
 TEST_F(SheetSort, ManyTiesKeepTheirOrder)

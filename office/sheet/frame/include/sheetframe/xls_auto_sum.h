@@ -80,11 +80,12 @@ private:
     int LayoutStart(int line, int from, bool column) const;
     int KindAt(int along, int across, bool column) const;
     void WriteLineSum(int target, int fixed, int first, int last, bool column);
-    // The selection of the view (the book's current sheet without one).
-    xlsSelection* Selection() const;
     void Select(int r1, int c1, int r2, int c2);
     void Remember(int layout, int r1, int c1, int r2, int c2);
     void StartFormulaEdit(int row, int col);
+    // The selection auto-sum reads and moves: the view's when it has one (the one its
+    // pointing edit and the frame's commands see), else the one the book keeps.
+    xlsSelection* CurrentSelection() const;
 
     xlsJBook* m_book;
     xlsSSView* m_view = nullptr;

@@ -78,13 +78,13 @@ public:
 
     // Hooks of the frame: the fiber's yield during a replace-all, the interface told which
     // sheet a replace-all reached (its number, index + 1), and the undo record made before a
-    // single replacement.
+    // single replacement (told whether it replaces a whole array formula).
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
     void setSheetReached(std::function<void(const _tagBASEEVENTTYPE&, int)> notice)
     {
         m_sheetReached = std::move(notice);
     }
-    void setBeforeReplace(std::function<void()> hook) { m_beforeReplace = std::move(hook); }
+    void setBeforeReplace(std::function<void(bool)> hook) { m_beforeReplace = std::move(hook); }
     // Whether a replace-all yields before its iteration n (from 1): at 3, 6, 12, 24, 48, 96
     // and every 100th after.
     static bool isYieldIteration(int n);
@@ -117,6 +117,14 @@ private:
     bool IgnoreCase() const { return (m_flags & kMatchCase) == 0; }
     bool HugeExponent(const xlsCharBuffer& text) const;
     void EnterText(const xlsCharBuffer& text);
+    // The block of the array formula the cell belongs to; false for any other cell.
+    static bool ArrayRangeOf(const xlsCell* cell, xlsTRange* range);
+    // Whether a cell counts in a search of formulas: an array formula's block counts once,
+    // at its first cell within the rectangle walked.
+    bool CountsInFormulas(const xlsCell* cell) const;
+    // The replaced formula entered over the whole array formula's block; false, the block
+    // left as it was, for a text that is no formula or does not compile.
+    bool EnterArrayText(const xlsCharBuffer& text, const xlsTRange& block);
     // The replacement format written to the current cell.
     void ApplyReplaceFormat();
 
@@ -150,5 +158,5 @@ private:
     bool m_skip = false;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
-    std::function<void()> m_beforeReplace;
+    std::function<void(bool)> m_beforeReplace;
 };

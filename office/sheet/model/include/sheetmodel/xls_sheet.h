@@ -393,6 +393,8 @@ public:
     int compare(int left, int right) const;
     using xlsBaseArray::compare;
     void qsort(std::vector<int32_t>& order, int low, int high);
+    // How many comparisons the last sort made: what its running time grows with.
+    uint64_t getSortComparisons() const { return m_sortFields.comparisons; }
     void fixupFormulaAfterSort(const xlsTRange& range);
 
 private:
@@ -433,6 +435,7 @@ private:
         bool byColumnKeys = true;
         std::vector<int16_t> keys;
         std::vector<int32_t> order;
+        mutable uint64_t comparisons = 0;
     };
     const xlsCell* SortKeyCell(int item, int key) const;
     void QuickSort(std::vector<int32_t>& order, int low, int high, int depth);
