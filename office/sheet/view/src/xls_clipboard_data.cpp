@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "porting/host_text_clipboard.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
@@ -190,6 +191,9 @@ int xlsClipboardData::copy(xlsSSController* controller, void* record)
     if (!checkCanEditCopy(controller)) {
         return -1;
     }
+    // A clipboard book the heap cut short (a table or a cell missing) would paste other
+    // formats and values than were copied: such a copy is refused and leaves none.
+    const NullRefusalWatch refusals;
     if (s_book != nullptr && s_book->getGroup() != book->getGroup()) {
         delete s_book;
         s_book = nullptr;
@@ -201,14 +205,23 @@ int xlsClipboardData::copy(xlsSSController* controller, void* record)
     s_book->init(true);
     s_book->setNumSheets(1);
     xlsSheet* target = s_book->getSheet(0);
-    if (target == nullptr) {
+    const bool objects = controller->getSelection()->getObjectCount() > 0;
+    BString text;
+    if (target != nullptr) {
+        ++s_copyCount;
+        text = objects ? CopyObjects(controller, target) : CopyCells(controller, target);
+    }
+    if (target != nullptr && !refusals.refused()) {
+        s_copyKind = objects ? kObjects : kCells;
+        SetClipboardText(text, record);
+    }
+    // The text kept to know the platform's clipboard as ours must be whole too.
+    if (target == nullptr || refusals.refused()) {
+        delete s_book;
+        s_book = nullptr;
+        s_copyKind = kNothing;
         return -1;
     }
-    ++s_copyCount;
-    const bool objects = controller->getSelection()->getObjectCount() > 0;
-    const BString text = objects ? CopyObjects(controller, target) : CopyCells(controller, target);
-    s_copyKind = objects ? kObjects : kCells;
-    SetClipboardText(text, record);
     return 1;
 }
 
@@ -278,7 +291,15 @@ bool xlsClipboardData::isCanEditPaste(xlsSSController* controller, void* record)
     if (controller == nullptr) {
         return false;
     }
-    const BString text = PlatformText(record);
+    BString text;
+    {
+        // A text the heap cut short would look like another program's: no paste then.
+        const NullRefusalWatch refusals;
+        text = PlatformText(record);
+        if (refusals.refused()) {
+            return false;
+        }
+    }
     bool answer = false;
     if (!text.isEmpty()) {
         // Another program replaced the platform text: a paste takes that text.

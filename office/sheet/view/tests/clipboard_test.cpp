@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,17 @@ using view_testing::ActionBook;
 
 class Clipboard : public ActionBook {
 protected:
+    // The dump's lines, a formula's result left out (it follows cells a short paste missed).
+    static std::set<std::string> Lines(const std::string& text)
+    {
+        static const std::regex kResult("number \"[^\"]*\"");
+        std::set<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.insert(std::regex_replace(line, kResult, "number"));
+        }
+        return lines;
+    }
     void TearDown() override
     {
         xlsClipboardData::staticDelete();
@@ -198,6 +211,76 @@ TEST_F(Clipboard, AShapeWithoutANameIsCopiedByItsNumber)
     EXPECT_EQ(xlsClipboardData::getCopyKind(), xlsClipboardData::kObjects);
     EXPECT_EQ(Utf8(ClipUnitsText()), "Shape " + std::to_string(shape->getID()));
     EXPECT_EQ(record.kind, 1);
+}
+
+// Every heap request of a copy and its paste refused in turn, answered with null or unwound:
+// a copy the heap cut short is refused and leaves no clipboard, so the paste takes neither
+// a short clipboard book (other formats) nor the platform's text (values for formulas); each
+// cell is as it was or as the whole paste leaves it; and once the book and the clipboard's
+// book are closed, the pool holds the blocks it held before the book was opened.
+TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
+{
+    std::string before;
+    std::string after;
+    auto Fill = [&] {
+        Type(0, "A1", "1");
+        Type(0, "B1", "=A1*2");
+        Type(0, "A2", "3");
+        Type(0, "B2", "=A2+B1");
+    };
+    auto CopyAndPaste = [&] {
+        Select("A1", "B2");
+        if (Copy() == 1) {
+            Select("D5");
+            Paste();
+        }
+    };
+    CloseBook();
+    OpenBook();
+    Fill();
+    before = Dump();
+    CopyAndPaste();
+    after = Dump();
+    ASSERT_NE(before, after);
+    xlsClipboardData::staticDelete();
+    CloseBook();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        OpenBook();
+        Fill();
+        book->recalc();
+    };
+    sweep.operation = CopyAndPaste;
+    // A spread in CI, each request with VORN_EVERY_CASE=ClipboardRefusals; the making of the
+    // clipboard's book and the reading of the platform's text, which once took a short copy
+    // for another program's text, in every run.
+    sweep.stride = 24;
+    sweep.sample = "ClipboardRefusals";
+    sweep.kept = {25};
+    for (long n = 1300; n <= 1330; ++n) {
+        sweep.kept.push_back(n);
+    }
+    // Each cell as before the copy or as the whole paste left it, nothing of the book lost:
+    // a paste cut short may have placed only some cells of the block.
+    sweep.check = [&] {
+        const std::set<std::string> now = Lines(Dump());
+        std::set<std::string> either = Lines(before);
+        for (const std::string& line : Lines(after)) {
+            either.insert(line);
+        }
+        for (const std::string& line : now) {
+            ASSERT_EQ(either.count(line), 1u) << "a cell neither copied nor as it was: " << line;
+        }
+        for (const std::string& line : Lines(before)) {
+            ASSERT_EQ(now.count(line), 1u) << "lost: " << line;
+        }
+    };
+    sweep.release = [&] {
+        xlsClipboardData::staticDelete();
+        CloseBook();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    OpenBook();
 }
 
 TEST_F(Clipboard, TheRecordHoldsNoNulCharacters)
