@@ -213,66 +213,108 @@ TEST_F(Clipboard, AShapeWithoutANameIsCopiedByItsNumber)
     EXPECT_EQ(record.kind, 1);
 }
 
-// Every heap request of a copy and its paste refused in turn, answered with null or unwound:
-// a copy the heap cut short is refused and leaves no clipboard, so the paste takes neither
-// a short clipboard book (other formats) nor the platform's text (values for formulas); each
-// cell is as it was or as the whole paste leaves it; and once the book and the clipboard's
-// book are closed, the pool holds the blocks it held before the book was opened.
+// Every heap request of a copy and its paste, and of a cut and its paste, refused in turn,
+// answered with null or unwound: a copy the heap cut short is refused and leaves no
+// clipboard, so the paste takes neither a short clipboard book (other formats) nor the
+// platform's text (values for formulas); a paste cut short puts back what the block held
+// (and a cut's cells where they were cut from), so the book is as before the copy or as the
+// whole paste leaves it; and once the book and the clipboard's book are closed, the pool
+// holds the blocks it held before the book was opened.
 TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
 {
-    std::string before;
-    std::string after;
+    struct Case {
+        const char* name;
+        bool cut;
+        // A spread in CI, each request with VORN_EVERY_CASE naming the sample.
+        const char* sample;
+    };
+    const Case cases[] = {{"copy", false, "ClipboardRefusals"}, {"cut", true, "ClipboardCutRefusals"}};
     auto Fill = [&] {
         Type(0, "A1", "1");
         Type(0, "B1", "=A1*2");
         Type(0, "A2", "3");
         Type(0, "B2", "=A2+B1");
+        Type(0, "C1", "=A2*10");
     };
-    auto CopyAndPaste = [&] {
-        Select("A1", "B2");
-        if (Copy() == 1) {
-            Select("D5");
-            Paste();
-        }
-    };
-    CloseBook();
-    OpenBook();
-    Fill();
-    before = Dump();
-    CopyAndPaste();
-    after = Dump();
-    ASSERT_NE(before, after);
-    xlsClipboardData::staticDelete();
-    CloseBook();
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto MoveOrCopy = [&] {
+            Select("A1", "B2");
+            if ((c.cut ? Cut() : Copy()) == 1) {
+                Select("D5");
+                Paste();
+            }
+        };
+        CloseBook();
         OpenBook();
         Fill();
         book->recalc();
-    };
-    sweep.operation = CopyAndPaste;
-    // A spread in CI, each request with VORN_EVERY_CASE=ClipboardRefusals; the making of the
-    // clipboard's book and the reading of the platform's text, which once took a short copy
-    // for another program's text, in every run.
-    sweep.stride = 24;
-    sweep.sample = "ClipboardRefusals";
-    sweep.kept = {25};
-    for (long n = 1300; n <= 1330; ++n) {
-        sweep.kept.push_back(n);
+        const std::set<std::string> before = Lines(Dump());
+        MoveOrCopy();
+        const std::set<std::string> after = Lines(Dump());
+        ASSERT_NE(before, after);
+        xlsClipboardData::staticDelete();
+        CloseBook();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            OpenBook();
+            Fill();
+            book->recalc();
+        };
+        sweep.operation = MoveOrCopy;
+        // The making of the clipboard's book and the reading of the platform's text, which
+        // once took a short copy for another program's text, in every run.
+        sweep.stride = 24;
+        sweep.sample = c.sample;
+        sweep.kept = {25};
+        for (long n = 1300; n <= 1330; ++n) {
+            sweep.kept.push_back(n);
+        }
+        // The whole block or none of it: no cell of the paste without the others.
+        sweep.check = [&] {
+            const std::set<std::string> now = Lines(Dump());
+            EXPECT_TRUE(now == before || now == after) << "a paste left in part:\n" << Dump();
+        };
+        sweep.release = [&] {
+            xlsClipboardData::staticDelete();
+            CloseBook();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
-    // Each cell as before the copy or as the whole paste left it, nothing of the book lost:
-    // a paste cut short may have placed only some cells of the block.
+    OpenBook();
+}
+
+// Every heap request of a copy refused in turn: a refused copy leaves another program's text
+// on the platform's clipboard, where a paste finds it.
+TEST_F(Clipboard, ARefusedCopyLeavesThePlatformsText)
+{
+    const std::u16string theirs = u"their text";
+    auto HostText = [] {
+        const int count = BGetClipboardText(nullptr, 0);
+        std::u16string text(static_cast<size_t>(count), u'\0');
+        BGetClipboardText(reinterpret_cast<uint16_t*>(text.data()), count);
+        return text;
+    };
+    int copied = 0;
+    CloseBook();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        copied = 0;
+        OpenBook();
+        Type(0, "A1", "1");
+        Type(0, "B1", "=A1*2");
+        OtherProgramCopies(theirs);
+    };
+    sweep.operation = [&] {
+        Select("A1", "B1");
+        copied = xlsClipboardData::copy(controller.get(), nullptr);
+    };
+    // A spread in CI, each request with VORN_EVERY_CASE=ClipboardTextRefusals.
+    sweep.stride = 16;
+    sweep.sample = "ClipboardTextRefusals";
     sweep.check = [&] {
-        const std::set<std::string> now = Lines(Dump());
-        std::set<std::string> either = Lines(before);
-        for (const std::string& line : Lines(after)) {
-            either.insert(line);
-        }
-        for (const std::string& line : now) {
-            ASSERT_EQ(either.count(line), 1u) << "a cell neither copied nor as it was: " << line;
-        }
-        for (const std::string& line : Lines(before)) {
-            ASSERT_EQ(now.count(line), 1u) << "lost: " << line;
+        if (copied != 1) {
+            EXPECT_TRUE(HostText() == theirs) << "a refused copy wrote the platform's text";
         }
     };
     sweep.release = [&] {
