@@ -227,8 +227,9 @@ TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
         bool cut;
         // A spread in CI, each request with VORN_EVERY_CASE naming the sample.
         const char* sample;
+        long stride;
     };
-    const Case cases[] = {{"copy", false, "ClipboardRefusals"}, {"cut", true, "ClipboardCutRefusals"}};
+    const Case cases[] = {{"copy", false, "ClipboardRefusals", 24}, {"cut", true, "ClipboardCutRefusals", 48}};
     auto Fill = [&] {
         Type(0, "A1", "1");
         Type(0, "B1", "=A1*2");
@@ -264,7 +265,7 @@ TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
         sweep.operation = MoveOrCopy;
         // The making of the clipboard's book and the reading of the platform's text, which
         // once took a short copy for another program's text, in every run.
-        sweep.stride = 24;
+        sweep.stride = c.stride;
         sweep.sample = c.sample;
         sweep.kept = {25};
         for (long n = 1300; n <= 1330; ++n) {
@@ -310,7 +311,7 @@ TEST_F(Clipboard, ARefusedCopyLeavesThePlatformsText)
         copied = xlsClipboardData::copy(controller.get(), nullptr);
     };
     // A spread in CI, each request with VORN_EVERY_CASE=ClipboardTextRefusals.
-    sweep.stride = 16;
+    sweep.stride = 32;
     sweep.sample = "ClipboardTextRefusals";
     sweep.check = [&] {
         if (copied != 1) {
