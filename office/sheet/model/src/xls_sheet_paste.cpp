@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
@@ -74,6 +75,7 @@ int xlsSheet::copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, 
     std::unique_ptr<xlsSSCopyInfo> info(m_book != nullptr ? m_book->prepareForCopy(this, source)
                                                           : new xlsSSCopyInfo(this, source));
     invalidateOrder();
+    const NullRefusalWatch refusals;
     const int rows = PasteRowLimit(source, dst, from);
     for (int i = 0; i < rows; ++i) {
         PasteRow(i, source, dst, from, type, info.get());
@@ -83,6 +85,13 @@ int xlsSheet::copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, 
     }
     xlsArray::shrink();
     PasteRowColumnRuns(source, dst, from, type);
+    // Cells cut short keep the references where they are: the caller puts the block back.
+    if (refusals.refused()) {
+        info.reset();
+        invalidateOrder();
+        invalidateRecalc();
+        return kCutShort;
+    }
     xlsCalcEngine* engine = m_book != nullptr ? m_book->getCalcEngine() : nullptr;
     if (cutSource != nullptr && engine != nullptr && (type & kPasteValues) != 0) {
         const xlsCalcEngine::FixupBlock moved{cutSource->getBook(), cutSource->getIndex(), from.getRow1(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "porting/host_text_clipboard.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
@@ -20,6 +21,7 @@
 
 xlsClipboardData* xlsClipboardData::s_current = nullptr;
 xlsBook* xlsClipboardData::s_book = nullptr;
+xlsBook* xlsClipboardData::s_held = nullptr;
 int xlsClipboardData::s_copyKind = xlsClipboardData::kNothing;
 int xlsClipboardData::s_copyCount = 0;
 
@@ -57,6 +59,8 @@ void xlsClipboardData::staticDelete()
     s_current = nullptr;
     delete s_book;
     s_book = nullptr;
+    delete s_held;
+    s_held = nullptr;
     s_copyKind = kNothing;
     g_pXlsBookCutSheet = nullptr;
 }
@@ -108,11 +112,6 @@ BString xlsClipboardData::GetClipboardText(void* record)
 
 void xlsClipboardData::SetClipboardText(const BString& text, void* record)
 {
-    if (s_current == nullptr) {
-        new xlsClipboardData(text);
-    } else {
-        s_current->m_text = text;
-    }
     // NUL characters would end the text for whoever reads it as a C string.
     std::vector<uint16_t> units;
     for (uint32_t i = 0; i < text.length(); ++i) {
@@ -120,7 +119,20 @@ void xlsClipboardData::SetClipboardText(const BString& text, void* record)
             units.push_back(text.at(i).unicode);
         }
     }
-    s_current->m_text = ClipUnits(units, static_cast<int>(units.size()));
+    {
+        // The platform's text is written last: a copy the heap refuses before leaves another
+        // program's text where it was.
+        const NullRefusalWatch refusals;
+        BString kept = ClipUnits(units, static_cast<int>(units.size()));
+        if (s_current == nullptr) {
+            new xlsClipboardData(kept);
+        } else {
+            s_current->m_text = kept;
+        }
+        if (refusals.refused()) {
+            return;
+        }
+    }
     BSetClipboardText(units.data(), static_cast<int>(units.size()));
     auto* clip = static_cast<xlsClipRecord*>(record);
     if (clip == nullptr) {
@@ -190,26 +202,43 @@ int xlsClipboardData::copy(xlsSSController* controller, void* record)
     if (!checkCanEditCopy(controller)) {
         return -1;
     }
-    if (s_book != nullptr && s_book->getGroup() != book->getGroup()) {
+    // A clipboard book the heap cut short (a table or a cell missing) would paste other
+    // formats and values than were copied: such a copy is refused and leaves none.
+    const NullRefusalWatch refusals;
+    xlsSheet* target = FreshSheet(s_book, book->getGroup());
+    const bool objects = controller->getSelection()->getObjectCount() > 0;
+    BString text;
+    if (target != nullptr) {
+        ++s_copyCount;
+        text = objects ? CopyObjects(controller, target) : CopyCells(controller, target);
+    }
+    if (target != nullptr && !refusals.refused()) {
+        s_copyKind = objects ? kObjects : kCells;
+        SetClipboardText(text, record);
+    }
+    // The text kept to know the platform's clipboard as ours must be whole too.
+    if (target == nullptr || refusals.refused()) {
         delete s_book;
         s_book = nullptr;
-    }
-    if (s_book == nullptr) {
-        s_book = new xlsBook(book->getGroup(), true);
-    }
-    s_book->clear();
-    s_book->init(true);
-    s_book->setNumSheets(1);
-    xlsSheet* target = s_book->getSheet(0);
-    if (target == nullptr) {
+        s_copyKind = kNothing;
         return -1;
     }
-    ++s_copyCount;
-    const bool objects = controller->getSelection()->getObjectCount() > 0;
-    const BString text = objects ? CopyObjects(controller, target) : CopyCells(controller, target);
-    s_copyKind = objects ? kObjects : kCells;
-    SetClipboardText(text, record);
     return 1;
+}
+
+xlsSheet* xlsClipboardData::FreshSheet(xlsBook*& book, xlsGroup* group)
+{
+    if (book != nullptr && book->getGroup() != group) {
+        delete book;
+        book = nullptr;
+    }
+    if (book == nullptr) {
+        book = new xlsBook(group, true);
+    }
+    book->clear();
+    book->init(true);
+    book->setNumSheets(1);
+    return book->getSheet(0);
 }
 
 BString xlsClipboardData::CopyObjects(xlsSSController* controller, xlsSheet* target)
@@ -278,7 +307,15 @@ bool xlsClipboardData::isCanEditPaste(xlsSSController* controller, void* record)
     if (controller == nullptr) {
         return false;
     }
-    const BString text = PlatformText(record);
+    BString text;
+    {
+        // A text the heap cut short would look like another program's: no paste then.
+        const NullRefusalWatch refusals;
+        text = PlatformText(record);
+        if (refusals.refused()) {
+            return false;
+        }
+    }
     bool answer = false;
     if (!text.isEmpty()) {
         // Another program replaced the platform text: a paste takes that text.
@@ -304,16 +341,45 @@ int xlsClipboardData::paste(short kind, xlsSSController* controller, void* recor
     if (controller->isEditing()) {
         return PasteEditText(controller, record);
     }
+    // A cut's paste the heap cuts short, wherever it stops, puts the cut cells back where
+    // they were: a move is whole or none, and no cell is left only in the clipboard.
+    const NullRefusalWatch refusals;
+    int result = 0;
+    try {
+        result = PasteChosen(kind, controller, record);
+    } catch (...) {
+        UndoCut();
+        throw;
+    }
+    if (refusals.refused() && result != 1) {
+        UndoCut();
+        return -1;
+    }
+    if (result == 1) {
+        g_pXlsBookCutSheet = nullptr;
+    }
+    return result;
+}
+
+int xlsClipboardData::PasteChosen(short kind, xlsSSController* controller, void* record)
+{
     const bool can =
         kind == kPlainPaste ? isCanEditPaste(controller, record) : isCanEditPasteSpecial(controller, record);
     if (!can) {
         return 0;
     }
-    const int result = s_copyKind == kNothing ? PasteText(kind, controller, record) : PasteCells(kind, controller);
-    if (result == 1) {
-        g_pXlsBookCutSheet = nullptr;
+    return s_copyKind == kNothing ? PasteText(kind, controller, record) : PasteCells(kind, controller);
+}
+
+void xlsClipboardData::UndoCut()
+{
+    xlsSheet* cut = g_pXlsBookCutSheet;
+    const xlsTRange* from = getRange(nullptr);
+    if (cut == nullptr || from == nullptr || s_copyKind != kCells) {
+        return;
     }
-    return result;
+    PutBlock(cut, s_book->getSheet(0), *from);
+    g_pXlsBookCutSheet = nullptr;
 }
 
 int xlsClipboardData::PasteText(short kind, xlsSSController* controller, void* record)
@@ -355,8 +421,9 @@ int xlsClipboardData::PasteCells(short kind, xlsSSController* controller)
         return fits;
     }
     target = selection->getRange(0);
-    sheet->copyRange(target, copied, *from, cut, kClipLockCheck, fits == 1, kind);
-    sheet->updateRows(target.getRow1(), target.getRow2(), false, true);
+    if (WriteWholeOrNone(sheet, target, copied, *from, cut, kind) != 1) {
+        return -1;
+    }
     selection->setSelection(target);
     if (xlsSSView* view = controller->getView()) {
         view->invalidateCells();
@@ -371,4 +438,44 @@ const xlsTRange* xlsClipboardData::getRange(xlsSSController* /*controller*/)
     }
     const xlsSelection* selection = s_book->getSheet(0)->getViewInfo()->getSelection();
     return selection != nullptr && selection->getRangeCount() > 0 ? &selection->getRange(0) : nullptr;
+}
+
+int xlsClipboardData::WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, xlsSheet* copied, const xlsTRange& from,
+                                       xlsSheet* cut, short kind)
+{
+    // A paste the heap cuts short would leave part of the block written: what the block held
+    // goes back (a cut's cells go back to their place in paste).
+    xlsTRange block = target;
+    xlsSheet::WidenDestination(block, from, true);
+    const NullRefusalWatch refusals;
+    // Kept at the same cells in a book of the sheet's group: its formulas keep the engine's
+    // references and go back unshifted.
+    xlsSheet* held = FreshSheet(s_held, sheet->getBook()->getGroup());
+    if (held != nullptr) {
+        PutBlock(held, sheet, block);
+    }
+    if (held == nullptr || refusals.refused()) {
+        return -1;
+    }
+    // Once the cells are whole, a refusal in moving a cut's references leaves them whole.
+    int written = 0;
+    try {
+        written = sheet->copyRange(target, copied, from, cut, kClipLockCheck, true, kind);
+    } catch (...) {
+        PutBlock(sheet, held, block);
+        throw;
+    }
+    if (written == xlsSheet::kCutShort) {
+        PutBlock(sheet, held, block);
+        return -1;
+    }
+    sheet->updateRows(target.getRow1(), target.getRow2(), false, true);
+    return 1;
+}
+
+void xlsClipboardData::PutBlock(xlsSheet* into, xlsSheet* from, const xlsTRange& block)
+{
+    xlsTRange cells = block;
+    into->copyRange(cells, from, block, nullptr, 0, false, xlsSheet::kPasteAll);
+    into->updateRows(block.getRow1(), block.getRow2(), false, true);
 }

@@ -45,19 +45,29 @@ protected:
     void SetUp() override
     {
         EngineBase::SetUp();
+        OpenBook();
+    }
+    void TearDown() override
+    {
+        CloseBook();
+        EngineBase::TearDown();
+    }
+    // A new book with its engine, view, controller and history; and all of them gone.
+    void OpenBook()
+    {
         book = book_testing::NewBook(3);
         engine = xlsCalCalcEngine::startFor(book.get());
         view = std::make_unique<xlsSSView>(book.get());
         controller = std::make_unique<ActionController>(view.get());
         undo = std::make_unique<xlsWndUndoManager>();
     }
-    void TearDown() override
+    void CloseBook()
     {
         undo.reset();
         controller.reset();
         view.reset();
         book.reset();
-        EngineBase::TearDown();
+        engine = nullptr;
     }
 
     xlsAction& Action() { return controller->action; }

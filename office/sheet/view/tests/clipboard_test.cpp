@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,17 @@ using view_testing::ActionBook;
 
 class Clipboard : public ActionBook {
 protected:
+    // The dump's lines, a formula's result left out (it follows cells a short paste missed).
+    static std::set<std::string> Lines(const std::string& text)
+    {
+        static const std::regex kResult("number \"[^\"]*\"");
+        std::set<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.insert(std::regex_replace(line, kResult, "number"));
+        }
+        return lines;
+    }
     void TearDown() override
     {
         xlsClipboardData::staticDelete();
@@ -198,6 +211,119 @@ TEST_F(Clipboard, AShapeWithoutANameIsCopiedByItsNumber)
     EXPECT_EQ(xlsClipboardData::getCopyKind(), xlsClipboardData::kObjects);
     EXPECT_EQ(Utf8(ClipUnitsText()), "Shape " + std::to_string(shape->getID()));
     EXPECT_EQ(record.kind, 1);
+}
+
+// Every heap request of a copy and its paste, and of a cut and its paste, refused in turn,
+// answered with null or unwound: a copy the heap cut short is refused and leaves no
+// clipboard, so the paste takes neither a short clipboard book (other formats) nor the
+// platform's text (values for formulas); a paste cut short puts back what the block held
+// (and a cut's cells where they were cut from), so the book is as before the copy or as the
+// whole paste leaves it; and once the book and the clipboard's book are closed, the pool
+// holds the blocks it held before the book was opened.
+TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
+{
+    struct Case {
+        const char* name;
+        bool cut;
+        // A spread in CI, each request with VORN_EVERY_CASE naming the sample.
+        const char* sample;
+        long stride;
+    };
+    const Case cases[] = {{"copy", false, "ClipboardRefusals", 24}, {"cut", true, "ClipboardCutRefusals", 48}};
+    auto Fill = [&] {
+        Type(0, "A1", "1");
+        Type(0, "B1", "=A1*2");
+        Type(0, "A2", "3");
+        Type(0, "B2", "=A2+B1");
+        Type(0, "C1", "=A2*10");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto MoveOrCopy = [&] {
+            Select("A1", "B2");
+            if ((c.cut ? Cut() : Copy()) == 1) {
+                Select("D5");
+                Paste();
+            }
+        };
+        CloseBook();
+        OpenBook();
+        Fill();
+        book->recalc();
+        const std::set<std::string> before = Lines(Dump());
+        MoveOrCopy();
+        const std::set<std::string> after = Lines(Dump());
+        ASSERT_NE(before, after);
+        xlsClipboardData::staticDelete();
+        CloseBook();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            OpenBook();
+            Fill();
+            book->recalc();
+        };
+        sweep.operation = MoveOrCopy;
+        // The making of the clipboard's book and the reading of the platform's text, which
+        // once took a short copy for another program's text, in every run.
+        sweep.stride = c.stride;
+        sweep.sample = c.sample;
+        sweep.kept = {25};
+        for (long n = 1300; n <= 1330; ++n) {
+            sweep.kept.push_back(n);
+        }
+        // The whole block or none of it: no cell of the paste without the others.
+        sweep.check = [&] {
+            const std::set<std::string> now = Lines(Dump());
+            EXPECT_TRUE(now == before || now == after) << "a paste left in part:\n" << Dump();
+        };
+        sweep.release = [&] {
+            xlsClipboardData::staticDelete();
+            CloseBook();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+    OpenBook();
+}
+
+// Every heap request of a copy refused in turn: a refused copy leaves another program's text
+// on the platform's clipboard, where a paste finds it.
+TEST_F(Clipboard, ARefusedCopyLeavesThePlatformsText)
+{
+    const std::u16string theirs = u"their text";
+    auto HostText = [] {
+        const int count = BGetClipboardText(nullptr, 0);
+        std::u16string text(static_cast<size_t>(count), u'\0');
+        BGetClipboardText(reinterpret_cast<uint16_t*>(text.data()), count);
+        return text;
+    };
+    int copied = 0;
+    CloseBook();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        copied = 0;
+        OpenBook();
+        Type(0, "A1", "1");
+        Type(0, "B1", "=A1*2");
+        OtherProgramCopies(theirs);
+    };
+    sweep.operation = [&] {
+        Select("A1", "B1");
+        copied = xlsClipboardData::copy(controller.get(), nullptr);
+    };
+    // A spread in CI, each request with VORN_EVERY_CASE=ClipboardTextRefusals.
+    sweep.stride = 32;
+    sweep.sample = "ClipboardTextRefusals";
+    sweep.check = [&] {
+        if (copied != 1) {
+            EXPECT_TRUE(HostText() == theirs) << "a refused copy wrote the platform's text";
+        }
+    };
+    sweep.release = [&] {
+        xlsClipboardData::staticDelete();
+        CloseBook();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    OpenBook();
 }
 
 TEST_F(Clipboard, TheRecordHoldsNoNulCharacters)

@@ -358,7 +358,10 @@ public:
     static constexpr int kPasteAll = 7;
     // Block src of `source` pasted onto dst (widened from a single cell to the source's size
     // with expandSingle), a smaller source repeated; a cut source has the references into the
-    // block follow it. 1 when cells were written, 0 when the lock check refused.
+    // block follow it. 1 when cells were written, 0 when the lock check refused, kCutShort
+    // when the heap refused a cell's step (the block is then part written, the references
+    // not moved).
+    static constexpr int kCutShort = -1;
     int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
                   bool expandSingle, int type, xlsCalcFixupListener* listener);
     int copyRange(xlsTRange& dst, xlsSheet* source, const xlsTRange& src, xlsSheet* cutSource, int lockCheck,
@@ -370,6 +373,8 @@ public:
                   int srcFirstCol, int srcLastRow, int srcLastCol, int type);
     // Whether the paste fits: -1 no room below and right of dst's first cell, -2 merged cells
     // in the way, 1 otherwise.
+    // dst widened from a single cell to src's size (with expandSingle), as copyRange widens it.
+    static void WidenDestination(xlsTRange& dst, const xlsTRange& src, bool expandSingle);
     static constexpr int kNoRoom = -1;
     static constexpr int kMergedInTheWay = -2;
     int checkCopyRange(xlsTRange& dst, const xlsSheet* source, const xlsTRange& src, const xlsSheet* cutSource,
@@ -452,7 +457,6 @@ private:
     int CopyRangeWithNumeric(xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int seriesExtent,
                              bool increasing);
     // A paste's pieces.
-    static void WidenDestination(xlsTRange& dst, const xlsTRange& src, bool expandSingle);
     int PasteRowLimit(const xlsSheet* source, const xlsTRange& dst, const xlsTRange& src) const;
     void PasteRow(int i, xlsSheet* source, const xlsTRange& dst, const xlsTRange& src, int type, xlsCopyInfo* info);
     // false: the rest of the destination row is skipped.

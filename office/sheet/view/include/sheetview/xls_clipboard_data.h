@@ -10,6 +10,7 @@
 #include "ebase/bstring.h"
 
 class xlsBook;
+class xlsGroup;
 class xlsSheet;
 class xlsSSController;
 class xlsTRange;
@@ -68,13 +69,25 @@ private:
     static int PasteEditText(xlsSSController* controller, void* record);
     static BString CopyObjects(xlsSSController* controller, xlsSheet* target);
     static BString CopyCells(xlsSSController* controller, xlsSheet* target);
+    static int PasteChosen(short kind, xlsSSController* controller, void* record);
+    // A pending cut's cells put back where they were cut from, the cut then a copy.
+    static void UndoCut();
     static int PasteCells(short kind, xlsSSController* controller);
+    // The block of `from` written over the same cells of `into`.
+    static void PutBlock(xlsSheet* into, xlsSheet* from, const xlsTRange& block);
+    // book made (again, for another group) or emptied to one sheet: the sheet, or null.
+    static xlsSheet* FreshSheet(xlsBook*& book, xlsGroup* group);
+    // The copied block written onto target entirely, or the sheet left as it was: 1 or -1.
+    static int WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, xlsSheet* copied, const xlsTRange& from,
+                                xlsSheet* cut, short kind);
     static int PasteText(short kind, xlsSSController* controller, void* record);
 
     BString m_text;
 
     static xlsClipboardData* s_current;
     static xlsBook* s_book;
+    // Where a paste keeps what its target held until the paste is whole.
+    static xlsBook* s_held;
     static int s_copyKind;
     static int s_copyCount;
 };
