@@ -196,6 +196,20 @@ TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
               "1 hom:///new.pdf 100 0 0 1 -1\n");
 }
 
+// A file no list can be (empty, shorter than its header, longer than any count's records)
+// is replaced by a new list at the next update, which would otherwise fail for good; the
+// history screen offers no clearing while the count cannot be read.
+TEST_F(RecentFiles, AFileOfASizeNoListHasGivesWayToANewList)
+{
+    for (const std::string& bytes : {std::string(), std::string("\x01\x01\x00", 3), std::string(300000, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        Put(dvRecentFileManager::kFileName, bytes);
+        ASSERT_EQ(Add("hom:///a.pdf"), 1);
+        ASSERT_EQ(Add("hom:///b.pdf"), 1);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///b.pdf", "2 hom:///a.pdf"}));
+    }
+}
+
 TEST_F(RecentFiles, ClearingRemovesTheFileAndAMissingFileAnswersFailure)
 {
     host.Call([] {
