@@ -12,24 +12,12 @@
 #include "common/tqVoidList.h"
 #include "kwd/host/write_faults.h"
 #include "ui/dvRecentFileManager.h"
+#include "recent_list_judge.h"
 #include "ui_fixture.h"
 
 namespace {
 
 using Kwd::Host::WriteFaults;
-
-// Python's reading: the header, then one line per record in storage order.
-constexpr const char* kRecentListJudge = R"(
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-count, version, reserved = struct.unpack_from('<BBH', data, 0)
-print(count, version, reserved, len(data))
-for k in range(count):
-    order, path, zoom, x, y, page, spare = struct.unpack_from('<i1024siiiii', data, 4 + 1048 * k)
-    name, _, rest = path.partition(b'\0')
-    assert rest.strip(b'\0') == b'', 'bytes after the path'
-    print(order, name.decode(), zoom, x, y, page, spare)
-)";
 
 // A record as the file holds it: its order, then its path; the rest zeros.
 std::string RecordBytes(int32_t order, const std::string& path)
