@@ -13,4 +13,3 @@ for k in range(count):
     assert rest.strip(b'\0') == b'', 'bytes after the path'
     print(order, name.decode(), zoom, x, y, page, spare)
 )";
-
