@@ -358,7 +358,8 @@ TEST_F(TextFilter, InvalidBytesLateInAUtf8FileBecomeOneReplacementEachAndKeepThe
                   "open('" +
                   path +
                   "', 'wb').write(head + tail)\n"
-                  "body = tail.decode('utf-8', 'replace').replace('\\r\\n', '\\n').replace('\\r', '\\n').replace('\\n', '\\u00a0')\n"
+                  "body = tail.decode('utf-8', 'replace').replace('\\r\\n', '\\n').replace('\\r', "
+                  "'\\n').replace('\\n', '\\u00a0')\n"
                   "print(len(head), body.encode().hex())\n"));
     size_t headBytes = 0;
     std::string hex;
