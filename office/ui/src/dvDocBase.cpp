@@ -6,8 +6,10 @@
 
 #include "pal/palCImage.h"
 #include "shell_graphics/eveIImageRenderer.h"
+#include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvRecentFileManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/evCompInterface.h"
@@ -33,6 +35,9 @@ constexpr size_t kValueCharacters = 128;
 // navigator's).
 constexpr intptr_t kOpenFailed = 5;
 constexpr intptr_t kFatalError = 19;
+// The engine's view data message, and its value when the document finished loading.
+constexpr int kViewData = 0;
+constexpr intptr_t kViewDataLoaded = 1;
 
 struct MsgBoxKind {
     const char* layout;
@@ -270,8 +275,29 @@ void dvDocBase::SetFilename(const uint16_t* title)
     }
 }
 
+void dvDocBase::OnLoadComplete()
+{
+    dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
+    if (info == nullptr) {
+        return;
+    }
+    info->loaded = 1;
+    _tagEV_CONFIG_INFO config{};
+    _tagEV_SCREEN_INFO screen{};
+    if (evCompInterface* engine = Engine()) {
+        engine->GetViewConfig(&config);
+        engine->GetViewPosInfo(&screen);
+    }
+    dvRecentFileManager::AddRecentFileItem(info->path, config.zoom, screen.pageX, screen.pageY, config.currentPage,
+                                           config.rotation);
+}
+
 int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
 {
+    if (message == kViewData && a == kViewDataLoaded) {
+        OnLoadComplete();
+        return 1;
+    }
     const bool openFailed = a == kOpenFailed;
     if (message == 6 && (openFailed || a == kFatalError)) {
         OnLoadFail(openFailed ? static_cast<int>(b) : -1);

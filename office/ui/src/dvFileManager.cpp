@@ -1,5 +1,7 @@
 #include "ui/dvFileManager.h"
 
+#include "dvFileTarget.h"
+
 #include <initializer_list>
 #include <new>
 
@@ -32,6 +34,8 @@ void dvFileManager::Destroy()
 
 int dvFileManager::Create(dvViewGroup* parent)
 {
+    // Before any file is listed: a replacement a power cut stopped is put right first.
+    dvFileTarget::Recover();
     if (dvForm::Create(parent, kLayout) != 1) {
         return 0;
     }

@@ -25,6 +25,9 @@ public:
     bool Commit();
     // Closes and removes the temporary file.
     void Abandon();
+    // At the application's start: a replacement a power cut stopped between its renames is
+    // finished (or its older file put back) as its record says; files it names no others.
+    static void Recover();
     bool IsOpen() const { return file_.Get() != nullptr; }
     const char* Target() const { return target_; }
 

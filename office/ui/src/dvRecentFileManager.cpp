@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "common/pl_file.h"
 #include "common/tqVoidList.h"
 #include "framework/pal_whole_file.h"
 #include "ui/mfFile.h"
@@ -155,6 +156,16 @@ private:
     dvRecentFileItem items_[kMostRecords];
 };
 
+// Whether the list's file has a size no list has (shorter than its header, longer than the
+// most records a count can give): a damaged file, which a new list replaces; a file that
+// merely failed to read is kept.
+bool HoldsNoList()
+{
+    PAL_FILE_INFO info{};
+    return common::Succeeded(pl_IFileMgr_GetInfo(dvRecentFileManager::kFilePath, &info)) &&
+           (info.attributes & 2) == 0 && (info.size < dvRecentFileManager::kHeaderBytes || info.size > kLargestFile);
+}
+
 }  // namespace
 
 int dvRecentFileManager::isExistFile() { return mfFile::IsExist(kFilePath); }
@@ -178,7 +189,7 @@ int dvRecentFileManager::AddRecentFileItem(const char* path, int zoom, int x, in
         return 0;
     }
     auto list = std::make_unique<RecentList>();
-    if (!list->Load()) {
+    if (!list->Load() && !(HoldsNoList() && createNewFile() != 0 && list->Load())) {
         return 0;
     }
     dvRecentFileItem item;

@@ -1,5 +1,6 @@
 #include "ui/dvZip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -146,7 +147,10 @@ int WriteChunk(void* opaque, const void* data, int count)
         return 0;
     }
     item->done += static_cast<uint64_t>(count);
-    const int percent = static_cast<int>(item->done * 100 / item->size);
+    // The entry's size is the archive's 32-bit field: an item past 4 GiB outgrows it (one of
+    // exactly 4 GiB reads as 0), so the share is capped rather than trusted.
+    const int percent =
+        item->size == 0 ? 100 : static_cast<int>(std::min<uint64_t>(100, item->done * 100 / item->size));
     if (item->progress != nullptr && percent != item->percent) {
         item->percent = percent;
         item->progress(percent);

@@ -223,7 +223,10 @@ int mfFile::FindEntry(const char* folder, char** name, bool first, bool folders)
         const bool isFolder = (info.attributes & 0xF) == 2;
         if (isFolder == folders) {
             if (*name != nullptr) {
-                std::strcpy(*name, info.name);
+                // Within the platform's field even when it fills it without an end.
+                const size_t length = strnlen(info.name, sizeof(info.name) - 1);
+                std::memcpy(*name, info.name, length);
+                (*name)[length] = '\0';
             }
             return 1;
         }

@@ -6,16 +6,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/component_heap.h"
 #include "forms_fixture.h"
 #include "porting/held_records.h"
+#include "recent_list_judge.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvRecentFileManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
@@ -301,6 +304,28 @@ TEST_F(DocumentManager, TheMainFrameOpensByCommandAndIgnoresAClosedGroup)
     EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/a.tmp")));
     EXPECT_FALSE(std::filesystem::exists(HostFile("Temp/b.tmp")));
     EXPECT_TRUE(std::filesystem::exists(HostFile("Temp/kept"))) << "folders stay";
+}
+
+// A document that finished loading becomes the most recent one: opened twice it stays one
+// record, moved to the front, as Python reads the list's file; a load that failed adds none.
+TEST_F(DocumentManager, ALoadedDocumentIsTheMostRecentOnceInTheListsFile)
+{
+    const auto load = [&](const char* path, int message, int value) {
+        Open(path, 0);
+        host.Call([&] { documents->OnEVCompMsgProcess(message, value, 0); });
+        host.RunUntilIdle();
+    };
+    load("hom:///a.pdf", 0, 1);
+    load("hom:///b.txt", 0, 1);
+    load("hom:///bad.pdf", 6, 5);
+    load("hom:///a.pdf", 0, 1);
+    host.Call([&] { EXPECT_EQ(documents->GetDocInfo()->loaded, 1); });
+    std::string orders;
+    std::istringstream judged(Python(kRecentListJudge, dvRecentFileManager::kFileName));
+    for (std::string line; std::getline(judged, line);) {
+        orders += line.substr(0, line.find(' ', line.find(' ') + 1)) + "\n";
+    }
+    EXPECT_EQ(orders, "2 1\n1 hom:///a.pdf\n2 hom:///b.txt\n");
 }
 
 }  // namespace

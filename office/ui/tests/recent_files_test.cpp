@@ -12,24 +12,12 @@
 #include "common/tqVoidList.h"
 #include "kwd/host/write_faults.h"
 #include "ui/dvRecentFileManager.h"
+#include "recent_list_judge.h"
 #include "ui_fixture.h"
 
 namespace {
 
 using Kwd::Host::WriteFaults;
-
-// Python's reading: the header, then one line per record in storage order.
-constexpr const char* kRecentListJudge = R"(
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-count, version, reserved = struct.unpack_from('<BBH', data, 0)
-print(count, version, reserved, len(data))
-for k in range(count):
-    order, path, zoom, x, y, page, spare = struct.unpack_from('<i1024siiiii', data, 4 + 1048 * k)
-    name, _, rest = path.partition(b'\0')
-    assert rest.strip(b'\0') == b'', 'bytes after the path'
-    print(order, name.decode(), zoom, x, y, page, spare)
-)";
 
 // A record as the file holds it: its order, then its path; the rest zeros.
 std::string RecordBytes(int32_t order, const std::string& path)
@@ -194,6 +182,20 @@ TEST_F(RecentFiles, OrdersOutsideTheListStayOutAndNothingWraps)
               "-2147483648 hom:///least 0 0 0 0 0\n"
               "2 hom:///one 0 0 0 0 0\n"
               "1 hom:///new.pdf 100 0 0 1 -1\n");
+}
+
+// A file no list can be (empty, shorter than its header, longer than any count's records)
+// is replaced by a new list at the next update, which would otherwise fail for good; the
+// history screen offers no clearing while the count cannot be read.
+TEST_F(RecentFiles, AFileOfASizeNoListHasGivesWayToANewList)
+{
+    for (const std::string& bytes : {std::string(), std::string("\x01\x01\x00", 3), std::string(300000, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        Put(dvRecentFileManager::kFileName, bytes);
+        ASSERT_EQ(Add("hom:///a.pdf"), 1);
+        ASSERT_EQ(Add("hom:///b.pdf"), 1);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"1 hom:///b.pdf", "2 hom:///a.pdf"}));
+    }
 }
 
 TEST_F(RecentFiles, ClearingRemovesTheFileAndAMissingFileAnswersFailure)

@@ -2,14 +2,20 @@
 // read back by zipfile, and items whose names would lead outside the target refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/component_heap.h"
 #include "file_ops_fixture.h"
 #include "kwd/host/read_faults.h"
+#include "kwd/host/write_faults.h"
+#include "ui/dvFileManager.h"
 #include "ui/dvZip.h"
 
 namespace {
@@ -154,6 +160,86 @@ TEST_F(ZipAccess, ANameLongerThanItsFieldIsRefusedNotWrittenUnderItsHead)
     });
     EXPECT_EQ(std::filesystem::file_size(Card("T/" + head.substr(0, head.size() - 1))), 5u);
     EXPECT_FALSE(std::filesystem::exists(Card("T/" + head)));
+}
+
+// A user's file an extraction replaces is under its name, old or new, after a power cut at
+// any step of the extraction and the next start of the file manager; what the replacement's
+// record names goes, and a user's file that only looks like its leftovers stays.
+TEST_F(ZipAccess, AReplacedFileIsUnderItsNameAfterACutAtAnyStepAndARestart)
+{
+    using Files = std::map<std::string, std::string>;
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The card's folder T and the application's own files, as they are now.
+    const auto snapshot = [&] {
+        Files files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Card("T"))) {
+            files["T/" + entry.path().lexically_relative(Card("T")).string()] = read(entry.path());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) {
+            if (entry.is_regular_file()) {
+                files["home/" + entry.path().filename().string()] = read(entry.path());
+            }
+        }
+        return files;
+    };
+    const auto restore = [&](const Files& files) {
+        std::filesystem::remove_all(Card("T"));
+        for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) {
+            if (entry.is_regular_file()) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        for (const auto& [name, bytes] : files) {
+            if (name.rfind("T/", 0) == 0) {
+                PutCard(name, bytes);
+            } else {
+                Put(name.substr(5), bytes);
+            }
+        }
+    };
+    PutArchive("z/one.zip", "a.txt=theirs");
+    PutCard("T/a.txt", "mine");
+    PutCard("T/b.txt.dvold", "kept");
+    std::vector<Files> cuts;
+    int status = -1;
+    host.Call([&] {
+        dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::Watch([&](long) { cuts.push_back(snapshot()); });
+        status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+        Kwd::Host::WriteFaults::Reset();
+        dvZipClose(zip);
+    });
+    ASSERT_EQ(status, kDvZipOk);
+    cuts.push_back(snapshot());
+    ASSERT_GT(cuts.size(), 4u);
+    for (size_t step = 0; step < cuts.size(); ++step) {
+        SCOPED_TRACE("cut before step " + std::to_string(step + 1));
+        restore(cuts[step]);
+        host.Call([] {
+            auto* restarted = new dvFileManager;
+            restarted->Create(nullptr);
+            delete restarted;
+        });
+        const Files after = snapshot();
+        const std::string mine = after.count("T/a.txt") != 0 ? after.at("T/a.txt") : "missing";
+        EXPECT_TRUE(mine == "mine" || mine == "theirs") << mine;
+        // Cut before the record of the replacement was whole (its two lines), the new file's
+        // part stays as it was: no record names it.
+        const auto record = cuts[step].find("home/VantorFileReplace.dat");
+        const bool recorded =
+            record != cuts[step].end() && std::count(record->second.begin(), record->second.end(), '\n') == 2;
+        const auto part = cuts[step].find("T/a.txt.dvpart");
+        const std::string left =
+            !recorded && part != cuts[step].end() ? "a.txt.dvpart " + std::to_string(part->second.size()) + ";" : "";
+        EXPECT_EQ(Tree("T"), "a.txt " + std::to_string(mine.size()) + ";" + left + "b.txt.dvold 4\n");
+        for (const auto& [name, bytes] : after) {
+            EXPECT_EQ(name.rfind("home/VantorFileReplace", 0), std::string::npos) << name << " left";
+        }
+    }
 }
 
 TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)

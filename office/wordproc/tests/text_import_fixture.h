@@ -127,7 +127,7 @@ protected:
         std::istringstream judged(
             RunPython("data = " + pythonBytes + "\nopen('" + path + "', 'wb').write(data)\nbody = open('" + path +
                       "', 'rb').read().decode(" + decoding +
-                      ").lstrip('\\ufeff').replace('\\r', '')\n"
+                      ").lstrip('\\ufeff').replace('\\r\\n', '\\n').replace('\\r', '\\n')\n"
                       "paras = body.split('\\n')\nif len(paras) > 1 and paras[-1] == '': paras.pop()\n"
                       "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
         size_t count = 0;

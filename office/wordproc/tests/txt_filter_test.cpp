@@ -352,12 +352,14 @@ TEST_F(TextFilter, InvalidBytesLateInAUtf8FileBecomeOneReplacementEachAndKeepThe
                   "tail = (b'before\\n\\xe3\\n\\nafter \\xff\\n\\xf0\\x9f\\nmid\\xe2\\x82A\\xed\\xa0\\x80\\n\\xc3\\n'\n"
                   "        b'\\xe2\\x82\\xac end "
                   "\\xc0\\xaf\\n\\xe3\\r\\n\\xff\\r\\n\\xe2\\x82\\r\\n\\r\\xf4\\x90\\x80\\x80 \\xef\\xbf\\xbf\\n')\n"
-                  "pad = (51 - (head + tail).count(b'\\n')) % 52\n"
+                  "ends = lambda b: b.replace(b'\\r\\n', b'\\n').replace(b'\\r', b'\\n').count(b'\\n')\n"
+                  "pad = (51 - ends(head + tail)) % 52\n"
                   "tail += b'x\\n' * pad + b'a' * 158 + b'\\x80\\xe3\\x81\\x82 \\xbf\\xe2\\x82\\xac done\\n'\n"
                   "open('" +
                   path +
                   "', 'wb').write(head + tail)\n"
-                  "body = tail.decode('utf-8', 'replace').replace('\\r', '').replace('\\n', '\\u00a0')\n"
+                  "body = tail.decode('utf-8', 'replace').replace('\\r\\n', '\\n').replace('\\r', "
+                  "'\\n').replace('\\n', '\\u00a0')\n"
                   "print(len(head), body.encode().hex())\n"));
     size_t headBytes = 0;
     std::string hex;

@@ -67,11 +67,14 @@ class PlainTextTest(unittest.TestCase):
                 self.assertGreaterEqual(ratio, 0.99, normalised(done.stdout)[:120])
 
     # A short text's lines, as Python decodes them, are the lines `text` prints: line ends of
-    # either kind, a blank line kept, each encoding the filter tells.
+    # any kind (a CR alone ends one too), a blank line kept, each encoding the filter tells.
     def test_a_short_texts_lines_are_printed_as_python_decodes_them(self):
         lines = ["First line", "Zweite Zeile: äöü", "셋째 줄", "", "fifth, after a blank"]
         files = {"a.txt": ("\n".join(lines) + "\n").encode("utf-8"),
                  "crlf.txt": ("\r\n".join(lines) + "\r\n").encode("utf-8"),
+                 "cr.txt": ("\r".join(lines) + "\r").encode("utf-8"),
+                 "cr16.txt": b"\xff\xfe" + ("\r".join(lines)).encode("utf-16-le"),
+                 "mixed.txt": "\r".join(["\r\n".join(lines[:2]), "\n".join(lines[2:])]).encode("utf-8"),
                  "bom16.txt": b"\xff\xfe" + ("\n".join(lines) + "\n").encode("utf-16-le"),
                  "euckr.txt": ("\n".join(lines[2:]) + "\n").encode("euc-kr")}
         folder = tempfile.mkdtemp(dir=self.folder.name)
@@ -80,7 +83,7 @@ class PlainTextTest(unittest.TestCase):
                 path = os.path.join(folder, name)
                 with open(path, "wb") as out:
                     out.write(data)
-                encoding = {"bom16.txt": "utf-16", "euckr.txt": "euc-kr"}.get(name, "utf-8")
+                encoding = {"bom16.txt": "utf-16", "cr16.txt": "utf-16", "euckr.txt": "euc-kr"}.get(name, "utf-8")
                 decoded = data.decode(encoding).splitlines()
                 done = subprocess.run([TOOL, "text", path], capture_output=True, text=True, timeout=120)
                 self.assertEqual(done.returncode, 0, done.stderr)

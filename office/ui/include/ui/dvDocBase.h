@@ -83,6 +83,9 @@ public:
     // The engine could not open the document: the failure box with the message of `code`,
     // whose button closes the screen; nothing while it is open.
     virtual void OnLoadFail(int code);
+    // The engine finished loading: the document's information is loaded and the file becomes
+    // the most recent one, with the zoom, screen position and page the engine shows.
+    virtual void OnLoadComplete();
     int OnPopupNeutral(const dvWidget& button) override;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     // The phone's back key leaves the screen as the title bar's "back" does.

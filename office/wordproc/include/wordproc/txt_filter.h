@@ -69,6 +69,10 @@ public:
 
 private:
     void endLine(uint32_t nextOffset);
+    // A CR ends a line; an LF right after it ends none (the pair is one end, even across
+    // blocks).
+    void endLineAtCarriageReturn(uint32_t nextOffset);
+    void endLineAtLineFeed(uint32_t lineFeedOffset, uint32_t nextOffset);
     void scanUnits(const uint8_t* bytes, uint32_t from, uint32_t length, uint32_t base);
     void scanBytes(const uint8_t* bytes, uint32_t from, uint32_t length, uint32_t base);
     // The page's text read again from the file (an empty page gives " "); false when the
@@ -91,6 +95,8 @@ private:
     int columns_ = 0;
     // Bytes of a character cut by a block's end, passed over at the next block's start.
     uint32_t pendingBytes_ = 0;
+    // The last unit scanned was a CR.
+    uint8_t afterCarriageReturn_ = 0;
     uint8_t scanFailed_ = 0;
     int nextImportPage_ = 0;
 };

@@ -164,6 +164,12 @@ private:
 
 bool IsRightToLeftCode(uint16_t code) { return code >= 0x0590 && code <= 0x06FF; }
 
+// True when the unit at `i` is the CR of a CR LF pair.
+bool IsLineEndPair(const uint16_t* text, int length, int i)
+{
+    return text[i] == kCarriageReturn && i + 1 < length && text[i + 1] == kLineFeed;
+}
+
 }  // namespace
 
 CConv2TxtFilter::CConv2TxtFilter() = default;
@@ -240,13 +246,37 @@ void CConv2TxtFilter::endLine(uint32_t nextOffset)
     }
 }
 
+void CConv2TxtFilter::endLineAtCarriageReturn(uint32_t nextOffset)
+{
+    endLine(nextOffset);
+    afterCarriageReturn_ = 1;
+}
+
+void CConv2TxtFilter::endLineAtLineFeed(uint32_t lineFeedOffset, uint32_t nextOffset)
+{
+    if (afterCarriageReturn_ == 0) {
+        endLine(nextOffset);
+        return;
+    }
+    // CR LF is one line end: a page the CR began starts after the LF, so that no page's text
+    // opens with the pair's second half.
+    afterCarriageReturn_ = 0;
+    const uint32_t pages = pageStarts_.count();
+    if (pages > 0 && pageStarts_[pages - 1] == lineFeedOffset) {
+        pageStarts_[pages - 1] = nextOffset;
+    }
+}
+
 void CConv2TxtFilter::scanUnits(const uint8_t* bytes, uint32_t from, uint32_t length, uint32_t base)
 {
     for (uint32_t i = from; i + 1 < length; i += 2) {
         const auto unit = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
         if (unit == kLineFeed) {
-            endLine(base + i + 2);
-        } else if (unit != kCarriageReturn) {
+            endLineAtLineFeed(base + i, base + i + 2);
+        } else if (unit == kCarriageReturn) {
+            endLineAtCarriageReturn(base + i + 2);
+        } else {
+            afterCarriageReturn_ = 0;
             columns_ += bytes[i + 1] != 0 ? 2 : 1;
             if (columns_ >= kLineColumns) {
                 endLine(base + i + 2);
@@ -262,14 +292,16 @@ void CConv2TxtFilter::scanBytes(const uint8_t* bytes, uint32_t from, uint32_t le
     while (i < length) {
         const uint8_t lead = bytes[i];
         if (lead == kLineFeed) {
-            endLine(base + i + 1);
+            endLineAtLineFeed(base + i, base + i + 1);
             ++i;
             continue;
         }
         if (lead == kCarriageReturn) {
+            endLineAtCarriageReturn(base + i + 1);
             ++i;
             continue;
         }
+        afterCarriageReturn_ = 0;
         uint32_t n = doubleByte && lead > 128 ? 2 : 1;
         if (utf8_ != 0) {
             bool whole = false;
@@ -339,6 +371,7 @@ int CConv2TxtFilter::makePageInformation(uint8_t* bytes, uint32_t length, uint32
         lines_ = 0;
         columns_ = 0;
         pendingBytes_ = 0;
+        afterCarriageReturn_ = 0;
     } else if (byteSwapped_ != 0) {
         SwapPairs(bytes, length);
     }
@@ -569,14 +602,12 @@ int CConv2TxtFilter::makePageKdwData(const uint16_t* text, int length)
     };
     for (int i = 0; i < length; ++i) {
         const uint16_t code = text[i];
-        if (code == kLineFeed) {
+        if (code == kLineFeed || code == kCarriageReturn) {
             line.push_back(kLineEndMark);
             if (!flush()) {
                 return 0;
             }
-            continue;
-        }
-        if (code == kCarriageReturn) {
+            i += IsLineEndPair(text, length, i) ? 1 : 0;
             continue;
         }
         if (code == kTab) {
@@ -645,10 +676,11 @@ int CConv2TxtFilter::insertZADString(FennikDoc* doc, const uint16_t* text, int l
     int count = 0;
     int units = 0;
     for (int i = 0; i < length; ++i) {
-        const uint16_t code = text[i];
-        if (code == kCarriageReturn) {
-            continue;
+        if (IsLineEndPair(text, length, i)) {
+            continue;  // its LF ends the line
         }
+        // A lone CR ends a line as an LF does.
+        const uint16_t code = text[i] == kCarriageReturn ? kLineFeed : text[i];
         piece[count++] = code;
         if (code != kLineFeed && code != kTab) {
             units += code >= 256 && i + 1 < length ? 2 : 1;
