@@ -422,16 +422,21 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
 {
     folder.Write("p.png", Png(12, 6));
     folder.Write("in.html", "<p>inside <b>it</b></p>");
-    const std::string page =
-        folder.Write("all.html",
-                     "<html><body><ol type=a><li>one<li>two</ol><p><input><input type=checkbox checked>"
-                     "<select><option>a<option>bb</select><textarea>t</textarea><hr><img src=\"p.png\">"
-                     "<img src=\"p.png\"><img src=\"none.png\"><embed src=\"m.swf\"><iframe src=\"in.html\">"
-                     "</iframe></p><form action=x><p>in a form</p></form><v:rect style=\"position:absolute;width:9pt;"
-                     "height:9pt\" fillcolor=red><v:fill type=gradient angle=-90 focus=50%></v:fill></v:rect>"
-                     "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
-                     "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
-                     "</p><div style=\"position:absolute;left:9px;top:9px\">box</div></body></html>");
+    const std::string page = folder.Write(
+        "all.html",
+        "<html><body><ol type=a><li>one<li>two</ol><p><input><input type=checkbox checked>"
+        "<select><option>a<option>bb</select><textarea>t</textarea><hr><img src=\"p.png\">"
+        "<img src=\"p.png\"><img src=\"none.png\"><embed src=\"m.swf\"><iframe src=\"in.html\">"
+        "</iframe></p><form action=x><p>in a form</p></form><v:rect style=\"position:absolute;width:9pt;"
+        "height:9pt\" fillcolor=red><v:fill type=gradient angle=-90 focus=50%></v:fill></v:rect>"
+        "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
+        "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
+        "</p><div style=\"position:absolute;left:9px;top:9px\">box</div>"
+        "<table align=right><tr><td>float</td></tr></table><p>beside</p>"
+        "<v:group style=\"position:absolute;width:20pt;height:20pt\" coordsize=\"20,20\">"
+        "<v:rect style=\"position:absolute;width:9;height:9\"><v:textbox>g</v:textbox></v:rect>"
+        "<v:group style=\"position:absolute;margin-left:10;width:10;height:10\" coordsize=\"10,10\">"
+        "<v:oval style=\"position:absolute;width:9;height:9\"></v:oval></v:group></v:group></body></html>");
     base_testing::FailureSweep sweep =
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
                                 [&] { return doc != nullptr && Paragraphs(doc).empty(); }, "HtmlElementRefusals");
