@@ -14,6 +14,7 @@
 #include "rt/engine_context.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
@@ -248,6 +249,128 @@ TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
               "rect 6,1 9,3 'Hello'\n"
               "pic 6,6 8,9 04870961fb546fc38ce759b2bedc69d6\n"
               "pic 6,11 8,14 04870961fb546fc38ce759b2bedc69d6\n");
+}
+
+// The property tables of the first sheet's shapes in a saved book.
+std::vector<std::map<int, uint32_t>> SavedProperties(xlsBook* book, const std::string& name, bool* unsupported)
+{
+    auto saved = Save(book, 11, Path(name));
+    EXPECT_EQ(saved.result, 1);
+    *unsupported = saved.unsupported;
+    return Properties(DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 1), 0x00EC));
+}
+
+TEST_F(DrawingWriter, FillAndLinePropertiesFollowTheObjects)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    // A white automatic fill with the default automatic hairline: only the hit-test flag.
+    auto* plain = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    plain->getBrush()->set(1, 9, 0, true);
+    plain->getPen()->set(1, 64, 15, true);
+    plain->getPen()->setRawColor(0x08000040);
+    auto* none = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 3, 1, 4, 2);
+    none->getBrush()->setPattern(0);
+    none->getPen()->setStyle(xlsPen::kNoLine);
+    auto* dashed = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 5, 1, 6, 2);
+    dashed->getPen()->set(xlsPen::kDash, 10, 40, false);
+    auto* patterned = Place(sheet, new xlsShape(sheet, xlsGRObject::kOval), 7, 1, 8, 2);
+    patterned->getBrush()->set(5, 10, 12, false);
+    bool unsupported = true;
+    const auto tables = SavedProperties(book.get(), "properties.xls", &unsupported);
+    EXPECT_FALSE(unsupported);
+    ASSERT_EQ(tables.size(), 4u);
+    EXPECT_EQ(tables[0].at(0x01BF), 0x00010000u);
+    EXPECT_EQ(tables[0].count(0x01CB), 0u);
+    EXPECT_EQ(tables[0].at(0x01C0), 0x08000040u);
+    EXPECT_EQ(tables[1].at(0x01BF), 0x00110000u) << "no fill";
+    EXPECT_EQ(tables[1].at(0x01FF), 0x00080000u) << "no line";
+    EXPECT_EQ(tables[1].count(0x01C0), 0u);
+    EXPECT_EQ(tables[2].at(0x01CE), 6u) << "dashes";
+    EXPECT_EQ(tables[2].at(0x01CB), 40u * 635);
+    EXPECT_EQ(tables[2].at(0x01C0), 0x000000FFu) << "palette red as OfficeArt keeps it";
+    EXPECT_EQ(tables[3].at(0x0180), 1u);
+    EXPECT_EQ(tables[3].at(0x01BF), 0x00150014u);
+    EXPECT_EQ(tables[3].at(0x0186), 1u) << "the pattern's bitmap, the store's first";
+
+    Opened back(Path("properties.xls"));
+    xlsGRIterator walk(back.sheet()->getObjList());
+    std::vector<xlsGRObject*> objects;
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        objects.push_back(object);
+    }
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), 0);
+    EXPECT_EQ(objects[1]->getPen()->getStyle(), xlsPen::kNoLine);
+    EXPECT_EQ(objects[2]->getPen()->getStyle(), xlsPen::kDash);
+    // Colours come back as the palette's colours (the reader may give them entries of their own).
+    const xlsPalette* palette = back.book->getPalette();
+    EXPECT_EQ(palette->getRGB(objects[2]->getPen()->getColor()), 0xFF0000);
+    EXPECT_EQ(objects[3]->getBrush()->getPattern(), 5);
+    EXPECT_EQ(palette->getRGB(objects[3]->getBrush()->getFillColor()), 0xFF0000);
+    EXPECT_EQ(palette->getRGB(objects[3]->getBrush()->getPatternColor()), 0x0000FF);
+}
+
+TEST_F(DrawingWriter, APatternImageOfAnotherSizeIsAnEmptyEntryAndSaid)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int odd = AddImage(book.get(), std::vector<uint8_t>(82, 0x55), 0x7A8);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* patterned = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    patterned->getBrush()->set(5, 10, 12, false);
+    patterned->getBrush()->setImageIndex(odd);
+    Picture(sheet, png, 3, 1, 5, 3);
+    const std::string path = Path("odd-pattern.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    std::vector<ArtRecord> entries;
+    const std::vector<uint8_t> group = DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 0), 0x00EB);
+    for (const ArtRecord& r : Walk(group)) {
+        if (r.type == 0xF007) {
+            entries.push_back(r);
+        }
+    }
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].instance, 0);
+    EXPECT_EQ(entries[0].length, 36u);
+    EXPECT_EQ(entries[1].instance, 6) << "the picture after it keeps its own number";
+    Opened back(path);
+    ASSERT_EQ(back.book->getImageCount(), 2);
+    EXPECT_EQ(back.book->getImage(1)->m_bytes.size(), kPng.size());
+}
+
+// Heads of every width and length class, narrow and short ones too (the format's default is
+// medium, so those are the ones a writer must name).
+TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int size = 0; size < xlsDrawArrow::kSizes; ++size) {
+        auto* line = Place(sheet, new xlsShape(sheet, xlsGRObject::kLine), 2 * size, 1, 2 * size + 1, 4);
+        line->setShapeType(20);
+        auto* arrow = new xlsDrawArrow();
+        arrow->setArrowType(1 + size % 5, 1 + (size + 2) % 5);
+        arrow->setArrowSize(true, size);
+        arrow->setArrowSize(false, xlsDrawArrow::kSizes - 1 - size);
+        line->getPen()->setArrow(arrow);
+    }
+    const std::string path = Path("arrows.xls");
+    ASSERT_EQ(Save(book.get(), 11, path).result, 1);
+    Opened back(path);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    int size = 0;
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next(), ++size) {
+        SCOPED_TRACE(size);
+        const xlsDrawArrow* arrow = object->getPen()->getArrow();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getStartKind(), 1 + size % 5);
+        EXPECT_EQ(arrow->getEndKind(), 1 + (size + 2) % 5);
+        EXPECT_EQ(arrow->getStartSize(), size);
+        EXPECT_EQ(arrow->getEndSize(), xlsDrawArrow::kSizes - 1 - size);
+    }
+    EXPECT_EQ(size, xlsDrawArrow::kSizes);
 }
 
 }  // namespace drawing_writer_testing
