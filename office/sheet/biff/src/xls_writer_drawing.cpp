@@ -768,10 +768,14 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
     xlsSheet* sheet = object->getSheet();
     int32_t offsets[4] = {anchor.m_left, anchor.m_top, anchor.m_right, anchor.m_bottom};
     if (sheet != nullptr && (object->isAbsoluteOffsets() || sheet->isAbsoluteAnchors())) {
-        offsets[0] = sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol1(), offsets[0], kAnchorColUnit, false);
-        offsets[1] = sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow1(), offsets[1], kAnchorRowUnit, false);
-        offsets[2] = sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol2(), offsets[2], kAnchorColUnit, false);
-        offsets[3] = sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow2(), offsets[3], kAnchorRowUnit, false);
+        offsets[0] =
+            sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol1(), offsets[0], kAnchorColUnit, false);
+        offsets[1] =
+            sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow1(), offsets[1], kAnchorRowUnit, false);
+        offsets[2] =
+            sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol2(), offsets[2], kAnchorColUnit, false);
+        offsets[3] =
+            sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow2(), offsets[3], kAnchorRowUnit, false);
     }
     auto cell = [this](int at, int last) {
         if (at < 0 || at > last) {

@@ -229,8 +229,7 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     EXPECT_EQ(objects[3]->getText(), BString("Hello"));
     ASSERT_EQ(back.book->getImageCount(), 1);
     const xlsImageStruct* picture = back.book->getImage(0);
-    EXPECT_EQ(std::vector<uint8_t>(picture->m_bytes.data(), picture->m_bytes.data() + picture->m_bytes.size()),
-              kPng);
+    EXPECT_EQ(std::vector<uint8_t>(picture->m_bytes.data(), picture->m_bytes.data() + picture->m_bytes.size()), kPng);
     EXPECT_EQ(objects[5]->getBrush()->getImageIndex(), 0);
 }
 

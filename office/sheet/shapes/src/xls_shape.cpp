@@ -3,6 +3,7 @@
 #include "sheetshapes/xls_shape.h"
 
 #include "sheetview/xls_window_dc.h"
+#include "xls_stored_picture.h"
 
 xlsShape::xlsShape(xlsSheet* sheet, int objectType) : xlsGRObject(sheet, objectType) { setRcText(0, 0, kUnit, kUnit); }
 

@@ -89,8 +89,11 @@ void xlsShape::paintFramePicture(xlsSheetPainter* painter, const BRect& rect)
     if (image == nullptr || image->m_bytes.count() == 0 || wdc == nullptr) {
         return;
     }
-    DrawStoredPicture(wdc->getDevice(), reinterpret_cast<const uint8_t*>(image->m_bytes.at(0)),
-                      static_cast<int>(image->m_bytes.count()), image->m_kind, rect);
+    if (m_picture == nullptr) {
+        m_picture = std::make_unique<xlsDecodedPicture>();
+    }
+    m_picture->draw(wdc->getDevice(), reinterpret_cast<const uint8_t*>(image->m_bytes.at(0)),
+                    static_cast<int>(image->m_bytes.count()), image->m_kind, rect);
 }
 
 void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& /*clip*/, xlsBrush& brush,

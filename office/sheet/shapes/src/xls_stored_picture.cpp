@@ -7,6 +7,7 @@
 #include "images/image_load.h"
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -19,6 +20,52 @@ constexpr uint32_t kNoKey = 0xFFFFFFFF;
 
 bool DrawStoredPicture(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box)
 {
+    xlsDecodedPicture once;
+    return once.draw(dc, data, length, kind, box);
+}
+
+xlsDecodedPicture::~xlsDecodedPicture() { clear(); }
+
+void xlsDecodedPicture::clear()
+{
+    if (m_generation == FennikHeapGeneration()) {
+        TqFree(m_dib);
+        TqFree(m_mask);
+    }
+    m_dib = nullptr;
+    m_mask = nullptr;
+    m_decoded = false;
+}
+
+bool xlsDecodedPicture::holds(const uint8_t* data, int length, int kind, int32_t width, int32_t height) const
+{
+    return m_decoded && m_generation == FennikHeapGeneration() && m_data == data && m_length == length &&
+           m_kind == kind && m_width == width && m_height == height;
+}
+
+void xlsDecodedPicture::decode(const uint8_t* data, int length, int kind, int32_t width, int32_t height)
+{
+    clear();
+    uint32_t key = kNoKey;
+    _tBITMAPINFOHEADER* alpha = nullptr;
+    // Held in scope blocks until kept: a refused request unwinds through here.
+    TqPoolBlock picture(LoadImagePtr(data, length, width, height, 0, &key, nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
+    TqPoolBlock mask(alpha);
+    ++m_decodes;
+    m_generation = FennikHeapGeneration();
+    m_dib = picture.release();
+    m_mask = mask.release();
+    m_key = key;
+    m_data = data;
+    m_length = length;
+    m_kind = kind;
+    m_width = width;
+    m_height = height;
+    m_decoded = true;
+}
+
+bool xlsDecodedPicture::draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box)
+{
     const int32_t width = box.right - box.left;
     const int32_t height = box.bottom - box.top;
     if (dc == nullptr || data == nullptr || length <= 0 || width <= 0 || height <= 0) {
@@ -29,14 +76,13 @@ bool DrawStoredPicture(TqDC* dc, const uint8_t* data, int length, int kind, cons
         const int type = kind == kStoredWmf ? kImageWmf : kImageEmf;
         return DrawPtrMeta(dc, target, data, length, 0, type, nullptr, nullptr, nullptr) == 1;
     }
-    uint32_t key = kNoKey;
-    _tBITMAPINFOHEADER* alpha = nullptr;
-    TqPoolBlock picture(LoadImagePtr(data, length, width, height, 0, &key, nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
-    TqPoolBlock mask(alpha);
-    auto* dib = picture.get<_tBITMAPINFOHEADER>();
+    if (!holds(data, length, kind, width, height)) {
+        decode(data, length, kind, width, height);
+    }
+    auto* dib = static_cast<_tBITMAPINFOHEADER*>(m_dib);
     if (dib == nullptr) {
         return false;
     }
-    return dc->stretchBlt(box.left, box.top, width, height, dib, 0, 0, DibWidth(dib), DibHeight(dib), key, kRopCopy,
-                          mask.get<_tBITMAPINFOHEADER>()) == 1;
+    return dc->stretchBlt(box.left, box.top, width, height, dib, 0, 0, DibWidth(dib), DibHeight(dib), m_key, kRopCopy,
+                          static_cast<_tBITMAPINFOHEADER*>(m_mask)) == 1;
 }

@@ -117,4 +117,53 @@ TEST_F(StoredPictures, NothingToDrawLeavesThePage)
     EXPECT_FALSE(DrawStoredPicture(nullptr, wmf.data(), static_cast<int>(wmf.size()), kWmfInstance, BRect(0, 0, 9, 9)));
 }
 
+// A 4 x 4 red PNG.
+const std::vector<uint8_t> kRedPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0x26, 0x93, 0x09, 0x29, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
+    0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+TEST_F(StoredPictures, ARasterPictureIsDecodedOncePerSize)
+{
+    xlsDecodedPicture kept;
+    const int length = static_cast<int>(kRedPng.size());
+    for (int paint = 0; paint < 3; ++paint) {
+        ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(10, 10, 50, 40)));
+    }
+    EXPECT_EQ(kept.getDecodeCount(), 1);
+    EXPECT_EQ(device_->Pixel(12, 12), kDeviceRed);
+    // Moved, the same size: the kept picture; another size or other bytes: decoded again.
+    ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(30, 20, 70, 50)));
+    EXPECT_EQ(kept.getDecodeCount(), 1);
+    EXPECT_EQ(device_->Pixel(68, 48), kDeviceRed);
+    ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(0, 0, 8, 8)));
+    EXPECT_EQ(kept.getDecodeCount(), 2);
+    const std::vector<uint8_t> copy = kRedPng;
+    ASSERT_TRUE(kept.draw(device_->dc(), copy.data(), length, kPngInstance, BRect(0, 0, 8, 8)));
+    EXPECT_EQ(kept.getDecodeCount(), 3);
+    // Bytes that do not decode are not tried again at every paint.
+    const std::vector<uint8_t> noise(64, 0x5A);
+    for (int paint = 0; paint < 2; ++paint) {
+        EXPECT_FALSE(kept.draw(device_->dc(), noise.data(), 64, kPngInstance, BRect(0, 0, 8, 8)));
+    }
+    EXPECT_EQ(kept.getDecodeCount(), 4);
+}
+
+// The engine's heap pool dropped and made again under a kept picture: the picture's blocks
+// went with the old pool, and the next paint decodes anew.
+TEST_F(StoredPictures, AKeptPictureOutlivesThePoolItCameFrom)
+{
+    xlsDecodedPicture kept;
+    const int length = static_cast<int>(kRedPng.size());
+    ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(10, 10, 50, 40)));
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(10, 10, 50, 40)));
+    EXPECT_EQ(kept.getDecodeCount(), 2);
+    EXPECT_EQ(device_->Pixel(12, 12), kDeviceRed);
+    TearDown();
+    SetUp();
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shapes/kdw_shape.h"
 
 class TqDC;
+class xlsDecodedPicture;
 class xlsShapeDevice;
 class xlsSheetPainter;
 class xlsWindowDC;
@@ -49,7 +50,8 @@ public:
     // Its outline with its own fill and line; a group draws nothing itself, its children
     // being objects of the sheet.
     bool paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip) override;
-    // A picture frame's picture from the workbook's store, over what the outline drew.
+    // A picture frame's picture from the workbook's store, over what the outline drew; the
+    // frame keeps it decoded at the size it was last drawn.
     void paintFramePicture(xlsSheetPainter* painter, const BRect& rect);
     // The text rectangle for the frame (presets that place their text override it).
     virtual void recalcTextPos(BRect /*frame*/) {}
@@ -163,4 +165,5 @@ private:
     BRect m_unitBox{0, 0, 1000, 1000};
     int m_quadrant = 0;
     std::vector<std::unique_ptr<xlsShapeInfo>> m_unitPolygons;
+    std::unique_ptr<xlsDecodedPicture> m_picture;  // a picture frame's, made at its first paint
 };
