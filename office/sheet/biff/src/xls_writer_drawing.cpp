@@ -448,10 +448,7 @@ void xlsBifWriter::writeBlip(xlsArtBytes& out, const xlsImageStruct* image, cons
 void xlsBifWriter::writeObjectInfo(xlsSheet* sheet)
 {
     if (!m_biff8) {
-        // Excel 5's object records are not written: its objects are left out.
-        if (sheet->getObjList() != nullptr && sheet->getObjList()->getCount() > 0) {
-            m_unsupported = true;
-        }
+        writeObjects5(sheet);
         return;
     }
     collectDrawingSheets();
@@ -865,8 +862,10 @@ void xlsBifWriter::writeTextObject(xlsGRObject* object)
     write();
     start(kContinue);
     for (const KDWxlsFormatInfo& run : runs) {
+        // A font the file has no record of (the missing fifth, or past the list) is the first.
+        const bool known = run.font >= 0 && run.font < m_book->getFontCount() && run.font != xlsBook::kMissingFont;
         write(static_cast<int16_t>(run.start));
-        write(static_cast<int16_t>(std::clamp(run.font, 0, 0xFFFF)));
+        write(static_cast<int16_t>(known ? run.font : 0));
         write(int32_t{0});
     }
     write();

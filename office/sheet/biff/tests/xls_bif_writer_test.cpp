@@ -493,10 +493,10 @@ TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
 {
     auto book = book_testing::NewBook();
     book->getSheet(0)->setNumber(0, 0, 1);
-    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kRectangle, 10, 10, 60, 40), nullptr);
+    constexpr int kRectangleShape = 1;
+    ASSERT_NE(book->getSheet(0)->addGRObject(kRectangleShape, 10, 10, 60, 40), nullptr);
     ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kChart, 10, 50, 60, 90), nullptr);
-    // Excel 97 holds the rectangle, not the chart; Excel 5 neither (its object records are
-    // not written).
+    // Both versions hold the rectangle, neither the chart.
     for (int type : {11, 4}) {
         SCOPED_TRACE(type);
         std::string path = Path(type == 4 ? "objects5.xls" : "objects.xls");
@@ -505,10 +505,10 @@ TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
         EXPECT_TRUE(saved.unsupported);
         std::vector<uint8_t> stream = WorkbookStream(saved.bytes, type);
         EXPECT_EQ(OfType(Substream(stream, 0), 0x00EB).size(), type == 11 ? 1u : 0u);
-        EXPECT_EQ(OfType(Substream(stream, 1), 0x005D).size(), type == 11 ? 1u : 0u);
+        EXPECT_EQ(OfType(Substream(stream, 1), 0x005D).size(), 1u);
         Opened back(path);
         EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 1);
-        EXPECT_EQ(back.sheet()->getObjList()->getCount(), type == 11 ? 1 : 0);
+        EXPECT_EQ(back.sheet()->getObjList()->getCount(), 1);
     }
 }
 

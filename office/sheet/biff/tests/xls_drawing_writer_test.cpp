@@ -372,4 +372,68 @@ TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
     EXPECT_EQ(size, xlsDrawArrow::kSizes);
 }
 
+// Excel 5's own objects: a dashed rectangle, an oval of a pattern, a line with an open head;
+// a star the version has no record for.
+std::unique_ptr<xlsBook> Excel5Book()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3);
+    box->getBrush()->set(1, 10, 0, false);
+    box->getPen()->set(xlsPen::kDash, 12, 40, false);
+    auto* oval = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kOval), 6, 1, 10, 4);
+    oval->getBrush()->set(5, 10, 12, false);
+    auto* line = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kLine), 12, 1, 14, 5);
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(0, 2);
+    arrow->setArrowSize(false, 4);
+    line->getPen()->setArrow(arrow);
+    Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 1, 6, 4, 9);
+    return book;
+}
+
+TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
+{
+    auto book = Excel5Book();
+    const std::string path = Path("shapes5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the star";
+    EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), 3u);
+    Opened back(path);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    std::vector<xlsGRObject*> objects;
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        objects.push_back(object);
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->getType(), xlsGRObject::kRectangle);
+    EXPECT_EQ(objects[0]->getAnchor().getRow2(), 4);
+    EXPECT_EQ(objects[0]->getAnchor().m_right, 512);
+    EXPECT_EQ(objects[0]->getPen()->getStyle(), xlsPen::kDash);
+    EXPECT_EQ(objects[0]->getPen()->getWeight(), 40);
+    EXPECT_EQ(objects[0]->getPen()->getColor(), 12);
+    EXPECT_EQ(objects[0]->getBrush()->getPattern(), 1);
+    EXPECT_EQ(objects[0]->getBrush()->getFillColor(), 10);
+    EXPECT_EQ(objects[1]->getType(), xlsGRObject::kOval);
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), 5);
+    EXPECT_EQ(objects[1]->getBrush()->getFillColor(), 10);
+    EXPECT_EQ(objects[1]->getBrush()->getPatternColor(), 12);
+    EXPECT_EQ(objects[2]->getType(), xlsGRObject::kLine);
+}
+
+TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
+{
+    auto book = Excel5Book();
+    const std::string folder = ScratchFolder() + "/drawing-judge5";
+    const std::string path = folder + "/shapes5.xls";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
+    // The version's heads are all drawn as triangles by LibreOffice.
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+              "rect 1,1 3,4\n"
+              "ellipse 1,6 4,10\n"
+              "line 1,12 5,14 tailEnd=triangle/med/med\n");
+}
+
 }  // namespace drawing_writer_testing

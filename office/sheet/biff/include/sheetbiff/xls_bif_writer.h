@@ -30,6 +30,7 @@ class xlsImageStruct;
 class xlsHyperLink;
 class xlsPageBreaks;
 class xlsPen;
+class xlsBrush;
 class xlsPrintInfo;
 class xlsRCInfoItem;
 class xlsRow;
@@ -155,6 +156,15 @@ public:
     static int checkWriteImageIndex(const std::vector<int>& written, int image);
     // UTF-16LE bytes of the text, counted into the property table's complex data.
     std::vector<uint8_t> getUnicodeByte(const BString& text);
+    // ---- drawing objects (Excel 5) ----
+    // The OBJ record of a line, rectangle, oval or arc with its line and fill bytes; 0, nothing
+    // written, for any other object (Excel 5 has no records of ours for them). `count` is
+    // the sheet's object counter.
+    int write(xlsGRObject* object, int count);
+    // The line bytes: colour, style, weight class, automatic flag.
+    void writePen(const xlsPen& pen);
+    // The fill bytes: background and foreground colours, pattern, automatic flag.
+    void writeBrush(const xlsBrush& brush);
     // An 8-bit string (the Excel 5 form of names): the wide-character flag off for the call.
     void writeStringNoUnicode(const BString& text);
     // Objects written so far that show an image: the blip numbers, by image key.
@@ -255,6 +265,7 @@ private:
     };
     // The objects of the sheet the file holds; the others are reported.
     std::vector<xlsGRObject*> objectsToWrite(xlsSheet* sheet);
+    void writeObjects5(xlsSheet* sheet);
     void collectDrawingSheets();
     const DrawingSheet* drawingOf(const xlsSheet* sheet) const;
     void writeBlip(xlsArtBytes& out, const xlsImageStruct* image, const std::vector<uint8_t>* data, bool pattern);

@@ -1,0 +1,164 @@
+// The writer's Excel 5 drawing objects: one OBJ record each, the common header with the
+// anchor, then the line and fill bytes of lines, rectangles, ovals and arcs.
+#include <algorithm>
+
+#include "sheetbiff/xls_bif_writer.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+constexpr int kKrellixObj = 0x7EF0;
+constexpr int kAutomaticLineColour = 64;
+constexpr int kAutomaticFillColour = 65;
+constexpr int kLastPattern5 = 18;
+constexpr int kLastOffsetRow = 255;
+constexpr int kLastOffsetCol = 1023;
+
+// The OfficeArt shape types that are an Excel 5 object's own (or none given).
+bool IsPlainShape(const xlsGRObject* object)
+{
+    const int shapeType = object->getShapeType();
+    switch (object->getType()) {
+        case xlsGRObject::kLine: return shapeType < 0 || shapeType == 20;
+        case xlsGRObject::kRectangle: return shapeType < 0 || shapeType == 1;
+        case xlsGRObject::kOval: return shapeType < 0 || shapeType == 3;
+        case xlsGRObject::kArc: return shapeType < 0 || shapeType == 19;
+        default: return false;
+    }
+}
+
+int LineStyle5(int style)
+{
+    switch (style) {
+        case xlsPen::kSolid: return 0;
+        case xlsPen::kRoundDot:
+        case xlsPen::kSquareDot: return 2;
+        case xlsPen::kDash: return 1;
+        case xlsPen::kDashDot: return 3;
+        case xlsPen::kLongDash:
+        case xlsPen::kLongDashDot:
+        case xlsPen::kLongDashDotDot: return style;
+        case xlsPen::kDashDotDot: return 4;
+        case xlsPen::kNoLine: return 255;
+        default: return 0;
+    }
+}
+
+// Excel 5's heads: none, an open or filled head at the end (1, 2), or at both ends (3, 4),
+// all of the middle size.
+int Heads5(const xlsDrawArrow& arrow)
+{
+    const int start = arrow.getStartKind();
+    const int end = arrow.getEndKind();
+    if (end == 0) {
+        return start == 0 ? 0 : (start == 2 ? 3 : 4);
+    }
+    const bool open = end == 2 && (start == 0 || start == 2);
+    return (start == 0 ? 1 : 3) + (open ? 0 : 1);
+}
+
+// Whether the heads come back as they are: open or triangle heads of the middle size, alike
+// at both ends or at the end alone.
+bool HeldByExcel5(const xlsDrawArrow& arrow)
+{
+    constexpr int kMiddleSize = 4;
+    const int start = arrow.getStartKind();
+    const int end = arrow.getEndKind();
+    const bool kinds = end <= 2 && (start == 0 || start == end);
+    const bool sizes = (start == 0 || arrow.getStartSize() == kMiddleSize) && (end == 0 || arrow.getEndSize() == kMiddleSize);
+    return kinds && sizes;
+}
+
+// The corner a line starts at: 0 top left, 1 top right, 2 bottom right, 3 bottom left.
+int StartCorner(int flipCode) { return flipCode == 3 ? 2 : flipCode == 2 ? 3 : flipCode & 1; }
+
+}  // namespace
+
+void xlsBifWriter::writeObjects5(xlsSheet* sheet)
+{
+    int count = 0;
+    xlsGRIterator walk(sheet->getObjList());
+    for (xlsGRObject* object = walk.getObj(); object != nullptr && saving(); object = walk.next()) {
+        if (write(object, count + 1) == 1) {
+            ++count;
+        } else {
+            m_unsupported = true;
+        }
+    }
+}
+
+int xlsBifWriter::write(xlsGRObject* object, int count)
+{
+    if (!IsPlainShape(object) || (!isKrellix() && !object->isExcelCompatible())) {
+        return 0;
+    }
+    const xlsPosRange& anchor = object->getAnchor();
+    if (anchor.getRow2() > m_limits.lastRow || anchor.getCol2() > m_limits.lastCol || object->isAbsoluteOffsets() ||
+        object->getRotation() % 360 != 0) {
+        return 0;  // past the version's grid, placed in twips, or turned: not Excel 5's to hold
+    }
+    start(isKrellix() ? kKrellixObj : kObj);
+    write(static_cast<int32_t>(count));
+    write(static_cast<int16_t>(object->getType()));
+    write(static_cast<int16_t>(object->getID()));
+    const int flags = (object->isSelected() ? 1 : 0) | 4 | (object->isLocked() ? 0x10 : 0) |
+                      (object->isHidden() ? 0x100 : 0x200) | (object->isPrinted() ? 0x400 : 0);
+    write(static_cast<int16_t>(flags));
+    for (int word : {anchor.getCol1(), std::min<int>(anchor.m_left, kLastOffsetCol), anchor.getRow1(),
+                     std::min<int>(anchor.m_top, kLastOffsetRow), anchor.getCol2(),
+                     std::min<int>(anchor.m_right, kLastOffsetCol), anchor.getRow2(),
+                     std::min<int>(anchor.m_bottom, kLastOffsetRow), 0, 0, 0, 0}) {
+        write(static_cast<int16_t>(word));
+    }
+    if (object->getType() == xlsGRObject::kLine) {
+        writePen(*object->getPen());
+        const xlsDrawArrow* arrow = object->getPen()->getArrow();
+        const int heads = arrow != nullptr ? Heads5(*arrow) : 0;
+        m_unsupported = m_unsupported || (arrow != nullptr && !HeldByExcel5(*arrow));
+        write(static_cast<int16_t>(heads));
+        write(static_cast<uint8_t>(StartCorner(object->getFlipCode())));
+        write(uint8_t{0});
+    } else {
+        writeBrush(*object->getBrush());
+        writePen(*object->getPen());
+        if (object->getType() == xlsGRObject::kArc) {
+            write(uint8_t{0});  // the ellipse's quarter: the model's arcs are all the first
+            write(uint8_t{0});
+        } else {
+            write(int16_t{0});  // the frame's flags: no shadow, square corners
+        }
+    }
+    write();
+    return 1;
+}
+
+void xlsBifWriter::writePen(const xlsPen& pen)
+{
+    const int colour = fixedColour(pen.getColor());
+    write(static_cast<uint8_t>(colour < 8 || colour > 63 ? kAutomaticLineColour : colour));
+    write(static_cast<uint8_t>(LineStyle5(pen.getStyle())));
+    const int weight = (pen.getWeight() + 10) / 20;
+    write(static_cast<uint8_t>(std::clamp(weight, 0, 3)));
+    write(static_cast<uint8_t>(pen.isAuto() ? 1 : 0));
+}
+
+void xlsBifWriter::writeBrush(const xlsBrush& brush)
+{
+    int pattern = brush.getPattern();
+    if (!isKrellix() && pattern > kLastPattern5) {
+        // The version's patterns end at 18: a shade or picture fills solid, and says so.
+        pattern = 1;
+        m_unsupported = true;
+    }
+    const int fill = fixedColour(brush.getFillColor());
+    const int patternColour = fixedColour(brush.getPatternColor());
+    const int fillByte = fill < 8 || fill > 63 ? kAutomaticFillColour : fill;
+    const int patternByte = patternColour < 8 || patternColour > 63 ? kAutomaticLineColour : patternColour;
+    const bool swapped = !isKrellix() && pattern >= 2 && pattern <= 60;
+    write(static_cast<uint8_t>(swapped ? fillByte : patternByte));
+    write(static_cast<uint8_t>(swapped ? patternByte : fillByte));
+    write(static_cast<uint8_t>(pattern));
+    write(static_cast<uint8_t>(brush.isAuto() ? 1 : 0));
+}
