@@ -18,7 +18,6 @@ namespace {
 // OBJ types that the drawing records do not describe as shapes.
 constexpr int kObjGroup = 0;
 constexpr int kPictureFrame = 75;
-constexpr int kFormatCodeWithShortNames = 12;
 constexpr int kRowUnit = 256;
 constexpr int kColUnit = 1024;
 
@@ -302,7 +301,7 @@ BString xlsBifReader::readStringNoUnicode(int length)
 
 void xlsBifReader::readName(xlsGRObject* object)
 {
-    if (m_fileType == kFormatCodeWithShortNames) {
+    if (m_fileType == kShortNamesFileType) {
         int length = readWord();
         object->setName(readStringNoUnicode(length));
     } else {

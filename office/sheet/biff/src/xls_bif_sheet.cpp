@@ -148,6 +148,16 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kVCenter:
         case kWsBool: readPrintRecord(sheet); break;
         case kObj: readCatch(sheet); break;
+        case kKrellixObj:
+            if (!m_biff8 && isKrellix()) {
+                readCatch(sheet);
+            }
+            break;
+        case kKrellixObjName:
+            if (isKrellix() && m_lastObject != nullptr) {
+                readName(m_lastObject);
+            }
+            break;
         case kMsoDrawing:
         case kMsoDrawingSelection: readDrawing(sheet); break;
         case kTxo: readTextObject(); break;

@@ -484,6 +484,7 @@ int xlsBifWriter::writeObj(xlsGRObject* object, const std::vector<uint8_t>& shap
     if (HasText(object)) {
         writeTextObject(object);
     }
+    writeObjectName(object);
     return 1;
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kKrellixObj = 0x7EF0;
 constexpr int kAutomaticLineColour = 64;
 constexpr int kAutomaticFillColour = 65;
 constexpr int kLastPattern5 = 18;
@@ -67,7 +66,8 @@ bool HeldByExcel5(const xlsDrawArrow& arrow)
     const int start = arrow.getStartKind();
     const int end = arrow.getEndKind();
     const bool kinds = end <= 2 && (start == 0 || start == end);
-    const bool sizes = (start == 0 || arrow.getStartSize() == kMiddleSize) && (end == 0 || arrow.getEndSize() == kMiddleSize);
+    const bool sizes =
+        (start == 0 || arrow.getStartSize() == kMiddleSize) && (end == 0 || arrow.getEndSize() == kMiddleSize);
     return kinds && sizes;
 }
 
@@ -106,10 +106,10 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     const int flags = (object->isSelected() ? 1 : 0) | 4 | (object->isLocked() ? 0x10 : 0) |
                       (object->isHidden() ? 0x100 : 0x200) | (object->isPrinted() ? 0x400 : 0);
     write(static_cast<int16_t>(flags));
-    for (int word : {anchor.getCol1(), std::min<int>(anchor.m_left, kLastOffsetCol), anchor.getRow1(),
-                     std::min<int>(anchor.m_top, kLastOffsetRow), anchor.getCol2(),
-                     std::min<int>(anchor.m_right, kLastOffsetCol), anchor.getRow2(),
-                     std::min<int>(anchor.m_bottom, kLastOffsetRow), 0, 0, 0, 0}) {
+    for (int word :
+         {anchor.getCol1(), std::min<int>(anchor.m_left, kLastOffsetCol), anchor.getRow1(),
+          std::min<int>(anchor.m_top, kLastOffsetRow), anchor.getCol2(), std::min<int>(anchor.m_right, kLastOffsetCol),
+          anchor.getRow2(), std::min<int>(anchor.m_bottom, kLastOffsetRow), 0, 0, 0, 0}) {
         write(static_cast<int16_t>(word));
     }
     if (object->getType() == xlsGRObject::kLine) {
@@ -131,7 +131,25 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
         }
     }
     write();
+    writeObjectName(object);
     return 1;
+}
+
+void xlsBifWriter::writeObjectName(xlsGRObject* object)
+{
+    const BString name = object->getName();
+    if (!isKrellix() || name.isEmpty()) {
+        return;
+    }
+    start(kKrellixObjName);
+    if (m_fileType == kShortNamesFileType) {
+        const BString cut = cutText(name, kLongestOldText);
+        write(static_cast<int16_t>(cut.length()));
+        writeStringNoUnicode(cut);
+    } else {
+        writeString(name);
+    }
+    write();
 }
 
 void xlsBifWriter::writePen(const xlsPen& pen)

@@ -436,4 +436,30 @@ TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
 }
 
+// The private variant names its objects in a record of their own; other files do not.
+TEST_F(DrawingWriter, OnlyThePrivateVariantWritesObjectNames)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 1, 1, 4, 3)->setName(BString("Box"));
+    struct Case {
+        int type;
+        std::vector<uint8_t> name;  // the record's data, empty for none
+    };
+    for (const Case& c : {Case{11, {}}, Case{4, {}}, Case{12, {3, 0, 'B', 'o', 'x'}}, Case{5, {3, 'B', 'o', 'x'}},
+                          Case{13, {3, 0, 0, 'B', 'o', 'x'}}}) {
+        SCOPED_TRACE(c.type);
+        auto saved = Save(book.get(), c.type, Path("named.xls"));
+        ASSERT_EQ(saved.result, 1);
+        const bool bare = c.type == 5 || c.type == 12 || c.type == 13;  // the variant's bare streams
+        const std::vector<uint8_t> stream = bare ? saved.bytes : WorkbookStream(saved.bytes, c.type);
+        const std::vector<BiffRecord> names = OfType(Substream(stream, 1), 0x7EF1);
+        ASSERT_EQ(names.size(), c.name.empty() ? 0u : 1u);
+        if (!c.name.empty()) {
+            EXPECT_EQ(names[0].data, c.name);
+        }
+        EXPECT_EQ(OfType(Substream(stream, 1), c.type == 5 ? 0x7EF0 : 0x005D).size(), 1u);
+    }
+}
+
 }  // namespace drawing_writer_testing

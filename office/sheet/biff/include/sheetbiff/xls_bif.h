@@ -71,6 +71,9 @@ public:
         kXct = 0x0059,
         kCrn = 0x005A,
         kObj = 0x005D,
+        // The private variant's Excel 5 object record, and the name record of its objects.
+        kKrellixObj = 0x7EF0,
+        kKrellixObjName = 0x7EF1,
         kImData = 0x007F,
         kTxo = 0x01B6,
         kVerticalPageBreaks = 0x001A,
@@ -188,7 +191,9 @@ public:
     // The private variant of the format: Excel 97 records with format code 13, or the
     // Excel 5 ones with codes 5 and 12.
     bool isKrellix7() const { return m_biff8 && m_fileType == 13; }
-    bool isKrellix() const { return isKrellix7() || m_fileType == 5 || m_fileType == 12; }
+    bool isKrellix() const { return isKrellix7() || m_fileType == 5 || m_fileType == kShortNamesFileType; }
+    // The file type whose object names are a 16-bit length and 8-bit characters.
+    static constexpr int kShortNamesFileType = 12;
     int getLastRow() const { return m_lastRow; }
     int getLastCol() const { return m_lastCol; }
     void setCodePage(int codePage) { m_codePage = codePage; }

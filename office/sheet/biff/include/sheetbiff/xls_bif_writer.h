@@ -165,6 +165,8 @@ public:
     void writePen(const xlsPen& pen);
     // The fill bytes: background and foreground colours, pattern, automatic flag.
     void writeBrush(const xlsBrush& brush);
+    // The private variant's record of the object's name (nothing for other files or no name).
+    void writeObjectName(xlsGRObject* object);
     // An 8-bit string (the Excel 5 form of names): the wide-character flag off for the call.
     void writeStringNoUnicode(const BString& text);
     // Objects written so far that show an image: the blip numbers, by image key.
