@@ -1,9 +1,10 @@
 """Reads back the drawing objects of workbooks we saved, through LibreOffice.
 
-drawing_judge.py FOLDER SAVED.xls: LibreOffice converts the file to XLSX (in FOLDER), and one
-line per shape of the first sheet's drawing is printed in drawing order: its kind (the preset
-geometry's name, "pic" for a picture), the cells of its corners (column,row), the head kinds
-of its line ends and, for a picture, the MD5 of the picture's bytes.
+drawing_judge.py FOLDER SAVED.xls [PICTURE...]: LibreOffice converts the file to XLSX (in
+FOLDER), and one line per shape of the first sheet's drawing is printed in drawing order: its
+kind (the preset geometry's name, "pic" for a picture), the cells of its corners
+(column,row), the head kinds of its line ends, its text and, for a picture, the name of the
+PICTURE file whose bytes it holds (else the MD5 of its bytes).
 """
 import hashlib
 import os
@@ -39,6 +40,10 @@ def heads(shape):
 
 def main():
     folder, saved = sys.argv[1], sys.argv[2]
+    known = {}
+    for picture in sys.argv[3:]:
+        with open(picture, "rb") as f:
+            known[f.read()] = os.path.basename(picture)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
                     "--convert-to", "xlsx", "--outdir", folder, saved], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -58,8 +63,9 @@ def main():
         if picture is not None:
             blip = picture.find(".//a:blip", NS)
             target = rels.get(blip.get("{%s}embed" % NS["r"]), "")
-            digest = hashlib.md5(book.read(target)).hexdigest() if target in names else "missing"
-            print("pic %s %s" % (place, digest))
+            data = book.read(target) if target in names else None
+            name = "missing" if data is None else known.get(data, hashlib.md5(data).hexdigest())
+            print("pic %s %s" % (place, name))
             continue
         for shape in anchor.findall("xdr:sp", NS) + anchor.findall("xdr:cxnSp", NS):
             geometry = shape.find(".//a:prstGeom", NS)

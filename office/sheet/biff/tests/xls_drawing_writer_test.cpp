@@ -41,6 +41,70 @@ const std::vector<uint8_t> kPng = {
     0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
     0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
+uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+void Be32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(v >> shift));
+    }
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    Be32(png, static_cast<uint32_t>(data.size()));
+    const size_t at = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    Be32(png, Crc32(png, at));
+}
+
+// A grey PNG of `side` x `side` pixels, stored without compression: a picture of some
+// 3 x side^2 bytes, past what one record holds.
+std::vector<uint8_t> StoredPng(int side)
+{
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < side; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < 3 * side; ++x) {
+            raw.push_back(static_cast<uint8_t>((x * 7 + y * 13) & 0xFF));
+        }
+    }
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib.push_back(at + n == raw.size() ? 1 : 0);
+        zlib.push_back(static_cast<uint8_t>(n)), zlib.push_back(static_cast<uint8_t>(n >> 8));
+        zlib.push_back(static_cast<uint8_t>(~n)), zlib.push_back(static_cast<uint8_t>(~n >> 8));
+        zlib.insert(zlib.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    Be32(zlib, b << 16 | a);
+    std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    Be32(header, static_cast<uint32_t>(side));
+    Be32(header, static_cast<uint32_t>(side));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", zlib);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
 int AddImage(xlsBook* book, const std::vector<uint8_t>& bytes, int kind)
 {
     auto* image = new xlsImageStruct();
@@ -165,7 +229,8 @@ std::unique_ptr<xlsBook> ShapesBook()
     text->setText(BString("Hello"));
     Picture(sheet, png, 6, 6, 9, 8);
     Picture(sheet, png, 11, 6, 14, 8);
-
+    // A picture of more bytes than a record holds: the drawing group goes on in CONTINUE records.
+    Picture(sheet, AddImage(book.get(), StoredPng(96), 0x6E0), 16, 1, 20, 4);
     return book;
 }
 
@@ -178,15 +243,15 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     EXPECT_FALSE(saved.unsupported);
     const std::vector<uint8_t> stream = WorkbookStream(saved.bytes, 11);
 
-    // One picture in the store for the two frames that show it.
+    // One picture in the store for the two frames that show it, and the large one.
     const std::vector<uint8_t> group = DrawingBytes(Substream(stream, 0), 0x00EB);
     int entries = 0;
     for (const ArtRecord& r : Walk(group)) {
         entries += r.type == 0xF007 ? 1 : 0;
     }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(entries, 2);
     const std::vector<BiffRecord> records = Substream(stream, 1);
-    EXPECT_EQ(OfType(records, 0x005D).size(), 6u);
+    EXPECT_EQ(OfType(records, 0x005D).size(), 7u);
     EXPECT_EQ(OfType(records, 0x01B6).size(), 1u);
     const std::vector<uint8_t> drawing = DrawingBytes(records, 0x00EC);
     const std::vector<ArtRecord> art = Walk(drawing);
@@ -194,10 +259,10 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     EXPECT_EQ(art[0].type, 0xF002);
     EXPECT_EQ(art[0].length, drawing.size() - 8) << "the drawing container holds every object's records";
     EXPECT_EQ(art[1].type, 0xF008);
-    EXPECT_EQ(Int(drawing, art[1].at), 7u) << "the group shape and six objects";
+    EXPECT_EQ(Int(drawing, art[1].at), 8u) << "the group shape and seven objects";
     EXPECT_EQ(art[2].type, 0xF003);
     const std::vector<std::map<int, uint32_t>> tables = Properties(drawing);
-    ASSERT_EQ(tables.size(), 6u);
+    ASSERT_EQ(tables.size(), 7u);
     EXPECT_EQ(tables[0].at(0x0004), 0x002D0000u) << "rotation 45";
     EXPECT_EQ(tables[0].at(0x01CB), 12700u) << "a 20-twip line";
     EXPECT_EQ(tables[1].at(0x0147), 5000u);
@@ -213,7 +278,7 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
         objects.push_back(object);
     }
-    ASSERT_EQ(objects.size(), 6u);
+    ASSERT_EQ(objects.size(), 7u);
     EXPECT_EQ(objects[0]->getRotation(), 45);
     EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
     EXPECT_EQ(objects[0]->getAnchor().getCol2(), 3);
@@ -227,10 +292,14 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndKind(), 1);
     EXPECT_EQ(objects[2]->getPen()->getArrow()->getEndSize(), 7);
     EXPECT_EQ(objects[3]->getText(), BString("Hello"));
-    ASSERT_EQ(back.book->getImageCount(), 1);
-    const xlsImageStruct* picture = back.book->getImage(0);
-    EXPECT_EQ(std::vector<uint8_t>(picture->m_bytes.data(), picture->m_bytes.data() + picture->m_bytes.size()), kPng);
+    ASSERT_EQ(back.book->getImageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const xlsImageStruct* picture = back.book->getImage(i);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(picture->m_bytes.data());
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + picture->m_bytes.size()), i == 0 ? kPng : StoredPng(96));
+    }
     EXPECT_EQ(objects[5]->getBrush()->getImageIndex(), 0);
+    EXPECT_EQ(objects[6]->getBrush()->getImageIndex(), 1);
 }
 
 TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
@@ -240,14 +309,18 @@ TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
     const std::string path = folder + "/shapes.xls";
     ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
     ASSERT_EQ(Save(book.get(), 11, path).result, 1);
-    // Kinds, corner cells, line heads, texts, and the picture's own bytes (the MD5 of kPng).
-    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+    biff_testing::WriteFile(folder + "/red.png", kPng);
+    biff_testing::WriteFile(folder + "/grey.png", StoredPng(96));
+    // Kinds, corner cells, line heads, texts, and the pictures' own bytes.
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path + " " + folder + "/red.png " + folder +
+                                     "/grey.png"),
               "rect 1,1 3,4\n"
               "star5 1,6 4,10\n"
               "line 1,12 5,14 tailEnd=triangle/lg/med\n"
               "rect 6,1 9,3 'Hello'\n"
-              "pic 6,6 8,9 04870961fb546fc38ce759b2bedc69d6\n"
-              "pic 6,11 8,14 04870961fb546fc38ce759b2bedc69d6\n");
+              "pic 6,6 8,9 red.png\n"
+              "pic 6,11 8,14 red.png\n"
+              "pic 1,16 4,20 grey.png\n");
 }
 
 // The property tables of the first sheet's shapes in a saved book.
