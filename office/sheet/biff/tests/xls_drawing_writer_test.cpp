@@ -140,6 +140,17 @@ xlsShape* Picture(xlsSheet* sheet, int image, int row1, int col1, int row2, int 
     return Place(sheet, frame, row1, col1, row2, col2);
 }
 
+// The sheet's objects in drawing order.
+std::vector<xlsGRObject*> Objects(xlsSheet* sheet)
+{
+    std::vector<xlsGRObject*> objects;
+    xlsGRIterator walk(sheet->getObjList());
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        objects.push_back(object);
+    }
+    return objects;
+}
+
 // The OfficeArt records of a sheet's MSODRAWING records, their CONTINUE records with them.
 std::vector<uint8_t> DrawingBytes(const std::vector<BiffRecord>& records, int type)
 {
@@ -273,11 +284,7 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     EXPECT_EQ(tables[5].at(0x0104), 1u) << "the second frame shows the first one's picture";
 
     Opened back(path);
-    xlsGRIterator walk(back.sheet()->getObjList());
-    std::vector<xlsGRObject*> objects;
-    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
-        objects.push_back(object);
-    }
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
     ASSERT_EQ(objects.size(), 7u);
     EXPECT_EQ(objects[0]->getRotation(), 45);
     EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
@@ -366,11 +373,7 @@ TEST_F(DrawingWriter, FillAndLinePropertiesFollowTheObjects)
     EXPECT_EQ(tables[3].at(0x0186), 1u) << "the pattern's bitmap, the store's first";
 
     Opened back(Path("properties.xls"));
-    xlsGRIterator walk(back.sheet()->getObjList());
-    std::vector<xlsGRObject*> objects;
-    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
-        objects.push_back(object);
-    }
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[1]->getBrush()->getPattern(), 0);
     EXPECT_EQ(objects[1]->getPen()->getStyle(), xlsPen::kNoLine);
@@ -431,9 +434,8 @@ TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
     const std::string path = Path("arrows.xls");
     ASSERT_EQ(Save(book.get(), 11, path).result, 1);
     Opened back(path);
-    xlsGRIterator walk(back.sheet()->getObjList());
     int size = 0;
-    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next(), ++size) {
+    for (xlsGRObject* object : Objects(back.sheet())) {
         SCOPED_TRACE(size);
         const xlsDrawArrow* arrow = object->getPen()->getArrow();
         ASSERT_NE(arrow, nullptr);
@@ -441,6 +443,7 @@ TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
         EXPECT_EQ(arrow->getEndKind(), 1 + (size + 2) % 5);
         EXPECT_EQ(arrow->getStartSize(), size);
         EXPECT_EQ(arrow->getEndSize(), xlsDrawArrow::kSizes - 1 - size);
+        ++size;
     }
     EXPECT_EQ(size, xlsDrawArrow::kSizes);
 }
@@ -474,11 +477,7 @@ TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
     EXPECT_TRUE(saved.unsupported) << "the star";
     EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), 3u);
     Opened back(path);
-    xlsGRIterator walk(back.sheet()->getObjList());
-    std::vector<xlsGRObject*> objects;
-    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
-        objects.push_back(object);
-    }
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(objects[0]->getType(), xlsGRObject::kRectangle);
     EXPECT_EQ(objects[0]->getAnchor().getRow2(), 4);
