@@ -117,6 +117,16 @@ int ShapeType(const xlsGRObject* object)
 
 bool IsPicture(const xlsGRObject* object) { return ShapeType(object) == xlsShape::kPictureFrame; }
 
+// A fill of a stored picture: 76 tiled, 77 stretched.
+constexpr int kTextureFill = 76;
+bool IsPictureFill(int pattern) { return pattern == kTextureFill || pattern == xlsBrush::kPictureFill; }
+
+// What the object shows of the store: a frame's picture, or the picture its fill is of.
+bool ShowsPicture(const xlsGRObject* object)
+{
+    return IsPicture(object) || IsPictureFill(const_cast<xlsGRObject*>(object)->getBrush()->getPattern());
+}
+
 bool HasText(const xlsGRObject* object) { return object->hasText(); }
 
 // The flip code as the shape flags' quadrant: 1 across, 2 both ways, 3 up and down.
@@ -371,7 +381,7 @@ void xlsBifWriter::writeImage(xlsArtBytes& out, xlsGRObject* object, bool patter
             patternBits = PatternBitmap(fill);
         }
     } else {
-        if (!IsPicture(object) || index < 0 || index >= m_book->getImageCount()) {
+        if (!ShowsPicture(object) || index < 0 || index >= m_book->getImageCount()) {
             return;
         }
         image = m_book->getImage(index);
@@ -565,10 +575,17 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
     writeBrush(out, object);
     writePen(out, object);
     writeShadow(out, object);
+    writePatternName(out, object);
+    if (!object->getName().isEmpty()) {
+        // The shape's name, which the file keeps nowhere else in this version.
+        BString terminated = object->getName();
+        terminated += BChar(0);
+        const std::vector<uint8_t> name = getUnicodeByte(terminated);
+        out.prop(0x0380, false, true, static_cast<int32_t>(name.size()));
+    }
     if (IsPicture(object)) {
         out.prop(0x03BF, false, false, 0x00080000);
     }
-    writePatternName(out, object);
 }
 
 void xlsBifWriter::writeAdjustValue(xlsArtBytes& out, xlsGRObject* object)
@@ -609,6 +626,13 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
         }
         out.prop(0x0186, true, false, getBlipNumber(object, true));
         return;  // the pattern's name comes with the complex data
+    }
+    if (IsPictureFill(pattern) && !IsPicture(object)) {
+        out.prop(0x0180, false, false, pattern == kTextureFill ? 2 : 3);
+        if (int blip = getBlipNumber(object, false)) {
+            out.prop(0x0186, true, false, blip);
+        }
+        return;
     }
     int32_t angle = 0, focus = 0;
     int32_t to[4] = {0, 0, 0, 0};  // left, top, right, bottom
@@ -797,7 +821,9 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
 
 void xlsBifWriter::writeftCmo(xlsGRObject* object)
 {
-    for (int word : {kObjCmo, 0x12, ObjType(object), object->getID(), 0x6011, 0, 0, 0, 0x00B1, 0, 0}) {
+    // Locked and printed as the object is; filled and lined automatically.
+    const int flags = (object->isLocked() ? 0x0001 : 0) | (object->isPrinted() ? 0x0010 : 0) | 0x6000;
+    for (int word : {kObjCmo, 0x12, ObjType(object), object->getID(), flags, 0, 0, 0, 0x00B1, 0, 0}) {
         write(static_cast<int16_t>(word));
     }
 }

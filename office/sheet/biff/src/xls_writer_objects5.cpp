@@ -124,7 +124,10 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
         writeBrush(*object->getBrush());
         writePen(*object->getPen());
         if (object->getType() == xlsGRObject::kArc) {
-            write(uint8_t{0});  // the ellipse's quarter: the model's arcs are all the first
+            // The ellipse's quarter: the model's arcs are all the first, a mirrored one is not
+            // held.
+            m_unsupported = m_unsupported || object->getFlipCode() != 0;
+            write(uint8_t{0});
             write(uint8_t{0});
         } else {
             write(int16_t{0});  // the frame's flags: no shadow, square corners

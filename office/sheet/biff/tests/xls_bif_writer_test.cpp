@@ -496,7 +496,10 @@ TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
     constexpr int kRectangleShape = 1;
     ASSERT_NE(book->getSheet(0)->addGRObject(kRectangleShape, 10, 10, 60, 40), nullptr);
     ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kChart, 10, 50, 60, 90), nullptr);
-    // Both versions hold the rectangle, neither the chart.
+    xlsGRObject* group = book->getSheet(0)->addGRObject(kRectangleShape, 10, 100, 60, 140);
+    ASSERT_NE(group, nullptr);
+    group->setGroup(true);
+    // Both versions hold the rectangle, neither the chart nor a group's own frame.
     for (int type : {11, 4}) {
         SCOPED_TRACE(type);
         std::string path = Path(type == 4 ? "objects5.xls" : "objects.xls");

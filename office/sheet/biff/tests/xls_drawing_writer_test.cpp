@@ -508,6 +508,37 @@ TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
 }
 
+// What every object carries comes back: its name, whether it is locked and printed, and a
+// fill of a stored picture.
+TEST_F(DrawingWriter, NamesFlagsAndPictureFillsComeBack)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int png = AddImage(book.get(), kPng, 0x6E0);
+    auto* named = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 1, 1, 2, 2);
+    named->setName(BString("Box \u00E9"));
+    named->setLocked(false);
+    named->setPrint(false);
+    auto* filled = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), 3, 1, 4, 2);
+    filled->getBrush()->setPattern(xlsBrush::kPictureFill);
+    filled->getBrush()->setImageIndex(png);
+    const std::string path = Path("names.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->getName(), BString("Box \u00E9"));
+    EXPECT_FALSE(objects[0]->isLocked());
+    EXPECT_FALSE(objects[0]->isPrinted());
+    EXPECT_TRUE(objects[1]->isLocked());
+    EXPECT_TRUE(objects[1]->isPrinted());
+    EXPECT_EQ(objects[1]->getBrush()->getPattern(), xlsBrush::kPictureFill);
+    EXPECT_EQ(objects[1]->getBrush()->getImageIndex(), 0);
+    EXPECT_EQ(back.book->getImageCount(), 1);
+}
+
 // The private variant names its objects in a record of their own; other files do not.
 TEST_F(DrawingWriter, OnlyThePrivateVariantWritesObjectNames)
 {
