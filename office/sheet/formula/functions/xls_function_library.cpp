@@ -110,7 +110,11 @@ bool xlsTextArg(xlsEvaluator* evaluator, int index, int count, int i, BString* t
 
 bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols)
 {
-    if (rows < 0 || cols < 0 || static_cast<uint64_t>(rows * cols) > xlsMostCollectedNumbers()) {
+    // Each element is a value object of its own: far fewer of them than of collected numbers,
+    // one column of the largest grid (a whole sheet's block would be gigabytes).
+    constexpr uint64_t kMostArrayValues = uint64_t{1} << 20;
+    const uint64_t bound = std::min<uint64_t>(xlsMostCollectedNumbers(), kMostArrayValues);
+    if (rows < 0 || cols < 0 || static_cast<uint64_t>(rows * cols) > bound) {
         return false;
     }
     array->setSize(static_cast<int>(rows), static_cast<int>(cols));

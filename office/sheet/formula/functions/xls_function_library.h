@@ -71,7 +71,7 @@ void xlsSetNumber(xlsCalValue* into, double x);
 // one element; false for a region, a span of sheets or a reference without a sheet.
 bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray* out);
 // Sizes an array to rows x cols; false, with the array as it was or smaller, when the block
-// is past the collecting bound or memory ran out on the way.
+// is past the collecting bound, or has more than 2^20 elements, or memory ran out on the way.
 bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols);
 // A 1 x 1 array holding the error code, or the error itself when no array can be had.
 void setArrayError(xlsCalValue* into, int code);

@@ -292,6 +292,22 @@ TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
     xlsSetMostCollectedNumbers(bound);
 }
 
+// A range of more cells than one column of the largest grid is no array a call makes: the
+// call fails at once rather than making a value for each of millions of empty cells.
+TEST_F(FunctionLibrary, ArraysOfWholeSheetsFailAtOnce)
+{
+    FormulaBook b;
+    b.sheet->initCell(0, 0)->setValue(1.0);
+    for (const char* formula : {"SUM(TRANSPOSE(A1:IV5000))", "ROWS(LINEST(A1:IV65536))"}) {
+        ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, 0, 2, 0, 2, BString(formula))) << formula;
+        b.Recalc();
+        EXPECT_EQ(b.Get("C1")[0], '#') << formula << ": " << b.Get("C1");
+    }
+    ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, 0, 2, 0, 2, BString("SUM(TRANSPOSE(A1:D4096))")));
+    b.Recalc();
+    EXPECT_EQ(b.Get("C1"), "1") << "a block of 2^14 cells";
+}
+
 // Arrays a call cannot hold (past the collecting bound, or refused by the heap at any
 // request) fail as errors; no element is read that was never made.
 TEST_F(FunctionLibrary, ArraysThatCannotBeHeldFailCleanly)
