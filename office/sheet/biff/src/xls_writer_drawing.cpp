@@ -164,42 +164,65 @@ std::vector<uint8_t> Md4(const std::vector<uint8_t>& data)
 }
 
 // A metafile as the file keeps it: its bytes deflated (the form the store held them in, or
-// the raw metafile compressed now), and its own size.
+// the raw metafile compressed now), the size and the first bytes (its header) of the plain
+// metafile. Not `usable` for a metafile whose plain form would pass kMostPlainMetafile.
 struct StoredMetafile {
     std::vector<uint8_t> stored;
-    std::vector<uint8_t> plain;
+    std::vector<uint8_t> head;
+    size_t plainSize = 0;
     bool compressed = false;
+    bool usable = true;
 };
+
+constexpr size_t kMetafileHead = 64;
+// Far past any picture a sheet shows, and the most a save inflates only to measure.
+constexpr size_t kMostPlainMetafile = size_t{64} << 20;
+
+// Inflates `bytes` only to count them, keeping the head: false when they are no deflate
+// stream (or one past the bound).
+bool MeasureDeflated(const std::vector<uint8_t>& bytes, StoredMetafile* out)
+{
+    z_stream z{};
+    if (bytes.empty() || inflateInit(&z) != Z_OK) {
+        return false;
+    }
+    uint8_t chunk[16384];
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    int status = Z_OK;
+    size_t total = 0;
+    while (status == Z_OK && total <= kMostPlainMetafile) {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        const size_t made = sizeof chunk - z.avail_out;
+        const size_t kept = std::min(made, kMetafileHead - std::min(kMetafileHead, out->head.size()));
+        out->head.insert(out->head.end(), chunk, chunk + kept);
+        total += made;
+        if (status == Z_BUF_ERROR && made > 0) {
+            status = Z_OK;  // room was the only lack
+        }
+    }
+    inflateEnd(&z);
+    out->plainSize = total;
+    out->usable = total <= kMostPlainMetafile;
+    return status == Z_STREAM_END || !out->usable;
+}
 
 StoredMetafile StoreMetafile(const std::vector<uint8_t>& bytes)
 {
     StoredMetafile out;
-    z_stream z{};
-    if (inflateInit(&z) == Z_OK) {
-        std::vector<uint8_t> plain;
-        uint8_t chunk[16384];
-        z.next_in = const_cast<Bytef*>(bytes.data());
-        z.avail_in = static_cast<uInt>(bytes.size());
-        int status = Z_OK;
-        constexpr size_t kMostPlain = size_t{256} << 20;
-        while (status == Z_OK && plain.size() < kMostPlain) {
-            z.next_out = chunk;
-            z.avail_out = sizeof chunk;
-            status = inflate(&z, Z_NO_FLUSH);
-            plain.insert(plain.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-        }
-        inflateEnd(&z);
-        if (status == Z_STREAM_END) {
-            out.stored = bytes;
-            out.plain = std::move(plain);
-            out.compressed = true;
-            return out;
-        }
+    if (MeasureDeflated(bytes, &out)) {
+        out.stored = bytes;
+        out.compressed = true;
+        return out;
     }
-    out.plain = bytes;
+    out.head.assign(bytes.begin(), bytes.begin() + static_cast<long>(std::min(bytes.size(), kMetafileHead)));
+    out.plainSize = bytes.size();
+    out.usable = bytes.size() <= kMostPlainMetafile;
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     out.stored.resize(size);
-    if (compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
+    if (out.usable && compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
         out.stored.resize(size);
         out.compressed = true;
     } else {
@@ -396,6 +419,15 @@ void xlsBifWriter::writeImage(xlsArtBytes& out, xlsGRObject* object, bool patter
     m_blips[{object, pattern}] = static_cast<int>(m_writtenImages.size());
 }
 
+void xlsBifWriter::writeEmptyEntry(xlsArtBytes& out)
+{
+    // Its place in the store stays, so later pictures keep their numbers; what it held is
+    // lost, and said.
+    out.header(kFbse, 2, 0, kEmptyEntry);
+    out.bytes(std::vector<uint8_t>(kEmptyEntry, 0));
+    m_unsupported = true;
+}
+
 void xlsBifWriter::writeBlip(xlsArtBytes& out, const xlsImageStruct* image, const std::vector<uint8_t>* data,
                              bool pattern)
 {
@@ -408,23 +440,23 @@ void xlsBifWriter::writeBlip(xlsArtBytes& out, const xlsImageStruct* image, cons
     }
     const int blipType = pattern ? kBlipDib : BlipType(image != nullptr ? image->m_kind : kStoredDib);
     if (bytes.empty() || blipType == 0 || (pattern && bytes.size() != kPatternImageSize)) {
-        // Its place in the store stays, so later pictures keep their numbers; what it held
-        // is lost, and said.
-        out.header(kFbse, 2, 0, kEmptyEntry);
-        out.bytes(std::vector<uint8_t>(kEmptyEntry, 0));
-        m_unsupported = true;
+        writeEmptyEntry(out);
         return;
     }
     xlsArtBytes blip;
     const bool metafile = blipType == kBlipEmf || blipType == kBlipWmf;
     if (metafile) {
         StoredMetafile stored = StoreMetafile(bytes);
-        const BRect bounds = MetafileBounds(stored.plain, blipType);
+        if (!stored.usable) {
+            writeEmptyEntry(out);
+            return;
+        }
+        const BRect bounds = MetafileBounds(stored.head, blipType);
         const std::vector<uint8_t> id = Md4(stored.stored);
         blip.header(kFirstBlipRecord + blipType, 0, StoredKind(blipType),
                     static_cast<int32_t>(stored.stored.size()) + kMetafileHeader);
         blip.bytes(id);
-        blip.int32(static_cast<int32_t>(stored.plain.size()));
+        blip.int32(static_cast<int32_t>(stored.plainSize));
         blip.int32(bounds.left), blip.int32(bounds.top);
         blip.int32(bounds.right + 1), blip.int32(bounds.bottom + 1);
         blip.int32(static_cast<int32_t>(int64_t{bounds.right - bounds.left} * 914400 / 96));
@@ -719,7 +751,7 @@ void xlsBifWriter::writePen(xlsArtBytes& out, xlsGRObject* object)
         out.prop(0x01C0, false, false, colour);
     }
     if (pen.getWeight() != kDefaultWeight) {
-        out.prop(0x01CB, false, false, pen.getWeight() * 635);
+        out.prop(0x01CB, false, false, std::clamp(pen.getWeight(), 0, xlsPen::kMaxWeight) * 635);
     }
     static constexpr int kDashing[] = {0, 0, 2, 5, 6, 8, 7, 9, 10, 4};  // by style 0 to 9
     const int style = pen.getStyle();

@@ -28,6 +28,7 @@ using writer_testing::BiffRecord;
 using writer_testing::OfType;
 using writer_testing::Opened;
 using writer_testing::Save;
+using writer_testing::Saved;
 using writer_testing::Substream;
 using writer_testing::WorkbookStream;
 using DrawingWriter = base_testing::EngineBase;
@@ -537,6 +538,44 @@ TEST_F(DrawingWriter, NamesFlagsAndPictureFillsComeBack)
     EXPECT_EQ(objects[1]->getBrush()->getPattern(), xlsBrush::kPictureFill);
     EXPECT_EQ(objects[1]->getBrush()->getImageIndex(), 0);
     EXPECT_EQ(back.book->getImageCount(), 1);
+}
+
+// A metafile goes into the store deflated, with its own size; read back, it is kept as the
+// store holds it, and a second save stores those very bytes.
+TEST_F(DrawingWriter, MetafilesAreStoredDeflatedWithTheirSize)
+{
+    // A metafile header and records enough to be worth deflating.
+    std::vector<uint8_t> wmf = {1, 0, 9, 0, 0, 3};
+    wmf.resize(4000, 0x11);
+    auto book = book_testing::NewBook();
+    Picture(book->getSheet(0), AddImage(book.get(), wmf, 0x216), 1, 1, 4, 4);
+    auto blipOf = [](const Saved& saved) {
+        const std::vector<uint8_t> group = DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 0), 0x00EB);
+        for (const ArtRecord& r : Walk(group)) {
+            if (r.type == 0xF007 && r.length > 36 + 8) {
+                // The store entry's blip record follows its 36 bytes.
+                const std::vector<uint8_t> entry(group.begin() + static_cast<long>(r.at + 36),
+                                                 group.begin() + static_cast<long>(r.at + r.length));
+                const ArtRecord blip = Walk(entry).front();
+                EXPECT_EQ(blip.type, 0xF01B);
+                return std::vector<uint8_t>(entry.begin() + 8, entry.end());
+            }
+        }
+        return std::vector<uint8_t>();
+    };
+    const Saved first = Save(book.get(), 11, Path("wmf.xls"));
+    ASSERT_EQ(first.result, 1);
+    const std::vector<uint8_t> blip = blipOf(first);
+    ASSERT_GT(blip.size(), 50u);
+    EXPECT_EQ(Int(blip, 16), wmf.size()) << "the metafile's own size";
+    const uint32_t stored = Int(blip, 16 + 4 + 16 + 8);
+    EXPECT_EQ(stored, blip.size() - 50);
+    EXPECT_LT(stored, wmf.size()) << "deflated";
+    EXPECT_EQ(blip[48], 0) << "compressed";
+    EXPECT_EQ(blip[49], 0xFE);
+    Opened back(Path("wmf.xls"));
+    const Saved second = Save(back.book.get(), 11, Path("wmf2.xls"));
+    EXPECT_EQ(blipOf(second), blip);
 }
 
 // The private variant names its objects in a record of their own; other files do not.

@@ -271,6 +271,7 @@ private:
     void collectDrawingSheets();
     const DrawingSheet* drawingOf(const xlsSheet* sheet) const;
     void writeBlip(xlsArtBytes& out, const xlsImageStruct* image, const std::vector<uint8_t>* data, bool pattern);
+    void writeEmptyEntry(xlsArtBytes& out);
     int32_t paletteRgb(int32_t index) const;
     std::vector<DrawingSheet> m_drawingSheets;
     bool m_drawingsCollected = false;
