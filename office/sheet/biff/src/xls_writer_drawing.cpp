@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "rt/engine_context.h"
@@ -177,14 +178,17 @@ struct StoredMetafile {
 constexpr size_t kMetafileHead = 64;
 // Far past any picture a sheet shows, and the most a save inflates only to measure.
 constexpr size_t kMostPlainMetafile = size_t{64} << 20;
+constexpr int64_t kNoStream = -1;
+constexpr int64_t kPastTheLimit = -2;
 
-// Inflates `bytes` only to count them, keeping the head: false when they are no deflate
-// stream (or one past the bound).
-bool MeasureDeflated(const std::vector<uint8_t>& bytes, StoredMetafile* out)
+// Inflates the zlib stream of `bytes` only to count its plain bytes, keeping the first
+// kMetafileHead of them: the count, kNoStream for bytes that are no whole zlib stream, or
+// kPastTheLimit.
+int64_t MeasureDeflated(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* head)
 {
     z_stream z{};
-    if (bytes.empty() || inflateInit(&z) != Z_OK) {
-        return false;
+    if (bytes.empty() || bytes.size() > UINT_MAX || inflateInit(&z) != Z_OK) {
+        return kNoStream;
     }
     uint8_t chunk[16384];
     z.next_in = const_cast<Bytef*>(bytes.data());
@@ -196,25 +200,26 @@ bool MeasureDeflated(const std::vector<uint8_t>& bytes, StoredMetafile* out)
         z.avail_out = sizeof chunk;
         status = inflate(&z, Z_NO_FLUSH);
         const size_t made = sizeof chunk - z.avail_out;
-        const size_t kept = std::min(made, kMetafileHead - std::min(kMetafileHead, out->head.size()));
-        out->head.insert(out->head.end(), chunk, chunk + kept);
+        const size_t room = kMetafileHead - std::min(kMetafileHead, head->size());
+        head->insert(head->end(), chunk, chunk + std::min(made, room));
         total += made;
-        if (status == Z_BUF_ERROR && made > 0) {
-            status = Z_OK;  // room was the only lack
-        }
     }
     inflateEnd(&z);
-    out->plainSize = total;
-    out->usable = total <= kMostPlainMetafile;
-    return status == Z_STREAM_END || !out->usable;
+    if (total > kMostPlainMetafile) {
+        return kPastTheLimit;
+    }
+    return status == Z_STREAM_END ? static_cast<int64_t>(total) : kNoStream;
 }
 
 StoredMetafile StoreMetafile(const std::vector<uint8_t>& bytes)
 {
     StoredMetafile out;
-    if (MeasureDeflated(bytes, &out)) {
+    const int64_t plain = MeasureDeflated(bytes, &out.head);
+    if (plain != kNoStream) {
         out.stored = bytes;
+        out.plainSize = plain >= 0 ? static_cast<size_t>(plain) : 0;
         out.compressed = true;
+        out.usable = plain >= 0;
         return out;
     }
     out.head.assign(bytes.begin(), bytes.begin() + static_cast<long>(std::min(bytes.size(), kMetafileHead)));

@@ -1,6 +1,7 @@
 // Stored pictures drawn into a box: a metafile played into it, and the inputs that draw
 // nothing (no box, bytes that are no picture) reported as such with the page untouched.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,20 @@ TEST_F(StoredPictures, AMetafilePlaysIntoItsBox)
     EXPECT_EQ(device_->Pixel(47, 37), kDeviceRed);
     EXPECT_EQ(device_->Pixel(30, 5), view_testing::kWhite);   // above the box
     EXPECT_EQ(device_->Pixel(60, 25), view_testing::kWhite);  // right of it
+}
+
+// The store keeps metafiles deflated: such a one plays as its plain form does.
+TEST_F(StoredPictures, ADeflatedMetafilePlaysIntoItsBox)
+{
+    const std::vector<uint8_t> wmf = RedSquareWmf();
+    uLongf size = compressBound(static_cast<uLong>(wmf.size()));
+    std::vector<uint8_t> deflated(size);
+    ASSERT_EQ(compress(deflated.data(), &size, wmf.data(), static_cast<uLong>(wmf.size())), Z_OK);
+    deflated.resize(size);
+    ASSERT_TRUE(DrawStoredPicture(device_->dc(), deflated.data(), static_cast<int>(deflated.size()), kWmfInstance,
+                                  BRect(10, 10, 50, 40)));
+    EXPECT_EQ(device_->Pixel(12, 12), kDeviceRed);
+    EXPECT_EQ(device_->Pixel(60, 25), view_testing::kWhite);
 }
 
 TEST_F(StoredPictures, NothingToDrawLeavesThePage)
