@@ -46,9 +46,47 @@ int ToOpacity(int32_t value) { return static_cast<int>(std::clamp<int64_t>(int64
 
 }  // namespace
 
+namespace {
+
+// The complex properties that are arrays with a 6-byte header (count, room, element size).
+bool IsArrayProperty(int id)
+{
+    switch (id) {
+        case 0x0145:  // vertices
+        case 0x0146:  // segments
+        case 0x0151:  // connection sites
+        case 0x0152:  // their directions
+        case 0x0155:  // text rectangles
+        case 0x0156:  // guides
+        case 0x0157:  // adjust handles
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int64_t xlsBifObjectReader::arrayDataSize(int64_t size, int64_t left) const
+{
+    // Some writers (LibreOffice among them) give an array's size without its header: the
+    // elements alone. The data then runs on past the size by the header.
+    if (size < 0 || left < kArrayHeader || m_at + kArrayHeader > m_length) {
+        return size;
+    }
+    const uint8_t* at = m_data + m_at;
+    const int64_t count = at[0] | at[1] << 8;
+    int64_t element = at[4] | at[5] << 8;
+    if (element == 0xFFF0) {
+        element = 4;  // two 16-bit halves
+    }
+    const bool headerLeftOut = count * element == size && size + kArrayHeader <= left;
+    return headerLeftOut ? size + kArrayHeader : size;
+}
+
 void xlsBifObjectReader::readProperties(int count, int64_t length)
 {
     // The table's entries and their complex data all lie in the record.
+    const int64_t recordEnd = m_at + length;
     count = static_cast<int>(std::min<int64_t>(count, length / kPropertySize));
     struct Complex {
         int id;
@@ -73,11 +111,12 @@ void xlsBifObjectReader::readProperties(int count, int64_t length)
         }
     }
     for (const Complex& c : complex) {
-        if (c.size < 0) {
+        const int64_t size = IsArrayProperty(c.id) ? arrayDataSize(c.size, recordEnd - m_at) : c.size;
+        if (size < 0 || size > recordEnd - m_at) {
             break;
         }
-        int64_t end = m_at + c.size;
-        readComplex(c.id, c.size);
+        int64_t end = m_at + size;
+        readComplex(c.id, size);
         m_at = end;
     }
 }

@@ -85,7 +85,8 @@ int32_t Fixed(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>
 
 int32_t Opacity(int opacity) { return static_cast<int32_t>(int64_t{std::clamp(opacity, 0, 255)} * 65536 / 255); }
 
-// The OBJ record's object type: a type the format names, else a drawing shape of its own.
+// The OBJ record's object type: a type the format names, else a drawing shape of its own
+// (a polygon too: its outline is the shape's geometry, not the polygon record's points).
 int ObjType(const xlsGRObject* object)
 {
     switch (object->getType()) {
@@ -94,15 +95,27 @@ int ObjType(const xlsGRObject* object)
         case xlsGRObject::kOval:
         case xlsGRObject::kArc:
         case xlsGRObject::kTextBox:
-        case xlsGRObject::kPicture:
-        case xlsGRObject::kPolygon: return object->getType();
+        case xlsGRObject::kPicture: return object->getType();
         default: return kOfficeArtObject;
     }
 }
 
-// The OfficeArt shape type of an object that was made without one.
+constexpr int kFreeForm = 206;
+
+// The formula geometry an object carries from its file, null for none.
+const _tagFreeFormShapeAtts* Geometry(const xlsGRObject* object)
+{
+    const auto* shape = dynamic_cast<const xlsShape*>(object);
+    return shape != nullptr ? shape->getTemplateGeometry() : nullptr;
+}
+
+// The OfficeArt shape type of an object: a free form with its own geometry is the format's
+// shape of no preset (0); an object made without a type takes its kind's.
 int ShapeType(const xlsGRObject* object)
 {
+    if (object->getShapeType() == kFreeForm && Geometry(object) != nullptr) {
+        return 0;
+    }
     if (object->getShapeType() >= 0) {
         return object->getShapeType();
     }
@@ -270,6 +283,63 @@ std::vector<uint8_t> PatternBitmap(int pattern)
 }
 
 }  // namespace
+
+// An OfficeArt segment-information word for each run of a path command, as many words as
+// the counts' fields need.
+std::vector<uint16_t> SegmentWords(const _tagShapeSegment& segment)
+{
+    std::vector<uint16_t> words;
+    auto runs = [&words](int base, int count, int most, int shift, int each) {
+        do {
+            const int n = std::min(std::max(count, 0), most);
+            words.push_back(static_cast<uint16_t>(base | (n * each) << shift));
+            count -= n;
+        } while (count > 0);
+    };
+    const int count = segment.count;
+    switch (segment.kind) {
+        case 1: runs(0x0000, count, 0x0FFF, 0, 1); break;  // line to
+        case 2: runs(0x2000, count, 0x0FFF, 0, 1); break;  // curve to
+        case 4: runs(0x4000, count, 0x0FFF, 0, 1); break;  // move to
+        case 16: words.push_back(0x6001); break;           // close
+        case 17: words.push_back(0x8000); break;           // end
+        case 6: runs(0xA100, count, 85, 0, 3); break;      // escapes: angle ellipse to
+        case 5: runs(0xA200, count, 85, 0, 3); break;      // angle ellipse
+        case 10: runs(0xA300, count, 63, 2, 1); break;     // arc to
+        case 9: runs(0xA400, count, 63, 2, 1); break;      // arc
+        case 12: runs(0xA500, count, 63, 2, 1); break;     // clockwise arc to
+        case 11: runs(0xA600, count, 63, 2, 1); break;     // clockwise arc
+        case 14: runs(0xA700, count, 0xFF, 0, 1); break;   // quadrant x
+        case 15: runs(0xA800, count, 0xFF, 0, 1); break;   // quadrant y
+        case 18: words.push_back(0xAA00); break;           // no fill
+        case 19: words.push_back(0xAB00); break;           // no line
+        default: break;
+    }
+    return words;
+}
+
+// The header of an OfficeArt array: its count, room and element size.
+void ArrayHeader(std::vector<uint8_t>& out, size_t count, int elementSize)
+{
+    const auto n = static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF));
+    for (int word : {static_cast<int>(n), static_cast<int>(n), elementSize}) {
+        out.push_back(static_cast<uint8_t>(word));
+        out.push_back(static_cast<uint8_t>(word >> 8));
+    }
+}
+
+void Put16(std::vector<uint8_t>& out, int value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, int32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+}
 
 // ---- which objects go ----
 
@@ -608,6 +678,7 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
             out.prop(0x0105, false, true, static_cast<int32_t>(getUnicodeByte(name).size()));
         }
     }
+    writeGeometry(out, object);
     writeAdjustValue(out, object);
     writeBrush(out, object);
     writePen(out, object);
@@ -622,6 +693,66 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
     }
     if (IsPicture(object)) {
         out.prop(0x03BF, false, false, 0x00080000);
+    }
+}
+
+void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
+{
+    const _tagFreeFormShapeAtts* geometry = Geometry(object);
+    if (geometry == nullptr) {
+        return;
+    }
+    out.prop(0x0140, false, false, geometry->left);
+    out.prop(0x0141, false, false, geometry->top);
+    out.prop(0x0142, false, false, static_cast<int32_t>(int64_t{geometry->left} + geometry->width));
+    out.prop(0x0143, false, false, static_cast<int32_t>(int64_t{geometry->top} + geometry->height));
+    // The vertices in 16 bits each when they all fit, as files mostly keep them.
+    constexpr uint32_t kMostVertices = 0xFFFF;
+    const uint32_t vertices = std::min(geometry->vertices.count(), kMostVertices);
+    bool narrow = true;
+    for (uint32_t i = 0; i < vertices; ++i) {
+        const _tagShapeVertices& v = geometry->vertices[i];
+        narrow = narrow && v.x >= 0 && v.x <= 0xFFFF && v.y >= 0 && v.y <= 0xFFFF;
+    }
+    std::vector<uint8_t> data;
+    ArrayHeader(data, vertices, narrow ? 0xFFF0 : 8);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        const _tagShapeVertices& v = geometry->vertices[i];
+        if (narrow) {
+            Put16(data, v.x), Put16(data, v.y);
+        } else {
+            Put32(data, v.x), Put32(data, v.y);
+        }
+    }
+    out.prop(0x0145, false, true, static_cast<int32_t>(data.size()));
+    m_complex.insert(m_complex.end(), data.begin(), data.end());
+    std::vector<uint16_t> words;
+    for (uint32_t i = 0; i < geometry->segments.count(); ++i) {
+        for (uint16_t word : SegmentWords(geometry->segments[i])) {
+            words.push_back(word);
+        }
+    }
+    words.resize(std::min<size_t>(words.size(), 0xFFFF));
+    data.clear();
+    ArrayHeader(data, words.size(), 2);
+    for (uint16_t word : words) {
+        Put16(data, word);
+    }
+    out.prop(0x0146, false, true, static_cast<int32_t>(data.size()));
+    m_complex.insert(m_complex.end(), data.begin(), data.end());
+    if (geometry->guides.count() > 0) {
+        const uint32_t guides = std::min(geometry->guides.count(), uint32_t{0xFFFF});
+        data.clear();
+        ArrayHeader(data, guides, 8);
+        for (uint32_t i = 0; i < guides; ++i) {
+            const _tagCSCalculation& g = geometry->guides[i];
+            Put16(data, g.flags);
+            for (int16_t p : g.params) {
+                Put16(data, p);
+            }
+        }
+        out.prop(0x0156, false, true, static_cast<int32_t>(data.size()));
+        m_complex.insert(m_complex.end(), data.begin(), data.end());
     }
 }
 

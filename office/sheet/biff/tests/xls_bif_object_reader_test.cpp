@@ -309,6 +309,32 @@ TEST_F(SheetDrawingRecords, CountsAndSizesAreBoundedByTheData)
     EXPECT_EQ(many.reader.getClientAnchor().getCol1(), 7);
 }
 
+// Arrays whose size leaves their 6-byte header out (LibreOffice writes vertices so): every
+// element is read, and the complex data after them still lines up.
+TEST_F(SheetDrawingRecords, ArraysSizedWithoutTheirHeaderAreReadWhole)
+{
+    Bytes threeVertices;
+    for (int v : {0, 0, 100, 0, 100, 50}) {
+        Put32(threeVertices, v);
+    }
+    Bytes twoSegments;
+    Put16(twoSegments, 0x4000);
+    Put16(twoSegments, 0x0002);
+    Walk w;
+    w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{325, 3 * 8, Array(3, 8, threeVertices)},
+                                                            {326, 2 * 2, Array(2, 2, twoSegments)},
+                                                            {896, 0, Utf16("s1")}})})));
+    BArray<_tagShapeProperty>* geometry = w.reader.getShapeProperty();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->count(), 3u);
+    const auto* vertices = reinterpret_cast<BArray<_tagShapeVertices>*>((*geometry)[1].value);
+    ASSERT_EQ(vertices->count(), 3u);
+    EXPECT_EQ((*vertices)[2].y, 50);
+    EXPECT_EQ(reinterpret_cast<BArray<_tagShapeSegment>*>((*geometry)[2].value)->count(), 2u);
+    EXPECT_EQ(Utf8(w.reader.getShapeName()), "s1");
+    xlsBifObjectReader::freeGeometryAtts(geometry);
+}
+
 TEST_F(SheetDrawingRecords, AGroupLongerThanItsParentEndsTheWalk)
 {
     // The patriarch holds 100 bytes; the nested group claims 5000.

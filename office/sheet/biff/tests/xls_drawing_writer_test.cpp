@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,61 @@ TEST_F(DrawingWriter, ArrowHeadsOfEverySizeComeBack)
         ++size;
     }
     EXPECT_EQ(size, xlsDrawArrow::kSizes);
+}
+
+// The judge's lines split into words.
+std::vector<std::vector<std::string>> JudgedShapes(const std::string& judged)
+{
+    std::vector<std::vector<std::string>> shapes;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> shape;
+        for (std::string word; words >> word;) {
+            shape.push_back(word);
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// The user's road: a book LibreOffice wrote with shapes (presets, shapes of its own geometry,
+// a connector with heads, a group), opened and saved here, reads in LibreOffice with each
+// shape in its place; those LibreOffice reads as presets keep their kind, and the group's
+// members come as shapes of their own.
+TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
+{
+    const std::string folder = ScratchFolder() + "/drawing-road";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string source = folder + "/source.xls";
+    biff_testing::WriteFile(
+        source,
+        biff_testing::FileBytes(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/libreoffice-biff8-shapes"));
+    Opened opened(source);
+    const std::string ours = folder + "/ours.xls";
+    auto saved = Save(opened.book.get(), 11, ours);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the group's own frame";
+    const auto theirs = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + source));
+    const auto back = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + ours));
+    ASSERT_EQ(theirs.size(), 7u);
+    ASSERT_EQ(back.size(), theirs.size() + 2);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(theirs[i].size(), 3u);
+        ASSERT_GE(back[i].size(), 3u);
+        if (theirs[i][0] == "straightConnector1") {
+            EXPECT_EQ(std::vector<std::string>(back[i].begin() + 3, back[i].end()),
+                      std::vector<std::string>(theirs[i].begin() + 3, theirs[i].end()))
+                << "the heads";
+            continue;
+        }
+        EXPECT_EQ(back[i][1], theirs[i][1]) << "the top-left cell";
+        EXPECT_EQ(back[i][2], theirs[i][2]) << "the bottom-right cell";
+        if (theirs[i][0] != "custom") {
+            EXPECT_EQ(back[i][0], theirs[i][0]);
+        }
+    }
 }
 
 // Excel 5's own objects: a dashed rectangle, an oval of a pattern, a line with an open head;

@@ -145,6 +145,8 @@ private:
     void takeFromGroup(int64_t length);
     void readShape(int verInstance);
     void readProperties(int count, int64_t length);
+    // The bytes an array property's data takes from here, its header counted or not.
+    int64_t arrayDataSize(int64_t size, int64_t left) const;
     void setProperty(int id, int32_t value);
     void readComplex(int id, int64_t size);
     void readPictureEntry(int64_t length, xlsBook* book);

@@ -135,6 +135,8 @@ public:
     std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId);
     void writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object);
     void writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object);
+    // A shape's own outline, as a file gave it: its box, vertices, path and guides.
+    void writeGeometry(xlsArtBytes& out, xlsGRObject* object);
     void writeAdjustValue(xlsArtBytes& out, xlsGRObject* object);
     void writeBrush(xlsArtBytes& out, xlsGRObject* object);
     void writePen(xlsArtBytes& out, xlsGRObject* object);

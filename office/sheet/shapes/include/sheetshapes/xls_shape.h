@@ -77,6 +77,8 @@ public:
     BPoint* twipsToDeviceScaledPoints(const BRect& unitTarget, const BPointArray& points, int first, int& count,
                                       BPointArray& out, const BPoint& origin) const;
     const BPointArray& getPointList() const { return m_points; }
+    // The formula geometry the shape was given (a file's own outline), null for none.
+    const _tagFreeFormShapeAtts* getTemplateGeometry() const { return m_template != nullptr ? &m_geometry : nullptr; }
     double getScaleX() const { return m_scaleX; }
     double getScaleY() const { return m_scaleY; }
 
