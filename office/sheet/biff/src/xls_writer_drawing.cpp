@@ -423,7 +423,8 @@ void xlsBifWriter::writeDrawingGroup()
         }
     }
     if (!m_writtenImages.empty()) {
-        group.header(kBStoreContainer, 15, static_cast<int>(m_writtenImages.size()), store.size());
+        // The instance holds 12 bits: past 4,095 pictures the container's length still holds.
+        group.header(kBStoreContainer, 15, std::min(static_cast<int>(m_writtenImages.size()), 0xFFF), store.size());
         group.bytes(store.data());
     }
     group.header(kFopt, 3, 3, 18);
