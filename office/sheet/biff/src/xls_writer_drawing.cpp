@@ -61,6 +61,7 @@ constexpr int kMetafileCompressed = 0;
 constexpr int kMetafileStored = 0xFE;
 
 constexpr int kShapesPerDrawing = 1024;
+constexpr size_t kMostDrawings = 0xFFF;
 constexpr int kGroupShapeContent = 40;  // FSPGR and FSP with their headers
 constexpr int kGroupAndPatriarch = 5;
 constexpr int kObjCmo = 0x15;
@@ -369,6 +370,10 @@ void xlsBifWriter::collectDrawingSheets()
             continue;
         }
         std::vector<xlsGRObject*> objects = objectsToWrite(sheet);
+        if (!objects.empty() && m_drawingSheets.size() >= kMostDrawings) {
+            m_unsupported = true;  // a drawing's id is 12 bits of its record
+            continue;
+        }
         if (!objects.empty()) {
             m_drawingSheets.push_back({sheet, static_cast<int>(m_drawingSheets.size()) + 1, std::move(objects)});
         }
