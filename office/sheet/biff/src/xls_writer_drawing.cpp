@@ -320,26 +320,12 @@ std::vector<uint16_t> SegmentWords(const _tagShapeSegment& segment)
 }
 
 // The header of an OfficeArt array: its count, room and element size.
-void ArrayHeader(std::vector<uint8_t>& out, size_t count, int elementSize)
+void ArrayHeader(xlsArtBytes& out, size_t count, int elementSize)
 {
-    const auto n = static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF));
-    for (int word : {static_cast<int>(n), static_cast<int>(n), elementSize}) {
-        out.push_back(static_cast<uint8_t>(word));
-        out.push_back(static_cast<uint8_t>(word >> 8));
-    }
-}
-
-void Put16(std::vector<uint8_t>& out, int value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, int32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-    }
+    const int n = static_cast<int>(std::min<size_t>(count, 0xFFFF));
+    out.word(n);
+    out.word(n);
+    out.word(elementSize);
 }
 
 // ---- which objects go ----
@@ -720,18 +706,17 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
         const _tagShapeVertices& v = geometry->vertices[i];
         narrow = narrow && v.x >= 0 && v.x <= 0xFFFF && v.y >= 0 && v.y <= 0xFFFF;
     }
-    std::vector<uint8_t> data;
-    ArrayHeader(data, vertices, narrow ? 0xFFF0 : 8);
+    xlsArtBytes points;
+    ArrayHeader(points, vertices, narrow ? 0xFFF0 : 8);
     for (uint32_t i = 0; i < vertices; ++i) {
         const _tagShapeVertices& v = geometry->vertices[i];
         if (narrow) {
-            Put16(data, v.x), Put16(data, v.y);
+            points.word(v.x), points.word(v.y);
         } else {
-            Put32(data, v.x), Put32(data, v.y);
+            points.int32(v.x), points.int32(v.y);
         }
     }
-    out.prop(0x0145, false, true, static_cast<int32_t>(data.size()));
-    m_complex.insert(m_complex.end(), data.begin(), data.end());
+    writeComplex(out, 0x0145, points);
     std::vector<uint16_t> words;
     for (uint32_t i = 0; i < geometry->segments.count(); ++i) {
         for (uint16_t word : SegmentWords(geometry->segments[i])) {
@@ -739,27 +724,31 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
         }
     }
     words.resize(std::min<size_t>(words.size(), 0xFFFF));
-    data.clear();
-    ArrayHeader(data, words.size(), 2);
+    xlsArtBytes path;
+    ArrayHeader(path, words.size(), 2);
     for (uint16_t word : words) {
-        Put16(data, word);
+        path.word(word);
     }
-    out.prop(0x0146, false, true, static_cast<int32_t>(data.size()));
-    m_complex.insert(m_complex.end(), data.begin(), data.end());
+    writeComplex(out, 0x0146, path);
     if (geometry->guides.count() > 0) {
         const uint32_t guides = std::min(geometry->guides.count(), uint32_t{0xFFFF});
-        data.clear();
-        ArrayHeader(data, guides, 8);
+        xlsArtBytes formulas;
+        ArrayHeader(formulas, guides, 8);
         for (uint32_t i = 0; i < guides; ++i) {
             const _tagCSCalculation& g = geometry->guides[i];
-            Put16(data, g.flags);
+            formulas.word(g.flags);
             for (int16_t p : g.params) {
-                Put16(data, p);
+                formulas.word(p);
             }
         }
-        out.prop(0x0156, false, true, static_cast<int32_t>(data.size()));
-        m_complex.insert(m_complex.end(), data.begin(), data.end());
+        writeComplex(out, 0x0156, formulas);
     }
+}
+
+void xlsBifWriter::writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data)
+{
+    out.prop(id, false, true, data.size());
+    m_complex.insert(m_complex.end(), data.data().begin(), data.data().end());
 }
 
 void xlsBifWriter::writeAdjustValue(xlsArtBytes& out, xlsGRObject* object)

@@ -137,6 +137,8 @@ public:
     void writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object);
     // A shape's own outline, as a file gave it: its box, vertices, path and guides.
     void writeGeometry(xlsArtBytes& out, xlsGRObject* object);
+    // A complex property: its size in the table, its data after the table.
+    void writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data);
     void writeAdjustValue(xlsArtBytes& out, xlsGRObject* object);
     void writeBrush(xlsArtBytes& out, xlsGRObject* object);
     void writePen(xlsArtBytes& out, xlsGRObject* object);
