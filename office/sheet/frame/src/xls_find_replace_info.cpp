@@ -479,8 +479,8 @@ int xlsFindReplaceInfo::replace()
             if (!EnterArrayText(text, block)) {
                 return 0;
             }
-        } else {
-            EnterText(text);
+        } else if (!EnterText(text)) {
+            return 0;
         }
     }
     ++m_replaced;
@@ -490,9 +490,17 @@ int xlsFindReplaceInfo::replace()
     return 1;
 }
 
-void xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
+bool xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
-    m_walkSheet->enter(nullptr, m_row, m_col, text.toString());
+    const BString entry = text.toString();
+    // The sheet's entry drops the old formula when the new one does not compile: such a
+    // replacement leaves the cell as it was.
+    const bool formula = entry.length() > 0 && entry[0].unicode == '=' &&
+                         m_walkSheet->getValueFormatType(m_row, m_col) != xlsSingleFormat::kText;
+    if (formula && m_walkSheet->IsValidFormula(m_row, m_col, entry.mid(1), false) == 0) {
+        return false;
+    }
+    return m_walkSheet->enter(nullptr, m_row, m_col, entry) != 0;
 }
 
 bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)

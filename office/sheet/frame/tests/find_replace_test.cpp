@@ -337,6 +337,24 @@ TEST_F(FindReplace, ExponentsBeyondADoubleAreLeftAlone)
     EXPECT_EQ(Sheet()->getType(2, 0), 1);  // 2E-3 entered as a number
 }
 
+// A replacement whose formula would not compile leaves the formula as it was and is not
+// counted; one that compiles goes in.
+TEST_F(FindReplace, AFormulaThatWouldNotCompileIsLeftAsItWas)
+{
+    auto Entry = [&](int row, int col) { return std::string(Sheet()->getEntry(row, col).latin1()); };
+    Sheet()->setNumber(0, 2, 3);  // C1
+    ASSERT_EQ(Sheet()->enter(nullptr, 0, 0, BString("=C1*2")), 1);
+    ASSERT_EQ(Sheet()->enter(nullptr, 1, 0, BString("=C1+1")), 1);
+    StartAt("A1");
+    EXPECT_EQ(ReplaceAll("C1", "C1)", Info::kInFormulas), 0);
+    EXPECT_EQ(Entry(0, 0), "=C1*2");
+    EXPECT_EQ(Entry(1, 0), "=C1+1");
+    StartAt("A1");
+    EXPECT_EQ(ReplaceAll("C1", "D1", Info::kInFormulas), 2);
+    EXPECT_EQ(Entry(0, 0), "=D1*2");
+    EXPECT_EQ(Entry(1, 0), "=D1+1");
+}
+
 // An array formula's cells share one formula: a search of formulas finds it once, and a
 // replacement goes into every cell of its block, which stays one array formula.
 TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
@@ -380,10 +398,14 @@ TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
     ArrayHolds("C1:D2*5");
 
     // A replacement that is no formula, or no formula that compiles, would cut the block
-    // apart: the array formula stays.
-    for (const char* replacement : {"", "=("}) {
+    // apart: the array formula stays. A4's plain formula takes the text, not the broken one.
+    const struct {
+        const char* replacement;
+        int replaced;
+    } refusals[] = {{"", 1}, {"=(", 0}};
+    for (const auto& r : refusals) {
         StartAt("A1");
-        EXPECT_EQ(ReplaceAll("=", replacement), 1) << replacement;  // A4 only
+        EXPECT_EQ(ReplaceAll("=", r.replacement), r.replaced) << r.replacement;
         ArrayHolds("C1:D2*5");
         ASSERT_EQ(Sheet()->enter(nullptr, 3, 0, BString("=C1*2")), 1);
     }

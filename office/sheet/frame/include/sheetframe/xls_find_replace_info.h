@@ -116,7 +116,9 @@ private:
     int Step() { return (m_flags & kBackward) != 0 ? prevCell() : nextCell(); }
     bool IgnoreCase() const { return (m_flags & kMatchCase) == 0; }
     bool HugeExponent(const xlsCharBuffer& text) const;
-    void EnterText(const xlsCharBuffer& text);
+    // The replaced text entered into the current cell; false, and the cell unchanged, for a
+    // formula that does not compile.
+    bool EnterText(const xlsCharBuffer& text);
     // The block of the array formula the cell belongs to; false for any other cell.
     static bool ArrayRangeOf(const xlsCell* cell, xlsTRange* range);
     // Whether a cell counts in a search of formulas: an array formula's block counts once,
