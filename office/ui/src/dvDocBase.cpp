@@ -37,7 +37,7 @@ constexpr intptr_t kOpenFailed = 5;
 constexpr intptr_t kFatalError = 19;
 // The engine's view data message, and its value when the document finished loading.
 constexpr int kViewData = 0;
-constexpr intptr_t kViewDataLoaded = 1;
+constexpr int kViewDataLoaded = 1;
 
 struct MsgBoxKind {
     const char* layout;
@@ -275,6 +275,13 @@ void dvDocBase::SetFilename(const uint16_t* title)
     }
 }
 
+void dvDocBase::OnViewData(int kind)
+{
+    if (kind == kViewDataLoaded) {
+        OnLoadComplete();
+    }
+}
+
 void dvDocBase::OnLoadComplete()
 {
     dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
@@ -294,8 +301,8 @@ void dvDocBase::OnLoadComplete()
 
 int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
 {
-    if (message == kViewData && a == kViewDataLoaded) {
-        OnLoadComplete();
+    if (message == kViewData) {
+        OnViewData(static_cast<int>(a));
         return 1;
     }
     const bool openFailed = a == kOpenFailed;

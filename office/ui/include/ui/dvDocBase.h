@@ -83,6 +83,8 @@ public:
     // The engine could not open the document: the failure box with the message of `code`,
     // whose button closes the screen; nothing while it is open.
     virtual void OnLoadFail(int code);
+    // The engine's news of the document's data; only its end of loading is handled here.
+    virtual void OnViewData(int kind);
     // The engine finished loading: the document's information is loaded and the file becomes
     // the most recent one, with the zoom, screen position and page the engine shows.
     virtual void OnLoadComplete();
