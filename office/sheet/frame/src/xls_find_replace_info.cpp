@@ -492,15 +492,8 @@ int xlsFindReplaceInfo::replace()
 
 bool xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
-    const BString entry = text.toString();
-    // The sheet's entry drops the old formula when the new one does not compile: such a
-    // replacement leaves the cell as it was.
-    const bool formula = entry.length() > 0 && entry[0].unicode == '=' &&
-                         m_walkSheet->getValueFormatType(m_row, m_col) != xlsSingleFormat::kText;
-    if (formula && m_walkSheet->IsValidFormula(m_row, m_col, entry.mid(1), false) == 0) {
-        return false;
-    }
-    return m_walkSheet->enter(nullptr, m_row, m_col, entry) != 0;
+    // A refused entry (a formula that does not compile) leaves the cell as it was.
+    return m_walkSheet->enter(nullptr, m_row, m_col, text.toString()) != 0;
 }
 
 bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)
