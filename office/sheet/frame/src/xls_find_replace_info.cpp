@@ -470,18 +470,13 @@ int xlsFindReplaceInfo::replace()
     }
     xlsTRange block;
     const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
-    if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
-        m_beforeReplace(array);
-    }
+    const bool recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace && m_beforeReplace(array);
     // An unchanged text (a find by format only) is not entered again.
-    if (!text.equals(m_cellText.get())) {
-        if (array) {
-            if (!EnterArrayText(text, block)) {
-                return 0;
-            }
-        } else if (!EnterText(text)) {
-            return 0;
+    if (!text.equals(m_cellText.get()) && !(array ? EnterArrayText(text, block) : EnterText(text))) {
+        if (recorded && m_replaceRefused) {
+            m_replaceRefused();
         }
+        return 0;
     }
     ++m_replaced;
     if ((m_flags & kApplyFormat) != 0) {

@@ -412,7 +412,10 @@ TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
     // One replacement: the undo record is told it covers the whole block.
     StartAt("A1");
     bool wholeBlock = false;
-    info->setBeforeReplace([&](bool array) { wholeBlock = array; });
+    info->setBeforeReplace([&](bool array) {
+        wholeBlock = array;
+        return true;
+    });
     const xlsCharBuffer pattern{BString("~*5")};
     const xlsCharBuffer with{BString("*7")};
     EXPECT_EQ(info->replace(pattern, with, Info::kReplaceOne, true, 0), 1);
@@ -426,7 +429,10 @@ TEST_F(FindReplace, ReplaceOneChangesTheCurrentCellOnly)
     Put("A2", "ab");
     StartAt("A1");
     int before = 0;
-    info->setBeforeReplace([&](bool array) { before += array ? 100 : 1; });
+    info->setBeforeReplace([&](bool array) {
+        before += array ? 100 : 1;
+        return true;
+    });
     const xlsCharBuffer text{BString("a")};
     const xlsCharBuffer with{BString("z")};
     EXPECT_EQ(info->replace(text, with, Info::kReplaceOne, true, 0), 1);
