@@ -509,6 +509,14 @@ bool xlsFindReplaceInfo::CountsInFormulas(const xlsCell* cell) const
     if (!ArrayRangeOf(cell, &block)) {
         return true;
     }
+    // Several rectangles over one block: the first of them holds it.
+    for (int i = 0; i < m_rect; ++i) {
+        const BRect earlier = getRect(i);
+        if (earlier.top <= block.getRow2() && block.getRow1() < earlier.bottom && earlier.left <= block.getCol2() &&
+            block.getCol1() < earlier.right) {
+            return false;
+        }
+    }
     const BRect rect = getRect(m_rect);
     return m_row == std::max(block.getRow1(), static_cast<int>(rect.top)) &&
            m_col == std::max(block.getCol1(), static_cast<int>(rect.left));

@@ -393,6 +393,12 @@ TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
     // From inside the block, a selection that holds only part of it still finds it once.
     Start({xlsTRange(1, 1, 2, 1)}, "B2");  // B2:B3
     EXPECT_EQ(FindAll("~*3", Info::kInFormulas), (std::vector<std::string>{"B2"}));
+    // Several ranges over the block find it once, in the first of them, whichever the walk
+    // starts in.
+    for (const char* active : {"A1", "B2"}) {
+        Start({xlsTRange(0, 0, 0, 1), xlsTRange(1, 0, 1, 1)}, active);  // A1:B1, A2:B2
+        EXPECT_EQ(FindAll("~*3", Info::kInFormulas), (std::vector<std::string>{"A1"})) << active;
+    }
     Start({xlsTRange(1, 1, 2, 1)}, "B2");
     EXPECT_EQ(ReplaceAll("~*3", "*5"), 1);
     ArrayHolds("C1:D2*5");

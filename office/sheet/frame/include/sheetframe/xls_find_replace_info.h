@@ -124,7 +124,7 @@ private:
     // The block of the array formula the cell belongs to; false for any other cell.
     static bool ArrayRangeOf(const xlsCell* cell, xlsTRange* range);
     // Whether a cell counts in a search of formulas: an array formula's block counts once,
-    // at its first cell within the rectangle walked.
+    // at its first cell within the first rectangle of the region over it.
     bool CountsInFormulas(const xlsCell* cell) const;
     // The replaced formula entered over the whole array formula's block; false, the block
     // left as it was, for a text that is no formula or does not compile.
