@@ -187,6 +187,14 @@ TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
     EXPECT_EQ(b.sheet->getNumber(0, 0, true), 0.25);
     EXPECT_EQ(b.sheet->getType(0, 0), -1);
     EXPECT_EQ(Utf8(b.sheet->getEntry(0, 0)), "=1/4");
+    // A formula that does not compile over a formula leaves it, still calculated from its cells.
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 2, BString("3")), 1);
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=C1*2")), 1);
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=C1)*2")), 0);
+    EXPECT_TRUE(b.sheet->getCell(0, 1)->isFormula());
+    EXPECT_EQ(Utf8(b.sheet->getEntry(0, 1)), "=C1*2");
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 2, BString("4")), 1);
+    EXPECT_EQ(b.sheet->getNumber(0, 1, true), 8);
     // Text typed over a formula replaces it.
     EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("plain")), 1);
     EXPECT_EQ(b.sheet->getType(0, 0), 2);

@@ -470,18 +470,13 @@ int xlsFindReplaceInfo::replace()
     }
     xlsTRange block;
     const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
-    if ((m_flags & kReplaceOne) != 0 && m_beforeReplace) {
-        m_beforeReplace(array);
-    }
+    const bool recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace && m_beforeReplace(array);
     // An unchanged text (a find by format only) is not entered again.
-    if (!text.equals(m_cellText.get())) {
-        if (array) {
-            if (!EnterArrayText(text, block)) {
-                return 0;
-            }
-        } else if (!EnterText(text)) {
-            return 0;
+    if (!text.equals(m_cellText.get()) && !(array ? EnterArrayText(text, block) : EnterText(text))) {
+        if (recorded && m_replaceRefused) {
+            m_replaceRefused();
         }
+        return 0;
     }
     ++m_replaced;
     if ((m_flags & kApplyFormat) != 0) {
@@ -492,15 +487,8 @@ int xlsFindReplaceInfo::replace()
 
 bool xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
-    const BString entry = text.toString();
-    // The sheet's entry drops the old formula when the new one does not compile: such a
-    // replacement leaves the cell as it was.
-    const bool formula = entry.length() > 0 && entry[0].unicode == '=' &&
-                         m_walkSheet->getValueFormatType(m_row, m_col) != xlsSingleFormat::kText;
-    if (formula && m_walkSheet->IsValidFormula(m_row, m_col, entry.mid(1), false) == 0) {
-        return false;
-    }
-    return m_walkSheet->enter(nullptr, m_row, m_col, entry) != 0;
+    // A refused entry (a formula that does not compile) leaves the cell as it was.
+    return m_walkSheet->enter(nullptr, m_row, m_col, text.toString()) != 0;
 }
 
 bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)
@@ -520,6 +508,14 @@ bool xlsFindReplaceInfo::CountsInFormulas(const xlsCell* cell) const
     xlsTRange block;
     if (!ArrayRangeOf(cell, &block)) {
         return true;
+    }
+    // Several rectangles over one block: the first of them holds it.
+    for (int i = 0; i < m_rect; ++i) {
+        const BRect earlier = getRect(i);
+        if (earlier.top <= block.getRow2() && block.getRow1() < earlier.bottom && earlier.left <= block.getCol2() &&
+            block.getCol1() < earlier.right) {
+            return false;
+        }
     }
     const BRect rect = getRect(m_rect);
     return m_row == std::max(block.getRow1(), static_cast<int>(rect.top)) &&

@@ -48,7 +48,9 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
             event.callback = head.callback;
             COM_Send_Fennik_SearchResult(event, sheetNumber);
         });
-        made->setBeforeReplace([this](bool array) { fireUndoableEdit(array ? kReplaceArrayEdit : kReplaceOneEdit); });
+        made->setBeforeReplace(
+            [this](bool array) { return fireUndoableEdit(array ? kReplaceArrayEdit : kReplaceOneEdit) != nullptr; });
+        made->setReplaceRefused([this] { DropNewestEdit(); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
         if (m_sheetController != nullptr) {

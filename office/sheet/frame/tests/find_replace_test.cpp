@@ -393,6 +393,12 @@ TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
     // From inside the block, a selection that holds only part of it still finds it once.
     Start({xlsTRange(1, 1, 2, 1)}, "B2");  // B2:B3
     EXPECT_EQ(FindAll("~*3", Info::kInFormulas), (std::vector<std::string>{"B2"}));
+    // Several ranges over the block find it once, in the first of them, whichever the walk
+    // starts in.
+    for (const char* active : {"A1", "B2"}) {
+        Start({xlsTRange(0, 0, 0, 1), xlsTRange(1, 0, 1, 1)}, active);  // A1:B1, A2:B2
+        EXPECT_EQ(FindAll("~*3", Info::kInFormulas), (std::vector<std::string>{"A1"})) << active;
+    }
     Start({xlsTRange(1, 1, 2, 1)}, "B2");
     EXPECT_EQ(ReplaceAll("~*3", "*5"), 1);
     ArrayHolds("C1:D2*5");
@@ -412,7 +418,10 @@ TEST_F(FindReplace, AnArrayFormulaIsFoundOnceAndReplacedWhole)
     // One replacement: the undo record is told it covers the whole block.
     StartAt("A1");
     bool wholeBlock = false;
-    info->setBeforeReplace([&](bool array) { wholeBlock = array; });
+    info->setBeforeReplace([&](bool array) {
+        wholeBlock = array;
+        return true;
+    });
     const xlsCharBuffer pattern{BString("~*5")};
     const xlsCharBuffer with{BString("*7")};
     EXPECT_EQ(info->replace(pattern, with, Info::kReplaceOne, true, 0), 1);
@@ -426,7 +435,10 @@ TEST_F(FindReplace, ReplaceOneChangesTheCurrentCellOnly)
     Put("A2", "ab");
     StartAt("A1");
     int before = 0;
-    info->setBeforeReplace([&](bool array) { before += array ? 100 : 1; });
+    info->setBeforeReplace([&](bool array) {
+        before += array ? 100 : 1;
+        return true;
+    });
     const xlsCharBuffer text{BString("a")};
     const xlsCharBuffer with{BString("z")};
     EXPECT_EQ(info->replace(text, with, Info::kReplaceOne, true, 0), 1);

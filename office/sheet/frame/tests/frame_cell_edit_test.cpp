@@ -56,6 +56,17 @@ TEST_F(FrameCellEdit, AFormulaTheSheetRefusesStaysOpenWithItsArgumentsSelected)
     EXPECT_EQ(gField.end, 8);    // ...to the first ")"
     EXPECT_EQ(Entry(0, 1), "");
     EXPECT_EQ(Selection().getActiveRow(), 0);
+    // Over a formula the refused one leaves that formula in the cell.
+    Key(27);
+    Sheet()->setNumber(0, 2, 3);
+    Enter(0, 1, "=C1*2");
+    Select(0, 1);
+    Type("=SUM((C1");
+    Key(13);
+    ASSERT_TRUE(frame->isEditing());
+    EXPECT_EQ(Entry(0, 1), "=C1*2");
+    Key(27);
+    EXPECT_EQ(Entry(0, 1), "=C1*2");
 }
 
 TEST_F(FrameCellEdit, ControlShiftEnterCommitsAnArrayFormulaInPlace)

@@ -10,6 +10,7 @@
 #include "sheetframe/xls_auto_sum.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_mousers.h"
 #include "sheetview/xls_text_area.h"
@@ -113,6 +114,33 @@ TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)
     EXPECT_EQ(Entry(1, 0), "ab");
     EXPECT_EQ(frame->undo(0), 1);
     EXPECT_EQ(Entry(0, 0), "ab");
+}
+
+// A single replacement the cell refuses (an array formula's block cut apart, a formula that
+// would not compile) changes nothing and leaves no step to undo.
+TEST_F(FrameFindAndSum, ARefusedSingleReplacementLeavesNoUndoStep)
+{
+    xlsCalcEngine* engine = Sheet()->getBook()->getCalcEngine();
+    ASSERT_NE(engine, nullptr);
+    Column(2, {"2", "4"});
+    ASSERT_TRUE(engine->enterArrayFormula(Sheet(), 0, 0, 1, 0, BString("C1:C2*2")));  // A1:A2
+    Enter(3, 0, "=C1*2");                                                             // A4
+    frame->setUndoLimit(0);  // the entries' steps go: the history starts empty
+    frame->setUndoLimit(10);
+    const struct {
+        int row;
+        const char* find;
+        const char* replacement;
+    } refusals[] = {{0, "=", ""}, {0, "C1", "C1)"}, {3, "C1", "C1)"}};
+    for (const auto& r : refusals) {
+        Select(r.row, 0);
+        EXPECT_EQ(Find(r.find, r.replacement, xlsFindReplaceInfo::kReplaceOne, 1), 0) << r.find << r.replacement;
+        frame->OnFindEnd();
+        EXPECT_EQ(frame->undo(0), 0) << r.find << r.replacement;
+    }
+    EXPECT_TRUE(Sheet()->isArrayFormula(1, 0));
+    EXPECT_EQ(Entry(0, 0), "=C1:C2*2");
+    EXPECT_EQ(Entry(3, 0), "=C1*2");
 }
 
 TEST_F(FrameFindAndSum, TheSelectionsContentKind)

@@ -39,8 +39,8 @@ bool IsRightToLeft(const BString& text)
 bool HasLineBreak(const BString& text) { return text.find(BChar('\n')) >= 0 || text.find(BChar('\r')) >= 0; }
 
 // The cell an entry replaces, set aside while the entry works on a copy: a refused heap
-// request (or the escape that unwinds through it) puts it back as it was, and so does the
-// cell's rule refusing the text; else it goes once the entry is done.
+// request (or the escape that unwinds through it) puts it back as it was, and so does a
+// refused entry (the cell's rule or the text itself); else it goes once the entry is done.
 class EntryGuard {
 public:
     EntryGuard(xlsSheet* sheet, int row, int col) : m_sheet(sheet), m_row(row), m_col(col) {}
@@ -636,7 +636,9 @@ int xlsSheet::enter(xlsBookListener* listener, int row, int col, const BString& 
             return 0;
         }
         int result = EnterOnce(listener, row, col, entry, validate, &answer, &entry, &ruleRefused);
-        guard.finish(ruleRefused);
+        // Refused text (a formula that does not compile, text too long) leaves the cell as it
+        // was: the guard's copy holds only a formula's last value.
+        guard.finish(ruleRefused || result == 0);
         if (answer == kAcceptAnyway) {
             validate = false;
         } else if (answer != kRetry) {

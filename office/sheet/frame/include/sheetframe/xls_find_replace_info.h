@@ -78,13 +78,15 @@ public:
 
     // Hooks of the frame: the fiber's yield during a replace-all, the interface told which
     // sheet a replace-all reached (its number, index + 1), and the undo record made before a
-    // single replacement (told whether it replaces a whole array formula).
+    // single replacement (told whether it replaces a whole array formula; true when a record
+    // was made) and dropped when the cell refuses the replacement.
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
     void setSheetReached(std::function<void(const _tagBASEEVENTTYPE&, int)> notice)
     {
         m_sheetReached = std::move(notice);
     }
-    void setBeforeReplace(std::function<void(bool)> hook) { m_beforeReplace = std::move(hook); }
+    void setBeforeReplace(std::function<bool(bool)> hook) { m_beforeReplace = std::move(hook); }
+    void setReplaceRefused(std::function<void()> hook) { m_replaceRefused = std::move(hook); }
     // Whether a replace-all yields before its iteration n (from 1): at 3, 6, 12, 24, 48, 96
     // and every 100th after.
     static bool isYieldIteration(int n);
@@ -122,7 +124,7 @@ private:
     // The block of the array formula the cell belongs to; false for any other cell.
     static bool ArrayRangeOf(const xlsCell* cell, xlsTRange* range);
     // Whether a cell counts in a search of formulas: an array formula's block counts once,
-    // at its first cell within the rectangle walked.
+    // at its first cell within the first rectangle of the region over it.
     bool CountsInFormulas(const xlsCell* cell) const;
     // The replaced formula entered over the whole array formula's block; false, the block
     // left as it was, for a text that is no formula or does not compile.
@@ -160,5 +162,6 @@ private:
     bool m_skip = false;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
-    std::function<void(bool)> m_beforeReplace;
+    std::function<bool(bool)> m_beforeReplace;
+    std::function<void()> m_replaceRefused;
 };
