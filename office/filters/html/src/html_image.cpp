@@ -340,13 +340,9 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
             TqFree(dib);
         }
     }
-    if (!written) {
-        return CHString();
-    }
-    for (int32_t& side : s_HtmlImageSize) {
-        side -= side > 0 ? 1 : 0;
-    }
-    return path;
+    // The size is written as the frame has it: one pixel less a side shrank the picture at
+    // every save and read back.
+    return written ? path : CHString();
 }
 
 void CHtmlImage::processImageFrame(FennikDoc*, CImageObject* frame)

@@ -525,6 +525,7 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
     PlacePicture("first.png", 24, 16);
     PlacePicture("second.png", 5, 40);
     const std::vector<std::string> paragraphs = Paragraphs(doc);
+    const std::vector<std::string> frames = FrameTexts(doc);
     const std::string target = folder.path() + "/pictures.mht";
     ASSERT_EQ(Save(target), 1);
     EXPECT_TRUE(Leftovers().empty());
@@ -554,6 +555,7 @@ TEST_F(HtmlWriterTest, PicturesBecomePartsAndTheRootOpensInLibreOffice)
     ASSERT_EQ(OpenThroughDispatch(target), 1);
     std::vector<std::string> read = Paragraphs(doc);
     EXPECT_EQ(read.front().substr(0, 3), "Bef");
+    EXPECT_EQ(FrameTexts(doc), frames) << "the pictures come back at their size";
 }
 
 // A failed save at each step of the archive's writing leaves the target as it was.

@@ -670,7 +670,7 @@ TEST_F(HtmlElements, SavedPicturesGoIntoThePagesFolder)
                               "assert (w,h)==(4,4),(w,h)\" " +
                               second;
     EXPECT_EQ(std::system(judge.c_str()), 0) << second;
-    EXPECT_EQ(CHtmlImage::s_HtmlImageSize[0], 3);
+    EXPECT_EQ(CHtmlImage::s_HtmlImageSize[0], 4) << "the size the frame has";
 }
 
 // Picture boxes as LibreOffice Writer lays the same page out in its PDF export, within two
@@ -717,7 +717,7 @@ TEST_F(HtmlElements, APictureFrameIsWrittenAsAnImgTag)
     ASSERT_EQ(saved.GetSize(), 1);
     const std::string cid = static_cast<const char*>(saved.GetAt(0)->GetCID());
     EXPECT_EQ(attributes,
-              " src=\"cid:" + cid + "\" border=\"0\" height=\"14\" width=\"29\" q:anchor=on q:ra=no q:orgtype=page");
+              " src=\"cid:" + cid + "\" border=\"0\" height=\"15\" width=\"30\" q:anchor=on q:ra=no q:orgtype=page");
     CHtmlImage::clipboardMode() = true;
     CHtmlImage copied;
     copied.processImageFrame(doc, static_cast<CImageObject*>(frames[0]));
