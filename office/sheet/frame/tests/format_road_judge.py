@@ -9,10 +9,11 @@ one "merged" line per merged range. Colours are RRGGBB; "-" stands for none (a l
 colour for "auto").
 """
 import os
-import subprocess
 import sys
 
 import openpyxl
+
+from libreoffice_convert import convert
 
 
 def colour(c):
@@ -30,10 +31,7 @@ def side(s):
 def main():
     folder, saved, cells = sys.argv[1], sys.argv[2], sys.argv[3:]
     out = os.path.join(folder, "xlsx")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "xlsx", "--outdir", out, saved], check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    book = openpyxl.load_workbook(os.path.join(out, os.path.splitext(os.path.basename(saved))[0] + ".xlsx"))
+    book = openpyxl.load_workbook(convert(folder, [saved], "xlsx", out)[0])
     sheet = book.worksheets[0]
     for name in cells:
         cell = sheet[name]

@@ -15,6 +15,8 @@ import xml.etree.ElementTree as ET
 
 import xlrd
 
+from libreoffice_convert import convert
+
 NS = {
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
@@ -32,11 +34,7 @@ def cell_text(cell):
 
 def libreoffice_lines(folder, saved):
     out = os.path.join(folder, "lo")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "fods", "--outdir", out, saved], check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    name = os.path.splitext(os.path.basename(saved))[0] + ".fods"
-    root = ET.parse(os.path.join(out, name)).getroot()
+    root = ET.parse(convert(folder, [saved], "fods", out)[0]).getroot()
     lines = []
     for s, sheet in enumerate(root.iter("{%s}table" % NS["table"])):
         row = 0

@@ -28,6 +28,8 @@ import numpy
 import xlrd
 from PIL import Image
 
+from libreoffice_convert import convert
+
 # (row, column) of the two marker cells and their colours; every row of the fixture table
 # leaves them free.
 MARKERS = (((0, 7), (0, 255, 0)), ((15, 0), (255, 0, 255)))
@@ -283,9 +285,7 @@ def judge_book(tool, folder, saved, names):
 def main():
     tool, folder, rows = sys.argv[1], sys.argv[2], [arg.partition("=") for arg in sys.argv[3:]]
     books = [saved for saved, _, _ in rows]
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "pdf", "--outdir", os.path.join(folder, "pdf")] + books, check=True,
-                   capture_output=True, timeout=600)
+    convert(folder, books, "pdf", os.path.join(folder, "pdf"), timeout=600)
     findings = []
     for saved, _, names in rows:
         try:

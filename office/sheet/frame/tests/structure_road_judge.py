@@ -10,11 +10,12 @@ of the first sheet that holds something, formulas as their text. Rows count from
 and from 1 for openpyxl, as each of them does.
 """
 import os
-import subprocess
 import sys
 
 import openpyxl
 import xlrd
+
+from libreoffice_convert import convert
 
 
 def main():
@@ -31,10 +32,7 @@ def main():
                 value = "%g" % cell.value if cell.ctype == xlrd.XL_CELL_NUMBER else cell.value
                 print("xlrd\tcell\t%s\t%s" % (xlrd.formula.cellname(r, c), value))
     out = os.path.join(folder, "xlsx")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "xlsx", "--outdir", out, saved], check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    book = openpyxl.load_workbook(os.path.join(out, os.path.splitext(os.path.basename(saved))[0] + ".xlsx"))
+    book = openpyxl.load_workbook(convert(folder, [saved], "xlsx", out)[0])
     converted = book.worksheets[0]
     for r in range(1, rows + 1):
         dimension = converted.row_dimensions.get(r)
