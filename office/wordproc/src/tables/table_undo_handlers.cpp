@@ -1,5 +1,6 @@
 // The table records' handlers by kind, and the commands' seams that build and store them.
 #include <algorithm>
+#include <memory>
 
 #include "table_engine_ops.h"
 #include "table_undo_steps.h"
@@ -78,12 +79,16 @@ namespace {
 
 // The record stored; a record that could not be made or kept resets the history, which
 // would otherwise undo the edits before this one onto a table that no longer matches them.
+// Until the history takes it the record is ours, also when an engine error unwinds
+// through the store.
 int Store(FennikDoc* doc, int32_t kind, BObject* record)
 {
-    if (record != nullptr && doc->undoEngine.storeUndoData(kind, record) != 0) {
+    std::unique_ptr<BObject> held(record);
+    if (held != nullptr && doc->undoEngine.storeUndoData(kind, held.get()) != 0) {
+        held.release();
         return 1;
     }
-    delete record;
+    held.reset();
     doc->undoEngine.resetUndoData();
     return 0;
 }
