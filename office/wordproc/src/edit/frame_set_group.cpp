@@ -15,6 +15,9 @@ CFrame* CFrameSet::makeGroupFrame(FennikDoc* doc)
         return nullptr;
     }
     std::unique_ptr<CFrame> group(new CFrame());
+    if (group == nullptr) {
+        return nullptr;
+    }
     group->m_nType = CFrame::kGroup;
     group->m_pContent = group->newElementByType(CFrame::kGroup);
     CFrameList* members = group->getChildList();
