@@ -9,18 +9,43 @@
 
 namespace {
 
-// Beside the target, so that the rename stays within its folder.
+// Beside the target, so that the renames stay within its folder; a user's own file of such a
+// name is never taken: the first free of "NAME.dvpart", "NAME.1.dvpart" … is used.
 constexpr const char* kTemporarySuffix = ".dvpart";
 constexpr const char* kOlderSuffix = ".dvold";
-// The replacement under way, in the application's own folder: its first line tells the
-// record, the second names the target whose ".dvpart" and ".dvold" it moves.
-constexpr const char* kIntentPath = "./VantorFileReplace.dat";
-constexpr char kIntentHeader[] = "dvFileTarget replace 1\n";
-constexpr size_t kIntentHeaderBytes = sizeof(kIntentHeader) - 1;
+constexpr int kNameTries = 16;
+// Each write under way keeps a record in the application's own folder, on storage before the
+// temporary file it names is made: a header, the target, the temporary file; once the new
+// file is whole, a last line appended names where the older target steps aside. So the next
+// start knows every file a cut left: without that line the temporary file goes, with it
+// the replacement is finished or undone.
+constexpr const char* kRecordStem = "./VantorFileReplace";
+constexpr const char* kRecordSuffix = ".dat";
+constexpr char kRecordHeader[] = "dvFileTarget replace 2\n";
+constexpr size_t kRecordHeaderBytes = sizeof(kRecordHeader) - 1;
 
-bool Suffixed(char (&out)[kDvaPathLength], const char* path, const char* suffix)
+using Path = char[kDvaPathLength];
+
+// `stem` + `suffix`, or with ".N" between them for the `n`th try; false when it does not fit.
+bool Candidate(Path& out, const char* stem, const char* suffix, int n)
 {
-    return std::snprintf(out, sizeof(out), "%s%s", path, suffix) < static_cast<int>(sizeof(out));
+    const int length = n == 0 ? std::snprintf(out, sizeof(out), "%s%s", stem, suffix)
+                              : std::snprintf(out, sizeof(out), "%s.%d%s", stem, n, suffix);
+    return length >= 0 && length < static_cast<int>(sizeof(out));
+}
+
+// The first candidate no file or folder holds.
+bool FreeName(Path& out, const char* stem, const char* suffix)
+{
+    for (int n = 0; n < kNameTries; ++n) {
+        if (!Candidate(out, stem, suffix, n)) {
+            return false;
+        }
+        if (!ui_files::Exists(out)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool WriteWhole(palCFile* file, const void* data, uint32_t size)
@@ -29,46 +54,107 @@ bool WriteWhole(palCFile* file, const void* data, uint32_t size)
     return ui_result::Succeeded(file->Write(data, size, &written)) && written == size;
 }
 
-// The record naming `target`, on storage before this returns true.
-bool WriteIntent(const char* target)
+bool WriteLine(palCFile* file, const char* line)
 {
-    tqSmartPTR record;
-    palCFile* file = ui_files::Open(record, kIntentPath, "wb");
-    const bool written = file != nullptr && WriteWhole(file, kIntentHeader, kIntentHeaderBytes) &&
-                         WriteWhole(file, target, static_cast<uint32_t>(std::strlen(target))) &&
-                         WriteWhole(file, "\n", 1) && ui_result::Succeeded(file->Sync());
-    ui_files::Close(record);
-    return written && ui_result::Succeeded(pl_IFileMgr_SyncFolderOf(kIntentPath));
+    return WriteWhole(file, line, static_cast<uint32_t>(std::strlen(line))) && WriteWhole(file, "\n", 1);
 }
 
-void RemoveIntent()
+// The record at `path` made (`mode` "wb") or added to ("ab") with `lines`, on storage before
+// this returns true.
+bool WriteRecord(const char* path, const char* mode, std::initializer_list<const char*> lines)
+{
+    tqSmartPTR record;
+    palCFile* file = ui_files::Open(record, path, mode);
+    bool written = file != nullptr && (mode[0] != 'w' || WriteWhole(file, kRecordHeader, kRecordHeaderBytes));
+    for (const char* line : lines) {
+        written = written && WriteLine(file, line);
+    }
+    written = written && ui_result::Succeeded(file->Sync());
+    ui_files::Close(record);
+    return written && ui_result::Succeeded(pl_IFileMgr_SyncFolderOf(path));
+}
+
+void RemoveRecord(const char* path)
 {
     efIFileManager* files = ui_files::Manager();
-    if (files != nullptr && ui_files::Exists(kIntentPath)) {
-        files->Remove(kIntentPath);
-        pl_IFileMgr_SyncFolderOf(kIntentPath);
+    if (files != nullptr && ui_files::Exists(path)) {
+        files->Remove(path);
+        pl_IFileMgr_SyncFolderOf(path);
     }
 }
 
-// The target a whole record names; false for none or a record cut short.
-bool ReadIntent(char (&target)[kDvaPathLength])
+// A record's names, as far as its lines are whole.
+struct Record {
+    Path target;
+    Path temporary;
+    Path older;
+    int names = 0;
+};
+
+Record ReadRecord(const char* path)
 {
-    tqSmartPTR record;
-    palCFile* file = ui_files::Open(record, kIntentPath, "rb");
-    char bytes[kIntentHeaderBytes + kDvaPathLength + 1] = {};
+    Record record;
+    tqSmartPTR held;
+    palCFile* file = ui_files::Open(held, path, "rb");
+    char bytes[kRecordHeaderBytes + 3 * kDvaPathLength + 1] = {};
     uint32_t read = 0;
     const bool got = file != nullptr && ui_result::Succeeded(file->Read(bytes, sizeof(bytes) - 1, &read));
-    ui_files::Close(record);
-    const char* name = bytes + kIntentHeaderBytes;
-    const char* end = got && read > kIntentHeaderBytes
-                          ? static_cast<const char*>(std::memchr(name, '\n', read - kIntentHeaderBytes))
-                          : nullptr;
-    if (end == nullptr || std::memcmp(bytes, kIntentHeader, kIntentHeaderBytes) != 0 || end == name ||
-        end + 1 != bytes + read || static_cast<size_t>(end - name) >= sizeof(target)) {
+    ui_files::Close(held);
+    if (!got || read < kRecordHeaderBytes || std::memcmp(bytes, kRecordHeader, kRecordHeaderBytes) != 0) {
+        return record;
+    }
+    char* names[] = {record.target, record.temporary, record.older};
+    const char* at = bytes + kRecordHeaderBytes;
+    const char* const end = bytes + read;
+    for (char* name : names) {
+        const auto* line = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (line == nullptr || line == at || static_cast<size_t>(line - at) >= sizeof(Path)) {
+            break;
+        }
+        std::memcpy(name, at, static_cast<size_t>(line - at));
+        name[line - at] = '\0';
+        ++record.names;
+        at = line + 1;
+    }
+    return record;
+}
+
+// A replacement cut between its renames: the new file is whole (it reached storage before
+// the older file's place was recorded), else the older one goes back.
+bool PutUnderItsName(const Record& record)
+{
+    efIFileManager* files = ui_files::Manager();
+    if (!ui_files::Exists(record.target) && !ui_result::Succeeded(files->Rename(record.temporary, record.target))) {
+        files->Rename(record.older, record.target);
+    }
+    return ui_files::Exists(record.target);
+}
+
+void RemoveIfThere(const char* path)
+{
+    efIFileManager* files = ui_files::Manager();
+    if (files != nullptr && ui_files::Exists(path)) {
+        files->Remove(path);
+    }
+}
+
+// What the record at `path` left is put right; false when its target is still missing (the
+// record stays for the next start). A record without its temporary file's name was cut
+// before that file was made; one without the older file's place, before anything was
+// renamed: its temporary file may be cut short and goes.
+bool Replay(const char* path)
+{
+    const Record record = ReadRecord(path);
+    if (record.names == 3 && !PutUnderItsName(record)) {
         return false;
     }
-    std::memcpy(target, name, static_cast<size_t>(end - name));
-    target[end - name] = '\0';
+    if (record.names >= 2) {
+        RemoveIfThere(record.temporary);
+    }
+    if (record.names == 3) {
+        RemoveIfThere(record.older);
+        pl_IFileMgr_SyncFolderOf(record.target);
+    }
     return true;
 }
 
@@ -76,54 +162,31 @@ bool ReadIntent(char (&target)[kDvaPathLength])
 
 void dvFileTarget::Recover()
 {
-    efIFileManager* files = ui_files::Manager();
-    char target[kDvaPathLength];
-    char temporary[kDvaPathLength];
-    char older[kDvaPathLength];
-    if (files == nullptr || !ui_files::Exists(kIntentPath)) {
+    if (ui_files::Manager() == nullptr) {
         return;
     }
-    // A record cut short was never followed by a rename: it is only dropped.
-    if (!ReadIntent(target) || !Suffixed(temporary, target, kTemporarySuffix) ||
-        !Suffixed(older, target, kOlderSuffix)) {
-        RemoveIntent();
-        return;
-    }
-    // Cut between the renames: the new file is whole (it reached storage before the record
-    // was written), else the older one goes back.
-    if (!ui_files::Exists(target) && !ui_result::Succeeded(files->Rename(temporary, target))) {
-        files->Rename(older, target);
-    }
-    if (!ui_files::Exists(target)) {
-        return;  // kept for the next start
-    }
-    // The replacement done, or never started: what is left of it goes.
-    for (const char* left : {static_cast<const char*>(temporary), static_cast<const char*>(older)}) {
-        if (ui_files::Exists(left)) {
-            files->Remove(left);
+    Path record;
+    for (int n = 0; n < kNameTries && Candidate(record, kRecordStem, kRecordSuffix, n); ++n) {
+        if (ui_files::Exists(record) && Replay(record)) {
+            RemoveRecord(record);
         }
     }
-    pl_IFileMgr_SyncFolderOf(target);
-    RemoveIntent();
 }
 
 bool dvFileTarget::Open(const char* target)
 {
     Abandon();
-    if (target == nullptr || std::strlen(target) >= sizeof(target_) ||
-        std::snprintf(temporary_, sizeof(temporary_), "%s%s", target, kTemporarySuffix) >=
-            static_cast<int>(sizeof(temporary_))) {
-        temporary_[0] = '\0';
-        return false;
-    }
     // A folder in the target's place is not a file to replace: set aside, it would be left
     // under another name.
-    if (ui_files::IsFolder(target)) {
+    if (target == nullptr || std::strlen(target) >= sizeof(target_) || ui_files::IsFolder(target) ||
+        !FreeName(temporary_, target, kTemporarySuffix) || !FreeName(record_, kRecordStem, kRecordSuffix)) {
         temporary_[0] = '\0';
+        record_[0] = '\0';
         return false;
     }
     std::strcpy(target_, target);
-    if (ui_files::Open(file_, temporary_, "wb") == nullptr) {
+    // Named on storage before it exists, the temporary file is never left unknown.
+    if (!WriteRecord(record_, "wb", {target_, temporary_}) || ui_files::Open(file_, temporary_, "wb") == nullptr) {
         // A failed open may still have made the file.
         Abandon();
         return false;
@@ -146,8 +209,8 @@ bool dvFileTarget::Commit()
 {
     auto* file = static_cast<palCFile*>(static_cast<efIFileObject*>(file_.Get()));
     efIFileManager* files = ui_files::Manager();
-    char older[kDvaPathLength];
-    if (file == nullptr || files == nullptr || !Suffixed(older, target_, kOlderSuffix)) {
+    Path older;
+    if (file == nullptr || files == nullptr || !FreeName(older, target_, kOlderSuffix)) {
         Abandon();
         return false;
     }
@@ -155,25 +218,20 @@ bool dvFileTarget::Commit()
     ui_files::Close(file_);
     // An older target steps aside until the new file's name has reached storage; the record
     // lets the next start put one of them back under the name should power fail between.
-    const bool replacing = ui_files::Exists(target_);
-    if (!flushed || (replacing && !WriteIntent(target_))) {
+    if (!flushed || !WriteRecord(record_, "ab", {older})) {
         Abandon();
-        if (replacing) {
-            RemoveIntent();
-        }
         return false;
     }
+    const bool replacing = ui_files::Exists(target_);
     if (replacing && !ui_result::Succeeded(files->Rename(target_, older))) {
         Abandon();
-        RemoveIntent();
         return false;
     }
     if (!ui_result::Succeeded(files->Rename(temporary_, target_))) {
-        Abandon();
         if (replacing) {
             files->Rename(older, target_);
-            RemoveIntent();
         }
+        Abandon();
         return false;
     }
     temporary_[0] = '\0';
@@ -181,23 +239,26 @@ bool dvFileTarget::Commit()
         files->Remove(target_);
         if (replacing) {
             files->Rename(older, target_);
-            RemoveIntent();
         }
+        Abandon();
         return false;
     }
     if (replacing) {
         files->Remove(older);
-        RemoveIntent();
     }
+    Abandon();
     return true;
 }
 
 void dvFileTarget::Abandon()
 {
     ui_files::Close(file_);
-    efIFileManager* files = ui_files::Manager();
-    if (temporary_[0] != '\0' && files != nullptr && ui_files::Exists(temporary_)) {
-        files->Remove(temporary_);
+    if (temporary_[0] != '\0') {
+        RemoveIfThere(temporary_);
     }
     temporary_[0] = '\0';
+    if (record_[0] != '\0') {
+        RemoveRecord(record_);
+    }
+    record_[0] = '\0';
 }

@@ -163,8 +163,9 @@ TEST_F(ZipAccess, ANameLongerThanItsFieldIsRefusedNotWrittenUnderItsHead)
 }
 
 // A user's file an extraction replaces is under its name, old or new, after a power cut at
-// any step of the extraction and the next start of the file manager; what the replacement's
-// record names goes, and a user's file that only looks like its leftovers stays.
+// any step of the extraction and the next start of the file manager, and nothing else of the
+// write is left, not even the new file's part cut short; the user's own files named as the
+// write's temporary files would be are neither taken nor touched.
 TEST_F(ZipAccess, AReplacedFileIsUnderItsNameAfterACutAtAnyStepAndARestart)
 {
     using Files = std::map<std::string, std::string>;
@@ -201,8 +202,11 @@ TEST_F(ZipAccess, AReplacedFileIsUnderItsNameAfterACutAtAnyStepAndARestart)
         }
     };
     PutArchive("z/one.zip", "a.txt=theirs");
+    const Files users = {{"T/a.txt.dvold", "my old"}, {"T/a.txt.dvpart", "my part"}, {"T/b.txt.dvold", "kept"}};
     PutCard("T/a.txt", "mine");
-    PutCard("T/b.txt.dvold", "kept");
+    for (const auto& [name, bytes] : users) {
+        PutCard(name, bytes);
+    }
     std::vector<Files> cuts;
     int status = -1;
     host.Call([&] {
@@ -216,6 +220,9 @@ TEST_F(ZipAccess, AReplacedFileIsUnderItsNameAfterACutAtAnyStepAndARestart)
     ASSERT_EQ(status, kDvZipOk);
     cuts.push_back(snapshot());
     ASSERT_GT(cuts.size(), 4u);
+    EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [](const Files& at) {
+        return at.count("T/a.txt.1.dvpart") != 0 && at.at("T/a.txt.1.dvpart").empty();
+    })) << "a cut while the new file is being written";
     for (size_t step = 0; step < cuts.size(); ++step) {
         SCOPED_TRACE("cut before step " + std::to_string(step + 1));
         restore(cuts[step]);
@@ -227,15 +234,10 @@ TEST_F(ZipAccess, AReplacedFileIsUnderItsNameAfterACutAtAnyStepAndARestart)
         const Files after = snapshot();
         const std::string mine = after.count("T/a.txt") != 0 ? after.at("T/a.txt") : "missing";
         EXPECT_TRUE(mine == "mine" || mine == "theirs") << mine;
-        // Cut before the record of the replacement was whole (its two lines), the new file's
-        // part stays as it was: no record names it.
-        const auto record = cuts[step].find("home/VantorFileReplace.dat");
-        const bool recorded =
-            record != cuts[step].end() && std::count(record->second.begin(), record->second.end(), '\n') == 2;
-        const auto part = cuts[step].find("T/a.txt.dvpart");
-        const std::string left =
-            !recorded && part != cuts[step].end() ? "a.txt.dvpart " + std::to_string(part->second.size()) + ";" : "";
-        EXPECT_EQ(Tree("T"), "a.txt " + std::to_string(mine.size()) + ";" + left + "b.txt.dvold 4\n");
+        EXPECT_EQ(Tree("T"), "a.txt " + std::to_string(mine.size()) + ";a.txt.dvold 6;a.txt.dvpart 7;b.txt.dvold 4\n");
+        for (const auto& [name, bytes] : users) {
+            EXPECT_EQ(after.at(name), bytes) << name;
+        }
         for (const auto& [name, bytes] : after) {
             EXPECT_EQ(name.rfind("home/VantorFileReplace", 0), std::string::npos) << name << " left";
         }
