@@ -493,4 +493,78 @@ TEST_F(ApplicationRoad, AHeldRowsMenuRenamesAFileKeepingItsExtension)
               "['final.docx']\n");
 }
 
+// The point of the `item`th entry of the menu a finger held on the `row`th row opens: the
+// menu's top at the row's, entries of 40 pixels.
+std::string MenuEntry(int row, int item) { return "150 " + std::to_string(48 + 57 * row + 40 * item + 20); }
+
+// The delete question's "OK".
+constexpr const char* kDeleteConfirmOk = "122 408";
+
+// How the tree under `actual` differs from the one under `expected` by Python's filecmp
+// (names only on one side, files of other bytes, folder by folder); empty when alike.
+std::string TreeDifference(const fs::path& actual, const fs::path& expected)
+{
+    return RunPython(
+        "import filecmp, sys\n"
+        "def report(d):\n"
+        "    _, bad, odd = filecmp.cmpfiles(d.left, d.right, d.common_files, shallow=False)\n"
+        "    if d.left_only or d.right_only or d.funny_files or bad or odd:\n"
+        "        print(d.left, 'only', d.left_only, 'missing', d.right_only, 'differ', bad + odd)\n"
+        "    for s in d.subdirs.values():\n"
+        "        report(s)\n"
+        "report(filecmp.dircmp(sys.argv[1], sys.argv[2]))\n",
+        {actual.string(), expected.string()});
+}
+
+// A folder and a file deleted through the road: a finger held on a row opens its menu,
+// "delete" asks, "OK" deletes it, folder with all it holds; what stays is the tree filecmp
+// expects, the other files byte for byte.
+TEST_F(ApplicationRoad, AHeldRowsMenuDeletesAFolderWithItsFilesAndAFile)
+{
+    const fs::path local = Local();
+    const fs::path expected = fs::path(modules.Path()) / "expected";
+    fs::create_directories(local / "docs" / "sub");
+    std::ofstream(local / "docs" / "inner.txt") << "inner";
+    std::ofstream(local / "docs" / "sub" / "deep.txt") << "deep";
+    std::ofstream(local / "keep.txt") << std::string(3000, 'k');
+    std::ofstream(local / "report.docx") << "docx";
+    fs::create_directories(expected);
+    fs::copy_file(local / "keep.txt", expected / "keep.txt");
+    // Rows: docs, keep.txt, report.docx; once docs is gone, report.docx is the second.
+    const std::string script = "wait 300\nhold " + std::string(kFirstRowPoint) + " 1000\nwait 300\ntap " +
+                               MenuEntry(0, 1) + "\nwait 300\ntap " + kDeleteConfirmOk + "\nwait 800\nhold " +
+                               kSecondRowPoint + " 1000\nwait 300\ntap " + MenuEntry(1, 1) + "\nwait 300\ntap " +
+                               kDeleteConfirmOk + "\nwait 800\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(TreeDifference(local, expected), "");
+}
+
+// A zip extracted through its row's menu: "extract" fills a folder named after the archive
+// beside it, each item as Python's zipfile reads it, and writes nothing else.
+TEST_F(ApplicationRoad, AHeldZipsMenuExtractsItAsZipfileReadsIt)
+{
+    const fs::path local = Local();
+    const std::string archive = (local / "T.zip").string();
+    RunPython(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('docs/a.txt', 'alpha ' * 500)\n"
+        "    z.writestr('c.txt', 'gamma')\n",
+        {archive});
+    const std::string script =
+        "wait 300\nhold " + std::string(kFirstRowPoint) + " 1000\nwait 300\ntap " + MenuEntry(0, 0) + "\nwait 2000\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import os, sys, zipfile\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "top = os.path.dirname(sys.argv[1])\n"
+                        "print(sorted(os.listdir(top)), sorted(os.listdir(os.path.join(top, 'T'))))\n"
+                        "for n in sorted(z.namelist()):\n"
+                        "    p = os.path.join(top, 'T', n)\n"
+                        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
+                        {archive}),
+              "['T', 'T.zip'] ['c.txt', 'docs']\nc.txt True\ndocs/a.txt True\n");
+}
+
 }  // namespace
