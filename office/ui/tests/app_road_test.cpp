@@ -69,6 +69,41 @@ std::string RunPython(const std::string& program, const std::vector<std::string>
     return run.out;
 }
 
+// A zip written by Python's zipfile, deflated, of the items given as name and text in turn.
+void WriteZip(const std::string& path, const std::vector<std::string>& namesAndTexts)
+{
+    std::vector<std::string> arguments{path};
+    arguments.insert(arguments.end(), namesAndTexts.begin(), namesAndTexts.end());
+    RunPython(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for n, t in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+        "        z.writestr(n, t)\n",
+        arguments);
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+// For each item Python's zipfile reads from `archive`, by name: whether `folder` holds it as
+// a file of its bytes ("NAME True").
+std::string ExtractedAsZipfileReads(const std::string& archive, const std::string& folder)
+{
+    return RunPython(
+        "import os, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "for n in sorted(z.namelist()):\n"
+        "    p = os.path.join(sys.argv[2], n)\n"
+        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
+        {archive, folder});
+}
+
 // What tesseract reads in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved in `png`,
 // enlarged by Pillow (small UI text reads better so).
 std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
@@ -234,12 +269,7 @@ TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
     const fs::path local = Local();
     std::ofstream(local / "notes.txt") << "alpha line one\r\nbeta line two\r\n";
     const std::string archive = (local / "t.zip").string();
-    RunPython(
-        "import sys, zipfile\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr('docs/a.txt', 'alpha ' * 100)\n"
-        "    z.writestr('b.txt', 'beta')\n",
-        {archive});
+    WriteZip(archive, {"docs/a.txt", Repeated("alpha ", 100), "b.txt", "beta"});
     const std::string shot = device.Path() + "/screen";
     // Rows: notes.txt, t.zip; the extraction shows its folder (the way up first); up again,
     // t, notes.txt, t.zip.
@@ -250,14 +280,7 @@ TEST_F(ApplicationRoad, ExtractsATappedZipOpensATextAndGoesBack)
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
     // Python's zipfile: every entry of the archive is a file of its bytes under "t".
-    EXPECT_EQ(RunPython("import os, sys, zipfile\n"
-                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                        "top = os.path.join(os.path.dirname(sys.argv[1]), 't')\n"
-                        "for n in sorted(z.namelist()):\n"
-                        "    p = os.path.join(top, n)\n"
-                        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
-                        {archive}),
-              "b.txt True\ndocs/a.txt True\n");
+    EXPECT_EQ(ExtractedAsZipfileReads(archive, (local / "t").string()), "b.txt True\ndocs/a.txt True\n");
     ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "notes.txt"}});
     ExpectLines(shot + "0.png", kPageArea, (local / "notes.txt").string());
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
@@ -408,8 +431,7 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
     }
     std::ofstream(docs / "d.pdf") << "%PDF-1.4\n";
     std::ofstream(docs / "e.txt") << "first line\nsecond line\n";
-    RunPython("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('x.txt', 'x')\n",
-              {(docs / "f.zip").string()});
+    WriteZip((docs / "f.zip").string(), {"x.txt", "x"});
     const std::string shot = device.Path() + "/screen";
     // Rows of 56 pixels and a separator below the 48-pixel title bar: a.HTM is the third,
     // b.JPG the fourth, c.mp3 the fifth.
@@ -546,25 +568,14 @@ TEST_F(ApplicationRoad, AHeldZipsMenuExtractsItAsZipfileReadsIt)
 {
     const fs::path local = Local();
     const std::string archive = (local / "T.zip").string();
-    RunPython(
-        "import sys, zipfile\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr('docs/a.txt', 'alpha ' * 500)\n"
-        "    z.writestr('c.txt', 'gamma')\n",
-        {archive});
+    WriteZip(archive, {"docs/a.txt", Repeated("alpha ", 500), "c.txt", "gamma"});
     const std::string script =
         "wait 300\nhold " + std::string(kFirstRowPoint) + " 1000\nwait 300\ntap " + MenuEntry(0, 0) + "\nwait 2000\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import os, sys, zipfile\n"
-                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                        "top = os.path.dirname(sys.argv[1])\n"
-                        "print(sorted(os.listdir(top)), sorted(os.listdir(os.path.join(top, 'T'))))\n"
-                        "for n in sorted(z.namelist()):\n"
-                        "    p = os.path.join(top, 'T', n)\n"
-                        "    print(n, os.path.isfile(p) and open(p, 'rb').read() == z.read(n))\n",
-                        {archive}),
-              "['T', 'T.zip'] ['c.txt', 'docs']\nc.txt True\ndocs/a.txt True\n");
+    EXPECT_EQ(RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {local.string()}),
+              "['T', 'T.zip']\n");
+    EXPECT_EQ(ExtractedAsZipfileReads(archive, (local / "T").string()), "c.txt True\ndocs/a.txt True\n");
 }
 
 }  // namespace
