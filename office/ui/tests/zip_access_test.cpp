@@ -308,6 +308,32 @@ TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
     EXPECT_EQ(Tree("T"), "b.txt/;b.txt/inner.txt 4\n");
 }
 
+// With every name the write's temporary files may take held by the user's own files (the
+// new file's part, or where the older file steps aside), the item fails and no file changes.
+TEST_F(ZipAccess, AnItemWhoseTemporaryNamesAreAllTakenFailsAndChangesNoFile)
+{
+    PutArchive("z/one.zip", "a.txt=theirs");
+    for (const std::string suffix : {".dvpart", ".dvold"}) {
+        SCOPED_TRACE(suffix);
+        std::filesystem::remove_all(Card("T"));
+        PutCard("T/a.txt", "mine");
+        PutCard("T/a.txt" + suffix, "m");
+        for (int n = 1; n < 16; ++n) {
+            PutCard("T/a.txt." + std::to_string(n) + suffix, "m");
+        }
+        const std::string before = Tree("T");
+        int status = -1;
+        host.Call([&] {
+            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
+            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+            dvZipClose(zip);
+        });
+        EXPECT_EQ(status, kDvZipFailed);
+        EXPECT_EQ(Tree("T"), before);
+        EXPECT_FALSE(std::filesystem::exists(HostFile("VantorFileReplace.dat")));
+    }
+}
+
 // An entry whose record carries the folder bit but whose name does not end with "/" is a
 // file, as zipfile reads it: its data is written, not passed over with success answered.
 TEST_F(ZipAccess, AnItemWithTheFolderBitAndNoSlashIsExtractedAsZipfileReadsIt)
