@@ -47,6 +47,19 @@ protected:
                "True\n";
     }
 
+    // The status of the card's `archive`'s first item extracted into T.
+    int ExtractFirstItem(const std::string& archive)
+    {
+        const std::string path = "sdc:///" + archive;
+        int status = -1;
+        host.Call([&] {
+            dvZipArchive* zip = dvZipFileOpen(path.c_str(), nullptr, nullptr);
+            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
+            dvZipClose(zip);
+        });
+        return status;
+    }
+
     // Extracts the archive's first item into T with the `n`th step from the start failing,
     // for n = 1, 2 … until it is extracted: each failure is reported and leaves nothing,
     // not even the folders made for it. The first step that did not fail it, or 0.
@@ -298,13 +311,7 @@ TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
 {
     PutArchive("z/one.zip", "b.txt=theirs");
     PutCard("T/b.txt/inner.txt", "mine");
-    int status = -1;
-    host.Call([&] {
-        dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
-        status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
-        dvZipClose(zip);
-    });
-    EXPECT_EQ(status, kDvZipFailed);
+    EXPECT_EQ(ExtractFirstItem("z/one.zip"), kDvZipFailed);
     EXPECT_EQ(Tree("T"), "b.txt/;b.txt/inner.txt 4\n");
 }
 
@@ -322,13 +329,7 @@ TEST_F(ZipAccess, AnItemWhoseTemporaryNamesAreAllTakenFailsAndChangesNoFile)
             PutCard("T/a.txt." + std::to_string(n) + suffix, "m");
         }
         const std::string before = Tree("T");
-        int status = -1;
-        host.Call([&] {
-            dvZipArchive* zip = dvZipFileOpen("sdc:///z/one.zip", nullptr, nullptr);
-            status = dvZipExtractFile(zip, 0, nullptr, "sdc:///T");
-            dvZipClose(zip);
-        });
-        EXPECT_EQ(status, kDvZipFailed);
+        EXPECT_EQ(ExtractFirstItem("z/one.zip"), kDvZipFailed);
         EXPECT_EQ(Tree("T"), before);
         EXPECT_FALSE(std::filesystem::exists(HostFile("VantorFileReplace.dat")));
     }
