@@ -578,4 +578,70 @@ TEST_F(ApplicationRoad, AHeldZipsMenuExtractsItAsZipfileReadsIt)
     EXPECT_EQ(ExtractedAsZipfileReads(archive, (local / "T").string()), "c.txt True\ndocs/a.txt True\n");
 }
 
+// The recent list's records as Python's struct reads "VantorFileHistory.dat" in `home`: the
+// header's count and version, then one line per record by its order: "ORDER PATH zoom Z at X,Y
+// page P reserved R".
+std::string RecentRecords(const fs::path& home)
+{
+    return RunPython(
+        "import struct, sys\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "count, version, reserved = struct.unpack_from('<BBH', data, 0)\n"
+        "print('count', count, 'version', version, 'bytes', len(data) - 4 - 1048 * count)\n"
+        "records = [struct.unpack_from('<i1024s5i', data, 4 + 1048 * k) for k in range(count)]\n"
+        "for order, path, zoom, x, y, page, spare in sorted(records):\n"
+        "    print(order, path.rstrip(b'\\0').decode(), 'zoom', zoom, 'at %d,%d' % (x, y), 'page', page, "
+        "'reserved', spare)\n",
+        {(home / "VantorFileHistory.dat").string()});
+}
+
+// The zoom JudgeShownPage found, or -1.
+int JudgedZoom(const std::string& judged) { return judged.rfind("zoom ", 0) == 0 ? std::stoi(judged.substr(5)) : -1; }
+
+// A document that finished loading on the device is first in the recent list with the zoom,
+// scroll position and page the viewer shows it at: its first page, whole and centred (so the
+// view at the document's origin), at the zoom its width on the screen tells. Leaving it writes
+// nothing; a text opened next goes before it, and the document opened again is one record,
+// first again, with the values of its new opening.
+TEST_F(ApplicationRoad, AnOpenedDocumentIsFirstInTheRecentListAsTheViewerShowsIt)
+{
+    const fs::path local = Local();
+    const std::string pdf = (local / "big.pdf").string();
+    // Three pages larger than the screen, each its number at its top.
+    RunPython(
+        "import sys, cairo\n"
+        "s = cairo.PDFSurface(sys.argv[1], 600, 800)\n"
+        "c = cairo.Context(s)\n"
+        "c.set_font_size(40)\n"
+        "for p in range(3):\n"
+        "    c.move_to(50, 100)\n"
+        "    c.show_text('Page %d' % (p + 1))\n"
+        "    c.show_page()\n"
+        "s.finish()\n",
+        {pdf});
+    std::ofstream(local / "notes.txt") << "alpha line one\r\n";
+    const std::string shot = device.Path() + "/screen";
+    // Rows: big.pdf, notes.txt.
+    const std::string openPdf = std::string("tap ") + kFirstRowPoint + "\nwait 2000\nshot ";
+    auto run = RunScript(device, modules, "wait 300\n" + openPdf + shot + "0.png\ntap " + kBackButton + "\nwait 500\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string judged = JudgeShownPage(shot + "0.png", kWholePageArea, pdf, modules.Path());
+    ASSERT_NE(judged.find("\ncentred\npdftoppm ok "), std::string::npos) << "its first page, whole:\n" << judged;
+    const std::string zoom = std::to_string(JudgedZoom(judged));
+    const std::string pdfRecord = " hom:///big.pdf zoom " + zoom + " at 0,0 page 1 reserved -1\n";
+    const fs::path home = HomeOf(device);
+    EXPECT_EQ(RecentRecords(home), "count 1 version 1 bytes 0\n1" + pdfRecord);
+
+    run = RunScript(device, modules,
+                    std::string("wait 300\ntap ") + kSecondRowPoint + "\nwait 1500\ntap " + kBackButton +
+                        "\nwait 500\n" + openPdf + shot + "1.png\ntap " + kBackButton + "\nwait 500\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string again = JudgeShownPage(shot + "1.png", kWholePageArea, pdf, modules.Path());
+    EXPECT_NE(again.find("\ncentred\npdftoppm ok "), std::string::npos) << again;
+    EXPECT_EQ(JudgedZoom(again), JudgedZoom(judged)) << again;
+    // The text's view is at its full size, its top left.
+    EXPECT_EQ(RecentRecords(home),
+              "count 2 version 1 bytes 0\n1" + pdfRecord + "2 hom:///notes.txt zoom 100 at 0,0 page 1 reserved -1\n");
+}
+
 }  // namespace
