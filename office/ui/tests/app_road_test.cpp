@@ -644,4 +644,33 @@ TEST_F(ApplicationRoad, AnOpenedDocumentIsFirstInTheRecentListAsTheViewerShowsIt
               "count 2 version 1 bytes 0\n1" + pdfRecord + "2 hom:///notes.txt zoom 100 at 0,0 page 1 reserved -1\n");
 }
 
+// Eleven texts opened one after another through the device: the list keeps ten, and the
+// eleventh took the place in the file of the record at order 10, the first opened, as Python's
+// struct reads each record in its place.
+TEST_F(ApplicationRoad, AnEleventhOpenedDocumentTakesThePlaceOfTheOldest)
+{
+    const fs::path local = Local();
+    std::string script = "wait 300\n";
+    // The first place goes to the eleventh; the others keep theirs, the latest first.
+    std::string expected = "count 10\nhom:///k.txt 1\n";
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = std::string(1, static_cast<char>('a' + i)) + ".txt";
+        std::ofstream(local / name) << "text " << name << "\r\n";
+        script += "tap 240 " + std::to_string(48 + 57 * i + 28) + "\nwait 600\ntap " + kBackButton + "\nwait 300\n";
+        if (i > 0 && i < 10) {
+            expected += "hom:///" + name + " " + std::to_string(11 - i) + "\n";
+        }
+    }
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import struct, sys\n"
+                        "data = open(sys.argv[1], 'rb').read()\n"
+                        "print('count', data[0])\n"
+                        "for k in range(data[0]):\n"
+                        "    order, path = struct.unpack_from('<i1024s', data, 4 + 1048 * k)\n"
+                        "    print(path.rstrip(b'\\0').decode(), order)\n",
+                        {(HomeOf(device) / "VantorFileHistory.dat").string()}),
+              expected);
+}
+
 }  // namespace
