@@ -673,4 +673,89 @@ TEST_F(ApplicationRoad, AnEleventhOpenedDocumentTakesThePlaceOfTheOldest)
               expected);
 }
 
+// The name popup's "OK", and the keypad's "del" key, on the portrait screen.
+constexpr const char* kNamePopupOk = "120 367";
+constexpr const char* kKeypadDelete = "335 756";
+
+// The rename popup of the `row`th row: a finger held on it, then its menu's first entry.
+std::string RenameOfRow(int row)
+{
+    return "hold 240 " + std::to_string(48 + 57 * row + 28) + " 1000\nwait 300\ntap " + MenuEntry(row, 0) +
+           "\nwait 300\n";
+}
+
+std::string Listed(const fs::path& folder)
+{
+    return RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {folder.string()});
+}
+
+// A folder renamed to a name typed up to the path limit ("/Home/Local/" and the name under
+// 200 characters): one character past it disables "OK", which a tap then leaves alone, and the
+// edit takes no more; one deleted, "OK" renames it to the name that fits, as Python's os lists.
+TEST_F(ApplicationRoad, AFolderNameTypedPastThePathLimitTakesNoMoreAndOkWaits)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "docs");
+    const std::string fits = Repeated("n", 200 - static_cast<int>(std::string("/Home/Local/").size()) - 1);
+    const std::string script = "wait 300\n" + RenameOfRow(0) + "text " + fits + "\nwait 300\nkeys nn\nwait 300\ntap " +
+                               kNamePopupOk + "\nwait 500\ntap " + kKeypadDelete + "\nwait 300\ntap " + kNamePopupOk +
+                               "\nwait 800\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(Listed(local), "['" + fits + "']\n");
+}
+
+// The keypad's text of 513 characters is ignored and the name typed next goes in alone; one
+// of 512 goes in, as far as the name edit's 255 characters: the two files renamed so.
+TEST_F(ApplicationRoad, AKeypadTextOf513CharactersIsIgnoredAnd512GoIn)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "a.docx") << "a";
+    std::ofstream(local / "report") << "r";
+    // Rows: a.docx, then report (after the first rename, final.docx, then report).
+    const std::string script = "wait 300\n" + RenameOfRow(0) + "text " + Repeated("z", 513) +
+                               "\nwait 300\ntext final\nwait 300\ntap " + kNamePopupOk + "\nwait 800\n" +
+                               RenameOfRow(1) + "text " + Repeated("y", 512) + "\nwait 300\ntap " + kNamePopupOk +
+                               "\nwait 800\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(Listed(local), "['final.docx', '" + Repeated("y", 255) + "']\n");
+}
+
+// The rows of the screen saved in `png` that the name edit's white box crosses (at least
+// `width` pure white pixels), as "FIRST LAST COUNT", or "none".
+std::string WhiteRows(const std::string& png, int width)
+{
+    return RunPython(
+        "import sys\nfrom PIL import Image\n"
+        "i = Image.open(sys.argv[1]).convert('RGB')\n"
+        "px = i.load()\n"
+        "rows = [y for y in range(i.height) if sum(px[x, y] == (255, 255, 255) for x in range(i.width)) >= " +
+            std::to_string(width) +
+            "]\n"
+            "print('%d %d %d' % (rows[0], rows[-1], len(rows)) if rows else 'none', end='')\n",
+        {png});
+}
+
+// With the keypad up the screen's forms lie above it, and the rename popup's focused edit is
+// shown whole there: its 40 rows of white above the keypad's top, in portrait (the keypad
+// from row 473 down) and in landscape (from row 234).
+TEST_F(ApplicationRoad, TheFocusedNameEditIsShownAboveTheKeypad)
+{
+    const fs::path local = Local();
+    std::ofstream(local / "report.docx") << "r";
+    const std::string shot = device.Path() + "/screen";
+    auto run = RunScript(device, modules, "wait 300\n" + RenameOfRow(0) + "shot " + shot + "0.png\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    run = RunScript(device, modules,
+                    "wait 300\nturn landscape\nwait 800\nhold 400 76 1000\nwait 300\ntap 150 68\nwait 300\nshot " +
+                        shot + "1.png\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(WhiteRows(shot + "0.png", 300), "276 315 40");
+    const std::string landscape = WhiteRows(shot + "1.png", 600);
+    ASSERT_NE(landscape, "none");
+    EXPECT_LT(std::stoi(landscape.substr(landscape.find(' ') + 1)), 234) << landscape;
+    EXPECT_EQ(landscape.substr(landscape.rfind(' ') + 1), "40") << landscape;
+}
+
 }  // namespace
