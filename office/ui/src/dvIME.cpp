@@ -266,6 +266,10 @@ void dvIME::AdjustWindowSize(unsigned char shown)
             group->RequestLayout(1);
         }
     }
+    // A popup lays itself out over the whole screen: one reaching under the keypad goes up.
+    if (dvPopupWindow* popup = manager->GetActivePopup(); popup != nullptr && shown != 0 && placed) {
+        popup->KeepAbove(area.bottom);
+    }
     dvViewGroup* fitted = FittedGroup();
     if (fitted == nullptr) {
         return;

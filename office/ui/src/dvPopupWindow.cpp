@@ -1,5 +1,6 @@
 #include "ui/dvPopupWindow.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 
@@ -113,6 +114,17 @@ int dvPopupWindow::Reposition()
     const tq_tagRECT inside{0, 0, box.right - box.left, box.bottom - box.top};
     view_->MoveWindow(inside, 0);
     return 1;
+}
+
+void dvPopupWindow::KeepAbove(int bottom)
+{
+    dvRect box;
+    GetRect(box);
+    const int rise = std::min(box.bottom - bottom, box.top);
+    if (rise > 0) {
+        box.OffsetRect(0, -rise);
+        MoveWindow(box, 0);
+    }
 }
 
 int dvPopupWindow::SetOutsideTouchable(unsigned char on)

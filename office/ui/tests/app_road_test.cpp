@@ -749,22 +749,23 @@ TEST_F(ApplicationRoad, TheFocusedNameEditIsShownAboveTheKeypad)
     EXPECT_EQ(WhiteRows(shot, 300), "276 315 40");
 }
 
-// The same in landscape, the keypad from row 234: the popup's box keeps its place below the
-// top of the keypad and its edit stays under it, since the edit's place is scrolled for in its
-// box's own client area, not in the part of the box left above the keypad. Off until mended.
-TEST_F(ApplicationRoad, DISABLED_InLandscapeTheFocusedNameEditIsShownAboveTheKeypad)
+// The same in landscape, the keypad from row 234: the popup, laid out over the whole screen,
+// goes up above the keypad with its edit; its "OK" there renames what was typed.
+TEST_F(ApplicationRoad, InLandscapeTheFocusedNameEditIsShownAboveTheKeypad)
 {
     const fs::path local = Local();
     std::ofstream(local / "report.docx") << "r";
     const std::string shot = device.Path() + "/screen.png";
-    const auto run = RunScript(
-        device, modules,
-        "wait 300\nturn landscape\nwait 800\nhold 400 76 1000\nwait 300\ntap 150 68\nwait 300\nshot " + shot + "\n");
+    const auto run = RunScript(device, modules,
+                               "wait 300\nturn landscape\nwait 800\nhold 400 76 1000\nwait 300\ntap 150 68\nwait "
+                               "300\nshot " +
+                                   shot + "\ntext final\nwait 300\ntap 120 201\nwait 800\n");
     ASSERT_EQ(run.exit_code, 0) << run.out;
     const std::string rows = WhiteRows(shot, 600);
     ASSERT_NE(rows, "none");
     EXPECT_LT(std::stoi(rows.substr(rows.find(' ') + 1)), 234) << rows;
     EXPECT_EQ(rows.substr(rows.rfind(' ') + 1), "40") << rows;
+    EXPECT_EQ(Listed(local), "['final.docx']\n");
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ public:
     int Create(dvViewGroup* parent, const char* layoutId, unsigned char withVoid, unsigned char dim);
     // The popup takes the view's rectangle, the view its origin; 0 without a view.
     int Reposition();
+    // The popup raised to end on the row `bottom` at the latest, as far as its top allows: a
+    // keypad opening over its lower part leaves its view, and so a focused edit, shown.
+    void KeepAbove(int bottom);
     int SetOutsideTouchable(unsigned char on);
     // An image from the drawable `drawableId` on the popup's `type` edge, pointing at the screen
     // point (x, y), under the view's other widgets; it replaces the arrow before. Nothing
