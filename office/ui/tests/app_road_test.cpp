@@ -200,6 +200,12 @@ void PlaceFiles(const kwdhost::TestFolder& device)
     std::ofstream(local / "report.txt") << std::string(1000, 'r');
 }
 
+// The names in `folder` as Python's os lists them, sorted.
+std::string Listed(const fs::path& folder)
+{
+    return RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {folder.string()});
+}
+
 // A fresh device holding the UI's pack and font, and the modules' folder kwd-apphost runs.
 class ApplicationRoad : public ::testing::Test {
 protected:
@@ -511,8 +517,7 @@ TEST_F(ApplicationRoad, AHeldRowsMenuRenamesAFileKeepingItsExtension)
                                " 1000\nwait 300\ntap 150 67\nwait 300\ntext final\nwait 300\ntap 120 367\nwait 500\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {local.string()}),
-              "['final.docx']\n");
+    EXPECT_EQ(Listed(local), "['final.docx']\n");
 }
 
 // The point of the `item`th entry of the menu a finger held on the `row`th row opens: the
@@ -573,8 +578,7 @@ TEST_F(ApplicationRoad, AHeldZipsMenuExtractsItAsZipfileReadsIt)
         "wait 300\nhold " + std::string(kFirstRowPoint) + " 1000\nwait 300\ntap " + MenuEntry(0, 0) + "\nwait 2000\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {local.string()}),
-              "['T', 'T.zip']\n");
+    EXPECT_EQ(Listed(local), "['T', 'T.zip']\n");
     EXPECT_EQ(ExtractedAsZipfileReads(archive, (local / "T").string()), "c.txt True\ndocs/a.txt True\n");
 }
 
@@ -682,11 +686,6 @@ std::string RenameOfRow(int row)
 {
     return "hold 240 " + std::to_string(48 + 57 * row + 28) + " 1000\nwait 300\ntap " + MenuEntry(row, 0) +
            "\nwait 300\n";
-}
-
-std::string Listed(const fs::path& folder)
-{
-    return RunPython("import os, sys\nprint(sorted(os.listdir(sys.argv[1])))\n", {folder.string()});
 }
 
 // A folder renamed to a name typed up to the path limit ("/Home/Local/" and the name under
