@@ -501,7 +501,10 @@ bool dvFileOperator::StartExtract(const char* archive)
         return false;
     }
     dvFileUtils::GetFileNameWithoutExtension(base, name);
-    if (base.IsEmpty() || dvFileUtils::ConcatFileNameAndPath(to_, sizeof(to_), base, folder) == 0) {
+    // "..zip" and "...zip" would extract into the archive's own folder or the one above it.
+    const bool namesAFolder =
+        !base.IsEmpty() && std::strcmp(base.GetBuffer(), ".") != 0 && std::strcmp(base.GetBuffer(), "..") != 0;
+    if (!namesAFolder || dvFileUtils::ConcatFileNameAndPath(to_, sizeof(to_), base, folder) == 0) {
         return false;
     }
     archive_ = dvZipFileOpen(archive, nullptr, to_);

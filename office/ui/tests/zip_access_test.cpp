@@ -256,6 +256,24 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
 }
 
+// An archive whose name without its extension is "." or ".." names no folder of its own: the
+// extraction would go into the archive's folder or the one above it (above the card's root
+// for an archive at the root). It is refused and nothing is written.
+TEST_F(ZipAccess, AnArchiveNamedDotOrDotDotIsRefusedAndWritesNothing)
+{
+    for (const std::string archive : {"in/..zip", "in/...zip", "...zip"}) {
+        SCOPED_TRACE(archive);
+        std::filesystem::remove_all(Card(""));
+        std::filesystem::remove_all(host.HostPath("/Storagecard/escaped.txt"));
+        PutArchive(archive, "escaped.txt=x;sub/deeper.txt=y");
+        const std::string before = Tree("");
+        std::string path = "sdc:///" + archive;
+        EXPECT_EQ(Run(dvFileOperator::kOperateExtract, path.data(), nullptr), -1) << "refused";
+        EXPECT_EQ(Tree(""), before);
+        EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Storagecard/escaped.txt")));
+    }
+}
+
 // The extract operation refused at any write step fails (result 3) with no partial file: what
 // it left is whole, as zipfile reads it.
 TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
