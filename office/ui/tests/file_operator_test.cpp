@@ -13,6 +13,7 @@
 #include "common/component_heap.h"
 #include "common/tqVoidList.h"
 #include "file_ops_fixture.h"
+#include "kwd/host/device.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvSingletonMgr.h"
@@ -63,6 +64,8 @@ struct Items {
 
 class FileOperator : public FileOpsTest {
 protected:
+    using FileOpsTest::FileOpsTest;
+
     // A small tree: A/one.txt, A/sub/two.docx (a block and a half), A/sub/deep/empty.
     void PutTree()
     {
@@ -442,8 +445,8 @@ TEST_F(FolderWalks, ASizePastThirtyTwoBitsStaysAtTheMost)
 }
 
 // A heap refusing its first, second, ... request during a walk: a delete, a copy or a search
-// fails or succeeds whole, a size only loses the folders it could not read, and nothing is
-// left held.
+// fails or succeeds whole, a move loses no file, a size only loses the folders it could not
+// read, and nothing is left held.
 TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)
 {
     // The platform keeps a listing given up half way until the next one ends, and the
@@ -521,6 +524,26 @@ TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksThe
             } else {
                 EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
             }
+        });
+
+    sweep(
+        [&](long n) {
+            Items moved(true);
+            moved.Add("", "A", true);
+            char destination[] = "sdc:///B";
+            arm(n);
+            return Run(dvFileOperator::kOperateMove, destination, &moved.list);
+        },
+        [&](long n, int result) {
+            // Each file whole where it was or where it went.
+            for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                const bool left = std::filesystem::exists(Card("A/" + name));
+                EXPECT_NE(left, std::filesystem::exists(Card("B/A/" + name))) << "request " << n << ": " << name;
+                EXPECT_EQ(std::filesystem::file_size(Card((left ? "A/" : "B/A/") + name)),
+                          name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2)
+                    << "request " << n;
+            }
+            EXPECT_TRUE(result == dvFileOperator::kResultSuccess || failedOrRefused(result)) << "request " << n;
         });
 
     // The search starts at the navigator's current folder: A on the card.
@@ -760,4 +783,53 @@ TEST_F(FileOperator, ARefusedStepOfARenameOrANewFolderLeavesTheOldState)
     EXPECT_EQ(Tree("N"), "New/\n");
 }
 
+}  // namespace
+
+namespace {
+
+// A card with room for 1.5 MiB, a 1 MiB file on it: a second copy does not fit.
+class FullCard : public FileOperator {
+protected:
+    FullCard() : FileOperator("[storage]\nStoragecard=1572864\n") {}
+
+    void SetUp() override
+    {
+        FileOperator::SetUp();
+        PutCard("A/big.bin", std::string(1 << 20, 'b'));
+        PutCard("B/big.bin", "old");
+        FolderOnCard("C");
+        std::filesystem::create_directories(host.HostPath("/Home/Local/H"));
+        std::ofstream(host.HostPath("/Home/Local/H/home.bin"), std::ios::binary) << std::string(1 << 20, 'h');
+        host.Call([] { Kwd::Host::Device::FilesChanged(); });
+        before = Tree("");
+    }
+
+    std::string before;
+};
+
+// Whatever the operation, a card without room for its file fails it (result 3) and leaves
+// every file as it was: no partial file, the replaced one and a moved source kept.
+TEST_F(FullCard, AnOperationWithoutRoomFailsAndLeavesEveryFile)
+{
+    Items fromCard(true);
+    fromCard.Add("A", "big.bin", false);
+    Items fromHome(true);
+    auto* home = static_cast<_tagDVA_COPYITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_COPYITEM)));
+    *home = _tagDVA_COPYITEM{dvUtil::strDuplicate("hom:///H/home.bin"), nullptr, Entry("home.bin", false), 0};
+    fromHome.list.AddTail(home);
+    char intoC[] = "sdc:///C";
+    char intoB[] = "sdc:///B";
+    char document[] = "sdc:///A/big.bin";
+    tqVoidList callers;
+    EXPECT_EQ(Run(dvFileOperator::kOperateCopy, intoC, &fromCard.list), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Run(dvFileOperator::kOperateMove, intoC, &fromHome.list), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Run(dvFileOperator::kOperateBackup, document, &callers), dvFileOperator::kResultFailed);
+    // Moved over B's file with the user's leave to replace it.
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, intoB, &fromCard.list));
+    host.Advance(200);
+    host.Call([&] { self->AnswerFileOverwrite(true, false); });
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Tree(""), before);
+    EXPECT_EQ(std::filesystem::file_size(host.HostPath("/Home/Local/H/home.bin")), 1u << 20);
+}
 }  // namespace

@@ -15,6 +15,8 @@
 
 class FileOpsTest : public UiTest {
 protected:
+    using UiTest::UiTest;
+
     struct Finished final : dvIFileOperatorEventListener {
         int OnFileOperateFinished(int done, int outcome, tqVoidList* list) override
         {
