@@ -308,6 +308,52 @@ TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
     EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
 }
 
+// The extract operation under a heap refusing its 1st, 2nd, ... request: refused, failed with
+// only whole files left, or done; nothing left held.
+TEST_F(ZipAccess, TheExtractOperationUnderARefusedRequestLeavesOnlyWholeFiles)
+{
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    char archive[] = "sdc:///T.zip";
+    // The operator keeps its timer from its first run on: blocks are counted after one.
+    char warmUp[] = "sdc:///W";
+    ASSERT_EQ(Run(dvFileOperator::kOperateCreateFolder, warmUp, nullptr), dvFileOperator::kResultSuccess);
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, 300) << "never ran without a refusal";
+        std::filesystem::remove_all(Card("T"));
+        long before = 0;
+        host.Call([&] {
+            before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+        });
+        const int result = Run(dvFileOperator::kOperateExtract, archive, nullptr);
+        bool refused = false;
+        long after = 0;
+        host.Call([&] {
+            refused = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+            after = common::ComponentHeapBlocksInUse();
+        });
+        EXPECT_EQ(after, before) << "request " << n;
+        if (!refused) {
+            EXPECT_EQ(result, dvFileOperator::kResultSuccess);
+            EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+            break;
+        }
+        EXPECT_TRUE(result == -1 || result == dvFileOperator::kResultFailed || result == dvFileOperator::kResultSuccess)
+            << "request " << n << ": " << result;
+        const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
+        EXPECT_EQ(left.find(".dv"), std::string::npos) << "request " << n << ": " << left;
+        for (const auto& [name, size] : {std::pair{"docs/a.txt", 70000u}, {"b.txt", 3u}, {"docs/c.txt", 3u}}) {
+            if (std::filesystem::exists(Card(std::string("T/") + name))) {
+                EXPECT_EQ(std::filesystem::file_size(Card(std::string("T/") + name)), size) << "request " << n;
+            }
+        }
+        if (result == dvFileOperator::kResultSuccess) {
+            EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T")) << "request " << n;
+        }
+    }
+}
+
 // A folder of the user's where an item's file would go stays as it is: the item fails (it
 // was set aside under another name and the item written in its place).
 TEST_F(ZipAccess, AnItemOverAFolderOfItsNameFailsAndLeavesTheFolder)
