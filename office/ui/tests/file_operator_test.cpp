@@ -510,41 +510,35 @@ TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksThe
             }
         });
 
-    sweep(
-        [&](long n) {
-            Items copied(true);
-            copied.Add("", "A", true);
-            char destination[] = "sdc:///B";
-            arm(n);
-            return Run(dvFileOperator::kOperateCopy, destination, &copied.list);
-        },
-        [&](long n, int result) {
-            if (result == dvFileOperator::kResultSuccess) {
-                EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
-            } else {
-                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
-            }
-        });
+    // A copy or a move of A into B, the heap armed to refuse its `n`th request.
+    const auto intoB = [&](int operation, long n) {
+        Items items(true);
+        items.Add("", "A", true);
+        char destination[] = "sdc:///B";
+        arm(n);
+        return Run(operation, destination, &items.list);
+    };
+    sweep([&](long n) { return intoB(dvFileOperator::kOperateCopy, n); },
+          [&](long n, int result) {
+              if (result == dvFileOperator::kResultSuccess) {
+                  EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
+              } else {
+                  EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+              }
+          });
 
-    sweep(
-        [&](long n) {
-            Items moved(true);
-            moved.Add("", "A", true);
-            char destination[] = "sdc:///B";
-            arm(n);
-            return Run(dvFileOperator::kOperateMove, destination, &moved.list);
-        },
-        [&](long n, int result) {
-            // Each file whole where it was or where it went.
-            for (const std::string name : {"one.txt", "sub/two.docx"}) {
-                const bool left = std::filesystem::exists(Card("A/" + name));
-                EXPECT_NE(left, std::filesystem::exists(Card("B/A/" + name))) << "request " << n << ": " << name;
-                EXPECT_EQ(std::filesystem::file_size(Card((left ? "A/" : "B/A/") + name)),
-                          name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2)
-                    << "request " << n;
-            }
-            EXPECT_TRUE(result == dvFileOperator::kResultSuccess || failedOrRefused(result)) << "request " << n;
-        });
+    sweep([&](long n) { return intoB(dvFileOperator::kOperateMove, n); },
+          [&](long n, int result) {
+              // Each file whole where it was or where it went.
+              for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                  const bool left = std::filesystem::exists(Card("A/" + name));
+                  EXPECT_NE(left, std::filesystem::exists(Card("B/A/" + name))) << "request " << n << ": " << name;
+                  EXPECT_EQ(std::filesystem::file_size(Card((left ? "A/" : "B/A/") + name)),
+                            name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2)
+                      << "request " << n;
+              }
+              EXPECT_TRUE(result == dvFileOperator::kResultSuccess || failedOrRefused(result)) << "request " << n;
+          });
 
     // The search starts at the navigator's current folder: A on the card.
     host.Call([] {
