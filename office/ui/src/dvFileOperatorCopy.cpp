@@ -136,9 +136,9 @@ void dvFileOperator::StepCopy()
     } else if (target_ != nullptr && target_->IsOpen()) {
         CopyBlock();
     } else if (items_.GetCount() > 0) {
-        auto* item = static_cast<_tagDVA_COPYITEM*>(items_.GetFirst());
-        if (!BeginFile(*item) && state_ == kStateRunning) {
-            Finish(kResultFailed);
+        const eBegin began = BeginFile(*static_cast<_tagDVA_COPYITEM*>(items_.GetFirst()));
+        if (began == eBegin::kStopped || began == eBegin::kFailed) {
+            Finish(began == eBegin::kStopped ? kResultCancelled : kResultFailed);
         }
     } else if (movedFolders_.GetCount() > 0) {
         StepRemoveMovedFolders();
@@ -242,34 +242,33 @@ bool dvFileOperator::PrepareFolder(const char* source, const char* into)
     return dvFileUtils::WalkFolder(source, prepare);
 }
 
-bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
+dvFileOperator::eBegin dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
 {
     char target[kDvaPathLength];
     if (dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), item.info.name, item.destination) == 0) {
-        return false;
+        return eBegin::kFailed;
     }
     const bool alreadyThere = dvFileUtils::IsInDirectory(item.destination, item.source) != 0;
     if (AsksBeforeOverwriting() && !alreadyThere && item.overwrite == 0 && ui_files::Exists(target)) {
         if (fileAnswer_ == kAnswerStop) {
-            Finish(kResultCancelled);
-            return false;
+            return eBegin::kStopped;
         }
         if (fileAnswer_ != kAnswerOverwrite) {
             askingFolder_ = false;
             Ask(item.info.name);
-            return false;
+            return eBegin::kAsked;
         }
         item.overwrite = 1;
     }
     if (item.overwrite == 0 &&
         dvFileUtils::GetUniquePath(target, sizeof(target), item.destination, item.info.name, 0) == 0) {
-        return false;
+        return eBegin::kFailed;
     }
     palCFile* source = ui_files::Open(source_, item.source, "rb");
     uint32_t size = 0;
     if (source == nullptr || !ui_result::Succeeded(source->Seek(kSeekEnd, 0)) ||
         !ui_result::Succeeded(source->Tell(&size)) || !ui_result::Succeeded(source->Seek(kSeekStart, 0))) {
-        return false;
+        return eBegin::kFailed;
     }
     if (buffer_ == nullptr) {
         buffer_ = static_cast<uint8_t*>(common_IHeapInl_Alloc(kCopyBlock));
@@ -278,11 +277,11 @@ bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
         target_ = new (std::nothrow) dvFileTarget;
     }
     if (buffer_ == nullptr || target_ == nullptr || !target_->Open(target)) {
-        return false;
+        return eBegin::kFailed;
     }
     fileSize_ = size;
     done_ = 0;
-    return true;
+    return eBegin::kBegun;
 }
 
 void dvFileOperator::CopyBlock()
@@ -481,7 +480,7 @@ void dvFileOperator::StepBackup()
     std::strcpy(item.info.name, slash + 1);
     slash[1] = '\0';
     state_ = kStateRunning;
-    if (!BeginFile(item) || fileSize_ == 0) {
+    if (BeginFile(item) != eBegin::kBegun || fileSize_ == 0) {
         Finish(kResultFailed);
     }
 }

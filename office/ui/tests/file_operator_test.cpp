@@ -221,6 +221,52 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
 }
 
+// A copy stopped at a conflict by an earlier "skip to all" ends cancelled; the rename its
+// listener starts from that notification runs, rather than ending failed with it.
+TEST_F(FileOperator, TheOperationStartedFromAStoppedCopysNotificationRuns)
+{
+    PutCard("A/a.txt", "new");
+    PutCard("A/b.txt", "new");
+    PutCard("B/a.txt", "old");
+    PutCard("B/b.txt", "old");
+    PutCard("R/r.txt", "r");
+    struct StartsARename final : dvIFileOperatorEventListener {
+        int OnFileOperateFinished(int done, int outcome, tqVoidList*) override
+        {
+            ends.emplace_back(done, outcome);
+            if (ends.size() == 1) {
+                started = self->StartCommand(dvFileOperator::kOperateRenameFile, from, to, this);
+            }
+            return 1;
+        }
+        dvFileOperator* self = nullptr;
+        char from[16] = "sdc:///R/r.txt";
+        char to[16] = "sdc:///R/s.txt";
+        int started = 0;
+        std::vector<std::pair<int, int>> ends;
+    } listener;
+    listener.self = self;
+    Items items(true);
+    items.Add("A", "a.txt", false).Add("A", "b.txt", false);
+    char destination[] = "sdc:///B";
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &listener), 1); });
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "a.txt");
+        self->AnswerFileOverwrite(false, true);
+    });
+    for (int i = 0; i < 50 && listener.ends.size() < 2; ++i) {
+        host.Advance(20);
+    }
+    EXPECT_EQ(listener.started, 1);
+    EXPECT_EQ(listener.ends,
+              (std::vector<std::pair<int, int>>{{dvFileOperator::kOperateCopy, dvFileOperator::kResultCancelled},
+                                                {dvFileOperator::kOperateRenameFile, dvFileOperator::kResultSuccess}}));
+    EXPECT_EQ(Tree("R"), "s.txt 1\n");
+    EXPECT_EQ(Tree("B"), "a.txt 3;b.txt 3\n");
+}
+
 // Refusing a folder "to all" cancels the copy or move before any file went: the folders its
 // preparation made (for an earlier folder and inside the existing one) go, and only they.
 TEST_F(FileOperator, AFolderRefusedToAllLeavesNoFolderThePreparationMade)

@@ -159,7 +159,11 @@ private:
     bool PrepareFolder(const char* source, const char* into);
     bool PrepareItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
     bool AddCopyItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
-    bool BeginFile(_tagDVA_COPYITEM& item);
+    // What beginning an item's file came to: open for its blocks, a question asked, the run
+    // stopped by an earlier answer, or a failure. The caller ends the run: a listener told
+    // of its end may already have started the next one.
+    enum class eBegin { kBegun, kAsked, kStopped, kFailed };
+    eBegin BeginFile(_tagDVA_COPYITEM& item);
     void CopyBlock();
     void EndFile();
     void StepRemoveMovedFolders();
