@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,6 +256,45 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_FALSE(std::filesystem::exists(Card("out.txt")));
     char missing[] = "sdc:///none.zip";
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
+}
+
+// Each extracted file carries its entry's stamp as zipfile reads it, in local time as zip's
+// stamps are (a zone away from UTC tells a stamp read as UTC), to the two seconds the stamp
+// holds: the first day stamps reach, and a summer afternoon at an odd second. A stamp past
+// the 32-bit time (2107) or damaged (date 0, month 13) leaves the file whole with the time it
+// was written.
+TEST_F(ZipAccess, ExtractedFilesCarryTheirEntriesStamps)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string kept = zone != nullptr ? zone : "";
+    setenv("TZ", "EST5EDT", 1);
+    tzset();
+    FolderOnCard("");
+    SystemPython(
+        "import sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    for n,d in [('first.txt',(1980,1,1,0,0,0)),('docs/summer.txt',(2024,7,15,13,45,31)),\n"
+        "                ('late.txt',(2107,12,31,23,59,58)),('zero.txt',(1980,0,0,0,0,0)),\n"
+        "                ('month13.txt',(2020,13,1,0,0,0))]:\n"
+        "        z.writestr(zipfile.ZipInfo(n,d),n)\n",
+        vorn::tools::shell_quoted(Card("T.zip")));
+    char archive[] = "sdc:///T.zip";
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+    EXPECT_EQ(SystemPython("import os,sys,time,zipfile\n"
+                           "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                           "    s=os.stat(os.path.join(sys.argv[2],i.filename))\n"
+                           "    stamped=time.localtime(s.st_mtime)[:6]==i.date_time\n"
+                           "    written=abs(s.st_mtime-time.time())<600\n"
+                           "    print(i.filename,'stamped' if stamped else 'written' if written else 'wrong')\n",
+                           vorn::tools::shell_quoted(Card("T.zip")) + " " + vorn::tools::shell_quoted(Card("T"))),
+              "first.txt stamped\ndocs/summer.txt stamped\nlate.txt written\nzero.txt written\nmonth13.txt written\n");
+    if (zone != nullptr) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 // An archive whose name without its extension is "." or ".." names no folder of its own: the

@@ -47,6 +47,7 @@ tqResult pl_IFileMgr_FileCopy(const char* from, const char* to, uint8_t failIfEx
 tqResult pl_IFileMgr_CopyToSD(const char* from, const char* to);
 tqResult pl_IFileMgr_GetFreeSpace(uint32_t* bytes);
 tqResult pl_IFileMgr_GetInfo(const char* path, PAL_FILE_INFO* info);
+// The file's last access and modification become `time`, seconds since 1970 (UTC).
 tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t time, uint32_t ignored);
 // What was created, renamed or removed in the folder holding `path` reaches storage.
 tqResult pl_IFileMgr_SyncFolderOf(const char* path);

@@ -222,10 +222,10 @@ tqResult pl_IFileMgr_GetInfo(const char* path, PAL_FILE_INFO* info)
     });
 }
 
-tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t, uint32_t)
+tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t time, uint32_t)
 {
-    xbaFileMgr* manager = xbaFileMgr::instance();
-    return manager != nullptr ? Answer(manager->setFileTime(path)) : pl::kFailed;
+    return OnPath(path,
+                  [time](xbaFileMgr& manager, const char* platform) { return manager.setFileTime(platform, time); });
 }
 
 tqResult pl_IFileMgr_SyncFolderOf(const char* path)

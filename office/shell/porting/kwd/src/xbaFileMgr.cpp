@@ -242,7 +242,12 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
     }
 }
 
-int xbaFileMgr::setFileTime(const char* path) { return path != nullptr; }
+int xbaFileMgr::setFileTime(const char* path, uint32_t time)
+{
+    Kwd::Base::DateTime when;
+    when.SetValue(Kwd::Base::TimeSpan(static_cast<long long>(time) * 1000 + Kwd::Base::DateTime::kUnixEpochTicks));
+    return path != nullptr && !IsFailed(Kwd::Io::File::SetLastModifiedTime(String(path), when));
+}
 
 int xbaFileMgr::SetStorageInfo(uint8_t type, const char* first, const char* second)
 {

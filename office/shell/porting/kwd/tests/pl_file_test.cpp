@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,11 +185,41 @@ TEST_F(PlFiles, NoPathReachesOutsideTheDevice)
             EXPECT_NE(pl_IFileMgr_MkDir(path), pl::kOk) << path;
             EXPECT_NE(pl_IFileMgr_Rename("hom://kept", path), pl::kOk) << path;
             EXPECT_NE(pl_IFileMgr_FileCopy("hom://kept", path, 0), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_SetFileTime(path, 1000000000, 0), pl::kOk) << path;
         }
         PL_FILE host = nullptr;
         EXPECT_EQ(pl_IFile_Open(&host, "/etc/hostname", "rb"), pl::kFileFailed) << "the host's own files stay shut";
     });
     EXPECT_FALSE(std::ifstream(outside).good()) << "a file appeared beside the device folder";
+}
+
+// A time set is the host file's access and modification time as Python's os.stat reads it,
+// from the first second of 1980 to the last the 32-bit value holds; a folder takes one too,
+// and a missing file is refused rather than made.
+TEST_F(PlFiles, SetFileTimeSetsTheHostFilesTimes)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://timed"), pl::kOk);
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, "hom://timed/a.txt", "wb"), pl::kFileOk);
+        pl_IFile_Close(file);
+    });
+    const std::string stat = "import os,sys; s=os.stat(sys.argv[1]); print(int(s.st_mtime), int(s.st_atime))";
+    for (const uint32_t time : {315532800u, 1000000001u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(time);
+        host.Call([time] {
+            EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/a.txt", time, 0), pl::kOk);
+            EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed", time, 0), pl::kOk);
+        });
+        const std::string expected = std::to_string(time) + " " + std::to_string(time) + "\n";
+        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed/a.txt")), expected);
+        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed")), expected);
+    }
+    host.Call([] {
+        EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/missing.txt", 1000000000, 0), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_IsExist("hom://timed/missing.txt"), pl::kFailed) << "nothing made";
+        EXPECT_EQ(pl_IFileMgr_SetFileTime(nullptr, 1000000000, 0), pl::kFailed);
+    });
 }
 
 // The trace file takes each text at its end; a null text writes nothing; a failed write is

@@ -57,7 +57,8 @@ public:
     bool IsEnumerating() const { return listing_ != nullptr; }
     // The listing given up before its end: its folder's reading goes.
     void CloseEnum();
-    int setFileTime(const char* path);
+    // The file's last access and modification become `time`, seconds since 1970 (UTC).
+    int setFileTime(const char* path, uint32_t time);
     // 1 once what was created, renamed or removed in the folder holding `path` reached storage.
     int SyncFolderOf(const char* path);
     int SetStorageInfo(uint8_t type, const char* first, const char* second);
