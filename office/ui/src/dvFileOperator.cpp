@@ -248,7 +248,15 @@ void dvFileOperator::Finish(int result)
     }
     const int operation = operation_;
     dvIFileOperatorEventListener* listener = listener_;
+    // A run that did not end well leaves no empty folder it made: those holding what it
+    // copied, moved or extracted stay, and a folder the user had was never its own. They are
+    // looked at once the run's partial file went with its release.
+    tqVoidList made;
+    if (result != kResultSuccess) {
+        madeFolders_.AppendAllTo(made);
+    }
     Release();
+    RemoveEmptyFolders(made);
     operation_ = kOperateNone;
     listener_ = nullptr;
     form_ = nullptr;
@@ -524,7 +532,8 @@ void dvFileOperator::StepExtract()
         return;
     }
     efIFileManager* files = ui_files::Manager();
-    if (nextItem_ == 0 && !ui_files::Exists(to_) && (files == nullptr || !ui_result::Succeeded(files->MkDir(to_)))) {
+    if (nextItem_ == 0 && !ui_files::Exists(to_) &&
+        (files == nullptr || !ui_result::Succeeded(files->MkDir(to_)) || !RememberMade(to_))) {
         Finish(kResultFailed);
         return;
     }
@@ -566,9 +575,15 @@ bool dvFileOperator::ExtractNext()
         return false;
     }
     overwriteItem_ = false;
-    if (dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
+    const bool named = dvZipNameStaysInside(entry.name) &&
+                       dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), entry.name, to_) != 0;
+    if ((named && !RememberFoldersOnTheWay(target)) ||
+        dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
         Finish(kResultFailed);
         return false;
+    }
+    if ((entry.attributes & kZipFolderAttribute) == 0) {
+        KeepFoldersHolding(target);
     }
     ++nextItem_;
     return true;

@@ -140,10 +140,15 @@ void dvFileOperator::StepCopy()
         if (began == eBegin::kStopped || began == eBegin::kFailed) {
             Finish(began == eBegin::kStopped ? kResultCancelled : kResultFailed);
         }
-    } else if (movedFolders_.GetCount() > 0) {
-        StepRemoveMovedFolders();
     } else {
-        Finish(copied_ > 0 ? kResultSuccess : kResultCancelled);
+        // Every file is where it goes: the folders made hold the run's result now (an empty
+        // folder copied among them), whatever the removal of a move's folders comes to.
+        dvFileUtils::ClearAllocatedListItems(madeFolders_);
+        if (movedFolders_.GetCount() > 0) {
+            StepRemoveMovedFolders();
+        } else {
+            Finish(copied_ > 0 ? kResultSuccess : kResultCancelled);
+        }
     }
 }
 
@@ -219,10 +224,7 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
         !ui_result::Succeeded(files->MkDir(made))) {
         return false;
     }
-    char* remembered = dvUtil::strDuplicate(made);
-    if (remembered == nullptr || madeFolders_.AddHead(remembered) == 0) {
-        common_IHeapInl_Free(remembered);
-        RemoveIfEmpty(made);
+    if (!RememberMade(made)) {
         return false;
     }
     if (PrepareFolder(source, made)) {
@@ -368,12 +370,64 @@ void dvFileOperator::RemoveMadeFolders(Which which)
 {
     // The latest (the deepest) first, so that a folder whose sub-folders went is empty too;
     // one holding anything stays.
+    // The latest (the deepest) first, so that a folder whose sub-folders went is empty too;
+    // one holding anything stays.
     RemoveWhere(
         madeFolders_, [&which](void* data) { return which(static_cast<const char*>(data)); },
         [](void* data) {
             RemoveIfEmpty(static_cast<const char*>(data));
             common_IHeapInl_Free(data);
         });
+}
+
+void dvFileOperator::RemoveEmptyFolders(tqVoidList& folders)
+{
+    while (folders.GetCount() > 0) {
+        auto* folder = static_cast<char*>(folders.RemoveElementAt(0));
+        RemoveIfEmpty(folder);
+        common_IHeapInl_Free(folder);
+    }
+}
+
+bool dvFileOperator::NoteMade(const char* folder)
+{
+    char* remembered = dvUtil::strDuplicate(folder);
+    if (remembered == nullptr || madeFolders_.AddHead(remembered) == 0) {
+        common_IHeapInl_Free(remembered);
+        return false;
+    }
+    return true;
+}
+
+bool dvFileOperator::RememberMade(const char* folder)
+{
+    if (NoteMade(folder)) {
+        return true;
+    }
+    RemoveIfEmpty(folder);
+    return false;
+}
+
+bool dvFileOperator::RememberFoldersOnTheWay(char* path)
+{
+    for (char* slash = std::strchr(path + std::strlen(to_) + 1, '/'); slash != nullptr;
+         slash = std::strchr(slash + 1, '/')) {
+        *slash = '\0';
+        const bool ok = ui_files::Exists(path) || NoteMade(path);
+        *slash = '/';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void dvFileOperator::KeepFoldersHolding(const char* path)
+{
+    RemoveWhere(
+        madeFolders_,
+        [path](void* data) { return dvFileUtils::IsSubDirectory(static_cast<const char*>(data), path) != 0; },
+        [](void* data) { common_IHeapInl_Free(data); });
 }
 
 void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)
@@ -423,7 +477,6 @@ void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
         fileAnswer_ = kAnswerOverwrite;
     } else if (applyToAll) {
         // Asked while preparing, before any file went: what the preparation made goes.
-        RemoveMadeFolders([](const char*) { return true; });
         Finish(kResultCancelled);
         return;
     } else {

@@ -710,6 +710,60 @@ TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
     EXPECT_EQ(Tree("B"), "\n");
 }
 
+// A copy or move cancelled while its files go takes away the folders it made and left empty
+// (B/A/sub/deep/empty and those above it holding nothing) and keeps those holding what it
+// copied; the source, and the folder the user had, stay.
+TEST_F(FileOperator, ACancelledCopyOrMoveLeavesNoEmptyFolderItMade)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        std::filesystem::remove_all(host.HostPath("/Home/Local/B"));
+        PutTree();
+        std::filesystem::create_directories(host.HostPath("/Home/Local/B/mine"));
+        Items items(true);
+        items.Add("", "A", true);
+        // A move to the phone's storage is a copy and a removal: its files take blocks.
+        char destination[] = "hom:///B";
+        ASSERT_TRUE(Start(operation, destination, &items.list));
+        const std::string landed = host.HostPath("/Home/Local/B/A");
+        for (int i = 0; i < 200 && !std::filesystem::exists(landed + "/sub/two.docx.dvpart"); ++i) {
+            host.Advance(1);
+        }
+        ASSERT_TRUE(std::filesystem::exists(landed + "/sub/two.docx.dvpart"));
+        host.Call([&] { self->CancelCommand(); });
+        EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+        EXPECT_FALSE(std::filesystem::exists(landed + "/sub/deep"));
+        EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/Local/B/mine"))) << "the user's folder stays";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::exists(landed) ? landed : host.HostPath("/Home/Local/B/mine"))) {
+            EXPECT_FALSE(entry.is_directory() && std::filesystem::is_empty(entry.path())) << entry.path();
+        }
+        EXPECT_TRUE(std::filesystem::exists(Card("A/sub/deep/empty"))) << "the source's folders stay";
+        for (const std::string name : {"one.txt", "sub/two.docx"}) {
+            EXPECT_TRUE(std::filesystem::exists(Card("A/" + name)) || std::filesystem::exists(landed + "/" + name))
+                << name << " lost";
+        }
+    }
+}
+
+// A run that ends with every file where it goes keeps the folders it made, empty ones among
+// them: a copied or moved tree of empty folders (its run copies no file) is whole there.
+TEST_F(FileOperator, ATreeOfEmptyFoldersCopiedOrMovedIsWholeWhereItWent)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        FolderOnCard("E/x/y");
+        FolderOnCard("B");
+        Items items(true);
+        items.Add("", "E", true);
+        char destination[] = "sdc:///B";
+        EXPECT_NE(Run(operation, destination, &items.list), dvFileOperator::kResultFailed);
+        EXPECT_EQ(Tree("B"), "E/;E/x/;E/x/y/\n");
+    }
+}
+
 TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
 {
     Items items(true);
@@ -727,6 +781,8 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
             for (const char* part : {".dvpart", ".dvold"}) {
                 EXPECT_EQ(left.find(part), std::string::npos) << step << ": " << left;
             }
+            const std::string bare = FoldersHoldingNoFile("B");
+            EXPECT_TRUE(bare == "\n" || bare == ".\n") << step << ": the folders it made and left empty go: " << bare;
             for (const std::string name : {"one.txt", "sub/two.docx"}) {
                 if (std::filesystem::exists(Card("B/A/" + name))) {
                     EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)),
@@ -767,6 +823,17 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                 }
                 for (const auto& entry : std::filesystem::recursive_directory_iterator(landed)) {
                     EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                }
+                // Each folder of the tree is where it was or where it went, and only there when
+                // it holds no file: the folders the move made and left empty go.
+                for (const std::string folder : {"", "/sub", "/sub/deep", "/sub/deep/empty"}) {
+                    const bool there = std::filesystem::exists(Card("A" + folder));
+                    const bool went = std::filesystem::exists(landed + "/A" + folder);
+                    EXPECT_TRUE(there || went) << step << ": A" << folder << " lost";
+                    const bool holdsAFile =
+                        went && std::any_of(std::filesystem::recursive_directory_iterator(landed + "/A" + folder), {},
+                                            [](const auto& e) { return e.is_regular_file(); });
+                    EXPECT_FALSE(there && went && !holdsAFile) << step << ": A" << folder << " made and left empty";
                 }
                 for (const std::string name : {"one.txt", "sub/two.docx"}) {
                     const bool there = std::filesystem::exists(Card("A/" + name));

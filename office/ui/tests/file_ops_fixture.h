@@ -105,6 +105,18 @@ protected:
             vorn::tools::shell_quoted(Card(folder)));
     }
 
+    // The folders from a memory-card folder down ("." itself) that hold no file at any depth,
+    // as Python's os.walk sees them, sorted and separated by ";".
+    std::string FoldersHoldingNoFile(const std::string& folder) const
+    {
+        return SystemPython(
+            "import os,sys\n"
+            "top=sys.argv[1]\n"
+            "print(';'.join(sorted(os.path.relpath(r,top) for r,_,_ in os.walk(top)"
+            " if not any(f for _,_,f in os.walk(r)))))\n",
+            vorn::tools::shell_quoted(Card(folder)));
+    }
+
     // Whether Python's filecmp finds the two memory-card trees equal, file bytes included.
     bool SameTrees(const std::string& a, const std::string& b) const
     {

@@ -297,6 +297,37 @@ TEST_F(ZipAccess, ExtractedFilesCarryTheirEntriesStamps)
     tzset();
 }
 
+// An extraction that fails or is stopped takes away the folders it made and left empty,
+// the deepest first (the target folder itself when nothing came into it), and keeps those
+// holding an extracted file (a hidden one too) and every folder the user had: z/ made for a
+// first item that fails goes; in the user's z/ with its empty docs/, a stopped run's sub/deep/empty and
+// docs/inner go, docs/ and z/ stay.
+TEST_F(ZipAccess, AFailedOrStoppedExtractionLeavesNoEmptyFolderItMade)
+{
+    char archive[] = "sdc:///z.zip";
+    PutArchive("z.zip", "sub/deep/empty/=;../out.txt=x");
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultFailed);
+    EXPECT_FALSE(std::filesystem::exists(Card("z")));
+    // A listing shows no hidden file: the folder holding one extracted still holds it.
+    PutArchive("z.zip", "sub/deep/empty/=;keep/.hidden=h;../out.txt=x");
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Tree("z"), "keep/;keep/.hidden 1\n");
+    std::filesystem::remove_all(Card("z"));
+
+    PutArchive("z.zip", "a.txt=a;docs/inner/=;sub/deep/empty/=;sub/b.txt=b;x.txt=x;y.txt=y");
+    PutCard("z/x.txt", "mine");
+    PutCard("z/y.txt", "mine too");
+    FolderOnCard("z/docs");
+    ASSERT_TRUE(Start(dvFileOperator::kOperateExtract, archive, nullptr));
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "x.txt");
+        self->AnswerFileOverwrite(false, true);
+    });
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+    EXPECT_EQ(Tree("z"), "a.txt 1;docs/;sub/;sub/b.txt 1;x.txt 4;y.txt 8\n");
+}
+
 // An archive whose name without its extension is "." or ".." names no folder of its own: the
 // extraction would go into the archive's folder or the one above it (above the card's root
 // for an archive at the root). It is refused and nothing is written.
@@ -319,7 +350,7 @@ TEST_F(ZipAccess, AnArchiveNamedDotOrDotDotIsRefusedAndWritesNothing)
 // it left is whole, as zipfile reads it.
 TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
 {
-    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;e/mpty/=;docs/c.txt=cee");
     char archive[] = "sdc:///T.zip";
     for (long step = 1;; ++step) {
         ASSERT_LT(step, 200) << "never extracted";
@@ -329,6 +360,9 @@ TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
         host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
         const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
         EXPECT_EQ(left.find(".dvpart"), std::string::npos) << step << ": " << left;
+        if (result != dvFileOperator::kResultSuccess && std::filesystem::exists(Card("T"))) {
+            EXPECT_EQ(FoldersHoldingNoFile("T"), "\n") << step << ": the folders it made and left empty go";
+        }
         if (std::filesystem::exists(Card("T"))) {
             EXPECT_EQ(
                 SystemPython("import os,sys,zipfile\n"
