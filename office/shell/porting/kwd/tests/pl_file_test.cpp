@@ -204,16 +204,18 @@ TEST_F(PlFiles, SetFileTimeSetsTheHostFilesTimes)
         ASSERT_EQ(pl_IFile_Open(&file, "hom://timed/a.txt", "wb"), pl::kFileOk);
         pl_IFile_Close(file);
     });
-    const std::string stat = "import os,sys; s=os.stat(sys.argv[1]); print(int(s.st_mtime), int(s.st_atime))";
+    const std::string stat =
+        "import os,sys\n"
+        "for p in (sys.argv[1]+'/a.txt',sys.argv[1]):\n"
+        "    s=os.stat(p); print(int(s.st_mtime), int(s.st_atime))\n";
     for (const uint32_t time : {315532800u, 1000000001u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(time);
         host.Call([time] {
             EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/a.txt", time, 0), pl::kOk);
             EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed", time, 0), pl::kOk);
         });
-        const std::string expected = std::to_string(time) + " " + std::to_string(time) + "\n";
-        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed/a.txt")), expected);
-        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed")), expected);
+        const std::string line = std::to_string(time) + " " + std::to_string(time) + "\n";
+        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed")), line + line) << "the file, then its folder";
     }
     host.Call([] {
         EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/missing.txt", 1000000000, 0), pl::kFailed);
