@@ -402,7 +402,8 @@ void dvFileOperator::StepSearch()
     auto search = [this](const char* path, const _tagDVA_FILEINFO& entry) {
         return IsDvaUpEntry(entry) || path == nullptr || SearchEntry(path, entry);
     };
-    const bool ok = dvFileUtils::WalkFolder(folder, search, dvFileUtils::LeftOut::kPassedOver);
+    const bool ok =
+        dvFileUtils::WalkFolder(folder, search, dvFileUtils::LeftOut::kPassedOver, dvFileUtils::Entries::kShown);
     common_IHeapInl_Free(folder);
     if (!ok) {
         Finish(kResultFailed);

@@ -49,23 +49,18 @@ void RemoveWhere(tqVoidList& list, Drop drop, Release release)
     }
 }
 
+// Hidden entries count: a folder holding only those is not empty.
 bool IsEmptyFolder(const char* folder)
 {
     efIFileManager* files = ui_files::Manager();
     PAL_FILE_INFO info{};
     const ui_files::Listing listing;
-    return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
+    return files != nullptr && !ui_result::Succeeded(ui_files::GetFirstEntry(*files, folder, &info, true));
 }
 
 // A folder an operation made and no longer needs; one holding anything is not its own alone
-// and stays.
-void RemoveIfEmpty(const char* folder)
-{
-    efIFileManager* files = ui_files::Manager();
-    if (files != nullptr && IsEmptyFolder(folder)) {
-        files->RmDir(folder);
-    }
-}
+// and stays (the removal itself refuses one that is not empty).
+void RemoveIfEmpty(const char* folder) { ui_files::RemoveEmptyFolder(folder); }
 
 }  // namespace
 
@@ -336,9 +331,8 @@ void dvFileOperator::EndFile()
 void dvFileOperator::StepRemoveMovedFolders()
 {
     auto* folder = static_cast<char*>(movedFolders_.RemoveElementAt(0));
-    efIFileManager* files = ui_files::Manager();
     // A folder still holding a file the user chose to keep stays.
-    const bool ok = !IsEmptyFolder(folder) || (files != nullptr && ui_result::Succeeded(files->RmDir(folder)));
+    const bool ok = !IsEmptyFolder(folder) || ui_files::RemoveEmptyFolder(folder);
     common_IHeapInl_Free(folder);
     if (!ok) {
         Finish(kResultFailed);
@@ -368,8 +362,6 @@ void dvFileOperator::DropPendingFolder()
 template <class Which>
 void dvFileOperator::RemoveMadeFolders(Which which)
 {
-    // The latest (the deepest) first, so that a folder whose sub-folders went is empty too;
-    // one holding anything stays.
     // The latest (the deepest) first, so that a folder whose sub-folders went is empty too;
     // one holding anything stays.
     RemoveWhere(

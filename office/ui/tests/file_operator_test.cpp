@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ protected:
         PutCard("A/sub/two.docx", std::string(dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2, 'x'));
         FolderOnCard("A/sub/deep/empty");
         FolderOnCard("B");
+    }
+
+    // Hidden entries in the small tree, which the list shown leaves out: A/.notes and the
+    // hidden folder A/sub/.cache holding state.
+    void PutHiddenEntries()
+    {
+        PutCard("A/.notes", "kept\n");
+        PutCard("A/sub/.cache/state", "s\n");
     }
 
     // A search for `text` from a memory-card folder, where the navigator stands: its result.
@@ -144,6 +153,32 @@ TEST_F(FileOperator, ACopiedTreeIsTheSameTreeAndAMoveLeavesNothingBehind)
     EXPECT_EQ(Run(dvFileOperator::kOperateMove, moved, &items.list), dvFileOperator::kResultSuccess);
     EXPECT_TRUE(SameTrees("B/A", "C/A"));
     EXPECT_FALSE(std::filesystem::exists(Card("A")));
+}
+
+// A user's files are files whether the list shows them or not: a copy or a move of a folder
+// carries its hidden files and folders, on the card and to the phone's storage, and a moved
+// folder goes only once nothing is left in it.
+TEST_F(FileOperator, AFolderCopiedOrMovedCarriesItsHiddenFilesAndFolders)
+{
+    for (const auto operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        for (const std::string to : {"sdc:///B", "hom:///B"}) {
+            SCOPED_TRACE(std::to_string(operation) + " into " + to);
+            const std::string landed = to == "sdc:///B" ? Card("B") : host.HostPath("/Home/Local/B");
+            std::filesystem::remove_all(Card("A"));
+            std::filesystem::remove_all(landed);
+            PutTree();
+            PutHiddenEntries();
+            std::filesystem::create_directories(landed);
+            const std::string whole = Tree("A");
+            ASSERT_NE(whole.find(".cache/state"), std::string::npos) << whole;
+            Items items(true);
+            items.Add("", "A", true);
+            std::string destination = to;
+            EXPECT_EQ(Run(operation, destination.data(), &items.list), dvFileOperator::kResultSuccess);
+            EXPECT_EQ(HostTree(landed + "/A"), whole);
+            EXPECT_EQ(std::filesystem::exists(Card("A")), operation == dvFileOperator::kOperateCopy);
+        }
+    }
 }
 
 TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
@@ -339,6 +374,7 @@ TEST_F(FileOperator, AListingTheHeapCutShortIsReleasedWhenItsReaderStops)
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
 {
     PutTree();
+    PutHiddenEntries();
     PutCard("keep.txt", "k");
     Items items(false);
     items.Add("", "A", true);
@@ -773,6 +809,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
         [this] {
             std::filesystem::remove_all(Card("B"));
             PutTree();
+            PutHiddenEntries();
         },
         [&] { return Run(dvFileOperator::kOperateCopy, destination, &items.list); },
         [this](long step) {
@@ -783,7 +820,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
             }
             const std::string bare = FoldersHoldingNoFile("B");
             EXPECT_TRUE(bare == "\n" || bare == ".\n") << step << ": the folders it made and left empty go: " << bare;
-            for (const std::string name : {"one.txt", "sub/two.docx"}) {
+            for (const std::string name : {"one.txt", "sub/two.docx", ".notes", "sub/.cache/state"}) {
                 if (std::filesystem::exists(Card("B/A/" + name))) {
                     EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)),
                               std::filesystem::file_size(Card("A/" + name)))
@@ -802,8 +839,11 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
 {
     Items items(true);
     items.Add("", "A", true);
-    const auto size = [](const std::string& name) {
-        return name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+    const std::map<std::string, uintmax_t> sizes = {
+        {"one.txt", 4},
+        {"sub/two.docx", dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2},
+        {".notes", 5},
+        {"sub/.cache/state", 2},
     };
     for (const std::string to : {"sdc:///B", "hom:///B"}) {
         SCOPED_TRACE(to);
@@ -814,6 +854,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                 std::filesystem::remove_all(Card("A"));
                 std::filesystem::remove_all(landed);
                 PutTree();
+                PutHiddenEntries();
                 std::filesystem::create_directories(landed);
             },
             [&] { return Run(dvFileOperator::kOperateMove, destination.data(), &items.list); },
@@ -826,7 +867,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                 }
                 // Each folder of the tree is where it was or where it went, and only there when
                 // it holds no file: the folders the move made and left empty go.
-                for (const std::string folder : {"", "/sub", "/sub/deep", "/sub/deep/empty"}) {
+                for (const std::string folder : {"", "/sub", "/sub/deep", "/sub/deep/empty", "/sub/.cache"}) {
                     const bool there = std::filesystem::exists(Card("A" + folder));
                     const bool went = std::filesystem::exists(landed + "/A" + folder);
                     EXPECT_TRUE(there || went) << step << ": A" << folder << " lost";
@@ -835,19 +876,21 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                                             [](const auto& e) { return e.is_regular_file(); });
                     EXPECT_FALSE(there && went && !holdsAFile) << step << ": A" << folder << " made and left empty";
                 }
-                for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                for (const auto& [name, size] : sizes) {
                     const bool there = std::filesystem::exists(Card("A/" + name));
                     const std::string moved = landed + "/A/" + name;
                     EXPECT_TRUE(there || std::filesystem::exists(moved)) << step << ": " << name << " lost";
                     if (!there && std::filesystem::exists(moved)) {
-                        EXPECT_EQ(std::filesystem::file_size(moved), size(name)) << step;
+                        EXPECT_EQ(std::filesystem::file_size(moved), size) << step;
                     }
                 }
             });
         EXPECT_GT(failures, 1);
         EXPECT_FALSE(std::filesystem::exists(Card("A")));
         EXPECT_TRUE(std::filesystem::exists(landed + "/A/sub/deep/empty"));
-        EXPECT_EQ(std::filesystem::file_size(landed + "/A/sub/two.docx"), size("sub/two.docx"));
+        for (const auto& [name, size] : sizes) {
+            EXPECT_EQ(std::filesystem::file_size(landed + "/A/" + name), size) << name;
+        }
     }
 }
 

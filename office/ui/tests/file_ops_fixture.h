@@ -90,7 +90,10 @@ protected:
 
     // What Python's os.walk sees below a memory-card folder: one "path size" line per file,
     // one "path/" line per folder, sorted.
-    std::string Tree(const std::string& folder) const
+    std::string Tree(const std::string& folder) const { return HostTree(Card(folder)); }
+
+    // The same below a folder of the host, anywhere on the device.
+    std::string HostTree(const std::string& top) const
     {
         return SystemPython(
             "import os,sys\n"
@@ -102,7 +105,7 @@ protected:
             "    for f in files: lines.append(os.path.normpath(os.path.join(rel,f))+' '+"
             "str(os.path.getsize(os.path.join(root,f))))\n"
             "print(';'.join(sorted(lines)))\n",
-            vorn::tools::shell_quoted(Card(folder)));
+            vorn::tools::shell_quoted(top));
     }
 
     // The folders from a memory-card folder down ("." itself) that hold no file at any depth,

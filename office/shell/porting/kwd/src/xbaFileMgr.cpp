@@ -110,6 +110,11 @@ int xbaFileMgr::RemoveDir(const char* path)
     return path != nullptr && !IsFailed(Kwd::Io::Directory::Remove(String(path), true));
 }
 
+int xbaFileMgr::RemoveEmptyDir(const char* path)
+{
+    return path != nullptr && !IsFailed(Kwd::Io::Directory::Remove(String(path), false));
+}
+
 int xbaFileMgr::MakeDir(const char* path)
 {
     return path != nullptr && !IsFailed(Kwd::Io::Directory::Create(String(path), true));
@@ -191,10 +196,11 @@ void xbaFileMgr::CloseEnum()
     listing_ = nullptr;
 }
 
-int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info)
+int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info, bool everyEntry)
 {
     CloseEnum();
     leftOut_ = 0;
+    everyEntry_ = everyEntry;
     if (path == nullptr) {
         return 0;
     }
@@ -216,7 +222,7 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
         return 0;
     }
     for (;;) {
-        if (listing_->MoveNext(false, false, false) != 0) {
+        if (listing_->MoveNext(everyEntry_, everyEntry_, false) != 0) {
             CloseEnum();
             return 0;
         }
@@ -232,7 +238,7 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
         char joined[kPalPathArea];
         const bool slashed = pathLength > 0 && path[pathLength - 1] == '/';
         std::snprintf(joined, sizeof joined, slashed ? "%s%s" : "%s/%s", path, name.c_str());
-        if (entry->IsDirectory() && Hidden(joined)) {
+        if (entry->IsDirectory() && !everyEntry_ && Hidden(joined)) {
             continue;
         }
         if (getFileInfo(joined, info) != 0) {

@@ -125,6 +125,40 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
     });
 }
 
+// What an operation on a folder walks is all it holds: hidden entries and other
+// applications' folders too; and a folder holding any of them is not removed as empty.
+TEST_F(PlFiles, EveryEntryListingAndEmptyFolderRemovalCountHiddenEntries)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/.folder"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/bare"), pl::kOk);
+        for (const char* path : {"/Media/.hidden", "/Media/plain", "/Media/.folder/.inside"}) {
+            PL_FILE file = nullptr;
+            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
+            pl_IFile_Close(file);
+        }
+        std::vector<std::string> names;
+        PAL_FILE_INFO info{};
+        for (tqResult r = pl_IFileMgr_GetFirstEntry("/Media/", &info); r == pl::kOk;
+             r = pl_IFileMgr_GetNextFile("/Media/", &info)) {
+            names.push_back(std::string(info.name) + ((info.attributes & 2) != 0 ? "/" : ""));
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{".folder/", ".hidden", "TarvineLBS/", "bare/", "plain"}));
+        EXPECT_EQ(pl_IFileMgr_GetFirstFile("/Media/.folder", &info), pl::kFailed) << "the list shown has none";
+
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/.folder"), pl::kFailed) << "it holds a hidden file";
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/.folder/.inside"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/TarvineLBS"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/TarvineLBS/sub"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/bare"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/bare"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/missing"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir(nullptr), pl::kFailed);
+    });
+}
+
 // An entry whose path is too long for the platform's is left out, not the end of the
 // listing: the entries after it still come, and the end says one was left out.
 TEST_F(PlFiles, AListingGoesPastAnEntryItCannotGiveAndEndsShort)
