@@ -175,15 +175,15 @@ int xbaFileMgr::getFileInfo(const char* path, XFILE_INFO* info)
     *info = XFILE_INFO{};
     info->attributes = (attributes.IsDirectory() ? 2u : 0u) | (attributes.IsReadOnly() ? 4u : 0u);
     const Kwd::Base::DateTime when = attributes.GetLastModifiedTime();
-    std::tm local{};
-    local.tm_year = when.GetYear() - 1900;
-    local.tm_mon = when.GetMonth() - 1;
-    local.tm_mday = when.GetDay();
-    local.tm_hour = when.GetHour();
-    local.tm_min = when.GetMinute();
-    local.tm_sec = when.GetSecond();
-    local.tm_isdst = -1;
-    info->modified = static_cast<uint32_t>(std::mktime(&local));
+    // The platform's fields are UTC: read as local time they would be off by the zone.
+    std::tm utc{};
+    utc.tm_year = when.GetYear() - 1900;
+    utc.tm_mon = when.GetMonth() - 1;
+    utc.tm_mday = when.GetDay();
+    utc.tm_hour = when.GetHour();
+    utc.tm_min = when.GetMinute();
+    utc.tm_sec = when.GetSecond();
+    info->modified = static_cast<uint32_t>(timegm(&utc));
     info->size = static_cast<uint32_t>(attributes.GetFileSize());
     const std::string name = BaseName(path);
     std::snprintf(info->name, sizeof info->name, "%s", name.c_str());

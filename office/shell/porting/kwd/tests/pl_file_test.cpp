@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,47 @@ TEST_F(PlFiles, EveryEntryListingAndEmptyFolderRemovalCountHiddenEntries)
         EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/missing"), pl::kFailed);
         EXPECT_EQ(pl_IFileMgr_RmEmptyDir(nullptr), pl::kFailed);
     });
+}
+
+// A file's time is seconds since 1970 whatever the zone the phone keeps: set and read back
+// under a zone behind UTC with summer time, in and out of summer, it agrees with itself,
+// and the listing gives what Python's os.stat reads.
+TEST_F(PlFiles, AFileTimeReadsBackAsSetOutsideUtc)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string kept = zone != nullptr ? zone : "";
+    setenv("TZ", "EST5EDT", 1);
+    tzset();
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://timed"), pl::kOk);
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, "hom://timed/a.txt", "wb"), pl::kFileOk);
+        pl_IFile_Close(file);
+    });
+    const std::string stat = "import os,sys\nprint(int(os.stat(sys.argv[1]).st_mtime))\n";
+    for (const uint32_t time : {315532800u, 1000000001u, 1721051131u}) {
+        SCOPED_TRACE(time);
+        uint32_t read = 0;
+        uint32_t listed = 0;
+        host.Call([&] {
+            ASSERT_EQ(pl_IFileMgr_SetFileTime("hom://timed/a.txt", time, 0), pl::kOk);
+            PAL_FILE_INFO info{};
+            ASSERT_EQ(pl_IFileMgr_GetInfo("hom://timed/a.txt", &info), pl::kOk);
+            read = info.modified;
+            for (tqResult r = pl_IFileMgr_GetFirstFile("hom://timed", &info); r == pl::kOk;
+                 r = pl_IFileMgr_GetNextFile("hom://timed", &info)) {
+                listed = std::string(info.name) == "a.txt" ? info.modified : listed;
+            }
+        });
+        EXPECT_EQ(read, time);
+        EXPECT_EQ(std::to_string(listed) + "\n", Python(stat, host.HostPath("/Home/Local/timed/a.txt")));
+    }
+    if (zone != nullptr) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 // An entry whose path is too long for the platform's is left out, not the end of the
