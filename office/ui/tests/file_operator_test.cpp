@@ -181,6 +181,25 @@ TEST_F(FileOperator, AFolderCopiedOrMovedCarriesItsHiddenFilesAndFolders)
     }
 }
 
+// A hidden file written into a moved folder while the move runs is not the move's: the
+// folders holding it stay, it in them, and the rest is moved.
+TEST_F(FileOperator, AHiddenFileArrivingDuringAMoveStaysWithItsFolders)
+{
+    PutTree();
+    PutHiddenEntries();
+    const std::string whole = Tree("A");
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///B";
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, destination, &items.list));
+    host.Advance(60);
+    ASSERT_EQ(finished.calls, 0);
+    PutCard("A/sub/.late", "late\n");
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("A"), "sub/;sub/.late 5\n");
+    EXPECT_EQ(Tree("B/A"), whole);
+}
+
 TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
 {
     PutTree();
