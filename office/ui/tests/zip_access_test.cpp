@@ -17,6 +17,7 @@
 #include "file_ops_fixture.h"
 #include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
+#include "kwdhost/time_zone.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvZip.h"
 
@@ -265,10 +266,7 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
 // was written.
 TEST_F(ZipAccess, ExtractedFilesCarryTheirEntriesStamps)
 {
-    const char* zone = std::getenv("TZ");
-    const std::string kept = zone != nullptr ? zone : "";
-    setenv("TZ", "EST5EDT", 1);
-    tzset();
+    const kwdhost::TimeZone zone("EST5EDT");
     FolderOnCard("");
     SystemPython(
         "import sys,zipfile\n"
@@ -289,12 +287,6 @@ TEST_F(ZipAccess, ExtractedFilesCarryTheirEntriesStamps)
                            "    print(i.filename,'stamped' if stamped else 'written' if written else 'wrong')\n",
                            vorn::tools::shell_quoted(Card("T.zip")) + " " + vorn::tools::shell_quoted(Card("T"))),
               "first.txt stamped\ndocs/summer.txt stamped\nlate.txt written\nzero.txt written\nmonth13.txt written\n");
-    if (zone != nullptr) {
-        setenv("TZ", kept.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 // An extraction that fails or is stopped takes away the folders it made and left empty,

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include "common/pl_trace.h"
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
+#include "kwdhost/time_zone.h"
 #include "tools_common/run_command.h"
 #include "xba/xbaObject.h"
 
@@ -166,10 +165,7 @@ TEST_F(PlFiles, EveryEntryListingAndEmptyFolderRemovalCountHiddenEntries)
 // and the listing gives what Python's os.stat reads.
 TEST_F(PlFiles, AFileTimeReadsBackAsSetOutsideUtc)
 {
-    const char* zone = std::getenv("TZ");
-    const std::string kept = zone != nullptr ? zone : "";
-    setenv("TZ", "EST5EDT", 1);
-    tzset();
+    const kwdhost::TimeZone zone("EST5EDT");
     host.Call([] {
         ASSERT_EQ(pl_IFileMgr_MkDir("hom://timed"), pl::kOk);
         PL_FILE file = nullptr;
@@ -194,12 +190,6 @@ TEST_F(PlFiles, AFileTimeReadsBackAsSetOutsideUtc)
         EXPECT_EQ(read, time);
         EXPECT_EQ(std::to_string(listed) + "\n", Python(stat, host.HostPath("/Home/Local/timed/a.txt")));
     }
-    if (zone != nullptr) {
-        setenv("TZ", kept.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 // An entry whose path is too long for the platform's is left out, not the end of the
