@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ std::string Python(const std::string& script, const std::string& argument)
                                                   vorn::tools::shell_quoted(argument));
     EXPECT_EQ(outcome.exit_code, 0) << script;
     return outcome.out;
+}
+
+// Empty files at the platform paths, made through the file family (on the platform's thread).
+void MakeEmptyFiles(std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths) {
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
+        pl_IFile_Close(file);
+    }
 }
 
 TEST_F(PlFiles, ProtocolPathsLandInTheirFolders)
@@ -107,11 +118,7 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
     host.Call([] {
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/kept"), pl::kOk);
-        for (const char* path : {"/Media/TarvineLBS.txt", "/Media/.hidden", "/Media/plain"}) {
-            PL_FILE file = nullptr;
-            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
-            pl_IFile_Close(file);
-        }
+        MakeEmptyFiles({"/Media/TarvineLBS.txt", "/Media/.hidden", "/Media/plain"});
         std::string names;
         PAL_FILE_INFO info{};
         for (tqResult r = pl_IFileMgr_GetFirstFile("/Media/", &info); r == pl::kOk;
@@ -134,11 +141,7 @@ TEST_F(PlFiles, EveryEntryListingAndEmptyFolderRemovalCountHiddenEntries)
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/.folder"), pl::kOk);
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/bare"), pl::kOk);
-        for (const char* path : {"/Media/.hidden", "/Media/plain", "/Media/.folder/.inside"}) {
-            PL_FILE file = nullptr;
-            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
-            pl_IFile_Close(file);
-        }
+        MakeEmptyFiles({"/Media/.hidden", "/Media/plain", "/Media/.folder/.inside"});
         std::vector<std::string> names;
         PAL_FILE_INFO info{};
         for (tqResult r = pl_IFileMgr_GetFirstEntry("/Media/", &info); r == pl::kOk;
