@@ -248,7 +248,15 @@ void dvFileOperator::Finish(int result)
     }
     const int operation = operation_;
     dvIFileOperatorEventListener* listener = listener_;
+    // A run that did not end well leaves no empty folder it made: those holding what it
+    // copied, moved or extracted stay, and a folder the user had was never its own. They are
+    // looked at once the run's partial file went with its release.
+    tqVoidList made;
+    if (result != kResultSuccess) {
+        madeFolders_.AppendAllTo(made);
+    }
     Release();
+    RemoveEmptyFolders(made);
     operation_ = kOperateNone;
     listener_ = nullptr;
     form_ = nullptr;
@@ -394,7 +402,8 @@ void dvFileOperator::StepSearch()
     auto search = [this](const char* path, const _tagDVA_FILEINFO& entry) {
         return IsDvaUpEntry(entry) || path == nullptr || SearchEntry(path, entry);
     };
-    const bool ok = dvFileUtils::WalkFolder(folder, search, dvFileUtils::LeftOut::kPassedOver);
+    const bool ok =
+        dvFileUtils::WalkFolder(folder, search, dvFileUtils::LeftOut::kPassedOver, dvFileUtils::Entries::kShown);
     common_IHeapInl_Free(folder);
     if (!ok) {
         Finish(kResultFailed);
@@ -501,7 +510,10 @@ bool dvFileOperator::StartExtract(const char* archive)
         return false;
     }
     dvFileUtils::GetFileNameWithoutExtension(base, name);
-    if (base.IsEmpty() || dvFileUtils::ConcatFileNameAndPath(to_, sizeof(to_), base, folder) == 0) {
+    // "..zip" and "...zip" would extract into the archive's own folder or the one above it.
+    const bool namesAFolder =
+        !base.IsEmpty() && std::strcmp(base.GetBuffer(), ".") != 0 && std::strcmp(base.GetBuffer(), "..") != 0;
+    if (!namesAFolder || dvFileUtils::ConcatFileNameAndPath(to_, sizeof(to_), base, folder) == 0) {
         return false;
     }
     archive_ = dvZipFileOpen(archive, nullptr, to_);
@@ -521,7 +533,8 @@ void dvFileOperator::StepExtract()
         return;
     }
     efIFileManager* files = ui_files::Manager();
-    if (nextItem_ == 0 && !ui_files::Exists(to_) && (files == nullptr || !ui_result::Succeeded(files->MkDir(to_)))) {
+    if (nextItem_ == 0 && !ui_files::Exists(to_) &&
+        (files == nullptr || !ui_result::Succeeded(files->MkDir(to_)) || !RememberMade(to_))) {
         Finish(kResultFailed);
         return;
     }
@@ -563,9 +576,15 @@ bool dvFileOperator::ExtractNext()
         return false;
     }
     overwriteItem_ = false;
-    if (dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
+    const bool named = dvZipNameStaysInside(entry.name) &&
+                       dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), entry.name, to_) != 0;
+    if ((named && !RememberFoldersOnTheWay(target)) ||
+        dvZipExtractFile(archive_, nextItem_, nullptr, to_) != kDvZipOk) {
         Finish(kResultFailed);
         return false;
+    }
+    if ((entry.attributes & kZipFolderAttribute) == 0) {
+        KeepFoldersHolding(target);
     }
     ++nextItem_;
     return true;

@@ -49,23 +49,18 @@ void RemoveWhere(tqVoidList& list, Drop drop, Release release)
     }
 }
 
+// Hidden entries count: a folder holding only those is not empty.
 bool IsEmptyFolder(const char* folder)
 {
     efIFileManager* files = ui_files::Manager();
     PAL_FILE_INFO info{};
     const ui_files::Listing listing;
-    return files != nullptr && !ui_result::Succeeded(files->GetFirstFile(folder, &info));
+    return files != nullptr && !ui_result::Succeeded(ui_files::GetFirstEntry(*files, folder, &info, true));
 }
 
 // A folder an operation made and no longer needs; one holding anything is not its own alone
-// and stays.
-void RemoveIfEmpty(const char* folder)
-{
-    efIFileManager* files = ui_files::Manager();
-    if (files != nullptr && IsEmptyFolder(folder)) {
-        files->RmDir(folder);
-    }
-}
+// and stays (the removal itself refuses one that is not empty).
+void RemoveIfEmpty(const char* folder) { ui_files::RemoveEmptyFolder(folder); }
 
 }  // namespace
 
@@ -136,14 +131,19 @@ void dvFileOperator::StepCopy()
     } else if (target_ != nullptr && target_->IsOpen()) {
         CopyBlock();
     } else if (items_.GetCount() > 0) {
-        auto* item = static_cast<_tagDVA_COPYITEM*>(items_.GetFirst());
-        if (!BeginFile(*item) && state_ == kStateRunning) {
-            Finish(kResultFailed);
+        const eBegin began = BeginFile(*static_cast<_tagDVA_COPYITEM*>(items_.GetFirst()));
+        if (began == eBegin::kStopped || began == eBegin::kFailed) {
+            Finish(began == eBegin::kStopped ? kResultCancelled : kResultFailed);
         }
-    } else if (movedFolders_.GetCount() > 0) {
-        StepRemoveMovedFolders();
     } else {
-        Finish(copied_ > 0 ? kResultSuccess : kResultCancelled);
+        // Every file is where it goes: the folders made hold the run's result now (an empty
+        // folder copied among them), whatever the removal of a move's folders comes to.
+        dvFileUtils::ClearAllocatedListItems(madeFolders_);
+        if (movedFolders_.GetCount() > 0) {
+            StepRemoveMovedFolders();
+        } else {
+            Finish(copied_ > 0 ? kResultSuccess : kResultCancelled);
+        }
     }
 }
 
@@ -219,10 +219,7 @@ bool dvFileOperator::PrepareItem(const char* source, const char* folder, const _
         !ui_result::Succeeded(files->MkDir(made))) {
         return false;
     }
-    char* remembered = dvUtil::strDuplicate(made);
-    if (remembered == nullptr || madeFolders_.AddHead(remembered) == 0) {
-        common_IHeapInl_Free(remembered);
-        RemoveIfEmpty(made);
+    if (!RememberMade(made)) {
         return false;
     }
     if (PrepareFolder(source, made)) {
@@ -242,34 +239,33 @@ bool dvFileOperator::PrepareFolder(const char* source, const char* into)
     return dvFileUtils::WalkFolder(source, prepare);
 }
 
-bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
+dvFileOperator::eBegin dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
 {
     char target[kDvaPathLength];
     if (dvFileUtils::ConcatFileNameAndPath(target, sizeof(target), item.info.name, item.destination) == 0) {
-        return false;
+        return eBegin::kFailed;
     }
     const bool alreadyThere = dvFileUtils::IsInDirectory(item.destination, item.source) != 0;
     if (AsksBeforeOverwriting() && !alreadyThere && item.overwrite == 0 && ui_files::Exists(target)) {
         if (fileAnswer_ == kAnswerStop) {
-            Finish(kResultCancelled);
-            return false;
+            return eBegin::kStopped;
         }
         if (fileAnswer_ != kAnswerOverwrite) {
             askingFolder_ = false;
             Ask(item.info.name);
-            return false;
+            return eBegin::kAsked;
         }
         item.overwrite = 1;
     }
     if (item.overwrite == 0 &&
         dvFileUtils::GetUniquePath(target, sizeof(target), item.destination, item.info.name, 0) == 0) {
-        return false;
+        return eBegin::kFailed;
     }
     palCFile* source = ui_files::Open(source_, item.source, "rb");
     uint32_t size = 0;
     if (source == nullptr || !ui_result::Succeeded(source->Seek(kSeekEnd, 0)) ||
         !ui_result::Succeeded(source->Tell(&size)) || !ui_result::Succeeded(source->Seek(kSeekStart, 0))) {
-        return false;
+        return eBegin::kFailed;
     }
     if (buffer_ == nullptr) {
         buffer_ = static_cast<uint8_t*>(common_IHeapInl_Alloc(kCopyBlock));
@@ -278,11 +274,11 @@ bool dvFileOperator::BeginFile(_tagDVA_COPYITEM& item)
         target_ = new (std::nothrow) dvFileTarget;
     }
     if (buffer_ == nullptr || target_ == nullptr || !target_->Open(target)) {
-        return false;
+        return eBegin::kFailed;
     }
     fileSize_ = size;
     done_ = 0;
-    return true;
+    return eBegin::kBegun;
 }
 
 void dvFileOperator::CopyBlock()
@@ -335,9 +331,8 @@ void dvFileOperator::EndFile()
 void dvFileOperator::StepRemoveMovedFolders()
 {
     auto* folder = static_cast<char*>(movedFolders_.RemoveElementAt(0));
-    efIFileManager* files = ui_files::Manager();
     // A folder still holding a file the user chose to keep stays.
-    const bool ok = !IsEmptyFolder(folder) || (files != nullptr && ui_result::Succeeded(files->RmDir(folder)));
+    const bool ok = !IsEmptyFolder(folder) || ui_files::RemoveEmptyFolder(folder);
     common_IHeapInl_Free(folder);
     if (!ok) {
         Finish(kResultFailed);
@@ -375,6 +370,56 @@ void dvFileOperator::RemoveMadeFolders(Which which)
             RemoveIfEmpty(static_cast<const char*>(data));
             common_IHeapInl_Free(data);
         });
+}
+
+void dvFileOperator::RemoveEmptyFolders(tqVoidList& folders)
+{
+    while (folders.GetCount() > 0) {
+        auto* folder = static_cast<char*>(folders.RemoveElementAt(0));
+        RemoveIfEmpty(folder);
+        common_IHeapInl_Free(folder);
+    }
+}
+
+bool dvFileOperator::NoteMade(const char* folder)
+{
+    char* remembered = dvUtil::strDuplicate(folder);
+    if (remembered == nullptr || madeFolders_.AddHead(remembered) == 0) {
+        common_IHeapInl_Free(remembered);
+        return false;
+    }
+    return true;
+}
+
+bool dvFileOperator::RememberMade(const char* folder)
+{
+    if (NoteMade(folder)) {
+        return true;
+    }
+    RemoveIfEmpty(folder);
+    return false;
+}
+
+bool dvFileOperator::RememberFoldersOnTheWay(char* path)
+{
+    for (char* slash = std::strchr(path + std::strlen(to_) + 1, '/'); slash != nullptr;
+         slash = std::strchr(slash + 1, '/')) {
+        *slash = '\0';
+        const bool ok = ui_files::Exists(path) || NoteMade(path);
+        *slash = '/';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void dvFileOperator::KeepFoldersHolding(const char* path)
+{
+    RemoveWhere(
+        madeFolders_,
+        [path](void* data) { return dvFileUtils::IsSubDirectory(static_cast<const char*>(data), path) != 0; },
+        [](void* data) { common_IHeapInl_Free(data); });
 }
 
 void dvFileOperator::AnswerFileOverwrite(bool overwrite, bool applyToAll)
@@ -424,7 +469,6 @@ void dvFileOperator::AnswerFolderOverwrite(bool merge, bool applyToAll)
         fileAnswer_ = kAnswerOverwrite;
     } else if (applyToAll) {
         // Asked while preparing, before any file went: what the preparation made goes.
-        RemoveMadeFolders([](const char*) { return true; });
         Finish(kResultCancelled);
         return;
     } else {
@@ -481,7 +525,7 @@ void dvFileOperator::StepBackup()
     std::strcpy(item.info.name, slash + 1);
     slash[1] = '\0';
     state_ = kStateRunning;
-    if (!BeginFile(item) || fileSize_ == 0) {
+    if (BeginFile(item) != eBegin::kBegun || fileSize_ == 0) {
         Finish(kResultFailed);
     }
 }

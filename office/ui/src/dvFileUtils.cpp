@@ -532,7 +532,7 @@ int dvFileUtils::CheckValidPathLen(const char* path)
 
 // --- folders ----------------------------------------------------------------------------
 
-bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut)
+bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut, Entries which)
 {
     efIFileManager* files = ui_files::Manager();
     if (files == nullptr || folder == nullptr) {
@@ -540,7 +540,7 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, boo
     }
     PAL_FILE_INFO info{};
     const ui_files::Listing listing;
-    tqResult got = files->GetFirstFile(folder, &info);
+    tqResult got = ui_files::GetFirstEntry(*files, folder, &info, which == Entries::kEvery);
     for (; ui_result::Succeeded(got); got = files->GetNextFile(folder, &info)) {
         auto* entry = static_cast<_tagDVA_FILEINFO*>(common_IHeapInl_Alloc(sizeof(_tagDVA_FILEINFO)));
         if (entry == nullptr || entries.AddTail(entry) == 0) {
@@ -556,11 +556,11 @@ bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, boo
     return true;
 }
 
-bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut)
+bool dvFileUtils::WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut, Entries which)
 {
     tqVoidList entries;
     bool someLeftOut = false;
-    bool ok = ReadFolderEntries(folder, entries, &someLeftOut) && !(someLeftOut && leftOut == LeftOut::kFails);
+    bool ok = ReadFolderEntries(folder, entries, &someLeftOut, which) && !(someLeftOut && leftOut == LeftOut::kFails);
     char path[kDvaPathLength];
     for (const tqVoidList::Item* at = entries.ItemAt(0); ok && at != nullptr; at = at->next) {
         const auto& entry = *static_cast<const _tagDVA_FILEINFO*>(at->data);

@@ -564,8 +564,11 @@ void dvMyFiles::RenameSelectedFileOrFolder()
     if (folder) {
         dvFileUtils::GetFileNameWithoutExtension(name, typed);
     } else {
+        // All the popup hid, from the last dot on: the entry's extension field holds only
+        // one of up to five letters, and a longer one would be lost.
+        const char* hidden = std::strrchr(entry->name, '.');
         name = typed;
-        name += entry->extension;
+        name += hidden != nullptr ? hidden : "";
     }
     if (InCurrentFolder(from, sizeof(from), entry->name) == 0 || InCurrentFolder(to, sizeof(to), name) == 0) {
         return;

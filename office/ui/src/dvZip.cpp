@@ -1,7 +1,9 @@
 #include "ui/dvZip.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "common/component_heap.h"
@@ -158,6 +160,48 @@ int WriteChunk(void* opaque, const void* data, int count)
     return 1;
 }
 
+// The platform time of an entry's stamp, read as zip's stamps are: the local time of its
+// DOS date and time, to two seconds. False for a stamp no clock shows (month 13, day 0, the
+// 61st second…) and for one past the 32-bit time (after early 2106): the file keeps the
+// time it was written rather than a made-up one.
+bool StampTime(const ZIPENTRY& entry, uint32_t* time)
+{
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const auto date = static_cast<uint32_t>(entry.dosDate) & 0xFFFF;
+    const auto clock = static_cast<uint32_t>(entry.dosTime) & 0xFFFF;
+    std::tm local{};
+    local.tm_year = static_cast<int>(date >> 9) + 80;
+    local.tm_mon = static_cast<int>((date >> 5) & 0xF) - 1;
+    local.tm_mday = static_cast<int>(date & 0x1F);
+    local.tm_hour = static_cast<int>(clock >> 11);
+    local.tm_min = static_cast<int>((clock >> 5) & 0x3F);
+    local.tm_sec = static_cast<int>(clock & 0x1F) * 2;
+    local.tm_isdst = -1;
+    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > kMonthDays[local.tm_mon] ||
+        local.tm_hour > 23 || local.tm_min > 59 || local.tm_sec > 59) {
+        return false;
+    }
+    const int day = local.tm_mday;
+    const std::time_t seconds = std::mktime(&local);
+    // mktime moves 29 February of a common year to 1 March: such a day was never on a clock.
+    if (seconds == static_cast<std::time_t>(-1) || local.tm_mday != day || seconds < 0 || seconds > UINT32_MAX) {
+        return false;
+    }
+    *time = static_cast<uint32_t>(seconds);
+    return true;
+}
+
+// The written file takes its entry's stamp. A stamp that cannot be set leaves the file whole
+// with the time it was written: its bytes are what the extraction promises.
+void SetStampTime(const ZIPENTRY& entry, const char* path)
+{
+    efIFileManager* files = ui_files::Manager();
+    uint32_t time = 0;
+    if (files != nullptr && StampTime(entry, &time)) {
+        files->SetFileTime(path, time, time);
+    }
+}
+
 int WriteItem(dvZipArchive* zip, const ZIPENTRY& entry, int index, const char* path, dvZipProgress progress)
 {
     ItemWrite item;
@@ -166,6 +210,9 @@ int WriteItem(dvZipArchive* zip, const ZIPENTRY& entry, int index, const char* p
     const char* password = zip->password[0] != '\0' ? zip->password : nullptr;
     const bool ok = item.target.Open(path) && TqZipExtractStream(password, zip->layer, index, WriteChunk, &item) != 0 &&
                     item.target.Commit();
+    if (ok) {
+        SetStampTime(entry, path);
+    }
     if (ok && item.size == 0 && progress != nullptr) {
         progress(100);
     }

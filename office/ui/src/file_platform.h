@@ -61,6 +61,16 @@ public:
     Listing& operator=(const Listing&) = delete;
 };
 
+// The folder's first entry of every entry it holds, hidden ones too (the listing the user
+// sees leaves them out; an operation on the folder must not); GetNextFile goes on with it.
+inline tqResult GetFirstEntry(efIFileManager& files, const char* folder, PAL_FILE_INFO* info, bool everyEntry)
+{
+    return everyEntry ? pl_IFileMgr_GetFirstEntry(folder, info) : files.GetFirstFile(folder, info);
+}
+
+// Removes a folder only when it holds nothing at all: one holding a hidden file stays.
+inline bool RemoveEmptyFolder(const char* path) { return ui_result::Succeeded(pl_IFileMgr_RmEmptyDir(path)); }
+
 inline void Close(tqSmartPTR& file)
 {
     if (file.Get() != nullptr) {

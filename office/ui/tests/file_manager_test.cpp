@@ -415,34 +415,49 @@ TEST_F(FileManager, TheContextMenuFollowsThePlaceAndTheKind)
     });
 }
 
+// The popup shows the name up to its last dot, and the renamed file keeps all it hid: an
+// extension of any length, a second one, none.
 TEST_F(FileManager, RenamingAFileWithExtensionsHiddenKeepsItsExtension)
 {
-    Put(Local("report.docx"), "report");
-    host.Call([] { dvConfig::instance()->SetSettingValue(kDvaShowExtension, static_cast<uint8_t>(0)); });
-    Relist();
-    host.Call([&] {
-        LongPress("report");
-        Pick("rename_file");
-        ASSERT_NE(my->GetRenamePopup(), nullptr);
-        auto* edit =
-            dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(TextOf(*edit), u"report") << "the name without its extension";
-    });
-    Type(u"final");
-    host.Call([&] {
-        auto* edit =
-            dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
-        EXPECT_EQ(TextOf(*edit), u"final") << "the selected name replaced";
-        Click(my->GetRenamePopup(), "positive");
-        EXPECT_NE(my->GetProgressDialog(), nullptr);
-    });
-    RunOperator();
-    EXPECT_EQ(Listing(Local("")), "final.docx\n");
-    host.Call([&] {
-        EXPECT_EQ(my->GetProgressDialog(), nullptr);
-        EXPECT_EQ(Rows().at(0).substr(0, 6), "final ");
-    });
+    struct Case {
+        const char* name;
+        const char* row;
+        const char16_t* shown;
+        const char* renamed;
+    };
+    for (const Case& c :
+         {Case{"report.docx", "report", u"report", "final.docx"},
+          Case{"notes.markdown", "notes", u"notes", "final.markdown"},
+          Case{"pack.tar.gz", "pack.tar", u"pack.tar", "final.gz"}, Case{"README", "README", u"README", "final"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(host.HostPath("/Home/Local"));
+        Put(Local(c.name), "report");
+        host.Call([] { dvConfig::instance()->SetSettingValue(kDvaShowExtension, static_cast<uint8_t>(0)); });
+        Relist();
+        host.Call([&] {
+            LongPress(c.row);
+            Pick("rename_file");
+            ASSERT_NE(my->GetRenamePopup(), nullptr);
+            auto* edit =
+                dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(TextOf(*edit), c.shown) << "the name without its extension";
+        });
+        Type(u"final");
+        host.Call([&] {
+            auto* edit =
+                dynamic_cast<dvEditTextWidget*>(my->GetRenamePopup()->GetView()->FindWidgetById("edittext_rename"));
+            EXPECT_EQ(TextOf(*edit), u"final") << "the selected name replaced";
+            Click(my->GetRenamePopup(), "positive");
+            EXPECT_NE(my->GetProgressDialog(), nullptr);
+        });
+        RunOperator();
+        EXPECT_EQ(Listing(Local("")), std::string(c.renamed) + "\n");
+        host.Call([&] {
+            EXPECT_EQ(my->GetProgressDialog(), nullptr);
+            EXPECT_EQ(Rows().at(0).substr(0, 6), "final ");
+        });
+    }
 }
 
 TEST_F(FileManager, RenamesOntoATakenNameFailWithTheirToasts)

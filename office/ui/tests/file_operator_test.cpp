@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/component_heap.h"
 #include "common/tqVoidList.h"
 #include "file_ops_fixture.h"
+#include "kwd/host/device.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvSingletonMgr.h"
@@ -63,6 +65,8 @@ struct Items {
 
 class FileOperator : public FileOpsTest {
 protected:
+    using FileOpsTest::FileOpsTest;
+
     // A small tree: A/one.txt, A/sub/two.docx (a block and a half), A/sub/deep/empty.
     void PutTree()
     {
@@ -70,6 +74,14 @@ protected:
         PutCard("A/sub/two.docx", std::string(dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2, 'x'));
         FolderOnCard("A/sub/deep/empty");
         FolderOnCard("B");
+    }
+
+    // Hidden entries in the small tree, which the list shown leaves out: A/.notes and the
+    // hidden folder A/sub/.cache holding state.
+    void PutHiddenEntries()
+    {
+        PutCard("A/.notes", "kept\n");
+        PutCard("A/sub/.cache/state", "s\n");
     }
 
     // A search for `text` from a memory-card folder, where the navigator stands: its result.
@@ -141,6 +153,51 @@ TEST_F(FileOperator, ACopiedTreeIsTheSameTreeAndAMoveLeavesNothingBehind)
     EXPECT_EQ(Run(dvFileOperator::kOperateMove, moved, &items.list), dvFileOperator::kResultSuccess);
     EXPECT_TRUE(SameTrees("B/A", "C/A"));
     EXPECT_FALSE(std::filesystem::exists(Card("A")));
+}
+
+// A user's files are files whether the list shows them or not: a copy or a move of a folder
+// carries its hidden files and folders, on the card and to the phone's storage, and a moved
+// folder goes only once nothing is left in it.
+TEST_F(FileOperator, AFolderCopiedOrMovedCarriesItsHiddenFilesAndFolders)
+{
+    for (const auto operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        for (const std::string to : {"sdc:///B", "hom:///B"}) {
+            SCOPED_TRACE(std::to_string(operation) + " into " + to);
+            const std::string landed = to == "sdc:///B" ? Card("B") : host.HostPath("/Home/Local/B");
+            std::filesystem::remove_all(Card("A"));
+            std::filesystem::remove_all(landed);
+            PutTree();
+            PutHiddenEntries();
+            std::filesystem::create_directories(landed);
+            const std::string whole = Tree("A");
+            ASSERT_NE(whole.find(".cache/state"), std::string::npos) << whole;
+            Items items(true);
+            items.Add("", "A", true);
+            std::string destination = to;
+            EXPECT_EQ(Run(operation, destination.data(), &items.list), dvFileOperator::kResultSuccess);
+            EXPECT_EQ(HostTree(landed + "/A"), whole);
+            EXPECT_EQ(std::filesystem::exists(Card("A")), operation == dvFileOperator::kOperateCopy);
+        }
+    }
+}
+
+// A hidden file written into a moved folder while the move runs is not the move's: the
+// folders holding it stay, it in them, and the rest is moved.
+TEST_F(FileOperator, AHiddenFileArrivingDuringAMoveStaysWithItsFolders)
+{
+    PutTree();
+    PutHiddenEntries();
+    const std::string whole = Tree("A");
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///B";
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, destination, &items.list));
+    host.Advance(60);
+    ASSERT_EQ(finished.calls, 0);
+    PutCard("A/sub/.late", "late\n");
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Tree("A"), "sub/;sub/.late 5\n");
+    EXPECT_EQ(Tree("B/A"), whole);
 }
 
 TEST_F(FileOperator, AFolderCopiedIntoItsOwnSubFolderCopiesNothing)
@@ -218,6 +275,52 @@ TEST_F(FileOperator, AMovedFolderRefusedOverAnExistingOneStaysAndTheRestMoves)
     EXPECT_FALSE(std::filesystem::exists(Card("X")));
 }
 
+// A copy stopped at a conflict by an earlier "skip to all" ends cancelled; the rename its
+// listener starts from that notification runs, rather than ending failed with it.
+TEST_F(FileOperator, TheOperationStartedFromAStoppedCopysNotificationRuns)
+{
+    PutCard("A/a.txt", "new");
+    PutCard("A/b.txt", "new");
+    PutCard("B/a.txt", "old");
+    PutCard("B/b.txt", "old");
+    PutCard("R/r.txt", "r");
+    struct StartsARename final : dvIFileOperatorEventListener {
+        int OnFileOperateFinished(int done, int outcome, tqVoidList*) override
+        {
+            ends.emplace_back(done, outcome);
+            if (ends.size() == 1) {
+                started = self->StartCommand(dvFileOperator::kOperateRenameFile, from, to, this);
+            }
+            return 1;
+        }
+        dvFileOperator* self = nullptr;
+        char from[16] = "sdc:///R/r.txt";
+        char to[16] = "sdc:///R/s.txt";
+        int started = 0;
+        std::vector<std::pair<int, int>> ends;
+    } listener;
+    listener.self = self;
+    Items items(true);
+    items.Add("A", "a.txt", false).Add("A", "b.txt", false);
+    char destination[] = "sdc:///B";
+    host.Call(
+        [&] { ASSERT_EQ(self->StartCommand(dvFileOperator::kOperateCopy, destination, &items.list, &listener), 1); });
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "a.txt");
+        self->AnswerFileOverwrite(false, true);
+    });
+    for (int i = 0; i < 50 && listener.ends.size() < 2; ++i) {
+        host.Advance(20);
+    }
+    EXPECT_EQ(listener.started, 1);
+    EXPECT_EQ(listener.ends,
+              (std::vector<std::pair<int, int>>{{dvFileOperator::kOperateCopy, dvFileOperator::kResultCancelled},
+                                                {dvFileOperator::kOperateRenameFile, dvFileOperator::kResultSuccess}}));
+    EXPECT_EQ(Tree("R"), "s.txt 1\n");
+    EXPECT_EQ(Tree("B"), "a.txt 3;b.txt 3\n");
+}
+
 // Refusing a folder "to all" cancels the copy or move before any file went: the folders its
 // preparation made (for an earlier folder and inside the existing one) go, and only they.
 TEST_F(FileOperator, AFolderRefusedToAllLeavesNoFolderThePreparationMade)
@@ -290,6 +393,7 @@ TEST_F(FileOperator, AListingTheHeapCutShortIsReleasedWhenItsReaderStops)
 TEST_F(FileOperator, DeleteRemovesFilesThenFoldersAndLeavesTheRest)
 {
     PutTree();
+    PutHiddenEntries();
     PutCard("keep.txt", "k");
     Items items(false);
     items.Add("", "A", true);
@@ -442,8 +546,8 @@ TEST_F(FolderWalks, ASizePastThirtyTwoBitsStaysAtTheMost)
 }
 
 // A heap refusing its first, second, ... request during a walk: a delete, a copy or a search
-// fails or succeeds whole, a size only loses the folders it could not read, and nothing is
-// left held.
+// fails or succeeds whole, a move loses no file, a size only loses the folders it could not
+// read, and nothing is left held.
 TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksTheSize)
 {
     // The platform keeps a listing given up half way until the next one ends, and the
@@ -507,21 +611,35 @@ TEST_F(FolderWalks, ARefusedRequestAtAnyStepOfAWalkFailsTheOperationOrShrinksThe
             }
         });
 
-    sweep(
-        [&](long n) {
-            Items copied(true);
-            copied.Add("", "A", true);
-            char destination[] = "sdc:///B";
-            arm(n);
-            return Run(dvFileOperator::kOperateCopy, destination, &copied.list);
-        },
-        [&](long n, int result) {
-            if (result == dvFileOperator::kResultSuccess) {
-                EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
-            } else {
-                EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
-            }
-        });
+    // A copy or a move of A into B, the heap armed to refuse its `n`th request.
+    const auto intoB = [&](int operation, long n) {
+        Items items(true);
+        items.Add("", "A", true);
+        char destination[] = "sdc:///B";
+        arm(n);
+        return Run(operation, destination, &items.list);
+    };
+    sweep([&](long n) { return intoB(dvFileOperator::kOperateCopy, n); },
+          [&](long n, int result) {
+              if (result == dvFileOperator::kResultSuccess) {
+                  EXPECT_EQ(Listing("B/A"), Listing("A")) << "request " << n;
+              } else {
+                  EXPECT_TRUE(failedOrRefused(result)) << "request " << n << ": " << result;
+              }
+          });
+
+    sweep([&](long n) { return intoB(dvFileOperator::kOperateMove, n); },
+          [&](long n, int result) {
+              // Each file whole where it was or where it went.
+              for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                  const bool left = std::filesystem::exists(Card("A/" + name));
+                  EXPECT_NE(left, std::filesystem::exists(Card("B/A/" + name))) << "request " << n << ": " << name;
+                  EXPECT_EQ(std::filesystem::file_size(Card((left ? "A/" : "B/A/") + name)),
+                            name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2)
+                      << "request " << n;
+              }
+              EXPECT_TRUE(result == dvFileOperator::kResultSuccess || failedOrRefused(result)) << "request " << n;
+          });
 
     // The search starts at the navigator's current folder: A on the card.
     host.Call([] {
@@ -647,6 +765,60 @@ TEST_F(FileOperator, CancellingACopyRemovesThePartlyWrittenFile)
     EXPECT_EQ(Tree("B"), "\n");
 }
 
+// A copy or move cancelled while its files go takes away the folders it made and left empty
+// (B/A/sub/deep/empty and those above it holding nothing) and keeps those holding what it
+// copied; the source, and the folder the user had, stay.
+TEST_F(FileOperator, ACancelledCopyOrMoveLeavesNoEmptyFolderItMade)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        std::filesystem::remove_all(host.HostPath("/Home/Local/B"));
+        PutTree();
+        std::filesystem::create_directories(host.HostPath("/Home/Local/B/mine"));
+        Items items(true);
+        items.Add("", "A", true);
+        // A move to the phone's storage is a copy and a removal: its files take blocks.
+        char destination[] = "hom:///B";
+        ASSERT_TRUE(Start(operation, destination, &items.list));
+        const std::string landed = host.HostPath("/Home/Local/B/A");
+        for (int i = 0; i < 200 && !std::filesystem::exists(landed + "/sub/two.docx.dvpart"); ++i) {
+            host.Advance(1);
+        }
+        ASSERT_TRUE(std::filesystem::exists(landed + "/sub/two.docx.dvpart"));
+        host.Call([&] { self->CancelCommand(); });
+        EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+        EXPECT_FALSE(std::filesystem::exists(landed + "/sub/deep"));
+        EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/Local/B/mine"))) << "the user's folder stays";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::exists(landed) ? landed : host.HostPath("/Home/Local/B/mine"))) {
+            EXPECT_FALSE(entry.is_directory() && std::filesystem::is_empty(entry.path())) << entry.path();
+        }
+        EXPECT_TRUE(std::filesystem::exists(Card("A/sub/deep/empty"))) << "the source's folders stay";
+        for (const std::string name : {"one.txt", "sub/two.docx"}) {
+            EXPECT_TRUE(std::filesystem::exists(Card("A/" + name)) || std::filesystem::exists(landed + "/" + name))
+                << name << " lost";
+        }
+    }
+}
+
+// A run that ends with every file where it goes keeps the folders it made, empty ones among
+// them: a copied or moved tree of empty folders (its run copies no file) is whole there.
+TEST_F(FileOperator, ATreeOfEmptyFoldersCopiedOrMovedIsWholeWhereItWent)
+{
+    for (int operation : {dvFileOperator::kOperateCopy, dvFileOperator::kOperateMove}) {
+        SCOPED_TRACE(operation);
+        std::filesystem::remove_all(Card(""));
+        FolderOnCard("E/x/y");
+        FolderOnCard("B");
+        Items items(true);
+        items.Add("", "E", true);
+        char destination[] = "sdc:///B";
+        EXPECT_NE(Run(operation, destination, &items.list), dvFileOperator::kResultFailed);
+        EXPECT_EQ(Tree("B"), "E/;E/x/;E/x/y/\n");
+    }
+}
+
 TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
 {
     Items items(true);
@@ -656,6 +828,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
         [this] {
             std::filesystem::remove_all(Card("B"));
             PutTree();
+            PutHiddenEntries();
         },
         [&] { return Run(dvFileOperator::kOperateCopy, destination, &items.list); },
         [this](long step) {
@@ -664,7 +837,9 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfACopyFailsItWithNoPartialFile)
             for (const char* part : {".dvpart", ".dvold"}) {
                 EXPECT_EQ(left.find(part), std::string::npos) << step << ": " << left;
             }
-            for (const std::string name : {"one.txt", "sub/two.docx"}) {
+            const std::string bare = FoldersHoldingNoFile("B");
+            EXPECT_TRUE(bare == "\n" || bare == ".\n") << step << ": the folders it made and left empty go: " << bare;
+            for (const std::string name : {"one.txt", "sub/two.docx", ".notes", "sub/.cache/state"}) {
                 if (std::filesystem::exists(Card("B/A/" + name))) {
                     EXPECT_EQ(std::filesystem::file_size(Card("B/A/" + name)),
                               std::filesystem::file_size(Card("A/" + name)))
@@ -683,8 +858,11 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
 {
     Items items(true);
     items.Add("", "A", true);
-    const auto size = [](const std::string& name) {
-        return name == "one.txt" ? 4u : dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2;
+    const std::map<std::string, uintmax_t> sizes = {
+        {"one.txt", 4},
+        {"sub/two.docx", dvFileOperator::kCopyBlock + dvFileOperator::kCopyBlock / 2},
+        {".notes", 5},
+        {"sub/.cache/state", 2},
     };
     for (const std::string to : {"sdc:///B", "hom:///B"}) {
         SCOPED_TRACE(to);
@@ -695,6 +873,7 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                 std::filesystem::remove_all(Card("A"));
                 std::filesystem::remove_all(landed);
                 PutTree();
+                PutHiddenEntries();
                 std::filesystem::create_directories(landed);
             },
             [&] { return Run(dvFileOperator::kOperateMove, destination.data(), &items.list); },
@@ -705,19 +884,32 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
                 for (const auto& entry : std::filesystem::recursive_directory_iterator(landed)) {
                     EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
                 }
-                for (const std::string name : {"one.txt", "sub/two.docx"}) {
+                // Each folder of the tree is where it was or where it went, and only there when
+                // it holds no file: the folders the move made and left empty go.
+                for (const std::string folder : {"", "/sub", "/sub/deep", "/sub/deep/empty", "/sub/.cache"}) {
+                    const bool there = std::filesystem::exists(Card("A" + folder));
+                    const bool went = std::filesystem::exists(landed + "/A" + folder);
+                    EXPECT_TRUE(there || went) << step << ": A" << folder << " lost";
+                    const bool holdsAFile =
+                        went && std::any_of(std::filesystem::recursive_directory_iterator(landed + "/A" + folder), {},
+                                            [](const auto& e) { return e.is_regular_file(); });
+                    EXPECT_FALSE(there && went && !holdsAFile) << step << ": A" << folder << " made and left empty";
+                }
+                for (const auto& [name, size] : sizes) {
                     const bool there = std::filesystem::exists(Card("A/" + name));
                     const std::string moved = landed + "/A/" + name;
                     EXPECT_TRUE(there || std::filesystem::exists(moved)) << step << ": " << name << " lost";
                     if (!there && std::filesystem::exists(moved)) {
-                        EXPECT_EQ(std::filesystem::file_size(moved), size(name)) << step;
+                        EXPECT_EQ(std::filesystem::file_size(moved), size) << step;
                     }
                 }
             });
         EXPECT_GT(failures, 1);
         EXPECT_FALSE(std::filesystem::exists(Card("A")));
         EXPECT_TRUE(std::filesystem::exists(landed + "/A/sub/deep/empty"));
-        EXPECT_EQ(std::filesystem::file_size(landed + "/A/sub/two.docx"), size("sub/two.docx"));
+        for (const auto& [name, size] : sizes) {
+            EXPECT_EQ(std::filesystem::file_size(landed + "/A/" + name), size) << name;
+        }
     }
 }
 
@@ -760,4 +952,53 @@ TEST_F(FileOperator, ARefusedStepOfARenameOrANewFolderLeavesTheOldState)
     EXPECT_EQ(Tree("N"), "New/\n");
 }
 
+}  // namespace
+
+namespace {
+
+// A card with room for 1.5 MiB, a 1 MiB file on it: a second copy does not fit.
+class FullCard : public FileOperator {
+protected:
+    FullCard() : FileOperator("[storage]\nStoragecard=1572864\n") {}
+
+    void SetUp() override
+    {
+        FileOperator::SetUp();
+        PutCard("A/big.bin", std::string(1 << 20, 'b'));
+        PutCard("B/big.bin", "old");
+        FolderOnCard("C");
+        std::filesystem::create_directories(host.HostPath("/Home/Local/H"));
+        std::ofstream(host.HostPath("/Home/Local/H/home.bin"), std::ios::binary) << std::string(1 << 20, 'h');
+        host.Call([] { Kwd::Host::Device::FilesChanged(); });
+        before = Tree("");
+    }
+
+    std::string before;
+};
+
+// Whatever the operation, a card without room for its file fails it (result 3) and leaves
+// every file as it was: no partial file, the replaced one and a moved source kept.
+TEST_F(FullCard, AnOperationWithoutRoomFailsAndLeavesEveryFile)
+{
+    Items fromCard(true);
+    fromCard.Add("A", "big.bin", false);
+    Items fromHome(true);
+    auto* home = static_cast<_tagDVA_COPYITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_COPYITEM)));
+    *home = _tagDVA_COPYITEM{dvUtil::strDuplicate("hom:///H/home.bin"), nullptr, Entry("home.bin", false), 0};
+    fromHome.list.AddTail(home);
+    char intoC[] = "sdc:///C";
+    char intoB[] = "sdc:///B";
+    char document[] = "sdc:///A/big.bin";
+    tqVoidList callers;
+    EXPECT_EQ(Run(dvFileOperator::kOperateCopy, intoC, &fromCard.list), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Run(dvFileOperator::kOperateMove, intoC, &fromHome.list), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Run(dvFileOperator::kOperateBackup, document, &callers), dvFileOperator::kResultFailed);
+    // Moved over B's file with the user's leave to replace it.
+    ASSERT_TRUE(Start(dvFileOperator::kOperateMove, intoB, &fromCard.list));
+    host.Advance(200);
+    host.Call([&] { self->AnswerFileOverwrite(true, false); });
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Tree(""), before);
+    EXPECT_EQ(std::filesystem::file_size(host.HostPath("/Home/Local/H/home.bin")), 1u << 20);
+}
 }  // namespace

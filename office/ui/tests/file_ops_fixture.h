@@ -15,6 +15,8 @@
 
 class FileOpsTest : public UiTest {
 protected:
+    using UiTest::UiTest;
+
     struct Finished final : dvIFileOperatorEventListener {
         int OnFileOperateFinished(int done, int outcome, tqVoidList* list) override
         {
@@ -88,7 +90,10 @@ protected:
 
     // What Python's os.walk sees below a memory-card folder: one "path size" line per file,
     // one "path/" line per folder, sorted.
-    std::string Tree(const std::string& folder) const
+    std::string Tree(const std::string& folder) const { return HostTree(Card(folder)); }
+
+    // The same below a folder of the host, anywhere on the device.
+    std::string HostTree(const std::string& top) const
     {
         return SystemPython(
             "import os,sys\n"
@@ -100,6 +105,18 @@ protected:
             "    for f in files: lines.append(os.path.normpath(os.path.join(rel,f))+' '+"
             "str(os.path.getsize(os.path.join(root,f))))\n"
             "print(';'.join(sorted(lines)))\n",
+            vorn::tools::shell_quoted(top));
+    }
+
+    // The folders from a memory-card folder down ("." itself) that hold no file at any depth,
+    // as Python's os.walk sees them, sorted and separated by ";".
+    std::string FoldersHoldingNoFile(const std::string& folder) const
+    {
+        return SystemPython(
+            "import os,sys\n"
+            "top=sys.argv[1]\n"
+            "print(';'.join(sorted(os.path.relpath(r,top) for r,_,_ in os.walk(top)"
+            " if not any(f for _,_,f in os.walk(r)))))\n",
             vorn::tools::shell_quoted(Card(folder)));
     }
 

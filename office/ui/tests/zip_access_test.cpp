@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "file_ops_fixture.h"
 #include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
+#include "kwdhost/time_zone.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvZip.h"
 
@@ -271,11 +274,90 @@ TEST_F(ZipAccess, TheExtractOperationFillsAFolderNamedAfterTheArchive)
     EXPECT_EQ(Run(dvFileOperator::kOperateExtract, missing, nullptr), -1) << "refused";
 }
 
+// Each extracted file carries its entry's stamp as zipfile reads it, in local time as zip's
+// stamps are (a zone away from UTC tells a stamp read as UTC), to the two seconds the stamp
+// holds: the first day stamps reach, and a summer afternoon at an odd second. A stamp past
+// the 32-bit time (2107) or damaged (date 0, month 13) leaves the file whole with the time it
+// was written.
+TEST_F(ZipAccess, ExtractedFilesCarryTheirEntriesStamps)
+{
+    const kwdhost::TimeZone zone("EST5EDT");
+    FolderOnCard("");
+    SystemPython(
+        "import sys,zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "    for n,d in [('first.txt',(1980,1,1,0,0,0)),('docs/summer.txt',(2024,7,15,13,45,31)),\n"
+        "                ('late.txt',(2107,12,31,23,59,58)),('zero.txt',(1980,0,0,0,0,0)),\n"
+        "                ('month13.txt',(2020,13,1,0,0,0))]:\n"
+        "        z.writestr(zipfile.ZipInfo(n,d),n)\n",
+        vorn::tools::shell_quoted(Card("T.zip")));
+    char archive[] = "sdc:///T.zip";
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+    EXPECT_EQ(SystemPython("import os,sys,time,zipfile\n"
+                           "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                           "    s=os.stat(os.path.join(sys.argv[2],i.filename))\n"
+                           "    stamped=time.localtime(s.st_mtime)[:6]==i.date_time\n"
+                           "    written=abs(s.st_mtime-time.time())<600\n"
+                           "    print(i.filename,'stamped' if stamped else 'written' if written else 'wrong')\n",
+                           vorn::tools::shell_quoted(Card("T.zip")) + " " + vorn::tools::shell_quoted(Card("T"))),
+              "first.txt stamped\ndocs/summer.txt stamped\nlate.txt written\nzero.txt written\nmonth13.txt written\n");
+}
+
+// An extraction that fails or is stopped takes away the folders it made and left empty,
+// the deepest first (the target folder itself when nothing came into it), and keeps those
+// holding an extracted file (a hidden one too) and every folder the user had: z/ made for a
+// first item that fails goes; in the user's z/ with its empty docs/, a stopped run's sub/deep/empty and
+// docs/inner go, docs/ and z/ stay.
+TEST_F(ZipAccess, AFailedOrStoppedExtractionLeavesNoEmptyFolderItMade)
+{
+    char archive[] = "sdc:///z.zip";
+    PutArchive("z.zip", "sub/deep/empty/=;../out.txt=x");
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultFailed);
+    EXPECT_FALSE(std::filesystem::exists(Card("z")));
+    // A listing shows no hidden file: the folder holding one extracted still holds it.
+    PutArchive("z.zip", "sub/deep/empty/=;keep/.hidden=h;../out.txt=x");
+    EXPECT_EQ(Run(dvFileOperator::kOperateExtract, archive, nullptr), dvFileOperator::kResultFailed);
+    EXPECT_EQ(Tree("z"), "keep/;keep/.hidden 1\n");
+    std::filesystem::remove_all(Card("z"));
+
+    PutArchive("z.zip", "a.txt=a;docs/inner/=;sub/deep/empty/=;sub/b.txt=b;x.txt=x;y.txt=y");
+    PutCard("z/x.txt", "mine");
+    PutCard("z/y.txt", "mine too");
+    FolderOnCard("z/docs");
+    ASSERT_TRUE(Start(dvFileOperator::kOperateExtract, archive, nullptr));
+    host.Advance(200);
+    host.Call([&] {
+        ASSERT_STREQ(self->PendingQuestion(), "x.txt");
+        self->AnswerFileOverwrite(false, true);
+    });
+    EXPECT_EQ(AwaitEnd(), dvFileOperator::kResultCancelled);
+    EXPECT_EQ(Tree("z"), "a.txt 1;docs/;sub/;sub/b.txt 1;x.txt 4;y.txt 8\n");
+}
+
+// An archive whose name without its extension is "." or ".." names no folder of its own: the
+// extraction would go into the archive's folder or the one above it (above the card's root
+// for an archive at the root). It is refused and nothing is written.
+TEST_F(ZipAccess, AnArchiveNamedDotOrDotDotIsRefusedAndWritesNothing)
+{
+    for (const std::string archive : {"in/..zip", "in/...zip", "...zip"}) {
+        SCOPED_TRACE(archive);
+        std::filesystem::remove_all(Card(""));
+        std::filesystem::remove_all(host.HostPath("/Storagecard/escaped.txt"));
+        PutArchive(archive, "escaped.txt=x;sub/deeper.txt=y");
+        const std::string before = Tree("");
+        std::string path = "sdc:///" + archive;
+        EXPECT_EQ(Run(dvFileOperator::kOperateExtract, path.data(), nullptr), -1) << "refused";
+        EXPECT_EQ(Tree(""), before);
+        EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Storagecard/escaped.txt")));
+    }
+}
+
 // The extract operation refused at any write step fails (result 3) with no partial file: what
 // it left is whole, as zipfile reads it.
 TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
 {
-    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;e/mpty/=;docs/c.txt=cee");
     char archive[] = "sdc:///T.zip";
     for (long step = 1;; ++step) {
         ASSERT_LT(step, 200) << "never extracted";
@@ -285,6 +367,9 @@ TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
         host.Call([] { Kwd::Host::WriteFaults::FailAt(0); });
         const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
         EXPECT_EQ(left.find(".dvpart"), std::string::npos) << step << ": " << left;
+        if (result != dvFileOperator::kResultSuccess && std::filesystem::exists(Card("T"))) {
+            EXPECT_EQ(FoldersHoldingNoFile("T"), "\n") << step << ": the folders it made and left empty go";
+        }
         if (std::filesystem::exists(Card("T"))) {
             EXPECT_EQ(
                 SystemPython("import os,sys,zipfile\n"
@@ -303,6 +388,52 @@ TEST_F(ZipAccess, TheExtractOperationRefusedAtAnyStepLeavesOnlyWholeFiles)
         EXPECT_EQ(result, dvFileOperator::kResultFailed) << step;
     }
     EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+}
+
+// The extract operation under a heap refusing its 1st, 2nd, ... request: refused, failed with
+// only whole files left, or done; nothing left held.
+TEST_F(ZipAccess, TheExtractOperationUnderARefusedRequestLeavesOnlyWholeFiles)
+{
+    PutArchive("T.zip", "docs/a.txt=" + std::string(70000, 'a') + ";b.txt=bee;docs/c.txt=cee");
+    char archive[] = "sdc:///T.zip";
+    // The operator keeps its timer from its first run on: blocks are counted after one.
+    char warmUp[] = "sdc:///W";
+    ASSERT_EQ(Run(dvFileOperator::kOperateCreateFolder, warmUp, nullptr), dvFileOperator::kResultSuccess);
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, 300) << "never ran without a refusal";
+        std::filesystem::remove_all(Card("T"));
+        long before = 0;
+        host.Call([&] {
+            before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+        });
+        const int result = Run(dvFileOperator::kOperateExtract, archive, nullptr);
+        bool refused = false;
+        long after = 0;
+        host.Call([&] {
+            refused = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+            after = common::ComponentHeapBlocksInUse();
+        });
+        EXPECT_EQ(after, before) << "request " << n;
+        if (!refused) {
+            EXPECT_EQ(result, dvFileOperator::kResultSuccess);
+            EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T"));
+            break;
+        }
+        EXPECT_TRUE(result == -1 || result == dvFileOperator::kResultFailed || result == dvFileOperator::kResultSuccess)
+            << "request " << n << ": " << result;
+        const std::string left = std::filesystem::exists(Card("T")) ? Tree("T") : "";
+        EXPECT_EQ(left.find(".dv"), std::string::npos) << "request " << n << ": " << left;
+        for (const auto& [name, size] : {std::pair{"docs/a.txt", 70000u}, {"b.txt", 3u}, {"docs/c.txt", 3u}}) {
+            if (std::filesystem::exists(Card(std::string("T/") + name))) {
+                EXPECT_EQ(std::filesystem::file_size(Card(std::string("T/") + name)), size) << "request " << n;
+            }
+        }
+        if (result == dvFileOperator::kResultSuccess) {
+            EXPECT_TRUE(ExtractedAsZipfileReads("T.zip", "T")) << "request " << n;
+        }
+    }
 }
 
 // A folder of the user's where an item's file would go stays as it is: the item fails (it

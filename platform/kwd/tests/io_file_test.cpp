@@ -189,6 +189,7 @@ TEST_F(IoFile, EveryCallThatTakesAPathKeepsItInsideItsRoot)
         {"File::Move to",       [&] { return File::Move(in, out); }},
         {"File::Move from",     [&] { return File::Move(out, in); }},
         {"File::Copy to",       [&] { return File::Copy(in, out, false); }},
+        {"File::SetLastModifiedTime", [&] { return File::SetLastModifiedTime(out, DateTime()); }},
         {"Directory::Create",   [&] { return Directory::Create(out, true); }},
         {"Directory::Remove",   [&] { return Directory::Remove(out, true); }},
         {"Directory::Rename",   [&] { return Directory::Rename(String(L"/Home"), out); }},

@@ -15,6 +15,7 @@
 #include "framework/middlewareComponent.h"
 #include "framework/proxy_pal.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "kwdhost/time_zone.h"
 
 namespace {
 
@@ -94,38 +95,31 @@ TEST_F(Proxies, TheTablesMathTimeAndFrameBufferOperations)
         EXPECT_STREQ(end, "x");
         EXPECT_EQ(table->Abs(INT_MIN + 1), INT_MAX);
 
-        const char* zone = std::getenv("TZ");
-        const std::string saved = zone != nullptr ? zone : "";
-        setenv("TZ", "ZZZ-9", 1);  // nine hours east of Greenwich
-        tzset();
-        PAL_TIME record{};
-        record.day = 1;
-        record.year = 70;
-        uint32_t seconds = 1;
-        EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
-        EXPECT_EQ(seconds, 0u) << "1970-01-01 00:00 there is before the epoch: the epoch";
-        record.hour = 10;
-        EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
-        EXPECT_EQ(seconds, 3600u);
-        PAL_TIME back{};
-        EXPECT_EQ(table->LocalTime(3600, &back), 0x40300000u);
-        EXPECT_EQ(back.hour, 10);
-        EXPECT_EQ(table->GmTime(86400 + 3661, &back), 0x40300000u);
-        EXPECT_EQ(back.day, 2);
-        EXPECT_EQ(back.hour, 1);
-        EXPECT_EQ(back.second, 1);
-        EXPECT_EQ(back.weekday, 5) << "2 January 1970 was a Friday";
-        char text[32];
-        EXPECT_EQ(table->Strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &back), 19u);
-        EXPECT_STREQ(text, "1970-01-02 01:01:01");
-        EXPECT_EQ(table->Strftime(text, 5, "%Y-%m-%d", &back), 0u) << "a text that does not fit";
-        EXPECT_STREQ(text, "");
-        if (zone != nullptr) {
-            setenv("TZ", saved.c_str(), 1);
-        } else {
-            unsetenv("TZ");
+        {
+            const kwdhost::TimeZone east("ZZZ-9");  // nine hours east of Greenwich
+            PAL_TIME record{};
+            record.day = 1;
+            record.year = 70;
+            uint32_t seconds = 1;
+            EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
+            EXPECT_EQ(seconds, 0u) << "1970-01-01 00:00 there is before the epoch: the epoch";
+            record.hour = 10;
+            EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
+            EXPECT_EQ(seconds, 3600u);
+            PAL_TIME back{};
+            EXPECT_EQ(table->LocalTime(3600, &back), 0x40300000u);
+            EXPECT_EQ(back.hour, 10);
+            EXPECT_EQ(table->GmTime(86400 + 3661, &back), 0x40300000u);
+            EXPECT_EQ(back.day, 2);
+            EXPECT_EQ(back.hour, 1);
+            EXPECT_EQ(back.second, 1);
+            EXPECT_EQ(back.weekday, 5) << "2 January 1970 was a Friday";
+            char text[32];
+            EXPECT_EQ(table->Strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &back), 19u);
+            EXPECT_STREQ(text, "1970-01-02 01:01:01");
+            EXPECT_EQ(table->Strftime(text, 5, "%Y-%m-%d", &back), 0u) << "a text that does not fit";
+            EXPECT_STREQ(text, "");
         }
-        tzset();
         uint32_t now = 0;
         EXPECT_EQ(table->Time(&now), 0x40300000u);
         EXPECT_GT(now, 1000000000u);

@@ -150,6 +150,11 @@ private:
     // The next item extracted, or a question asked about the file it would replace; false
     // when the step ends there (asked, or finished).
     bool ExtractNext();
+    // Notes the folders on the way to the item's `path` that are not there yet (a folder
+    // item's own among them); false when the heap refuses.
+    bool RememberFoldersOnTheWay(char* path);
+    // A file extracted below them holds the noted folders: they are no longer the run's alone.
+    void KeepFoldersHolding(const char* path);
     void AnswerExtractOverwrite(bool overwrite, bool applyToAll);
     void StepCreateFolder();
 
@@ -159,7 +164,11 @@ private:
     bool PrepareFolder(const char* source, const char* into);
     bool PrepareItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
     bool AddCopyItem(const char* source, const char* folder, const _tagDVA_FILEINFO& info);
-    bool BeginFile(_tagDVA_COPYITEM& item);
+    // What beginning an item's file came to: open for its blocks, a question asked, the run
+    // stopped by an earlier answer, or a failure. The caller ends the run: a listener told
+    // of its end may already have started the next one.
+    enum class eBegin { kBegun, kAsked, kStopped, kFailed };
+    eBegin BeginFile(_tagDVA_COPYITEM& item);
     void CopyBlock();
     void EndFile();
     void StepRemoveMovedFolders();
@@ -167,6 +176,12 @@ private:
     // Removes, when empty, the folders the preparation made that `which` picks.
     template <class Which>
     void RemoveMadeFolders(Which which);
+    // Removes, when empty, each folder of the list in its order, and empties it.
+    static void RemoveEmptyFolders(tqVoidList& folders);
+    // Notes a folder the run made or is about to make; false when the heap refuses.
+    bool NoteMade(const char* folder);
+    // Notes a folder the run made; false (and the folder gone) when the heap refuses.
+    bool RememberMade(const char* folder);
     bool IsCopy() const;
     void StepBackup();
     bool AsksBeforeOverwriting() const { return operation_ == kOperateCopy || operation_ == kOperateMove; }
@@ -187,7 +202,7 @@ private:
     tqVoidList deleteFolders_;  // the folders a delete removes, the deepest first
     tqVoidList sources_;        // the prepared top-level items (copy items) still to prepare
     tqVoidList movedFolders_;   // folders to remove after a move, the deepest first, heap strings
-    tqVoidList madeFolders_;    // folders a copy's or move's preparation made, the latest first, heap strings
+    tqVoidList madeFolders_;    // folders a copy, move or extract made, the latest first, heap strings
     tqVoidList created_;        // paths made by operation 4
     tqVoidList searchFolders_;  // heap strings
     tqVoidList searchResults_;  // _tagDVA_SEARCHRESULT

@@ -86,7 +86,11 @@ public:
     // anyone walks further: the platform lists one folder at a time. False, the list
     // emptied, when the heap refuses. `leftOut`, when given, tells whether the platform left
     // entries out that it cannot give (their paths too long for it); the rest are listed.
-    static bool ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut = nullptr);
+    // `which` says whether hidden entries come too: the list shown leaves them out, an
+    // operation (copy, move, delete, a folder's size) carries every entry.
+    enum class Entries : uint8_t { kShown, kEvery };
+    static bool ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut = nullptr,
+                                  Entries which = Entries::kShown);
     // What a walk hands each entry: its full path, null when that would not fit
     // kDvaPathLength (each walker decides what such an entry costs it); false stops the walk.
     using FolderVisit = bool (*)(void* context, const char* path, const _tagDVA_FILEINFO& entry);
@@ -96,16 +100,17 @@ public:
     // Visits the folder's entries in platform order. False when the folder could not be
     // read whole (nothing visited; an entry left out by the platform counts when `leftOut`
     // says it fails), or a visit stopped the walk.
-    static bool WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut);
+    static bool WalkFolder(const char* folder, FolderVisit visit, void* context, LeftOut leftOut, Entries which);
     template <typename Visit>
-    static bool WalkFolder(const char* folder, Visit& visit, LeftOut leftOut = LeftOut::kFails)
+    static bool WalkFolder(const char* folder, Visit& visit, LeftOut leftOut = LeftOut::kFails,
+                           Entries which = Entries::kEvery)
     {
         return WalkFolder(
             folder,
             [](void* context, const char* path, const _tagDVA_FILEINFO& entry) {
                 return (*static_cast<Visit*>(context))(path, entry);
             },
-            &visit, leftOut);
+            &visit, leftOut, which);
     }
     // The sizes of the files below the folder, at most UINT32_MAX; a sub-folder that cannot
     // be read, or whose path does not fit, counts as empty.

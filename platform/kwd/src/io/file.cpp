@@ -445,4 +445,23 @@ result File::GetAttributes(const Base::String& filePath, FileAttributes& attribu
     return IsFailed(r) ? r : ReadAttributes(resolved, attributes);
 }
 
+result File::SetLastModifiedTime(const Base::String& filePath, const Base::DateTime& time)
+{
+    Host::ResolvedPath resolved;
+    Fd folder;
+    std::string name;
+    result r = Host::Device::Resolve(filePath, true, resolved);
+    if (!IsFailed(r)) {
+        r = OpenTargetBeneath(resolved, folder, name);
+    }
+    if (IsFailed(r)) {
+        return r;
+    }
+    const long long milliseconds = time.GetTime().GetTicks() - Base::DateTime::kUnixEpochTicks;
+    const long long seconds = milliseconds >= 0 ? milliseconds / 1000 : -((999 - milliseconds) / 1000);
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    // The name is the target itself: a link there was followed within the root already.
+    return ::utimensat(folder.Get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+}
+
 }  // namespace Kwd::Io

@@ -36,10 +36,15 @@ tqResult pl_IFile_Sync(PL_FILE file);
 // cannot be given were left out, the others still listed.
 tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info);
 tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info);
+// A listing of every entry, hidden ones too, as an operation on the folder must carry them
+// (the listing shown leaves them out); pl_IFileMgr_GetNextFile goes on with it.
+tqResult pl_IFileMgr_GetFirstEntry(const char* path, PAL_FILE_INFO* info);
 // A listing given up before its end.
 tqResult pl_IFileMgr_CloseDir(void* handle);
 tqResult pl_IFileMgr_MkDir(const char* path);
 tqResult pl_IFileMgr_RmDir(const char* path);
+// Removes the folder only when it holds nothing, hidden entries included; fails otherwise.
+tqResult pl_IFileMgr_RmEmptyDir(const char* path);
 tqResult pl_IFileMgr_Rename(const char* from, const char* to);
 tqResult pl_IFileMgr_Remove(const char* path);
 tqResult pl_IFileMgr_IsExist(const char* path);
@@ -47,6 +52,7 @@ tqResult pl_IFileMgr_FileCopy(const char* from, const char* to, uint8_t failIfEx
 tqResult pl_IFileMgr_CopyToSD(const char* from, const char* to);
 tqResult pl_IFileMgr_GetFreeSpace(uint32_t* bytes);
 tqResult pl_IFileMgr_GetInfo(const char* path, PAL_FILE_INFO* info);
+// The file's last access and modification become `time`, seconds since 1970 (UTC).
 tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t time, uint32_t ignored);
 // What was created, renamed or removed in the folder holding `path` reaches storage.
 tqResult pl_IFileMgr_SyncFolderOf(const char* path);

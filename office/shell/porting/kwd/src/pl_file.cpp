@@ -56,7 +56,7 @@ void CopyInfo(const XFILE_INFO& from, PAL_FILE_INFO* to)
 
 // The listing's first or next entry; at its end kFailed, or kListingShort when the listing
 // left entries out.
-tqResult Enumerate(const char* path, PAL_FILE_INFO* info, bool first)
+tqResult Enumerate(const char* path, PAL_FILE_INFO* info, bool first, bool everyEntry = false)
 {
     if (info == nullptr) {
         return pl::kBadArgument;
@@ -67,7 +67,8 @@ tqResult Enumerate(const char* path, PAL_FILE_INFO* info, bool first)
         return pl::kFailed;
     }
     XFILE_INFO found;
-    const int ok = first ? manager->GetEnumFirst(platform.text, &found) : manager->GetEnumNext(platform.text, &found);
+    const int ok =
+        first ? manager->GetEnumFirst(platform.text, &found, everyEntry) : manager->GetEnumNext(platform.text, &found);
     if (ok == 0) {
         return manager->EnumLeftOut() ? pl::kListingShort : pl::kFailed;
     }
@@ -153,6 +154,8 @@ tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info) { retur
 
 tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info) { return Enumerate(path, info, false); }
 
+tqResult pl_IFileMgr_GetFirstEntry(const char* path, PAL_FILE_INFO* info) { return Enumerate(path, info, true, true); }
+
 tqResult pl_IFileMgr_CloseDir(void*)
 {
     if (xbaFileMgr* manager = xbaFileMgr::instance()) {
@@ -169,6 +172,11 @@ tqResult pl_IFileMgr_MkDir(const char* path)
 tqResult pl_IFileMgr_RmDir(const char* path)
 {
     return OnPath(path, [](xbaFileMgr& manager, const char* platform) { return manager.RemoveDir(platform); });
+}
+
+tqResult pl_IFileMgr_RmEmptyDir(const char* path)
+{
+    return OnPath(path, [](xbaFileMgr& manager, const char* platform) { return manager.RemoveEmptyDir(platform); });
 }
 
 tqResult pl_IFileMgr_Rename(const char* from, const char* to)
@@ -222,10 +230,10 @@ tqResult pl_IFileMgr_GetInfo(const char* path, PAL_FILE_INFO* info)
     });
 }
 
-tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t, uint32_t)
+tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t time, uint32_t)
 {
-    xbaFileMgr* manager = xbaFileMgr::instance();
-    return manager != nullptr ? Answer(manager->setFileTime(path)) : pl::kFailed;
+    return OnPath(path,
+                  [time](xbaFileMgr& manager, const char* platform) { return manager.setFileTime(platform, time); });
 }
 
 tqResult pl_IFileMgr_SyncFolderOf(const char* path)

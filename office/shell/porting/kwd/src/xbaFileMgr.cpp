@@ -110,6 +110,11 @@ int xbaFileMgr::RemoveDir(const char* path)
     return path != nullptr && !IsFailed(Kwd::Io::Directory::Remove(String(path), true));
 }
 
+int xbaFileMgr::RemoveEmptyDir(const char* path)
+{
+    return path != nullptr && !IsFailed(Kwd::Io::Directory::Remove(String(path), false));
+}
+
 int xbaFileMgr::MakeDir(const char* path)
 {
     return path != nullptr && !IsFailed(Kwd::Io::Directory::Create(String(path), true));
@@ -170,15 +175,15 @@ int xbaFileMgr::getFileInfo(const char* path, XFILE_INFO* info)
     *info = XFILE_INFO{};
     info->attributes = (attributes.IsDirectory() ? 2u : 0u) | (attributes.IsReadOnly() ? 4u : 0u);
     const Kwd::Base::DateTime when = attributes.GetLastModifiedTime();
-    std::tm local{};
-    local.tm_year = when.GetYear() - 1900;
-    local.tm_mon = when.GetMonth() - 1;
-    local.tm_mday = when.GetDay();
-    local.tm_hour = when.GetHour();
-    local.tm_min = when.GetMinute();
-    local.tm_sec = when.GetSecond();
-    local.tm_isdst = -1;
-    info->modified = static_cast<uint32_t>(std::mktime(&local));
+    // The platform's fields are UTC: read as local time they would be off by the zone.
+    std::tm utc{};
+    utc.tm_year = when.GetYear() - 1900;
+    utc.tm_mon = when.GetMonth() - 1;
+    utc.tm_mday = when.GetDay();
+    utc.tm_hour = when.GetHour();
+    utc.tm_min = when.GetMinute();
+    utc.tm_sec = when.GetSecond();
+    info->modified = static_cast<uint32_t>(timegm(&utc));
     info->size = static_cast<uint32_t>(attributes.GetFileSize());
     const std::string name = BaseName(path);
     std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
@@ -191,10 +196,11 @@ void xbaFileMgr::CloseEnum()
     listing_ = nullptr;
 }
 
-int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info)
+int xbaFileMgr::GetEnumFirst(const char* path, XFILE_INFO* info, bool everyEntry)
 {
     CloseEnum();
     leftOut_ = 0;
+    everyEntry_ = everyEntry;
     if (path == nullptr) {
         return 0;
     }
@@ -216,7 +222,7 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
         return 0;
     }
     for (;;) {
-        if (listing_->MoveNext(false, false, false) != 0) {
+        if (listing_->MoveNext(everyEntry_, everyEntry_, false) != 0) {
             CloseEnum();
             return 0;
         }
@@ -232,7 +238,7 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
         char joined[kPalPathArea];
         const bool slashed = pathLength > 0 && path[pathLength - 1] == '/';
         std::snprintf(joined, sizeof joined, slashed ? "%s%s" : "%s/%s", path, name.c_str());
-        if (entry->IsDirectory() && Hidden(joined)) {
+        if (entry->IsDirectory() && !everyEntry_ && Hidden(joined)) {
             continue;
         }
         if (getFileInfo(joined, info) != 0) {
@@ -242,7 +248,12 @@ int xbaFileMgr::GetEnumNext(const char* path, XFILE_INFO* info)
     }
 }
 
-int xbaFileMgr::setFileTime(const char* path) { return path != nullptr; }
+int xbaFileMgr::setFileTime(const char* path, uint32_t time)
+{
+    Kwd::Base::DateTime when;
+    when.SetValue(Kwd::Base::TimeSpan(static_cast<long long>(time) * 1000 + Kwd::Base::DateTime::kUnixEpochTicks));
+    return path != nullptr && !IsFailed(Kwd::Io::File::SetLastModifiedTime(String(path), when));
+}
 
 int xbaFileMgr::SetStorageInfo(uint8_t type, const char* first, const char* second)
 {

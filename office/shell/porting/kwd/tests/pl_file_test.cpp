@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/pl_trace.h"
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
+#include "kwdhost/time_zone.h"
 #include "tools_common/run_command.h"
 #include "xba/xbaObject.h"
 
@@ -34,6 +37,16 @@ std::string Python(const std::string& script, const std::string& argument)
                                                   vorn::tools::shell_quoted(argument));
     EXPECT_EQ(outcome.exit_code, 0) << script;
     return outcome.out;
+}
+
+// Empty files at the platform paths, made through the file family (on the platform's thread).
+void MakeEmptyFiles(std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths) {
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
+        pl_IFile_Close(file);
+    }
 }
 
 TEST_F(PlFiles, ProtocolPathsLandInTheirFolders)
@@ -105,11 +118,7 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
     host.Call([] {
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
         ASSERT_EQ(pl_IFileMgr_MkDir("/Media/kept"), pl::kOk);
-        for (const char* path : {"/Media/TarvineLBS.txt", "/Media/.hidden", "/Media/plain"}) {
-            PL_FILE file = nullptr;
-            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
-            pl_IFile_Close(file);
-        }
+        MakeEmptyFiles({"/Media/TarvineLBS.txt", "/Media/.hidden", "/Media/plain"});
         std::string names;
         PAL_FILE_INFO info{};
         for (tqResult r = pl_IFileMgr_GetFirstFile("/Media/", &info); r == pl::kOk;
@@ -122,6 +131,68 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
         EXPECT_EQ(names.find("TarvineLBS/"), std::string::npos) << names;
         EXPECT_EQ(names.find(".hidden"), std::string::npos) << names;
     });
+}
+
+// What an operation on a folder walks is all it holds: hidden entries and other
+// applications' folders too; and a folder holding any of them is not removed as empty.
+TEST_F(PlFiles, EveryEntryListingAndEmptyFolderRemovalCountHiddenEntries)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/.folder"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/bare"), pl::kOk);
+        MakeEmptyFiles({"/Media/.hidden", "/Media/plain", "/Media/.folder/.inside"});
+        std::vector<std::string> names;
+        PAL_FILE_INFO info{};
+        for (tqResult r = pl_IFileMgr_GetFirstEntry("/Media/", &info); r == pl::kOk;
+             r = pl_IFileMgr_GetNextFile("/Media/", &info)) {
+            names.push_back(std::string(info.name) + ((info.attributes & 2) != 0 ? "/" : ""));
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{".folder/", ".hidden", "TarvineLBS/", "bare/", "plain"}));
+        EXPECT_EQ(pl_IFileMgr_GetFirstFile("/Media/.folder", &info), pl::kFailed) << "the list shown has none";
+
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/.folder"), pl::kFailed) << "it holds a hidden file";
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/.folder/.inside"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/TarvineLBS"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/TarvineLBS/sub"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/bare"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_IsExist("/Media/bare"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir("/Media/missing"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_RmEmptyDir(nullptr), pl::kFailed);
+    });
+}
+
+// A file's time is seconds since 1970 whatever the zone the phone keeps: set and read back
+// under a zone behind UTC with summer time, in and out of summer, it agrees with itself,
+// and the listing gives what Python's os.stat reads.
+TEST_F(PlFiles, AFileTimeReadsBackAsSetOutsideUtc)
+{
+    const kwdhost::TimeZone zone("EST5EDT");
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://timed"), pl::kOk);
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, "hom://timed/a.txt", "wb"), pl::kFileOk);
+        pl_IFile_Close(file);
+    });
+    const std::string stat = "import os,sys\nprint(int(os.stat(sys.argv[1]).st_mtime))\n";
+    for (const uint32_t time : {315532800u, 1000000001u, 1721051131u}) {
+        SCOPED_TRACE(time);
+        uint32_t read = 0;
+        uint32_t listed = 0;
+        host.Call([&] {
+            ASSERT_EQ(pl_IFileMgr_SetFileTime("hom://timed/a.txt", time, 0), pl::kOk);
+            PAL_FILE_INFO info{};
+            ASSERT_EQ(pl_IFileMgr_GetInfo("hom://timed/a.txt", &info), pl::kOk);
+            read = info.modified;
+            for (tqResult r = pl_IFileMgr_GetFirstFile("hom://timed", &info); r == pl::kOk;
+                 r = pl_IFileMgr_GetNextFile("hom://timed", &info)) {
+                listed = std::string(info.name) == "a.txt" ? info.modified : listed;
+            }
+        });
+        EXPECT_EQ(read, time);
+        EXPECT_EQ(std::to_string(listed) + "\n", Python(stat, host.HostPath("/Home/Local/timed/a.txt")));
+    }
 }
 
 // An entry whose path is too long for the platform's is left out, not the end of the
@@ -184,11 +255,43 @@ TEST_F(PlFiles, NoPathReachesOutsideTheDevice)
             EXPECT_NE(pl_IFileMgr_MkDir(path), pl::kOk) << path;
             EXPECT_NE(pl_IFileMgr_Rename("hom://kept", path), pl::kOk) << path;
             EXPECT_NE(pl_IFileMgr_FileCopy("hom://kept", path, 0), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_SetFileTime(path, 1000000000, 0), pl::kOk) << path;
         }
         PL_FILE host = nullptr;
         EXPECT_EQ(pl_IFile_Open(&host, "/etc/hostname", "rb"), pl::kFileFailed) << "the host's own files stay shut";
     });
     EXPECT_FALSE(std::ifstream(outside).good()) << "a file appeared beside the device folder";
+}
+
+// A time set is the host file's access and modification time as Python's os.stat reads it,
+// from the first second of 1980 to the last the 32-bit value holds; a folder takes one too,
+// and a missing file is refused rather than made.
+TEST_F(PlFiles, SetFileTimeSetsTheHostFilesTimes)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://timed"), pl::kOk);
+        PL_FILE file = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&file, "hom://timed/a.txt", "wb"), pl::kFileOk);
+        pl_IFile_Close(file);
+    });
+    const std::string stat =
+        "import os,sys\n"
+        "for p in (sys.argv[1]+'/a.txt',sys.argv[1]):\n"
+        "    s=os.stat(p); print(int(s.st_mtime), int(s.st_atime))\n";
+    for (const uint32_t time : {315532800u, 1000000001u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(time);
+        host.Call([time] {
+            EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/a.txt", time, 0), pl::kOk);
+            EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed", time, 0), pl::kOk);
+        });
+        const std::string line = std::to_string(time) + " " + std::to_string(time) + "\n";
+        EXPECT_EQ(Python(stat, host.HostPath("/Home/Local/timed")), line + line) << "the file, then its folder";
+    }
+    host.Call([] {
+        EXPECT_EQ(pl_IFileMgr_SetFileTime("hom://timed/missing.txt", 1000000000, 0), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_IsExist("hom://timed/missing.txt"), pl::kFailed) << "nothing made";
+        EXPECT_EQ(pl_IFileMgr_SetFileTime(nullptr, 1000000000, 0), pl::kFailed);
+    });
 }
 
 // The trace file takes each text at its end; a null text writes nothing; a failed write is

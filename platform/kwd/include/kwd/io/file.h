@@ -53,6 +53,9 @@ public:
     static result Copy(const Base::String& sourcePath, const Base::String& destinationPath, bool failIfExist);
     static bool IsFileExist(const Base::String& filePath);
     static result GetAttributes(const Base::String& filePath, FileAttributes& attributes);
+    // Sets the file's (or directory's) last access and modification to `time` (UTC, whole
+    // seconds kept), its link within the root followed; E_FILE_NOT_FOUND when it is missing.
+    static result SetLastModifiedTime(const Base::String& filePath, const Base::DateTime& time);
 
 private:
     result CheckOpen() const;

@@ -39,6 +39,8 @@ public:
 
     int RemoveFile(const char* path);
     int RemoveDir(const char* path);
+    // Removes the folder only when it holds nothing at all, hidden entries included.
+    int RemoveEmptyDir(const char* path);
     int MakeDir(const char* path);
     int IsExist(const char* path);
     int FileCopy(const char* from, const char* to, bool failIfExists);
@@ -48,8 +50,10 @@ public:
     int getFileInfo(const char* path, XFILE_INFO* info);
     // A folder's entries, one a call, 0 at the end. An entry that cannot be given (its path
     // too long for the platform's, or its information unreadable) is left out and counted:
-    // the rest still come, and the end tells it (EnumLeftOut).
-    int GetEnumFirst(const char* path, XFILE_INFO* info);
+    // the rest still come, and the end tells it (EnumLeftOut). A listing leaves hidden and
+    // system entries and other applications' folders out unless `everyEntry` asks for them:
+    // an operation on a folder carries, and an emptiness check counts, all it holds.
+    int GetEnumFirst(const char* path, XFILE_INFO* info, bool everyEntry = false);
     int GetEnumNext(const char* path, XFILE_INFO* info);
     // Whether the listing last started left entries out, so far or in all.
     bool EnumLeftOut() const { return leftOut_ != 0; }
@@ -57,7 +61,8 @@ public:
     bool IsEnumerating() const { return listing_ != nullptr; }
     // The listing given up before its end: its folder's reading goes.
     void CloseEnum();
-    int setFileTime(const char* path);
+    // The file's last access and modification become `time`, seconds since 1970 (UTC).
+    int setFileTime(const char* path, uint32_t time);
     // 1 once what was created, renamed or removed in the folder holding `path` reached storage.
     int SyncFolderOf(const char* path);
     int SetStorageInfo(uint8_t type, const char* first, const char* second);
@@ -68,4 +73,5 @@ private:
     char* storageSecond_ = nullptr;
     xbaPlatformDir* listing_ = nullptr;
     uint32_t leftOut_ = 0;
+    bool everyEntry_ = false;
 };
