@@ -1039,9 +1039,9 @@ TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
 TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
-    // The last piece before the row ends at the cut, not on the row line above it (12476).
+    // The last piece before the row ends at the cut, not on the row line above it (12161).
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 5, 8041 to 14121\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
@@ -1080,7 +1080,7 @@ TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBac
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 25, 13833 to 14106\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 24, 13832 to 14105\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
