@@ -903,13 +903,15 @@ std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 // cell spanning both, kept what it did not need (fifteen seeds, 4 and 36 among them); laid
 // out whole, the keep rules' layout after a carry ended on a table's line at a page's head
 // that broke as before but stood 634 twips taller, the text below it left where the shorter
-// line had put it, over the table (seed 42; read page by page a later pass moved it). A
-// sample of the seeds (all of them with VORN_EVERY_CASE).
+// line had put it, over the table (seed 42; read page by page a later pass moved it); a
+// cell an earlier layout had cut at its top counted as all above the break, its lines in
+// the next piece, and the row above it was cut short (seed 30). A sample of the seeds (all
+// of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
-    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36, 42}, case_sample::Counted::ByCaller).cases()) {
+    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases()) {
         SCOPED_TRACE(seed);
         ++ran;
         EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
