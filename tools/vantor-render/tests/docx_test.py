@@ -725,10 +725,9 @@ class DocxTest(unittest.TestCase):
 
     # python-docx's documents as they come (its Normal with and without paragraph properties,
     # faces, sizes, margins, paper): every word LibreOffice's, and its page ends. Not met yet:
-    # every seed reads every word in LibreOffice's order, but about half hold less than 90 %
-    # of their page ends: a multiple's line stands a twip taller than LibreOffice's, and
-    # justified lines hold a word more (the width tables' widths are cut to whole twips a
-    # glyph, some 0.3 % short). It fails loudly once they all hold.
+    # of twenty, eleven hold 90 % of their page ends and all read every word in LibreOffice's
+    # order; the others' justified lines hold a word more (the width tables' widths are cut
+    # to whole twips a glyph, some 0.3 % short). It fails loudly once they all hold.
     @unittest.expectedFailure
     def test_pages_of_plain_documents_end_as_libreoffices(self):
         for document in self.documents["paged"]:
