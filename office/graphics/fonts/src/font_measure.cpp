@@ -193,12 +193,15 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
 }
 
 // The width unrounded, in 1/kFineWidthUnits of the caller's unit: what a stretch of glyphs
-// sums before it is rounded once.
+// sums before it is rounded once. Only a host face's advance is kept unrounded: a table's
+// entry stays cut as GetTableWidth cuts it, since summed unrounded the tables' 1/200 em
+// (Times New Roman's "a" 0.445 em against the face's 0.4438) set lines longer than the
+// faces drawn beside them.
 int64_t FennikFont::GetTableWidthFine(uint32_t c, bool useBase)
 {
     const TableEntry t = TableEntryOf(c, useBase);
-    if (t.own >= 0) {
-        return static_cast<int64_t>(Caller(t.own)) * kFineWidthUnits;
+    if (t.own >= 0 || t.unitsPerEm != kHostRowUnitsPerEm) {
+        return static_cast<int64_t>(GetTableWidth(c, useBase)) * kFineWidthUnits;
     }
     const double ratio = t.applyRatio ? widthRatio / 100.0 : 1.0;
     return std::llround(static_cast<double>(size) * t.entry * ratio * kFineWidthUnits / t.unitsPerEm);

@@ -109,25 +109,25 @@ bool IsPlainLatinGlyph(FennikDoc* doc, const CCharSet* c)
            !(c->code == 32 && doc->docType == 5);
 }
 
-// Whether the glyph at i goes on the word of the one before it: same attribute, both plain
-// Latin glyphs, and not the first letter after a space. A word with the spaces after it
-// starts where the words before it end wherever its line starts, so its width does not
-// move when the lines break elsewhere.
-bool ContinuesWord(FennikDoc* doc, const CCharSetArray* entries, int i)
+// Whether the glyph at i goes on the run of the one before it: same attribute, both plain
+// Latin glyphs.
+bool ContinuesRun(FennikDoc* doc, const CCharSetArray* entries, int i)
 {
     const CCharSet* before = entries->getCharSet(i - 1);
     const CCharSet* c = entries->getCharSet(i);
-    return IsPlainLatinGlyph(doc, before) && before->attr() == c->attr() && !(before->code == 32 && c->code != 32);
+    return IsPlainLatinGlyph(doc, before) && before->attr() == c->attr();
 }
 
-// The glyph's share of its word's width, the word's glyphs summed unrounded and rounded
-// once: round(before and it) less round(before). Rounded glyph by glyph, a word of digits
-// came out near two twips short in Liberation Sans at 11 points and a line of eight held
-// a ninth that the face sets past the margin.
-int32_t WordShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSetArray* entries, int index)
+// The glyph's share of its run's width on its line, the run's glyphs from the line's start
+// (or the attribute's) summed unrounded and rounded once: round(before and it) less
+// round(before), so a stretch of the line is within a twip of its glyphs' sum. Rounded
+// glyph by glyph, a word of digits came out near two twips short in Liberation Sans at 11
+// points and a line of eight words held a ninth that the face sets past the margin; rounded
+// word by word, half a twip a word still went either way.
+int32_t RunShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSetArray* entries, int index)
 {
     int start = index;
-    while (start > 0 && ContinuesWord(doc, entries, start)) {
+    while (start > 0 && ContinuesRun(doc, entries, start)) {
         --start;
     }
     int64_t before = 0;
@@ -182,11 +182,11 @@ int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_
         int ratio = att->hanWidthRatio == 0 || att->hanWidthRatio == 100 ? 100 : att->hanWidthRatio;
         return static_cast<int32_t>(half * ratio / 100.0 + 0.5);
     }
-    // A glyph of a line measured in place shares its word's width; a glyph on its own (a tab
+    // A glyph of a line measured in place shares its run's width; a glyph on its own (a tab
     // leader, a mark measured apart from its line) is its own width.
     if (entries != nullptr && entry != nullptr && entries->getCharSet(index) == entry && entry->code == code &&
         entry->attr() == att && IsPlainLatinGlyph(doc, entry)) {
-        return WordShare(doc, att, code, entries, index);
+        return RunShare(doc, att, code, entries, index);
     }
     return GlyphWidth(doc, att, code);
 }

@@ -7,4 +7,7 @@
 constexpr int64_t kFineWidthUnits = 1024;
 
 // A fine width rounded to whole caller units; fine widths are never negative.
-constexpr int32_t RoundedFineWidth(int64_t fine) { return static_cast<int32_t>((fine + kFineWidthUnits / 2) / kFineWidthUnits); }
+constexpr int32_t RoundedFineWidth(int64_t fine)
+{
+    return static_cast<int32_t>((fine + kFineWidthUnits / 2) / kFineWidthUnits);
+}
