@@ -1955,6 +1955,15 @@ TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
 // style's run properties (whether or not it holds paragraph properties), a style based on
 // it, the run's own last. A default style with run properties alone once lost them to the
 // defaults': every paragraph of such a document in the defaults' size.
+// A full stop or comma past the margin goes to the next line with its word, as Word and
+// LibreOffice set it: hung past the margin (the engine's option for its own documents), a
+// paragraph's last line kept a word LibreOffice carries to a line of its own.
+TEST_F(DocxOpen, NoStopHangsPastTheMargin)
+{
+    ASSERT_EQ(Open(MakeRawDocx("stop.docx", "<w:p><w:r><w:t>Plain.</w:t></w:r></w:p><w:sectPr/>"), INT_MAX), 1);
+    EXPECT_FALSE(doc->linePullOn());
+}
+
 TEST_F(DocxOpen, TheDefaultStylesRunSizeIsKeptOverTheDefaults)
 {
     const std::string defaults =
