@@ -426,6 +426,59 @@ TEST_F(TableLineFlow, ACutCellsEarlierPartStandsInThePreviousPiece)
     EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), nullptr);
 }
 
+// A table's break looks at a cut cell's lines in the next piece as if they stood below the
+// ones it kept: a cell an earlier layout cut at its top, its lines all gone on, once counted
+// as standing whole above the break, and the break stayed where that layout had put it.
+TEST_F(TableLineFlow, ACutCellsBreakCountsTheLinesItsNextPartHolds)
+{
+    CFrame* upperFrame = Part(4, 2, true, 1200);
+    CFrame* lowerFrame = Part(4);
+    Line({Anchor(upperFrame)});
+    Line({Anchor(lowerFrame), Text(10)});
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    CBCell* above = upper->getFirstCell();
+    CBCell* cut = upper->getNthCellList(1)->getFirstCell();
+    CBCell* rest = static_cast<CBTable*>(lowerFrame->m_pContent)->getFirstCell();
+    const BRect aboveRect(1440, 1440, 4320, 1740);
+    const BRect cutRect(1440, 1740, 4320, 2640);
+    const BRect restRect(1440, 5000, 4320, 5600);
+    ASSERT_NE(above->createFrame(doc, Page1(), &aboveRect, nullptr), nullptr);
+    ASSERT_NE(cut->createFrame(doc, Page1(), &cutRect, nullptr), nullptr);
+    ASSERT_NE(rest->createFrame(doc, Page1(), &restRect, nullptr), nullptr);
+    cut->m_nSplitIndex = CBCell::kFirstPart;
+    rest->m_nSplitIndex = CBCell::kLastPart;
+    rest->m_pFrame->m_nOrgID = cut->m_pFrame->m_nID;
+    cut->m_pFrame->lineList()->removeAll();  // cut at its top: every line went on
+    CLine* first = rest->m_pFrame->getFirstLine();
+    first->m_nBase = 150;
+    first->m_nDescent = 50;
+    auto* second = new CLine();
+    second->charSets()->Add(CCharSet('x', 0, CCharSet::kText, 0));
+    second->m_nBase = 350;
+    second->m_nDescent = 50;
+    rest->m_pFrame->lineList()->insertAtTail(second);
+    ASSERT_EQ(CTableProc::getNextSplitCell(doc, cut), rest);
+    const int32_t firstEnd = 1740 + 200 + CTextProc::getLineSpace(doc, first, false, false);
+    const int32_t secondEnd = 1740 + 400 + CTextProc::getLineSpace(doc, second, false, false);
+    struct Case {
+        const char* what;
+        int32_t brk;
+        int result;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"its first line crosses the break: the break goes up to the row line", firstEnd - 1, 1, 1740},
+        {"its first line fits: the break stays after it", secondEnd - 1, 1, firstEnd},
+        {"all of it fits: the break is left as it was", secondEnd, 0, secondEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t brk = c.brk;
+        EXPECT_EQ(upper->readjustSplitAvailHgt(doc, brk, 1440, false, false), c.result);
+        EXPECT_EQ(brk, c.expected);
+    }
+}
+
 TEST_F(TableLineFlow, TheMergedPartStandsFirstInTheNextLineHoldingAnything)
 {
     CFrame* a1 = Part(5);

@@ -81,6 +81,42 @@ TEST(WordLineSpace, AMultiplesLineHoldsItsFontsOwnLine)
     EXPECT_EQ(CParaAtt().ownLineRoom(nullptr), 0);
 }
 
+// A multiple's line is its font's own line in whole twips times the multiple, cut, as
+// LibreOffice lays it: measured in its PDFs of Liberation Sans, Liberation Serif and Caladea.
+TEST(WordLineSpace, AMultipleCutsItsWholeOwnLine)
+{
+    using Rule = CParaAtt::WordLineRule;
+    const struct Row {
+        int32_t size;  // twips of text
+        int32_t value;
+        double own;
+        int32_t line;  // twips from line to line
+    } rows[] = {
+        {220, 276, 1.14990234375, 290},  // 253 x 1.15 = 290.95: 291 once
+        {220, 276, 1.15, 290},           // Caladea's own line
+        {180, 276, 1.14990234375, 238},  // 207 x 1.15 = 238.05
+        {240, 276, 1.14990234375, 317},  // 276 x 1.15 = 317.4
+        {280, 276, 1.14990234375, 370},  // 322 x 1.15 = 370.3
+        {220, 240, 1.14990234375, 253},  // single: the own line alone, rounded
+        {240, 360, 1.14990234375, 414},  // one and a half
+        {220, 250, 1.14990234375, 263},  // 104 %: whole percents
+        {220, 0, 1.14990234375, 0},      // nothing: no space but not less than nothing below
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.size << " " << r.value << " " << r.own);
+        CLine line;
+        line.m_nAscent = r.size * 4 / 5;
+        line.m_nDescent = r.size - line.m_nAscent;
+        CParaAtt att;
+        att.setWordLineSpace(Rule::kMultiple, r.value, r.own);
+        EXPECT_EQ(r.size + att.getLineSpace(&line, true, false), r.line);
+    }
+    CParaAtt editors;
+    editors.lineSpaceKind = CParaAtt::kPercent;
+    editors.lineSpace = 132.24;
+    EXPECT_EQ(editors.percentLineSpace(220), 71) << "the editor's own percentages round";
+}
+
 TEST(WordLineSpace, KeepBitsReplaceOnlyThemselves)
 {
     CParaAtt att;

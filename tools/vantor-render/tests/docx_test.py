@@ -177,6 +177,8 @@ def kept_document(seed, path):
 
 # Faces of the review's documents: the theme's (python-docx's Cambria) where none is named.
 PAGED_FACES = ("Calibri", "Cambria", "Times New Roman", "Arial", None)
+# The seeds of paged_document whose pages do not end as LibreOffice's yet.
+UNMET_PAGED_SEEDS = {2, 3, 8, 10, 12, 13, 17, 18}
 
 
 def paged_document(seed, path):
@@ -724,14 +726,26 @@ class DocxTest(unittest.TestCase):
                 self.assertEqual(ends(ours), ends(peer))
 
     # python-docx's documents as they come (its Normal with and without paragraph properties,
-    # faces, sizes, margins, paper): every word LibreOffice's, and its page ends. Not met yet:
-    # every seed reads every word in LibreOffice's order, but about half hold less than 90 %
-    # of their page ends: a multiple's line stands a twip taller than LibreOffice's, and
-    # justified lines hold a word more (the width tables' widths are cut to whole twips a
-    # glyph, some 0.3 % short). It fails loudly once they all hold.
-    @unittest.expectedFailure
+    # faces, sizes, margins, paper): every word LibreOffice's, and its page ends.
     def test_pages_of_plain_documents_end_as_libreoffices(self):
-        for document in self.documents["paged"]:
+        self.check_plain_pages(lambda seed: seed not in UNMET_PAGED_SEEDS)
+
+    # Not met yet: Times New Roman's and Arial's lines (seeds 2, 3, 8, 12, 13, 17, 18) are
+    # measured by their width rows of 1/200 em, a glyph cut to whole twips, and end a word
+    # away from LibreOffice's Liberation faces in some lines of seventy; seed 10's Calibri
+    # lines at 14 points are some two twips a word wider than LibreOffice sets Carlito (its
+    # pairs kerned, it seems), and its last three pages of thirteen end a word early. It
+    # fails loudly once they hold.
+    @unittest.expectedFailure
+    def test_pages_of_plain_documents_not_met_yet_end_as_libreoffices(self):
+        if not UNMET_PAGED_SEEDS & set(PAGED_SEEDS):
+            self.skipTest("VANTOR_RENDER_DOCX_EVERY=1 reads them")
+        self.check_plain_pages(lambda seed: seed in UNMET_PAGED_SEEDS)
+
+    def check_plain_pages(self, chosen):
+        for seed, document in zip(PAGED_SEEDS, self.documents["paged"]):
+            if not chosen(seed):
+                continue
             with self.subTest(document=os.path.basename(document)):
                 ours, peer = self.pages(document)
                 self.assertEqual(" ".join(ours).split(), " ".join(peer).split())

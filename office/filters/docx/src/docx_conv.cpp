@@ -43,7 +43,14 @@ const PaperRow kPaperIds[] = {
 
 CDocxConv::CDocxConv(FennikDoc* document, CDocxLoader* owner, FennikPackage* source)
     : doc(document), loader(owner), package(source)
-{}
+{
+    // Word and the readers beside it hang no Latin full stop or comma past the margin (the
+    // file's overflowPunct concerns East Asian punctuation alone): hung, a line kept the
+    // last word of its paragraph that LibreOffice carries to a line of its own.
+    if (doc != nullptr) {
+        doc->docFlags = static_cast<uint8_t>(doc->docFlags & ~FennikDoc::kLinePull);
+    }
+}
 
 CDocxConv::~CDocxConv()
 {

@@ -903,13 +903,15 @@ std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 // cell spanning both, kept what it did not need (fifteen seeds, 4 and 36 among them); laid
 // out whole, the keep rules' layout after a carry ended on a table's line at a page's head
 // that broke as before but stood 634 twips taller, the text below it left where the shorter
-// line had put it, over the table (seed 42; read page by page a later pass moved it). A
-// sample of the seeds (all of them with VORN_EVERY_CASE).
+// line had put it, over the table (seed 42; read page by page a later pass moved it); a
+// cell an earlier layout had cut at its top counted as all above the break, its lines in
+// the next piece, and the row above it was cut short (seed 30). A sample of the seeds (all
+// of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
-    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36, 42}, case_sample::Counted::ByCaller).cases()) {
+    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases()) {
         SCOPED_TRACE(seed);
         ++ran;
         EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
@@ -1039,9 +1041,9 @@ TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
 TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
-    // The last piece before the row ends at the cut, not on the row line above it (12476).
+    // The last piece before the row ends at the cut, not on the row line above it (12161).
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 5, 8041 to 14121\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
@@ -1080,7 +1082,7 @@ TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBac
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 25, 13833 to 14106\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 24, 13832 to 14105\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
@@ -1953,6 +1955,15 @@ TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
 // style's run properties (whether or not it holds paragraph properties), a style based on
 // it, the run's own last. A default style with run properties alone once lost them to the
 // defaults': every paragraph of such a document in the defaults' size.
+// A full stop or comma past the margin goes to the next line with its word, as Word and
+// LibreOffice set it: hung past the margin (the engine's option for its own documents), a
+// paragraph's last line kept a word LibreOffice carries to a line of its own.
+TEST_F(DocxOpen, NoStopHangsPastTheMargin)
+{
+    ASSERT_EQ(Open(MakeRawDocx("stop.docx", "<w:p><w:r><w:t>Plain.</w:t></w:r></w:p><w:sectPr/>"), INT_MAX), 1);
+    EXPECT_FALSE(doc->linePullOn());
+}
+
 TEST_F(DocxOpen, TheDefaultStylesRunSizeIsKeptOverTheDefaults)
 {
     const std::string defaults =

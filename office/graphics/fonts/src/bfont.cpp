@@ -280,6 +280,16 @@ int32_t BFont::getBCharWidth(BChar ch)
     return Manager() != nullptr ? GetFontBCharWidth_UTF(Manager(), ch) : 0;
 }
 
+int64_t BFont::getBCharWidthFine(BChar ch)
+{
+    int32_t fixed = FixedWidth(ch);
+    if (fixed >= 0) {
+        return static_cast<int64_t>(fixed) * kFineWidthUnits;
+    }
+    setFontAllAttribute();
+    return Manager() != nullptr ? GetFontBCharWidthFine_UTF(Manager(), ch) : 0;
+}
+
 int32_t BFont::ManagerWidthExact(BChar ch, bool exactMeasure)
 {
     setFontAllAttribute();

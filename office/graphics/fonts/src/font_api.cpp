@@ -139,6 +139,7 @@ int GetFontFamilyCount_UTF(_TqFontManager*) { return FennikFont::GetFamilyFontCo
 int GetFamilyFontNames_UTF(_TqFontManager* m, char** names) { return m->font->GetFamilyFontNames(names); }
 int32_t GetFontBCharWidth_UTF(_TqFontManager* m, BChar c) { return m->font->GetCharWidth(c.unicode); }
 int32_t GetFontCharWidth_UTF(_TqFontManager* m, uint8_t c) { return m->font->GetCharWidth(c); }
+int64_t GetFontBCharWidthFine_UTF(_TqFontManager* m, BChar c) { return m->font->GetCharWidthFine(c.unicode); }
 int32_t GetFontBCharWidthExact_UTF(_TqFontManager* m, BChar c) { return m->font->GetCharWidthExact(c.unicode); }
 int32_t GetFontCharWidthForString(_TqFontManager* m, uint32_t c) { return m->font->GetCharWidthForString(c); }
 

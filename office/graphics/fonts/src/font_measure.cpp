@@ -135,7 +135,9 @@ void FennikFont::InitialFontTable()
     fixedPitchBase = arrBaseFontTable['W' - 32] - arrBaseFontTable['L' - 32] < 20 ? 1 : 0;
 }
 
-int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
+// Which table entry measures c: its value, the units of the em it is in and whether the
+// width ratio scales it; `own` is set instead for a matched face's own space, in device pixels.
+FennikFont::TableEntry FennikFont::TableEntryOf(uint32_t c, bool useBase)
 {
     int column = IsCjk(c) ? 96 : IsHangul(c) ? 97 : (c >= 32 && c <= 127 ? static_cast<int>(c) - 32 : 0);
     int fixedColumn = IsCjk(c) ? 1 : IsHangul(c) ? 2 : 0;
@@ -144,28 +146,38 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
     if (familySlot != -1 || (useBase && HostFaceDrawing(c, nullptr) != nullptr)) {
         useBase = false;
     }
-    int32_t entry = 0;
-    int32_t unitsPerEm = 200;
-    bool applyRatio = true;
+    TableEntry t;
     if (family == 107 || family == 108) {
         uint32_t code = (c & 0xFF00) == 0xF000 ? (c & 0xFF) : c;
         int symbolColumn = code >= 32 && code <= 254 ? static_cast<int>(code) - 32 : 0;
-        entry = (bold != 0 ? arrSCBoldFontTable : arrSCFontTable)[family - 107][symbolColumn];
+        t.entry = (bold != 0 ? arrSCBoldFontTable : arrSCFontTable)[family - 107][symbolColumn];
     } else if (useBase) {
-        entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
-        applyRatio = false;
+        t.entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
+        t.applyRatio = false;
     } else if (int32_t own = c == 32 ? MatchedFaceSpace() : -1; own >= 0) {
-        return Caller(own);
+        t.own = own;
     } else if (const int16_t* host = HostRow(); host != nullptr && host[column] > 0) {
-        entry = host[column];
-        unitsPerEm = kHostRowUnitsPerEm;
+        t.entry = host[column];
+        t.unitsPerEm = kHostRowUnitsPerEm;
     } else if (family == baseFamily || family == 0 || (family > kTableFamilies && family < 100) || family > 108) {
-        entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
+        t.entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
     } else if (family >= 100) {
-        entry = arrSFontTable[family - 100][fixedColumn];
+        t.entry = arrSFontTable[family - 100][fixedColumn];
     } else {
-        entry = (bold != 0 ? arrBoldFontTable : arrFontTable)[family - 1][column];
+        t.entry = (bold != 0 ? arrBoldFontTable : arrFontTable)[family - 1][column];
     }
+    return t;
+}
+
+int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
+{
+    const TableEntry t = TableEntryOf(c, useBase);
+    if (t.own >= 0) {
+        return Caller(t.own);
+    }
+    const int32_t entry = t.entry;
+    const int32_t unitsPerEm = t.unitsPerEm;
+    const bool applyRatio = t.applyRatio;
     // A host face's width is its advance rounded: cut, each character came out half a unit
     // short, and a line of some ninety characters held a word more than the face sets on it.
     // The tables' entries are cut as they always were: their 1/200 em errs either way, and
@@ -178,6 +190,21 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
         return static_cast<int32_t>(static_cast<double>(size) * (static_cast<double>(entry) * widthRatio / 100) / 200);
     }
     return static_cast<int32_t>(static_cast<int64_t>(size) * entry / 200);
+}
+
+// The width unrounded, in 1/kFineWidthUnits of the caller's unit: what a stretch of glyphs
+// sums before it is rounded once. Only a host face's advance is kept unrounded: a table's
+// entry stays cut as GetTableWidth cuts it, since summed unrounded the tables' 1/200 em
+// (Times New Roman's "a" 0.445 em against the face's 0.4438) set lines longer than the
+// faces drawn beside them.
+int64_t FennikFont::GetTableWidthFine(uint32_t c, bool useBase)
+{
+    const TableEntry t = TableEntryOf(c, useBase);
+    if (t.own >= 0 || t.unitsPerEm != kHostRowUnitsPerEm) {
+        return static_cast<int64_t>(GetTableWidth(c, useBase)) * kFineWidthUnits;
+    }
+    const double ratio = t.applyRatio ? widthRatio / 100.0 : 1.0;
+    return std::llround(static_cast<double>(size) * t.entry * ratio * kFineWidthUnits / t.unitsPerEm);
 }
 
 // A name without a width row has the base face's row (family 0) or the row of the name
@@ -486,6 +513,15 @@ int32_t FennikFont::GetCharWidth(uint32_t c)
         return 0;
     }
     return Record(Caller(MeasureGlyph(SymbolSetSubstitute(c), 0, widthRatio != 100, 0, 0)));
+}
+
+int64_t FennikFont::GetCharWidthFine(uint32_t c)
+{
+    const uint32_t measured = MeasuredDingbat(c);
+    if (SearchTable(measured, matchedFace) != 0 || family == 107 || family == 108) {
+        return GetTableWidthFine(measured, false);
+    }
+    return static_cast<int64_t>(GetCharWidth(c)) * kFineWidthUnits;
 }
 
 int32_t FennikFont::GetCharWidthForString(uint32_t c)

@@ -232,6 +232,21 @@ int32_t CParaAtt::ownLineRoom(const CLine* line) const
     return std::clamp(own, 0, std::max(0, getLineSpace(line, true, false)));
 }
 
+// A word processing file's multiple counts its font's own line in whole twips, as a face's
+// metrics come to the layout, and cuts the multiple of it: 11 pt at 1.15 lines is 253 twips
+// of own line and 290 twips a line, where rounding the exact 290.95 put 291 and lost a line
+// in every sixty to the page foot. The editor's own percentages round as they always did.
+int32_t CParaAtt::percentLineSpace(double h) const
+{
+    if (further[kNaturalLineSlot] <= 0) {
+        return static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h);
+    }
+    const double own = static_cast<double>(further[kNaturalLineSlot]) / kNaturalLineUnits;
+    const int64_t ownLine = std::llround(h * own);
+    const int64_t percent = std::llround(lineSpace / own);
+    return static_cast<int32_t>(ownLine * percent / 100 - static_cast<int64_t>(std::lround(h)));
+}
+
 int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const
 {
     if (line == nullptr) {
@@ -244,7 +259,7 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
     int32_t space = 0;
     switch (lineSpaceKind) {
         case kFixed: space = static_cast<int32_t>(lineSpace); break;
-        case kPercent: space = static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h); break;
+        case kPercent: space = percentLineSpace(h); break;
         case kExact:
             if (IsWordOrHwp()) {
                 h = line->m_nAscent + line->m_nDescent;

@@ -26,6 +26,10 @@ public:
     {
         return Select(doc, att, IsAsianCode(code), size).getBCharWidth(BChar(code));
     }
+    int64_t WidthFine(FennikDoc* doc, const CTextAtt* att, uint16_t code, int32_t size)
+    {
+        return Select(doc, att, IsAsianCode(code), size).getBCharWidthFine(BChar(code));
+    }
     // The descent (or ascent) of the attribute's Asian or Latin face.
     int32_t Extent(FennikDoc* doc, const CTextAtt* att, bool asian, int32_t size, bool ascent)
     {
@@ -91,6 +95,48 @@ int32_t GlyphWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code)
     return w == 0 ? size / 2 : w;
 }
 
+int64_t GlyphWidthFine(FennikDoc* doc, const CTextAtt* att, uint16_t code)
+{
+    int32_t size = MeasuredSize(att, code);
+    int64_t w = Measuring().WidthFine(doc, att, code, size);
+    return w == 0 ? static_cast<int64_t>(size / 2) * kFineWidthUnits : w;
+}
+
+// A Latin glyph measured by GlyphWidth alone, as the last step of getTextLinkWidth takes it.
+bool IsPlainLatinGlyph(FennikDoc* doc, const CCharSet* c)
+{
+    return c != nullptr && c->isTextLink() && !c->isPageNumTimeDate() && c->code > 12 && c->code <= 255 &&
+           !(c->code == 32 && doc->docType == 5);
+}
+
+// Whether the glyph at i goes on the run of the one before it: same attribute, both plain
+// Latin glyphs.
+bool ContinuesRun(FennikDoc* doc, const CCharSetArray* entries, int i)
+{
+    const CCharSet* before = entries->getCharSet(i - 1);
+    const CCharSet* c = entries->getCharSet(i);
+    return IsPlainLatinGlyph(doc, before) && before->attr() == c->attr();
+}
+
+// The glyph's share of its run's width on its line, the run's glyphs from the line's start
+// (or the attribute's) summed unrounded and rounded once: round(before and it) less
+// round(before), so a stretch of the line is within a twip of its glyphs' sum. Rounded
+// glyph by glyph, a word of digits came out near two twips short in Liberation Sans at 11
+// points and a line of eight words held a ninth that the face sets past the margin; rounded
+// word by word, half a twip a word still went either way.
+int32_t RunShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSetArray* entries, int index)
+{
+    int start = index;
+    while (start > 0 && ContinuesRun(doc, entries, start)) {
+        --start;
+    }
+    int64_t before = 0;
+    for (int j = start; j < index; ++j) {
+        before += GlyphWidthFine(doc, att, entries->getCharSet(j)->code);
+    }
+    return RoundedFineWidth(before + GlyphWidthFine(doc, att, code)) - RoundedFineWidth(before);
+}
+
 }  // namespace
 
 bool CTextProc::isWhiteCharacter(uint16_t code, uint8_t)
@@ -98,7 +144,7 @@ bool CTextProc::isWhiteCharacter(uint16_t code, uint8_t)
     return code == 9 || code == 10 || code == 11 || code == 32 || code == 0x3000;
 }
 
-int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet*,
+int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
                                     const CCharSetArray* entries, int index, const CLine*)
 {
     if (doc == nullptr || att == nullptr || code == 0) {
@@ -135,6 +181,12 @@ int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_
         int32_t half = (att->styleBits & 0x3) != 0 ? att->hanSize / 4 : att->hanSize / 2;
         int ratio = att->hanWidthRatio == 0 || att->hanWidthRatio == 100 ? 100 : att->hanWidthRatio;
         return static_cast<int32_t>(half * ratio / 100.0 + 0.5);
+    }
+    // A glyph of a line measured in place shares its run's width; a glyph on its own (a tab
+    // leader, a mark measured apart from its line) is its own width.
+    if (entries != nullptr && entry != nullptr && entries->getCharSet(index) == entry && entry->code == code &&
+        entry->attr() == att && IsPlainLatinGlyph(doc, entry)) {
+        return RunShare(doc, att, code, entries, index);
     }
     return GlyphWidth(doc, att, code);
 }

@@ -53,32 +53,47 @@ std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
     return cells;
 }
 
+// Bounded: parts that name each other would loop.
+constexpr int kMostParts = 1000;
+
 // Where the cell's text lets it break at or above `brk`: after its last line ending above
 // the break, at its top when even its first line crosses the break (nothing of it stays
 // above), or at the break itself when the line crossing it holds a table of its own (which
 // breaks there in turn): a piece of one, or in a first row (`firstRow`), which has no row
 // above to stay behind, any table. False when no laid-out line crosses the break, `at` then
 // where the cell's lines end, all of them staying above (its top when it has none).
-bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
+// A cell an earlier layout cut goes on in its later parts: their lines count as laid out
+// below this part's, so that the break does not depend on where that layout cut it.
+bool TextBreakOf(FennikDoc* doc, CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
 {
-    const CFrame* frame = cell.m_pFrame;
-    int32_t end = frame->m_rcFrame.top + frame->m_rcInner.top;
-    for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-        if (line->m_nBase == CLine::kOverFrame) {
-            break;
+    const int32_t top = cell.m_pFrame->m_rcFrame.top;
+    int32_t end = top + cell.m_pFrame->m_rcInner.top;
+    bool anyLine = false;
+    // The lines after one not laid out are not laid out either, in this part or later ones.
+    bool laidOut = true;
+    CBCell* part = &cell;
+    for (int n = 0; laidOut && n < kMostParts && part != nullptr; ++n, part = CTableProc::getNextSplitCell(doc, part)) {
+        const CFrame* frame = part->m_pFrame;
+        // Where this part's lines stand against where they would stand after the lines so far.
+        const int32_t shift = end - (frame->m_rcFrame.top + frame->m_rcInner.top);
+        for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            if (line->m_nBase == CLine::kOverFrame) {
+                laidOut = false;
+                break;
+            }
+            const int32_t lineEnd = frame->m_rcFrame.top + shift + line->m_nBase + line->m_nDescent +
+                                    CTextProc::getLineSpace(doc, line, false, false);
+            if (lineEnd > brk) {
+                const bool holdsTable =
+                    line->getStatus(CLine::kTableAnchor) != 0 || (firstRow && line->getFirstTable() != nullptr);
+                at = holdsTable ? brk : anyLine ? end : top;
+                return true;
+            }
+            anyLine = true;
+            end = lineEnd;
         }
-        const int32_t lineEnd =
-            frame->m_rcFrame.top + line->m_nBase + line->m_nDescent + CTextProc::getLineSpace(doc, line, false, false);
-        if (lineEnd > brk) {
-            const bool holdsTable =
-                line->getStatus(CLine::kTableAnchor) != 0 || (firstRow && line->getFirstTable() != nullptr);
-            at = holdsTable ? brk : line == frame->getFirstLine() ? frame->m_rcFrame.top : end;
-            return true;
-        }
-        end = lineEnd;
     }
-    at = frame->getFirstLine() != nullptr && frame->getFirstLine()->m_nBase != CLine::kOverFrame ? end
-                                                                                                 : frame->m_rcFrame.top;
+    at = anyLine ? end : top;
     return false;
 }
 
@@ -88,8 +103,7 @@ int32_t KeepSplitHeight(FennikDoc* doc, CBCell& cell, int32_t at, int32_t brk)
     int32_t earlier = 0;
     int32_t target = cell.m_nHeight;
     CBCell* part = &cell;
-    // Bounded: parts that name each other would loop.
-    for (int guard = 0; guard < 1000 && part->m_nSplitIndex > CBCell::kFirstPart; ++guard) {
+    for (int guard = 0; guard < kMostParts && part->m_nSplitIndex > CBCell::kFirstPart; ++guard) {
         part = CTableProc::getPrevSplitCell(doc, part);
         if (part == nullptr) {
             break;

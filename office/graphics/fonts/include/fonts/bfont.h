@@ -78,6 +78,9 @@ public:
     int32_t getStringWidth(const BString& text, int32_t n);
     int32_t DrawString(TqTextTarget* dc, int32_t x, int32_t y, const BString& text, int32_t n, const int32_t* advances);
     int32_t getBCharWidth(BChar ch);
+    // getBCharWidth unrounded, in 1/kFineWidthUnits of the caller's unit: glyphs summed and
+    // rounded once.
+    int64_t getBCharWidthFine(BChar ch);
     int32_t getBCharWidthExact(BChar ch);
     int32_t getBCharWidthExactEx(BChar ch);
     int32_t getStringWidth(const BString* text);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fonts/fine_width.h"
 #include "fonts/glyph_cache.h"
 #include "fonts/text_target.h"
 
@@ -125,6 +126,9 @@ public:
     int32_t OriginalTableCal(uint32_t c, bool withBold);
     static int SearchTable(uint32_t c, int32_t matched);
     int32_t GetTableWidth(uint32_t c, bool useBase);
+    int64_t GetTableWidthFine(uint32_t c, bool useBase);
+    // GetCharWidth unrounded, in 1/kFineWidthUnits of the caller's unit.
+    int64_t GetCharWidthFine(uint32_t c);
     int32_t GetFontRatiobyWidth(int32_t width, int32_t target);
     void SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t tableWidth, int32_t ratio, int32_t x, int32_t y);
     // The horizontal scale (16.16) of a glyph fitted from baseWidth to tableWidth at ratio.
@@ -158,6 +162,13 @@ public:
     // The host's match for the name and boldness in use, or null (see hostMatches); its row.
     const HostFaceMatch* HostMatch();
     const int16_t* HostRow();
+    struct TableEntry {
+        int32_t entry = 0;
+        int32_t unitsPerEm = 200;
+        bool applyRatio = true;
+        int32_t own = -1;
+    };
+    TableEntry TableEntryOf(uint32_t c, bool useBase);
     // The host face drawing c under the name in use, the one its widths were measured from,
     // with its glyph index for the cache key (past every loaded face's); null when the name
     // has a width row or a loaded face, or the match has no glyph for c.

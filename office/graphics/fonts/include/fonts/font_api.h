@@ -38,6 +38,8 @@ int GetFontFamilyCount_UTF(_TqFontManager* m);
 int GetFamilyFontNames_UTF(_TqFontManager* m, char** names);
 int32_t GetFontBCharWidth_UTF(_TqFontManager* m, BChar c);
 int32_t GetFontCharWidth_UTF(_TqFontManager* m, uint8_t c);
+// GetFontBCharWidth_UTF unrounded, in 1/kFineWidthUnits of the caller's unit.
+int64_t GetFontBCharWidthFine_UTF(_TqFontManager* m, BChar c);
 int32_t GetFontBCharWidthExact_UTF(_TqFontManager* m, BChar c);
 int32_t GetFontCharWidthForString(_TqFontManager* m, uint32_t c);
 // The sum over the first n characters, n clamped to the string's length.
