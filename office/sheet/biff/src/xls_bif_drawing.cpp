@@ -217,6 +217,7 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
         if (BArray<_tagShapeProperty>* geometry = shapes->getShapeProperty()) {
             shape->SetTmplProperty(geometry);
             xlsBifObjectReader::freeGeometryAtts(geometry);
+            shape->setKeptGeometryArrays(shapes->takeKeptGeometryArrays());
         }
     }
 }

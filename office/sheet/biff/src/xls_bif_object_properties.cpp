@@ -56,12 +56,33 @@ bool IsArrayProperty(int id)
         case 0x0146:  // segments
         case 0x0151:  // connection sites
         case 0x0152:  // their directions
-        case 0x0155:  // text rectangles
+        case 0x0155:  // adjust handles
         case 0x0156:  // guides
-        case 0x0157:  // adjust handles
+        case 0x0157:  // text rectangles
             return true;
         default: return false;
     }
+}
+
+// The bytes of an array's elements as its header (count, room, element size) gives them.
+int64_t ElementBytes(const uint8_t* header)
+{
+    const int64_t count = header[0] | header[1] << 8;
+    int64_t element = header[4] | header[5] << 8;
+    if (element == 0xFFF0) {
+        element = 4;  // two 16-bit halves
+    }
+    return count * element;
+}
+
+// The arrays a shape of its own geometry keeps only to write them again.
+bool IsKeptArray(int id) { return id == 0x0151 || id == 0x0152 || id == 0x0155 || id == 0x0157; }
+
+// Whether `size` bytes at `at` are an array whose header tells exactly their length: only
+// such an array is kept, so that what a save writes again never claims bytes it lacks.
+bool IsWholeArray(const uint8_t* at, int64_t size)
+{
+    return size >= kArrayHeader && kArrayHeader + ElementBytes(at) == size;
 }
 
 }  // namespace
@@ -73,13 +94,7 @@ int64_t xlsBifObjectReader::arrayDataSize(int64_t size, int64_t left) const
     if (size < 0 || left < kArrayHeader || m_at + kArrayHeader > m_length) {
         return size;
     }
-    const uint8_t* at = m_data + m_at;
-    const int64_t count = at[0] | at[1] << 8;
-    int64_t element = at[4] | at[5] << 8;
-    if (element == 0xFFF0) {
-        element = 4;  // two 16-bit halves
-    }
-    const bool headerLeftOut = count * element == size && size + kArrayHeader <= left;
+    const bool headerLeftOut = ElementBytes(m_data + m_at) == size && size + kArrayHeader <= left;
     return headerLeftOut ? size + kArrayHeader : size;
 }
 
@@ -116,6 +131,9 @@ void xlsBifObjectReader::readProperties(int count, int64_t length)
             break;
         }
         int64_t end = m_at + size;
+        if (IsKeptArray(c.id) && IsWholeArray(m_data + m_at, size)) {
+            m_keptArrays.push_back({c.id, std::vector<uint8_t>(m_data + m_at, m_data + end)});
+        }
         readComplex(c.id, size);
         m_at = end;
     }

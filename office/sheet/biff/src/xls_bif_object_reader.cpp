@@ -60,6 +60,7 @@ void xlsBifObjectReader::resetShape()
     m_fixedPointMarks = 0;
     freeGeometryAtts(m_geometry);
     m_geometry = nullptr;
+    m_keptArrays.clear();
     m_hasVertices = false;
     m_connectionSites = false;
     m_anchor = xlsPosRange();

@@ -743,6 +743,13 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
         }
         writeComplex(out, 0x0156, formulas);
     }
+    // Handles, text rectangles and connection sites go back as the file gave them: without
+    // them a reader takes a shape of its own geometry for a plain one.
+    for (const xlsShape::KeptGeometryArray& kept : dynamic_cast<const xlsShape*>(object)->getKeptGeometryArrays()) {
+        xlsArtBytes array;
+        array.bytes(kept.bytes);
+        writeComplex(out, kept.propertyId, array);
+    }
 }
 
 void xlsBifWriter::writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data)

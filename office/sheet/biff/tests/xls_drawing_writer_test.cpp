@@ -468,8 +468,8 @@ std::vector<std::vector<std::string>> JudgedShapes(const std::string& judged)
 
 // The user's road: a book LibreOffice wrote with shapes (presets, shapes of its own geometry,
 // a connector with heads, a group), opened and saved here, reads in LibreOffice with each
-// shape in its place; those LibreOffice reads as presets keep their kind, and the group's
-// members come as shapes of their own.
+// shape in its place and of its kind, presets and shapes of their own geometry alike, and the
+// group's members come as shapes of their own.
 TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
 {
     const std::string folder = ScratchFolder() + "/drawing-road";
@@ -499,9 +499,9 @@ TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
         }
         EXPECT_EQ(back[i][1], theirs[i][1]) << "the top-left cell";
         EXPECT_EQ(back[i][2], theirs[i][2]) << "the bottom-right cell";
-        if (theirs[i][0] != "custom") {
-            EXPECT_EQ(back[i][0], theirs[i][0]);
-        }
+        // A shape of its own geometry is one only with the handles, text rectangles and
+        // connection sites it came with.
+        EXPECT_EQ(back[i][0], theirs[i][0]);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "model/kdw_template.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_obj.h"
+#include "sheetshapes/xls_shape.h"
 
 class xlsBifReader;
 class xlsBook;
@@ -89,6 +90,8 @@ public:
     // The geometry list, handed over once (the caller frees it with `freeGeometryAtts`).
     BArray<_tagShapeProperty>* getShapeProperty();
     bool hasGeometry() const { return m_geometry != nullptr; }
+    // The geometry arrays the shape keeps for a save only, handed over once.
+    std::vector<xlsShape::KeptGeometryArray> takeKeptGeometryArrays() { return std::move(m_keptArrays); }
     BString getImageName() const { return m_pictureName; }
     BString getPatternName() const { return m_patternName; }
     BString getShapeName() const { return m_shapeName; }
@@ -212,6 +215,7 @@ private:
     AdjustValue m_adjust{};
     uint32_t m_fixedPointMarks = 0;
     BArray<_tagShapeProperty>* m_geometry = nullptr;
+    std::vector<xlsShape::KeptGeometryArray> m_keptArrays;
     bool m_hasVertices = false;
     bool m_connectionSites = false;
     xlsPosRange m_anchor;
