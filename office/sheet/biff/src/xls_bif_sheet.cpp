@@ -535,6 +535,11 @@ void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
         int height = readWord();
         bool automatic = (options & 1) == 0;
         sheet->setDefaultRowHeight(automatic ? 300 : height, automatic);
+        if (automatic && height > 0) {
+            // The height rows of an automatic default have in the file (their font's): taken
+            // for 300 it would move every row, and all anchored to rows, down.
+            sheet->setRowHeight(0, xlsSheet::kLastRow, height, true, true);
+        }
         if ((options & 2) != 0) {
             sheet->setRowHidden(0, 1048575, true);
         }

@@ -716,6 +716,33 @@ TEST_F(Reader, ViewAndPrintSettings)
     EXPECT_TRUE(print->m_fitToPage);
 }
 
+// The default row height: a fixed one as given; an automatic one keeps the height its rows
+// have in the file (taken for 300, every row and all anchored to rows would move down), 300
+// only when the file gives none.
+TEST_F(Reader, DefaultRowHeightsKeepTheirRowsWhereTheFileHasThem)
+{
+    struct Case {
+        int options;
+        int height;
+        int rows;
+        bool automatic;
+    } cases[] = {{0, 256, 256, true}, {0, 0, 300, true}, {1, 400, 400, false}, {0, 315, 315, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        std::vector<uint8_t> image = Workbook(kNothing, [&c](std::vector<uint8_t>& s) {
+            Record(s, 0x0225, Words({c.options, c.height}));
+            Record(s, 0x0208, Words({7, 0, 0, 600, 0, 0, 0x0140, 0x000F}));  // a row of its own height
+        });
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.loaded, 1);
+        EXPECT_EQ(loaded.sheet()->isDefaultRowHeightAutomatic(), c.automatic);
+        for (int row : {0, 6, 8, 1000, xlsSheet::kLastRow}) {
+            EXPECT_EQ(loaded.sheet()->getRowHeight(row), c.rows) << row;
+        }
+        EXPECT_EQ(loaded.sheet()->getRowHeight(7), 600);
+    }
+}
+
 TEST_F(Reader, HyperLinkKinds)
 {
     std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {

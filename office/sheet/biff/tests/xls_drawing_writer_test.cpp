@@ -489,19 +489,10 @@ TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
     ASSERT_EQ(back.size(), theirs.size() + 2);
     for (size_t i = 0; i < theirs.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_GE(theirs[i].size(), 3u);
-        ASSERT_GE(back[i].size(), 3u);
-        if (theirs[i][0] == "straightConnector1") {
-            EXPECT_EQ(std::vector<std::string>(back[i].begin() + 3, back[i].end()),
-                      std::vector<std::string>(theirs[i].begin() + 3, theirs[i].end()))
-                << "the heads";
-            continue;
-        }
-        EXPECT_EQ(back[i][1], theirs[i][1]) << "the top-left cell";
-        EXPECT_EQ(back[i][2], theirs[i][2]) << "the bottom-right cell";
-        // A shape of its own geometry is one only with the handles, text rectangles and
-        // connection sites it came with.
-        EXPECT_EQ(back[i][0], theirs[i][0]);
+        // Kind, corner cells and heads: a shape of its own geometry is one only with the
+        // handles, text rectangles and connection sites it came with, and the cells hold only
+        // while the rows keep the height the file gave them.
+        EXPECT_EQ(back[i], theirs[i]);
     }
 }
 
