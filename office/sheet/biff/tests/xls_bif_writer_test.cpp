@@ -14,6 +14,7 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheet_text.h"
+#include "sheetbiff/xls_ole_stg.h"
 #include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
@@ -271,6 +272,43 @@ TEST_F(Writer, TheDateSystemIsSavedWithTheSerialNumbers)
             EXPECT_EQ(back.book->is1904(), from1904);
             EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 40000);
         }
+    }
+}
+
+// A save of the private variant carries its version record, one, in the globals, so that its
+// workbook stream reads back as the variant it was saved as (its objects, fills and names read
+// by that variant's rules, and from 0700 its large grid); the standard versions carry none.
+// The variant's saves are bare streams, which the reader opens from a compound file only: the
+// stream goes into one here.
+TEST_F(Writer, ThePrivateVariantReadsBackAsItWasSaved)
+{
+    struct Case {
+        int type;
+        int version;  // the record's, 0 for none
+    } cases[] = {{11, 0}, {4, 0}, {12, 0x0600}, {13, 0x0700}, {5, 0x0500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto book = book_testing::NewBook();
+        book->getSheet(0)->setNumber(3, 2, 7);
+        auto saved = Save(book.get(), c.type, Path("variant" + std::to_string(c.type) + ".xls"));
+        ASSERT_EQ(saved.result, 1);
+        const bool bare = c.type == 5 || c.type == 12 || c.type == 13;
+        const bool biff8 = c.type != 4 && c.type != 5;
+        const std::vector<uint8_t> stream = bare ? saved.bytes : WorkbookStream(saved.bytes, c.type);
+        const std::vector<BiffRecord> version = OfType(Substream(stream, 0), 0x7EEE);
+        ASSERT_EQ(version.size(), c.version != 0 ? 1u : 0u);
+        if (c.version != 0) {
+            ASSERT_EQ(version[0].data.size(), 4u);
+            EXPECT_EQ(version[0].word(0) | version[0].word(2) << 16, c.version);
+        }
+        xlsOLEStg storage(nullptr, 0);
+        storage.createStream(BString(biff8 ? "Workbook" : "Book"))
+            ->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
+        ASSERT_TRUE(storage.close());
+        biff_testing::LoadedBook back(storage.image());
+        EXPECT_EQ(back.fileType, c.type);
+        ASSERT_EQ(back.loaded, 1);
+        EXPECT_EQ(back.sheet()->getNumber(3, 2, false), 7);
     }
 }
 

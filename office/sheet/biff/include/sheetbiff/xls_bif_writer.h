@@ -202,6 +202,9 @@ private:
     void writeSimple(int type, int value);
 
     // Globals.
+    // The private variant's version record, which alone tells a reader the file is of the
+    // variant (its object records, fills and names) and, from 0700, of the large grid.
+    void writePrivateVersion();
     void writeWindow1();
     void writeFonts();
     void writeFont(const xlsFont* font, bool plain, const xlsFont* face);
