@@ -335,6 +335,49 @@ TEST_F(SheetDrawingRecords, ArraysSizedWithoutTheirHeaderAreReadWhole)
     xlsBifObjectReader::freeGeometryAtts(geometry);
 }
 
+// Handles, text rectangles, connection sites and their directions are kept whole, header
+// and elements, for a save to write again, whether their size counts the header or not; an
+// array whose header claims other than its bytes is not kept, so that a save never writes a
+// claim of bytes it lacks. Other arrays and properties are not kept.
+TEST_F(SheetDrawingRecords, GeometryArraysASaveNeedsAreKeptWhole)
+{
+    Bytes rectangle;
+    for (int v : {0, 0, 21600, 21600}) {
+        Put32(rectangle, v);
+    }
+    Bytes site;
+    Put32(site, 10800);
+    Put32(site, 0);
+    struct Case {
+        int id;
+        int size;
+        Bytes data;
+        bool kept;
+    } cases[] = {
+        {0x0157, 16, Array(1, 16, rectangle), true},     // the elements' size alone
+        {0x0157, 22, Array(1, 16, rectangle), true},     // with the header
+        {0x0151, 8, Array(1, 8, site), true},            // a connection site
+        {0x0152, 2, Array(1, 2, {4, 0}), true},          // its direction
+        {0x0155, 36, Array(1, 36, Bytes(36, 0)), true},  // a handle
+        {0x0157, 22, Array(2, 16, rectangle), false},    // claims two rectangles, holds one
+        {0x0157, 4, {1, 0, 1, 0}, false},                // shorter than a header
+        {0x0156, 14, Array(1, 8, Bytes(8, 0)), false},   // guides are the shape's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.size);
+        Walk w;
+        w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{c.id, c.size, c.data}})})));
+        const std::vector<xlsShape::KeptGeometryArray> kept = w.reader.takeKeptGeometryArrays();
+        ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(kept[0].propertyId, c.id);
+            EXPECT_EQ(kept[0].bytes, c.data);
+        }
+        xlsBifObjectReader::freeGeometryAtts(w.reader.getShapeProperty());
+    }
+}
+
 TEST_F(SheetDrawingRecords, AGroupLongerThanItsParentEndsTheWalk)
 {
     // The patriarch holds 100 bytes; the nested group claims 5000.
