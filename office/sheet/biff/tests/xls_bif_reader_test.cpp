@@ -722,15 +722,20 @@ TEST_F(Reader, ViewAndPrintSettings)
 TEST_F(Reader, DefaultRowHeightsKeepTheirRowsWhereTheFileHasThem)
 {
     struct Case {
-        int options;
-        int height;
+        std::vector<int> record;  // options and height, or the one word of the oldest form
         int rows;
         bool automatic;
-    } cases[] = {{0, 256, 256, true}, {0, 0, 300, true}, {1, 400, 400, false}, {0, 315, 315, true}};
+    } cases[] = {{{0, 256}, 256, true}, {{0, 0}, 300, true}, {{1, 400}, 400, false},
+                 {{0, 315}, 315, true}, {{256}, 256, true},  {{0x8000 | 400}, 400, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.height);
+        SCOPED_TRACE(c.record.back());
         std::vector<uint8_t> image = Workbook(kNothing, [&c](std::vector<uint8_t>& s) {
-            Record(s, 0x0225, Words({c.options, c.height}));
+            std::vector<uint8_t> words;
+            for (int word : c.record) {
+                words.push_back(static_cast<uint8_t>(word));
+                words.push_back(static_cast<uint8_t>(word >> 8));
+            }
+            Record(s, 0x0225, words);
             Record(s, 0x0208, Words({7, 0, 0, 600, 0, 0, 0x0140, 0x000F}));  // a row of its own height
         });
         LoadedBook loaded(image);
