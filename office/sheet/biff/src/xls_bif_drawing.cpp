@@ -121,7 +121,7 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
         // A picture of this version carries its data in the IMDATA record after it.
         uint32_t back = m_in->Tell();
         bool data = peekRecord(kImData);
-        m_in->seek(back);  // the picture's data is read by the loop
+        seekStream(back);  // the picture's data is read by the loop
         if (!data) {
             m_lastObject = nullptr;
             return;

@@ -52,7 +52,7 @@ int xlsBifReader::readPage(int index, int* result)
     m_lastObject = nullptr;
     m_objectReader.reset();  // groups and shape settings are the sheet's own
     m_openGroups.clear();
-    if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
+    if (!seekStream(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
         *result = -4;
         return 0;
     }

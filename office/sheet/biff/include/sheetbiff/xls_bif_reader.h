@@ -46,7 +46,7 @@ public:
     // by the memory budget (a text table also by the sheet's edges and longest text).
     static constexpr int kSheetCut = 16;
 
-    xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
+    xlsBifReader(xlsBook* book, SvStream* in, bool biff8, bool wideGrid);
     ~xlsBifReader() override;
     const char* className() const override { return "xlsBifReader"; }
 
