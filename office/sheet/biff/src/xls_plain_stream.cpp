@@ -39,7 +39,8 @@ uint32_t xlsPlainStream::Read(void* buffer, uint32_t count)
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < count && m_position < m_size) {
-        bool inWindow = m_windowLength > 0 && m_position >= m_windowStart && m_position - m_windowStart < m_windowLength;
+        bool inWindow =
+            m_windowLength > 0 && m_position >= m_windowStart && m_position - m_windowStart < m_windowLength;
         if (!inWindow && !loadWindow(m_position)) {
             break;
         }

@@ -229,18 +229,52 @@ TEST_F(Reader, FormulasUnparseAsTheirSourceHoldsThem)
     }
 }
 
-TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
+TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
 {
-    xlsBook missing;
-    xlsBookFile none(&missing);
+    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
+    // with one entry a string; the CONTINUE records the strings cross are found again.
+    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
+    xlsBook book;
+    xlsBookFile file(&book);
     int error = 1;
-    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
-    EXPECT_EQ(error, -4);
-    // The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
-    // every read goes through, the book reads whole.
-    std::string path = biff_testing::Corpus() + "/lo8.xls";
+    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
+    xlsBifReader* reader = file.getReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->isSSTInMemory());
+    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
+    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
+    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
+    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
+    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+}
+
+using biff_testing::Bof;
+using biff_testing::Record;
+using biff_testing::Words;
+
+using biff_testing::BareWorkbook;
+using biff_testing::Workbook;
+
+std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
+}
+
+using biff_testing::LoadedBook;
+
+auto kNothing = [](std::vector<uint8_t>&) {};
+
+// The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
+// every read goes through, the book reads whole.
+void ReadEachStepFailing(const std::string& path)
+{
+    int error = 1;
     for (long n = 1;; ++n) {
-        SCOPED_TRACE(n);
+        SCOPED_TRACE(path + ", read " + std::to_string(n));
         xlsBook book;
         xlsBookFile file(&book);
         error = 1;
@@ -266,43 +300,25 @@ TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
     }
 }
 
-TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
+TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
 {
-    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
-    // with one entry a string; the CONTINUE records the strings cross are found again.
-    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
-    xlsBook book;
-    xlsBookFile file(&book);
+    xlsBook missing;
+    xlsBookFile none(&missing);
     int error = 1;
-    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
-    xlsBifReader* reader = file.getReader();
-    ASSERT_NE(reader, nullptr);
-    EXPECT_FALSE(reader->isSSTInMemory());
-    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
-    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
-    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
-    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
-    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
+    EXPECT_EQ(error, -4);
+    // A compound file, and a workbook stream that is the whole file of cells enough to take
+    // several reads.
+    const std::string bare = ScratchFolder() + "/bare.xls";
+    biff_testing::WriteFile(bare, BareWorkbook(kNothing, [](std::vector<uint8_t>& s) {
+                                for (int row = 0; row < 1000; ++row) {
+                                    Record(s, 0x0203, Number(row, 0, row));
+                                }
+                            }));
+    for (const std::string& path : {biff_testing::Corpus() + "/lo8.xls", bare}) {
+        ReadEachStepFailing(path);
+    }
 }
-
-using biff_testing::Bof;
-using biff_testing::Record;
-using biff_testing::Words;
-
-using biff_testing::Workbook;
-
-std::vector<uint8_t> Number(int row, int col, double value)
-{
-    std::vector<uint8_t> data = Words({row, col, 15});
-    uint8_t bytes[8];
-    std::memcpy(bytes, &value, 8);
-    data.insert(data.end(), bytes, bytes + 8);
-    return data;
-}
-
-using biff_testing::LoadedBook;
-
-auto kNothing = [](std::vector<uint8_t>&) {};
 
 TEST_F(Reader, ResultCodes)
 {
@@ -312,7 +328,10 @@ TEST_F(Reader, ResultCodes)
         int result;
         int error;
     } cases[] = {
+        {"a BIFF2 worksheet", {0x09, 0x00, 0x04, 0x00, 0x02, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a BIFF3 worksheet", {0x09, 0x02, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
         {"a BIFF4 worksheet", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a BIFF4 chart", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}, -1, -4},
         {"a text file", std::vector<uint8_t>(std::begin("Name\tCount\n1\t2\n"), std::end("Name\tCount\n1\t2\n")), 3,
          -3},
         {"random bytes", {0x8F, 0x01, 0xC3, 0x77, 0x00, 0xFE, 0x12, 0x9A, 0x55}, -1, -4},
@@ -348,6 +367,28 @@ TEST_F(Reader, ResultCodes)
          -1, -4},
         {"a BIFF5 book", Workbook(kNothing, kNothing, false), 4, 1},
         {"a BIFF8 book", Workbook(kNothing, kNothing), 11, 1},
+        // A workbook stream that is the whole file: the BOF's length gives the version.
+        {"a bare BIFF5 stream", BareWorkbook(kNothing, kNothing, false), 4, 1},
+        {"a bare BIFF8 stream", BareWorkbook(kNothing, kNothing), 11, 1},
+        {"a bare BOF of BIFF8's length saying 0500",
+         {0x09, 0x08, 0x10, 0x00, 0x00, 0x05, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare BOF of BIFF5's length saying 0600",
+         {0x09, 0x08, 0x08, 0x00, 0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare BIFF8 BOF of a worksheet",
+         {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare stream with a FILEPASS",
+         BareWorkbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x002F, Words({0, 1, 2}));
+             },
+             kNothing),
+         -1, -5},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +397,28 @@ TEST_F(Reader, ResultCodes)
         int error = 1;
         EXPECT_EQ(file.read(c.bytes, &error), c.result);
         EXPECT_EQ(error, c.error);
+    }
+}
+
+// A workbook stream that is the whole file, cut anywhere in its first records (BOF, BOUNDSHEET),
+// is refused as not a workbook, from a file and from memory alike.
+TEST_F(Reader, ABareStreamCutShortIsRefused)
+{
+    const std::string path = ScratchFolder() + "/cut.xls";
+    for (bool biff8 : {true, false}) {
+        const std::vector<uint8_t> whole = BareWorkbook(kNothing, kNothing, biff8);
+        for (size_t n = 0; n < 24; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (biff8 ? " bytes of BIFF8" : " bytes of BIFF5"));
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+            biff_testing::WriteFile(path, cut);
+            for (bool fromFile : {true, false}) {
+                xlsBook book;
+                xlsBookFile file(&book);
+                int error = 1;
+                EXPECT_EQ(fromFile ? file.read(BString(path.c_str()), &error) : file.read(cut, &error), -1);
+                EXPECT_EQ(error, -4);
+            }
+        }
     }
 }
 

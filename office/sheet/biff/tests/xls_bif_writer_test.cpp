@@ -275,25 +275,41 @@ TEST_F(Writer, TheDateSystemIsSavedWithTheSerialNumbers)
     }
 }
 
+// Each drawing object's kind and anchor, in list order.
+std::string Drawings(xlsSheet* sheet)
+{
+    std::string out;
+    for (const xlsGRObject* o = sheet->getObjList()->getFirstObj(); o != nullptr; o = o->getNextObject()) {
+        const xlsPosRange& at = o->getAnchor();
+        out += std::to_string(o->getType()) + ": " + std::to_string(at.getLeftAsInt()) + " " +
+               std::to_string(at.getTopAsInt()) + " " + std::to_string(at.getRightAsInt()) + " " +
+               std::to_string(at.getBottomAsInt()) + "\n";
+    }
+    return out;
+}
+
 // A save of the private variant carries its version record, one, in the globals, so that its
 // workbook stream reads back as the variant it was saved as (its objects, fills and names read
 // by that variant's rules, and from 0700 its large grid); the standard versions carry none.
-// The variant's saves are bare streams, which the reader opens from a compound file only: the
-// stream goes into one here.
+// The variant's saves are the bare stream, which reopens from the file and from its bytes in
+// memory with its type, cells and drawings.
 TEST_F(Writer, ThePrivateVariantReadsBackAsItWasSaved)
 {
     struct Case {
         int type;
         int version;  // the record's, 0 for none
     } cases[] = {{11, 0}, {4, 0}, {12, 0x0600}, {13, 0x0700}, {5, 0x0500}};
+    auto book = book_testing::NewBook();
+    book->getSheet(0)->setNumber(3, 2, 7);
+    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kOval, 80, 50, 200, 90), nullptr);
+    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kLine, 10, 10, 60, 40), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        auto book = book_testing::NewBook();
-        book->getSheet(0)->setNumber(3, 2, 7);
-        auto saved = Save(book.get(), c.type, Path("variant" + std::to_string(c.type) + ".xls"));
+        const std::string path = Path("variant" + std::to_string(c.type) + ".xls");
+        auto saved = Save(book.get(), c.type, path);
         ASSERT_EQ(saved.result, 1);
         const bool bare = c.type == 5 || c.type == 12 || c.type == 13;
-        const bool biff8 = c.type != 4 && c.type != 5;
+        EXPECT_EQ(xlsOLEStg::isStg(saved.bytes.data(), static_cast<int>(saved.bytes.size())), !bare);
         const std::vector<uint8_t> stream = bare ? saved.bytes : WorkbookStream(saved.bytes, c.type);
         const std::vector<BiffRecord> version = OfType(Substream(stream, 0), 0x7EEE);
         ASSERT_EQ(version.size(), c.version != 0 ? 1u : 0u);
@@ -301,14 +317,14 @@ TEST_F(Writer, ThePrivateVariantReadsBackAsItWasSaved)
             ASSERT_EQ(version[0].data.size(), 4u);
             EXPECT_EQ(version[0].word(0) | version[0].word(2) << 16, c.version);
         }
-        xlsOLEStg storage(nullptr, 0);
-        storage.createStream(BString(biff8 ? "Workbook" : "Book"))
-            ->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
-        ASSERT_TRUE(storage.close());
-        biff_testing::LoadedBook back(storage.image());
-        EXPECT_EQ(back.fileType, c.type);
-        ASSERT_EQ(back.loaded, 1);
-        EXPECT_EQ(back.sheet()->getNumber(3, 2, false), 7);
+        Opened fromFile(path);
+        biff_testing::LoadedBook fromMemory(saved.bytes);
+        EXPECT_EQ(fromMemory.fileType, c.type);
+        EXPECT_EQ(fromMemory.loaded, 1);
+        ASSERT_EQ(fromFile.type, c.type);
+        xlsSheet* sheet = fromFile.sheet();
+        EXPECT_EQ(sheet->getNumber(3, 2, false), 7);
+        EXPECT_EQ(Drawings(sheet), Drawings(book->getSheet(0)));
     }
 }
 
