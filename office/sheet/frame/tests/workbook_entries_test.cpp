@@ -600,8 +600,9 @@ TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
             EXPECT_FALSE(LeaksFound());
         };
         // A spread of one request in 25 and those that once caught a fault; every request with
-        // VORN_EVERY_CASE=WorkbookOpenRefusals.
-        sweep.stride = 25;
+        // VORN_EVERY_CASE=WorkbookOpenRefusals. The bare stream's open differs only until the
+        // reader has its stream: a sparser spread of it.
+        sweep.stride = path == compound ? 25 : 100;
         sweep.sample = "WorkbookOpenRefusals";
         sweep.kept = {1, 21, 31, 71, 91};
         EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
