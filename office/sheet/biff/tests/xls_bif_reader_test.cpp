@@ -320,6 +320,20 @@ TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
     }
 }
 
+// A bare BIFF8 stream opening with the private large-grid form of the BOF (4 bytes of data),
+// its sheet's offset moved with it.
+std::vector<uint8_t> LargeGridBareWorkbook()
+{
+    std::vector<uint8_t> stream = BareWorkbook(kNothing, kNothing);
+    constexpr int kShorter = 12;
+    const std::vector<uint8_t> bof = {0x09, 0x08, 0x04, 0x00, 0x00, 0x06, 0x05, 0x00};
+    stream.erase(stream.begin(), stream.begin() + 20);
+    stream.insert(stream.begin(), bof.begin(), bof.end());
+    // The BOUNDSHEET right after it.
+    xlsOLEStg::putInt(stream.data() + 12, xlsOLEStg::getInt(stream.data() + 12) - kShorter);
+    return stream;
+}
+
 TEST_F(Reader, ResultCodes)
 {
     struct Case {
@@ -382,6 +396,8 @@ TEST_F(Reader, ResultCodes)
          {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          -1,
          -4},
+        {"a bare stream with the large-grid BOF", LargeGridBareWorkbook(), 11, 1},
+        {"a bare large-grid BOF cut short", {0x09, 0x08, 0x04, 0x00, 0x00, 0x06, 0x05}, -1, -4},
         {"a bare stream with a FILEPASS",
          BareWorkbook(
              [](std::vector<uint8_t>& s) {
@@ -398,6 +414,9 @@ TEST_F(Reader, ResultCodes)
         EXPECT_EQ(file.read(c.bytes, &error), c.result);
         EXPECT_EQ(error, c.error);
     }
+    biff_testing::LoadedBook large(LargeGridBareWorkbook());
+    ASSERT_NE(large.file.getReader(), nullptr);
+    EXPECT_EQ(large.file.getReader()->getLastCol(), 16383) << "the large grid";
 }
 
 // A workbook stream that is the whole file, cut anywhere in its first records (BOF, BOUNDSHEET),
