@@ -133,6 +133,7 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
     if (!m_biff8) {
         if (type == xlsGRObject::kLine && remaining() >= kStyleBytes) {
             readPen(object->getPen());
+            readLineEnds5(object.get());
         } else if ((type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
                     type == xlsGRObject::kTextBox) &&
                    remaining() >= 2 * kStyleBytes) {
@@ -273,6 +274,31 @@ void xlsBifReader::readPen(xlsPen* pen)
         pen->setWeight(kWeights[weight]);
     }
     pen->setAuto(automatic);
+}
+
+void xlsBifReader::readLineEnds5(xlsGRObject* line)
+{
+    if (remaining() < 4) {
+        return;
+    }
+    // Heads: 1 open and 2 filled at the end, 3 open and 4 filled at both ends, all of the
+    // middle size; then the corner the line starts at.
+    constexpr int kOpen = 2, kTriangle = 1, kMiddleSize = 4;
+    const int heads = readWord();
+    const int corner = readByte();
+    readByte();
+    if (heads >= 1 && heads <= 4) {
+        const int kind = heads % 2 == 1 ? kOpen : kTriangle;
+        auto* arrow = new xlsDrawArrow();
+        arrow->setArrowType(heads >= 3 ? kind : 0, kind);
+        if (heads >= 3) {
+            arrow->setArrowSize(true, kMiddleSize);
+        }
+        arrow->setArrowSize(false, kMiddleSize);
+        line->getPen()->setArrow(arrow);
+    }
+    static constexpr int kFlipCodes[] = {0, 1, 3, 2};
+    line->setFlipCode(kFlipCodes[corner & 3]);
 }
 
 void xlsBifReader::readBrush(xlsBrush* brush)

@@ -301,8 +301,10 @@ TEST_F(Writer, ThePrivateVariantReadsBackAsItWasSaved)
     } cases[] = {{11, 0}, {4, 0}, {12, 0x0600}, {13, 0x0700}, {5, 0x0500}};
     auto book = book_testing::NewBook();
     book->getSheet(0)->setNumber(3, 2, 7);
-    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kOval, 80, 50, 200, 90), nullptr);
-    ASSERT_NE(book->getSheet(0)->addGRObject(xlsGRObject::kLine, 10, 10, 60, 40), nullptr);
+    // The sheet makes objects for shape types: an ellipse and a line.
+    constexpr int kShapeEllipse = 3, kShapeLine = 20;
+    ASSERT_NE(book->getSheet(0)->addGRObject(kShapeEllipse, 80, 50, 200, 90), nullptr);
+    ASSERT_NE(book->getSheet(0)->addGRObject(kShapeLine, 10, 10, 60, 40), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const std::string path = Path("variant" + std::to_string(c.type) + ".xls");

@@ -556,6 +556,105 @@ TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
 }
 
+// Objects made as the sheet makes them, for a shape type, side by side in one row.
+constexpr int kShapeLine = 20, kShapeRectangle = 1, kShapeRoundRectangle = 2, kShapeEllipse = 3, kShapeArc = 19,
+              kShapeStar = 12, kShapeTextBox = 202;
+
+std::unique_ptr<xlsBook> ShapeTypesBook(const std::vector<int>& shapeTypes)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (size_t at = 0; at < shapeTypes.size(); ++at) {
+        const double left = 250.0 * static_cast<double>(at) + 10;
+        EXPECT_NE(sheet->addGRObject(shapeTypes[at], left, 30, left + 150, 100), nullptr) << shapeTypes[at];
+    }
+    return book;
+}
+
+// Every kind Excel 5 holds: a line going up from its bottom left corner with a filled head
+// at both ends, a rectangle, an ellipse and an arc.
+std::unique_ptr<xlsBook> Excel5KindsBook()
+{
+    auto book = ShapeTypesBook({kShapeLine, kShapeRectangle, kShapeEllipse, kShapeArc});
+    xlsGRObject* line = book->getSheet(0)->getFirstGRObject();
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(1, 1);
+    arrow->setArrowSize(true, 4);
+    arrow->setArrowSize(false, 4);
+    line->getPen()->setArrow(arrow);
+    line->setFlipCode(2);
+    return book;
+}
+
+// Our reader gives back each kind in its place, the line with its heads and direction.
+TEST_F(DrawingWriter, EveryKindExcel5HoldsComesBack)
+{
+    auto book = Excel5KindsBook();
+    const std::string path = Path("kinds5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    const std::vector<xlsGRObject*> made = Objects(book->getSheet(0));
+    const int types[] = {xlsGRObject::kLine, xlsGRObject::kRectangle, xlsGRObject::kOval, xlsGRObject::kArc};
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(objects[i]->getType(), types[i]);
+        const xlsPosRange& was = made[i]->getAnchor();
+        const xlsPosRange& is = objects[i]->getAnchor();
+        EXPECT_EQ(std::vector<int>({is.getRow1(), is.getCol1(), is.getRow2(), is.getCol2(), is.m_left, is.m_top,
+                                    is.m_right, is.m_bottom}),
+                  std::vector<int>({was.getRow1(), was.getCol1(), was.getRow2(), was.getCol2(), was.m_left, was.m_top,
+                                    was.m_right, was.m_bottom}));
+    }
+    EXPECT_EQ(objects[0]->getFlipCode(), 2);
+    const xlsDrawArrow* arrow = objects[0]->getPen()->getArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(
+        std::vector<int>({arrow->getStartKind(), arrow->getEndKind(), arrow->getStartSize(), arrow->getEndSize()}),
+        std::vector<int>({1, 1, 4, 4}));
+}
+
+// LibreOffice reads the same save: each kind in its cells (the arc over columns 10 to 12 as
+// the top right quarter of an ellipse twice its box, so from column 7 and down to row 6), and
+// the line's heads.
+TEST_F(DrawingWriter, LibreOfficeReadsEveryKindExcel5Holds)
+{
+    auto book = Excel5KindsBook();
+    const std::string folder = ScratchFolder() + "/drawing-judge-kinds5";
+    const std::string path = folder + "/kinds5.xls";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+              "line 0,0 1,3 headEnd=triangle/med/med tailEnd=triangle/med/med\n"
+              "rect 3,0 5,3\n"
+              "ellipse 6,0 8,3\n"
+              "pie 7,0 12,6\n");
+}
+
+// What Excel 5 cannot hold is said: a round rectangle is kept with square corners, a star or
+// a text box is left out; the version's own kinds save without a word.
+TEST_F(DrawingWriter, WhatExcel5CannotHoldIsSaid)
+{
+    struct Case {
+        int shapeType;
+        size_t kept;
+        bool unsupported;
+    } cases[] = {{kShapeLine, 1, false},    {kShapeRectangle, 1, false}, {kShapeRoundRectangle, 1, true},
+                 {kShapeEllipse, 1, false}, {kShapeArc, 1, false},       {kShapeStar, 0, true},
+                 {kShapeTextBox, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shapeType);
+        auto book = ShapeTypesBook({c.shapeType});
+        auto saved = Save(book.get(), 4, Path("said5.xls"));
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(saved.unsupported, c.unsupported);
+        EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), c.kept);
+    }
+}
+
 // What every object carries comes back: its name, whether it is locked and printed, and a
 // fill of a stored picture.
 TEST_F(DrawingWriter, NamesFlagsAndPictureFillsComeBack)
