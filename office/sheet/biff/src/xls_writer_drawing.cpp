@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -954,11 +955,11 @@ std::vector<uint8_t> xlsBifWriter::getUnicodeByte(const BString& text)
     return bytes;
 }
 
-void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object)
+std::array<int32_t, 4> xlsBifWriter::anchorOffsets(xlsGRObject* object)
 {
-    xlsPosRange anchor = object->getAnchor();
+    const xlsPosRange& anchor = object->getAnchor();
     xlsSheet* sheet = object->getSheet();
-    int32_t offsets[4] = {anchor.m_left, anchor.m_top, anchor.m_right, anchor.m_bottom};
+    std::array<int32_t, 4> offsets = {anchor.m_left, anchor.m_top, anchor.m_right, anchor.m_bottom};
     if (sheet != nullptr && (object->isAbsoluteOffsets() || sheet->isAbsoluteAnchors())) {
         offsets[0] =
             sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol1(), offsets[0], kAnchorColUnit, false);
@@ -969,6 +970,17 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
         offsets[3] =
             sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow2(), offsets[3], kAnchorRowUnit, false);
     }
+    offsets[0] = offsets[0];
+    offsets[1] = offsets[1];
+    offsets[2] = offsets[2];
+    offsets[3] = offsets[3];
+    return offsets;
+}
+
+void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object)
+{
+    const xlsPosRange& anchor = object->getAnchor();
+    const std::array<int32_t, 4> offsets = anchorOffsets(object);
     auto cell = [this](int at, int last) {
         if (at < 0 || at > last) {
             m_unsupported = true;
@@ -978,13 +990,13 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
     out.header(kArtClientAnchor, 0, 0, 18);
     out.word(0);
     out.word(cell(anchor.getCol1(), m_limits.lastCol));
-    out.word(std::clamp(offsets[0], 0, kAnchorColUnit - 1));
+    out.word(offsets[0]);
     out.word(cell(anchor.getRow1(), m_limits.lastRow));
-    out.word(std::clamp(offsets[1], 0, kAnchorRowUnit - 1));
+    out.word(offsets[1]);
     out.word(cell(anchor.getCol2(), m_limits.lastCol));
-    out.word(std::clamp(offsets[2], 0, kAnchorColUnit - 1));
+    out.word(offsets[2]);
     out.word(cell(anchor.getRow2(), m_limits.lastRow));
-    out.word(std::clamp(offsets[3], 0, kAnchorRowUnit - 1));
+    out.word(offsets[3]);
 }
 
 // ---- OBJ and text ----

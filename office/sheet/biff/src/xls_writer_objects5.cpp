@@ -1,6 +1,7 @@
 // The writer's Excel 5 drawing objects: one OBJ record each, the common header with the
 // anchor, then the line and fill bytes of lines, rectangles, ovals and arcs.
 #include <algorithm>
+#include <array>
 
 #include "sheetbiff/xls_bif_writer.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -12,8 +13,6 @@ namespace {
 constexpr int kAutomaticLineColour = 64;
 constexpr int kAutomaticFillColour = 65;
 constexpr int kLastPattern5 = 18;
-constexpr int kLastOffsetRow = 255;
-constexpr int kLastOffsetCol = 1023;
 
 constexpr int kShapeRectangle = 1;
 constexpr int kShapeRoundRectangle = 2;
@@ -110,10 +109,11 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
         return 0;
     }
     const xlsPosRange& anchor = object->getAnchor();
-    if (anchor.getRow2() > m_limits.lastRow || anchor.getCol2() > m_limits.lastCol || object->isAbsoluteOffsets() ||
+    if (anchor.getRow2() > m_limits.lastRow || anchor.getCol2() > m_limits.lastCol ||
         object->getRotation() % 360 != 0) {
-        return 0;  // past the version's grid, placed in twips, or turned: not Excel 5's to hold
+        return 0;  // past the version's grid, or turned: not Excel 5's to hold
     }
+    const std::array<int32_t, 4> offsets = anchorOffsets(object);
     start(isKrellix() ? kKrellixObj : kObj);
     write(static_cast<int32_t>(count));
     write(static_cast<int16_t>(kind));
@@ -121,10 +121,8 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     const int flags = (object->isSelected() ? 1 : 0) | 4 | (object->isLocked() ? 0x10 : 0) |
                       (object->isHidden() ? 0x100 : 0x200) | (object->isPrinted() ? 0x400 : 0);
     write(static_cast<int16_t>(flags));
-    for (int word :
-         {anchor.getCol1(), std::min<int>(anchor.m_left, kLastOffsetCol), anchor.getRow1(),
-          std::min<int>(anchor.m_top, kLastOffsetRow), anchor.getCol2(), std::min<int>(anchor.m_right, kLastOffsetCol),
-          anchor.getRow2(), std::min<int>(anchor.m_bottom, kLastOffsetRow), 0, 0, 0, 0}) {
+    for (int word : {anchor.getCol1(), offsets[0], anchor.getRow1(), offsets[1], anchor.getCol2(), offsets[2],
+                     anchor.getRow2(), offsets[3], 0, 0, 0, 0}) {
         write(static_cast<int16_t>(word));
     }
     if (kind == xlsGRObject::kLine) {

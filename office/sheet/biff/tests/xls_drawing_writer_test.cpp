@@ -655,6 +655,36 @@ TEST_F(DrawingWriter, WhatExcel5CannotHoldIsSaid)
     }
 }
 
+// An object placed in twips inside its cells saves in both versions, its offsets turned into
+// the parts of its cells both hold: the same anchor comes back from each.
+TEST_F(DrawingWriter, AnObjectPlacedInTwipsKeepsItsPlaceInBothVersions)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 2, 1, 5, 3);
+    box->setAbsoluteOffsets(true);
+    box->getAnchor().m_left = 480;  // twips
+    box->getAnchor().m_top = 255;
+    box->getAnchor().m_right = 240;
+    box->getAnchor().m_bottom = 0;
+    std::vector<std::vector<int>> anchors;
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        const std::string path = Path("twips" + std::to_string(type) + ".xls");
+        auto saved = Save(book.get(), type, path);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_FALSE(saved.unsupported);
+        Opened back(path);
+        const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+        ASSERT_EQ(objects.size(), 1u);
+        const xlsPosRange& a = objects[0]->getAnchor();
+        anchors.push_back(
+            {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom});
+    }
+    EXPECT_EQ(anchors[0][4], 455) << "480 twips of a column of 1,080";
+    EXPECT_EQ(anchors[1], anchors[0]);
+}
+
 // What every object carries comes back: its name, whether it is locked and printed, and a
 // fill of a stored picture.
 TEST_F(DrawingWriter, NamesFlagsAndPictureFillsComeBack)
