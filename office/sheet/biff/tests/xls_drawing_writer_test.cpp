@@ -516,6 +516,16 @@ std::unique_ptr<xlsBook> Excel5Book()
     return book;
 }
 
+// LibreOffice's reading of the book saved as Excel 5 in its own scratch folder.
+std::string JudgedExcel5Save(xlsBook* book, const std::string& folderName)
+{
+    const std::string folder = ScratchFolder() + "/" + folderName;
+    const std::string path = folder + "/saved5.xls";
+    EXPECT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    EXPECT_EQ(Save(book, 4, path).result, 1);
+    return biff_testing::RunJudge("drawing_judge.py " + folder + " " + path);
+}
+
 TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
 {
     auto book = Excel5Book();
@@ -545,12 +555,8 @@ TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
 TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
 {
     auto book = Excel5Book();
-    const std::string folder = ScratchFolder() + "/drawing-judge5";
-    const std::string path = folder + "/shapes5.xls";
-    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
-    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
     // The version's heads are all drawn as triangles by LibreOffice.
-    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+    EXPECT_EQ(JudgedExcel5Save(book.get(), "drawing-judge5"),
               "rect 1,1 3,4\n"
               "ellipse 1,6 4,10\n"
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
@@ -623,11 +629,7 @@ TEST_F(DrawingWriter, EveryKindExcel5HoldsComesBack)
 TEST_F(DrawingWriter, LibreOfficeReadsEveryKindExcel5Holds)
 {
     auto book = Excel5KindsBook();
-    const std::string folder = ScratchFolder() + "/drawing-judge-kinds5";
-    const std::string path = folder + "/kinds5.xls";
-    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
-    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
-    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+    EXPECT_EQ(JudgedExcel5Save(book.get(), "drawing-judge-kinds5"),
               "line 0,0 1,3 headEnd=triangle/med/med tailEnd=triangle/med/med\n"
               "rect 3,0 5,3\n"
               "ellipse 6,0 8,3\n"
