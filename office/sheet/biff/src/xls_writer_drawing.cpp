@@ -970,10 +970,10 @@ std::array<int32_t, 4> xlsBifWriter::anchorOffsets(xlsGRObject* object)
         offsets[3] =
             sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow2(), offsets[3], kAnchorRowUnit, false);
     }
-    offsets[0] = offsets[0];
-    offsets[1] = offsets[1];
-    offsets[2] = offsets[2];
-    offsets[3] = offsets[3];
+    // Parts of a cell: past its edge (or below 0) they would name a place in another cell.
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        offsets[i] = std::clamp(offsets[i], 0, (i % 2 == 0 ? kAnchorColUnit : kAnchorRowUnit) - 1);
+    }
     return offsets;
 }
 

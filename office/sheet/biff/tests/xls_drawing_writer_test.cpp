@@ -2,6 +2,7 @@
 // and text records, read back by our reader and by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -685,6 +686,46 @@ TEST_F(DrawingWriter, AnObjectPlacedInTwipsKeepsItsPlaceInBothVersions)
     }
     EXPECT_EQ(anchors[0][4], 455) << "480 twips of a column of 1,080";
     EXPECT_EQ(anchors[1], anchors[0]);
+}
+
+// An offset past its cell (given so, or twips wider than the cell) is written as the cell's
+// last part in both versions: written raw it would name a place in another cell.
+TEST_F(DrawingWriter, OffsetsOutsideTheirCellsAreWrittenAtTheCellsEdge)
+{
+    struct Case {
+        const char* name;
+        bool twips;
+        std::array<int32_t, 4> given;  // left, top, right, bottom
+        std::array<int32_t, 4> back;
+    };
+    const Case cases[] = {
+        {"parts past the cell", false, {2000, 400, 1500, 300}, {1023, 255, 1023, 255}},
+        {"a whole cell, as files may give it", false, {1024, 256, 1024, 256}, {1023, 255, 1023, 255}},
+        {"twips wider than the cell", true, {5000, 2000, 4000, 1000}, {1023, 255, 1023, 255}},
+    };
+    for (const Case& c : cases) {
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 2, 1, 5, 3);
+        box->setAbsoluteOffsets(c.twips);
+        box->getAnchor().m_left = c.given[0];
+        box->getAnchor().m_top = c.given[1];
+        box->getAnchor().m_right = c.given[2];
+        box->getAnchor().m_bottom = c.given[3];
+        for (int type : {11, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(type));
+            const std::string path = Path("edges" + std::to_string(type) + ".xls");
+            auto saved = Save(book.get(), type, path);
+            ASSERT_EQ(saved.result, 1);
+            Opened back(path);
+            const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+            ASSERT_EQ(objects.size(), 1u);
+            const xlsPosRange& a = objects[0]->getAnchor();
+            EXPECT_EQ((std::vector<int>{a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2()}),
+                      (std::vector<int>{2, 1, 5, 3}));
+            EXPECT_EQ((std::array<int32_t, 4>{a.m_left, a.m_top, a.m_right, a.m_bottom}), c.back);
+        }
+    }
 }
 
 // What every object carries comes back: its name, whether it is locked and printed, and a
