@@ -215,9 +215,10 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
                 shape->setAdjustValue(i, adjust.value[static_cast<size_t>(i)]);
             }
         }
-        if (BArray<_tagShapeProperty>* geometry = shapes->getShapeProperty()) {
-            shape->SetTmplProperty(geometry);
-            xlsBifObjectReader::freeGeometryAtts(geometry);
+        // Freed however the shape's copy ends, a refused request unwinding it included.
+        using GeometryList = std::unique_ptr<BArray<_tagShapeProperty>, void (*)(BArray<_tagShapeProperty>*)>;
+        if (GeometryList geometry{shapes->getShapeProperty(), xlsBifObjectReader::freeGeometryAtts}) {
+            shape->SetTmplProperty(geometry.get());
             shape->setKeptGeometryArrays(shapes->takeKeptGeometryArrays());
         }
     }

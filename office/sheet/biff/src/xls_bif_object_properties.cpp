@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "shapes/kdw_shape.h"
@@ -270,12 +271,12 @@ bool xlsBifObjectReader::readArrayHeader(int64_t size, int* count, int* elementS
     return true;
 }
 
-void xlsBifObjectReader::addGeometry(int kind, intptr_t value)
+bool xlsBifObjectReader::addGeometry(int kind, intptr_t value)
 {
     if (m_geometry == nullptr) {
         m_geometry = new BArray<_tagShapeProperty>();
     }
-    m_geometry->Add(_tagShapeProperty{static_cast<int16_t>(kind), value});
+    return m_geometry->Add(_tagShapeProperty{static_cast<int16_t>(kind), value}) != nullptr;
 }
 
 void xlsBifObjectReader::startGeometry()
@@ -284,7 +285,7 @@ void xlsBifObjectReader::startGeometry()
         return;
     }
     m_hasVertices = true;
-    addGeometry(1, reinterpret_cast<intptr_t>(new BRect(m_geometryRect)));
+    addOwnedGeometry(1, std::make_unique<BRect>(m_geometryRect));
 }
 
 void xlsBifObjectReader::readVertices(int64_t size)
@@ -301,9 +302,8 @@ void xlsBifObjectReader::readVertices(int64_t size)
     const int64_t each = wide ? 8 : 4;
     // As many vertices as the data holds, whatever the count says.
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / each));
-    auto* vertices = new BArray<_tagShapeVertices>();
+    auto vertices = std::make_unique<BArray<_tagShapeVertices>>();
     if (count > 0 && vertices->resize(static_cast<uint32_t>(count)) == 0) {
-        delete vertices;
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -312,7 +312,7 @@ void xlsBifObjectReader::readVertices(int64_t size)
         v.x = wide ? readInt() : readWord();
         v.y = wide ? readInt() : readWord();
     }
-    addGeometry(3, reinterpret_cast<intptr_t>(vertices));
+    addOwnedGeometry(3, std::move(vertices));
 }
 
 int xlsBifObjectReader::segmentCommand(int raw, int* count)
@@ -362,7 +362,7 @@ void xlsBifObjectReader::readSegments(int64_t size)
         return;
     }
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / 2));
-    auto* segments = new BArray<_tagShapeSegment>();
+    auto segments = std::make_unique<BArray<_tagShapeSegment>>();
     for (int i = 0; i < count; ++i) {
         int n = 0;
         int command = segmentCommand(readWord(), &n);
@@ -374,7 +374,7 @@ void xlsBifObjectReader::readSegments(int64_t size)
             segments->Add(_tagShapeSegment{static_cast<int16_t>(command), static_cast<uint16_t>(n), 0});
         }
     }
-    addGeometry(4, reinterpret_cast<intptr_t>(segments));
+    addOwnedGeometry(4, std::move(segments));
 }
 
 void xlsBifObjectReader::readGuides(int64_t size)
@@ -384,9 +384,8 @@ void xlsBifObjectReader::readGuides(int64_t size)
         return;
     }
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / kGuideSize));
-    auto* guides = new BArray<_tagCSCalculation>();
+    auto guides = std::make_unique<BArray<_tagCSCalculation>>();
     if (count > 0 && guides->resize(static_cast<uint32_t>(count)) == 0) {
-        delete guides;
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -396,7 +395,7 @@ void xlsBifObjectReader::readGuides(int64_t size)
             p = static_cast<int16_t>(readShort());
         }
     }
-    addGeometry(2, reinterpret_cast<intptr_t>(guides));
+    addOwnedGeometry(2, std::move(guides));
 }
 
 void xlsBifObjectReader::readAdjustHandles(int64_t size)

@@ -3,6 +3,7 @@
 #include "sheetbiff/xls_bif_object_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sheetmodel/xls_book.h"
@@ -341,11 +342,13 @@ void xlsBifObjectReader::readPictureEntry(int64_t length, xlsBook* book)
             std::vector<uint8_t> bytes;
             int instance = 0;
             if (size > 0 && size <= left && readEmbeddedPicture(size, bytes, &instance)) {
-                image->m_bytes.resize(static_cast<uint32_t>(bytes.size()));
-                if (!bytes.empty()) {
-                    std::memcpy(image->m_bytes.data(), bytes.data(), bytes.size());
+                // A refused request leaves the slot empty, as a picture the entry cannot hold.
+                if (bytes.size() <= UINT32_MAX && image->m_bytes.resize(static_cast<uint32_t>(bytes.size())) != 0) {
+                    if (!bytes.empty()) {
+                        std::memcpy(image->m_bytes.data(), bytes.data(), bytes.size());
+                    }
+                    image->m_kind = instance;
                 }
-                image->m_kind = instance;
             }
         }
     }

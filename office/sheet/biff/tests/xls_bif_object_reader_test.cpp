@@ -12,6 +12,7 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "sheetbiff/xls_bif_object_reader.h"
+#include "sheetbiff/xls_book_file.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -503,3 +504,43 @@ TEST_F(SheetDrawingRecords, Excel5LinesAndFills)
 }
 
 }  // namespace
+
+// Drawings of every kind (shapes of their own geometry, groups, pictures, text boxes), in a
+// compound file and as a bare stream, read with heap requests refused, answered with null
+// and unwound: nothing is written through null, nothing is left held.
+TEST_F(SheetDrawingRecords, RefusedMemoryAtEachStepOfTheDrawingsLeavesNothingBroken)
+{
+    for (const char* name : {"libreoffice-biff8-shapes", "bare-biff8-shapes-pictures-text"}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes =
+            biff_testing::FileBytes(std::string(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/") + name);
+        std::unique_ptr<xlsBook> book;
+        std::unique_ptr<xlsBookFile> file;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            book = std::make_unique<xlsBook>();
+            file = std::make_unique<xlsBookFile>(book.get());
+        };
+        sweep.operation = [&] {
+            int error = 0;
+            if (file->read(bytes, &error) > 0) {
+                for (int s = 0; s < book->getSheetCount(); ++s) {
+                    int result = 0;
+                    file->readPage(s, &result);
+                }
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            file.reset();
+            book.reset();
+        };
+        // A spread of one request in 25 and those that once caught a fault (a brush's colours
+        // and a picture's bytes written through null, a geometry list lost when unwound);
+        // every request with VORN_EVERY_CASE=DrawingReadRefusals.
+        sweep.stride = 25;
+        sweep.sample = "DrawingReadRefusals";
+        sweep.kept = {257, 2694, 2697, 2699};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}

@@ -168,7 +168,16 @@ private:
     void readLimo(int kind, int32_t value);
     // The array header of a complex property: element count bounded by the data.
     bool readArrayHeader(int64_t size, int* count, int* elementSize);
-    void addGeometry(int kind, intptr_t value);
+    // Whether the entry was added; a caller keeps what `value` points at until it was, so
+    // that a refused request (answered or unwound) loses nothing.
+    bool addGeometry(int kind, intptr_t value);
+    template <class T>
+    void addOwnedGeometry(int kind, std::unique_ptr<T> value)
+    {
+        if (addGeometry(kind, reinterpret_cast<intptr_t>(value.get()))) {
+            value.release();
+        }
+    }
     static int segmentCommand(int raw, int* count);
 
     int systemColour(int index) const;
