@@ -248,6 +248,43 @@ std::unique_ptr<xlsBook> ShapesBook()
     return book;
 }
 
+// A save of shapes, pictures and text with heap requests refused, answered with null and
+// unwound: it fails, or it wrote the whole file.
+TEST_F(DrawingWriter, RefusedMemoryAtEachStepFailsTheSaveOrLeavesItWhole)
+{
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        const std::string path = Path("refused" + std::to_string(type) + ".xls");
+        std::vector<uint8_t> whole;
+        {
+            auto book = ShapesBook();
+            whole = Save(book.get(), type, path).bytes;
+        }
+        std::unique_ptr<xlsBook> book;
+        int result = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            book = ShapesBook();
+            result = 0;
+        };
+        sweep.operation = [&] { result = xlsWriteBook(book.get(), path.c_str(), type, nullptr); };
+        sweep.check = [&] {
+            if (result == 1) {
+                EXPECT_EQ(biff_testing::FileBytes(path), whole) << "a save said whole that is not";
+            }
+        };
+        sweep.release = [&] { book.reset(); };
+        // A spread of one request in 10 and the one that once caught a fault (the root
+        // entry's name refused, the save said whole); every request with
+        // VORN_EVERY_CASE=DrawingSaveRefusals.
+        sweep.stride = 10;
+        sweep.sample = "DrawingSaveRefusals";
+        sweep.kept = {4};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+    g_FennikThreadAtom.saveResult = 0;
+}
+
 TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
 {
     auto book = ShapesBook();
