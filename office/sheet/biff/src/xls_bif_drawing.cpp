@@ -167,10 +167,7 @@ void xlsBifReader::readFennikObj(xlsGRObject* object, int id, int flags)
     int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
     anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
                std::min(colRight, m_lastCol));
-    anchor.m_left = static_cast<uint16_t>(dxLeft);
-    anchor.m_top = static_cast<uint16_t>(dyTop);
-    anchor.m_right = static_cast<uint16_t>(dxRight);
-    anchor.m_bottom = static_cast<uint16_t>(dyBottom);
+    xlsBifObjectReader::setAnchorOffsets(anchor, dxLeft, dyTop, dxRight, dyBottom);
     readWord();  // the macro's length
     skip(6);
 }

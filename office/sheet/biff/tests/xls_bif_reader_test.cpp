@@ -669,39 +669,58 @@ TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
     EXPECT_EQ(box->getNextObject()->getNextObject(), nullptr);
 }
 
+// Offsets past their cell (Excel 5 stores them in 16 bits) are read at the cell's edge, as
+// the Excel 97 reader reads them.
 TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
 {
-    std::vector<uint8_t> image = Workbook(
-        kNothing,
-        [](std::vector<uint8_t>& s) {
-            std::vector<uint8_t> rectangle = {1, 0, 0, 0};
-            std::vector<uint8_t> rest = Words({2, 1, 0, 1, 512, 2, 128, 4, 100, 9, 64});
-            rectangle.insert(rectangle.end(), rest.begin(), rest.end());
-            rectangle.resize(36, 0);
-            Record(s, 0x005D, rectangle);
-            // A picture without its IMDATA is dropped.
-            std::vector<uint8_t> picture = rectangle;
-            picture[4] = 8;
-            picture[6] = 2;
-            Record(s, 0x005D, picture);
-            Record(s, 0x0203, Number(0, 0, 1));
-        },
-        false);
-    LoadedBook loaded(image);
-    ASSERT_EQ(loaded.fileType, 4);
-    ASSERT_EQ(loaded.loaded, 1);
-    xlsBook& book = loaded.book;
-    xlsGRObjList* list = book.getSheet(0)->getObjList();
-    ASSERT_EQ(list->getCount(), 1);
-    const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
-    EXPECT_EQ(anchor.getCol1(), 1);
-    EXPECT_EQ(anchor.m_left, 512);
-    EXPECT_EQ(anchor.getRow1(), 2);
-    EXPECT_EQ(anchor.m_top, 128);
-    EXPECT_EQ(anchor.getCol2(), 4);
-    EXPECT_EQ(anchor.getRow2(), 9);
-    EXPECT_EQ(anchor.m_bottom, 64);
-    EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    struct Offsets {
+        int left, top, right, bottom;
+    };
+    const struct {
+        Offsets stored, read;
+    } cases[] = {
+        {{512, 128, 100, 64}, {512, 128, 100, 64}},
+        {{0, 0, 1024, 256}, {0, 0, 1024, 256}},
+        {{1025, 257, 65535, 40000}, {1024, 256, 1024, 256}},
+        {{65535, 65535, 2048, 300}, {1024, 256, 1024, 256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored.left << " " << c.stored.top << " " << c.stored.right
+                                        << " " << c.stored.bottom);
+        std::vector<uint8_t> image = Workbook(
+            kNothing,
+            [&](std::vector<uint8_t>& s) {
+                std::vector<uint8_t> rectangle = {1, 0, 0, 0};
+                std::vector<uint8_t> rest =
+                    Words({2, 1, 0, 1, c.stored.left, 2, c.stored.top, 4, c.stored.right, 9, c.stored.bottom});
+                rectangle.insert(rectangle.end(), rest.begin(), rest.end());
+                rectangle.resize(36, 0);
+                Record(s, 0x005D, rectangle);
+                // A picture without its IMDATA is dropped.
+                std::vector<uint8_t> picture = rectangle;
+                picture[4] = 8;
+                picture[6] = 2;
+                Record(s, 0x005D, picture);
+                Record(s, 0x0203, Number(0, 0, 1));
+            },
+            false);
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.fileType, 4);
+        ASSERT_EQ(loaded.loaded, 1);
+        xlsBook& book = loaded.book;
+        xlsGRObjList* list = book.getSheet(0)->getObjList();
+        ASSERT_EQ(list->getCount(), 1);
+        const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
+        EXPECT_EQ(anchor.getCol1(), 1);
+        EXPECT_EQ(anchor.m_left, c.read.left);
+        EXPECT_EQ(anchor.getRow1(), 2);
+        EXPECT_EQ(anchor.m_top, c.read.top);
+        EXPECT_EQ(anchor.getCol2(), 4);
+        EXPECT_EQ(anchor.m_right, c.read.right);
+        EXPECT_EQ(anchor.getRow2(), 9);
+        EXPECT_EQ(anchor.m_bottom, c.read.bottom);
+        EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    }
 }
 
 // An HLINK over A1: a URL moniker with the target, or only a location.

@@ -125,6 +125,10 @@ public:
 
     static BArray<_tagShapeProperty>* copyGeometryAtts(const BArray<_tagShapeProperty>* props);
     static void freeGeometryAtts(BArray<_tagShapeProperty>* props);
+    // An anchor's offsets, as either version stores them, kept inside their cells (1024
+    // across a column, 256 down a row): a file's larger ones would place the object past
+    // the cell its anchor names.
+    static void setAnchorOffsets(xlsPosRange& anchor, int left, int top, int right, int bottom);
 
     // ---- record helpers over the current data ----
     // The 8-byte header: false when it does not fit.
