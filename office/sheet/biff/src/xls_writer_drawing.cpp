@@ -181,7 +181,8 @@ std::vector<uint8_t> Md4(const std::vector<uint8_t>& data)
 
 // A metafile as the file keeps it: its bytes deflated (the form the store held them in, or
 // the raw metafile compressed now), the size and the first bytes (its header) of the plain
-// metafile. Not `usable` for a metafile whose plain form would pass kMostPlainMetafile.
+// metafile. Not `usable` for a metafile whose plain form would pass kMostPlainMetafile, and
+// then holding none of its bytes.
 struct StoredMetafile {
     std::vector<uint8_t> stored;
     std::vector<uint8_t> head;
@@ -231,18 +232,23 @@ StoredMetafile StoreMetafile(const std::vector<uint8_t>& bytes)
     StoredMetafile out;
     const int64_t plain = MeasureDeflated(bytes, &out.head);
     if (plain != kNoStream) {
-        out.stored = bytes;
-        out.plainSize = plain >= 0 ? static_cast<size_t>(plain) : 0;
-        out.compressed = true;
         out.usable = plain >= 0;
+        if (out.usable) {
+            out.stored = bytes;
+            out.plainSize = static_cast<size_t>(plain);
+            out.compressed = true;
+        }
         return out;
     }
     out.head.assign(bytes.begin(), bytes.begin() + static_cast<long>(std::min(bytes.size(), kMetafileHead)));
     out.plainSize = bytes.size();
     out.usable = bytes.size() <= kMostPlainMetafile;
+    if (!out.usable) {
+        return out;  // dropped by the caller: no room asked for its deflated or kept form
+    }
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     out.stored.resize(size);
-    if (out.usable && compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
+    if (compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
         out.stored.resize(size);
         out.compressed = true;
     } else {

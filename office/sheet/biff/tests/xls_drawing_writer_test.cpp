@@ -13,7 +13,9 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "book_fixture.h"
+#include "heap_peak.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_layout.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -832,6 +834,39 @@ TEST_F(DrawingWriter, MetafilesAreStoredDeflatedWithTheirSize)
     Opened back(Path("wmf.xls"));
     const Saved second = Save(back.book.get(), 11, Path("wmf2.xls"));
     EXPECT_EQ(blipOf(second), blip);
+}
+
+// A metafile past the most a save takes is left out of the store, and said to be, without
+// room asked for its deflated form first: the save holds little more than the picture's own
+// copy of it.
+TEST_F(DrawingWriter, AMetafileTooLargeToStoreIsDroppedWithoutRoomForIt)
+{
+    if (!base_testing::HeapPeak::counted()) {
+        GTEST_SKIP() << "the heap is counted under the sanitizer only";
+    }
+    constexpr size_t kPastTheLimit = (size_t{64} << 20) + 1;
+    // A pool of the phone's size holds no such picture: this one holds it and more.
+    struct LargerPool {
+        int32_t was = gpMemPool->budget;
+        LargerPool() { gpMemPool->budget = INT32_MAX; }
+        ~LargerPool() { gpMemPool->budget = was; }
+    } pool;
+    std::vector<uint8_t> wmf = {1, 0, 9, 0, 0, 3};
+    wmf.resize(kPastTheLimit, 0x11);
+    auto book = book_testing::NewBook();
+    Picture(book->getSheet(0), AddImage(book.get(), wmf, 0x216), 1, 1, 4, 4);
+    wmf = std::vector<uint8_t>();
+    Saved saved;
+    size_t peak = 0;
+    {
+        base_testing::HeapPeak heap;
+        saved = Save(book.get(), 11, Path("huge-wmf.xls"));
+        peak = heap.peak();
+    }
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the picture left out is said to be";
+    EXPECT_LT(saved.bytes.size(), size_t{1} << 20);
+    EXPECT_LT(peak, kPastTheLimit + kPastTheLimit / 2) << "a second buffer of the metafile's size";
 }
 
 // The private variant names its objects in a record of their own; other files do not.
