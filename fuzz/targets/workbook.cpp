@@ -1,7 +1,7 @@
-// Binary workbooks: the bytes opened as a workbook file in memory (storage, globals), every
-// sheet read on demand, each visible one written as the viewer's page, the book recalculated
-// and saved back as Excel 97 and Excel 5 record streams in memory. The engine's pool must
-// hold no more blocks afterwards.
+// Binary workbooks: the bytes opened as a workbook file in memory (storage or a bare stream,
+// globals), every sheet read on demand, each visible one written as the viewer's page, the
+// book recalculated and saved back as Excel 97 and Excel 5 record streams in memory. The
+// engine's pool must hold no more blocks afterwards.
 #include <algorithm>
 #include <climits>
 #include <cstring>

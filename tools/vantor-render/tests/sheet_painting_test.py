@@ -122,7 +122,14 @@ class SheetPaintingTest(unittest.TestCase):
         image = image or self.ours
         w, h = image.size
         down = self.column(image, w - 3, 0, h)
-        across = self.row(image, h - 3, 0, w)
+
+        def separator(y):
+            return next((x for x, p in enumerate(self.row(image, y, 0, w)) if near(p, SEPARATOR, 8)), None)
+
+        # Across the bottom, on a line clear of the row header's numbers (the last row may end
+        # just there, through its number): its first separator is the corner box's.
+        corner = separator(2)
+        across = self.row(image, next(y for y in range(h - 3, 0, -1) if separator(y) == corner), 0, w)
         top = next(y for y, p in enumerate(down) if near(p, SEPARATOR, 8))
         left = next(x for x, p in enumerate(across) if near(p, SEPARATOR, 8))
         rows = [top] + [y for y in range(top + 1, h) if near(down[y], GRID, 4)]

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ebase/sv_stream.h"
 #include "ebase/tq_text.h"
 #include "fonts/bfont.h"
 #include "rt/engine_context.h"
@@ -80,7 +81,7 @@ bool xlsRecordTypeInfos::isKnown(int type, bool biff8) const
 
 // ---- the record stream ----
 
-xlsBif::xlsBif(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid)
+xlsBif::xlsBif(xlsBook* book, SvStream* in, bool biff8, bool wideGrid)
     : m_book(book),
       m_in(in),
       m_types(xlsRecordTypeInfos::instance()),
@@ -144,7 +145,7 @@ bool xlsBif::peekRecord(int type)
         return true;
     }
     if (m_in != nullptr) {
-        m_in->seek(back);
+        seekStream(back);
     }
     m_short = !read;
     return false;
@@ -156,10 +157,10 @@ bool xlsBif::continueRecord()
     uint32_t at = m_in->Tell();
     uint8_t header[4];
     if (m_in->Read(header, 4) != 4 || xlsOLEStg::getWord(header) != kContinue) {
-        m_in->seek(at);
+        seekStream(at);
         return false;
     }
-    m_in->seek(at);
+    seekStream(at);
     return readNext(false);
 }
 
@@ -176,11 +177,11 @@ bool xlsBif::hasBytes(int n)
     while (available < n && m_in->Read(header, 4) == 4 && xlsOLEStg::getWord(header) == kContinue) {
         int length = xlsOLEStg::getWord(header + 2);
         available += length;
-        if (!m_in->skip(length)) {
+        if (!seekStream(m_in->Tell() + static_cast<uint32_t>(length))) {
             break;
         }
     }
-    m_in->seek(at);
+    seekStream(at);
     return available >= n;
 }
 
@@ -313,8 +314,10 @@ uint32_t xlsBif::getCurPosition() const
 
 bool xlsBif::seekRecord(uint32_t headerPosition)
 {
-    return m_in != nullptr && m_in->seek(headerPosition) && readRecord();
+    return m_in != nullptr && seekStream(headerPosition) && readRecord();
 }
+
+bool xlsBif::seekStream(uint32_t position) { return position <= m_in->Size() && m_in->Seek(position) == position; }
 
 int xlsBif::getPane(const xlsSheetViewInfo* view)
 {

@@ -121,7 +121,7 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
         // A picture of this version carries its data in the IMDATA record after it.
         uint32_t back = m_in->Tell();
         bool data = peekRecord(kImData);
-        m_in->seek(back);  // the picture's data is read by the loop
+        seekStream(back);  // the picture's data is read by the loop
         if (!data) {
             m_lastObject = nullptr;
             return;
@@ -133,6 +133,7 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
     if (!m_biff8) {
         if (type == xlsGRObject::kLine && remaining() >= kStyleBytes) {
             readPen(object->getPen());
+            readLineEnds5(object.get());
         } else if ((type == xlsGRObject::kRectangle || type == xlsGRObject::kOval || type == xlsGRObject::kArc ||
                     type == xlsGRObject::kTextBox) &&
                    remaining() >= 2 * kStyleBytes) {
@@ -166,10 +167,7 @@ void xlsBifReader::readFennikObj(xlsGRObject* object, int id, int flags)
     int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
     anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
                std::min(colRight, m_lastCol));
-    anchor.m_left = static_cast<uint16_t>(dxLeft);
-    anchor.m_top = static_cast<uint16_t>(dyTop);
-    anchor.m_right = static_cast<uint16_t>(dxRight);
-    anchor.m_bottom = static_cast<uint16_t>(dyBottom);
+    xlsBifObjectReader::setAnchorOffsets(anchor, dxLeft, dyTop, dxRight, dyBottom);
     readWord();  // the macro's length
     skip(6);
 }
@@ -214,9 +212,11 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
                 shape->setAdjustValue(i, adjust.value[static_cast<size_t>(i)]);
             }
         }
-        if (BArray<_tagShapeProperty>* geometry = shapes->getShapeProperty()) {
-            shape->SetTmplProperty(geometry);
-            xlsBifObjectReader::freeGeometryAtts(geometry);
+        // Freed however the shape's copy ends, a refused request unwinding it included.
+        using GeometryList = std::unique_ptr<BArray<_tagShapeProperty>, void (*)(BArray<_tagShapeProperty>*)>;
+        if (GeometryList geometry{shapes->getShapeProperty(), xlsBifObjectReader::freeGeometryAtts}) {
+            shape->SetTmplProperty(geometry.get());
+            shape->setKeptGeometryArrays(shapes->takeKeptGeometryArrays());
         }
     }
 }
@@ -272,6 +272,31 @@ void xlsBifReader::readPen(xlsPen* pen)
         pen->setWeight(kWeights[weight]);
     }
     pen->setAuto(automatic);
+}
+
+void xlsBifReader::readLineEnds5(xlsGRObject* line)
+{
+    if (remaining() < 4) {
+        return;
+    }
+    // Heads: 1 open and 2 filled at the end, 3 open and 4 filled at both ends, all of the
+    // middle size; then the corner the line starts at.
+    constexpr int kOpen = 2, kTriangle = 1, kMiddleSize = 4;
+    const int heads = readWord();
+    const int corner = readByte();
+    readByte();
+    if (heads >= 1 && heads <= 4) {
+        const int kind = heads % 2 == 1 ? kOpen : kTriangle;
+        auto* arrow = new xlsDrawArrow();
+        arrow->setArrowType(heads >= 3 ? kind : 0, kind);
+        if (heads >= 3) {
+            arrow->setArrowSize(true, kMiddleSize);
+        }
+        arrow->setArrowSize(false, kMiddleSize);
+        line->getPen()->setArrow(arrow);
+    }
+    static constexpr int kFlipCodes[] = {0, 1, 3, 2};
+    line->setFlipCode(kFlipCodes[corner & 3]);
 }
 
 void xlsBifReader::readBrush(xlsBrush* brush)

@@ -48,7 +48,7 @@ void xlsOldExternSheet::setWholeName(const BString& name, int kind)
     m_kind = kind;
 }
 
-xlsBifReader::xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid)
+xlsBifReader::xlsBifReader(xlsBook* book, SvStream* in, bool biff8, bool wideGrid)
     : xlsBif(book, in, biff8, wideGrid), m_calcReader(book, biff8 ? 2 : 1)
 {}
 
@@ -124,7 +124,7 @@ BString xlsBifReader::getSSTString(int index, std::vector<KDWxlsFormatInfo>* run
         text = BString();
         g_FennikThreadAtom.errorCode = 16;
     }
-    m_in->seek(back);
+    seekStream(back);
     std::copy(saved.begin(), saved.end(), m_buffer.begin());
     m_type = savedType;
     m_rawType = savedRaw;
@@ -140,7 +140,7 @@ bool xlsBifReader::readSST()
     int32_t unique = readInt();
     // Every string takes at least 3 bytes: no count can ask for more strings than the rest
     // of the stream holds.
-    int64_t room = static_cast<int64_t>(m_in->getSize()) / 3 + 1;
+    int64_t room = static_cast<int64_t>(m_in->Size()) / 3 + 1;
     if (unique < 0 || unique > room) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "shapes/kdw_shape.h"
@@ -56,12 +57,33 @@ bool IsArrayProperty(int id)
         case 0x0146:  // segments
         case 0x0151:  // connection sites
         case 0x0152:  // their directions
-        case 0x0155:  // text rectangles
+        case 0x0155:  // adjust handles
         case 0x0156:  // guides
-        case 0x0157:  // adjust handles
+        case 0x0157:  // text rectangles
             return true;
         default: return false;
     }
+}
+
+// The bytes of an array's elements as its header (count, room, element size) gives them.
+int64_t ElementBytes(const uint8_t* header)
+{
+    const int64_t count = header[0] | header[1] << 8;
+    int64_t element = header[4] | header[5] << 8;
+    if (element == 0xFFF0) {
+        element = 4;  // two 16-bit halves
+    }
+    return count * element;
+}
+
+// The arrays a shape of its own geometry keeps only to write them again.
+bool IsKeptArray(int id) { return id == 0x0151 || id == 0x0152 || id == 0x0155 || id == 0x0157; }
+
+// Whether `size` bytes at `at` are an array whose header tells exactly their length: only
+// such an array is kept, so that what a save writes again never claims bytes it lacks.
+bool IsWholeArray(const uint8_t* at, int64_t size)
+{
+    return size >= kArrayHeader && kArrayHeader + ElementBytes(at) == size;
 }
 
 }  // namespace
@@ -73,13 +95,7 @@ int64_t xlsBifObjectReader::arrayDataSize(int64_t size, int64_t left) const
     if (size < 0 || left < kArrayHeader || m_at + kArrayHeader > m_length) {
         return size;
     }
-    const uint8_t* at = m_data + m_at;
-    const int64_t count = at[0] | at[1] << 8;
-    int64_t element = at[4] | at[5] << 8;
-    if (element == 0xFFF0) {
-        element = 4;  // two 16-bit halves
-    }
-    const bool headerLeftOut = count * element == size && size + kArrayHeader <= left;
+    const bool headerLeftOut = ElementBytes(m_data + m_at) == size && size + kArrayHeader <= left;
     return headerLeftOut ? size + kArrayHeader : size;
 }
 
@@ -116,6 +132,9 @@ void xlsBifObjectReader::readProperties(int count, int64_t length)
             break;
         }
         int64_t end = m_at + size;
+        if (IsKeptArray(c.id) && IsWholeArray(m_data + m_at, size)) {
+            m_keptArrays.push_back({c.id, std::vector<uint8_t>(m_data + m_at, m_data + end)});
+        }
         readComplex(c.id, size);
         m_at = end;
     }
@@ -252,12 +271,12 @@ bool xlsBifObjectReader::readArrayHeader(int64_t size, int* count, int* elementS
     return true;
 }
 
-void xlsBifObjectReader::addGeometry(int kind, intptr_t value)
+bool xlsBifObjectReader::addGeometry(int kind, intptr_t value)
 {
     if (m_geometry == nullptr) {
         m_geometry = new BArray<_tagShapeProperty>();
     }
-    m_geometry->Add(_tagShapeProperty{static_cast<int16_t>(kind), value});
+    return m_geometry->Add(_tagShapeProperty{static_cast<int16_t>(kind), value}) != nullptr;
 }
 
 void xlsBifObjectReader::startGeometry()
@@ -266,7 +285,7 @@ void xlsBifObjectReader::startGeometry()
         return;
     }
     m_hasVertices = true;
-    addGeometry(1, reinterpret_cast<intptr_t>(new BRect(m_geometryRect)));
+    addOwnedGeometry(1, std::make_unique<BRect>(m_geometryRect));
 }
 
 void xlsBifObjectReader::readVertices(int64_t size)
@@ -283,9 +302,8 @@ void xlsBifObjectReader::readVertices(int64_t size)
     const int64_t each = wide ? 8 : 4;
     // As many vertices as the data holds, whatever the count says.
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / each));
-    auto* vertices = new BArray<_tagShapeVertices>();
+    auto vertices = std::make_unique<BArray<_tagShapeVertices>>();
     if (count > 0 && vertices->resize(static_cast<uint32_t>(count)) == 0) {
-        delete vertices;
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -294,7 +312,7 @@ void xlsBifObjectReader::readVertices(int64_t size)
         v.x = wide ? readInt() : readWord();
         v.y = wide ? readInt() : readWord();
     }
-    addGeometry(3, reinterpret_cast<intptr_t>(vertices));
+    addOwnedGeometry(3, std::move(vertices));
 }
 
 int xlsBifObjectReader::segmentCommand(int raw, int* count)
@@ -344,7 +362,7 @@ void xlsBifObjectReader::readSegments(int64_t size)
         return;
     }
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / 2));
-    auto* segments = new BArray<_tagShapeSegment>();
+    auto segments = std::make_unique<BArray<_tagShapeSegment>>();
     for (int i = 0; i < count; ++i) {
         int n = 0;
         int command = segmentCommand(readWord(), &n);
@@ -356,7 +374,7 @@ void xlsBifObjectReader::readSegments(int64_t size)
             segments->Add(_tagShapeSegment{static_cast<int16_t>(command), static_cast<uint16_t>(n), 0});
         }
     }
-    addGeometry(4, reinterpret_cast<intptr_t>(segments));
+    addOwnedGeometry(4, std::move(segments));
 }
 
 void xlsBifObjectReader::readGuides(int64_t size)
@@ -366,9 +384,8 @@ void xlsBifObjectReader::readGuides(int64_t size)
         return;
     }
     count = static_cast<int>(std::min<int64_t>(count, (size - kArrayHeader) / kGuideSize));
-    auto* guides = new BArray<_tagCSCalculation>();
+    auto guides = std::make_unique<BArray<_tagCSCalculation>>();
     if (count > 0 && guides->resize(static_cast<uint32_t>(count)) == 0) {
-        delete guides;
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -378,7 +395,7 @@ void xlsBifObjectReader::readGuides(int64_t size)
             p = static_cast<int16_t>(readShort());
         }
     }
-    addGeometry(2, reinterpret_cast<intptr_t>(guides));
+    addOwnedGeometry(2, std::move(guides));
 }
 
 void xlsBifObjectReader::readAdjustHandles(int64_t size)

@@ -3,6 +3,7 @@
 #include "sheetbiff/xls_bif_object_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sheetmodel/xls_book.h"
@@ -60,6 +61,7 @@ void xlsBifObjectReader::resetShape()
     m_fixedPointMarks = 0;
     freeGeometryAtts(m_geometry);
     m_geometry = nullptr;
+    m_keptArrays.clear();
     m_hasVertices = false;
     m_connectionSites = false;
     m_anchor = xlsPosRange();
@@ -307,11 +309,18 @@ void xlsBifObjectReader::readClientAnchor(int64_t length)
     int col1 = readWord(), dx1 = readShort(), row1 = readWord(), dy1 = readShort();
     int col2 = readWord(), dx2 = readShort(), row2 = readWord(), dy2 = readShort();
     m_anchor.set(row1, col1, row2, col2);
-    m_anchor.m_left = static_cast<uint16_t>(std::clamp(dx1, 0, 1024));
-    m_anchor.m_top = static_cast<uint16_t>(std::clamp(dy1, 0, 256));
-    m_anchor.m_right = static_cast<uint16_t>(std::clamp(dx2, 0, 1024));
-    m_anchor.m_bottom = static_cast<uint16_t>(std::clamp(dy2, 0, 256));
+    setAnchorOffsets(m_anchor, dx1, dy1, dx2, dy2);
     m_hasAnchor = true;
+}
+
+void xlsBifObjectReader::setAnchorOffsets(xlsPosRange& anchor, int left, int top, int right, int bottom)
+{
+    constexpr int kAcrossColumn = 1024;
+    constexpr int kDownRow = 256;
+    anchor.m_left = static_cast<uint16_t>(std::clamp(left, 0, kAcrossColumn));
+    anchor.m_top = static_cast<uint16_t>(std::clamp(top, 0, kDownRow));
+    anchor.m_right = static_cast<uint16_t>(std::clamp(right, 0, kAcrossColumn));
+    anchor.m_bottom = static_cast<uint16_t>(std::clamp(bottom, 0, kDownRow));
 }
 
 // ---- the picture store ----
@@ -340,11 +349,13 @@ void xlsBifObjectReader::readPictureEntry(int64_t length, xlsBook* book)
             std::vector<uint8_t> bytes;
             int instance = 0;
             if (size > 0 && size <= left && readEmbeddedPicture(size, bytes, &instance)) {
-                image->m_bytes.resize(static_cast<uint32_t>(bytes.size()));
-                if (!bytes.empty()) {
-                    std::memcpy(image->m_bytes.data(), bytes.data(), bytes.size());
+                // A refused request leaves the slot empty, as a picture the entry cannot hold.
+                if (bytes.size() <= UINT32_MAX && image->m_bytes.resize(static_cast<uint32_t>(bytes.size())) != 0) {
+                    if (!bytes.empty()) {
+                        std::memcpy(image->m_bytes.data(), bytes.data(), bytes.size());
+                    }
+                    image->m_kind = instance;
                 }
-                image->m_kind = instance;
             }
         }
     }

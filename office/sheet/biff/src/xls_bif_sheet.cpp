@@ -52,7 +52,7 @@ int xlsBifReader::readPage(int index, int* result)
     m_lastObject = nullptr;
     m_objectReader.reset();  // groups and shape settings are the sheet's own
     m_openGroups.clear();
-    if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
+    if (!seekStream(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
         *result = -4;
         return 0;
     }
@@ -530,17 +530,27 @@ void xlsBifReader::readRow(xlsSheet* sheet)
 
 void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
 {
+    int height = 0;
+    bool automatic = true;
+    bool hidden = false;
     if (m_length > 3) {
         int options = readWord();
-        int height = readWord();
-        bool automatic = (options & 1) == 0;
-        sheet->setDefaultRowHeight(automatic ? 300 : height, automatic);
-        if ((options & 2) != 0) {
-            sheet->setRowHidden(0, 1048575, true);
-        }
+        height = readWord();
+        automatic = (options & 1) == 0;
+        hidden = (options & 2) != 0;
     } else {
         int word = readWord();
-        sheet->setDefaultRowHeight(word & 0x7FFF, (word & 0x8000) == 0);
+        height = word & 0x7FFF;
+        automatic = (word & 0x8000) == 0;
+    }
+    sheet->setDefaultRowHeight(automatic ? xlsSheet::kDefaultRowHeight : height, automatic);
+    if (automatic && height > 0) {
+        // The height rows of an automatic default have in the file (their font's): taken for
+        // 300 it would move every row, and all anchored to rows, down.
+        sheet->setRowHeight(0, xlsSheet::kLastRow, height, true, true);
+    }
+    if (hidden) {
+        sheet->setRowHidden(0, 1048575, true);
     }
 }
 

@@ -1,10 +1,15 @@
 #include "sheetbiff/xls_book_file.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "ebase/sv_stream.h"
 #include "fonts/bfile.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
+#include "sheetbiff/xls_plain_stream.h"
 #include "sheetbiff/xls_rw_stream.h"
 #include "sheetmodel/xls_book.h"
 
@@ -41,6 +46,46 @@ bool IsOlderBiff(const uint8_t* b, size_t n)
            (b[1] == 0x04 && b[2] == 0x06 && b[3] == 0x00);
 }
 
+enum class Opening { Workbook, OlderWorksheet, Unknown };
+
+struct BofFound {
+    Opening opening = Opening::Unknown;
+    bool biff8 = false;
+    bool wideGrid = false;
+};
+
+// What the first record of a workbook stream says the stream is. A compound file's stream
+// name gives the version (`named`), which its BOF must agree with; a plain stream has only
+// its BOF to say it.
+BofFound TestBof(SvStream& stream, std::optional<bool> named)
+{
+    uint8_t bof[20] = {};
+    if (stream.Read(bof, 5) != 5 || bof[0] != 0x09) {
+        return {};
+    }
+    if (bof[1] == 0x08 && bof[2] == 0x04 && bof[3] == 0x00 && bof[4] == 0x00) {
+        // The private large-grid form, of the newer version only.
+        if (!named.value_or(true) || stream.Read(bof + 5, 3) != 3) {
+            return {};
+        }
+        return {Opening::Workbook, true, true};
+    }
+    if (bof[1] == 0x08 && (bof[2] == 0x10 || bof[2] == 0x08) && bof[3] == 0x00 && bof[4] == 0x00) {
+        bool biff8 = named.value_or(bof[2] == 0x10);
+        uint32_t more = biff8 ? 15 : 7;
+        if (stream.Read(bof + 5, more) != more || bof[5] != (biff8 ? 0x06 : 0x05) || bof[6] != 0x05 || bof[7] != 0x00) {
+            return {};
+        }
+        return {Opening::Workbook, biff8, false};
+    }
+    uint8_t older[10] = {};
+    std::memcpy(older, bof, 5);
+    if (stream.Read(older + 5, 5) == 5 && IsOlderBiff(older, sizeof older)) {
+        return {Opening::OlderWorksheet};
+    }
+    return {};
+}
+
 }  // namespace
 
 xlsBookFile::xlsBookFile(xlsBook* book) : m_book(book) {}
@@ -65,6 +110,8 @@ int xlsBookFile::read(const BString& path, int* error)
     }
     if (xlsOLEStg::isStg(m_head.data(), static_cast<int>(m_head.size()))) {
         m_storage = std::make_unique<xlsOLEStg>(m_file.get());
+    } else {
+        m_plain = std::make_unique<xlsPlainStream>(m_file->getFile());
     }
     return recognise(error);
 }
@@ -73,65 +120,53 @@ int xlsBookFile::read(const std::vector<uint8_t>& bytes, int* error)
 {
     closeFile();
     m_head.assign(bytes.begin(), bytes.begin() + static_cast<long>(std::min<size_t>(bytes.size(), 16)));
-    if (m_head.size() < 5) {
+    if (m_head.size() < 5 || bytes.size() > UINT32_MAX) {
         *error = kNotWorkbook;
         return -1;
     }
     if (xlsOLEStg::isStg(m_head.data(), static_cast<int>(m_head.size()))) {
         m_storage = std::make_unique<xlsOLEStg>(bytes.data(), bytes.size());
+    } else {
+        m_image = bytes;
+        m_plain = std::make_unique<SvMemoryStream>(m_image.data(), static_cast<uint32_t>(m_image.size()));
     }
     return recognise(error);
 }
 
 int xlsBookFile::recognise(int* error)
 {
-    if (m_storage == nullptr) {
-        // Not a compound file: an older worksheet, text, or nothing this reads.
-        *error = IsOlderBiff(m_head.data(), m_head.size()) ? kOlderBiff
-                 : LooksLikeText(m_head)                   ? kOnlyText
-                                                           : kNotWorkbook;
-        return *error == kOnlyText ? 3 : -1;
-    }
-    if (!m_storage->isValid()) {
-        *error = kNotWorkbook;
-        return -1;
-    }
-    bool biff8 = true;
-    xlsOLEStream* stream = m_storage->openStream(BString("Workbook"));
-    if (stream == nullptr) {
-        biff8 = false;
-        stream = m_storage->openStream(BString("Book"));
-    }
-    uint8_t bof[20] = {};
-    if (stream == nullptr || stream->Read(bof, 5) != 5) {
-        *error = kNotWorkbook;
-        return -1;
-    }
-    bool wideGrid = false;
-    if (bof[0] == 0x09 && bof[1] == 0x08 && bof[2] == 0x04 && bof[3] == 0x00 && bof[4] == 0x00) {
-        wideGrid = true;  // the private large-grid form
-        if (!biff8 || stream->Read(bof + 5, 3) != 3) {
+    SvStream* stream = m_plain.get();
+    std::optional<bool> named;
+    if (m_storage != nullptr) {
+        if (!m_storage->isValid()) {
             *error = kNotWorkbook;
             return -1;
         }
-    } else if (bof[0] == 0x09 && bof[1] == 0x08 && (bof[2] == 0x10 || bof[2] == 0x08) && bof[3] == 0 && bof[4] == 0) {
-        uint32_t more = biff8 ? 15 : 7;
-        if (stream->Read(bof + 5, more) != more || bof[5] != (biff8 ? 0x06 : 0x05) || bof[6] != 0x05 ||
-            bof[7] != 0x00) {
-            *error = kNotWorkbook;
-            return -1;
+        xlsOLEStream* found = m_storage->openStream(BString("Workbook"));
+        named = found != nullptr;
+        if (found == nullptr) {
+            found = m_storage->openStream(BString("Book"));
         }
-    } else {
-        uint8_t older[10] = {};
-        std::memcpy(older, bof, 5);
-        bool read = stream->Read(older + 5, 5) == 5;
-        *error = read && IsOlderBiff(older, 10) ? kOlderBiff : kNotWorkbook;
-        return -1;
+        stream = found;
     }
-    stream->seek(0);
+    BofFound bof = stream != nullptr ? TestBof(*stream, named) : BofFound{};
+    if (bof.opening != Opening::Workbook) {
+        return notWorkbook(bof.opening == Opening::OlderWorksheet, error);
+    }
+    stream->Seek(0);
     m_book->init(false);
-    m_reader = std::make_unique<xlsBifReader>(m_book, stream, biff8, wideGrid);
+    m_reader = std::make_unique<xlsBifReader>(m_book, stream, bof.biff8, bof.wideGrid);
     return m_reader->readHeader(error);
+}
+
+int xlsBookFile::notWorkbook(bool olderWorksheet, int* error)
+{
+    if (LooksLikeText(m_head)) {
+        *error = kOnlyText;
+        return 3;
+    }
+    *error = olderWorksheet ? kOlderBiff : kNotWorkbook;
+    return -1;
 }
 
 int xlsBookFile::readPage(int sheet, int* error)
@@ -150,6 +185,8 @@ int xlsBookFile::readPage(int sheet, int* error)
 void xlsBookFile::closeFile()
 {
     m_reader.reset();
+    m_plain.reset();
+    m_image.clear();
     m_storage.reset();
     m_file.reset();
 }

@@ -41,6 +41,7 @@ int xlsWriteBook(xlsBook* book, const char* path, int type, bool* unsupported)
         return Failed(kUnknownType);
     }
     g_FennikThreadAtom.saveResult = 1;
+    const int refusedBefore = Tqcontext.fatalErrorPending;
     BFile file;
     if (file.Open(BString(path), "w+b") == 0) {
         return Failed(kWriteFailed);
@@ -61,6 +62,11 @@ int xlsWriteBook(xlsBook* book, const char* path, int type, bool* unsupported)
     } else {
         xlsSeekableKrellixStream view(&file);
         WriteStream(book, &view, type, unsupported);
+    }
+    // A request refused on the way (a name, a record, a picture left empty) leaves a file
+    // that is not the book: not a save.
+    if (g_FennikThreadAtom.saveResult == 1 && Tqcontext.fatalErrorPending != 0 && refusedBefore == 0) {
+        g_FennikThreadAtom.saveResult = kWriteFailed;
     }
     // On the storage before the caller renames it over the earlier file.
     if (g_FennikThreadAtom.saveResult == 1 && file.Sync() == 0) {

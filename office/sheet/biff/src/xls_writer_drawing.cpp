@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -180,7 +181,8 @@ std::vector<uint8_t> Md4(const std::vector<uint8_t>& data)
 
 // A metafile as the file keeps it: its bytes deflated (the form the store held them in, or
 // the raw metafile compressed now), the size and the first bytes (its header) of the plain
-// metafile. Not `usable` for a metafile whose plain form would pass kMostPlainMetafile.
+// metafile. Not `usable` for a metafile whose plain form would pass kMostPlainMetafile, and
+// then holding none of its bytes.
 struct StoredMetafile {
     std::vector<uint8_t> stored;
     std::vector<uint8_t> head;
@@ -230,18 +232,23 @@ StoredMetafile StoreMetafile(const std::vector<uint8_t>& bytes)
     StoredMetafile out;
     const int64_t plain = MeasureDeflated(bytes, &out.head);
     if (plain != kNoStream) {
-        out.stored = bytes;
-        out.plainSize = plain >= 0 ? static_cast<size_t>(plain) : 0;
-        out.compressed = true;
         out.usable = plain >= 0;
+        if (out.usable) {
+            out.stored = bytes;
+            out.plainSize = static_cast<size_t>(plain);
+            out.compressed = true;
+        }
         return out;
     }
     out.head.assign(bytes.begin(), bytes.begin() + static_cast<long>(std::min(bytes.size(), kMetafileHead)));
     out.plainSize = bytes.size();
     out.usable = bytes.size() <= kMostPlainMetafile;
+    if (!out.usable) {
+        return out;  // dropped by the caller: no room asked for its deflated or kept form
+    }
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     out.stored.resize(size);
-    if (out.usable && compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
+    if (compress(out.stored.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) == Z_OK) {
         out.stored.resize(size);
         out.compressed = true;
     } else {
@@ -743,6 +750,13 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
         }
         writeComplex(out, 0x0156, formulas);
     }
+    // Handles, text rectangles and connection sites go back as the file gave them: without
+    // them a reader takes a shape of its own geometry for a plain one.
+    for (const xlsShape::KeptGeometryArray& kept : dynamic_cast<const xlsShape*>(object)->getKeptGeometryArrays()) {
+        xlsArtBytes array;
+        array.bytes(kept.bytes);
+        writeComplex(out, kept.propertyId, array);
+    }
 }
 
 void xlsBifWriter::writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data)
@@ -947,11 +961,11 @@ std::vector<uint8_t> xlsBifWriter::getUnicodeByte(const BString& text)
     return bytes;
 }
 
-void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object)
+std::array<int32_t, 4> xlsBifWriter::anchorOffsets(xlsGRObject* object)
 {
-    xlsPosRange anchor = object->getAnchor();
+    const xlsPosRange& anchor = object->getAnchor();
     xlsSheet* sheet = object->getSheet();
-    int32_t offsets[4] = {anchor.m_left, anchor.m_top, anchor.m_right, anchor.m_bottom};
+    std::array<int32_t, 4> offsets = {anchor.m_left, anchor.m_top, anchor.m_right, anchor.m_bottom};
     if (sheet != nullptr && (object->isAbsoluteOffsets() || sheet->isAbsoluteAnchors())) {
         offsets[0] =
             sheet->convertOffset(sheet->getColInfos(), false, anchor.getCol1(), offsets[0], kAnchorColUnit, false);
@@ -962,6 +976,17 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
         offsets[3] =
             sheet->convertOffset(sheet->getRowInfos(), true, anchor.getRow2(), offsets[3], kAnchorRowUnit, false);
     }
+    // Parts of a cell: past its edge (or below 0) they would name a place in another cell.
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        offsets[i] = std::clamp(offsets[i], 0, (i % 2 == 0 ? kAnchorColUnit : kAnchorRowUnit) - 1);
+    }
+    return offsets;
+}
+
+void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object)
+{
+    const xlsPosRange& anchor = object->getAnchor();
+    const std::array<int32_t, 4> offsets = anchorOffsets(object);
     auto cell = [this](int at, int last) {
         if (at < 0 || at > last) {
             m_unsupported = true;
@@ -971,13 +996,13 @@ void xlsBifWriter::writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object
     out.header(kArtClientAnchor, 0, 0, 18);
     out.word(0);
     out.word(cell(anchor.getCol1(), m_limits.lastCol));
-    out.word(std::clamp(offsets[0], 0, kAnchorColUnit - 1));
+    out.word(offsets[0]);
     out.word(cell(anchor.getRow1(), m_limits.lastRow));
-    out.word(std::clamp(offsets[1], 0, kAnchorRowUnit - 1));
+    out.word(offsets[1]);
     out.word(cell(anchor.getCol2(), m_limits.lastCol));
-    out.word(std::clamp(offsets[2], 0, kAnchorColUnit - 1));
+    out.word(offsets[2]);
     out.word(cell(anchor.getRow2(), m_limits.lastRow));
-    out.word(std::clamp(offsets[3], 0, kAnchorRowUnit - 1));
+    out.word(offsets[3]);
 }
 
 // ---- OBJ and text ----

@@ -78,6 +78,15 @@ int xlsBifWriter::fixedColour(int colour) const
     return colour > 63 && m_book->getPalette() != nullptr ? m_book->getPalette()->getFixedPaletteIndex(colour) : colour;
 }
 
+void xlsBifWriter::writePrivateVersion()
+{
+    // The lowest version each variant reads as: 0700 the large grid, 0600 Excel 97, 0500
+    // Excel 5.
+    start(kPrivateVersion);
+    write(int32_t{isKrellix7() ? 0x0700 : m_biff8 ? 0x0600 : 0x0500});
+    write();
+}
+
 int xlsBifWriter::writeExcel(int type)
 {
     m_fileType = type;
@@ -87,6 +96,9 @@ int xlsBifWriter::writeExcel(int type)
     m_book->compact();
     xlsYieldSchedule yields(50);
     writeBof(kGlobals);
+    if (isKrellix()) {
+        writePrivateVersion();
+    }
     start(kWriteAccess);
     if (m_biff8) {
         write(int16_t{0}), write(uint8_t{0});

@@ -1,6 +1,7 @@
 // The writer's Excel 5 drawing objects: one OBJ record each, the common header with the
 // anchor, then the line and fill bytes of lines, rectangles, ovals and arcs.
 #include <algorithm>
+#include <array>
 
 #include "sheetbiff/xls_bif_writer.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -12,20 +13,32 @@ namespace {
 constexpr int kAutomaticLineColour = 64;
 constexpr int kAutomaticFillColour = 65;
 constexpr int kLastPattern5 = 18;
-constexpr int kLastOffsetRow = 255;
-constexpr int kLastOffsetCol = 1023;
 
-// The OfficeArt shape types that are an Excel 5 object's own (or none given).
-bool IsPlainShape(const xlsGRObject* object)
+constexpr int kShapeRectangle = 1;
+constexpr int kShapeRoundRectangle = 2;
+constexpr int kShapeEllipse = 3;
+constexpr int kShapeArc = 19;
+constexpr int kShapeLine = 20;
+
+// The Excel 5 object an object is saved as, 0 for none. An object made for a shape type
+// (every object but those read from Excel 5 files) is of the rectangle kind whatever its
+// outline, so the shape type decides: lines, rectangles with square or round corners,
+// ellipses and arcs are the version's own (round corners saved square, and said); the kind
+// decides only for objects without one.
+int Excel5Kind(const xlsGRObject* object)
 {
-    const int shapeType = object->getShapeType();
-    switch (object->getType()) {
-        case xlsGRObject::kLine: return shapeType < 0 || shapeType == 20;
-        case xlsGRObject::kRectangle: return shapeType < 0 || shapeType == 1;
-        case xlsGRObject::kOval: return shapeType < 0 || shapeType == 3;
-        case xlsGRObject::kArc: return shapeType < 0 || shapeType == 19;
-        default: return false;
+    switch (object->getShapeType()) {
+        case kShapeLine: return xlsGRObject::kLine;
+        case kShapeRectangle:
+        case kShapeRoundRectangle: return xlsGRObject::kRectangle;
+        case kShapeEllipse: return xlsGRObject::kOval;
+        case kShapeArc: return xlsGRObject::kArc;
+        default: break;
     }
+    const int type = object->getType();
+    const bool own = type == xlsGRObject::kLine || type == xlsGRObject::kRectangle || type == xlsGRObject::kOval ||
+                     type == xlsGRObject::kArc;
+    return object->getShapeType() < 0 && own ? type : 0;
 }
 
 int LineStyle5(int style)
@@ -91,28 +104,28 @@ void xlsBifWriter::writeObjects5(xlsSheet* sheet)
 
 int xlsBifWriter::write(xlsGRObject* object, int count)
 {
-    if (!IsPlainShape(object) || (!isKrellix() && !object->isExcelCompatible())) {
+    const int kind = Excel5Kind(object);
+    if (kind == 0 || (!isKrellix() && !object->isExcelCompatible())) {
         return 0;
     }
     const xlsPosRange& anchor = object->getAnchor();
-    if (anchor.getRow2() > m_limits.lastRow || anchor.getCol2() > m_limits.lastCol || object->isAbsoluteOffsets() ||
+    if (anchor.getRow2() > m_limits.lastRow || anchor.getCol2() > m_limits.lastCol ||
         object->getRotation() % 360 != 0) {
-        return 0;  // past the version's grid, placed in twips, or turned: not Excel 5's to hold
+        return 0;  // past the version's grid, or turned: not Excel 5's to hold
     }
+    const std::array<int32_t, 4> offsets = anchorOffsets(object);
     start(isKrellix() ? kKrellixObj : kObj);
     write(static_cast<int32_t>(count));
-    write(static_cast<int16_t>(object->getType()));
+    write(static_cast<int16_t>(kind));
     write(static_cast<int16_t>(object->getID()));
     const int flags = (object->isSelected() ? 1 : 0) | 4 | (object->isLocked() ? 0x10 : 0) |
                       (object->isHidden() ? 0x100 : 0x200) | (object->isPrinted() ? 0x400 : 0);
     write(static_cast<int16_t>(flags));
-    for (int word :
-         {anchor.getCol1(), std::min<int>(anchor.m_left, kLastOffsetCol), anchor.getRow1(),
-          std::min<int>(anchor.m_top, kLastOffsetRow), anchor.getCol2(), std::min<int>(anchor.m_right, kLastOffsetCol),
-          anchor.getRow2(), std::min<int>(anchor.m_bottom, kLastOffsetRow), 0, 0, 0, 0}) {
+    for (int word : {anchor.getCol1(), offsets[0], anchor.getRow1(), offsets[1], anchor.getCol2(), offsets[2],
+                     anchor.getRow2(), offsets[3], 0, 0, 0, 0}) {
         write(static_cast<int16_t>(word));
     }
-    if (object->getType() == xlsGRObject::kLine) {
+    if (kind == xlsGRObject::kLine) {
         writePen(*object->getPen());
         const xlsDrawArrow* arrow = object->getPen()->getArrow();
         const int heads = arrow != nullptr ? Heads5(*arrow) : 0;
@@ -123,13 +136,14 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     } else {
         writeBrush(*object->getBrush());
         writePen(*object->getPen());
-        if (object->getType() == xlsGRObject::kArc) {
+        if (kind == xlsGRObject::kArc) {
             // The ellipse's quarter: the model's arcs are all the first, a mirrored one is not
             // held.
             m_unsupported = m_unsupported || object->getFlipCode() != 0;
             write(uint8_t{0});
             write(uint8_t{0});
         } else {
+            m_unsupported = m_unsupported || object->getShapeType() == kShapeRoundRectangle;
             write(int16_t{0});  // the frame's flags: no shadow, square corners
         }
     }

@@ -157,10 +157,11 @@ inline void StyleRecords(std::vector<uint8_t>& stream)
     }
 }
 
-// A BIFF8 workbook of one sheet with the given globals and sheet records, in a storage.
-inline std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
-                                     const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
-                                     int bofVersion = 0)
+// The workbook stream of one sheet with the given globals and sheet records, as a file that
+// is nothing but the stream holds it.
+inline std::vector<uint8_t> BareWorkbook(const std::function<void(std::vector<uint8_t>&)>& globals,
+                                         const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
+                                         int bofVersion = 0)
 {
     int version = bofVersion != 0 ? bofVersion : biff8 ? 0x0600 : 0x0500;
     std::vector<uint8_t> stream;
@@ -181,6 +182,15 @@ inline std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_
     Record(stream, 0x0809, Bof(version, 0x10));
     sheet(stream);
     Record(stream, 0x000A, {});
+    return stream;
+}
+
+// The same workbook (BIFF8 unless said) in a storage.
+inline std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
+                                     const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
+                                     int bofVersion = 0)
+{
+    const std::vector<uint8_t> stream = BareWorkbook(globals, sheet, biff8, bofVersion);
     xlsOLEStg stg(nullptr, 0);
     xlsOLEStream* out = stg.createStream(BString(biff8 ? "Workbook" : "Book"));
     out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));

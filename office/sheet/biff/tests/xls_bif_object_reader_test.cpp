@@ -12,6 +12,7 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "sheetbiff/xls_bif_object_reader.h"
+#include "sheetbiff/xls_book_file.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -335,6 +336,49 @@ TEST_F(SheetDrawingRecords, ArraysSizedWithoutTheirHeaderAreReadWhole)
     xlsBifObjectReader::freeGeometryAtts(geometry);
 }
 
+// Handles, text rectangles, connection sites and their directions are kept whole, header
+// and elements, for a save to write again, whether their size counts the header or not; an
+// array whose header claims other than its bytes is not kept, so that a save never writes a
+// claim of bytes it lacks. Other arrays and properties are not kept.
+TEST_F(SheetDrawingRecords, GeometryArraysASaveNeedsAreKeptWhole)
+{
+    Bytes rectangle;
+    for (int v : {0, 0, 21600, 21600}) {
+        Put32(rectangle, v);
+    }
+    Bytes site;
+    Put32(site, 10800);
+    Put32(site, 0);
+    struct Case {
+        int id;
+        int size;
+        Bytes data;
+        bool kept;
+    } cases[] = {
+        {0x0157, 16, Array(1, 16, rectangle), true},     // the elements' size alone
+        {0x0157, 22, Array(1, 16, rectangle), true},     // with the header
+        {0x0151, 8, Array(1, 8, site), true},            // a connection site
+        {0x0152, 2, Array(1, 2, {4, 0}), true},          // its direction
+        {0x0155, 36, Array(1, 36, Bytes(36, 0)), true},  // a handle
+        {0x0157, 22, Array(2, 16, rectangle), false},    // claims two rectangles, holds one
+        {0x0157, 4, {1, 0, 1, 0}, false},                // shorter than a header
+        {0x0156, 14, Array(1, 8, Bytes(8, 0)), false},   // guides are the shape's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.size);
+        Walk w;
+        w.run(ShapeContainer(Cat({Shape(0, 0x0A00), Properties({{c.id, c.size, c.data}})})));
+        const std::vector<xlsShape::KeptGeometryArray> kept = w.reader.takeKeptGeometryArrays();
+        ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(kept[0].propertyId, c.id);
+            EXPECT_EQ(kept[0].bytes, c.data);
+        }
+        xlsBifObjectReader::freeGeometryAtts(w.reader.getShapeProperty());
+    }
+}
+
 TEST_F(SheetDrawingRecords, AGroupLongerThanItsParentEndsTheWalk)
 {
     // The patriarch holds 100 bytes; the nested group claims 5000.
@@ -460,3 +504,43 @@ TEST_F(SheetDrawingRecords, Excel5LinesAndFills)
 }
 
 }  // namespace
+
+// Drawings of every kind (shapes of their own geometry, groups, pictures, text boxes), in a
+// compound file and as a bare stream, read with heap requests refused, answered with null
+// and unwound: nothing is written through null, nothing is left held.
+TEST_F(SheetDrawingRecords, RefusedMemoryAtEachStepOfTheDrawingsLeavesNothingBroken)
+{
+    for (const char* name : {"libreoffice-biff8-shapes", "bare-biff8-shapes-pictures-text"}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes =
+            biff_testing::FileBytes(std::string(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/") + name);
+        std::unique_ptr<xlsBook> book;
+        std::unique_ptr<xlsBookFile> file;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            book = std::make_unique<xlsBook>();
+            file = std::make_unique<xlsBookFile>(book.get());
+        };
+        sweep.operation = [&] {
+            int error = 0;
+            if (file->read(bytes, &error) > 0) {
+                for (int s = 0; s < book->getSheetCount(); ++s) {
+                    int result = 0;
+                    file->readPage(s, &result);
+                }
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            file.reset();
+            book.reset();
+        };
+        // A spread of one request in 25 and those that once caught a fault (a brush's colours
+        // and a picture's bytes written through null, a geometry list lost when unwound);
+        // every request with VORN_EVERY_CASE=DrawingReadRefusals.
+        sweep.stride = 25;
+        sweep.sample = "DrawingReadRefusals";
+        sweep.kept = {257, 2694, 2697, 2699};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}

@@ -229,18 +229,52 @@ TEST_F(Reader, FormulasUnparseAsTheirSourceHoldsThem)
     }
 }
 
-TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
+TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
 {
-    xlsBook missing;
-    xlsBookFile none(&missing);
+    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
+    // with one entry a string; the CONTINUE records the strings cross are found again.
+    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
+    xlsBook book;
+    xlsBookFile file(&book);
     int error = 1;
-    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
-    EXPECT_EQ(error, -4);
-    // The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
-    // every read goes through, the book reads whole.
-    std::string path = biff_testing::Corpus() + "/lo8.xls";
+    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
+    xlsBifReader* reader = file.getReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->isSSTInMemory());
+    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
+    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
+    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
+    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
+    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+}
+
+using biff_testing::Bof;
+using biff_testing::Record;
+using biff_testing::Words;
+
+using biff_testing::BareWorkbook;
+using biff_testing::Workbook;
+
+std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
+}
+
+using biff_testing::LoadedBook;
+
+auto kNothing = [](std::vector<uint8_t>&) {};
+
+// The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
+// every read goes through, the book reads whole.
+void ReadEachStepFailing(const std::string& path)
+{
+    int error = 1;
     for (long n = 1;; ++n) {
-        SCOPED_TRACE(n);
+        SCOPED_TRACE(path + ", read " + std::to_string(n));
         xlsBook book;
         xlsBookFile file(&book);
         error = 1;
@@ -266,43 +300,39 @@ TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
     }
 }
 
-TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
+TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
 {
-    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
-    // with one entry a string; the CONTINUE records the strings cross are found again.
-    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
-    xlsBook book;
-    xlsBookFile file(&book);
+    xlsBook missing;
+    xlsBookFile none(&missing);
     int error = 1;
-    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
-    xlsBifReader* reader = file.getReader();
-    ASSERT_NE(reader, nullptr);
-    EXPECT_FALSE(reader->isSSTInMemory());
-    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
-    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
-    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
-    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
-    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
+    EXPECT_EQ(error, -4);
+    // A compound file, and a workbook stream that is the whole file of cells enough to take
+    // several reads.
+    const std::string bare = ScratchFolder() + "/bare.xls";
+    biff_testing::WriteFile(bare, BareWorkbook(kNothing, [](std::vector<uint8_t>& s) {
+                                for (int row = 0; row < 1000; ++row) {
+                                    Record(s, 0x0203, Number(row, 0, row));
+                                }
+                            }));
+    for (const std::string& path : {biff_testing::Corpus() + "/lo8.xls", bare}) {
+        ReadEachStepFailing(path);
+    }
 }
 
-using biff_testing::Bof;
-using biff_testing::Record;
-using biff_testing::Words;
-
-using biff_testing::Workbook;
-
-std::vector<uint8_t> Number(int row, int col, double value)
+// A bare BIFF8 stream opening with the private large-grid form of the BOF (4 bytes of data),
+// its sheet's offset moved with it.
+std::vector<uint8_t> LargeGridBareWorkbook()
 {
-    std::vector<uint8_t> data = Words({row, col, 15});
-    uint8_t bytes[8];
-    std::memcpy(bytes, &value, 8);
-    data.insert(data.end(), bytes, bytes + 8);
-    return data;
+    std::vector<uint8_t> stream = BareWorkbook(kNothing, kNothing);
+    constexpr int kShorter = 12;
+    const std::vector<uint8_t> bof = {0x09, 0x08, 0x04, 0x00, 0x00, 0x06, 0x05, 0x00};
+    stream.erase(stream.begin(), stream.begin() + 20);
+    stream.insert(stream.begin(), bof.begin(), bof.end());
+    // The BOUNDSHEET right after it.
+    xlsOLEStg::putInt(stream.data() + 12, xlsOLEStg::getInt(stream.data() + 12) - kShorter);
+    return stream;
 }
-
-using biff_testing::LoadedBook;
-
-auto kNothing = [](std::vector<uint8_t>&) {};
 
 TEST_F(Reader, ResultCodes)
 {
@@ -312,7 +342,10 @@ TEST_F(Reader, ResultCodes)
         int result;
         int error;
     } cases[] = {
+        {"a BIFF2 worksheet", {0x09, 0x00, 0x04, 0x00, 0x02, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a BIFF3 worksheet", {0x09, 0x02, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
         {"a BIFF4 worksheet", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a BIFF4 chart", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}, -1, -4},
         {"a text file", std::vector<uint8_t>(std::begin("Name\tCount\n1\t2\n"), std::end("Name\tCount\n1\t2\n")), 3,
          -3},
         {"random bytes", {0x8F, 0x01, 0xC3, 0x77, 0x00, 0xFE, 0x12, 0x9A, 0x55}, -1, -4},
@@ -348,6 +381,30 @@ TEST_F(Reader, ResultCodes)
          -1, -4},
         {"a BIFF5 book", Workbook(kNothing, kNothing, false), 4, 1},
         {"a BIFF8 book", Workbook(kNothing, kNothing), 11, 1},
+        // A workbook stream that is the whole file: the BOF's length gives the version.
+        {"a bare BIFF5 stream", BareWorkbook(kNothing, kNothing, false), 4, 1},
+        {"a bare BIFF8 stream", BareWorkbook(kNothing, kNothing), 11, 1},
+        {"a bare BOF of BIFF8's length saying 0500",
+         {0x09, 0x08, 0x10, 0x00, 0x00, 0x05, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare BOF of BIFF5's length saying 0600",
+         {0x09, 0x08, 0x08, 0x00, 0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare BIFF8 BOF of a worksheet",
+         {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         -1,
+         -4},
+        {"a bare stream with the large-grid BOF", LargeGridBareWorkbook(), 11, 1},
+        {"a bare large-grid BOF cut short", {0x09, 0x08, 0x04, 0x00, 0x00, 0x06, 0x05}, -1, -4},
+        {"a bare stream with a FILEPASS",
+         BareWorkbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x002F, Words({0, 1, 2}));
+             },
+             kNothing),
+         -1, -5},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +413,31 @@ TEST_F(Reader, ResultCodes)
         int error = 1;
         EXPECT_EQ(file.read(c.bytes, &error), c.result);
         EXPECT_EQ(error, c.error);
+    }
+    biff_testing::LoadedBook large(LargeGridBareWorkbook());
+    ASSERT_NE(large.file.getReader(), nullptr);
+    EXPECT_EQ(large.file.getReader()->getLastCol(), 16383) << "the large grid";
+}
+
+// A workbook stream that is the whole file, cut anywhere in its first records (BOF, BOUNDSHEET),
+// is refused as not a workbook, from a file and from memory alike.
+TEST_F(Reader, ABareStreamCutShortIsRefused)
+{
+    const std::string path = ScratchFolder() + "/cut.xls";
+    for (bool biff8 : {true, false}) {
+        const std::vector<uint8_t> whole = BareWorkbook(kNothing, kNothing, biff8);
+        for (size_t n = 0; n < 24; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (biff8 ? " bytes of BIFF8" : " bytes of BIFF5"));
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+            biff_testing::WriteFile(path, cut);
+            for (bool fromFile : {true, false}) {
+                xlsBook book;
+                xlsBookFile file(&book);
+                int error = 1;
+                EXPECT_EQ(fromFile ? file.read(BString(path.c_str()), &error) : file.read(cut, &error), -1);
+                EXPECT_EQ(error, -4);
+            }
+        }
     }
 }
 
@@ -587,39 +669,58 @@ TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
     EXPECT_EQ(box->getNextObject()->getNextObject(), nullptr);
 }
 
+// Offsets past their cell (Excel 5 stores them in 16 bits) are read at the cell's edge, as
+// the Excel 97 reader reads them.
 TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
 {
-    std::vector<uint8_t> image = Workbook(
-        kNothing,
-        [](std::vector<uint8_t>& s) {
-            std::vector<uint8_t> rectangle = {1, 0, 0, 0};
-            std::vector<uint8_t> rest = Words({2, 1, 0, 1, 512, 2, 128, 4, 100, 9, 64});
-            rectangle.insert(rectangle.end(), rest.begin(), rest.end());
-            rectangle.resize(36, 0);
-            Record(s, 0x005D, rectangle);
-            // A picture without its IMDATA is dropped.
-            std::vector<uint8_t> picture = rectangle;
-            picture[4] = 8;
-            picture[6] = 2;
-            Record(s, 0x005D, picture);
-            Record(s, 0x0203, Number(0, 0, 1));
-        },
-        false);
-    LoadedBook loaded(image);
-    ASSERT_EQ(loaded.fileType, 4);
-    ASSERT_EQ(loaded.loaded, 1);
-    xlsBook& book = loaded.book;
-    xlsGRObjList* list = book.getSheet(0)->getObjList();
-    ASSERT_EQ(list->getCount(), 1);
-    const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
-    EXPECT_EQ(anchor.getCol1(), 1);
-    EXPECT_EQ(anchor.m_left, 512);
-    EXPECT_EQ(anchor.getRow1(), 2);
-    EXPECT_EQ(anchor.m_top, 128);
-    EXPECT_EQ(anchor.getCol2(), 4);
-    EXPECT_EQ(anchor.getRow2(), 9);
-    EXPECT_EQ(anchor.m_bottom, 64);
-    EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    struct Offsets {
+        int left, top, right, bottom;
+    };
+    const struct {
+        Offsets stored, read;
+    } cases[] = {
+        {{512, 128, 100, 64}, {512, 128, 100, 64}},
+        {{0, 0, 1024, 256}, {0, 0, 1024, 256}},
+        {{1025, 257, 65535, 40000}, {1024, 256, 1024, 256}},
+        {{65535, 65535, 2048, 300}, {1024, 256, 1024, 256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored.left << " " << c.stored.top << " " << c.stored.right
+                                        << " " << c.stored.bottom);
+        std::vector<uint8_t> image = Workbook(
+            kNothing,
+            [&](std::vector<uint8_t>& s) {
+                std::vector<uint8_t> rectangle = {1, 0, 0, 0};
+                std::vector<uint8_t> rest =
+                    Words({2, 1, 0, 1, c.stored.left, 2, c.stored.top, 4, c.stored.right, 9, c.stored.bottom});
+                rectangle.insert(rectangle.end(), rest.begin(), rest.end());
+                rectangle.resize(36, 0);
+                Record(s, 0x005D, rectangle);
+                // A picture without its IMDATA is dropped.
+                std::vector<uint8_t> picture = rectangle;
+                picture[4] = 8;
+                picture[6] = 2;
+                Record(s, 0x005D, picture);
+                Record(s, 0x0203, Number(0, 0, 1));
+            },
+            false);
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.fileType, 4);
+        ASSERT_EQ(loaded.loaded, 1);
+        xlsBook& book = loaded.book;
+        xlsGRObjList* list = book.getSheet(0)->getObjList();
+        ASSERT_EQ(list->getCount(), 1);
+        const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
+        EXPECT_EQ(anchor.getCol1(), 1);
+        EXPECT_EQ(anchor.m_left, c.read.left);
+        EXPECT_EQ(anchor.getRow1(), 2);
+        EXPECT_EQ(anchor.m_top, c.read.top);
+        EXPECT_EQ(anchor.getCol2(), 4);
+        EXPECT_EQ(anchor.m_right, c.read.right);
+        EXPECT_EQ(anchor.getRow2(), 9);
+        EXPECT_EQ(anchor.m_bottom, c.read.bottom);
+        EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    }
 }
 
 // An HLINK over A1: a URL moniker with the target, or only a location.
@@ -714,6 +815,38 @@ TEST_F(Reader, ViewAndPrintSettings)
     EXPECT_TRUE(print->m_centreHorizontally);
     EXPECT_FALSE(print->m_centreVertically);
     EXPECT_TRUE(print->m_fitToPage);
+}
+
+// The default row height: a fixed one as given; an automatic one keeps the height its rows
+// have in the file (taken for 300, every row and all anchored to rows would move down), 300
+// only when the file gives none.
+TEST_F(Reader, DefaultRowHeightsKeepTheirRowsWhereTheFileHasThem)
+{
+    struct Case {
+        std::vector<int> record;  // options and height, or the one word of the oldest form
+        int rows;
+        bool automatic;
+    } cases[] = {{{0, 256}, 256, true}, {{0, 0}, 300, true}, {{1, 400}, 400, false},
+                 {{0, 315}, 315, true}, {{256}, 256, true},  {{0x8000 | 400}, 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.back());
+        std::vector<uint8_t> image = Workbook(kNothing, [&c](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> words;
+            for (int word : c.record) {
+                words.push_back(static_cast<uint8_t>(word));
+                words.push_back(static_cast<uint8_t>(word >> 8));
+            }
+            Record(s, 0x0225, words);
+            Record(s, 0x0208, Words({7, 0, 0, 600, 0, 0, 0x0140, 0x000F}));  // a row of its own height
+        });
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.loaded, 1);
+        EXPECT_EQ(loaded.sheet()->isDefaultRowHeightAutomatic(), c.automatic);
+        for (int row : {0, 6, 8, 1000, xlsSheet::kLastRow}) {
+            EXPECT_EQ(loaded.sheet()->getRowHeight(row), c.rows) << row;
+        }
+        EXPECT_EQ(loaded.sheet()->getRowHeight(7), 600);
+    }
 }
 
 TEST_F(Reader, HyperLinkKinds)

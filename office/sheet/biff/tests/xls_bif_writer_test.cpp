@@ -14,6 +14,7 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheet_text.h"
+#include "sheetbiff/xls_ole_stg.h"
 #include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
@@ -271,6 +272,61 @@ TEST_F(Writer, TheDateSystemIsSavedWithTheSerialNumbers)
             EXPECT_EQ(back.book->is1904(), from1904);
             EXPECT_EQ(back.sheet()->getNumber(0, 0, false), 40000);
         }
+    }
+}
+
+// Each drawing object's kind and anchor, in list order.
+std::string Drawings(xlsSheet* sheet)
+{
+    std::string out;
+    for (const xlsGRObject* o = sheet->getObjList()->getFirstObj(); o != nullptr; o = o->getNextObject()) {
+        const xlsPosRange& at = o->getAnchor();
+        out += std::to_string(o->getType()) + ": " + std::to_string(at.getLeftAsInt()) + " " +
+               std::to_string(at.getTopAsInt()) + " " + std::to_string(at.getRightAsInt()) + " " +
+               std::to_string(at.getBottomAsInt()) + "\n";
+    }
+    return out;
+}
+
+// A save of the private variant carries its version record, one, in the globals, so that its
+// workbook stream reads back as the variant it was saved as (its objects, fills and names read
+// by that variant's rules, and from 0700 its large grid); the standard versions carry none.
+// The variant's saves are the bare stream, which reopens from the file and from its bytes in
+// memory with its type, cells and drawings.
+TEST_F(Writer, ThePrivateVariantReadsBackAsItWasSaved)
+{
+    struct Case {
+        int type;
+        int version;  // the record's, 0 for none
+    } cases[] = {{11, 0}, {4, 0}, {12, 0x0600}, {13, 0x0700}, {5, 0x0500}};
+    auto book = book_testing::NewBook();
+    book->getSheet(0)->setNumber(3, 2, 7);
+    // The sheet makes objects for shape types: an ellipse and a line.
+    constexpr int kShapeEllipse = 3, kShapeLine = 20;
+    ASSERT_NE(book->getSheet(0)->addGRObject(kShapeEllipse, 80, 50, 200, 90), nullptr);
+    ASSERT_NE(book->getSheet(0)->addGRObject(kShapeLine, 10, 10, 60, 40), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string path = Path("variant" + std::to_string(c.type) + ".xls");
+        auto saved = Save(book.get(), c.type, path);
+        ASSERT_EQ(saved.result, 1);
+        const bool bare = c.type == 5 || c.type == 12 || c.type == 13;
+        EXPECT_EQ(xlsOLEStg::isStg(saved.bytes.data(), static_cast<int>(saved.bytes.size())), !bare);
+        const std::vector<uint8_t> stream = bare ? saved.bytes : WorkbookStream(saved.bytes, c.type);
+        const std::vector<BiffRecord> version = OfType(Substream(stream, 0), 0x7EEE);
+        ASSERT_EQ(version.size(), c.version != 0 ? 1u : 0u);
+        if (c.version != 0) {
+            ASSERT_EQ(version[0].data.size(), 4u);
+            EXPECT_EQ(version[0].word(0) | version[0].word(2) << 16, c.version);
+        }
+        Opened fromFile(path);
+        biff_testing::LoadedBook fromMemory(saved.bytes);
+        EXPECT_EQ(fromMemory.fileType, c.type);
+        EXPECT_EQ(fromMemory.loaded, 1);
+        ASSERT_EQ(fromFile.type, c.type);
+        xlsSheet* sheet = fromFile.sheet();
+        EXPECT_EQ(sheet->getNumber(3, 2, false), 7);
+        EXPECT_EQ(Drawings(sheet), Drawings(book->getSheet(0)));
     }
 }
 

@@ -2,6 +2,7 @@
 // and text records, read back by our reader and by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "book_fixture.h"
+#include "heap_peak.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_layout.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -247,6 +250,43 @@ std::unique_ptr<xlsBook> ShapesBook()
     return book;
 }
 
+// A save of shapes, pictures and text with heap requests refused, answered with null and
+// unwound: it fails, or it wrote the whole file.
+TEST_F(DrawingWriter, RefusedMemoryAtEachStepFailsTheSaveOrLeavesItWhole)
+{
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        const std::string path = Path("refused" + std::to_string(type) + ".xls");
+        std::vector<uint8_t> whole;
+        {
+            auto book = ShapesBook();
+            whole = Save(book.get(), type, path).bytes;
+        }
+        std::unique_ptr<xlsBook> book;
+        int result = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            book = ShapesBook();
+            result = 0;
+        };
+        sweep.operation = [&] { result = xlsWriteBook(book.get(), path.c_str(), type, nullptr); };
+        sweep.check = [&] {
+            if (result == 1) {
+                EXPECT_EQ(biff_testing::FileBytes(path), whole) << "a save said whole that is not";
+            }
+        };
+        sweep.release = [&] { book.reset(); };
+        // A spread of one request in 10 and the one that once caught a fault (the root
+        // entry's name refused, the save said whole); every request with
+        // VORN_EVERY_CASE=DrawingSaveRefusals.
+        sweep.stride = 10;
+        sweep.sample = "DrawingSaveRefusals";
+        sweep.kept = {4};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+    g_FennikThreadAtom.saveResult = 0;
+}
+
 TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
 {
     auto book = ShapesBook();
@@ -468,8 +508,8 @@ std::vector<std::vector<std::string>> JudgedShapes(const std::string& judged)
 
 // The user's road: a book LibreOffice wrote with shapes (presets, shapes of its own geometry,
 // a connector with heads, a group), opened and saved here, reads in LibreOffice with each
-// shape in its place; those LibreOffice reads as presets keep their kind, and the group's
-// members come as shapes of their own.
+// shape in its place and of its kind, presets and shapes of their own geometry alike, and the
+// group's members come as shapes of their own.
 TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
 {
     const std::string folder = ScratchFolder() + "/drawing-road";
@@ -489,19 +529,10 @@ TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
     ASSERT_EQ(back.size(), theirs.size() + 2);
     for (size_t i = 0; i < theirs.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_GE(theirs[i].size(), 3u);
-        ASSERT_GE(back[i].size(), 3u);
-        if (theirs[i][0] == "straightConnector1") {
-            EXPECT_EQ(std::vector<std::string>(back[i].begin() + 3, back[i].end()),
-                      std::vector<std::string>(theirs[i].begin() + 3, theirs[i].end()))
-                << "the heads";
-            continue;
-        }
-        EXPECT_EQ(back[i][1], theirs[i][1]) << "the top-left cell";
-        EXPECT_EQ(back[i][2], theirs[i][2]) << "the bottom-right cell";
-        if (theirs[i][0] != "custom") {
-            EXPECT_EQ(back[i][0], theirs[i][0]);
-        }
+        // Kind, corner cells and heads: a shape of its own geometry is one only with the
+        // handles, text rectangles and connection sites it came with, and the cells hold only
+        // while the rows keep the height the file gave them.
+        EXPECT_EQ(back[i], theirs[i]);
     }
 }
 
@@ -523,6 +554,16 @@ std::unique_ptr<xlsBook> Excel5Book()
     line->getPen()->setArrow(arrow);
     Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 1, 6, 4, 9);
     return book;
+}
+
+// LibreOffice's reading of the book saved as Excel 5 in its own scratch folder.
+std::string JudgedExcel5Save(xlsBook* book, const std::string& folderName)
+{
+    const std::string folder = ScratchFolder() + "/" + folderName;
+    const std::string path = folder + "/saved5.xls";
+    EXPECT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    EXPECT_EQ(Save(book, 4, path).result, 1);
+    return biff_testing::RunJudge("drawing_judge.py " + folder + " " + path);
 }
 
 TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
@@ -554,15 +595,176 @@ TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
 TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
 {
     auto book = Excel5Book();
-    const std::string folder = ScratchFolder() + "/drawing-judge5";
-    const std::string path = folder + "/shapes5.xls";
-    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
-    ASSERT_EQ(Save(book.get(), 4, path).result, 1);
     // The version's heads are all drawn as triangles by LibreOffice.
-    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path),
+    EXPECT_EQ(JudgedExcel5Save(book.get(), "drawing-judge5"),
               "rect 1,1 3,4\n"
               "ellipse 1,6 4,10\n"
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
+}
+
+// Objects made as the sheet makes them, for a shape type, side by side in one row.
+constexpr int kShapeLine = 20, kShapeRectangle = 1, kShapeRoundRectangle = 2, kShapeEllipse = 3, kShapeArc = 19,
+              kShapeStar = 12, kShapeTextBox = 202;
+
+std::unique_ptr<xlsBook> ShapeTypesBook(const std::vector<int>& shapeTypes)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (size_t at = 0; at < shapeTypes.size(); ++at) {
+        const double left = 250.0 * static_cast<double>(at) + 10;
+        EXPECT_NE(sheet->addGRObject(shapeTypes[at], left, 30, left + 150, 100), nullptr) << shapeTypes[at];
+    }
+    return book;
+}
+
+// Every kind Excel 5 holds: a line going up from its bottom left corner with a filled head
+// at both ends, a rectangle, an ellipse and an arc.
+std::unique_ptr<xlsBook> Excel5KindsBook()
+{
+    auto book = ShapeTypesBook({kShapeLine, kShapeRectangle, kShapeEllipse, kShapeArc});
+    xlsGRObject* line = book->getSheet(0)->getFirstGRObject();
+    auto* arrow = new xlsDrawArrow();
+    arrow->setArrowType(1, 1);
+    arrow->setArrowSize(true, 4);
+    arrow->setArrowSize(false, 4);
+    line->getPen()->setArrow(arrow);
+    line->setFlipCode(2);
+    return book;
+}
+
+// Our reader gives back each kind in its place, the line with its heads and direction.
+TEST_F(DrawingWriter, EveryKindExcel5HoldsComesBack)
+{
+    auto book = Excel5KindsBook();
+    const std::string path = Path("kinds5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    const std::vector<xlsGRObject*> made = Objects(book->getSheet(0));
+    const int types[] = {xlsGRObject::kLine, xlsGRObject::kRectangle, xlsGRObject::kOval, xlsGRObject::kArc};
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(objects[i]->getType(), types[i]);
+        const xlsPosRange& was = made[i]->getAnchor();
+        const xlsPosRange& is = objects[i]->getAnchor();
+        EXPECT_EQ(std::vector<int>({is.getRow1(), is.getCol1(), is.getRow2(), is.getCol2(), is.m_left, is.m_top,
+                                    is.m_right, is.m_bottom}),
+                  std::vector<int>({was.getRow1(), was.getCol1(), was.getRow2(), was.getCol2(), was.m_left, was.m_top,
+                                    was.m_right, was.m_bottom}));
+    }
+    EXPECT_EQ(objects[0]->getFlipCode(), 2);
+    const xlsDrawArrow* arrow = objects[0]->getPen()->getArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(
+        std::vector<int>({arrow->getStartKind(), arrow->getEndKind(), arrow->getStartSize(), arrow->getEndSize()}),
+        std::vector<int>({1, 1, 4, 4}));
+}
+
+// LibreOffice reads the same save: each kind in its cells (the arc over columns 10 to 12 as
+// the top right quarter of an ellipse twice its box, so from column 7 and down to row 6), and
+// the line's heads.
+TEST_F(DrawingWriter, LibreOfficeReadsEveryKindExcel5Holds)
+{
+    auto book = Excel5KindsBook();
+    EXPECT_EQ(JudgedExcel5Save(book.get(), "drawing-judge-kinds5"),
+              "line 0,0 1,3 headEnd=triangle/med/med tailEnd=triangle/med/med\n"
+              "rect 3,0 5,3\n"
+              "ellipse 6,0 8,3\n"
+              "pie 7,0 12,6\n");
+}
+
+// What Excel 5 cannot hold is said: a round rectangle is kept with square corners, a star or
+// a text box is left out; the version's own kinds save without a word.
+TEST_F(DrawingWriter, WhatExcel5CannotHoldIsSaid)
+{
+    struct Case {
+        int shapeType;
+        size_t kept;
+        bool unsupported;
+    } cases[] = {{kShapeLine, 1, false},    {kShapeRectangle, 1, false}, {kShapeRoundRectangle, 1, true},
+                 {kShapeEllipse, 1, false}, {kShapeArc, 1, false},       {kShapeStar, 0, true},
+                 {kShapeTextBox, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shapeType);
+        auto book = ShapeTypesBook({c.shapeType});
+        auto saved = Save(book.get(), 4, Path("said5.xls"));
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(saved.unsupported, c.unsupported);
+        EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), c.kept);
+    }
+}
+
+// An object placed in twips inside its cells saves in both versions, its offsets turned into
+// the parts of its cells both hold: the same anchor comes back from each.
+TEST_F(DrawingWriter, AnObjectPlacedInTwipsKeepsItsPlaceInBothVersions)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 2, 1, 5, 3);
+    box->setAbsoluteOffsets(true);
+    box->getAnchor().m_left = 480;  // twips
+    box->getAnchor().m_top = 255;
+    box->getAnchor().m_right = 240;
+    box->getAnchor().m_bottom = 0;
+    std::vector<std::vector<int>> anchors;
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        const std::string path = Path("twips" + std::to_string(type) + ".xls");
+        auto saved = Save(book.get(), type, path);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_FALSE(saved.unsupported);
+        Opened back(path);
+        const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+        ASSERT_EQ(objects.size(), 1u);
+        const xlsPosRange& a = objects[0]->getAnchor();
+        anchors.push_back(
+            {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom});
+    }
+    EXPECT_EQ(anchors[0][4], 455) << "480 twips of a column of 1,080";
+    EXPECT_EQ(anchors[1], anchors[0]);
+}
+
+// An offset past its cell (given so, or twips wider than the cell) is written as the cell's
+// last part in both versions: written raw it would name a place in another cell.
+TEST_F(DrawingWriter, OffsetsOutsideTheirCellsAreWrittenAtTheCellsEdge)
+{
+    struct Case {
+        const char* name;
+        bool twips;
+        std::array<int32_t, 4> given;  // left, top, right, bottom
+        std::array<int32_t, 4> back;
+    };
+    const Case cases[] = {
+        {"parts past the cell", false, {2000, 400, 1500, 300}, {1023, 255, 1023, 255}},
+        {"a whole cell, as files may give it", false, {1024, 256, 1024, 256}, {1023, 255, 1023, 255}},
+        {"twips wider than the cell", true, {5000, 2000, 4000, 1000}, {1023, 255, 1023, 255}},
+    };
+    for (const Case& c : cases) {
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        auto* box = Place(sheet, new xlsGRObject(sheet, xlsGRObject::kRectangle), 2, 1, 5, 3);
+        box->setAbsoluteOffsets(c.twips);
+        box->getAnchor().m_left = c.given[0];
+        box->getAnchor().m_top = c.given[1];
+        box->getAnchor().m_right = c.given[2];
+        box->getAnchor().m_bottom = c.given[3];
+        for (int type : {11, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(type));
+            const std::string path = Path("edges" + std::to_string(type) + ".xls");
+            auto saved = Save(book.get(), type, path);
+            ASSERT_EQ(saved.result, 1);
+            Opened back(path);
+            const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+            ASSERT_EQ(objects.size(), 1u);
+            const xlsPosRange& a = objects[0]->getAnchor();
+            EXPECT_EQ((std::vector<int>{a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2()}),
+                      (std::vector<int>{2, 1, 5, 3}));
+            EXPECT_EQ((std::array<int32_t, 4>{a.m_left, a.m_top, a.m_right, a.m_bottom}), c.back);
+        }
+    }
 }
 
 // What every object carries comes back: its name, whether it is locked and printed, and a
@@ -632,6 +834,39 @@ TEST_F(DrawingWriter, MetafilesAreStoredDeflatedWithTheirSize)
     Opened back(Path("wmf.xls"));
     const Saved second = Save(back.book.get(), 11, Path("wmf2.xls"));
     EXPECT_EQ(blipOf(second), blip);
+}
+
+// A metafile past the most a save takes is left out of the store, and said to be, without
+// room asked for its deflated form first: the save holds little more than the picture's own
+// copy of it.
+TEST_F(DrawingWriter, AMetafileTooLargeToStoreIsDroppedWithoutRoomForIt)
+{
+    if (!base_testing::HeapPeak::counted()) {
+        GTEST_SKIP() << "the heap is counted under the sanitizer only";
+    }
+    constexpr size_t kPastTheLimit = (size_t{64} << 20) + 1;
+    // A pool of the phone's size holds no such picture: this one holds it and more.
+    struct LargerPool {
+        int32_t was = gpMemPool->budget;
+        LargerPool() { gpMemPool->budget = INT32_MAX; }
+        ~LargerPool() { gpMemPool->budget = was; }
+    } pool;
+    std::vector<uint8_t> wmf = {1, 0, 9, 0, 0, 3};
+    wmf.resize(kPastTheLimit, 0x11);
+    auto book = book_testing::NewBook();
+    Picture(book->getSheet(0), AddImage(book.get(), wmf, 0x216), 1, 1, 4, 4);
+    wmf = std::vector<uint8_t>();
+    Saved saved;
+    size_t peak = 0;
+    {
+        base_testing::HeapPeak heap;
+        saved = Save(book.get(), 11, Path("huge-wmf.xls"));
+        peak = heap.peak();
+    }
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the picture left out is said to be";
+    EXPECT_LT(saved.bytes.size(), size_t{1} << 20);
+    EXPECT_LT(peak, kPastTheLimit + kPastTheLimit / 2) << "a second buffer of the metafile's size";
 }
 
 // The private variant names its objects in a record of their own; other files do not.

@@ -21,6 +21,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "viewer_records_view.h"
+#include "writer_fixture.h"
 
 namespace {
 
@@ -564,37 +565,48 @@ TEST_F(FrameTest, ANewDocumentIsAnEmptyBookOfThreeSheets)
     EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
 }
 
+// A refused request at each step of the open, of a compound file and of the same workbook
+// stream as the whole file (as the private variant saves a book).
 TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
 {
-    const std::string path = MadeWorkbooks().Path("five.xls");
-    Record record;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] {
-        g_FennikThreadAtom.errorCode = 1;
-        record->status = 1;
-        // The painter's word of a page read: the sweep reads a completed run's as 0.
-        if (DezizEvavido_GetPagePtr_Xls(path.c_str(), 2, record.get(), false) == 1 &&
-            g_FennikThreadAtom.errorCode == 1) {
-            g_FennikThreadAtom.errorCode = 0;
-        }
-    };
-    sweep.check = [&] {
-        if (g_pXLSFrame == nullptr) {
-            EXPECT_EQ(record->page, nullptr);
-        }
-    };
-    sweep.release = [&] {
+    const std::string compound = MadeWorkbooks().Path("five.xls");
+    const std::string bare = biff_testing::ScratchFolder() + "/five-bare.xls";
+    biff_testing::WriteFile(bare, writer_testing::WorkbookStream(biff_testing::FileBytes(compound), 11));
+    for (const std::string& path : {compound, bare}) {
+        SCOPED_TRACE(path);
+        Record record;
+        ASSERT_EQ(Page(path, 2, record), 1);
         record.Release();
         DezizEvavido_Close_Xls();
-        EXPECT_FALSE(LeaksFound());
-    };
-    // A spread of one request in 25 and those that once caught a fault; every request with
-    // VORN_EVERY_CASE=WorkbookOpenRefusals.
-    sweep.stride = 25;
-    sweep.sample = "WorkbookOpenRefusals";
-    sweep.kept = {1, 21, 31, 71, 91};
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [] {};
+        sweep.operation = [&] {
+            g_FennikThreadAtom.errorCode = 1;
+            record->status = 1;
+            // The painter's word of a page read: the sweep reads a completed run's as 0.
+            if (DezizEvavido_GetPagePtr_Xls(path.c_str(), 2, record.get(), false) == 1 &&
+                g_FennikThreadAtom.errorCode == 1) {
+                g_FennikThreadAtom.errorCode = 0;
+            }
+        };
+        sweep.check = [&] {
+            if (g_pXLSFrame == nullptr) {
+                EXPECT_EQ(record->page, nullptr);
+            }
+        };
+        sweep.release = [&] {
+            record.Release();
+            DezizEvavido_Close_Xls();
+            EXPECT_FALSE(LeaksFound());
+        };
+        // A spread of one request in 25 and those that once caught a fault; every request with
+        // VORN_EVERY_CASE=WorkbookOpenRefusals. The bare stream's open differs only until the
+        // reader has its stream: a sparser spread of it.
+        sweep.stride = path == compound ? 25 : 100;
+        sweep.sample = "WorkbookOpenRefusals";
+        sweep.kept = {1, 21, 31, 71, 91};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
 }
 
 }  // namespace

@@ -160,6 +160,9 @@ void xlsBrush::setOriginColor(int32_t fill, int32_t back)
     if (m_originColours == nullptr) {
         m_originColours = new BArray<int32_t>(2);
     }
+    if (m_originColours->count() != 2 && m_originColours->resize(2) == 0) {
+        return;  // refused: the brush keeps its colours, only not the file's originals
+    }
     (*m_originColours)[0] = fill;
     (*m_originColours)[1] = back;
 }

@@ -14,7 +14,7 @@
 #include "sheetmodel/xls_obj.h"
 
 class xlsBook;
-class xlsOLEStream;
+class SvStream;
 class xlsSheetViewInfo;
 
 // The record types each version recognises.
@@ -131,7 +131,7 @@ public:
     static constexpr int kBiff5Buffer = 2084;
 
     // A reader over a stream.
-    xlsBif(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
+    xlsBif(xlsBook* book, SvStream* in, bool biff8, bool wideGrid);
     ~xlsBif() override;
     const char* className() const override { return "xlsBif"; }
 
@@ -206,9 +206,11 @@ protected:
     int colWidthToTwips(int width);
     bool readNext(bool typed);
     bool continueRecord();
+    // False for a position past the stream's end, which would read as its end.
+    bool seekStream(uint32_t position);
 
     xlsBook* m_book;
-    xlsOLEStream* m_in;
+    SvStream* m_in;
     const xlsRecordTypeInfos& m_types;
     std::vector<uint8_t> m_buffer;
     int m_position = 0;

@@ -20,6 +20,7 @@
 #include "model/kdw_template.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_obj.h"
+#include "sheetshapes/xls_shape.h"
 
 class xlsBifReader;
 class xlsBook;
@@ -89,6 +90,8 @@ public:
     // The geometry list, handed over once (the caller frees it with `freeGeometryAtts`).
     BArray<_tagShapeProperty>* getShapeProperty();
     bool hasGeometry() const { return m_geometry != nullptr; }
+    // The geometry arrays the shape keeps for a save only, handed over once.
+    std::vector<xlsShape::KeptGeometryArray> takeKeptGeometryArrays() { return std::move(m_keptArrays); }
     BString getImageName() const { return m_pictureName; }
     BString getPatternName() const { return m_patternName; }
     BString getShapeName() const { return m_shapeName; }
@@ -122,6 +125,10 @@ public:
 
     static BArray<_tagShapeProperty>* copyGeometryAtts(const BArray<_tagShapeProperty>* props);
     static void freeGeometryAtts(BArray<_tagShapeProperty>* props);
+    // An anchor's offsets, as either version stores them, kept inside their cells (1024
+    // across a column, 256 down a row): a file's larger ones would place the object past
+    // the cell its anchor names.
+    static void setAnchorOffsets(xlsPosRange& anchor, int left, int top, int right, int bottom);
 
     // ---- record helpers over the current data ----
     // The 8-byte header: false when it does not fit.
@@ -165,7 +172,16 @@ private:
     void readLimo(int kind, int32_t value);
     // The array header of a complex property: element count bounded by the data.
     bool readArrayHeader(int64_t size, int* count, int* elementSize);
-    void addGeometry(int kind, intptr_t value);
+    // Whether the entry was added; a caller keeps what `value` points at until it was, so
+    // that a refused request (answered or unwound) loses nothing.
+    bool addGeometry(int kind, intptr_t value);
+    template <class T>
+    void addOwnedGeometry(int kind, std::unique_ptr<T> value)
+    {
+        if (addGeometry(kind, reinterpret_cast<intptr_t>(value.get()))) {
+            value.release();
+        }
+    }
     static int segmentCommand(int raw, int* count);
 
     int systemColour(int index) const;
@@ -212,6 +228,7 @@ private:
     AdjustValue m_adjust{};
     uint32_t m_fixedPointMarks = 0;
     BArray<_tagShapeProperty>* m_geometry = nullptr;
+    std::vector<xlsShape::KeptGeometryArray> m_keptArrays;
     bool m_hasVertices = false;
     bool m_connectionSites = false;
     xlsPosRange m_anchor;

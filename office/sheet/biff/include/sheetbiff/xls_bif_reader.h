@@ -46,7 +46,7 @@ public:
     // by the memory budget (a text table also by the sheet's edges and longest text).
     static constexpr int kSheetCut = 16;
 
-    xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
+    xlsBifReader(xlsBook* book, SvStream* in, bool biff8, bool wideGrid);
     ~xlsBifReader() override;
     const char* className() const override { return "xlsBifReader"; }
 
@@ -85,6 +85,8 @@ public:
     // Excel 5 line and fill bytes of an object.
     void readPen(xlsPen* pen);
     void readBrush(xlsBrush* brush);
+    // An Excel 5 line's heads and the corner it starts at.
+    void readLineEnds5(xlsGRObject* line);
     // An object's name: a 16-bit length and 8-bit characters for format code 12, else a
     // string.
     void readName(xlsGRObject* object);

@@ -12,6 +12,7 @@
 // picture without its data) is left out and reported.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -135,6 +136,9 @@ public:
     std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId);
     void writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object);
     void writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object);
+    // The anchor's offsets in 1/1024 of their column and 1/256 of their row, converted from
+    // twips for an object or sheet placed so.
+    std::array<int32_t, 4> anchorOffsets(xlsGRObject* object);
     // A shape's own outline, as a file gave it: its box, vertices, path and guides.
     void writeGeometry(xlsArtBytes& out, xlsGRObject* object);
     // A complex property: its size in the table, its data after the table.
@@ -202,6 +206,9 @@ private:
     void writeSimple(int type, int value);
 
     // Globals.
+    // The private variant's version record, which alone tells a reader the file is of the
+    // variant (its object records, fills and names) and, from 0700, of the large grid.
+    void writePrivateVersion();
     void writeWindow1();
     void writeFonts();
     void writeFont(const xlsFont* font, bool plain, const xlsFont* face);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ebase/bpointarray.h"
@@ -79,6 +80,15 @@ public:
     const BPointArray& getPointList() const { return m_points; }
     // The formula geometry the shape was given (a file's own outline), null for none.
     const _tagFreeFormShapeAtts* getTemplateGeometry() const { return m_template != nullptr ? &m_geometry : nullptr; }
+    // An OfficeArt array of the file's own geometry that drawing has no use for (adjust
+    // handles, text rectangles, connection sites and their directions), kept whole (its
+    // header and elements) so that a save gives readers the shape they wrote.
+    struct KeptGeometryArray {
+        int propertyId = 0;
+        std::vector<uint8_t> bytes;
+    };
+    void setKeptGeometryArrays(std::vector<KeptGeometryArray> arrays) { m_keptArrays = std::move(arrays); }
+    const std::vector<KeptGeometryArray>& getKeptGeometryArrays() const { return m_keptArrays; }
     double getScaleX() const { return m_scaleX; }
     double getScaleY() const { return m_scaleY; }
 
@@ -151,6 +161,7 @@ private:
     // The template geometry and what its evaluation keeps.
     std::unique_ptr<KDWGeometryAtts> m_template;
     _tagFreeFormShapeAtts m_geometry;
+    std::vector<KeptGeometryArray> m_keptArrays;
     int32_t m_xLimit = kLimitUnset;
     int32_t m_yLimit = kLimitUnset;
     double m_xAspect = 1.0;
