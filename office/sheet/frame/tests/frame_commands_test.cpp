@@ -4,10 +4,13 @@
 // auto-sum, and functions entered from their prototypes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
@@ -170,6 +173,51 @@ TEST_F(FrameCommands, CopyCutAndPasteThroughTheFrame)
     EXPECT_EQ(frame->paste(nullptr), xlsFrame::kProtected);
     EXPECT_EQ(frame->isCanPaste(), xlsFrame::kProtected);
     EXPECT_EQ(frame->copy(nullptr), 1);
+}
+
+// A paste of the clipboard's cells or of another program's text over part of an array
+// formula is refused whole with no undo step (the cells once passed for pasted unchanged, and
+// the text was written into the array's cells one by one); over the whole array it goes in.
+TEST_F(FrameCommands, APasteOverPartOfAnArrayIsRefusedAndRecordsNothing)
+{
+    struct Case {
+        const char* what;
+        const char* text;  // another program's text, or none for the cells copied
+        int row, col;
+        int result;
+    };
+    const Case cases[] = {
+        {"cells into the array's middle", nullptr, 5, 1, xlsAction::kArrayInTheWay},
+        {"a block reaching into its first cell", nullptr, 3, 0, xlsAction::kArrayInTheWay},
+        {"text into the array's middle", "9", 5, 1, xlsAction::kArrayInTheWay},
+        {"text whose second field lands in it", "9\t8", 5, 0, xlsAction::kArrayInTheWay},
+        {"text over the whole array", "1\n2\n3\n4", 3, 1, 1},
+        {"cells over the whole array", nullptr, 4, 1, 1},
+    };
+    Sheet()->setNumber(0, 0, 1);
+    Sheet()->setNumber(1, 0, 2);
+    ASSERT_EQ(controller->getAction()->enterArrayFormula(nullptr, 4, 1, 6, 1, BString("=A1*2")), 1);  // B5:B7
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selection().setSelection(0, 0, 2, 1, 0, 0);  // A1:B3
+        ASSERT_EQ(frame->copy(nullptr), 1);
+        if (c.text != nullptr) {
+            const std::vector<uint16_t> units(c.text, c.text + std::strlen(c.text));
+            ASSERT_EQ(BSetClipboardText(units.data(), static_cast<int>(units.size())), 1);
+        }
+        const std::string before = Dump();
+        const int edits = Edits();
+        Select(c.row, c.col);
+        EXPECT_EQ(frame->paste(nullptr), c.result);
+        if (c.result != 1) {
+            EXPECT_EQ(Dump(), before);
+            EXPECT_EQ(Edits(), edits);
+        } else {
+            EXPECT_NE(Entry(5, 1, 0, true), "{=A1*2}") << "the whole array was pasted over";
+            ASSERT_EQ(frame->undo(0), 1);
+            EXPECT_EQ(Dump(), before);
+        }
+    }
 }
 
 // A cut, its paste (with a formula following the cells), and both undone give back the book
