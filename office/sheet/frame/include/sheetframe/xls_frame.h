@@ -234,7 +234,8 @@ public:
     int SetSortRange(_tagFENNIKRANGE* range);
     // The sort range by up to three keys (1-based, negative descending, 0 ends them), rows
     // reordered by column keys with flag set: the sheet's answer, kProtected, 0 without a
-    // range, kMergedInSortRange when merged cells lie in it.
+    // range, kMergedInSortRange when merged cells lie in it, xlsAction::kArrayInTheWay when
+    // it holds an array formula of several cells (its cells would move apart).
     static constexpr int kMergedInSortRange = -3;
     int OnSort(bool flag, int key1, int key2, int key3);
     const xlsTRange* getSortRange() const { return m_sortRange.get(); }
