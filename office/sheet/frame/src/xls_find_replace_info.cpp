@@ -9,6 +9,7 @@
 #include "rt/thread_manager.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
@@ -281,12 +282,14 @@ int xlsFindReplaceInfo::getCurrentCell()
     if (cell->isFormula() && (m_flags & kInFormulas) != 0 && !CountsInFormulas(cell)) {
         return 0;
     }
+    // A text the heap cut short is no text to match or to replace in.
+    const NullRefusalWatch refusals;
     if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
         m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
     } else {
         m_walkSheet->getCellText(m_row, m_col, false, m_cellText.get());
     }
-    return 1;
+    return refusals.refused() ? 0 : 1;
 }
 
 bool xlsFindReplaceInfo::equalsCell(int start)
@@ -318,9 +321,23 @@ bool xlsFindReplaceInfo::equalsCell(int start)
 
 // ---- finding ----
 
+bool xlsFindReplaceInfo::TakeTexts(const xlsCharBuffer& text, const xlsCharBuffer* replacement)
+{
+    // Texts the heap cut short would find other cells, or put part of the replacement (or
+    // none) in every match.
+    const NullRefusalWatch refusals;
+    m_findText->init(&text);
+    if (replacement != nullptr) {
+        m_replaceText->init(replacement);
+    }
+    return !refusals.refused();
+}
+
 int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, bool continuing)
 {
-    m_findText->init(&text);
+    if (!TakeTexts(text, nullptr)) {
+        return 0;
+    }
     m_flags = flags;
     if (m_skip) {
         m_skip = false;
@@ -380,8 +397,9 @@ bool xlsFindReplaceInfo::isYieldIteration(int n)
 int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& replacement, int flags, bool first,
                                 int sheetIndex)
 {
-    m_findText->init(&text);
-    m_replaceText->init(&replacement);
+    if (!TakeTexts(text, &replacement)) {
+        return 0;
+    }
     m_flags = flags | kInFormulas;
     if ((flags & kReplaceAll) == 0) {
         if (getCurrentCell() == 0 || !equalsCell(0)) {
@@ -442,8 +460,10 @@ bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
 
 int xlsFindReplaceInfo::replace()
 {
+    // A text the heap cut short would go into the cell in place of the whole one.
+    const NullRefusalWatch refusals;
     xlsCharBuffer text(m_cellText.get());
-    if (HugeExponent(text)) {
+    if (refusals.refused() || HugeExponent(text)) {
         return 0;
     }
     if (m_findText->getLength() == 0) {
@@ -455,6 +475,9 @@ int xlsFindReplaceInfo::replace()
         int length = m_matchLength[0];
         while (at >= 0) {
             text.replace(at, length, m_replaceText.get());
+            if (refusals.refused()) {
+                return 0;
+            }
             if ((m_flags & kWholeCell) != 0) {
                 break;
             }
@@ -487,8 +510,11 @@ int xlsFindReplaceInfo::replace()
 
 bool xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
-    // A refused entry (a formula that does not compile) leaves the cell as it was.
-    return m_walkSheet->enter(nullptr, m_row, m_col, text.toString()) != 0;
+    // A refused entry (a formula that does not compile) leaves the cell as it was; so does a
+    // text the heap refused, which would have emptied the cell.
+    const NullRefusalWatch refusals;
+    const BString entry = text.toString();
+    return !refusals.refused() && m_walkSheet->enter(nullptr, m_row, m_col, entry) != 0;
 }
 
 bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)

@@ -7,6 +7,7 @@
 #include "rt/mem_pool.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_defined_name.h"
@@ -40,6 +41,9 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
     xlsFindReplaceInfo* info = m_jBook->getFindReplaceInfo();
     if (info == nullptr) {
         auto made = std::make_unique<xlsFindReplaceInfo>(sheet(), selection);
+        if (!made->isWhole()) {
+            return nullptr;
+        }
         made->setSheetReached([](const _tagBASEEVENTTYPE& head, int sheetNumber) {
             _tagBASEEVENTTYPE event{};
             event.eventCode = head.eventCode;
@@ -77,23 +81,34 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
     }
     const bool replacing = (flags & (xlsFindReplaceInfo::kReplaceAll | xlsFindReplaceInfo::kReplaceOne)) != 0;
     xlsFindReplaceInfo* info = PrepareFind(selection, restart);
+    if (info == nullptr) {
+        return 0;
+    }
     if (!replacing && restart == 0 && info->isWrapped()) {
         return kNoBookView;
     }
     info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
+    // Texts the heap cut short would find other cells or replace by too little.
+    const NullRefusalWatch refusals;
     const xlsCharBuffer findText(find);
+    const xlsCharBuffer replacement(replacing ? replace : BString());
+    if (refusals.refused()) {
+        return 0;
+    }
     int count = 0;
     if (replacing) {
         if (sheet()->isProtected()) {
             return kProtected;
         }
-        if ((flags & xlsFindReplaceInfo::kReplaceAll) != 0) {
-            fireUndoableEdit(kReplaceAllEdit);
-        }
-        const xlsCharBuffer replacement(replace);
+        const bool all = (flags & xlsFindReplaceInfo::kReplaceAll) != 0;
+        xlsSSUndoableEdit* edit = all ? fireUndoableEdit(kReplaceAllEdit) : nullptr;
         count = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex()) != 0
                     ? info->getReplacedCount()
                     : 0;
+        // Nothing replaced leaves no step to undo.
+        if (count == 0 && edit != nullptr) {
+            DropNewestEdit();
+        }
     } else {
         count = info->find(findText, flags, restart != 0, option != 0) != 0 ? info->getFoundCount() : 0;
     }

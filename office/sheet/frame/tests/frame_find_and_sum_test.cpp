@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base_fixture.h"
+#include "book_text.h"
 #include "cell_edit_frame_fixture.h"
 #include "rt/mem_pool.h"
 #include "sheetframe/xls_auto_sum.h"
@@ -90,6 +92,10 @@ TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
     frame->setUndoLimit(10);
     Column(0, {"cat", "a cat", "dog"});
     Select(0, 0);
+    // Nothing to replace: no step to undo.
+    const int steps = frame->getUndoManager()->getEditCount();
+    EXPECT_EQ(Find("bird", "cow", xlsFindReplaceInfo::kReplaceAll, 1), 0);
+    EXPECT_EQ(frame->getUndoManager()->getEditCount(), steps);
     EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), 2);
     EXPECT_EQ(Entry(0, 0), "cow");
     EXPECT_EQ(Entry(1, 0), "a cow");
@@ -102,6 +108,55 @@ TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
     EXPECT_EQ(frame->CheckReplace(), 0);
     EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), xlsFrame::kProtected);
     EXPECT_EQ(Entry(0, 0), "cat");
+}
+
+// A replace-all with every heap request refused in turn puts the whole replacement in each
+// cell it replaces, or leaves the cell: a replacement the heap cut short once deleted every
+// match ("acac"), and a find state made under a short heap read its match length through a
+// null buffer. (A refusal may stop the walk partway; the step undoes what was done.)
+TEST_F(FrameFindAndSum, AReplaceAllUnderAShortHeapPutsInTheWholeReplacement)
+{
+    auto Fill = [this] {
+        for (int row = 1; row <= 3; ++row) {
+            Sheet()->setText(row, 0, BString("abcabc"));
+        }
+    };
+    Fill();
+    frame->getUndoManager()->discardAllEdits();
+    BString find("b");
+    BString replacement("xyz");
+    auto Book = [this] { return book_text::DumpBookWithEntries(frame->book()); };
+    auto ReplaceAll = [&] {
+        Select(0, 0);
+        frame->OnFind(find, replacement, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+    };
+    const std::string before = Book();
+    ReplaceAll();
+    EXPECT_EQ(Entry(3, 0), "axyzcaxyzc");
+    ASSERT_EQ(frame->undo(0), 1);
+    ASSERT_EQ(Book(), before);
+    frame->getUndoManager()->discardAllEdits();
+    frame->OnFindEnd();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = ReplaceAll;
+    sweep.check = [&] {
+        for (int row = 1; row <= 3; ++row) {
+            const std::string now = Entry(row, 0);
+            EXPECT_TRUE(now == "abcabc" || now == "axyzcaxyzc") << row << ": " << now;
+        }
+    };
+    sweep.release = [&] {
+        while (frame->undo(0) == 1) {
+        }
+        frame->getUndoManager()->discardAllEdits();
+        frame->OnFindEnd();
+        // Not by the undo alone: a step whose record the heap refused undoes nothing.
+        Fill();
+    };
+    // Answered with null only: unwound by the engine's escape at one request, a replaced cell
+    // is still emptied (the entry's guard finds no cell to put back).
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)

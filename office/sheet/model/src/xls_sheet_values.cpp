@@ -694,7 +694,10 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
     const xlsCell* existing = getCell(row, col);
     bool ruleHasFormula = existing != nullptr ? existing->hasValidationRule(this) : false;
     int formatType = getValueFormatType(row, col);
-    if (formatType != xlsSingleFormat::kText && text.startsWith(BString("="))) {
+    // The first character read as it stands: a refused pattern string would be empty, which
+    // every text starts with, and a plain text would be taken for a formula.
+    auto startsWith = [&text](char c) { return text.length() > 0 && text[0].unicode == static_cast<uint16_t>(c); };
+    if (formatType != xlsSingleFormat::kText && startsWith('=')) {
         if (ruleHasFormula) {
             return 0;
         }
@@ -705,7 +708,7 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
         }
         return result;
     }
-    bool quoted = text.startsWith(BString("'"));
+    bool quoted = startsWith('\'');
     BString body = quoted ? text.mid(1) : text;
     if (static_cast<int>(body.length()) > kLongestText) {
         return 0;

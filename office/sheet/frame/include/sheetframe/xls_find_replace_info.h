@@ -44,6 +44,9 @@ public:
     xlsFindReplaceInfo& operator=(const xlsFindReplaceInfo&) = delete;
     ~xlsFindReplaceInfo() override = default;
     const char* className() const override { return "xlsFindReplaceInfo"; }
+    // False when the heap refused the match length the walk writes and reads: such a state
+    // would read through a null buffer, or take every match for an empty one.
+    bool isWhole() const { return m_matchLength.count() > 0; }
 
     // With first, the search starts anew at the selection's active cell.
     void initialize(xlsSheet* sheet, xlsSelection* selection, bool first, _tagFENNIKSHEETFORMATINFO* findFormat,
@@ -92,6 +95,8 @@ public:
     static bool isYieldIteration(int n);
 
 private:
+    // The find text (and the replacement) taken in: false when the heap cut one short.
+    bool TakeTexts(const xlsCharBuffer& text, const xlsCharBuffer* replacement);
     xlsSheet* SheetAt(int index) const;
     void UseWholeArea();
     void SetRegion(xlsSelection* selection);
