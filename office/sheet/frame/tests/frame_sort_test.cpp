@@ -132,9 +132,8 @@ TEST_F(FrameSort, ASortThatWouldMoveAnArrayFormulasCellsIsRefused)
             Sheet()->setNumber(2, i, 3 - i);
         }
         Sheet()->setNumber(1, 2, 7);
-        ASSERT_EQ(controller->getAction()->enterArrayFormula(nullptr, c.row1, c.col1, c.row2, c.col2,
-                                                             BString("=C2*10")),
-                  1);
+        ASSERT_EQ(
+            controller->getAction()->enterArrayFormula(nullptr, c.row1, c.col1, c.row2, c.col2, BString("=C2*10")), 1);
         Selection().setSelection(0, 0, 2, 2, 0, 0);
         _tagFENNIKRANGE range{};
         ASSERT_EQ(frame->GetSortRange(&range, 0), 1);
