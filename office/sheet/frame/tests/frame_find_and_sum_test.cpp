@@ -154,9 +154,9 @@ TEST_F(FrameFindAndSum, AReplaceAllUnderAShortHeapPutsInTheWholeReplacement)
         // Not by the undo alone: a step whose record the heap refused undoes nothing.
         Fill();
     };
-    // Answered with null only: unwound by the engine's escape at one request, a replaced cell
-    // is still emptied (the entry's guard finds no cell to put back).
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    // Both ways: unwound by the engine's escape out of the copy of the cell an entry replaces,
+    // the entry's guard once cleared that cell, having set nothing aside to put back.
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)

@@ -48,7 +48,7 @@ public:
     EntryGuard& operator=(const EntryGuard&) = delete;
     ~EntryGuard()
     {
-        if (!m_done) {
+        if (m_armed && !m_done) {
             Restore();
         }
     }
@@ -59,6 +59,8 @@ public:
         xlsRow* cells = m_sheet->getRow(m_row);
         xlsCell* old = cells != nullptr && m_col >= 0 ? cells->getCell(m_col) : nullptr;
         if (old == nullptr) {
+            // Nothing to set aside: putting back is clearing what the entry made.
+            m_armed = true;
             return true;
         }
         // A formula cell's copy is a plain one of its value and format: the entry replaces
@@ -71,12 +73,13 @@ public:
         }
         cells->xlsArray::setObject(m_col, copy);
         m_old.reset(old);
+        m_armed = true;
         return true;
     }
 
     void finish(bool putBack)
     {
-        if (putBack || m_refusals.refused()) {
+        if (m_armed && (putBack || m_refusals.refused())) {
             Restore();
             return;
         }
@@ -107,6 +110,9 @@ private:
     int m_row;
     int m_col;
     std::unique_ptr<xlsCell> m_old;
+    // Set once begin has set the cell aside (or found none): only then is there anything to
+    // put back. An escape out of the copy itself leaves the cell in place, not to be cleared.
+    bool m_armed = false;
     bool m_done = false;
 };
 }  // namespace
