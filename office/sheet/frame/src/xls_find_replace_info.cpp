@@ -493,10 +493,13 @@ int xlsFindReplaceInfo::replace()
     }
     xlsTRange block;
     const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
-    const bool recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace && m_beforeReplace(array);
+    const int recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace ? m_beforeReplace(array) : 0;
+    if (recorded < 0) {
+        return 0;
+    }
     // An unchanged text (a find by format only) is not entered again.
     if (!text.equals(m_cellText.get()) && !(array ? EnterArrayText(text, block) : EnterText(text))) {
-        if (recorded && m_replaceRefused) {
+        if (recorded > 0 && m_replaceRefused) {
             m_replaceRefused();
         }
         return 0;

@@ -52,8 +52,11 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
             event.callback = head.callback;
             COM_Send_Fennik_SearchResult(event, sheetNumber);
         });
-        made->setBeforeReplace(
-            [this](bool array) { return fireUndoableEdit(array ? kReplaceArrayEdit : kReplaceOneEdit) != nullptr; });
+        made->setBeforeReplace([this](bool array) {
+            // 1 recorded, 0 with no history, -1 refused: the replacement is then not made.
+            const Record record = beginRecord(array ? kReplaceArrayEdit : kReplaceOneEdit);
+            return record == Record::kKept ? 1 : record == Record::kNone ? 0 : -1;
+        });
         made->setReplaceRefused([this] { DropNewestEdit(); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
@@ -101,12 +104,15 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
             return kProtected;
         }
         const bool all = (flags & xlsFindReplaceInfo::kReplaceAll) != 0;
-        xlsSSUndoableEdit* edit = all ? fireUndoableEdit(kReplaceAllEdit) : nullptr;
+        const Record record = all ? beginRecord(kReplaceAllEdit) : Record::kNone;
+        if (record == Record::kRefused) {
+            return kNoMemory;
+        }
         count = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex()) != 0
                     ? info->getReplacedCount()
                     : 0;
         // Nothing replaced leaves no step to undo.
-        if (count == 0 && edit != nullptr) {
+        if (count == 0 && record == Record::kKept) {
             DropNewestEdit();
         }
     } else {

@@ -325,10 +325,13 @@ int xlsFrame::OnSort(bool flag, int key1, int key2, int key3)
     if (HoldsArrayBlock(current, *m_sortRange)) {
         return xlsAction::kArrayInTheWay;
     }
-    xlsSSUndoableEdit* edit = fireUndoableEdit(kUndoSort);
+    const Record record = beginRecord(kUndoSort);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
     const xlsTRange& r = *m_sortRange;
     const int result = m_jBook->sort3(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), flag, key1, key2, key3);
-    if (result != 1 && edit != nullptr) {
+    if (result != 1 && record == Record::kKept) {
         DropNewestEdit();
     }
     AfterCommand(result == 1);

@@ -244,6 +244,62 @@ TEST_F(FrameCommands, ACutAndPasteUndoneAndRedone)
     }
 }
 
+// Whole columns and whole rows cut or copied and pasted with a cell at the grid's edge (and
+// one short of it), then undone: the paste is undone whole, or refused (the heap cannot hold
+// another copy of a sheet reaching its last row) with the book as it was. A whole column's
+// cut and paste reaching the last row once left the paste in place on undo: its record, a
+// copy of the sheet the heap had quietly cut short of its row slots, passed for whole.
+TEST_F(FrameCommands, LinesCutOrCopiedToTheGridsEdgeAreUndoneWhole)
+{
+    struct Case {
+        const char* what;
+        bool rows;  // whole rows: the far cell in the last column (or one before)
+        bool cut;
+        int far;
+    };
+    const Case cases[] = {
+        {"column cut, last row", false, true, xlsSheet::kLastRow},
+        {"column copy, last row", false, false, xlsSheet::kLastRow},
+        {"column cut, row before the last", false, true, xlsSheet::kLastRow - 1},
+        {"row cut, last column", true, true, xlsSheet::kLastCol},
+        {"row copy, last column", true, false, xlsSheet::kLastCol},
+        {"row cut, column before the last", true, true, xlsSheet::kLastCol - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsClipboardData::staticDelete();
+        Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+        frame->getUndoManager()->discardAllEdits();
+        // The line's first and far cells, and a cell of the line pasted onto.
+        auto At = [&](int along, int line, double value) {
+            c.rows ? Sheet()->setNumber(line, along, value) : Sheet()->setNumber(along, line, value);
+        };
+        auto SelectLine = [&](int line) {
+            c.rows ? Selection().setSelection(line, 0, line, xlsSheet::kLastCol, line, 0)
+                   : Selection().setSelection(0, line, xlsSheet::kLastRow, line, 0, line);
+        };
+        At(0, 0, 1);
+        At(c.far, 0, 2);
+        At(1, 2, 9);
+        const std::string before = Dump();
+        SelectLine(0);
+        ASSERT_EQ(c.cut ? frame->cut(nullptr) : frame->copy(nullptr), 1);
+        // A cut takes its cells out at once.
+        const std::string taken = Dump();
+        SelectLine(2);
+        const int pasted = frame->paste(nullptr);
+        if (pasted == 1) {
+            EXPECT_NE(Dump(), taken);
+        } else {
+            EXPECT_EQ(pasted, xlsFrame::kNoMemory);
+            EXPECT_EQ(Dump(), taken) << "a refused paste changed the book";
+        }
+        while (frame->undo(0) == 1) {
+        }
+        EXPECT_EQ(Dump(), before) << "pasted " << pasted;
+    }
+}
+
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)
 {
     Select(4, 2);

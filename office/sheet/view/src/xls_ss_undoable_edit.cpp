@@ -143,7 +143,25 @@ void xlsSSUndoableEdit::init()
     }
     m_book->addUndoFormulaContainer(this);
     m_registered = true;
-    m_whole = !refusals.refused();
+    m_whole = !refusals.refused() && std::all_of(m_savedSheets.begin(), m_savedSheets.end(), [this](const auto& saved) {
+        xlsSheet* live = LiveSheet(saved->getIndex());
+        return live == nullptr || RoomForTheSwap(saved.get(), live);
+    });
+}
+
+bool xlsSSUndoableEdit::RoomForTheSwap(xlsSheet* saved, xlsSheet* live) const
+{
+    // The pool refuses a large buffer (a sheet's row slots up to its last row, a long row's
+    // cell slots) quietly, so a copy short of one drops rows unseen. A whole sheet's copy
+    // takes as many row slots as the live sheet has, as the exchange of every cell the
+    // action makes there needs: once the action has taken the heap they could not be had.
+    if ((m_flags & kWholeSheets) != 0 && live->getSize() > 0) {
+        saved->growRows(live->getSize() - 1, false);
+        if (saved->getSize() < live->getSize()) {
+            return false;
+        }
+    }
+    return MakeRoom(saved, live);
 }
 
 void xlsSSUndoableEdit::addRange(int row1, int col1, int row2, int col2)

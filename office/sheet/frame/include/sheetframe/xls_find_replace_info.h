@@ -88,7 +88,7 @@ public:
     {
         m_sheetReached = std::move(notice);
     }
-    void setBeforeReplace(std::function<bool(bool)> hook) { m_beforeReplace = std::move(hook); }
+    void setBeforeReplace(std::function<int(bool)> hook) { m_beforeReplace = std::move(hook); }
     void setReplaceRefused(std::function<void()> hook) { m_replaceRefused = std::move(hook); }
     // Whether a replace-all yields before its iteration n (from 1): at 3, 6, 12, 24, 48, 96
     // and every 100th after.
@@ -167,6 +167,6 @@ private:
     bool m_skip = false;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
-    std::function<bool(bool)> m_beforeReplace;
+    std::function<int(bool)> m_beforeReplace;
     std::function<void()> m_replaceRefused;
 };

@@ -172,9 +172,16 @@ public:
     xlsSUndoManager* getUndoManager() override { return m_undoManager.get(); }
     void undoableEditHappened(xlsUndoableEdit* edit) override;
     // A snapshot record of the kind given, recorded before the command changes the book and
-    // handed to it to fill; null without a history or a sheet controller.
+    // handed to it to fill; null without a history or a sheet controller, and null (nothing
+    // kept) when the record could not be made whole, which beginRecord tells apart.
     xlsSSUndoableEdit* fireUndoableEdit(int type);
     xlsSSUndoableEdit* fireUndoableEdit(int type, const BString& name);
+    // The one rule of every command that records for undo: a command whose record came back
+    // kRefused (the heap refused its copy or the history's room for it) changes nothing and
+    // answers kNoMemory; one whose record was kKept takes it back (DropNewestEdit) if it did
+    // nothing.
+    enum class Record { kNone, kKept, kRefused };
+    Record beginRecord(int type, const BString& name = BString());
     // One step back (extended: the step undone can no longer be redone) or forth: 1, 0
     // without a history or anything to undo or redo. A running cell edit is cancelled.
     int undo(char extended);
@@ -420,6 +427,8 @@ private:
     bool SheetProtected() const;
     // The newest record of the history taken out again (a command that changed nothing).
     void DropNewestEdit();
+    // The record beginRecord kept last, for fireUndoableEdit to hand on.
+    xlsSSUndoableEdit* m_newestRecord = nullptr;
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
@@ -469,7 +478,8 @@ private:
     // The format applied to the selected ranges of every selected sheet, the view marked
     // for repaint.
     void ApplyCellFormat(xlsCellFormat* format);
-    void RecordFormatEdit();
+    // False, nothing recorded, when the record was refused: the command then changes nothing.
+    bool RecordFormatEdit();
     // A command's common road: the refusal, the selection's format taken, one undoable edit,
     // the change made and applied. 1, 0 without a format, or the refusal.
     int ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change);
