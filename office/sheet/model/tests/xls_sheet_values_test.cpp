@@ -2,6 +2,8 @@
 // the Ctrl+arrow walk, and block shifts and clearing with what hangs on the cells.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "base_fixture.h"
@@ -374,6 +376,41 @@ TEST_F(SheetValues, InsertingAtTheTopCopiesNoFormats)
     EXPECT_EQ(sheet->getCell(0, 0), nullptr);
     EXPECT_EQ(sheet->getCell(1, 0), nullptr);
     EXPECT_EQ(sheet->getNumber(2, 0, false), 1);
+}
+
+// A block shifted right onto rows whose slots the heap refuses, each request in turn: no
+// cell is lost. A cell set past the slots its row could not grow to was once dropped (its
+// place on the row it left already cleared).
+TEST_F(SheetValues, ABlockShiftedUnderAShortHeapLosesNoCell)
+{
+    std::unique_ptr<xlsBook> book;
+    auto Numbers = [&] {
+        std::multiset<double> held;
+        xlsSheet* sheet = book->getSheet(0);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 12; ++col) {
+                if (const xlsCell* cell = sheet->getCell(row, col)) {
+                    held.insert(cell->getNumber());
+                }
+            }
+        }
+        return held;
+    };
+    std::multiset<double> before;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = NewBook();
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                book->getSheet(0)->setNumber(row, col, row * 10 + col);
+            }
+        }
+        before = Numbers();
+    };
+    sweep.operation = [&] { book->getSheet(0)->move(0, 0, 2, 3, 0, 6, true); };
+    sweep.check = [&] { EXPECT_EQ(Numbers(), before); };
+    sweep.release = [&] { book.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
