@@ -333,8 +333,6 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
     struct Command {
         const char* name;
         std::function<void()> run;
-        // Unwound by the escape too; see the note at each exception.
-        bool escapes = true;
         long stride = 16;
     };
     BString cat("cat");
@@ -350,11 +348,8 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
              }
          }},
         {"auto-sum", [&] { Selection().setSelection(0, 0, 4, 0, 0, 0), frame->OnSetFunction(0); }},
-        // Unwound at a later request, an insert of rows leaves pool blocks behind (the book is
-        // whole): answered with null only until that is mended. An insert of cells, whose
-        // shift once dropped cells (SheetValues.ABlockShiftedUnderAShortHeapLosesNoCell),
-        // leaves the pool's count off by two at one request and waits for the same mending.
-        {"insert rows", [&] { Select(1, 0), frame->OnInsertRow(2, 1); }, false},
+        {"insert rows", [&] { Select(1, 0), frame->OnInsertRow(2, 1); }},
+        {"insert cells", [&] { Select(1, 0), frame->OnInsertCell(xlsAction::kShiftDown); }},
         {"delete rows", [&] { Select(1, 0), frame->OnInsertRow(1, 0); }},
         {"clear", [&] { SelectBlock(), frame->OnDeleteAll(); }},
         {"row height", [&] { SelectBlock(), frame->OnSetRowHeight(&painter, 20); }},
@@ -377,7 +372,7 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
                  frame->paste(nullptr);
              }
          },
-         true, 128},
+         128},
     };
     frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
     FillCommandCells();
@@ -411,15 +406,19 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
             // What an escape left behind: the find's state and the clipboard.
             frame->OnFindEnd();
             xlsClipboardData::staticDelete();
+            // The cells made anew, so that each run starts from rows and slots alike: a
+            // refused shift leaves a row's slots where a whole one and its undo shrink them.
+            Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+            FillCommandCells();
+            frame->getUndoManager()->discardAllEdits();
         };
+        sweep.release();
         // A spread in CI, every request with VORN_EVERY_CASE=FrameCommandRefusals.
         sweep.stride = command.stride;
         sweep.sample = std::string("FrameCommandRefusals/") + command.name;
         // The record's own requests, refused first of all.
         sweep.kept = {1, 2, 3};
-        EXPECT_GT(command.escapes ? base_testing::SweepAllocationFailuresBothWays(sweep)
-                                  : base_testing::SweepAllocationFailures(sweep),
-                  0);
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
         ASSERT_EQ(Cells(), before);
         EXPECT_FALSE(HasFailure());
     }
