@@ -110,7 +110,7 @@ int xlsFrame::rowColInsertDelete(const BString& actionName, unsigned short count
     if (record == Record::kRefused) {
         return kNoMemory;
     }
-    xlsSSUndoableEdit* edit = record == Record::kKept ? m_newestRecord : nullptr;
+    xlsSSUndoableEdit* edit = record == Record::kKept ? m_sheetController->newestRecord() : nullptr;
     const int result = found->insert ? action->insertRange(range.getRow1(), range.getCol1(), range.getRow2(),
                                                            range.getCol2(), found->kind, edit)
                                      : action->deleteRange(range.getRow1(), range.getCol1(), range.getRow2(),
@@ -138,7 +138,7 @@ int xlsFrame::CellsInsertDelete(bool insert, short shift)
     if (record == Record::kRefused) {
         return kNoMemory;
     }
-    xlsSSUndoableEdit* edit = record == Record::kKept ? m_newestRecord : nullptr;
+    xlsSSUndoableEdit* edit = record == Record::kKept ? m_sheetController->newestRecord() : nullptr;
     int result = 1;
     for (size_t i = 0; i < ranges.size() && result == 1; ++i) {
         const xlsTRange& r = ranges[i];

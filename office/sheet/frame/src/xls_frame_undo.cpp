@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "sheetframe/xls_frame.h"
-#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
@@ -47,38 +46,18 @@ xlsSSUndoableEdit* xlsFrame::fireUndoableEdit(int type, const BString& name)
     if (!wantsUndoableEdit() || CurrentView() == nullptr || m_sheetController == nullptr) {
         return nullptr;
     }
-    return beginRecord(type, name) == Record::kKept ? m_newestRecord : nullptr;
+    return beginRecord(type, name) == Record::kKept ? m_sheetController->newestRecord() : nullptr;
 }
 
 xlsFrame::Record xlsFrame::beginRecord(int type, const BString& name)
 {
-    m_newestRecord = nullptr;
-    if (!wantsUndoableEdit() || CurrentView() == nullptr || m_sheetController == nullptr) {
+    if (CurrentView() == nullptr || m_sheetController == nullptr) {
         return Record::kNone;
     }
-    const NullRefusalWatch refusals;
-    auto edit = std::make_unique<xlsSSUndoableEdit>(m_sheetController.get(), nullptr, nullptr, type, name);
-    if (refusals.refused() || !edit->isWhole()) {
-        m_sheetController->discardEdit(std::move(edit));
-        return Record::kRefused;
-    }
-    xlsSSUndoableEdit* made = edit.get();
-    undoableEditHappened(edit.release());
-    // The history's own room for the step is the heap's too: a step it could not keep is no
-    // record either.
-    const int count = m_undoManager->getEditCount();
-    const auto* newest =
-        count > 0 ? dynamic_cast<const xlsWndUndoableEdit*>(m_undoManager->getEdit(count - 1)) : nullptr;
-    const bool kept = newest != nullptr && newest->getEdit() == made;
-    if (refusals.refused() || !kept) {
-        if (kept) {
-            DropNewestEdit();
-        }
-        return Record::kRefused;
-    }
-    m_newestRecord = made;
-    return Record::kKept;
+    return m_sheetController->beginRecord(nullptr, nullptr, type, name);
 }
+
+void xlsFrame::dropNewestEdit() { DropNewestEdit(); }
 
 int xlsFrame::undo(char extended)
 {

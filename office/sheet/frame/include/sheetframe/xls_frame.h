@@ -12,6 +12,7 @@
 #include "ebase/tq_geometry.h"
 #include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_jbook.h"
+#include "sheetview/xls_ss_controller.h"
 
 class CsvReading;
 class xlsAction;
@@ -180,8 +181,11 @@ public:
     // kRefused (the heap refused its copy or the history's room for it) changes nothing and
     // answers kNoMemory; one whose record was kKept takes it back (DropNewestEdit) if it did
     // nothing.
-    enum class Record { kNone, kKept, kRefused };
+    // The rule itself is the sheet controller's (xlsSSController::beginRecord), which the
+    // controller's own edits follow too.
+    using Record = xlsSSController::Record;
     Record beginRecord(int type, const BString& name = BString());
+    void dropNewestEdit() override;
     // One step back (extended: the step undone can no longer be redone) or forth: 1, 0
     // without a history or anything to undo or redo. A running cell edit is cancelled.
     int undo(char extended);
@@ -427,8 +431,6 @@ private:
     bool SheetProtected() const;
     // The newest record of the history taken out again (a command that changed nothing).
     void DropNewestEdit();
-    // The record beginRecord kept last, for fireUndoableEdit to hand on.
-    xlsSSUndoableEdit* m_newestRecord = nullptr;
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
