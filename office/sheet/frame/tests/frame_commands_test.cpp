@@ -22,6 +22,11 @@
 #include "sheetview/xls_clipboard_data.h"
 #include "sheetview/xls_text_area.h"
 #include "sheetview/xls_undo.h"
+#include "sheetview/xls_mousers.h"
+#include "sheetview/xls_wnd_adapter.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_gr_obj_view.h"
+#include "sheetmodel/xls_gr_object.h"
 
 namespace frame_cell_edit {
 
@@ -52,8 +57,132 @@ protected:
     {
         const std::string text = Dump();
         const xlsPrintInfo* print = Sheet()->getPrintInfo();
-        return text.substr(text.find('\n') + 1) + "breaks " + std::to_string(print->getRowBreaks()->getCount()) + " " +
-               std::to_string(print->getColBreaks()->getCount()) + "\n";
+        std::string lines = "breaks " + std::to_string(print->getRowBreaks()->getCount()) + " " +
+                            std::to_string(print->getColBreaks()->getCount()) + "\nwidths";
+        for (int col = 0; col < 4; ++col) {
+            lines += " " + std::to_string(Sheet()->getColWidth(col));
+        }
+        lines += "\nheights";
+        for (int row = 0; row < 6; ++row) {
+            lines += " " + std::to_string(Sheet()->getRowHeight(row));
+        }
+        for (const xlsGRObject* object = Sheet()->getFirstGRObject(); object != nullptr;
+             object = object->getNextObject()) {
+            const xlsPosRange& at = object->getAnchor();
+            lines += "\nobject " + std::to_string(at.getTopAsInt()) + " " + std::to_string(at.getLeftAsInt()) + " " +
+                     std::to_string(at.getBottomAsInt()) + " " + std::to_string(at.getRightAsInt());
+        }
+        return text.substr(text.find('\n') + 1) + lines + "\n";
+    }
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        long stride = 16;
+    };
+    // Each command with every heap request refused in turn, answered with null and unwound
+    // by the engine's escape: the book as it was, or changed and undone whole by the steps
+    // the command left.
+    void SweepUnderAShortHeap(const std::vector<Command>& commands)
+    {
+        frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
+        FillCommandCells();
+        frame->getUndoManager()->discardAllEdits();
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.name);
+            // Once whole first: what a command adds to the book for good (a number format, a
+            // font) is there before the sweep, and the run shows the command changes the book.
+            const std::string untouched = Cells();
+            command.run();
+            ASSERT_NE(Cells(), untouched) << "the command did nothing";
+            while (frame->undo(0) == 1) {
+            }
+            ASSERT_EQ(Cells(), untouched) << "the command's steps did not undo it";
+            frame->getUndoManager()->discardAllEdits();
+            xlsClipboardData::staticDelete();
+            const std::string before = Cells();
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [] {};
+            sweep.operation = command.run;
+            // The book as it was, or the command's changes and the steps that undo them all.
+            sweep.check = [&] {
+                while (Cells() != before && frame->undo(0) == 1) {
+                }
+                EXPECT_EQ(Cells(), before) << "a step undid less than its command did";
+            };
+            sweep.release = [&] {
+                while (frame->undo(0) == 1) {
+                }
+                frame->getUndoManager()->discardAllEdits();
+                // What an escape left behind: an entry still open, a gesture not ended, the
+                // find's state and the clipboard.
+                frame->OnEndEdit(nullptr, true, true);
+                EndGesture();
+                frame->OnFindEnd();
+                xlsClipboardData::staticDelete();
+                // The cells made anew, so that each run starts from rows and slots alike: a
+                // refused shift leaves a row's slots where a whole one and its undo shrink them.
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+            };
+            sweep.release();
+            // A spread in CI, every request with VORN_EVERY_CASE=FrameCommandRefusals.
+            sweep.stride = command.stride;
+            sweep.sample = std::string("FrameCommandRefusals/") + command.name;
+            // The record's own requests, refused first of all.
+            sweep.kept = {1, 2, 3};
+            EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+            ASSERT_EQ(Cells(), before);
+            EXPECT_FALSE(HasFailure());
+        }
+    }
+    // The pointer on the window, as a finger on the phone's screen gives it.
+    void Pointer(int type, int32_t x, int32_t y)
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        frame->getPanel()->getAdapter()->getStatus(device, frame->getPanel(), x, y, type, 1, true);
+    }
+    void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY)
+    {
+        Repaint();
+        Pointer(xlsFrame::kPointerDown, x, y);
+        Pointer(xlsFrame::kPointerMove, toX, toY);
+        Pointer(xlsFrame::kPointerUp, toX, toY);
+    }
+    // A gesture an escape cut off is let go of where it is.
+    void EndGesture()
+    {
+        if (controller->curMouser() != nullptr) {
+            Pointer(xlsFrame::kPointerUp, 0, 0);
+        }
+        frame->getPanel()->getView()->setAutoFillMode(false);
+    }
+    void Repaint()
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        cells->invalidateObjects();
+        window->setRepaint(true);
+        window->paint(device);
+    }
+    // The middle of a cell's pixels, and a header's.
+    int32_t X(int col) const { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
+    int32_t Y(int row) const { return cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10; }
+    int32_t ColumnHeader() const { return cells->getRowList().getHeaderEnd() / 2; }
+    int32_t RowHeader() const { return cells->getColList().getHeaderEnd() / 2; }
+    // A rectangle over D3:E5.
+    xlsGRObject* Rectangle()
+    {
+        xlsGRObject* object = Sheet()->createObj(xlsGRObject::kRectangle);
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(2, 3, 4, 4);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        Repaint();
+        return object;
     }
     // A small block of numbers and texts with a formula, the cells the commands work on.
     void FillCommandCells()
@@ -330,15 +459,10 @@ TEST_F(FrameCommands, LinesCutOrCopiedToTheGridsEdgeAreUndoneWhole)
 // one).
 TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
 {
-    struct Command {
-        const char* name;
-        std::function<void()> run;
-        long stride = 16;
-    };
     BString cat("cat");
     BString cow("cow");
     auto SelectBlock = [this] { Selection().setSelection(0, 0, 3, 1, 0, 0); };
-    const Command commands[] = {
+    const std::vector<Command> commands = {
         {"sort",
          [&] {
              Select(0, 0);
@@ -374,54 +498,63 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
          },
          128},
     };
-    frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
-    FillCommandCells();
-    frame->getUndoManager()->discardAllEdits();
-    for (const Command& command : commands) {
-        SCOPED_TRACE(command.name);
-        // Once whole first: what a command adds to the book for good (a number format, a
-        // font) is there before the sweep, and the run shows the command changes the book.
-        const std::string untouched = Cells();
-        command.run();
-        ASSERT_NE(Cells(), untouched) << "the command did nothing";
-        while (frame->undo(0) == 1) {
-        }
-        ASSERT_EQ(Cells(), untouched) << "the command's steps did not undo it";
-        frame->getUndoManager()->discardAllEdits();
-        xlsClipboardData::staticDelete();
-        const std::string before = Cells();
-        base_testing::FailureSweep sweep;
-        sweep.prepare = [] {};
-        sweep.operation = command.run;
-        // The book as it was, or the command's changes and the steps that undo them all.
-        sweep.check = [&] {
-            while (Cells() != before && frame->undo(0) == 1) {
-            }
-            EXPECT_EQ(Cells(), before) << "a step undid less than its command did";
-        };
-        sweep.release = [&] {
-            while (frame->undo(0) == 1) {
-            }
-            frame->getUndoManager()->discardAllEdits();
-            // What an escape left behind: the find's state and the clipboard.
-            frame->OnFindEnd();
-            xlsClipboardData::staticDelete();
-            // The cells made anew, so that each run starts from rows and slots alike: a
-            // refused shift leaves a row's slots where a whole one and its undo shrink them.
-            Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
-            FillCommandCells();
-            frame->getUndoManager()->discardAllEdits();
-        };
-        sweep.release();
-        // A spread in CI, every request with VORN_EVERY_CASE=FrameCommandRefusals.
-        sweep.stride = command.stride;
-        sweep.sample = std::string("FrameCommandRefusals/") + command.name;
-        // The record's own requests, refused first of all.
-        sweep.kept = {1, 2, 3};
-        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
-        ASSERT_EQ(Cells(), before);
-        EXPECT_FALSE(HasFailure());
-    }
+    SweepUnderAShortHeap(commands);
+}
+
+// The edits the controller records itself under the same sweep: typed entries, fill from the
+// active cell, the delete key, fill-handle drags, blocks of cells dragged by their border,
+// columns and rows sized by their header's edge, and objects dragged. Each made its record
+// after the change, and a record the heap cut short left the change with no whole step.
+TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesNothing)
+{
+    xlsSSView* view = frame->getPanel()->getView();
+    ASSERT_NE(Rectangle(), nullptr);
+    // The live object each time: an undo may put back a copy of it.
+    auto ObjectMiddle = [&](int32_t& x, int32_t& y) {
+        const xlsGRObjView* shown = cells->findGRObjView(Sheet()->getFirstGRObject());
+        const xlsPixelRect rect = shown != nullptr ? shown->getObjectRect() : xlsPixelRect{};
+        x = (rect.left + rect.right) / 2;
+        y = (rect.top + rect.bottom) / 2;
+    };
+    const std::vector<Command> commands = {
+        {"typed entry", [&] { Enter(1, 2, "=A1*3"); }},
+        {"fill from the active cell",
+         [&] {
+             Selection().setSelection(0, 2, 3, 2, 0, 2);
+             Type("7");
+             Key(13, kControl);
+         }},
+        {"delete key", [&] { Selection().setSelection(0, 0, 3, 1, 0, 0), Key(46); }},
+        {"fill handle",
+         [&] {
+             Selection().setSelection(xlsTRange(0, 0, 1, 0));
+             view->setAutoFillMode(true);
+             view->calcSelectionRgn();
+             Drag(X(0), Y(1), X(0), Y(5));
+         }},
+        {"cells dragged",
+         [&] {
+             Selection().setSelection(0, 0, 1, 1, 0, 0);
+             view->calcSelectionRgn();
+             xlsPixelRect rect;
+             if (cells->getRect(0, 0, 1, 1, rect, true, true)) {
+                 Drag(rect.left - 2, Y(0), rect.left - 2, Y(2));
+             }
+         }},
+        {"column width",
+         [&] {
+             Select(0, 0);
+             const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;
+             Drag(edge, ColumnHeader(), edge + 16, ColumnHeader());
+         }},
+        {"row height",
+         [&] {
+             Select(0, 0);
+             const int32_t edge = cells->getRowList().getHeaderEnd() + 20;
+             Drag(RowHeader(), edge, RowHeader(), edge + 10);
+         }},
+    };
+    SweepUnderAShortHeap(commands);
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

@@ -504,9 +504,14 @@ void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*
         return;
     }
     const int number = sheet->getIndex();
-    // A sheet copy puts the whole cell back.
-    if (std::any_of(m_savedSheets.begin(), m_savedSheets.end(),
-                    [&](const std::unique_ptr<xlsSheet>& saved) { return saved->getIndex() == number; })) {
+    // A sheet copy that holds the cell's place puts the whole cell back; a dependant outside
+    // the copied ranges (a formula that follows a block dragged away) keeps its own formula.
+    const std::vector<xlsTRange> held = CellRanges();
+    const bool inCopy = std::any_of(held.begin(), held.end(), [&](const xlsTRange& range) {
+        return range.contains(cell->getRow(), cell->getCol());
+    });
+    if (inCopy && std::any_of(m_savedSheets.begin(), m_savedSheets.end(),
+                              [&](const std::unique_ptr<xlsSheet>& saved) { return saved->getIndex() == number; })) {
         return;
     }
     const auto* formula = dynamic_cast<const xlsCalcFormula*>(cell->getFormula());
