@@ -8,6 +8,7 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -230,16 +231,27 @@ void xlsSSView::copyAll(xlsSSView* other)
     if (other == nullptr || m_book == nullptr || other->getBook() == nullptr || other->getBook() == m_book) {
         return;
     }
-    // The copy replaces the book's sheets: nothing of the old ones may be held past it.
-    m_painter.clearObjs();
-    m_sheet = nullptr;
-    invalidateBookViewInfo();
     m_book->copy(other->getBook());
     // The view shows the sheet the copy's window settings name current.
+    invalidateBookViewInfo();
     const xlsBookViewInfo* settings = m_book->getViewInfo();
     setBook(m_book, settings != nullptr ? settings->getCurrentSheet() : 0);
     getBookViewInfo();
     fixupBookViewInfo();
+}
+
+void xlsSSView::sheetsReplaced()
+{
+    // The old sheets are freed: nothing of them is saved or read on the way out, and a cut
+    // waiting to be pasted has lost its source (its paste is a copy).
+    g_pXlsBookCutSheet = nullptr;
+    m_painter.clearObjs();
+    const int current = m_bookViewInfo != nullptr ? m_bookViewInfo->getCurrentSheet() : 0;
+    m_sheet = nullptr;
+    invalidateSheetViewInfo();
+    setBook(m_book, current);
+    // The scroll bars read the painter's lists whether it is current or not.
+    getPainter();
 }
 
 void xlsSSView::prepareToClearBook()

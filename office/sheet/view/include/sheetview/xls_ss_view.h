@@ -244,6 +244,9 @@ public:
     // This view's book becomes a copy of the other view's (when that is another book); the
     // view shows the sheet the copy names current.
     void copyAll(xlsSSView* other);
+    // The sheet, its settings and its drawing objects dropped unread, and the sheet of the
+    // same number (or the last) bound anew.
+    void sheetsReplaced() override;
     // Before the book is emptied: the edit is cancelled, no drawing object stays viewed or
     // selected.
     void prepareToClearBook();
