@@ -50,6 +50,7 @@ void xlsFindReplaceInfo::initialize(xlsSheet* sheet, xlsSelection* selection, bo
     m_findFormat = findFormat;
     m_replaceFormat = replaceFormat;
     m_record = record;
+    m_visited = 0;
     if (!first) {
         return;
     }
@@ -198,7 +199,44 @@ bool xlsFindReplaceInfo::StepForwardByRows()
     return (++m_row < rect.bottom && m_row <= m_lastRow) || NextRectangle(false);
 }
 
+bool xlsFindReplaceInfo::StartInColumn(int col, int top, int bottom) const
+{
+    return m_walkIndex == m_startSheet && m_startCol == col && m_startRow >= top && m_startRow <= bottom;
+}
+
+bool xlsFindReplaceInfo::ColumnOrder()
+{
+    const int bottom = std::min(m_box.bottom - 1, m_lastRow);
+    const int right = std::min(m_box.right - 1, m_lastCol);
+    return m_columnCells.holds(m_walkSheet, m_box.top, m_box.left, bottom, right) ||
+           m_columnCells.build(m_walkSheet, m_box.top, m_box.left, bottom, right);
+}
+
+// Down the columns to the next cell or to the start, whichever comes first; past a
+// column's last cell nothing more can match in it.
 bool xlsFindReplaceInfo::StepForwardByCols()
+{
+    if (!ColumnOrder()) {
+        return StepForwardThroughEveryRow();
+    }
+    const BRect rect = getRect(m_rect);
+    const int bottom = std::min(rect.bottom - 1, m_lastRow);
+    const int right = std::min(rect.right - 1, m_lastCol);
+    for (int col = m_col, after = m_row; col <= right; ++col, after = rect.top - 1) {
+        int row = m_columnCells.nextRow(col, after, bottom);
+        if (StartInColumn(col, after + 1, row >= 0 ? row : bottom)) {
+            row = m_startRow;
+        }
+        if (row >= 0) {
+            m_row = row;
+            m_col = col;
+            return true;
+        }
+    }
+    return NextRectangle(false);
+}
+
+bool xlsFindReplaceInfo::StepForwardThroughEveryRow()
 {
     const BRect rect = getRect(m_rect);
     if (++m_row < rect.bottom && m_row <= m_lastRow) {
@@ -219,6 +257,27 @@ bool xlsFindReplaceInfo::StepBackwardByRows()
 }
 
 bool xlsFindReplaceInfo::StepBackwardByCols()
+{
+    if (!ColumnOrder()) {
+        return StepBackwardThroughEveryRow();
+    }
+    const BRect rect = getRect(m_rect);
+    const int top = rect.top;
+    for (int col = m_col, before = m_row; col >= rect.left; --col, before = LastRowIn(rect) + 1) {
+        int row = m_columnCells.previousRow(col, before, top);
+        if (StartInColumn(col, row >= 0 ? row : top, before - 1)) {
+            row = m_startRow;
+        }
+        if (row >= 0) {
+            m_row = row;
+            m_col = col;
+            return true;
+        }
+    }
+    return NextRectangle(true);
+}
+
+bool xlsFindReplaceInfo::StepBackwardThroughEveryRow()
 {
     const BRect rect = getRect(m_rect);
     if (--m_row >= rect.top) {
@@ -256,6 +315,7 @@ int xlsFindReplaceInfo::Walk(bool backward)
         if (!moved) {
             return 0;
         }
+        ++m_visited;
         if (AtStart()) {
             return EndOfWalk();
         }
@@ -322,6 +382,8 @@ int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, b
 {
     m_findText->init(&text);
     m_flags = flags;
+    // The cells may have changed since the last request.
+    m_columnCells.clear();
     if (m_skip) {
         m_skip = false;
     } else if (!first && AtStart()) {

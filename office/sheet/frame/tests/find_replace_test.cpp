@@ -3,6 +3,7 @@
 // in all of them, with the yields of a long replace-all and the texts judged by Python.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -182,6 +183,70 @@ TEST_F(FindReplace, BackwardByColumnsGoesUpThenToThePreviousColumnsLastRow)
     StartAt("B2");
     EXPECT_EQ(FindAll("x", Info::kBackward | Info::kByColumns),
               (std::vector<std::string>{"B1", "A4", "A3", "A2", "A1", "B4", "B3", "B2"}));
+}
+
+// A column walk goes straight to each column's next cell: a long first column and one cell
+// far to the right cost the cells, not the columns times the rows between them.
+TEST_F(FindReplace, AColumnWalkVisitsOnlyTheCellsThatExist)
+{
+    constexpr int kFilled = 1000;
+    for (int row = 0; row < kFilled; ++row) {
+        Sheet()->setText(row, 0, BString("n"));
+    }
+    Put("Z1", "n");
+    for (int flags : {Info::kByColumns, Info::kByColumns | Info::kBackward}) {
+        StartAt("A1");
+        EXPECT_EQ(FindAll("q", flags), (std::vector<std::string>{}));
+        EXPECT_TRUE(info->isWrapped());
+        // Every cell once, the corner where the walk comes round (Z1000 going backward) and
+        // the start again where it ends.
+        EXPECT_LE(info->getVisitedCount(), kFilled + 2) << flags;
+    }
+}
+
+// Scattered cells found by columns, forward and backward from filled and empty starts, in the
+// order of their columns and rows from the start round to it again.
+TEST_F(FindReplace, AColumnWalkKeepsTheOrderOfColumnsAndRows)
+{
+    std::mt19937 random(178);
+    std::vector<std::pair<int, int>> matches;  // (col, row)
+    for (int i = 0; i < 60; ++i) {
+        const int row = static_cast<int>(random() % 14);
+        const int col = static_cast<int>(random() % 7);
+        const bool match = random() % 2 == 0;
+        Sheet()->setText(row, col, BString(match ? "x" : "y"));
+        std::erase(matches, std::make_pair(col, row));
+        if (match) {
+            matches.emplace_back(col, row);
+        }
+    }
+    std::sort(matches.begin(), matches.end());
+    ASSERT_LT(matches.size(), 40U);
+    for (const char* start : {"A1", "C5", "G14", "D9", "B12"}) {
+        int row = 0, col = 0;
+        CellOf(start, &row, &col);
+        const std::pair<int, int> at(col, row);
+        for (bool backward : {false, true}) {
+            // From the start on round the block, the start itself last when it matches.
+            std::vector<std::string> want;
+            auto after = std::upper_bound(matches.begin(), matches.end(), at);
+            auto from = std::lower_bound(matches.begin(), matches.end(), at);
+            std::vector<std::pair<int, int>> order(after, matches.end());
+            order.insert(order.end(), matches.begin(), from);
+            if (backward) {
+                std::reverse(order.begin(), order.end());
+            }
+            if (from != after) {
+                order.push_back(at);
+            }
+            for (const auto& [c, r] : order) {
+                want.push_back(Name(r, c));
+            }
+            StartAt(start);
+            EXPECT_EQ(FindAll("x", Info::kByColumns | (backward ? Info::kBackward : 0)), want)
+                << start << (backward ? " backward" : "");
+        }
+    }
 }
 
 TEST_F(FindReplace, TwoRangesAreBothVisitedAndTheWalkWrapsToTheStart)

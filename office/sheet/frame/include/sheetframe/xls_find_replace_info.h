@@ -9,12 +9,14 @@
 
 #include "ebase/bgarray.h"
 #include "rt/event_queue.h"
+#include "sheetframe/xls_column_cells.h"
 #include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
+class xlsCell;
 class xlsSelection;
 class xlsSheet;
 
@@ -75,6 +77,8 @@ public:
     int getSheetCount() const { return m_sheetCount; }
     int getCurrentSheetIndex() const { return m_currentSheet; }
     bool isWrapped() const { return m_wrapped; }
+    // The positions the walk has looked at since the search was set up: what a walk costs.
+    int getVisitedCount() const { return m_visited; }
 
     // Hooks of the frame: the fiber's yield during a replace-all, the interface told which
     // sheet a replace-all reached (its number, index + 1), and the undo record made before a
@@ -112,6 +116,15 @@ private:
     bool StepForwardByCols();
     bool StepBackwardByRows();
     bool StepBackwardByCols();
+    // Down (up) the columns through every row: the column walk when memory for the column
+    // order of the cells is refused.
+    bool StepForwardThroughEveryRow();
+    bool StepBackwardThroughEveryRow();
+    // The walked block's cells in column order, built anew for each search request (the
+    // cells may have changed between two); false when memory is refused.
+    bool ColumnOrder();
+    // The start, when it lies in the column between the rows given (both included).
+    bool StartInColumn(int col, int top, int bottom) const;
     // The end of a sheet in workbook scope going backward: the previous shown sheet's last
     // used cell.
     void ToPreviousSheetEnd();
@@ -160,6 +173,8 @@ private:
     int m_flags = 0;
     bool m_wrapped = false;
     bool m_skip = false;
+    int m_visited = 0;
+    xlsColumnCells m_columnCells;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
     std::function<bool(bool)> m_beforeReplace;
