@@ -61,8 +61,7 @@ int main(int argc, char** argv)
         int byRowsVisited = 0, byColumnsVisited = 0;
         bool byRowsWrapped = false, byColumnsWrapped = false;
         const double byRows = BestWalk(sheet, 0, &byRowsVisited, &byRowsWrapped);
-        const double byColumns =
-            BestWalk(sheet, xlsFindReplaceInfo::kByColumns, &byColumnsVisited, &byColumnsWrapped);
+        const double byColumns = BestWalk(sheet, xlsFindReplaceInfo::kByColumns, &byColumnsVisited, &byColumnsWrapped);
         std::printf("find over A1:A%d and XFD1, best of three whole walks:\n", rows);
         std::printf("  by rows     %9.3f s  %d positions looked at\n", byRows, byRowsVisited);
         std::printf("  by columns  %9.3f s  %d positions looked at\n", byColumns, byColumnsVisited);
