@@ -80,35 +80,25 @@ bool xlsColumnCells::holds(const xlsSheet* sheet, int top, int left, int bottom,
            m_right == right;
 }
 
-bool xlsColumnCells::ColumnRows(int col, const int** begin, const int** end) const
+xlsColumnCells::Rows xlsColumnCells::ColumnRows(int col) const
 {
     if (m_sheet == nullptr || col < m_first || col > m_right) {
-        return false;
+        return {};
     }
     const int* rows = m_rows.count() > 0 ? m_rows.GetAt(0) : nullptr;
-    *begin = rows + m_starts[col - m_first];
-    *end = rows + m_starts[col - m_first + 1];
-    return true;
+    return {rows + m_starts[col - m_first], rows + m_starts[col - m_first + 1]};
 }
 
 int xlsColumnCells::nextRow(int col, int after, int last) const
 {
-    const int* begin = nullptr;
-    const int* end = nullptr;
-    if (!ColumnRows(col, &begin, &end)) {
-        return -1;
-    }
-    const int* at = std::upper_bound(begin, end, after);
-    return at != end && *at <= last ? *at : -1;
+    const Rows rows = ColumnRows(col);
+    const int* at = std::upper_bound(rows.begin, rows.end, after);
+    return at != rows.end && *at <= last ? *at : -1;
 }
 
 int xlsColumnCells::previousRow(int col, int before, int first) const
 {
-    const int* begin = nullptr;
-    const int* end = nullptr;
-    if (!ColumnRows(col, &begin, &end)) {
-        return -1;
-    }
-    const int* at = std::lower_bound(begin, end, before);
-    return at != begin && *(at - 1) >= first ? *(at - 1) : -1;
+    const Rows rows = ColumnRows(col);
+    const int* at = std::lower_bound(rows.begin, rows.end, before);
+    return at != rows.begin && *(at - 1) >= first ? *(at - 1) : -1;
 }

@@ -212,19 +212,31 @@ bool xlsFindReplaceInfo::ColumnOrder()
            m_columnCells.build(m_walkSheet, m_box.top, m_box.left, bottom, right);
 }
 
-// Down the columns to the next cell or to the start, whichever comes first; past a
-// column's last cell nothing more can match in it.
 bool xlsFindReplaceInfo::StepForwardByCols()
 {
-    if (!ColumnOrder()) {
-        return StepForwardThroughEveryRow();
-    }
+    return ColumnOrder() ? StepInColumnOrder(false) : StepForwardThroughEveryRow();
+}
+
+bool xlsFindReplaceInfo::StepBackwardByCols()
+{
+    return ColumnOrder() ? StepInColumnOrder(true) : StepBackwardThroughEveryRow();
+}
+
+// Down (up) the columns to the next cell or to the start, whichever comes first; past a
+// column's last cell nothing more can match in it.
+bool xlsFindReplaceInfo::StepInColumnOrder(bool backward)
+{
     const BRect rect = getRect(m_rect);
+    const int top = rect.top;
     const int bottom = std::min(rect.bottom - 1, m_lastRow);
     const int right = std::min(rect.right - 1, m_lastCol);
-    for (int col = m_col, after = m_row; col <= right; ++col, after = rect.top - 1) {
-        int row = m_columnCells.nextRow(col, after, bottom);
-        if (StartInColumn(col, after + 1, row >= 0 ? row : bottom)) {
+    // Where the search in each further column starts from: just outside its rows.
+    const int outside = backward ? LastRowIn(rect) + 1 : top - 1;
+    for (int col = m_col, from = m_row; backward ? col >= rect.left : col <= right;
+         col += backward ? -1 : 1, from = outside) {
+        int row = backward ? m_columnCells.previousRow(col, from, top) : m_columnCells.nextRow(col, from, bottom);
+        const int nearest = row >= 0 ? row : (backward ? top : bottom);
+        if (backward ? StartInColumn(col, nearest, from - 1) : StartInColumn(col, from + 1, nearest)) {
             row = m_startRow;
         }
         if (row >= 0) {
@@ -233,7 +245,7 @@ bool xlsFindReplaceInfo::StepForwardByCols()
             return true;
         }
     }
-    return NextRectangle(false);
+    return NextRectangle(backward);
 }
 
 bool xlsFindReplaceInfo::StepForwardThroughEveryRow()
@@ -254,27 +266,6 @@ bool xlsFindReplaceInfo::StepBackwardByRows()
     }
     m_col = LastColIn(rect);
     return --m_row >= rect.top || NextRectangle(true);
-}
-
-bool xlsFindReplaceInfo::StepBackwardByCols()
-{
-    if (!ColumnOrder()) {
-        return StepBackwardThroughEveryRow();
-    }
-    const BRect rect = getRect(m_rect);
-    const int top = rect.top;
-    for (int col = m_col, before = m_row; col >= rect.left; --col, before = LastRowIn(rect) + 1) {
-        int row = m_columnCells.previousRow(col, before, top);
-        if (StartInColumn(col, row >= 0 ? row : top, before - 1)) {
-            row = m_startRow;
-        }
-        if (row >= 0) {
-            m_row = row;
-            m_col = col;
-            return true;
-        }
-    }
-    return NextRectangle(true);
 }
 
 bool xlsFindReplaceInfo::StepBackwardThroughEveryRow()

@@ -22,8 +22,12 @@ public:
     int previousRow(int col, int before, int first) const;
 
 private:
-    // The rows of the column's cells, rising; false for a column outside the block.
-    bool ColumnRows(int col, const int** begin, const int** end) const;
+    struct Rows {
+        const int* begin = nullptr;
+        const int* end = nullptr;
+    };
+    // The rows of the column's cells, rising; none for a column outside the block.
+    Rows ColumnRows(int col) const;
 
     const xlsSheet* m_sheet = nullptr;
     int m_top = 0;

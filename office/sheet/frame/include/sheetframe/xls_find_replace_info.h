@@ -120,6 +120,8 @@ private:
     // order of the cells is refused.
     bool StepForwardThroughEveryRow();
     bool StepBackwardThroughEveryRow();
+    // One step of the column walk through the cells in column order.
+    bool StepInColumnOrder(bool backward);
     // The walked block's cells in column order, built anew for each search request (the
     // cells may have changed between two); false when memory is refused.
     bool ColumnOrder();
