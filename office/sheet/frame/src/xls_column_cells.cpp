@@ -39,7 +39,11 @@ bool xlsColumnCells::build(const xlsSheet* sheet, int top, int left, int bottom,
         clear();
         return false;
     }
-    m_starts.fill(0, columns + 1);
+    // Zeroed in place: a fill may ask for memory again, and a refusal would leave the
+    // counts unset.
+    for (int i = 0; i <= columns; ++i) {
+        m_starts[i] = 0;
+    }
     int cells = 0;
     for (int row = firstRow; row <= lastRow; ++row) {
         ForEachCell(sheet->getRow(row), firstCol, right, [&](int col) {
