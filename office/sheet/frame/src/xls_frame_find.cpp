@@ -95,7 +95,9 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
                     ? info->getReplacedCount()
                     : 0;
     } else {
-        count = info->find(findText, flags, restart != 0, option != 0) != 0 ? info->getFoundCount() : 0;
+        // A refused find leaves the active cell and the walk where they were; the refusal
+        // is on the engine's error word.
+        count = info->find(findText, flags, restart != 0, option != 0) > 0 ? info->getFoundCount() : 0;
     }
     if (count > 0) {
         ShowFound(selection, info->getRow(), info->getCol());

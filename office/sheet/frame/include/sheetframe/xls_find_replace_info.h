@@ -52,7 +52,12 @@ public:
                     _tagFENNIKSHEETFORMATINFO* replaceFormat, _tagSHEETFINDREPLACEEVENTTYPE* record);
     void setSheet(int index);
 
-    // 1 with the position on the cell found, else 0.
+    // What a find answers when a heap request of the walk or of a cell's reading was refused:
+    // the position is where the request found it, so that the next request goes on from
+    // there and no cell is passed over unread.
+    static constexpr int kRefused = -1;
+
+    // 1 with the position on the cell found, 0 when nothing more is found, kRefused.
     int find(const xlsCharBuffer& text, int flags, bool first, bool continuing);
     int find();
     // Replace one: 1 when the current cell was replaced; replace all: 1 when something was.
@@ -96,6 +101,31 @@ public:
     static bool isYieldIteration(int n);
 
 private:
+    // Where a request found the walk, put back when the request is refused or unwound.
+    struct WalkPoint {
+        int walkIndex;
+        xlsSheet* walkSheet;
+        int row;
+        int col;
+        int rect;
+        BRect box;
+        int lastRow;
+        int lastCol;
+        int startSheet;
+        int startRow;
+        int startCol;
+        int found;
+        bool wrapped;
+        bool skip;
+    };
+    class Retreat;
+    WalkPoint Here() const;
+    void GoBack(const WalkPoint& point);
+    // The current cell read and compared: 1 on a match, 0, or kRefused when the reading or
+    // the comparing was refused memory (a short text would be taken for no match).
+    int MatchesHere();
+    // The request's walk from the position on; find reads the refusals it met.
+    int FindFromHere(bool first, bool continuing);
     xlsSheet* SheetAt(int index) const;
     void UseWholeArea();
     void SetRegion(xlsSelection* selection);
@@ -105,7 +135,7 @@ private:
     // The walk's end: the wrapped flag, and whether the start cell still counts.
     int EndOfWalk();
     // One step, then on over cells that cannot be compared: 1 on a usable cell, else what
-    // the walk's end gives.
+    // the walk's end gives (kRefused among them).
     int Walk(bool backward);
     // The region's next (previous) rectangle from its first (last) cell; false, the walk
     // ended, at the sheet's end in workbook scope.
@@ -123,7 +153,9 @@ private:
     // One step of the column walk through the cells in column order.
     bool StepInColumnOrder(bool backward);
     // The walked block's cells in column order, built anew for each search request (the
-    // cells may have changed between two); false when memory is refused.
+    // cells may have changed between two); false when memory is refused, and then not
+    // asked for again in that request. That refusal costs only speed: it stays reported, but
+    // is no refusal of the find.
     bool ColumnOrder();
     // The start, when it lies in the column between the rows given (both included).
     bool StartInColumn(int col, int top, int bottom) const;
@@ -177,6 +209,7 @@ private:
     bool m_skip = false;
     int m_visited = 0;
     xlsColumnCells m_columnCells;
+    bool m_columnOrderRefused = false;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
     std::function<bool(bool)> m_beforeReplace;
