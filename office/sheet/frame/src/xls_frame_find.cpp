@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
@@ -80,8 +81,15 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
     if (!replacing && restart == 0 && info->isWrapped()) {
         return kNoBookView;
     }
-    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
+    // A text cut short by a refused request would search for (or put in) another text: the
+    // request is refused before the search is touched, the refusal on the engine's error word.
+    const NullRefusalWatch textRefusals;
     const xlsCharBuffer findText(find);
+    const xlsCharBuffer replacement(replacing ? replace : BString());
+    if (textRefusals.refused()) {
+        return 0;
+    }
+    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
     int count = 0;
     if (replacing) {
         if (sheet()->isProtected()) {
@@ -90,7 +98,6 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
         if ((flags & xlsFindReplaceInfo::kReplaceAll) != 0) {
             fireUndoableEdit(kReplaceAllEdit);
         }
-        const xlsCharBuffer replacement(replace);
         count = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex()) != 0
                     ? info->getReplacedCount()
                     : 0;
