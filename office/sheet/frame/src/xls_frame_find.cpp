@@ -14,6 +14,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
@@ -90,14 +91,15 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
     if (!replacing && restart == 0 && info->isWrapped()) {
         return kNoBookView;
     }
-    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
-    // Texts the heap cut short would find other cells or replace by too little.
-    const NullRefusalWatch refusals;
+    // A text cut short by a refused request would search for (or put in) another text: the
+    // request is refused before the search is touched, the refusal on the engine's error word.
+    const NullRefusalWatch textRefusals;
     const xlsCharBuffer findText(find);
     const xlsCharBuffer replacement(replacing ? replace : BString());
-    if (refusals.refused()) {
+    if (textRefusals.refused()) {
         return 0;
     }
+    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
     int count = 0;
     if (replacing) {
         if (sheet()->isProtected()) {
@@ -116,7 +118,9 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
             DropNewestEdit();
         }
     } else {
-        count = info->find(findText, flags, restart != 0, option != 0) != 0 ? info->getFoundCount() : 0;
+        // A refused find leaves the active cell and the walk where they were; the refusal
+        // is on the engine's error word.
+        count = info->find(findText, flags, restart != 0, option != 0) > 0 ? info->getFoundCount() : 0;
     }
     if (count > 0) {
         ShowFound(selection, info->getRow(), info->getCol());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base_fixture.h"
 #include "book_text.h"
@@ -85,6 +87,47 @@ TEST_F(FrameFindAndSum, FindMovesTheActiveCellAndStopsWhereItWrapped)
     EXPECT_EQ(frame->jBook()->getFindReplaceInfo(), nullptr);
     controller->pickMouser();
     EXPECT_NE(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
+}
+
+// Every heap request of the finds round a sheet from A3 refused in turn (a spread in CI, each
+// with VORN_EVERY_CASE=FrameFindRefusals): a refused find leaves the active cell where it was,
+// and the finds after it move it on in the order finds with memory enough do.
+TEST_F(FrameFindAndSum, ARefusedFindLeavesTheActiveCell)
+{
+    for (const auto& [row, col] : {std::pair{0, 1}, {3, 1}, {1, 3}, {0, 4}}) {
+        Enter(row, col, "zq");  // B1, B4, D2, E1
+    }
+    Enter(2, 2, "qz");
+    const std::vector<std::pair<int, int>> order = {{3, 1}, {0, 1}, {0, 4}, {1, 3}};
+    std::vector<std::pair<int, int>> reached;
+    const BString find("zq");
+    BString replace("");
+    auto FindOn = [&] {
+        for (char restart = reached.empty() ? 1 : 0;; restart = 0) {
+            BString pattern(find);
+            if (frame->OnFind(pattern, replace, nullptr, nullptr, 0, restart, 0, nullptr) <= 0) {
+                return;
+            }
+            reached.emplace_back(Selection().getActiveRow(), Selection().getActiveCol());
+        }
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        reached.clear();
+        Select(2, 0);
+    };
+    sweep.operation = FindOn;
+    sweep.stride = 4;
+    sweep.sample = "FrameFindRefusals";
+    sweep.check = [&] {
+        const std::pair<int, int> at(Selection().getActiveRow(), Selection().getActiveCol());
+        const std::pair<int, int> last = reached.empty() ? std::pair(2, 0) : reached.back();
+        EXPECT_EQ(at, last) << "a refused find moved the active cell";
+        FindOn();
+        EXPECT_EQ(reached, order) << "a refused find passed over a cell";
+    };
+    sweep.release = [&] { frame->OnFindEnd(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)

@@ -690,12 +690,9 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
     }
     if (xlsCell* old = getCell(row, col)) {
         old->setFormatInfo(nullptr);
-        if (old->isFormulaErr()) {
-            if (*old->getFormulaErr() == text) {
-                return 1;
-            }
-            old->deleteFormulaErr();
-        }
+        // The kept text of a formula that failed is dropped from the guard's copy only: typed
+        // again, identically, it is compiled again and refused again, the cell put back whole.
+        old->deleteFormulaErr();
     }
     const xlsCell* existing = getCell(row, col);
     bool ruleHasFormula = existing != nullptr ? existing->hasValidationRule(this) : false;

@@ -457,6 +457,8 @@ void xlsSSUndoableEdit::swap(bool redo)
     }
     if ((m_flags & kWholeBook) != 0) {
         SwapBook();
+        // The cut the record saw was on a sheet now gone.
+        m_cutSheet = nullptr;
     }
     if ((m_flags & kCalcSettings) != 0) {
         SwapCalcSettings();

@@ -9,12 +9,14 @@
 
 #include "ebase/bgarray.h"
 #include "rt/event_queue.h"
+#include "sheetframe/xls_column_cells.h"
 #include "sheetmodel/xls_format_info.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
+class xlsCell;
 class xlsSelection;
 class xlsSheet;
 
@@ -53,7 +55,12 @@ public:
                     _tagFENNIKSHEETFORMATINFO* replaceFormat, _tagSHEETFINDREPLACEEVENTTYPE* record);
     void setSheet(int index);
 
-    // 1 with the position on the cell found, else 0.
+    // What a find answers when a heap request of the walk or of a cell's reading was refused:
+    // the position is where the request found it, so that the next request goes on from
+    // there and no cell is passed over unread.
+    static constexpr int kRefused = -1;
+
+    // 1 with the position on the cell found, 0 when nothing more is found, kRefused.
     int find(const xlsCharBuffer& text, int flags, bool first, bool continuing);
     int find();
     // Replace one: 1 when the current cell was replaced; replace all: 1 when something was.
@@ -78,6 +85,8 @@ public:
     int getSheetCount() const { return m_sheetCount; }
     int getCurrentSheetIndex() const { return m_currentSheet; }
     bool isWrapped() const { return m_wrapped; }
+    // The positions the walk has looked at since the search was set up: what a walk costs.
+    int getVisitedCount() const { return m_visited; }
 
     // Hooks of the frame: the fiber's yield during a replace-all, the interface told which
     // sheet a replace-all reached (its number, index + 1), and the undo record made before a
@@ -97,6 +106,31 @@ public:
 private:
     // The find text (and the replacement) taken in: false when the heap cut one short.
     bool TakeTexts(const xlsCharBuffer& text, const xlsCharBuffer* replacement);
+    // Where a request found the walk, put back when the request is refused or unwound.
+    struct WalkPoint {
+        int walkIndex;
+        xlsSheet* walkSheet;
+        int row;
+        int col;
+        int rect;
+        BRect box;
+        int lastRow;
+        int lastCol;
+        int startSheet;
+        int startRow;
+        int startCol;
+        int found;
+        bool wrapped;
+        bool skip;
+    };
+    class Retreat;
+    WalkPoint Here() const;
+    void GoBack(const WalkPoint& point);
+    // The current cell read and compared: 1 on a match, 0, or kRefused when the reading or
+    // the comparing was refused memory (a short text would be taken for no match).
+    int MatchesHere();
+    // The request's walk from the position on; find reads the refusals it met.
+    int FindFromHere(bool first, bool continuing);
     xlsSheet* SheetAt(int index) const;
     void UseWholeArea();
     void SetRegion(xlsSelection* selection);
@@ -106,7 +140,7 @@ private:
     // The walk's end: the wrapped flag, and whether the start cell still counts.
     int EndOfWalk();
     // One step, then on over cells that cannot be compared: 1 on a usable cell, else what
-    // the walk's end gives.
+    // the walk's end gives (kRefused among them).
     int Walk(bool backward);
     // The region's next (previous) rectangle from its first (last) cell; false, the walk
     // ended, at the sheet's end in workbook scope.
@@ -117,6 +151,19 @@ private:
     bool StepForwardByCols();
     bool StepBackwardByRows();
     bool StepBackwardByCols();
+    // Down (up) the columns through every row: the column walk when memory for the column
+    // order of the cells is refused.
+    bool StepForwardThroughEveryRow();
+    bool StepBackwardThroughEveryRow();
+    // One step of the column walk through the cells in column order.
+    bool StepInColumnOrder(bool backward);
+    // The walked block's cells in column order, built anew for each search request (the
+    // cells may have changed between two); false when memory is refused, and then not
+    // asked for again in that request. That refusal costs only speed: it stays reported, but
+    // is no refusal of the find.
+    bool ColumnOrder();
+    // The start, when it lies in the column between the rows given (both included).
+    bool StartInColumn(int col, int top, int bottom) const;
     // The end of a sheet in workbook scope going backward: the previous shown sheet's last
     // used cell.
     void ToPreviousSheetEnd();
@@ -165,6 +212,9 @@ private:
     int m_flags = 0;
     bool m_wrapped = false;
     bool m_skip = false;
+    int m_visited = 0;
+    xlsColumnCells m_columnCells;
+    bool m_columnOrderRefused = false;
     std::function<void()> m_yield;
     std::function<void(const _tagBASEEVENTTYPE&, int)> m_sheetReached;
     std::function<int(bool)> m_beforeReplace;
