@@ -540,26 +540,36 @@ int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& 
                                 int sheetIndex)
 {
     if (!TakeTexts(text, &replacement)) {
-        return 0;
+        return kRefused;
     }
     m_flags = flags | kInFormulas;
-    if ((flags & kReplaceAll) == 0) {
-        if (getCurrentCell() == 0 || !equalsCell(0)) {
-            return 0;
-        }
-        m_skip = first;
-        replace();
-        return 1;
+    if ((flags & kReplaceAll) != 0) {
+        return ReplaceAll(text, sheetIndex);
     }
+    // A cell whose reading was refused is not taken for one that does not match.
+    const int match = MatchesHere();
+    if (match <= 0) {
+        return match;
+    }
+    if (replace() == kRefused) {
+        return kRefused;
+    }
+    m_skip = first;
+    return 1;
+}
+
+int xlsFindReplaceInfo::ReplaceAll(const xlsCharBuffer& text, int sheetIndex)
+{
     m_flags &= ~(kByColumns | kBackward);
     m_currentSheet = sheetIndex;
-    const bool matched = getCurrentCell() != 0 && equalsCell(0);
-    if (find(text, m_flags, true, matched) <= 0) {
-        return 0;
-    }
+    // Any refusal stops the walk and answers kRefused, whatever the walk made of it: the
+    // caller takes back what was replaced, so that the replacement is whole or none.
+    const NullRefusalWatch refusals;
+    const int matched = MatchesHere();
+    const int first = matched < 0 ? kRefused : find(text, m_flags, true, matched > 0);
     int reported = m_walkIndex;
     int iteration = 0;
-    do {
+    for (int found = first; found > 0 && !refusals.refused();) {
         if (isYieldIteration(++iteration) && m_yield) {
             m_yield();
         }
@@ -569,10 +579,19 @@ int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& 
                 m_sheetReached(m_record->header, reported + 1);
             }
         }
-        replace();
-    } while (nextCell() > 0 && find() > 0);
-    m_currentSheet = m_startSheet;
-    return 1;
+        if (replace() == kRefused) {
+            break;
+        }
+        found = nextCell();
+        found = found > 0 ? find() : found;
+    }
+    if (first > 0) {
+        m_currentSheet = m_startSheet;
+    }
+    if (refusals.refused()) {
+        return kRefused;
+    }
+    return first > 0 ? 1 : 0;
 }
 
 bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
@@ -602,10 +621,14 @@ bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
 
 int xlsFindReplaceInfo::replace()
 {
-    // A text the heap cut short would go into the cell in place of the whole one.
+    // A text the heap cut short would go into the cell in place of the whole one: a refusal
+    // anywhere on the way answers kRefused, the cell as it was.
     const NullRefusalWatch refusals;
     xlsCharBuffer text(m_cellText.get());
-    if (refusals.refused() || HugeExponent(text)) {
+    if (refusals.refused()) {
+        return kRefused;
+    }
+    if (HugeExponent(text)) {
         return 0;
     }
     if (m_findText->getLength() == 0) {
@@ -618,7 +641,7 @@ int xlsFindReplaceInfo::replace()
         while (at >= 0) {
             text.replace(at, length, m_replaceText.get());
             if (refusals.refused()) {
-                return 0;
+                return kRefused;
             }
             if ((m_flags & kWholeCell) != 0) {
                 break;
@@ -637,19 +660,24 @@ int xlsFindReplaceInfo::replace()
     const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
     const int recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace ? m_beforeReplace(array) : 0;
     if (recorded < 0) {
-        return 0;
+        return kRefused;
     }
     // An unchanged text (a find by format only) is not entered again.
-    if (!text.equals(m_cellText.get()) && !(array ? EnterArrayText(text, block) : EnterText(text))) {
-        if (recorded > 0 && m_replaceRefused) {
-            m_replaceRefused();
-        }
+    const bool entered = text.equals(m_cellText.get()) || (array ? EnterArrayText(text, block) : EnterText(text));
+    if (entered && (m_flags & kApplyFormat) != 0) {
+        ApplyReplaceFormat();
+    }
+    const bool refused = refusals.refused();
+    if ((!entered || refused) && recorded > 0 && m_replaceRefused) {
+        m_replaceRefused();
+    }
+    if (refused) {
+        return kRefused;
+    }
+    if (!entered) {
         return 0;
     }
     ++m_replaced;
-    if ((m_flags & kApplyFormat) != 0) {
-        ApplyReplaceFormat();
-    }
     return 1;
 }
 

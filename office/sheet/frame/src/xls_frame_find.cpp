@@ -58,7 +58,7 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
             const Record record = beginRecord(array ? kReplaceArrayEdit : kReplaceOneEdit);
             return record == Record::kKept ? 1 : record == Record::kNone ? 0 : -1;
         });
-        made->setReplaceRefused([this] { DropNewestEdit(); });
+        made->setReplaceRefused([this] { TakeBackNewestRecord(); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
         if (m_sheetController != nullptr) {
@@ -84,9 +84,11 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
         selection->setSelection(selection->getActiveRow(), selection->getActiveCol());
     }
     const bool replacing = (flags & (xlsFindReplaceInfo::kReplaceAll | xlsFindReplaceInfo::kReplaceOne)) != 0;
+    // A refused find answers as one that found nothing; a refused replacement tells so.
+    const int refusedAnswer = replacing ? kNoMemory : 0;
     xlsFindReplaceInfo* info = PrepareFind(selection, restart);
     if (info == nullptr) {
-        return 0;
+        return refusedAnswer;
     }
     if (!replacing && restart == 0 && info->isWrapped()) {
         return kNoBookView;
@@ -97,7 +99,7 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
     const xlsCharBuffer findText(find);
     const xlsCharBuffer replacement(replacing ? replace : BString());
     if (textRefusals.refused()) {
-        return 0;
+        return refusedAnswer;
     }
     info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
     int count = 0;
@@ -106,15 +108,23 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
             return kProtected;
         }
         const bool all = (flags & xlsFindReplaceInfo::kReplaceAll) != 0;
-        const Record record = all ? beginRecord(kReplaceAllEdit) : Record::kNone;
-        if (record == Record::kRefused) {
+        const Record step = all ? beginRecord(kReplaceAllEdit) : Record::kNone;
+        if (step == Record::kRefused) {
             return kNoMemory;
         }
-        count = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex()) != 0
-                    ? info->getReplacedCount()
-                    : 0;
+        const int replaced = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex());
+        if (replaced == xlsFindReplaceInfo::kRefused) {
+            // Stopped partway by the heap: the replacements made are taken back with the one
+            // record, so that the replacement is whole or none.
+            if (step == Record::kKept) {
+                TakeBackNewestRecord();
+            }
+            MarkViewForRepaint();
+            return kNoMemory;
+        }
+        count = replaced != 0 ? info->getReplacedCount() : 0;
         // Nothing replaced leaves no step to undo.
-        if (count == 0 && record == Record::kKept) {
+        if (count == 0 && step == Record::kKept) {
             DropNewestEdit();
         }
     } else {

@@ -153,53 +153,83 @@ TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
     EXPECT_EQ(Entry(0, 0), "cat");
 }
 
-// A replace-all with every heap request refused in turn puts the whole replacement in each
-// cell it replaces, or leaves the cell: a replacement the heap cut short once deleted every
-// match ("acac"), and a find state made under a short heap read its match length through a
-// null buffer. (A refusal may stop the walk partway; the step undoes what was done.)
-TEST_F(FrameFindAndSum, AReplaceAllUnderAShortHeapPutsInTheWholeReplacement)
+// A replacement with every heap request refused in turn is whole or changes nothing: it
+// answers the number of cells it replaced, each holding the whole replacement, with one step
+// that undoes it; or kNoMemory with the book as it was and no step. A replacement the heap
+// cut short once deleted every match ("acac"), a find state made under a short heap read its
+// match length through a null buffer, a replace-all stopped by a refused find kept the cells
+// it had replaced and answered them as done, and a replace-one whose cell's reading was
+// refused answered that nothing matched.
+TEST_F(FrameFindAndSum, AReplacementUnderAShortHeapIsWholeOrChangesNothing)
 {
+    constexpr int kUnwound = -1000;
+    const struct {
+        const char* name;
+        int flags;
+        int replaced;  // rows from the second on, each "abcabc" to "axyzcaxyzc"
+    } cases[] = {{"replace all", xlsFindReplaceInfo::kReplaceAll, 3},
+                 {"replace one", xlsFindReplaceInfo::kReplaceOne, 1}};
+    frame->setUndoLimit(10);
     auto Fill = [this] {
         for (int row = 1; row <= 3; ++row) {
             Sheet()->setText(row, 0, BString("abcabc"));
         }
     };
-    Fill();
-    frame->getUndoManager()->discardAllEdits();
-    BString find("b");
-    BString replacement("xyz");
     auto Book = [this] { return book_text::DumpBookWithEntries(frame->book()); };
-    auto ReplaceAll = [&] {
-        Select(0, 0);
-        frame->OnFind(find, replacement, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
-    };
-    const std::string before = Book();
-    ReplaceAll();
-    EXPECT_EQ(Entry(3, 0), "axyzcaxyzc");
-    ASSERT_EQ(frame->undo(0), 1);
-    ASSERT_EQ(Book(), before);
-    frame->getUndoManager()->discardAllEdits();
-    frame->OnFindEnd();
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = ReplaceAll;
-    sweep.check = [&] {
-        for (int row = 1; row <= 3; ++row) {
-            const std::string now = Entry(row, 0);
-            EXPECT_TRUE(now == "abcabc" || now == "axyzcaxyzc") << row << ": " << now;
-        }
-    };
-    sweep.release = [&] {
-        while (frame->undo(0) == 1) {
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = kUnwound;
+        // Made before the heap is cut short: the test's own texts are not the frame's to guard.
+        BString find("b");
+        BString replacement("xyz");
+        auto Replace = [&] {
+            Select(1, 0);
+            result = frame->OnFind(find, replacement, nullptr, nullptr, c.flags, 1, 0, nullptr);
+        };
+        Fill();
+        frame->getUndoManager()->discardAllEdits();
+        const std::string before = Book();
+        Replace();
+        ASSERT_EQ(result, c.replaced);
+        ASSERT_EQ(frame->undo(0), 1);
+        ASSERT_EQ(Book(), before);
         frame->getUndoManager()->discardAllEdits();
         frame->OnFindEnd();
-        // Not by the undo alone: a step whose record the heap refused undoes nothing.
-        Fill();
-    };
-    // Both ways: unwound by the engine's escape out of the copy of the cell an entry replaces,
-    // the entry's guard once cleared that cell, having set nothing aside to put back.
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { result = kUnwound; };
+        sweep.operation = Replace;
+        sweep.check = [&] {
+            if (result == kUnwound) {
+                // Cut off by the engine's escape: the step it kept undoes what it did.
+                while (frame->undo(0) == 1) {
+                }
+                EXPECT_EQ(Book(), before) << "an unwound replacement's step undid less than it did";
+                return;
+            }
+            if (result == xlsFrame::kNoMemory) {
+                EXPECT_EQ(Book(), before) << "a refused replacement changed the book";
+                EXPECT_EQ(frame->undo(0), 0) << "a refused replacement left a step";
+                return;
+            }
+            ASSERT_EQ(result, c.replaced) << "a replacement cut short answered as done";
+            for (int row = 1; row <= 3; ++row) {
+                EXPECT_EQ(Entry(row, 0), row <= c.replaced ? "axyzcaxyzc" : "abcabc") << row;
+            }
+            EXPECT_EQ(frame->undo(0), 1);
+            EXPECT_EQ(Book(), before);
+        };
+        sweep.release = [&] {
+            while (frame->undo(0) == 1) {
+            }
+            frame->getUndoManager()->discardAllEdits();
+            frame->OnFindEnd();
+            // Not by the undo alone: a step whose record the heap refused undoes nothing.
+            Fill();
+        };
+        // Both ways: unwound by the engine's escape out of the copy of the cell an entry
+        // replaces, the entry's guard once cleared that cell, having set nothing aside.
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
 }
 
 TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)

@@ -64,8 +64,12 @@ public:
     int find(const xlsCharBuffer& text, int flags, bool first, bool continuing);
     int find();
     // Replace one: 1 when the current cell was replaced; replace all: 1 when something was.
+    // kRefused when a heap request was refused: replace one leaves the cell as it was (its
+    // record taken back through the replace-refused hook), replace all stops where it was,
+    // for the caller to take back the replacements made.
     int replace(const xlsCharBuffer& text, const xlsCharBuffer& replacement, int flags, bool first, int sheetIndex);
-    // The matched part of the current cell replaced (every further match in it too).
+    // The matched part of the current cell replaced (every further match in it too): 1, 0
+    // when the cell refused the text, kRefused when the heap did.
     int replace();
 
     int nextCell();
@@ -131,6 +135,7 @@ private:
     int MatchesHere();
     // The request's walk from the position on; find reads the refusals it met.
     int FindFromHere(bool first, bool continuing);
+    int ReplaceAll(const xlsCharBuffer& text, int sheetIndex);
     xlsSheet* SheetAt(int index) const;
     void UseWholeArea();
     void SetRegion(xlsSelection* selection);

@@ -431,6 +431,9 @@ private:
     bool SheetProtected() const;
     // The newest record of the history taken out again (a command that changed nothing).
     void DropNewestEdit();
+    // The newest record's saved copy put back over what its command changed, and the record
+    // dropped: a command the heap stopped partway then changed nothing.
+    void TakeBackNewestRecord();
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
