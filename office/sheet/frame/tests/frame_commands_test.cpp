@@ -184,6 +184,24 @@ protected:
         Repaint();
         return object;
     }
+    // The middle of the sheet's first object as drawn: the live object each time, since an
+    // undo may put back a copy of it.
+    void ObjectMiddle(int32_t& x, int32_t& y)
+    {
+        Repaint();
+        const xlsGRObjView* shown = cells->findGRObjView(Sheet()->getFirstGRObject());
+        const xlsPixelRect rect = shown != nullptr ? shown->getObjectRect() : xlsPixelRect{};
+        x = (rect.left + rect.right) / 2;
+        y = (rect.top + rect.bottom) / 2;
+    }
+    // The sheet's first object dragged by its middle.
+    void DragObject(int32_t dx, int32_t dy)
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        ObjectMiddle(x, y);
+        Drag(x, y, x + dx, y + dy);
+    }
     // A small block of numbers and texts with a formula, the cells the commands work on.
     void FillCommandCells()
     {
@@ -509,13 +527,6 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
 {
     xlsSSView* view = frame->getPanel()->getView();
     ASSERT_NE(Rectangle(), nullptr);
-    // The live object each time: an undo may put back a copy of it.
-    auto ObjectMiddle = [&](int32_t& x, int32_t& y) {
-        const xlsGRObjView* shown = cells->findGRObjView(Sheet()->getFirstGRObject());
-        const xlsPixelRect rect = shown != nullptr ? shown->getObjectRect() : xlsPixelRect{};
-        x = (rect.left + rect.right) / 2;
-        y = (rect.top + rect.bottom) / 2;
-    };
     const std::vector<Command> commands = {
         {"typed entry", [&] { Enter(1, 2, "=A1*3"); }},
         {"fill from the active cell",
@@ -553,8 +564,42 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
              const int32_t edge = cells->getRowList().getHeaderEnd() + 20;
              Drag(RowHeader(), edge, RowHeader(), edge + 10);
          }},
+        {"object dragged", [&] { DragObject(70, 45); }},
+        {"objects cleared",
+         [&] {
+             Selection().setSelection(Sheet()->getFirstGRObject());
+             frame->OnDeleteAll();
+         }},
     };
     SweepUnderAShortHeap(commands);
+}
+
+// An object dragged on the sheet is one step: undone, it is back where it was and drawn there;
+// redone, where the drag left it. A plain object once left the step no copy to keep, so the
+// undo deleted it and the painter went on with the views of the objects gone.
+TEST_F(FrameCommands, AnObjectDragIsUndoneAndRedone)
+{
+    frame->setUndoLimit(10);
+    ASSERT_NE(Rectangle(), nullptr);
+    frame->getUndoManager()->discardAllEdits();
+    const std::string before = Cells();
+    DragObject(70, 45);
+    const std::string moved = Cells();
+    ASSERT_NE(moved, before) << "the drag did not move the object";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), before);
+    int32_t x = 0;
+    int32_t y = 0;
+    ObjectMiddle(x, y);
+    EXPECT_GT(x, 0) << "the object put back is not drawn";
+    ASSERT_EQ(frame->redo(), 1);
+    EXPECT_EQ(Cells(), moved);
+    // Dragged again from where the redo left it: the painter and the selection hold the
+    // object the step put back.
+    DragObject(-70, -45);
+    EXPECT_NE(Cells(), moved) << "the object the redo put back did not move";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), moved);
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

@@ -536,6 +536,45 @@ namespace {
 using book_testing::NewBook;
 using SheetObjects = base_testing::EngineBase;
 
+// An object's copy holds all of its data in the sheet it is made for (an undo record keeps a
+// sheet's objects so); a subclass that does not clone itself gives none, which a plain copy in
+// its place would lose the subclass's own data for.
+TEST_F(SheetObjects, APlainObjectClonesWithItsDataAndASubclassOnlyItself)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsSheet* other = book->getSheet(1);
+    xlsGRObject* object = sheet->createObj(xlsGRObject::kOval);
+    object->getAnchor().set(2, 3, 4, 5);
+    object->getAnchor().m_right = 700;
+    object->setName(BString("Oval 1"));
+    object->setText(BString("note"));
+    object->setFlipCode(2);
+    object->setRotation(30);
+    object->setOpacity(128);
+    object->setDeleted(true);
+    std::unique_ptr<xlsGRObject> copied(object->clone(other, nullptr));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getSheet(), other);
+    EXPECT_EQ(copied->getType(), xlsGRObject::kOval);
+    EXPECT_EQ(copied->getID(), object->getID());
+    EXPECT_EQ(copied->getAnchor().getRightAsInt(), object->getAnchor().getRightAsInt());
+    EXPECT_EQ(copied->getAnchor().getTopAsInt(), object->getAnchor().getTopAsInt());
+    EXPECT_EQ(copied->getName().latin1(), std::string("Oval 1"));
+    EXPECT_EQ(copied->getText().latin1(), std::string("note"));
+    EXPECT_EQ(copied->getFlipCode(), 2);
+    EXPECT_EQ(copied->getRotation(), 30);
+    EXPECT_EQ(copied->getOpacity(), 128);
+    EXPECT_TRUE(copied->isDeleted());
+
+    class OwnKind : public xlsGRObject {
+    public:
+        explicit OwnKind(xlsSheet* on) : xlsGRObject(on, kRectangle) {}
+    };
+    const OwnKind own(sheet);
+    EXPECT_EQ(own.clone(other, nullptr), nullptr);
+}
+
 // Rows no file or user sized still have their run, the default one: a position below the last
 // row given a height lands in the row the default height puts there, and only a position past
 // the sheet's last row takes that row.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <utility>
 
 #include "sheetmodel/xls_book.h"
@@ -134,7 +135,9 @@ void xlsSSUndoableEdit::init()
         if ((m_flags & kCalcSettings) != 0) {
             m_calcSettings = CalcSettingsOf(m_book);
         }
-        if ((m_flags & kObjects) != 0) {
+        // The sheets' copies hold the objects already: a second copy of the selected ones
+        // would be put back over the first.
+        if ((m_flags & kObjects) != 0 && m_savedSheets.empty()) {
             const xlsSelection* selection = m_beforeSheetView->getSelection();
             for (int i = 0; i < selection->getObjectCount(); ++i) {
                 saveObject(selection->getObject(i));
@@ -220,18 +223,37 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
         to->copySheetInfo(from, &info);
     }
     if ((m_flags & kObjects) != 0) {
-        xlsGRObjList* objects = to->getObjList();
-        objects->clear();
-        // The list adds at the front: the last first keeps the drawing order.
-        std::vector<xlsGRObject*> order;
-        for (xlsGRObject* object = from->getObjList()->getFirstObj(); object != nullptr;
-             object = object->getNextObject()) {
-            order.push_back(object);
+        CopyObjects(from, to, &info);
+    }
+}
+
+void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
+{
+    xlsGRObjList* objects = to->getObjList();
+    std::vector<xlsGRObject*> order;
+    xlsGRIterator shown(from->getObjList());
+    for (xlsGRObject* object = shown.getObj(); object != nullptr; object = shown.next()) {
+        order.push_back(object);
+    }
+    // An object `from` does not show is marked deleted, as deleting one does, not freed: the
+    // painter's views and the selection may still point at it.
+    xlsGRIterator held(objects);
+    for (xlsGRObject* object = held.getObj(); object != nullptr; object = held.next()) {
+        const int id = object->getID();
+        if (std::none_of(order.begin(), order.end(), [id](const xlsGRObject* o) { return o->getID() == id; })) {
+            object->setDeleted(true);
         }
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (xlsGRObject* made = (*it)->clone(to, &info)) {
-                objects->add(made);
-            }
+    }
+    // One of the same id and class takes the other's data in place, so that whatever points
+    // at it follows; the others are copies. Brought to the front in turn, they keep the order.
+    for (xlsGRObject* object : order) {
+        xlsGRObject* same = objects->findShapeID(object->getID());
+        if (same != nullptr && typeid(*same) == typeid(*object)) {
+            same->copy(object, info);
+            objects->bringToFront(same);
+        } else if (xlsGRObject* made = object->clone(to, info)) {
+            objects->remove(same);
+            objects->add(made);
         }
     }
 }
