@@ -193,8 +193,21 @@ TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
     EXPECT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=C1)*2")), 0);
     EXPECT_TRUE(b.sheet->getCell(0, 1)->isFormula());
     EXPECT_EQ(Utf8(b.sheet->getEntry(0, 1)), "=C1*2");
+    // Typed again identically, refused again, the cell as the first refusal left it.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=C1)*2")), 0);
+    EXPECT_EQ(Utf8(b.sheet->getEntry(0, 1)), "=C1*2");
     ASSERT_EQ(b.sheet->enter(nullptr, 0, 2, BString("4")), 1);
     EXPECT_EQ(b.sheet->getNumber(0, 1, true), 8);
+    // A cell keeping the text of a formula that failed: the same text entered is refused and
+    // the cell keeps it; a formula that compiles replaces it.
+    ASSERT_EQ(b.sheet->enter(nullptr, 1, 1, BString("5")), 1);
+    b.sheet->getCell(1, 1)->setFormulaErr(BString("SUM("));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(b.sheet->enter(nullptr, 1, 1, BString("=SUM(")), 0);
+        EXPECT_EQ(Utf8(b.sheet->getEntry(1, 1)), "=SUM(");
+    }
+    ASSERT_EQ(b.sheet->enter(nullptr, 1, 1, BString("=C1+1")), 1);
+    EXPECT_EQ(Utf8(b.sheet->getEntry(1, 1)), "=C1+1");
     // Text typed over a formula replaces it.
     EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("plain")), 1);
     EXPECT_EQ(b.sheet->getType(0, 0), 2);

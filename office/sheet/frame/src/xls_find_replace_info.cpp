@@ -9,6 +9,7 @@
 #include "rt/thread_manager.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
@@ -16,6 +17,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
+#include "sheetmodel/null_refusal_watch.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ void xlsFindReplaceInfo::initialize(xlsSheet* sheet, xlsSelection* selection, bo
     m_findFormat = findFormat;
     m_replaceFormat = replaceFormat;
     m_record = record;
+    m_visited = 0;
     if (!first) {
         return;
     }
@@ -148,7 +151,59 @@ int xlsFindReplaceInfo::EndOfWalk()
     if ((m_flags & kReplaceAll) != 0) {
         return 0;
     }
-    return getCurrentCell() != 0 && equalsCell(0) ? 1 : 0;
+    return MatchesHere();
+}
+
+// ---- a request refused ----
+
+class xlsFindReplaceInfo::Retreat {
+public:
+    explicit Retreat(xlsFindReplaceInfo& info) : m_info(info), m_point(info.Here()) {}
+    Retreat(const Retreat&) = delete;
+    Retreat& operator=(const Retreat&) = delete;
+    // Also as an escape unwinds the request.
+    ~Retreat()
+    {
+        if (!m_kept) {
+            m_info.GoBack(m_point);
+        }
+    }
+    void keep() { m_kept = true; }
+
+private:
+    xlsFindReplaceInfo& m_info;
+    const WalkPoint m_point;
+    bool m_kept = false;
+};
+
+xlsFindReplaceInfo::WalkPoint xlsFindReplaceInfo::Here() const
+{
+    return {m_walkIndex, m_walkSheet,  m_row,      m_col,      m_rect,  m_box,     m_lastRow,
+            m_lastCol,   m_startSheet, m_startRow, m_startCol, m_found, m_wrapped, m_skip};
+}
+
+void xlsFindReplaceInfo::GoBack(const WalkPoint& point)
+{
+    // Within a request the region changes only where another sheet is walked whole, and
+    // then it is that sheet's whole area: the earlier sheet's is its box. (A sheet the user
+    // turned to is set up anew by the next request.)
+    if (point.walkIndex != m_walkIndex) {
+        setRectRgn(point.box);
+    }
+    m_walkIndex = point.walkIndex;
+    m_walkSheet = point.walkSheet;
+    m_row = point.row;
+    m_col = point.col;
+    m_rect = point.rect;
+    m_box = point.box;
+    m_lastRow = point.lastRow;
+    m_lastCol = point.lastCol;
+    m_startSheet = point.startSheet;
+    m_startRow = point.startRow;
+    m_startCol = point.startCol;
+    m_found = point.found;
+    m_wrapped = point.wrapped;
+    m_skip = point.skip;
 }
 
 // ---- walking ----
@@ -198,7 +253,65 @@ bool xlsFindReplaceInfo::StepForwardByRows()
     return (++m_row < rect.bottom && m_row <= m_lastRow) || NextRectangle(false);
 }
 
+bool xlsFindReplaceInfo::StartInColumn(int col, int top, int bottom) const
+{
+    return m_walkIndex == m_startSheet && m_startCol == col && m_startRow >= top && m_startRow <= bottom;
+}
+
+bool xlsFindReplaceInfo::ColumnOrder()
+{
+    const int bottom = std::min(m_box.bottom - 1, m_lastRow);
+    const int right = std::min(m_box.right - 1, m_lastCol);
+    if (m_columnOrderRefused) {
+        return false;
+    }
+    if (m_columnCells.holds(m_walkSheet, m_box.top, m_box.left, bottom, right)) {
+        return true;
+    }
+    const NullRefusalWatch refusals;
+    m_columnOrderRefused = !m_columnCells.build(m_walkSheet, m_box.top, m_box.left, bottom, right);
+    // Set aside from the request's own refusals; find reports it again once done.
+    Tqcontext.fatalErrorPending = 0;
+    return !m_columnOrderRefused;
+}
+
 bool xlsFindReplaceInfo::StepForwardByCols()
+{
+    return ColumnOrder() ? StepInColumnOrder(false) : StepForwardThroughEveryRow();
+}
+
+bool xlsFindReplaceInfo::StepBackwardByCols()
+{
+    return ColumnOrder() ? StepInColumnOrder(true) : StepBackwardThroughEveryRow();
+}
+
+// Down (up) the columns to the next cell or to the start, whichever comes first; past a
+// column's last cell nothing more can match in it.
+bool xlsFindReplaceInfo::StepInColumnOrder(bool backward)
+{
+    const BRect rect = getRect(m_rect);
+    const int top = rect.top;
+    const int bottom = std::min(rect.bottom - 1, m_lastRow);
+    const int right = std::min(rect.right - 1, m_lastCol);
+    // Where the search in each further column starts from: just outside its rows.
+    const int outside = backward ? LastRowIn(rect) + 1 : top - 1;
+    for (int col = m_col, from = m_row; backward ? col >= rect.left : col <= right;
+         col += backward ? -1 : 1, from = outside) {
+        int row = backward ? m_columnCells.previousRow(col, from, top) : m_columnCells.nextRow(col, from, bottom);
+        const int nearest = row >= 0 ? row : (backward ? top : bottom);
+        if (backward ? StartInColumn(col, nearest, from - 1) : StartInColumn(col, from + 1, nearest)) {
+            row = m_startRow;
+        }
+        if (row >= 0) {
+            m_row = row;
+            m_col = col;
+            return true;
+        }
+    }
+    return NextRectangle(backward);
+}
+
+bool xlsFindReplaceInfo::StepForwardThroughEveryRow()
 {
     const BRect rect = getRect(m_rect);
     if (++m_row < rect.bottom && m_row <= m_lastRow) {
@@ -218,7 +331,7 @@ bool xlsFindReplaceInfo::StepBackwardByRows()
     return --m_row >= rect.top || NextRectangle(true);
 }
 
-bool xlsFindReplaceInfo::StepBackwardByCols()
+bool xlsFindReplaceInfo::StepBackwardThroughEveryRow()
 {
     const BRect rect = getRect(m_rect);
     if (--m_row >= rect.top) {
@@ -256,6 +369,7 @@ int xlsFindReplaceInfo::Walk(bool backward)
         if (!moved) {
             return 0;
         }
+        ++m_visited;
         if (AtStart()) {
             return EndOfWalk();
         }
@@ -281,12 +395,14 @@ int xlsFindReplaceInfo::getCurrentCell()
     if (cell->isFormula() && (m_flags & kInFormulas) != 0 && !CountsInFormulas(cell)) {
         return 0;
     }
+    // A text the heap cut short is no text to match or to replace in.
+    const NullRefusalWatch refusals;
     if (cell->isFormula() && (m_flags & kInFormulas) == 0) {
         m_cellText->init(m_walkSheet->getFormattedText(m_row, m_col));
     } else {
         m_walkSheet->getCellText(m_row, m_col, false, m_cellText.get());
     }
-    return 1;
+    return refusals.refused() ? 0 : 1;
 }
 
 bool xlsFindReplaceInfo::equalsCell(int start)
@@ -318,19 +434,57 @@ bool xlsFindReplaceInfo::equalsCell(int start)
 
 // ---- finding ----
 
+bool xlsFindReplaceInfo::TakeTexts(const xlsCharBuffer& text, const xlsCharBuffer* replacement)
+{
+    // Texts the heap cut short would find other cells, or put part of the replacement (or
+    // none) in every match.
+    const NullRefusalWatch refusals;
+    m_findText->init(&text);
+    if (replacement != nullptr) {
+        m_replaceText->init(replacement);
+    }
+    return !refusals.refused();
+}
+
+int xlsFindReplaceInfo::MatchesHere()
+{
+    const NullRefusalWatch refusals;
+    const bool match = getCurrentCell() != 0 && equalsCell(0);
+    return refusals.refused() ? kRefused : (match ? 1 : 0);
+}
+
 int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, bool continuing)
 {
-    m_findText->init(&text);
-    m_flags = flags;
+    Retreat retreat(*this);
+    // The cells may have changed since the last request.
+    m_columnCells.clear();
+    m_columnOrderRefused = false;
+    int found = 0;
+    {
+        const NullRefusalWatch refusals;
+        m_flags = flags;
+        found = TakeTexts(text, nullptr) ? FindFromHere(first, continuing) : kRefused;
+        // A refusal in the walk or in a cell's reading, whatever the walk made of it.
+        found = refusals.refused() ? kRefused : found;
+    }
+    if (m_columnOrderRefused) {
+        Tqcontext.fatalErrorPending = 1;
+    }
+    if (found != kRefused) {
+        retreat.keep();
+    }
+    return found;
+}
+
+int xlsFindReplaceInfo::FindFromHere(bool first, bool continuing)
+{
     if (m_skip) {
         m_skip = false;
     } else if (!first && AtStart()) {
         m_wrapped = true;
-        if (getCurrentCell() != 0 && equalsCell(0)) {
-            ++m_found;
-            return 1;
-        }
-        return 0;
+        const int match = MatchesHere();
+        m_found += match > 0 ? 1 : 0;
+        return match;
     }
     if (m_currentSheet != m_walkIndex) {
         setSheet(m_currentSheet);
@@ -343,8 +497,11 @@ int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, b
         m_startSheet = m_walkIndex;
         m_startRow = m_row;
         m_startCol = m_col;
-    } else if (!continuing && Step() == 0) {
-        return 0;
+    } else if (!continuing) {
+        const int moved = Step();
+        if (moved <= 0) {
+            return moved;
+        }
     }
     return find();
 }
@@ -352,12 +509,14 @@ int xlsFindReplaceInfo::find(const xlsCharBuffer& text, int flags, bool first, b
 int xlsFindReplaceInfo::find()
 {
     for (;;) {
-        if (getCurrentCell() != 0 && equalsCell(0)) {
-            ++m_found;
-            return 1;
+        const int match = MatchesHere();
+        if (match != 0) {
+            m_found += match > 0 ? 1 : 0;
+            return match;
         }
-        if (Step() == 0) {
-            return 0;
+        const int moved = Step();
+        if (moved <= 0) {
+            return moved;
         }
     }
 }
@@ -380,26 +539,37 @@ bool xlsFindReplaceInfo::isYieldIteration(int n)
 int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& replacement, int flags, bool first,
                                 int sheetIndex)
 {
-    m_findText->init(&text);
-    m_replaceText->init(&replacement);
-    m_flags = flags | kInFormulas;
-    if ((flags & kReplaceAll) == 0) {
-        if (getCurrentCell() == 0 || !equalsCell(0)) {
-            return 0;
-        }
-        m_skip = first;
-        replace();
-        return 1;
+    if (!TakeTexts(text, &replacement)) {
+        return kRefused;
     }
+    m_flags = flags | kInFormulas;
+    if ((flags & kReplaceAll) != 0) {
+        return ReplaceAll(text, sheetIndex);
+    }
+    // A cell whose reading was refused is not taken for one that does not match.
+    const int match = MatchesHere();
+    if (match <= 0) {
+        return match;
+    }
+    if (replace() == kRefused) {
+        return kRefused;
+    }
+    m_skip = first;
+    return 1;
+}
+
+int xlsFindReplaceInfo::ReplaceAll(const xlsCharBuffer& text, int sheetIndex)
+{
     m_flags &= ~(kByColumns | kBackward);
     m_currentSheet = sheetIndex;
-    const bool matched = getCurrentCell() != 0 && equalsCell(0);
-    if (find(text, m_flags, true, matched) == 0) {
-        return 0;
-    }
+    // Any refusal stops the walk and answers kRefused, whatever the walk made of it: the
+    // caller takes back what was replaced, so that the replacement is whole or none.
+    const NullRefusalWatch refusals;
+    const int matched = MatchesHere();
+    const int first = matched < 0 ? kRefused : find(text, m_flags, true, matched > 0);
     int reported = m_walkIndex;
     int iteration = 0;
-    do {
+    for (int found = first; found > 0 && !refusals.refused();) {
         if (isYieldIteration(++iteration) && m_yield) {
             m_yield();
         }
@@ -409,10 +579,19 @@ int xlsFindReplaceInfo::replace(const xlsCharBuffer& text, const xlsCharBuffer& 
                 m_sheetReached(m_record->header, reported + 1);
             }
         }
-        replace();
-    } while (nextCell() != 0 && find() != 0);
-    m_currentSheet = m_startSheet;
-    return 1;
+        if (replace() == kRefused) {
+            break;
+        }
+        found = nextCell();
+        found = found > 0 ? find() : found;
+    }
+    if (first > 0) {
+        m_currentSheet = m_startSheet;
+    }
+    if (refusals.refused()) {
+        return kRefused;
+    }
+    return first > 0 ? 1 : 0;
 }
 
 bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
@@ -442,7 +621,13 @@ bool xlsFindReplaceInfo::HugeExponent(const xlsCharBuffer& text) const
 
 int xlsFindReplaceInfo::replace()
 {
+    // A text the heap cut short would go into the cell in place of the whole one: a refusal
+    // anywhere on the way answers kRefused, the cell as it was.
+    const NullRefusalWatch refusals;
     xlsCharBuffer text(m_cellText.get());
+    if (refusals.refused()) {
+        return kRefused;
+    }
     if (HugeExponent(text)) {
         return 0;
     }
@@ -455,6 +640,9 @@ int xlsFindReplaceInfo::replace()
         int length = m_matchLength[0];
         while (at >= 0) {
             text.replace(at, length, m_replaceText.get());
+            if (refusals.refused()) {
+                return kRefused;
+            }
             if ((m_flags & kWholeCell) != 0) {
                 break;
             }
@@ -470,25 +658,36 @@ int xlsFindReplaceInfo::replace()
     }
     xlsTRange block;
     const bool array = ArrayRangeOf(m_walkSheet->getCell(m_row, m_col), &block);
-    const bool recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace && m_beforeReplace(array);
+    const int recorded = (m_flags & kReplaceOne) != 0 && m_beforeReplace ? m_beforeReplace(array) : 0;
+    if (recorded < 0) {
+        return kRefused;
+    }
     // An unchanged text (a find by format only) is not entered again.
-    if (!text.equals(m_cellText.get()) && !(array ? EnterArrayText(text, block) : EnterText(text))) {
-        if (recorded && m_replaceRefused) {
-            m_replaceRefused();
-        }
+    const bool entered = text.equals(m_cellText.get()) || (array ? EnterArrayText(text, block) : EnterText(text));
+    if (entered && (m_flags & kApplyFormat) != 0) {
+        ApplyReplaceFormat();
+    }
+    const bool refused = refusals.refused();
+    if ((!entered || refused) && recorded > 0 && m_replaceRefused) {
+        m_replaceRefused();
+    }
+    if (refused) {
+        return kRefused;
+    }
+    if (!entered) {
         return 0;
     }
     ++m_replaced;
-    if ((m_flags & kApplyFormat) != 0) {
-        ApplyReplaceFormat();
-    }
     return 1;
 }
 
 bool xlsFindReplaceInfo::EnterText(const xlsCharBuffer& text)
 {
-    // A refused entry (a formula that does not compile) leaves the cell as it was.
-    return m_walkSheet->enter(nullptr, m_row, m_col, text.toString()) != 0;
+    // A refused entry (a formula that does not compile) leaves the cell as it was; so does a
+    // text the heap refused, which would have emptied the cell.
+    const NullRefusalWatch refusals;
+    const BString entry = text.toString();
+    return !refusals.refused() && m_walkSheet->enter(nullptr, m_row, m_col, entry) != 0;
 }
 
 bool xlsFindReplaceInfo::ArrayRangeOf(const xlsCell* cell, xlsTRange* range)

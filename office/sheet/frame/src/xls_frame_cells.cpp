@@ -106,12 +106,16 @@ int xlsFrame::rowColInsertDelete(const BString& actionName, unsigned short count
             range.setCol2(std::min(range.getCol2() + count - 1, xlsSheet::kLastCol));
         }
     }
-    xlsSSUndoableEdit* edit = fireUndoableEdit(found->insert ? kUndoInsert : kUndoDelete);
+    const Record record = beginRecord(found->insert ? kUndoInsert : kUndoDelete);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
+    xlsSSUndoableEdit* edit = record == Record::kKept ? m_sheetController->newestRecord() : nullptr;
     const int result = found->insert ? action->insertRange(range.getRow1(), range.getCol1(), range.getRow2(),
                                                            range.getCol2(), found->kind, edit)
                                      : action->deleteRange(range.getRow1(), range.getCol1(), range.getRow2(),
                                                            range.getCol2(), found->kind, edit);
-    if (result != 1 && edit != nullptr) {
+    if (result != 1 && record == Record::kKept) {
         DropNewestEdit();
     }
     AfterCommand(result == 1);
@@ -130,13 +134,17 @@ int xlsFrame::CellsInsertDelete(bool insert, short shift)
         return refused;
     }
     // One record before the first range covers them all: the others run without one.
-    xlsSSUndoableEdit* edit = fireUndoableEdit(insert ? kUndoInsert : kUndoDelete);
+    const Record record = beginRecord(insert ? kUndoInsert : kUndoDelete);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
+    xlsSSUndoableEdit* edit = record == Record::kKept ? m_sheetController->newestRecord() : nullptr;
     int result = 1;
     for (size_t i = 0; i < ranges.size() && result == 1; ++i) {
         const xlsTRange& r = ranges[i];
-        xlsSSUndoableEdit* record = i == 0 ? edit : nullptr;
-        result = insert ? action->insertRange(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), shift, record)
-                        : action->deleteRange(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), shift, record);
+        xlsSSUndoableEdit* first = i == 0 ? edit : nullptr;
+        result = insert ? action->insertRange(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), shift, first)
+                        : action->deleteRange(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), shift, first);
     }
     if (result != 1 && edit != nullptr && ranges.size() == 1) {
         DropNewestEdit();
@@ -167,7 +175,9 @@ int xlsFrame::ClearSelection(int undoType, int clearKind, bool objectsToo)
         return locked;
     }
     const std::vector<xlsTRange> ranges = RangesOf(selection);
-    fireUndoableEdit(objectsToo && ranges.empty() ? kUndoClearObjects : undoType);
+    if (beginRecord(objectsToo && ranges.empty() ? kUndoClearObjects : undoType) == Record::kRefused) {
+        return kNoMemory;
+    }
     bool objectsDeleted = false;
     while (objectsToo && selection->getObjectCount() > 0) {
         xlsGRObject* object = selection->getObject(0);
@@ -200,7 +210,9 @@ int xlsFrame::setRCHidden(bool rows, bool hidden)
     if (const int refused = RangeCommandStart(ranges, action); refused != 1) {
         return refused;
     }
-    fireUndoableEdit(rows ? kUndoRows : kUndoColumns);
+    if (beginRecord(rows ? kUndoRows : kUndoColumns) == Record::kRefused) {
+        return kNoMemory;
+    }
     for (const xlsTRange& r : ranges) {
         if (rows) {
             action->setRowHidden(r.getRow1(), r.getRow2(), hidden);
@@ -249,7 +261,9 @@ int xlsFrame::SetSize(Painter* /*painter*/, bool rows, unsigned short points)
     if (viewInfo != nullptr && viewInfo->isShowFormulas()) {
         twips /= 2;
     }
-    fireUndoableEdit(rows ? kUndoRows : kUndoColumns);
+    if (beginRecord(rows ? kUndoRows : kUndoColumns) == Record::kRefused) {
+        return kNoMemory;
+    }
     for (const xlsTRange& r : ranges) {
         if (rows) {
             action->setRowHeight(r.getRow1(), r.getRow2(), twips, false, false);
@@ -295,7 +309,9 @@ int xlsFrame::SetSizeAuto(Painter* /*painter*/, bool rows)
                                  : r.getCol1() <= first.getCol1() && first.getCol2() <= r.getCol2());
     });
     if (covered) {
-        fireUndoableEdit(rows ? kUndoRows : kUndoColumns);
+        if (beginRecord(rows ? kUndoRows : kUndoColumns) == Record::kRefused) {
+            return kNoMemory;
+        }
         for (const xlsTRange& r : ranges) {
             if (whole(r)) {
                 fit(r);
@@ -303,7 +319,9 @@ int xlsFrame::SetSizeAuto(Painter* /*painter*/, bool rows)
         }
     } else if (rows ? first.getRow1() >= 0 && first.getRow1() <= xlsSheet::kLastRow
                     : first.getCol1() >= 0 && first.getCol2() <= xlsSheet::kLastCol) {
-        fireUndoableEdit(rows ? kUndoRows : kUndoColumns);
+        if (beginRecord(rows ? kUndoRows : kUndoColumns) == Record::kRefused) {
+            return kNoMemory;
+        }
         fit(first);
     }
     AfterCommand(false);

@@ -18,9 +18,12 @@ int xlsFrame::cut(void* clip)
     if (SheetProtected()) {
         return kProtected;
     }
-    xlsSSUndoableEdit* edit = fireUndoableEdit(kUndoCut);
+    const Record record = beginRecord(kUndoCut);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
     const int result = xlsClipboardData::cut(m_sheetController.get(), clip);
-    if (result != 1 && edit != nullptr) {
+    if (result != 1 && record == Record::kKept) {
         DropNewestEdit();
     }
     AfterCommand(false);
@@ -32,9 +35,12 @@ int xlsFrame::paste(void* clip)
     if (SheetProtected()) {
         return kProtected;
     }
-    xlsSSUndoableEdit* edit = fireUndoableEdit(kUndoPaste);
+    const Record record = beginRecord(kUndoPaste);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
     const int result = xlsClipboardData::paste(xlsClipboardData::kPlainPaste, m_sheetController.get(), clip);
-    if (result != 1 && edit != nullptr) {
+    if (result != 1 && record == Record::kKept) {
         DropNewestEdit();
     }
     AfterCommand(result == 1);

@@ -7,6 +7,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
@@ -29,6 +30,19 @@ void xlsFrame::DropNewestEdit()
     const int last = m_undoManager->getEditCount() - 1;
     m_undoManager->trimEdits(last, last);
     m_undoManager->setChangeCount(std::max(0, m_undoManager->getChangeCount() - 1));
+}
+
+void xlsFrame::TakeBackNewestRecord()
+{
+    xlsSSUndoableEdit* record = m_sheetController != nullptr ? m_sheetController->newestRecord() : nullptr;
+    if (record == nullptr || !holdsNewestEdit(record)) {
+        return;
+    }
+    record->undo();
+    DropNewestEdit();
+    if (book() != nullptr) {
+        book()->checkRecalc();
+    }
 }
 
 void xlsFrame::AfterCommand(bool recalculate)

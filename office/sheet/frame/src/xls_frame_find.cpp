@@ -7,12 +7,14 @@
 #include "rt/mem_pool.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
@@ -40,6 +42,9 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
     xlsFindReplaceInfo* info = m_jBook->getFindReplaceInfo();
     if (info == nullptr) {
         auto made = std::make_unique<xlsFindReplaceInfo>(sheet(), selection);
+        if (!made->isWhole()) {
+            return nullptr;
+        }
         made->setSheetReached([](const _tagBASEEVENTTYPE& head, int sheetNumber) {
             _tagBASEEVENTTYPE event{};
             event.eventCode = head.eventCode;
@@ -48,9 +53,12 @@ xlsFindReplaceInfo* xlsFrame::PrepareFind(xlsSelection* selection, char& restart
             event.callback = head.callback;
             COM_Send_Fennik_SearchResult(event, sheetNumber);
         });
-        made->setBeforeReplace(
-            [this](bool array) { return fireUndoableEdit(array ? kReplaceArrayEdit : kReplaceOneEdit) != nullptr; });
-        made->setReplaceRefused([this] { DropNewestEdit(); });
+        made->setBeforeReplace([this](bool array) {
+            // 1 recorded, 0 with no history, -1 refused: the replacement is then not made.
+            const Record record = beginRecord(array ? kReplaceArrayEdit : kReplaceOneEdit);
+            return record == Record::kKept ? 1 : record == Record::kNone ? 0 : -1;
+        });
+        made->setReplaceRefused([this] { TakeBackNewestRecord(); });
         info = made.get();
         m_jBook->setFindReplaceInfo(std::move(made));
         if (m_sheetController != nullptr) {
@@ -76,26 +84,53 @@ int xlsFrame::OnFind(BString& find, BString& replace, _tagFENNIKSHEETFORMATINFO*
         selection->setSelection(selection->getActiveRow(), selection->getActiveCol());
     }
     const bool replacing = (flags & (xlsFindReplaceInfo::kReplaceAll | xlsFindReplaceInfo::kReplaceOne)) != 0;
+    // A refused find answers as one that found nothing; a refused replacement tells so.
+    const int refusedAnswer = replacing ? kNoMemory : 0;
     xlsFindReplaceInfo* info = PrepareFind(selection, restart);
+    if (info == nullptr) {
+        return refusedAnswer;
+    }
     if (!replacing && restart == 0 && info->isWrapped()) {
         return kNoBookView;
     }
-    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
+    // A text cut short by a refused request would search for (or put in) another text: the
+    // request is refused before the search is touched, the refusal on the engine's error word.
+    const NullRefusalWatch textRefusals;
     const xlsCharBuffer findText(find);
+    const xlsCharBuffer replacement(replacing ? replace : BString());
+    if (textRefusals.refused()) {
+        return refusedAnswer;
+    }
+    info->initialize(sheet(), selection, restart != 0, findFormat, replaceFormat, record);
     int count = 0;
     if (replacing) {
         if (sheet()->isProtected()) {
             return kProtected;
         }
-        if ((flags & xlsFindReplaceInfo::kReplaceAll) != 0) {
-            fireUndoableEdit(kReplaceAllEdit);
+        const bool all = (flags & xlsFindReplaceInfo::kReplaceAll) != 0;
+        const Record step = all ? beginRecord(kReplaceAllEdit) : Record::kNone;
+        if (step == Record::kRefused) {
+            return kNoMemory;
         }
-        const xlsCharBuffer replacement(replace);
-        count = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex()) != 0
-                    ? info->getReplacedCount()
-                    : 0;
+        const int replaced = info->replace(findText, replacement, flags, restart != 0, GetCurSheetIndex());
+        if (replaced == xlsFindReplaceInfo::kRefused) {
+            // Stopped partway by the heap: the replacements made are taken back with the one
+            // record, so that the replacement is whole or none.
+            if (step == Record::kKept) {
+                TakeBackNewestRecord();
+            }
+            MarkViewForRepaint();
+            return kNoMemory;
+        }
+        count = replaced != 0 ? info->getReplacedCount() : 0;
+        // Nothing replaced leaves no step to undo.
+        if (count == 0 && step == Record::kKept) {
+            DropNewestEdit();
+        }
     } else {
-        count = info->find(findText, flags, restart != 0, option != 0) != 0 ? info->getFoundCount() : 0;
+        // A refused find leaves the active cell and the walk where they were; the refusal
+        // is on the engine's error word.
+        count = info->find(findText, flags, restart != 0, option != 0) > 0 ? info->getFoundCount() : 0;
     }
     if (count > 0) {
         ShowFound(selection, info->getRow(), info->getCol());

@@ -153,7 +153,7 @@ int xlsFrame::FormatRefusal()
     return m_sheetController != nullptr && m_sheetController->isSelectedSheetProtected() ? kProtected : 0;
 }
 
-void xlsFrame::RecordFormatEdit() { fireUndoableEdit(kUndoFormatCells, BString("Format Cells")); }
+bool xlsFrame::RecordFormatEdit() { return beginRecord(kUndoFormatCells, BString("Format Cells")) != Record::kRefused; }
 
 void xlsFrame::ApplyCellFormat(xlsCellFormat* format)
 {
@@ -240,7 +240,9 @@ int xlsFrame::format(const char* action, char recordUndo)
         state->setFontUnderline(!state->isFontUnderline());
     }
     if (recordUndo != 0) {
-        RecordFormatEdit();
+        if (!RecordFormatEdit()) {
+            return kNoMemory;
+        }
     }
     ApplyCellFormat(state.get());
     return 1;
@@ -317,7 +319,9 @@ int xlsFrame::OnSetTextFormat(int category, int decimals, char thousands, int cu
     if (single && ToU16(state->getValueFormatLocal()) == ToU16(text)) {
         return 1;
     }
-    RecordFormatEdit();
+    if (!RecordFormatEdit()) {
+        return kNoMemory;
+    }
     if (state->setValueFormatLocal(text) == 0) {
         return kNoFormatText;
     }
@@ -345,7 +349,9 @@ int xlsFrame::ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& c
     if (state == nullptr) {
         return 0;
     }
-    RecordFormatEdit();
+    if (!RecordFormatEdit()) {
+        return kNoMemory;
+    }
     change(*state);
     ApplyCellFormat(state.get());
     return 1;
@@ -395,7 +401,9 @@ int xlsFrame::OnSetFont(_tagEDITFONTEVENTTYPE* record)
         return 0;
     }
     if (record->eventId != kFontDialogEvent || record->recordUndo != 0) {
-        RecordFormatEdit();
+        if (!RecordFormatEdit()) {
+            return kNoMemory;
+        }
     }
     FontChange change;
     BString name;
@@ -546,7 +554,9 @@ int xlsFrame::OnSetBorder(Painter*, _tagBORDEREVENTTYPE* record)
         SetBorderStyle(state.get(), kSides[i], style, record->styles == 0 ? -1 : record->colors[i]);
     }
     if (record->eventId != sheet_format_events::kBorderPreviewEvent || record->recordUndo != 0) {
-        RecordFormatEdit();
+        if (!RecordFormatEdit()) {
+            return kNoMemory;
+        }
     }
     ApplyCellFormat(state.get());
     return 1;
@@ -654,7 +664,9 @@ int xlsFrame::OnMergeCells()
         touches = current->getMergedCells(i) != nullptr && current->getMergedCells(i)->IsIntersect(range);
     }
     if (touches) {
-        fireUndoableEdit(kUndoUnmergeCells);
+        if (beginRecord(kUndoUnmergeCells) == Record::kRefused) {
+            return kNoMemory;
+        }
         UnmergeAreas(current, range);
         book()->modified(true);
         MarkViewForRepaint();
@@ -665,7 +677,9 @@ int xlsFrame::OnMergeCells()
     if (const int locked = MergeRefusal(action, range); locked != 1) {
         return locked;
     }
-    fireUndoableEdit(kUndoMergeCells);
+    if (beginRecord(kUndoMergeCells) == Record::kRefused) {
+        return kNoMemory;
+    }
     MergeRange(current, range);
     selection->setSelection(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), range.getRow1(),
                             range.getCol1());

@@ -62,7 +62,9 @@ int xlsFrame::OnSetFunction(int function)
         return kBadFunction;
     }
     const xlsTRange range = selection->getRange(0);
-    fireUndoableEdit(kUndoFunction);
+    if (beginRecord(kUndoFunction) == Record::kRefused) {
+        return kNoMemory;
+    }
     xlsAutoSum sum(m_jBook.get(), true, xlsAutoSum::kSum + function);
     sum.setView(CurrentView());
     sum.setController(m_sheetController.get());
@@ -86,7 +88,9 @@ int xlsFrame::OnFunctionInsert(Painter* painter, const BString& prototype)
         ++open;
     }
     const bool noArguments = open + 1 < prototype.length() && prototype.at(open + 1) == BChar(')');
-    fireUndoableEdit(kUndoFunction);
+    if (beginRecord(kUndoFunction) == Record::kRefused) {
+        return kNoMemory;
+    }
     BString entry("=");
     entry += prototype.left(open);
     entry += BString("( )");
@@ -132,7 +136,9 @@ int xlsFrame::OnPageBreak()
         return 0;
     }
     if (m_undoManager != nullptr) {
-        fireUndoableEdit(kUndoPageBreak);
+        if (beginRecord(kUndoPageBreak) == Record::kRefused) {
+            return kNoMemory;
+        }
         m_undoManager->setChangeCount(m_undoManager->getChangeCount() + 1);
     }
     xlsPrintInfo* print = current->getPrintInfo();

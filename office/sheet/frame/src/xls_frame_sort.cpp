@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_action.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
@@ -21,6 +23,25 @@ xlsTRange Bounding(const xlsTRange& a, const xlsTRange& b)
 {
     return xlsTRange(std::min(a.getRow1(), b.getRow1()), std::min(a.getCol1(), b.getCol1()),
                      std::max(a.getRow2(), b.getRow2()), std::max(a.getCol2(), b.getCol2()));
+}
+
+// Whether the block holds a cell of an array formula of more than one cell: a sort would move
+// its cells one by one, apart from the array or into each other's places.
+bool HoldsArrayBlock(const xlsSheet* sheet, const xlsTRange& block)
+{
+    const int lastRow = std::min(block.getRow2(), sheet->getSize() - 1);
+    for (int row = std::max(block.getRow1(), 0); row <= lastRow; ++row) {
+        const xlsRow* cells = sheet->getRow(row);
+        const int lastCol = cells != nullptr ? std::min(block.getCol2(), cells->getSize() - 1) : -1;
+        for (int col = std::max(block.getCol1(), 0); col <= lastCol; ++col) {
+            const xlsCell* cell = cells->getCell(col);
+            int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+            if (cell != nullptr && cell->getArrayRange(&row1, &col1, &row2, &col2) && (row1 != row2 || col1 != col2)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -301,10 +322,16 @@ int xlsFrame::OnSort(bool flag, int key1, int key2, int key3)
             return kMergedInSortRange;
         }
     }
-    xlsSSUndoableEdit* edit = fireUndoableEdit(kUndoSort);
+    if (HoldsArrayBlock(current, *m_sortRange)) {
+        return xlsAction::kArrayInTheWay;
+    }
+    const Record record = beginRecord(kUndoSort);
+    if (record == Record::kRefused) {
+        return kNoMemory;
+    }
     const xlsTRange& r = *m_sortRange;
     const int result = m_jBook->sort3(r.getRow1(), r.getCol1(), r.getRow2(), r.getCol2(), flag, key1, key2, key3);
-    if (result != 1 && edit != nullptr) {
+    if (result != 1 && record == Record::kKept) {
         DropNewestEdit();
     }
     AfterCommand(result == 1);

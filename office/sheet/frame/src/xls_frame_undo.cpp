@@ -1,6 +1,7 @@
 // The frame's undo history: the records the controller and the frame's commands make, kept
 // within the limit, walked back and forth, and dropped before what they point at goes.
 #include <algorithm>
+#include <memory>
 
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
@@ -45,10 +46,18 @@ xlsSSUndoableEdit* xlsFrame::fireUndoableEdit(int type, const BString& name)
     if (!wantsUndoableEdit() || CurrentView() == nullptr || m_sheetController == nullptr) {
         return nullptr;
     }
-    auto* edit = new xlsSSUndoableEdit(m_sheetController.get(), nullptr, nullptr, type, name);
-    undoableEditHappened(edit);
-    return edit;
+    return beginRecord(type, name) == Record::kKept ? m_sheetController->newestRecord() : nullptr;
 }
+
+xlsFrame::Record xlsFrame::beginRecord(int type, const BString& name)
+{
+    if (CurrentView() == nullptr || m_sheetController == nullptr) {
+        return Record::kNone;
+    }
+    return m_sheetController->beginRecord(nullptr, nullptr, type, name);
+}
+
+void xlsFrame::dropNewestEdit() { DropNewestEdit(); }
 
 int xlsFrame::undo(char extended)
 {

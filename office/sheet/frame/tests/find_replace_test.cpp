@@ -3,6 +3,7 @@
 // in all of them, with the yields of a long replace-all and the texts judged by Python.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -182,6 +183,70 @@ TEST_F(FindReplace, BackwardByColumnsGoesUpThenToThePreviousColumnsLastRow)
     StartAt("B2");
     EXPECT_EQ(FindAll("x", Info::kBackward | Info::kByColumns),
               (std::vector<std::string>{"B1", "A4", "A3", "A2", "A1", "B4", "B3", "B2"}));
+}
+
+// A column walk goes straight to each column's next cell: a long first column and one cell
+// far to the right cost the cells, not the columns times the rows between them.
+TEST_F(FindReplace, AColumnWalkVisitsOnlyTheCellsThatExist)
+{
+    constexpr int kFilled = 1000;
+    for (int row = 0; row < kFilled; ++row) {
+        Sheet()->setText(row, 0, BString("n"));
+    }
+    Put("Z1", "n");
+    for (int flags : {Info::kByColumns, Info::kByColumns | Info::kBackward}) {
+        StartAt("A1");
+        EXPECT_EQ(FindAll("q", flags), (std::vector<std::string>{}));
+        EXPECT_TRUE(info->isWrapped());
+        // Every cell once, the corner where the walk comes round (Z1000 going backward) and
+        // the start again where it ends.
+        EXPECT_LE(info->getVisitedCount(), kFilled + 2) << flags;
+    }
+}
+
+// Scattered cells found by columns, forward and backward from filled and empty starts, in the
+// order of their columns and rows from the start round to it again.
+TEST_F(FindReplace, AColumnWalkKeepsTheOrderOfColumnsAndRows)
+{
+    std::mt19937 random(178);
+    std::vector<std::pair<int, int>> matches;  // (col, row)
+    for (int i = 0; i < 60; ++i) {
+        const int row = static_cast<int>(random() % 14);
+        const int col = static_cast<int>(random() % 7);
+        const bool match = random() % 2 == 0;
+        Sheet()->setText(row, col, BString(match ? "x" : "y"));
+        std::erase(matches, std::make_pair(col, row));
+        if (match) {
+            matches.emplace_back(col, row);
+        }
+    }
+    std::sort(matches.begin(), matches.end());
+    ASSERT_LT(matches.size(), 40U);
+    for (const char* start : {"A1", "C5", "G14", "D9", "B12"}) {
+        int row = 0, col = 0;
+        CellOf(start, &row, &col);
+        const std::pair<int, int> at(col, row);
+        for (bool backward : {false, true}) {
+            // From the start on round the block, the start itself last when it matches.
+            std::vector<std::string> want;
+            auto after = std::upper_bound(matches.begin(), matches.end(), at);
+            auto from = std::lower_bound(matches.begin(), matches.end(), at);
+            std::vector<std::pair<int, int>> order(after, matches.end());
+            order.insert(order.end(), matches.begin(), from);
+            if (backward) {
+                std::reverse(order.begin(), order.end());
+            }
+            if (from != after) {
+                order.push_back(at);
+            }
+            for (const auto& [c, r] : order) {
+                want.push_back(Name(r, c));
+            }
+            StartAt(start);
+            EXPECT_EQ(FindAll("x", Info::kByColumns | (backward ? Info::kBackward : 0)), want)
+                << start << (backward ? " backward" : "");
+        }
+    }
 }
 
 TEST_F(FindReplace, TwoRangesAreBothVisitedAndTheWalkWrapsToTheStart)
@@ -521,3 +586,149 @@ TEST_F(FindReplace, ReplaceAllGivesWhatPythonGives)
 }
 
 }  // namespace
+
+// Finds from A3 over a small sheet: texts that match and texts that do not, long enough to
+// be read into the heap, a number and a formula; and the finds' refusals noted.
+class FindUnderAShortHeap : public FindReplace {
+protected:
+    void Fill()
+    {
+        for (const char* cell : {"B1", "B4", "D2", "E1", "A5"}) {
+            Put(cell, "a text long enough to be read into the heap: zq");
+        }
+        for (const char* cell : {"A1", "C2", "C4", "E3"}) {
+            Put(cell, "a text long enough to be read into the heap: qz");
+        }
+        Sheet()->setNumber(3, 3, 12.5);                                 // D4
+        ASSERT_EQ(Sheet()->enter(nullptr, 5, 1, BString("=D4*2")), 1);  // B6: 25
+    }
+    void Open()
+    {
+        book = book_testing::NewBook(2);
+        xlsCalCalcEngine::startFor(book.get());
+        Fill();
+        StartAt("A3");
+        pattern = std::make_unique<xlsCharBuffer>(BString("zq"));
+        cells.clear();
+        first = true;
+        refusedAnswers = 0;
+    }
+    void Close()
+    {
+        pattern.reset();
+        info.reset();
+        book.reset();
+    }
+    // One find: the cell found noted; false when the finds are over or this one was refused.
+    bool FindOnce(int flags)
+    {
+        const int answer = info->find(*pattern, flags, first, false);
+        if (answer == Info::kRefused) {
+            ++refusedAnswers;
+            return false;
+        }
+        first = false;
+        if (answer == 0) {
+            return false;
+        }
+        // Named after the finds: a name's own requests are not theirs.
+        cells.emplace_back(info->getRow(), info->getCol());
+        return !info->isWrapped() && cells.size() < 20;
+    }
+    std::vector<std::string> Found() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [row, col] : cells) {
+            names.push_back(Name(row, col));
+        }
+        return names;
+    }
+    void FindToTheEnd(int flags)
+    {
+        while (FindOnce(flags)) {
+        }
+    }
+
+    // Made before the finds, so that its own requests are not among theirs.
+    std::unique_ptr<xlsCharBuffer> pattern;
+    std::vector<std::pair<int, int>> cells;  // (row, col)
+    bool first = true;
+    int refusedAnswers = 0;
+};
+
+// Every heap request of the finds round the sheet refused in turn, answered with null and
+// unwound, by rows and by columns, forward and backward: a refused find answers so and leaves
+// the walk where it was, so that the finds after it give the cells in the order finds with
+// memory enough give; none is passed over (a refused reading once counted as no match, and
+// the walk went on past the cell).
+TEST_F(FindUnderAShortHeap, NoMatchIsPassedOver)
+{
+    struct Case {
+        const char* name;
+        int flags;
+        // A spread in CI, each request with VORN_EVERY_CASE naming the sample.
+        const char* sample;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"by rows", 0, "FindRefusals/rows", {"B4", "A5", "B1", "E1", "D2"}},
+        {"by rows backward", Info::kBackward, "FindRefusals/rowsBackward", {"D2", "E1", "B1", "A5", "B4"}},
+        {"by columns", Info::kByColumns, "FindRefusals/columns", {"A5", "B1", "B4", "D2", "E1"}},
+        {"by columns backward",
+         Info::kByColumns | Info::kBackward,
+         "FindRefusals/columnsBackward",
+         {"E1", "D2", "B4", "B1", "A5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Close();
+        Open();
+        FindToTheEnd(c.flags);
+        ASSERT_EQ(Found(), c.order) << "the finds with memory enough";
+        Close();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { Open(); };
+        sweep.operation = [&] { FindToTheEnd(c.flags); };
+        sweep.stride = 16;
+        sweep.sample = c.sample;
+        sweep.check = [&] {
+            FindToTheEnd(c.flags);
+            EXPECT_EQ(Found(), c.order) << "a refused find moved the walk on";
+        };
+        sweep.release = [&] { Close(); };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}
+
+// Every heap request of one find by columns refused in turn (few: always whole): the find
+// answers the next cell or the refusal, and where only the column order of the cells was
+// refused, the walk through every row takes over and still finds it.
+TEST_F(FindUnderAShortHeap, ARefusedColumnOrderGivesWayToTheWalkThroughEveryRow)
+{
+    for (const int flags : {Info::kByColumns, Info::kByColumns | Info::kBackward}) {
+        SCOPED_TRACE(flags);
+        Close();
+        Open();
+        ASSERT_TRUE(FindOnce(flags));
+        const std::vector<std::string> next = Found();
+        Close();
+        int tookOver = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { Open(); };
+        sweep.operation = [&] { FindOnce(flags); };
+        sweep.check = [&] {
+            if (refusedAnswers == 0) {
+                EXPECT_EQ(Found(), next);
+                tookOver += Found() == next ? 1 : 0;
+                return;
+            }
+            EXPECT_EQ(Name(info->getRow(), info->getCol()), "A3") << "a refused find moved the walk";
+            EXPECT_FALSE(info->isWrapped());
+            EXPECT_EQ(info->getFoundCount(), 0);
+        };
+        sweep.release = [&] { Close(); };
+        sweep.escape = false;
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_GT(tookOver, 0) << "no refusal was left to the walk through every row";
+    }
+}

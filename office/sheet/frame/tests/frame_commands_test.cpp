@@ -1,20 +1,32 @@
 // The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
 // inserted by count and refused for two ranges, sizes in points and their refusals, clears
-// undone, a failed cut leaving no record, page breaks toggled, protection, frozen panes,
-// auto-sum, and functions entered from their prototypes.
+// undone, a failed cut leaving no record, lines cut to the grid's edge and undone, each
+// command under a short heap, page breaks toggled, protection, frozen panes, auto-sum, and
+// functions entered from their prototypes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "base_fixture.h"
 #include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
+#include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_clipboard_data.h"
 #include "sheetview/xls_text_area.h"
 #include "sheetview/xls_undo.h"
+#include "sheetview/xls_mousers.h"
+#include "sheetview/xls_wnd_adapter.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_gr_obj_view.h"
+#include "sheetmodel/xls_gr_object.h"
 
 namespace frame_cell_edit {
 
@@ -37,6 +49,167 @@ protected:
         for (int row = 0; row < rows; ++row) {
             Sheet()->setNumber(row, col, row + 1);
         }
+    }
+    // The book's cells, sheets, entries and page breaks; not the sizes of the format and font
+    // tables, which a refused format may leave grown (as its undo does) with no cell using
+    // the entries added.
+    std::string Cells()
+    {
+        const std::string text = Dump();
+        const xlsPrintInfo* print = Sheet()->getPrintInfo();
+        std::string lines = "breaks " + std::to_string(print->getRowBreaks()->getCount()) + " " +
+                            std::to_string(print->getColBreaks()->getCount()) + "\nwidths";
+        for (int col = 0; col < 4; ++col) {
+            lines += " " + std::to_string(Sheet()->getColWidth(col));
+        }
+        lines += "\nheights";
+        for (int row = 0; row < 6; ++row) {
+            lines += " " + std::to_string(Sheet()->getRowHeight(row));
+        }
+        for (const xlsGRObject* object = Sheet()->getFirstGRObject(); object != nullptr;
+             object = object->getNextObject()) {
+            const xlsPosRange& at = object->getAnchor();
+            lines += "\nobject " + std::to_string(at.getTopAsInt()) + " " + std::to_string(at.getLeftAsInt()) + " " +
+                     std::to_string(at.getBottomAsInt()) + " " + std::to_string(at.getRightAsInt());
+        }
+        return text.substr(text.find('\n') + 1) + lines + "\n";
+    }
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        long stride = 16;
+    };
+    // Each command with every heap request refused in turn, answered with null and unwound
+    // by the engine's escape: the book as it was, or changed and undone whole by the steps
+    // the command left.
+    void SweepUnderAShortHeap(const std::vector<Command>& commands)
+    {
+        frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
+        FillCommandCells();
+        frame->getUndoManager()->discardAllEdits();
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.name);
+            // Once whole first: what a command adds to the book for good (a number format, a
+            // font) is there before the sweep, and the run shows the command changes the book.
+            const std::string untouched = Cells();
+            command.run();
+            ASSERT_NE(Cells(), untouched) << "the command did nothing";
+            while (frame->undo(0) == 1) {
+            }
+            ASSERT_EQ(Cells(), untouched) << "the command's steps did not undo it";
+            frame->getUndoManager()->discardAllEdits();
+            xlsClipboardData::staticDelete();
+            const std::string before = Cells();
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [] {};
+            sweep.operation = command.run;
+            // The book as it was, or the command's changes and the steps that undo them all.
+            sweep.check = [&] {
+                while (Cells() != before && frame->undo(0) == 1) {
+                }
+                EXPECT_EQ(Cells(), before) << "a step undid less than its command did";
+            };
+            sweep.release = [&] {
+                while (frame->undo(0) == 1) {
+                }
+                frame->getUndoManager()->discardAllEdits();
+                // What an escape left behind: an entry still open, a gesture not ended, the
+                // find's state and the clipboard.
+                frame->OnEndEdit(nullptr, true, true);
+                EndGesture();
+                frame->OnFindEnd();
+                xlsClipboardData::staticDelete();
+                // The cells made anew, so that each run starts from rows and slots alike: a
+                // refused shift leaves a row's slots where a whole one and its undo shrink them.
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+            };
+            sweep.release();
+            // A spread in CI, every request with VORN_EVERY_CASE=FrameCommandRefusals.
+            sweep.stride = command.stride;
+            sweep.sample = std::string("FrameCommandRefusals/") + command.name;
+            // The record's own requests, refused first of all.
+            sweep.kept = {1, 2, 3};
+            EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+            ASSERT_EQ(Cells(), before);
+            EXPECT_FALSE(HasFailure());
+        }
+    }
+    // The pointer on the window, as a finger on the phone's screen gives it.
+    void Pointer(int type, int32_t x, int32_t y)
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        frame->getPanel()->getAdapter()->getStatus(device, frame->getPanel(), x, y, type, 1, true);
+    }
+    void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY)
+    {
+        Repaint();
+        Pointer(xlsFrame::kPointerDown, x, y);
+        Pointer(xlsFrame::kPointerMove, toX, toY);
+        Pointer(xlsFrame::kPointerUp, toX, toY);
+    }
+    // A gesture an escape cut off is let go of where it is.
+    void EndGesture()
+    {
+        if (controller->curMouser() != nullptr) {
+            Pointer(xlsFrame::kPointerUp, 0, 0);
+        }
+        frame->getPanel()->getView()->setAutoFillMode(false);
+    }
+    void Repaint()
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        cells->invalidateObjects();
+        window->setRepaint(true);
+        window->paint(device);
+    }
+    // The middle of a cell's pixels, and a header's.
+    int32_t X(int col) const { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
+    int32_t Y(int row) const { return cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10; }
+    int32_t ColumnHeader() const { return cells->getRowList().getHeaderEnd() / 2; }
+    int32_t RowHeader() const { return cells->getColList().getHeaderEnd() / 2; }
+    // A rectangle over D3:E5.
+    xlsGRObject* Rectangle()
+    {
+        xlsGRObject* object = Sheet()->createObj(xlsGRObject::kRectangle);
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(2, 3, 4, 4);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        Repaint();
+        return object;
+    }
+    // The middle of the sheet's first object as drawn: the live object each time, since an
+    // undo may put back a copy of it.
+    void ObjectMiddle(int32_t& x, int32_t& y)
+    {
+        Repaint();
+        const xlsGRObjView* shown = cells->findGRObjView(Sheet()->getFirstGRObject());
+        const xlsPixelRect rect = shown != nullptr ? shown->getObjectRect() : xlsPixelRect{};
+        x = (rect.left + rect.right) / 2;
+        y = (rect.top + rect.bottom) / 2;
+    }
+    // The sheet's first object dragged by its middle.
+    void DragObject(int32_t dx, int32_t dy)
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        ObjectMiddle(x, y);
+        Drag(x, y, x + dx, y + dy);
+    }
+    // A small block of numbers and texts with a formula, the cells the commands work on.
+    void FillCommandCells()
+    {
+        for (int row = 0; row < 4; ++row) {
+            Sheet()->setNumber(row, 0, 4 - row);
+            Sheet()->setText(row, 1, BString(row % 2 == 0 ? "cat" : "dog"));
+        }
+        Enter(5, 2, "=A1+A2");
     }
 };
 
@@ -172,6 +345,51 @@ TEST_F(FrameCommands, CopyCutAndPasteThroughTheFrame)
     EXPECT_EQ(frame->copy(nullptr), 1);
 }
 
+// A paste of the clipboard's cells or of another program's text over part of an array
+// formula is refused whole with no undo step (the cells once passed for pasted unchanged, and
+// the text was written into the array's cells one by one); over the whole array it goes in.
+TEST_F(FrameCommands, APasteOverPartOfAnArrayIsRefusedAndRecordsNothing)
+{
+    struct Case {
+        const char* what;
+        const char* text;  // another program's text, or none for the cells copied
+        int row, col;
+        int result;
+    };
+    const Case cases[] = {
+        {"cells into the array's middle", nullptr, 5, 1, xlsAction::kArrayInTheWay},
+        {"a block reaching into its first cell", nullptr, 3, 0, xlsAction::kArrayInTheWay},
+        {"text into the array's middle", "9", 5, 1, xlsAction::kArrayInTheWay},
+        {"text whose second field lands in it", "9\t8", 5, 0, xlsAction::kArrayInTheWay},
+        {"text over the whole array", "1\n2\n3\n4", 3, 1, 1},
+        {"cells over the whole array", nullptr, 4, 1, 1},
+    };
+    Sheet()->setNumber(0, 0, 1);
+    Sheet()->setNumber(1, 0, 2);
+    ASSERT_EQ(controller->getAction()->enterArrayFormula(nullptr, 4, 1, 6, 1, BString("=A1*2")), 1);  // B5:B7
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selection().setSelection(0, 0, 2, 1, 0, 0);  // A1:B3
+        ASSERT_EQ(frame->copy(nullptr), 1);
+        if (c.text != nullptr) {
+            const std::vector<uint16_t> units(c.text, c.text + std::strlen(c.text));
+            ASSERT_EQ(BSetClipboardText(units.data(), static_cast<int>(units.size())), 1);
+        }
+        const std::string before = Dump();
+        const int edits = Edits();
+        Select(c.row, c.col);
+        EXPECT_EQ(frame->paste(nullptr), c.result);
+        if (c.result != 1) {
+            EXPECT_EQ(Dump(), before);
+            EXPECT_EQ(Edits(), edits);
+        } else {
+            EXPECT_NE(Entry(5, 1, 0, true), "{=A1*2}") << "the whole array was pasted over";
+            ASSERT_EQ(frame->undo(0), 1);
+            EXPECT_EQ(Dump(), before);
+        }
+    }
+}
+
 // A cut, its paste (with a formula following the cells), and both undone give back the book
 // as it was, and redone the book as it was after them.
 TEST_F(FrameCommands, ACutAndPasteUndoneAndRedone)
@@ -194,6 +412,194 @@ TEST_F(FrameCommands, ACutAndPasteUndoneAndRedone)
         ASSERT_EQ(frame->redo(), 1);
         EXPECT_EQ(Dump(), after) << round;
     }
+}
+
+// Whole columns and whole rows cut or copied and pasted with a cell at the grid's edge (and
+// one short of it), then undone: the paste is undone whole, or refused (the heap cannot hold
+// another copy of a sheet reaching its last row) with the book as it was. A whole column's
+// cut and paste reaching the last row once left the paste in place on undo: its record, a
+// copy of the sheet the heap had quietly cut short of its row slots, passed for whole.
+TEST_F(FrameCommands, LinesCutOrCopiedToTheGridsEdgeAreUndoneWhole)
+{
+    struct Case {
+        const char* what;
+        bool rows;  // whole rows: the far cell in the last column (or one before)
+        bool cut;
+        int far;
+    };
+    const Case cases[] = {
+        {"column cut, last row", false, true, xlsSheet::kLastRow},
+        {"column copy, last row", false, false, xlsSheet::kLastRow},
+        {"column cut, row before the last", false, true, xlsSheet::kLastRow - 1},
+        {"row cut, last column", true, true, xlsSheet::kLastCol},
+        {"row copy, last column", true, false, xlsSheet::kLastCol},
+        {"row cut, column before the last", true, true, xlsSheet::kLastCol - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsClipboardData::staticDelete();
+        Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+        frame->getUndoManager()->discardAllEdits();
+        // The line's first and far cells, and a cell of the line pasted onto.
+        auto At = [&](int along, int line, double value) {
+            c.rows ? Sheet()->setNumber(line, along, value) : Sheet()->setNumber(along, line, value);
+        };
+        auto SelectLine = [&](int line) {
+            c.rows ? Selection().setSelection(line, 0, line, xlsSheet::kLastCol, line, 0)
+                   : Selection().setSelection(0, line, xlsSheet::kLastRow, line, 0, line);
+        };
+        At(0, 0, 1);
+        At(c.far, 0, 2);
+        At(1, 2, 9);
+        const std::string before = Dump();
+        SelectLine(0);
+        ASSERT_EQ(c.cut ? frame->cut(nullptr) : frame->copy(nullptr), 1);
+        // A cut takes its cells out at once.
+        const std::string taken = Dump();
+        SelectLine(2);
+        const int pasted = frame->paste(nullptr);
+        if (pasted == 1) {
+            EXPECT_NE(Dump(), taken);
+        } else {
+            EXPECT_EQ(pasted, xlsFrame::kNoMemory);
+            EXPECT_EQ(Dump(), taken) << "a refused paste changed the book";
+        }
+        while (frame->undo(0) == 1) {
+        }
+        EXPECT_EQ(Dump(), before) << "pasted " << pasted;
+    }
+}
+
+// Each sheet command with every heap request refused in turn, answered with null and unwound
+// by the engine's escape: a command either leaves the book as it was or is undone whole by
+// its steps. A command whose record the heap cut short once ran all the same, and its step
+// undid nothing (a sort or an auto-sum refused at the first request, insert rows at a later
+// one).
+TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
+{
+    BString cat("cat");
+    BString cow("cow");
+    auto SelectBlock = [this] { Selection().setSelection(0, 0, 3, 1, 0, 0); };
+    const std::vector<Command> commands = {
+        {"sort",
+         [&] {
+             Select(0, 0);
+             _tagFENNIKRANGE range{};
+             if (frame->GetSortRange(&range, 0) == 1) {
+                 frame->OnSort(true, 1, 0, 0);
+             }
+         }},
+        {"auto-sum", [&] { Selection().setSelection(0, 0, 4, 0, 0, 0), frame->OnSetFunction(0); }},
+        {"insert rows", [&] { Select(1, 0), frame->OnInsertRow(2, 1); }},
+        {"insert cells", [&] { Select(1, 0), frame->OnInsertCell(xlsAction::kShiftDown); }},
+        {"delete rows", [&] { Select(1, 0), frame->OnInsertRow(1, 0); }},
+        {"clear", [&] { SelectBlock(), frame->OnDeleteAll(); }},
+        {"row height", [&] { SelectBlock(), frame->OnSetRowHeight(&painter, 20); }},
+        {"hide columns", [&] { SelectBlock(), frame->OnHideCol(); }},
+        {"one decimal more", [&] { SelectBlock(), frame->format("floatplusAction", 1); }},
+        {"text colour", [&] { SelectBlock(), frame->OnTextColor(255, 0, 0); }},
+        {"merge", [&] { SelectBlock(), frame->OnMergeCells(); }},
+        {"page break", [&] { Select(2, 1), frame->OnPageBreak(); }},
+        {"replace all",
+         [&] {
+             Select(0, 0);
+             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+             frame->OnFindEnd();
+         }},
+        {"cut and paste",
+         [&] {
+             SelectBlock();
+             if (frame->cut(nullptr) == 1) {
+                 Select(0, 4);
+                 frame->paste(nullptr);
+             }
+         },
+         128},
+    };
+    SweepUnderAShortHeap(commands);
+}
+
+// The edits the controller records itself under the same sweep: typed entries, fill from the
+// active cell, the delete key, fill-handle drags, blocks of cells dragged by their border,
+// columns and rows sized by their header's edge, and objects dragged. Each made its record
+// after the change, and a record the heap cut short left the change with no whole step.
+TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesNothing)
+{
+    xlsSSView* view = frame->getPanel()->getView();
+    ASSERT_NE(Rectangle(), nullptr);
+    const std::vector<Command> commands = {
+        {"typed entry", [&] { Enter(1, 2, "=A1*3"); }},
+        {"fill from the active cell",
+         [&] {
+             Selection().setSelection(0, 2, 3, 2, 0, 2);
+             Type("7");
+             Key(13, kControl);
+         }},
+        {"delete key", [&] { Selection().setSelection(0, 0, 3, 1, 0, 0), Key(46); }},
+        {"fill handle",
+         [&] {
+             Selection().setSelection(xlsTRange(0, 0, 1, 0));
+             view->setAutoFillMode(true);
+             view->calcSelectionRgn();
+             Drag(X(0), Y(1), X(0), Y(5));
+         }},
+        {"cells dragged",
+         [&] {
+             Selection().setSelection(0, 0, 1, 1, 0, 0);
+             view->calcSelectionRgn();
+             xlsPixelRect rect;
+             if (cells->getRect(0, 0, 1, 1, rect, true, true)) {
+                 Drag(rect.left - 2, Y(0), rect.left - 2, Y(2));
+             }
+         }},
+        {"column width",
+         [&] {
+             Select(0, 0);
+             const int32_t edge = cells->getColList().getHeaderEnd() + 64 * 2;
+             Drag(edge, ColumnHeader(), edge + 16, ColumnHeader());
+         }},
+        {"row height",
+         [&] {
+             Select(0, 0);
+             const int32_t edge = cells->getRowList().getHeaderEnd() + 20;
+             Drag(RowHeader(), edge, RowHeader(), edge + 10);
+         }},
+        {"object dragged", [&] { DragObject(70, 45); }},
+        {"objects cleared",
+         [&] {
+             Selection().setSelection(Sheet()->getFirstGRObject());
+             frame->OnDeleteAll();
+         }},
+    };
+    SweepUnderAShortHeap(commands);
+}
+
+// An object dragged on the sheet is one step: undone, it is back where it was and drawn there;
+// redone, where the drag left it. A plain object once left the step no copy to keep, so the
+// undo deleted it and the painter went on with the views of the objects gone.
+TEST_F(FrameCommands, AnObjectDragIsUndoneAndRedone)
+{
+    frame->setUndoLimit(10);
+    ASSERT_NE(Rectangle(), nullptr);
+    frame->getUndoManager()->discardAllEdits();
+    const std::string before = Cells();
+    DragObject(70, 45);
+    const std::string moved = Cells();
+    ASSERT_NE(moved, before) << "the drag did not move the object";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), before);
+    int32_t x = 0;
+    int32_t y = 0;
+    ObjectMiddle(x, y);
+    EXPECT_GT(x, 0) << "the object put back is not drawn";
+    ASSERT_EQ(frame->redo(), 1);
+    EXPECT_EQ(Cells(), moved);
+    // Dragged again from where the redo left it: the painter and the selection hold the
+    // object the step put back.
+    DragObject(-70, -45);
+    EXPECT_NE(Cells(), moved) << "the object the redo put back did not move";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), moved);
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

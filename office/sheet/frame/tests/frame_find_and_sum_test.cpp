@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base_fixture.h"
+#include "book_text.h"
 #include "cell_edit_frame_fixture.h"
 #include "rt/mem_pool.h"
 #include "sheetframe/xls_auto_sum.h"
@@ -85,11 +89,56 @@ TEST_F(FrameFindAndSum, FindMovesTheActiveCellAndStopsWhereItWrapped)
     EXPECT_NE(controller->curMouser()->instanceof (), xlsPanningMouser::kClassNumber);
 }
 
+// Every heap request of the finds round a sheet from A3 refused in turn (a spread in CI, each
+// with VORN_EVERY_CASE=FrameFindRefusals): a refused find leaves the active cell where it was,
+// and the finds after it move it on in the order finds with memory enough do.
+TEST_F(FrameFindAndSum, ARefusedFindLeavesTheActiveCell)
+{
+    for (const auto& [row, col] : {std::pair{0, 1}, {3, 1}, {1, 3}, {0, 4}}) {
+        Enter(row, col, "zq");  // B1, B4, D2, E1
+    }
+    Enter(2, 2, "qz");
+    const std::vector<std::pair<int, int>> order = {{3, 1}, {0, 1}, {0, 4}, {1, 3}};
+    std::vector<std::pair<int, int>> reached;
+    const BString find("zq");
+    BString replace("");
+    auto FindOn = [&] {
+        for (char restart = reached.empty() ? 1 : 0;; restart = 0) {
+            BString pattern(find);
+            if (frame->OnFind(pattern, replace, nullptr, nullptr, 0, restart, 0, nullptr) <= 0) {
+                return;
+            }
+            reached.emplace_back(Selection().getActiveRow(), Selection().getActiveCol());
+        }
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        reached.clear();
+        Select(2, 0);
+    };
+    sweep.operation = FindOn;
+    sweep.stride = 4;
+    sweep.sample = "FrameFindRefusals";
+    sweep.check = [&] {
+        const std::pair<int, int> at(Selection().getActiveRow(), Selection().getActiveCol());
+        const std::pair<int, int> last = reached.empty() ? std::pair(2, 0) : reached.back();
+        EXPECT_EQ(at, last) << "a refused find moved the active cell";
+        FindOn();
+        EXPECT_EQ(reached, order) << "a refused find passed over a cell";
+    };
+    sweep.release = [&] { frame->OnFindEnd(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
 {
     frame->setUndoLimit(10);
     Column(0, {"cat", "a cat", "dog"});
     Select(0, 0);
+    // Nothing to replace: no step to undo.
+    const int steps = frame->getUndoManager()->getEditCount();
+    EXPECT_EQ(Find("bird", "cow", xlsFindReplaceInfo::kReplaceAll, 1), 0);
+    EXPECT_EQ(frame->getUndoManager()->getEditCount(), steps);
     EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), 2);
     EXPECT_EQ(Entry(0, 0), "cow");
     EXPECT_EQ(Entry(1, 0), "a cow");
@@ -102,6 +151,85 @@ TEST_F(FrameFindAndSum, ReplaceAllIsOneUndoStepAndRefusedOnAProtectedSheet)
     EXPECT_EQ(frame->CheckReplace(), 0);
     EXPECT_EQ(Find("cat", "cow", xlsFindReplaceInfo::kReplaceAll, 1), xlsFrame::kProtected);
     EXPECT_EQ(Entry(0, 0), "cat");
+}
+
+// A replacement with every heap request refused in turn is whole or changes nothing: it
+// answers the number of cells it replaced, each holding the whole replacement, with one step
+// that undoes it; or kNoMemory with the book as it was and no step. A replacement the heap
+// cut short once deleted every match ("acac"), a find state made under a short heap read its
+// match length through a null buffer, a replace-all stopped by a refused find kept the cells
+// it had replaced and answered them as done, and a replace-one whose cell's reading was
+// refused answered that nothing matched.
+TEST_F(FrameFindAndSum, AReplacementUnderAShortHeapIsWholeOrChangesNothing)
+{
+    constexpr int kUnwound = -1000;
+    const struct {
+        const char* name;
+        int flags;
+        int replaced;  // rows from the second on, each "abcabc" to "axyzcaxyzc"
+    } cases[] = {{"replace all", xlsFindReplaceInfo::kReplaceAll, 3},
+                 {"replace one", xlsFindReplaceInfo::kReplaceOne, 1}};
+    frame->setUndoLimit(10);
+    auto Fill = [this] {
+        for (int row = 1; row <= 3; ++row) {
+            Sheet()->setText(row, 0, BString("abcabc"));
+        }
+    };
+    auto Book = [this] { return book_text::DumpBookWithEntries(frame->book()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = kUnwound;
+        // Made before the heap is cut short: the test's own texts are not the frame's to guard.
+        BString find("b");
+        BString replacement("xyz");
+        auto Replace = [&] {
+            Select(1, 0);
+            result = frame->OnFind(find, replacement, nullptr, nullptr, c.flags, 1, 0, nullptr);
+        };
+        Fill();
+        frame->getUndoManager()->discardAllEdits();
+        const std::string before = Book();
+        Replace();
+        ASSERT_EQ(result, c.replaced);
+        ASSERT_EQ(frame->undo(0), 1);
+        ASSERT_EQ(Book(), before);
+        frame->getUndoManager()->discardAllEdits();
+        frame->OnFindEnd();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { result = kUnwound; };
+        sweep.operation = Replace;
+        sweep.check = [&] {
+            if (result == kUnwound) {
+                // Cut off by the engine's escape: the step it kept undoes what it did.
+                while (frame->undo(0) == 1) {
+                }
+                EXPECT_EQ(Book(), before) << "an unwound replacement's step undid less than it did";
+                return;
+            }
+            if (result == xlsFrame::kNoMemory) {
+                EXPECT_EQ(Book(), before) << "a refused replacement changed the book";
+                EXPECT_EQ(frame->undo(0), 0) << "a refused replacement left a step";
+                return;
+            }
+            ASSERT_EQ(result, c.replaced) << "a replacement cut short answered as done";
+            for (int row = 1; row <= 3; ++row) {
+                EXPECT_EQ(Entry(row, 0), row <= c.replaced ? "axyzcaxyzc" : "abcabc") << row;
+            }
+            EXPECT_EQ(frame->undo(0), 1);
+            EXPECT_EQ(Book(), before);
+        };
+        sweep.release = [&] {
+            while (frame->undo(0) == 1) {
+            }
+            frame->getUndoManager()->discardAllEdits();
+            frame->OnFindEnd();
+            // Not by the undo alone: a step whose record the heap refused undoes nothing.
+            Fill();
+        };
+        // Both ways: unwound by the engine's escape out of the copy of the cell an entry
+        // replaces, the entry's guard once cleared that cell, having set nothing aside.
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
 }
 
 TEST_F(FrameFindAndSum, ASingleReplacementIsUndoneOnItsOwn)

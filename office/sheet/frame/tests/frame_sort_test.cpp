@@ -2,6 +2,7 @@
 // the sort through the frame with its refusals.
 #include <gtest/gtest.h>
 
+#include "book_text.h"
 #include "cell_edit_frame_fixture.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetview/xls_undo.h"
@@ -104,6 +105,49 @@ TEST_F(FrameSort, SortsTheRangeAndRefusesMergedCells)
     EXPECT_EQ(Edits(), before);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnSort(true, 1, 0, 0), xlsFrame::kProtected);
+}
+
+// A sort moves cells one by one: an array formula of several cells in the range would have
+// its cells moved apart (out of its block, or into each other's places) and is refused with
+// nothing recorded, as merged cells are; an array of one cell moves as any formula does.
+TEST_F(FrameSort, ASortThatWouldMoveAnArrayFormulasCellsIsRefused)
+{
+    struct Case {
+        const char* what;
+        int row1, col1, row2, col2;  // the array's block
+        bool byRows;                 // rows reordered (column keys)
+        int result;
+    };
+    const Case cases[] = {
+        {"an array over some of the rows", 0, 0, 1, 0, true, xlsAction::kArrayInTheWay},
+        {"an array over every row", 0, 0, 2, 0, true, xlsAction::kArrayInTheWay},
+        {"an array across the columns", 0, 0, 0, 1, false, xlsAction::kArrayInTheWay},
+        {"an array of one cell", 1, 0, 1, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet()->clearRange(0, 0, 10, 10, 3);
+        for (int i = 0; i < 3; ++i) {
+            Sheet()->setNumber(i, 1, 3 - i);
+            Sheet()->setNumber(2, i, 3 - i);
+        }
+        Sheet()->setNumber(1, 2, 7);
+        ASSERT_EQ(
+            controller->getAction()->enterArrayFormula(nullptr, c.row1, c.col1, c.row2, c.col2, BString("=C2*10")), 1);
+        Selection().setSelection(0, 0, 2, 2, 0, 0);
+        _tagFENNIKRANGE range{};
+        ASSERT_EQ(frame->GetSortRange(&range, 0), 1);
+        ASSERT_TRUE(Is(range, 0, 0, 2, 2));
+        const std::string before = book_text::DumpBookWithEntries(frame->book());
+        const int edits = Edits();
+        EXPECT_EQ(frame->OnSort(c.byRows, c.byRows ? 2 : 3, 0, 0), c.result);
+        if (c.result != 1) {
+            EXPECT_EQ(book_text::DumpBookWithEntries(frame->book()), before);
+            EXPECT_EQ(Edits(), edits);
+        } else {
+            EXPECT_EQ(Edits(), edits + 1);
+        }
+    }
 }
 
 }  // namespace frame_cell_edit

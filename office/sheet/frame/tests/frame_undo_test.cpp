@@ -206,4 +206,37 @@ TEST_F(FrameUndo, TheChangeCountFollowsUndoAndRedo)
     EXPECT_EQ(frame->isModified(), 1);
 }
 
+// A rollback or an undo of a whole-book record lays new sheets over the book under the live
+// view: the view binds the new sheet at once, so the selection, a repaint and the next edit
+// read no freed sheet.
+TEST_F(FrameUndo, AWholeBookSwapRebindsTheLiveView)
+{
+    const std::function<void()> rollback = [this] {
+        ASSERT_TRUE(frame->book()->transactStart());
+        Enter(0, 0, "2");
+        frame->book()->transactRollback();
+    };
+    const std::function<void()> undo = [this] {
+        ASSERT_NE(frame->fireUndoableEdit(xlsSSUndoableEdit::kWholeBook | xlsSSUndoableEdit::kSelectionRanges),
+                  nullptr);
+        ASSERT_EQ(Sheet()->enter(nullptr, 0, 0, BString("2")), 1);
+        ASSERT_EQ(frame->undo(0), 1);
+    };
+    for (const auto& [name, swap] : {std::pair{"rollback", rollback}, std::pair{"undo", undo}}) {
+        SCOPED_TRACE(name);
+        Enter(0, 0, "1");
+        Selection().setSelection(xlsTRange(1, 1, 2, 2));
+        swap();
+        xlsSSView* view = frame->getPanel()->getView();
+        EXPECT_EQ(view->getSheet(), Sheet());
+        EXPECT_EQ(Entry(0, 0), "1");
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        frame->getPanel()->getAdapter()->paint(device);
+        EXPECT_FALSE(view->getSelectionRgn().bounds.isEmpty());
+        Enter(3, 0, "=A1+1");
+        EXPECT_EQ(Sheet()->getNumber(3, 0, false), 2);
+    }
+}
+
 }  // namespace frame_cell_edit

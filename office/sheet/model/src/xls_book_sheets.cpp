@@ -5,6 +5,7 @@
 
 #include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_listener.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_defined_name.h"
@@ -444,6 +445,9 @@ bool xlsBook::copy(const xlsBook* source)
     m_name = source->m_name;
     m_ready = source->m_ready;
     m_1904 = source->m_1904;
+    for (xlsBookListener* listener : m_listeners) {
+        listener->sheetsReplaced();
+    }
     invalidateAll();
     invalidateSupBooks();
     return true;

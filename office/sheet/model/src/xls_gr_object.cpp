@@ -1,5 +1,7 @@
 #include "sheetmodel/xls_gr_object.h"
 
+#include <typeinfo>
+
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
@@ -85,6 +87,16 @@ void xlsGRObject::init()
     m_absoluteOffsets = false;
 }
 
+xlsGRObject* xlsGRObject::clone(xlsSheet* sheet, xlsCopyInfo* info) const
+{
+    if (typeid(*this) != typeid(xlsGRObject)) {
+        return nullptr;
+    }
+    return xlsCopied(new xlsGRObject(sheet, m_type), this, info);
+}
+
+void xlsGRObject::copy(const xlsObj* other, xlsCopyInfo* /*info*/) { copy(dynamic_cast<const xlsGRObject*>(other)); }
+
 void xlsGRObject::copy(const xlsGRObject* other)
 {
     if (other == nullptr || other == this || other->getType() != getType()) {
@@ -99,6 +111,7 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_print = other->m_print;
     m_locked = other->m_locked;
     m_deleted = other->m_deleted;
+    m_flipCode = other->m_flipCode;
     m_anchor = other->m_anchor;
     m_rotation = other->m_rotation;
     m_opacity = other->m_opacity;

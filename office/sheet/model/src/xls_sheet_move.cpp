@@ -52,7 +52,12 @@ void xlsSheet::MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, in
     if (target == nullptr) {
         return;
     }
-    target->growCells(std::min(source->getSize() - 1 + colDelta, kLastCol), false);
+    // Slots for every cell first: a cell set past the row's slots would be dropped.
+    const int lastTo = std::min(source->getSize() - 1 + colDelta, kLastCol);
+    target->growCells(lastTo, false);
+    if (target->getSize() <= lastTo) {
+        return;
+    }
     forEachCol([&](int col) {
         int to = col + colDelta;
         xlsCell* cell = source->getCell(col);

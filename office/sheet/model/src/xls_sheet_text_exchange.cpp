@@ -170,6 +170,11 @@ bool xlsSheet::pasteFromDataIO(xlsTRange& range, xlsDataIO* source, bool intoExi
     bool whole = lastRow == wantedLastRow && lastCol == wantedLastCol;
     range.set(firstRow, firstCol, lastRow, lastCol);
     constexpr int kLockCheck = 7;
+    // Over part of an array formula (or locked cells of a protected sheet) nothing is written:
+    // the clear would refuse and the fields would land in the array's cells one by one.
+    if (checkLocked(firstRow, firstCol, lastRow, lastCol, kLockCheck)) {
+        return false;
+    }
     clear(firstRow, firstCol, lastRow, lastCol, false, kLockCheck, intoExisting ? 2 : 3, intoExisting);
 
     source->restart();

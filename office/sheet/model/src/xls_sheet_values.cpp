@@ -48,7 +48,7 @@ public:
     EntryGuard& operator=(const EntryGuard&) = delete;
     ~EntryGuard()
     {
-        if (!m_done) {
+        if (m_armed && !m_done) {
             Restore();
         }
     }
@@ -59,6 +59,8 @@ public:
         xlsRow* cells = m_sheet->getRow(m_row);
         xlsCell* old = cells != nullptr && m_col >= 0 ? cells->getCell(m_col) : nullptr;
         if (old == nullptr) {
+            // Nothing to set aside: putting back is clearing what the entry made.
+            m_armed = true;
             return true;
         }
         // A formula cell's copy is a plain one of its value and format: the entry replaces
@@ -71,12 +73,13 @@ public:
         }
         cells->xlsArray::setObject(m_col, copy);
         m_old.reset(old);
+        m_armed = true;
         return true;
     }
 
     void finish(bool putBack)
     {
-        if (putBack || m_refusals.refused()) {
+        if (m_armed && (putBack || m_refusals.refused())) {
             Restore();
             return;
         }
@@ -107,6 +110,9 @@ private:
     int m_row;
     int m_col;
     std::unique_ptr<xlsCell> m_old;
+    // Set once begin has set the cell aside (or found none): only then is there anything to
+    // put back. An escape out of the copy itself leaves the cell in place, not to be cleared.
+    bool m_armed = false;
     bool m_done = false;
 };
 }  // namespace
@@ -684,17 +690,17 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
     }
     if (xlsCell* old = getCell(row, col)) {
         old->setFormatInfo(nullptr);
-        if (old->isFormulaErr()) {
-            if (*old->getFormulaErr() == text) {
-                return 1;
-            }
-            old->deleteFormulaErr();
-        }
+        // The kept text of a formula that failed is dropped from the guard's copy only: typed
+        // again, identically, it is compiled again and refused again, the cell put back whole.
+        old->deleteFormulaErr();
     }
     const xlsCell* existing = getCell(row, col);
     bool ruleHasFormula = existing != nullptr ? existing->hasValidationRule(this) : false;
     int formatType = getValueFormatType(row, col);
-    if (formatType != xlsSingleFormat::kText && text.startsWith(BString("="))) {
+    // The first character read as it stands: a refused pattern string would be empty, which
+    // every text starts with, and a plain text would be taken for a formula.
+    auto startsWith = [&text](char c) { return text.length() > 0 && text[0].unicode == static_cast<uint16_t>(c); };
+    if (formatType != xlsSingleFormat::kText && startsWith('=')) {
         if (ruleHasFormula) {
             return 0;
         }
@@ -705,7 +711,7 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
         }
         return result;
     }
-    bool quoted = text.startsWith(BString("'"));
+    bool quoted = startsWith('\'');
     BString body = quoted ? text.mid(1) : text;
     if (static_cast<int>(body.length()) > kLongestText) {
         return 0;

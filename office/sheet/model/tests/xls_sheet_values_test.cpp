@@ -2,6 +2,8 @@
 // the Ctrl+arrow walk, and block shifts and clearing with what hangs on the cells.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "base_fixture.h"
@@ -376,6 +378,41 @@ TEST_F(SheetValues, InsertingAtTheTopCopiesNoFormats)
     EXPECT_EQ(sheet->getNumber(2, 0, false), 1);
 }
 
+// A block shifted right onto rows whose slots the heap refuses, each request in turn: no
+// cell is lost. A cell set past the slots its row could not grow to was once dropped (its
+// place on the row it left already cleared).
+TEST_F(SheetValues, ABlockShiftedUnderAShortHeapLosesNoCell)
+{
+    std::unique_ptr<xlsBook> book;
+    auto Numbers = [&] {
+        std::multiset<double> held;
+        xlsSheet* sheet = book->getSheet(0);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 12; ++col) {
+                if (const xlsCell* cell = sheet->getCell(row, col)) {
+                    held.insert(cell->getNumber());
+                }
+            }
+        }
+        return held;
+    };
+    std::multiset<double> before;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = NewBook();
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                book->getSheet(0)->setNumber(row, col, row * 10 + col);
+            }
+        }
+        before = Numbers();
+    };
+    sweep.operation = [&] { book->getSheet(0)->move(0, 0, 2, 3, 0, 6, true); };
+    sweep.check = [&] { EXPECT_EQ(Numbers(), before); };
+    sweep.release = [&] { book.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
 {
     auto book = NewBook();
@@ -498,6 +535,45 @@ namespace {
 
 using book_testing::NewBook;
 using SheetObjects = base_testing::EngineBase;
+
+// An object's copy holds all of its data in the sheet it is made for (an undo record keeps a
+// sheet's objects so); a subclass that does not clone itself gives none, which a plain copy in
+// its place would lose the subclass's own data for.
+TEST_F(SheetObjects, APlainObjectClonesWithItsDataAndASubclassOnlyItself)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsSheet* other = book->getSheet(1);
+    xlsGRObject* object = sheet->createObj(xlsGRObject::kOval);
+    object->getAnchor().set(2, 3, 4, 5);
+    object->getAnchor().m_right = 700;
+    object->setName(BString("Oval 1"));
+    object->setText(BString("note"));
+    object->setFlipCode(2);
+    object->setRotation(30);
+    object->setOpacity(128);
+    object->setDeleted(true);
+    std::unique_ptr<xlsGRObject> copied(object->clone(other, nullptr));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getSheet(), other);
+    EXPECT_EQ(copied->getType(), xlsGRObject::kOval);
+    EXPECT_EQ(copied->getID(), object->getID());
+    EXPECT_EQ(copied->getAnchor().getRightAsInt(), object->getAnchor().getRightAsInt());
+    EXPECT_EQ(copied->getAnchor().getTopAsInt(), object->getAnchor().getTopAsInt());
+    EXPECT_EQ(copied->getName().latin1(), std::string("Oval 1"));
+    EXPECT_EQ(copied->getText().latin1(), std::string("note"));
+    EXPECT_EQ(copied->getFlipCode(), 2);
+    EXPECT_EQ(copied->getRotation(), 30);
+    EXPECT_EQ(copied->getOpacity(), 128);
+    EXPECT_TRUE(copied->isDeleted());
+
+    class OwnKind : public xlsGRObject {
+    public:
+        explicit OwnKind(xlsSheet* on) : xlsGRObject(on, kRectangle) {}
+    };
+    const OwnKind own(sheet);
+    EXPECT_EQ(own.clone(other, nullptr), nullptr);
+}
 
 // Rows no file or user sized still have their run, the default one: a position below the last
 // row given a height lands in the row the default height puts there, and only a position past

@@ -1,6 +1,7 @@
 // The action's part of auto-fill: what a fill drag does (copies or a series) by what the
 // starting range holds, the series on every selected sheet, and the lists continued.
 #include <algorithm>
+#include <cmath>
 
 #include "sheetmodel/xls_auto_filler.h"
 #include "sheetmodel/xls_book.h"
@@ -119,11 +120,37 @@ int xlsAction::getRangeType(const xlsTRange& range)
     }
 }
 
+namespace {
+
+// The sheet's clear type for contents only.
+constexpr int kClearContents = 2;
+
+// A series that went past the largest number leaves those cells empty, their formats kept,
+// as other sheets' fills do, rather than showing a number it never reached. The cells hold
+// the overflowed values until the whole fill is done, so each later cell continuing from
+// one of them overflows too instead of starting the series again from the last number.
+void EmptyCellsPastTheLargestNumber(xlsSheet* sheet, const xlsTRange& target)
+{
+    const int lastRow = std::min(target.getRow2(), sheet->getSize() - 1);
+    for (int row = std::max(target.getRow1(), 0); row <= lastRow; ++row) {
+        const int lastCol = std::min(target.getCol2(), sheet->getLastColForRow(row));
+        for (int col = std::max(target.getCol1(), 0); col <= lastCol; ++col) {
+            const xlsCell* cell = sheet->getCell(row, col);
+            if (cell != nullptr && !cell->isFormula() && cell->isNumber() && !std::isfinite(cell->getNumber())) {
+                sheet->clearRange(row, col, row, col, kClearContents);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int xlsAction::NumericFill(const xlsTRange& target, const xlsTRange& source, bool increasing)
 {
     return ForEachSheet([&](xlsSheet* sheet) {
         const int filled = FillInBlocks(sheet, target, source, increasing);
         FillByMonths(sheet, target, source, increasing);
+        EmptyCellsPastTheLargestNumber(sheet, target);
         return filled;
     });
 }

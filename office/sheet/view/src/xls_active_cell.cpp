@@ -179,9 +179,8 @@ void xlsSSController::fillValueRange(int32_t row, int32_t col)
         return;
     }
     const xlsTRange range = selection->getRange();
-    std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(nullptr, kUndoFill);
-    if (range.isWholeRows() || range.isWholeCols()) {
-        discardEdit(std::move(edit));
+    if (range.isWholeRows() || range.isWholeCols() ||
+        beginRecord(nullptr, getSelection(), kUndoFill) == Record::kRefused) {
         return;
     }
     for (int32_t r = range.getRow1(); r <= range.getRow2(); ++r) {
@@ -193,7 +192,6 @@ void xlsSSController::fillValueRange(int32_t row, int32_t col)
             }
         }
     }
-    fireEdit(std::move(edit));
 }
 
 void xlsSSController::editClear(int kind, int lockFlags)

@@ -336,23 +336,24 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
         const xlsTRange target = asArray && selection->getRangeCount() > 0
                                      ? selection->getRange()
                                      : xlsTRange(cell.m_row, cell.m_col, cell.m_row, cell.m_col);
-        std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(&target, asArray ? kUndoArrayEntry : kUndoEntry);
+        if (beginRecord(&target, getSelection(), asArray ? kUndoArrayEntry : kUndoEntry) == Record::kRefused) {
+            return 0;
+        }
         if (notifyEndEdit(buffer) || !isEditing()) {
             if (isEditing()) {
                 setCurCellEdit(area);
             }
-            discardEdit(std::move(edit));
+            takeBackRecord();
             return 0;
         }
         if (!text.isEmpty()) {
             if (!EnterValue(cell, asArray ? WithoutArrayBraces(text) : text, asArray)) {
-                discardEdit(std::move(edit));
+                takeBackRecord();
                 return 0;
             }
         } else {
             ClearEditedCell(cell);
         }
-        fireEdit(std::move(edit));
     } else if (commit) {
         notifyCancelEdit();
     } else {

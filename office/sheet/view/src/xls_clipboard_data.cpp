@@ -391,7 +391,14 @@ int xlsClipboardData::PasteText(short kind, xlsSSController* controller, void* r
         return 1;
     }
     xlsTRange range(selection->getActiveRow(), selection->getActiveCol());
-    sheet->setClipText(text, range, kind == kIntoExisting);
+    if (!sheet->setClipText(text, range, kind == kIntoExisting)) {
+        // Refused whole over part of an array formula: the range is the one the text covers.
+        xlsAction* action = controller->getAction();
+        const int locked = action != nullptr ? action->checkLocked(range, kClipLockCheck) : 1;
+        if (locked != 1) {
+            return locked;
+        }
+    }
     selection->setSelection(range);
     if (xlsSSView* view = controller->getView()) {
         view->invalidateCells();
@@ -421,6 +428,15 @@ int xlsClipboardData::PasteCells(short kind, xlsSSController* controller)
         return fits;
     }
     target = selection->getRange(0);
+    // The sheet's paste writes nothing over part of an array formula: refused here, or the
+    // paste would pass for done with an undo step and no change.
+    xlsTRange block = target;
+    xlsSheet::WidenDestination(block, *from, true);
+    xlsAction* action = controller->getAction();
+    const int locked = action != nullptr ? action->checkLocked(block, kClipLockCheck) : 1;
+    if (locked != 1) {
+        return locked;
+    }
     if (WriteWholeOrNone(sheet, target, copied, *from, cut, kind) != 1) {
         return -1;
     }

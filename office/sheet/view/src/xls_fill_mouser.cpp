@@ -140,11 +140,9 @@ void xlsFillMouser::Fill(int type, const xlsTRange& added)
 {
     xlsSSController* controller = sheetController();
     xlsAction* action = controller->getAction();
-    std::unique_ptr<xlsSSUndoableEdit> edit;
-    if (controller->wantsUndoableEdit()) {
-        edit = std::make_unique<xlsSSUndoableEdit>(controller, &added, &m_pressed, kUndoFill);
+    if (controller->beginRecord(&added, &m_pressed, kUndoFill) == xlsSSController::Record::kRefused) {
+        return;
     }
-    controller->fireEdit(std::move(edit));
     action->clearRange(added, added.isWholeRows(), kAllLocks, kClearEverything, true);
     if (type == xlsAction::kFillCopy) {
         action->copyRange(added, m_start, kCopyEveryPart, false, kCopyEveryPart);

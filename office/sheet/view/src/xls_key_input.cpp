@@ -130,9 +130,9 @@ int xlsSSController::DeleteKey()
     if (cells) {
         m_view->showActiveCell();
     }
-    std::unique_ptr<xlsSSUndoableEdit> edit = recordEdit(nullptr, objects ? kUndoClearObjects : kUndoClearCells);
-    editClear(kClearAll, kAllLockChecks);
-    fireEdit(std::move(edit));
+    if (beginRecord(nullptr, getSelection(), objects ? kUndoClearObjects : kUndoClearCells) != Record::kRefused) {
+        editClear(kClearAll, kAllLockChecks);
+    }
     return 1;
 }
 

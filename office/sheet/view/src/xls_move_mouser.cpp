@@ -144,13 +144,11 @@ bool xlsMoveMouser::up(int32_t, int32_t)
     if (action->checkLocked(m_start, kAllLocks) != 1 || action->checkLocked(target, kAllLocks) != 1) {
         return true;
     }
-    std::unique_ptr<xlsSSUndoableEdit> edit;
-    if (controller->wantsUndoableEdit()) {
-        edit = m_copy ? std::make_unique<xlsSSUndoableEdit>(controller, nullptr, &m_pressed, kUndoCopy)
-                      : std::make_unique<xlsSSUndoableEdit>(controller, &m_start, &m_pressed, kUndoMove);
+    if (controller->beginRecord(m_copy ? nullptr : &m_start, &m_pressed, m_copy ? kUndoCopy : kUndoMove) ==
+        xlsSSController::Record::kRefused) {
+        return true;
     }
-    xlsSSUndoableEdit* listener = edit.get();
-    controller->fireEdit(std::move(edit));
+    xlsSSUndoableEdit* listener = controller->newestRecord();
     ClearUncovered(target);
     if (m_copy) {
         action->copyRange(target, m_start, kCopyEveryPart, false, kCopyEveryPart);

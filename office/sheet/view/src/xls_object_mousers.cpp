@@ -120,7 +120,6 @@ bool xlsObjMouser::down(int32_t x, int32_t y)
             }
             getView()->SetSelectionInvalid();
         }
-        m_pending = controller->recordEdit(nullptr, kUndoObjectMoved);
         m_grabbed = true;
     }
     if (isRBtnClick()) {
@@ -165,9 +164,13 @@ bool xlsObjMouser::up(int32_t x, int32_t y)
 {
     if (!m_rButtonClick && m_target != nullptr && m_grabbed) {
         if (!isClick()) {
-            sheetController()->fireEdit(std::move(m_pending));
-            MoveTarget(static_cast<int32_t>(std::clamp(int64_t{x} - m_pressX, int64_t{INT32_MIN}, int64_t{INT32_MAX})),
-                       static_cast<int32_t>(std::clamp(int64_t{y} - m_pressY, int64_t{INT32_MIN}, int64_t{INT32_MAX})));
+            xlsSSController* controller = sheetController();
+            if (controller->beginRecord(nullptr, controller->getSelection(), kUndoObjectMoved) !=
+                xlsSSController::Record::kRefused) {
+                MoveTarget(
+                    static_cast<int32_t>(std::clamp(int64_t{x} - m_pressX, int64_t{INT32_MIN}, int64_t{INT32_MAX})),
+                    static_cast<int32_t>(std::clamp(int64_t{y} - m_pressY, int64_t{INT32_MIN}, int64_t{INT32_MAX})));
+            }
         }
     }
     Drop();
@@ -178,7 +181,6 @@ void xlsObjMouser::Drop()
 {
     m_target = nullptr;
     m_grabbed = false;
-    sheetController()->discardEdit(std::move(m_pending));
 }
 
 bool xlsObjMouser::dblClk(int32_t, int32_t)

@@ -47,6 +47,9 @@ void xlsSheetPainter::init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo)
     m_objsNeedLayout = true;
     m_sheet = sheet;
     m_book = sheet != nullptr ? sheet->getBook() : nullptr;
+    // Sized anew at the next context, but never from a sheet let go: it may be freed.
+    m_rowSizer.bind(sheet);
+    m_colSizer.bind(sheet);
     m_viewInfo = viewInfo;
     m_rows.init(this, true, false, xlsTRange::kLastRow, false);
     m_cols.init(this, false, false, xlsTRange::kLastCol, false);

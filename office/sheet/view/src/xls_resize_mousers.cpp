@@ -217,6 +217,14 @@ void xlsColWidthMouser::Unhide()
     }
 }
 
+bool xlsColWidthMouser::BeginSizeRecord()
+{
+    xlsSSController* controller = sheetController();
+    return controller->beginRecord(nullptr, controller->getSelection(),
+                                   m_rows ? xlsSSController::kUndoRowHeight : xlsSSController::kUndoColWidth) !=
+           xlsSSController::Record::kRefused;
+}
+
 bool xlsColWidthMouser::up(int32_t x, int32_t y)
 {
     if (m_rButtonClick) {
@@ -224,19 +232,12 @@ bool xlsColWidthMouser::up(int32_t x, int32_t y)
     }
     if (m_unhide) {
         if (GripHit(Along(x, y), Across(x, y))) {
-            std::unique_ptr<xlsSSUndoableEdit> edit = sheetController()->recordEdit(
-                nullptr, m_rows ? xlsSSController::kUndoRowHeight : xlsSSController::kUndoColWidth);
-            Unhide();
-            sheetController()->fireEdit(std::move(edit));
+            if (BeginSizeRecord()) {
+                Unhide();
+            }
         }
-    } else if (m_line != m_edge) {
-        std::unique_ptr<xlsSSUndoableEdit> edit = sheetController()->recordEdit(
-            nullptr, m_rows ? xlsSSController::kUndoRowHeight : xlsSSController::kUndoColWidth);
-        if (m_rows) {
-            sheetController()->fireEdit(std::move(edit));  // rows fire theirs before the change
-        }
+    } else if (m_line != m_edge && BeginSizeRecord()) {
         Apply(StoredSize(int64_t{m_startSize} + m_line - m_edge));
-        sheetController()->fireEdit(std::move(edit));
     }
     xlsSSView* view = getView();
     view->setResizeBar(0, 0);

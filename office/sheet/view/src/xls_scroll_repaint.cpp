@@ -104,7 +104,7 @@ void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
         return;
     }
     // Feedback a drag drew over the cells moves with them.
-    if (xlsController* controller = Controller()) {
+    if (xlsController* controller = getController()) {
         if (xlsMouser* mouser = controller->curMouser()) {
             mouser->offsetInvert(dx, dy);
         }

@@ -70,8 +70,6 @@ bool IsEmptyBounds(const xlsPixelRect& r) { return r.right == -32767 && r.bottom
 
 bool xlsSSView::m_bInvokedBook = false;
 
-xlsController* xlsSSView::Controller() const { return m_adapter != nullptr ? m_adapter->getController() : nullptr; }
-
 bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2)
 {
     xlsSheetPainter* painter = getPainter();
@@ -94,7 +92,7 @@ void xlsSSView::calcSelectionRgn()
     const bool shown = updateShowSelections();
     m_selectionRgn = xlsSelectionRgn();
     xlsSheetViewInfo* info = getSheetViewInfo();
-    const bool repaints = m_adapter == nullptr || m_adapter->isRepaint();
+    const bool repaints = getAdapter() == nullptr || getAdapter()->isRepaint();
     if (info == nullptr || m_sheet == nullptr || !shown || !repaints) {
         return;
     }
@@ -206,10 +204,10 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
             Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
         // A border being dragged takes the handle along with it.
         constexpr int32_t kPastTheBar = 3;
-        if (m_resizeBarKind == kResizeColumn) {
-            handle = Square(m_resizeBarPos + kPastTheBar, handle.top, kHandleSize);
-        } else if (m_resizeBarKind == kResizeRow) {
-            handle = Square(handle.left, m_resizeBarPos + kPastTheBar, kHandleSize);
+        if (getResizeBarKind() == kResizeColumn) {
+            handle = Square(getResizeBarPos() + kPastTheBar, handle.top, kHandleSize);
+        } else if (getResizeBarKind() == kResizeRow) {
+            handle = Square(handle.left, getResizeBarPos() + kPastTheBar, kHandleSize);
         }
     }
     if (excludeActive && activeShown) {
@@ -236,7 +234,7 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
 void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     // Nothing of the selection goes to paper, and only the edit mode shows it.
-    if ((dc != nullptr && dc->isPrinting()) || (m_editViewMode & kEditMode) == 0) {
+    if ((dc != nullptr && dc->isPrinting()) || (getEditViewMode() & kEditMode) == 0) {
         return;
     }
     m_bInvokedBook = true;
@@ -246,7 +244,7 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
     constexpr int32_t kFormulaFrameColour = 0x020090FF;
-    xlsController* controller = Controller();
+    xlsController* controller = getController();
     const bool formula = controller != nullptr && controller->isEditingFormula();
     const xlsPixelRect area = HighlightArea({x, y, x + w - 1, y + h - 1});
     if (dc != nullptr && !area.isEmpty()) {
@@ -316,7 +314,7 @@ xlsPixelRect xlsSSView::HighlightArea(const xlsPixelRect& asked)
 
 void xlsSSView::paintResizeBar(xlsWindowDC* dc)
 {
-    if (m_resizeBarKind != kResizeColumn && m_resizeBarKind != kResizeRow) {
+    if (getResizeBarKind() != kResizeColumn && getResizeBarKind() != kResizeRow) {
         return;
     }
     if (!startPaint(dc, true)) {
@@ -331,10 +329,12 @@ void xlsSSView::paintResizeBar(xlsWindowDC* dc)
         const xlsPixelRect& clip = m_lastInvalidRect;
         dc->saveClip();
         dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
-        if (m_resizeBarKind == kResizeColumn) {
-            dc->semiTransparentRect(m_resizeBarPos - 1, m_client.y, kBarWidth, m_client.height, kBarColour, kBarAlpha);
+        if (getResizeBarKind() == kResizeColumn) {
+            dc->semiTransparentRect(getResizeBarPos() - 1, m_client.y, kBarWidth, m_client.height, kBarColour,
+                                    kBarAlpha);
         } else {
-            dc->semiTransparentRect(m_client.x, m_resizeBarPos - 1, m_client.width, kBarWidth, kBarColour, kBarAlpha);
+            dc->semiTransparentRect(m_client.x, getResizeBarPos() - 1, m_client.width, kBarWidth, kBarColour,
+                                    kBarAlpha);
         }
         dc->restoreClip();
     }
@@ -452,7 +452,7 @@ void xlsSSView::writeSelectionReport(const xlsWindowDC* dc)
     // A formula taking a reference picked on the sheet, and the moment it stops taking one.
     constexpr int32_t kPicking = 0x100000;
     constexpr int32_t kPickingEnded = 0x10000;
-    const xlsController* controller = Controller();
+    const xlsController* controller = getController();
     const bool picking = m_cellEditing && controller != nullptr && controller->canEatSelection();
     if (picking) {
         report.kind |= kPicking;

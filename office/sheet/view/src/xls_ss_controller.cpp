@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_undoable_edit.h"
@@ -63,19 +64,40 @@ xlsAction* xlsSSController::getAction()
     return m_action.get();
 }
 
-std::unique_ptr<xlsSSUndoableEdit> xlsSSController::recordEdit(const xlsTRange* range, int code)
+xlsSSController::Record xlsSSController::beginRecord(const xlsTRange* range, const xlsSelection* selection, int code,
+                                                     const BString& name)
 {
-    if (!wantsUndoableEdit()) {
-        return nullptr;
+    m_newestRecord = nullptr;
+    if (!wantsUndoableEdit() || m_view == nullptr) {
+        return Record::kNone;
     }
-    return std::make_unique<xlsSSUndoableEdit>(this, range, getSelection(), code);
+    const NullRefusalWatch refusals;
+    auto edit = std::make_unique<xlsSSUndoableEdit>(this, range, selection, code, name);
+    if (refusals.refused() || !edit->isWhole()) {
+        discardEdit(std::move(edit));
+        return Record::kRefused;
+    }
+    xlsSSUndoableEdit* made = edit.get();
+    fireUndoableEditEvent(edit.release());
+    // The history's own room for the step is the heap's too: a step it could not keep is no
+    // record either.
+    const bool kept = holdsNewestEdit(made);
+    if (refusals.refused() || !kept) {
+        if (kept) {
+            dropNewestEdit();
+        }
+        return Record::kRefused;
+    }
+    m_newestRecord = made;
+    return Record::kKept;
 }
 
-void xlsSSController::fireEdit(std::unique_ptr<xlsSSUndoableEdit> edit)
+void xlsSSController::takeBackRecord()
 {
-    if (edit != nullptr) {
-        fireUndoableEditEvent(edit.release());
+    if (m_newestRecord != nullptr && holdsNewestEdit(m_newestRecord)) {
+        dropNewestEdit();
     }
+    m_newestRecord = nullptr;
 }
 
 void xlsSSController::discardEdit(std::unique_ptr<xlsSSUndoableEdit> edit)
@@ -272,6 +294,19 @@ void xlsController::fireUndoableEditEvent(xlsUndoableEdit* edit)
 {
     for (xlsUndoableEditListener* listener : m_undoListeners) {
         listener->undoableEditHappened(edit);
+    }
+}
+
+bool xlsController::holdsNewestEdit(const xlsUndoableEdit* edit) const
+{
+    return std::any_of(m_undoListeners.begin(), m_undoListeners.end(),
+                       [edit](xlsUndoableEditListener* listener) { return listener->holdsNewestEdit(edit); });
+}
+
+void xlsController::dropNewestEdit()
+{
+    for (xlsUndoableEditListener* listener : m_undoListeners) {
+        listener->dropNewestEdit();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <utility>
 
 #include "sheetmodel/xls_book.h"
@@ -134,7 +135,9 @@ void xlsSSUndoableEdit::init()
         if ((m_flags & kCalcSettings) != 0) {
             m_calcSettings = CalcSettingsOf(m_book);
         }
-        if ((m_flags & kObjects) != 0) {
+        // The sheets' copies hold the objects already: a second copy of the selected ones
+        // would be put back over the first.
+        if ((m_flags & kObjects) != 0 && m_savedSheets.empty()) {
             const xlsSelection* selection = m_beforeSheetView->getSelection();
             for (int i = 0; i < selection->getObjectCount(); ++i) {
                 saveObject(selection->getObject(i));
@@ -143,7 +146,25 @@ void xlsSSUndoableEdit::init()
     }
     m_book->addUndoFormulaContainer(this);
     m_registered = true;
-    m_whole = !refusals.refused();
+    m_whole = !refusals.refused() && std::all_of(m_savedSheets.begin(), m_savedSheets.end(), [this](const auto& saved) {
+        xlsSheet* live = LiveSheet(saved->getIndex());
+        return live == nullptr || RoomForTheSwap(saved.get(), live);
+    });
+}
+
+bool xlsSSUndoableEdit::RoomForTheSwap(xlsSheet* saved, xlsSheet* live) const
+{
+    // The pool refuses a large buffer (a sheet's row slots up to its last row, a long row's
+    // cell slots) quietly, so a copy short of one drops rows unseen. A whole sheet's copy
+    // takes as many row slots as the live sheet has, as the exchange of every cell the
+    // action makes there needs: once the action has taken the heap they could not be had.
+    if ((m_flags & kWholeSheets) != 0 && live->getSize() > 0) {
+        saved->growRows(live->getSize() - 1, false);
+        if (saved->getSize() < live->getSize()) {
+            return false;
+        }
+    }
+    return MakeRoom(saved, live);
 }
 
 void xlsSSUndoableEdit::addRange(int row1, int col1, int row2, int col2)
@@ -202,18 +223,37 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
         to->copySheetInfo(from, &info);
     }
     if ((m_flags & kObjects) != 0) {
-        xlsGRObjList* objects = to->getObjList();
-        objects->clear();
-        // The list adds at the front: the last first keeps the drawing order.
-        std::vector<xlsGRObject*> order;
-        for (xlsGRObject* object = from->getObjList()->getFirstObj(); object != nullptr;
-             object = object->getNextObject()) {
-            order.push_back(object);
+        CopyObjects(from, to, &info);
+    }
+}
+
+void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
+{
+    xlsGRObjList* objects = to->getObjList();
+    std::vector<xlsGRObject*> order;
+    xlsGRIterator shown(from->getObjList());
+    for (xlsGRObject* object = shown.getObj(); object != nullptr; object = shown.next()) {
+        order.push_back(object);
+    }
+    // An object `from` does not show is marked deleted, as deleting one does, not freed: the
+    // painter's views and the selection may still point at it.
+    xlsGRIterator held(objects);
+    for (xlsGRObject* object = held.getObj(); object != nullptr; object = held.next()) {
+        const int id = object->getID();
+        if (std::none_of(order.begin(), order.end(), [id](const xlsGRObject* o) { return o->getID() == id; })) {
+            object->setDeleted(true);
         }
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (xlsGRObject* made = (*it)->clone(to, &info)) {
-                objects->add(made);
-            }
+    }
+    // One of the same id and class takes the other's data in place, so that whatever points
+    // at it follows; the others are copies. Brought to the front in turn, they keep the order.
+    for (xlsGRObject* object : order) {
+        xlsGRObject* same = objects->findShapeID(object->getID());
+        if (same != nullptr && typeid(*same) == typeid(*object)) {
+            same->copy(object, info);
+            objects->bringToFront(same);
+        } else if (xlsGRObject* made = object->clone(to, info)) {
+            objects->remove(same);
+            objects->add(made);
         }
     }
 }
@@ -439,6 +479,8 @@ void xlsSSUndoableEdit::swap(bool redo)
     }
     if ((m_flags & kWholeBook) != 0) {
         SwapBook();
+        // The cut the record saw was on a sheet now gone.
+        m_cutSheet = nullptr;
     }
     if ((m_flags & kCalcSettings) != 0) {
         SwapCalcSettings();
@@ -486,9 +528,14 @@ void xlsSSUndoableEdit::changingFormula(xlsObj* holder, const xlsCalcFormula* /*
         return;
     }
     const int number = sheet->getIndex();
-    // A sheet copy puts the whole cell back.
-    if (std::any_of(m_savedSheets.begin(), m_savedSheets.end(),
-                    [&](const std::unique_ptr<xlsSheet>& saved) { return saved->getIndex() == number; })) {
+    // A sheet copy that holds the cell's place puts the whole cell back; a dependant outside
+    // the copied ranges (a formula that follows a block dragged away) keeps its own formula.
+    const std::vector<xlsTRange> held = CellRanges();
+    const bool inCopy = std::any_of(held.begin(), held.end(), [&](const xlsTRange& range) {
+        return range.contains(cell->getRow(), cell->getCol());
+    });
+    if (inCopy && std::any_of(m_savedSheets.begin(), m_savedSheets.end(),
+                              [&](const std::unique_ptr<xlsSheet>& saved) { return saved->getIndex() == number; })) {
         return;
     }
     const auto* formula = dynamic_cast<const xlsCalcFormula*>(cell->getFormula());

@@ -8,33 +8,37 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
 
+// A sheet view's model is only ever set to a book (setModel).
+xlsBook* xlsSSView::getBook() const { return static_cast<xlsBook*>(getModel()); }
+
 xlsSSView::~xlsSSView()
 {
     // The book no longer tells a view that is gone of its changes, nor keeps it as the
     // workbook cache's active one. The book must outlive the view.
-    if (m_book != nullptr) {
-        m_book->removeBookListener(this);
+    if (getBook() != nullptr) {
+        getBook()->removeBookListener(this);
     }
-    if (m_adapter != nullptr) {
-        m_adapter->viewDestroyed(this);
+    if (getAdapter() != nullptr) {
+        getAdapter()->viewDestroyed(this);
     }
 }
 
 void xlsSSView::setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo)
 {
-    const bool newBook = book != m_book;
+    const bool newBook = book != getBook();
     if (newBook) {
         setModel(book);
     }
-    if (m_book == nullptr || m_book->getSheetCount() == 0) {
+    if (getBook() == nullptr || getBook()->getSheetCount() == 0) {
         return;
     }
-    xlsSheet* sheet = m_book->getSheet(std::clamp(sheetIndex, 0, m_book->getSheetCount() - 1));
+    xlsSheet* sheet = getBook()->getSheet(std::clamp(sheetIndex, 0, getBook()->getSheetCount() - 1));
     if (sheet != m_sheet) {
         m_sheet = sheet;
         if (forceBookViewInfo && !newBook) {
@@ -49,15 +53,15 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo)
 void xlsSSView::setModel(xlsBook* book)
 {
     // The view hears of the book's changes (and holds a count of it) while it shows it.
-    if (book != m_book) {
-        if (m_book != nullptr) {
-            m_book->removeBookListener(this);
+    if (book != getBook()) {
+        if (getBook() != nullptr) {
+            getBook()->removeBookListener(this);
         }
         if (book != nullptr) {
             book->addBookListener(this);
         }
     }
-    m_book = book;
+    xlsView::setModel(book);
     m_bookViewInfo.reset();
     m_sheet = nullptr;
     m_modificationsTold = book != nullptr ? book->getModificationCount() : 0;
@@ -79,22 +83,22 @@ void xlsSSView::setSheet(xlsSheet* sheet)
 
 void xlsSSView::setCurrentTab(int index)
 {
-    if (m_book != nullptr && index >= 0 && index < m_book->getSheetCount()) {
-        setSheet(m_book->getSheet(index));
+    if (getBook() != nullptr && index >= 0 && index < getBook()->getSheetCount()) {
+        setSheet(getBook()->getSheet(index));
         notifyViewUpdate();
     }
 }
 
 int xlsSSView::getCurrentTab() const { return m_sheet != nullptr ? m_sheet->getIndex() : 0; }
 
-int xlsSSView::getTabCount() const { return m_book != nullptr ? m_book->getSheetCount() : 0; }
+int xlsSSView::getTabCount() const { return getBook() != nullptr ? getBook()->getSheetCount() : 0; }
 
 xlsBookViewInfo* xlsSSView::getBookViewInfo()
 {
-    if (m_bookViewInfo == nullptr && m_book != nullptr) {
-        m_bookViewInfo = std::make_unique<xlsBookViewInfo>(m_book, nullptr);
-        if (m_book->getViewInfo() != nullptr) {
-            m_bookViewInfo->copy(m_book->getViewInfo());
+    if (m_bookViewInfo == nullptr && getBook() != nullptr) {
+        m_bookViewInfo = std::make_unique<xlsBookViewInfo>(getBook(), nullptr);
+        if (getBook()->getViewInfo() != nullptr) {
+            m_bookViewInfo->copy(getBook()->getViewInfo());
         }
         invalidatePainter();
     }
@@ -179,10 +183,10 @@ void xlsSSView::setBounds(const xlsViewBounds& bounds)
 
 void xlsSSView::layoutView()
 {
-    if (m_adapter == nullptr) {
+    if (getAdapter() == nullptr) {
         return;
     }
-    const xlsPixelRect bounds = m_adapter->getBounds();
+    const xlsPixelRect bounds = getAdapter()->getBounds();
     setBounds({bounds.left, bounds.top, std::max(bounds.right - bounds.left + 1, 0),
                std::max(bounds.bottom - bounds.top + 1, 0)});
 }
@@ -193,8 +197,8 @@ void xlsSSView::saveViewInfo()
     if (xlsBookViewInfo* book = getBookViewInfo()) {
         book->init4(m_window.x * kTwipsPerPixel, m_window.y * kTwipsPerPixel,
                     (m_window.x + m_window.width) * kTwipsPerPixel, (m_window.y + m_window.height) * kTwipsPerPixel);
-        if (m_book->getViewInfo() != nullptr) {
-            m_book->getViewInfo()->copy(book);
+        if (getBook()->getViewInfo() != nullptr) {
+            getBook()->getViewInfo()->copy(book);
         }
     }
     if (m_sheetViewInfo != nullptr) {
@@ -227,25 +231,36 @@ void xlsSSView::saveGRSelections()
 
 void xlsSSView::copyAll(xlsSSView* other)
 {
-    if (other == nullptr || m_book == nullptr || other->getBook() == nullptr || other->getBook() == m_book) {
+    if (other == nullptr || getBook() == nullptr || other->getBook() == nullptr || other->getBook() == getBook()) {
         return;
     }
-    // The copy replaces the book's sheets: nothing of the old ones may be held past it.
-    m_painter.clearObjs();
-    m_sheet = nullptr;
-    invalidateBookViewInfo();
-    m_book->copy(other->getBook());
+    getBook()->copy(other->getBook());
     // The view shows the sheet the copy's window settings name current.
-    const xlsBookViewInfo* settings = m_book->getViewInfo();
-    setBook(m_book, settings != nullptr ? settings->getCurrentSheet() : 0);
+    invalidateBookViewInfo();
+    const xlsBookViewInfo* settings = getBook()->getViewInfo();
+    setBook(getBook(), settings != nullptr ? settings->getCurrentSheet() : 0);
     getBookViewInfo();
     fixupBookViewInfo();
 }
 
+void xlsSSView::sheetsReplaced()
+{
+    // The old sheets are freed: nothing of them is saved or read on the way out, and a cut
+    // waiting to be pasted has lost its source (its paste is a copy).
+    g_pXlsBookCutSheet = nullptr;
+    m_painter.clearObjs();
+    const int current = m_bookViewInfo != nullptr ? m_bookViewInfo->getCurrentSheet() : 0;
+    m_sheet = nullptr;
+    invalidateSheetViewInfo();
+    setBook(getBook(), current);
+    // The scroll bars read the painter's lists whether it is current or not.
+    getPainter();
+}
+
 void xlsSSView::prepareToClearBook()
 {
-    if (m_adapter != nullptr && m_adapter->getController() != nullptr) {
-        m_adapter->getController()->cancelEdit();
+    if (xlsController* controller = getController()) {
+        controller->cancelEdit();
     }
     m_painter.clearObjs();
     if (xlsSheetViewInfo* info = m_sheetViewInfo.get(); info != nullptr && info->getSelection() != nullptr) {
@@ -266,7 +281,7 @@ bool xlsSSView::startPaint(xlsWindowDC* dc, bool checkLayout)
     }
     if (m_paintNesting == 1) {
         painter->init(dc);
-        painter->setHeadersShowSelection((m_editViewMode & kEditMode) != 0);
+        painter->setHeadersShowSelection((getEditViewMode() & kEditMode) != 0);
         m_paintDC = dc;
         if (checkLayout) {
             painter->checkLayout();

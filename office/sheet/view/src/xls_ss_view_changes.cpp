@@ -80,9 +80,9 @@ void xlsSSView::ReactToLayoutChange(int& flags, int flags2)
     if ((flags2 & kSheetViewSettings) != 0) {
         invalidateSheetViewInfo();
     }
-    if (m_book != nullptr && m_book->getSheetCount() > 0 && getBookViewInfo() != nullptr) {
+    if (getBook() != nullptr && getBook()->getSheetCount() > 0 && getBookViewInfo() != nullptr) {
         if ((flags & kChangedBook) != 0) {
-            setBook(m_book, getBookViewInfo()->getCurrentSheet(), true);
+            setBook(getBook(), getBookViewInfo()->getCurrentSheet(), true);
         } else if ((flags & kChangedSheets) != 0 && (flags2 & kSheetsAddedOrGone) != 0) {
             fixupCurrentSheet();
         }
@@ -96,8 +96,8 @@ void xlsSSView::ReactToLayoutChange(int& flags, int flags2)
 
 void xlsSSView::updateGUILater()
 {
-    if (m_adapter != nullptr) {
-        m_adapter->updateGUILater();
+    if (getAdapter() != nullptr) {
+        getAdapter()->updateGUILater();
     }
 }
 
@@ -123,7 +123,7 @@ void xlsSSView::ShowPendingChange()
         return;
     }
     m_pendingChange.reset();
-    if (xlsController* controller = Controller()) {
+    if (xlsController* controller = getController()) {
         controller->cancelFormatPaint();
     }
     if ((change.flags & kChangedLayout) != 0) {
@@ -146,7 +146,7 @@ void xlsSSView::FollowActiveState()
         return;
     }
     m_active = active;
-    xlsCache* cache = m_book != nullptr ? m_book->getCache() : nullptr;
+    xlsCache* cache = getBook() != nullptr ? getBook()->getCache() : nullptr;
     if (cache == nullptr) {
         return;
     }

@@ -37,8 +37,8 @@ void xlsSSView::invalidate(const xlsPixelRect& rect)
     }
     std::erase_if(m_invalidRects, [&](const xlsPixelRect& kept) { return Covers(part, kept); });
     m_invalidRects.push_back(part);
-    if (m_adapter != nullptr) {
-        m_adapter->DoInvalidate(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1);
+    if (getAdapter() != nullptr) {
+        getAdapter()->DoInvalidate(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1);
     }
 }
 
@@ -124,8 +124,9 @@ void xlsSSView::updateView(xlsWindowDC* dc)
 
 xlsSheetPainter* xlsSSView::getPainterForInvalidating()
 {
-    const bool showing = m_client.width > 0 && m_client.height > 0 && (m_adapter == nullptr || m_adapter->isShowing());
-    if (!showing || (m_adapter != nullptr && !m_adapter->isRepaint())) {
+    const bool showing =
+        m_client.width > 0 && m_client.height > 0 && (getAdapter() == nullptr || getAdapter()->isShowing());
+    if (!showing || (getAdapter() != nullptr && !getAdapter()->isRepaint())) {
         return nullptr;
     }
     if (m_painterInvalid || m_painter.needsLayout()) {

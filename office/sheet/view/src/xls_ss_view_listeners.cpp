@@ -21,10 +21,10 @@ void xlsSSView::notifyViewUpdate()
 
 void xlsSSView::flushModifiedEvents()
 {
-    if (m_book == nullptr || m_book->getModificationCount() == m_modificationsTold) {
+    if (getBook() == nullptr || getBook()->getModificationCount() == m_modificationsTold) {
         return;
     }
-    m_modificationsTold = m_book->getModificationCount();
+    m_modificationsTold = getBook()->getModificationCount();
     for (xlsViewListener* listener : m_viewListeners) {
         listener->modified();
     }

@@ -32,19 +32,19 @@ std::vector<xlsTRange> RangesOf(const xlsBRegion& region)
 
 std::unique_ptr<xlsBRegion> xlsSSView::getRegion(const BString& text, int flags)
 {
-    xlsCalcEngine* engine = m_book != nullptr ? m_book->getCalcEngine() : nullptr;
+    xlsCalcEngine* engine = getBook() != nullptr ? getBook()->getCalcEngine() : nullptr;
     xlsSheetViewInfo* info = getSheetViewInfo();
     const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
     auto region = std::make_unique<xlsBRegion>();
     if (engine != nullptr && selection != nullptr) {
         const int row = selection->getActiveRow();
         const int col = selection->getActiveCol();
-        std::unique_ptr<xlsCalcFormula> formula(engine->parse(m_book, text, row, col, flags));
+        std::unique_ptr<xlsCalcFormula> formula(engine->parse(getBook(), text, row, col, flags));
         if (formula != nullptr) {
             engine->evaluateRegion(formula.get(), m_sheet, row, col, *region);
         }
     }
-    if (region->getNrRanges() == 0 || region->getSheet() == nullptr || region->getSheet()->getBook() != m_book) {
+    if (region->getNrRanges() == 0 || region->getSheet() == nullptr || region->getSheet()->getBook() != getBook()) {
         xlsLocal::showExceptionMessage(kNotOfThisBook);
         return nullptr;
     }
@@ -63,8 +63,9 @@ bool xlsSSView::setSelection(const BString& text, int flags)
 
 bool xlsSSView::setSelectionPrintArea(const BString& name)
 {
-    const xlsDefinedName* area =
-        m_book != nullptr && m_sheet != nullptr ? m_book->findPrintAreaDefinedName(name, m_sheet->getIndex()) : nullptr;
+    const xlsDefinedName* area = getBook() != nullptr && m_sheet != nullptr
+                                     ? getBook()->findPrintAreaDefinedName(name, m_sheet->getIndex())
+                                     : nullptr;
     if (area == nullptr) {
         return false;
     }

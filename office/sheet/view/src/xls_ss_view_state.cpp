@@ -24,7 +24,7 @@ void xlsSSView::invalidateBookViewInfo()
 
 void xlsSSView::fixupBookViewInfo()
 {
-    if (m_sheet == nullptr || m_bookViewInfo == nullptr || m_book == nullptr) {
+    if (m_sheet == nullptr || m_bookViewInfo == nullptr || getBook() == nullptr) {
         return;
     }
     const int index = m_sheet->getIndex();
@@ -32,10 +32,10 @@ void xlsSSView::fixupBookViewInfo()
         m_bookViewInfo->setOneSheetSelected(index);
     }
     m_bookViewInfo->setCurrentSheet(index);
-    m_bookViewInfo->shrinkSheetsSelected(m_book->getSheetCount());
+    m_bookViewInfo->shrinkSheetsSelected(getBook()->getSheetCount());
 }
 
-bool xlsSSView::isActive() const { return m_adapter != nullptr && m_adapter->isActive(); }
+bool xlsSSView::isActive() const { return getAdapter() != nullptr && getAdapter()->isActive(); }
 
 bool xlsSSView::ShownBySetting(int setting) const
 {
@@ -143,7 +143,7 @@ const xlsSSFormat* xlsSSView::getCurFormat()
     const int row = selection->getActiveRow();
     const int col = selection->getActiveCol();
     if (const xlsCell* cell = m_sheet->getCell(row, col)) {
-        if (const xlsSSFormat* format = m_book->getFormat(cell)) {
+        if (const xlsSSFormat* format = getBook()->getFormat(cell)) {
             return format;
         }
     }
@@ -176,6 +176,6 @@ int xlsSSView::objectPosToTwips(xlsWindowDC* dc, double row1, double col1, doubl
 
 xlsMouser* xlsSSView::getMouser() const
 {
-    xlsController* controller = m_adapter != nullptr ? m_adapter->getController() : nullptr;
+    xlsController* controller = getController();
     return controller != nullptr ? controller->curMouser() : nullptr;
 }

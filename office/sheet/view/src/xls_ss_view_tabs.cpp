@@ -9,24 +9,25 @@
 
 BString xlsSSView::getTabText(int index) const
 {
-    const xlsSheet* sheet = m_book != nullptr ? m_book->getSheet(index) : nullptr;
+    const xlsSheet* sheet = getBook() != nullptr ? getBook()->getSheet(index) : nullptr;
     return sheet != nullptr ? sheet->getName() : BString();
 }
 
 void xlsSSView::setTabText(int index, const BString& name)
 {
-    if (xlsSheet* sheet = m_book != nullptr ? m_book->getSheet(index) : nullptr) {
+    if (xlsSheet* sheet = getBook() != nullptr ? getBook()->getSheet(index) : nullptr) {
         sheet->setName(name);
     }
 }
 
 void xlsSSView::renameTab()
 {
-    if (m_adapter == nullptr || m_sheet == nullptr) {
+    if (getAdapter() == nullptr || m_sheet == nullptr) {
         return;
     }
     constexpr int kMostNameLength = 40;
-    const BString name = m_adapter->editText(BString("xlsSheet name"), m_sheet->getName(), 1, kMostNameLength, -1, -1);
+    const BString name =
+        getAdapter()->editText(BString("xlsSheet name"), m_sheet->getName(), 1, kMostNameLength, -1, -1);
     if (name.length() > 0) {
         setTabText(getCurrentTab(), name);
     }
@@ -66,12 +67,12 @@ int xlsSSView::getShowTabs()
 
 void xlsSSView::fixupCurrentSheet()
 {
-    if (m_book == nullptr || m_book->getSheetCount() == 0) {
+    if (getBook() == nullptr || getBook()->getSheetCount() == 0) {
         return;
     }
     const xlsBookViewInfo* info = getBookViewInfo();
     int index = m_sheet != nullptr ? m_sheet->getIndex() : (info != nullptr ? info->getCurrentSheet() : 0);
-    index = std::clamp(index, 0, m_book->getSheetCount() - 1);
+    index = std::clamp(index, 0, getBook()->getSheetCount() - 1);
     selectOneSheet(index);
-    setBook(m_book, index);
+    setBook(getBook(), index);
 }

@@ -11,14 +11,9 @@ bool xlsTabView::checkLayout()
 {
     if (isShowVScrollbar() != m_shownVScrollbar || isShowHScrollbar() != m_shownHScrollbar ||
         getShowTabs() != m_shownTabs) {
-        m_layoutPending = true;
+        SetNeedLayout();
     }
-    if (!m_layoutPending) {
-        return false;
-    }
-    m_layoutPending = false;
-    layoutView();
-    return true;
+    return xlsView::checkLayout();
 }
 
 xlsTabMouser::xlsTabMouser(xlsController* controller)

@@ -356,3 +356,20 @@ BString xlsWndUndoableEdit::getPresentationName() const
 {
     return m_edit != nullptr ? m_edit->getPresentationName() : BString();
 }
+
+bool xlsUndoableEditListener::holdsNewestEdit(const xlsUndoableEdit* edit)
+{
+    const xlsSUndoManager* manager = getUndoManager();
+    const int count = manager != nullptr ? manager->getEditCount() : 0;
+    const auto* newest = count > 0 ? dynamic_cast<const xlsWndUndoableEdit*>(manager->getEdit(count - 1)) : nullptr;
+    return newest != nullptr && newest->getEdit() == edit;
+}
+
+void xlsUndoableEditListener::dropNewestEdit()
+{
+    xlsSUndoManager* manager = getUndoManager();
+    if (manager != nullptr && manager->getEditCount() > 0) {
+        const int last = manager->getEditCount() - 1;
+        manager->trimEdits(last, last);
+    }
+}

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "book_text.h"
 #include "sheet_window_fixture.h"
 #include "tools_common/run_command.h"
 #include "sheetmodel/xls_auto_filler.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_action.h"
 #include "sheetview/xls_ss_view.h"
@@ -143,6 +145,13 @@ struct FillCase {
     const char* kind;       // date or number
     std::vector<const char*> seeds;
     int count;
+    // A merged area made before the fill: from the block's cell `first` (in sheet order),
+    // `along` cells along the fill and `beside` beside it; none when along is 0.
+    struct {
+        int first = 0;
+        int along = 0;
+        int beside = 0;
+    } merge = {};
 };
 
 std::string Numbers(const std::vector<double>& values)
@@ -176,6 +185,12 @@ protected:
             numbers.push_back(sheet->getNumber(row(seedsFrom + i), col(seedsFrom + i), false));
         }
         *seeds = Numbers(numbers);
+        const auto& m = c.merge;
+        const xlsTRange merged(row(m.first), col(m.first), row(m.first + m.along - 1) + (across ? m.beside - 1 : 0),
+                               col(m.first + m.along - 1) + (across ? 0 : m.beside - 1));
+        if (m.along > 0) {
+            sheet->addMergeCell(new xlsMergedCells(merged));
+        }
         const int end = backward ? 0 : n + c.count - 1;
         Drag(xlsTRange(row(seedsFrom), col(seedsFrom), row(seedsFrom + n - 1), col(seedsFrom + n - 1)), row(end),
              col(end));
@@ -183,6 +198,9 @@ protected:
         for (int k = 0; k < c.count; ++k) {
             const int at = (backward ? 0 : n) + k;
             filled.push_back(sheet->getNumber(row(at), col(at), false));
+        }
+        if (m.along > 0) {
+            sheet->removeMergedCells(merged);
         }
         return Numbers(filled);
     }
@@ -229,6 +247,15 @@ TEST_F(JudgedFill, SeriesGoOnAsLibreOfficesFillDoes)
         {"left", "number", {"1", "3", "5"}, 1},
         {"left", "number", {"1", "3", "5"}, 2},
         {"left", "number", {"0.5", "2"}, 3},
+        // Past the largest number the cells are left empty.
+        {"down", "number", {"1e308", "1.7e308"}, 3},
+        {"up", "number", {"-1.7e308", "-1e308"}, 2},
+        {"right", "number", {"1e308", "1.7e308"}, 2},
+        // A merged area crossing the fill's edge is filled like any cells.
+        {"down", "number", {"1", "3"}, 2, {3, 2, 2}},
+        {"down", "number", {"1", "3"}, 3, {2, 2, 2}},
+        {"right", "number", {"1", "3"}, 2, {3, 2, 2}},
+        {"up", "number", {"1", "3"}, 2, {0, 2, 2}},
         {"down", "date", {"2024-01-15"}, 4},
         {"down", "date", {"2024-01-15", "2024-01-18"}, 4},
         {"down", "date", {"2024-01-15", "2024-02-15"}, 4},
@@ -250,7 +277,12 @@ TEST_F(JudgedFill, SeriesGoOnAsLibreOfficesFillDoes)
     for (const FillCase& c : cases) {
         std::string seeds;
         ours.push_back(Dragged(c, &seeds));
-        lines += std::string(c.direction) + " " + c.kind + " " + seeds + " " + std::to_string(c.count) + "\n";
+        lines += std::string(c.direction) + " " + c.kind + " " + seeds + " " + std::to_string(c.count);
+        if (c.merge.along > 0) {
+            lines += " merge=" + std::to_string(c.merge.first) + "," + std::to_string(c.merge.along) + "," +
+                     std::to_string(c.merge.beside);
+        }
+        lines += "\n";
     }
     const std::vector<std::string> theirs = Judged(lines);
     ASSERT_EQ(theirs.size(), ours.size());
@@ -307,6 +339,44 @@ TEST_F(AutoFill, AFillIsOneUndoStep)
     EXPECT_EQ(ColumnA(0, 2), (std::vector<std::string>{"Mon", "", ""}));
     EXPECT_FALSE(history.manager.canUndo());
     history.manager.discardAllEdits();
+}
+
+// A series past the largest number (its cells left empty) and one into a merged area that
+// crosses the fill's edge (its first cell written): one undo brings the book back exactly.
+TEST_F(AutoFill, AFillPastTheLargestNumberOrIntoAMergeIsUndoneExactly)
+{
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool merged;
+    } cases[] = {
+        {"past the largest number", "1e308", "1.7e308", false},
+        {"into a merge crossing the fill's edge", "1", "3", true},
+    };
+    const xlsTRange merge(3, 0, 4, 1);  // A4:B5
+    History history;
+    controller->addUndoableEditListener(&history);
+    for (const auto& c : cases) {
+        sheet->clearRange(0, 0, 20, 20, 3);
+        Put(0, 0, c.first);
+        Put(1, 0, c.second);
+        if (c.merged) {
+            sheet->addMergeCell(new xlsMergedCells(merge));
+            Put(3, 0, "x");
+        }
+        book->recalc();
+        const std::string before = book_text::DumpBookWithEntries(book.get());
+        Drag(xlsTRange(0, 0, 1, 0), 3, 0);
+        EXPECT_EQ(ColumnA(2, 3), c.merged ? (std::vector<std::string>{"5", "7"}) : (std::vector<std::string>{"", ""}))
+            << c.name;
+        ASSERT_TRUE(history.manager.canUndo()) << c.name;
+        history.manager.undo();
+        book->recalc();
+        EXPECT_EQ(book_text::DumpBookWithEntries(book.get()), before) << c.name;
+        history.manager.discardAllEdits();
+        sheet->removeMergedCells(merge);
+    }
 }
 
 TEST_F(AutoFill, TheFillDecision)

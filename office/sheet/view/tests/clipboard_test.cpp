@@ -236,6 +236,9 @@ TEST_F(Clipboard, ACopyAndPasteUnderAShortHeapIsWholeOrNone)
         Type(0, "A2", "3");
         Type(0, "B2", "=A2+B1");
         Type(0, "C1", "=A2*10");
+        // Formulas elsewhere referring into the block: a cut moves them all or none.
+        Type(0, "C3", "=SUM(A1:B2)");
+        Type(1, "A1", "=Sheet1!B2-Sheet1!A1");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

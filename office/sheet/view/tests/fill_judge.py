@@ -4,7 +4,9 @@
 serial numbers; comma-separated, in sheet order) and the number of cells to fill beyond them;
 starts LibreOffice headless, fills each case with its auto-fill (XCellSeries.fillAuto, the
 seeds at the block's start for down and right, at its end for up and left) and prints the
-filled values, comma-separated in sheet order, one line a case.
+filled values, comma-separated in sheet order, one line a case. A case may end with
+merge=FIRST,ALONG,ACROSS: a merged area from the block's cell FIRST (in sheet order), ALONG
+cells along the fill and ACROSS beside it, made before the fill.
 Arguments: the cases file, then a scratch folder for the profile."""
 import os
 import subprocess
@@ -38,11 +40,15 @@ def main():
     cases = []
     with open(cases_path, encoding="utf-8") as lines:
         for line in lines:
-            direction, kind, seeds, count = line.split()
-            if direction not in DIRECTIONS or kind not in ("date", "number"):
+            fields = line.split()
+            merge = None
+            if len(fields) == 5 and fields[4].startswith("merge="):
+                merge = [int(v) for v in fields.pop()[len("merge="):].split(",")]
+            if len(fields) != 4 or fields[0] not in DIRECTIONS or fields[1] not in ("date", "number"):
                 print("fill_judge.py: bad case: %s" % line.strip(), file=sys.stderr)
                 return 2
-            cases.append((direction, kind, [float(v) for v in seeds.split(",")], int(count)))
+            direction, kind, seeds, count = fields
+            cases.append((direction, kind, [float(v) for v in seeds.split(",")], int(count), merge))
     pipe = "vorn_fill_%d" % os.getpid()
     office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + os.path.join(scratch, "profile"),
                                "--headless", "--invisible", "--norestore", "--nologo",
@@ -58,12 +64,12 @@ def main():
         if key < 0:
             key = formats.addNew("YYYY-MM-DD", locale)
         sheet = document.getSheets().getByIndex(0)
-        # Each case on a line of its own: a column for a vertical fill, a row below every
-        # column's cells for a horizontal one.
-        rows_below = 1 + max((len(seeds) + count for _, _, seeds, count in cases), default=0)
-        for index, (direction, kind, seeds, count) in enumerate(cases):
+        # Each case on a line of its own, every other one (a merge may take the next): a
+        # column for a vertical fill, a row below every column's cells for a horizontal one.
+        rows_below = 2 + max((len(seeds) + count for _, _, seeds, count, _ in cases), default=0)
+        for index, (direction, kind, seeds, count, merge) in enumerate(cases):
             across = direction in ("right", "left")
-            line = rows_below + index if across else index
+            line = rows_below + 2 * index if across else 2 * index
             total = len(seeds) + count
             seeds_from = count if direction in ("up", "left") else 0
 
@@ -75,6 +81,11 @@ def main():
                 seed.setValue(value)
                 if kind == "date":
                     seed.setPropertyValue("NumberFormat", key)
+            if merge is not None:
+                first, along, beside = merge
+                area = (sheet.getCellRangeByPosition(first, line, first + along - 1, line + beside - 1) if across
+                        else sheet.getCellRangeByPosition(line, first, line + beside - 1, first + along - 1))
+                area.merge(True)
             block = (sheet.getCellRangeByPosition(0, line, total - 1, line) if across
                      else sheet.getCellRangeByPosition(line, 0, line, total - 1))
             block.fillAuto(DIRECTIONS[direction], len(seeds))

@@ -47,6 +47,18 @@ public:
     }
 };
 
+// A kind of object that does not clone itself: the plain object's copy would lose its own.
+class UncopyableShape : public xlsGRObject {
+public:
+    explicit UncopyableShape(xlsSheet* sheet) : xlsGRObject(sheet, kRectangle) {}
+    static UncopyableShape* On(xlsSheet* sheet)
+    {
+        auto* made = new UncopyableShape(sheet);
+        sheet->getObjList()->add(made);
+        return made;
+    }
+};
+
 class Controller : public view_testing::PlainGrid {
 protected:
     Controller() : PlainGrid(200, 200) {}
@@ -252,8 +264,8 @@ TEST_F(Controller, ACopyMovesByPixelsOrKeepsItsPlaceOnAnotherSheet)
     EXPECT_EQ(FirstCell(placed), "1,3");
 
     // An object that cannot be copied gives nothing and adds nothing.
-    xlsGRObject* plain = sheet->createObj(xlsGRObject::kRectangle);
-    EXPECT_EQ(controller->copy(sheet, plain, false, 0, 0, nullptr), nullptr);
+    xlsGRObject* own = UncopyableShape::On(sheet);
+    EXPECT_EQ(controller->copy(sheet, own, false, 0, 0, nullptr), nullptr);
     EXPECT_EQ(sheet->getObjList()->getCount(), 3);
 }
 
@@ -329,7 +341,7 @@ TEST_F(Controller, ObjectsPastedFromASheetLandAtTheSelectionSelected)
 
     // Objects that cannot be copied leave the selection where it was.
     clip->getObjList()->clear();
-    clip->createObj(xlsGRObject::kRectangle);
+    UncopyableShape::On(clip);
     Select(4, 4, 5, 5);
     EXPECT_EQ(controller->copyAllObjectsFromSheet(clip), 1);
     EXPECT_EQ(sheet->getObjList()->getCount(), 4);

@@ -172,7 +172,7 @@ TEST_F(SSView, AShowSettingOtherThanTheFirstLaysTheViewOutAtEveryCheck)
 {
     CountingTabView tabs;
     EXPECT_FALSE(tabs.checkLayout());
-    tabs.setLayoutPending();
+    tabs.SetNeedLayout();
     EXPECT_TRUE(tabs.checkLayout());
     EXPECT_FALSE(tabs.checkLayout()) << "a layout made is no longer pending";
     tabs.vertical = false;

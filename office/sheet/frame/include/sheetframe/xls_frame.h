@@ -12,6 +12,7 @@
 #include "ebase/tq_geometry.h"
 #include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_jbook.h"
+#include "sheetview/xls_ss_controller.h"
 
 class CsvReading;
 class xlsAction;
@@ -172,9 +173,19 @@ public:
     xlsSUndoManager* getUndoManager() override { return m_undoManager.get(); }
     void undoableEditHappened(xlsUndoableEdit* edit) override;
     // A snapshot record of the kind given, recorded before the command changes the book and
-    // handed to it to fill; null without a history or a sheet controller.
+    // handed to it to fill; null without a history or a sheet controller, and null (nothing
+    // kept) when the record could not be made whole, which beginRecord tells apart.
     xlsSSUndoableEdit* fireUndoableEdit(int type);
     xlsSSUndoableEdit* fireUndoableEdit(int type, const BString& name);
+    // The one rule of every command that records for undo: a command whose record came back
+    // kRefused (the heap refused its copy or the history's room for it) changes nothing and
+    // answers kNoMemory; one whose record was kKept takes it back (DropNewestEdit) if it did
+    // nothing.
+    // The rule itself is the sheet controller's (xlsSSController::beginRecord), which the
+    // controller's own edits follow too.
+    using Record = xlsSSController::Record;
+    Record beginRecord(int type, const BString& name = BString());
+    void dropNewestEdit() override;
     // One step back (extended: the step undone can no longer be redone) or forth: 1, 0
     // without a history or anything to undo or redo. A running cell edit is cancelled.
     int undo(char extended);
@@ -234,7 +245,8 @@ public:
     int SetSortRange(_tagFENNIKRANGE* range);
     // The sort range by up to three keys (1-based, negative descending, 0 ends them), rows
     // reordered by column keys with flag set: the sheet's answer, kProtected, 0 without a
-    // range, kMergedInSortRange when merged cells lie in it.
+    // range, kMergedInSortRange when merged cells lie in it, xlsAction::kArrayInTheWay when
+    // it holds an array formula of several cells (its cells would move apart).
     static constexpr int kMergedInSortRange = -3;
     int OnSort(bool flag, int key1, int key2, int key3);
     const xlsTRange* getSortRange() const { return m_sortRange.get(); }
@@ -419,6 +431,9 @@ private:
     bool SheetProtected() const;
     // The newest record of the history taken out again (a command that changed nothing).
     void DropNewestEdit();
+    // The newest record's saved copy put back over what its command changed, and the record
+    // dropped: a command the heap stopped partway then changed nothing.
+    void TakeBackNewestRecord();
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
@@ -468,7 +483,8 @@ private:
     // The format applied to the selected ranges of every selected sheet, the view marked
     // for repaint.
     void ApplyCellFormat(xlsCellFormat* format);
-    void RecordFormatEdit();
+    // False, nothing recorded, when the record was refused: the command then changes nothing.
+    bool RecordFormatEdit();
     // A command's common road: the refusal, the selection's format taken, one undoable edit,
     // the change made and applied. 1, 0 without a format, or the refusal.
     int ChangeSelectionFormat(const std::function<void(xlsCellFormat&)>& change);

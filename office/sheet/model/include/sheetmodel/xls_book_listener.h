@@ -33,4 +33,8 @@ public:
         return style;
     }
     virtual void refreshNameBox() {}
+    // The book's sheets were laid over by a copy (a rollback, a whole-book undo): the old ones
+    // are freed, so a listener drops what it kept of them, unread, and takes the new ones.
+    // Told whether the book is ready or not, before anything else hears of the copy.
+    virtual void sheetsReplaced() {}
 };

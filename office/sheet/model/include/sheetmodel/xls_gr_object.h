@@ -100,11 +100,12 @@ public:
     using xlsBaseObj::clone;
     using xlsBaseObj::copy;
     virtual void init();
-    // A copy of the object made in the sheet, or null for an object that cannot be copied
-    // (the kinds of object that can say so themselves).
-    virtual xlsGRObject* clone(xlsSheet* /*sheet*/, xlsCopyInfo* /*info*/) const { return nullptr; }
+    // A copy of the object made in the sheet. A subclass clones itself or answers null: a
+    // plain object in its place would lose what the subclass holds.
+    virtual xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const;
     // Only between objects of one type; otherwise nothing is copied.
     virtual void copy(const xlsGRObject* other);
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
     virtual int getID() const { return m_id; }
     virtual BString getName() const { return m_name; }
     virtual int getType() const { return m_type; }

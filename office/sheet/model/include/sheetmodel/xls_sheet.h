@@ -315,7 +315,8 @@ public:
     // Tab-separated text: a block to a byte stream in the book's code page (lines ending in
     // CR LF) or to a buffer (lines ending in LF); pasted text into the sheet at the range's
     // first cell, which the range then covers. A paste is cut at the sheet's edge, and stops
-    // at a field longer than a cell holds; false when it was cut or stopped.
+    // at a field longer than a cell holds; false when it was cut or stopped, or (nothing
+    // written) when the range holds locked cells of a protected sheet or part of an array.
     void writeTabbedText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw, std::string* stream,
                          xlsCharBuffer* buffer);
     BString getClipText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw);

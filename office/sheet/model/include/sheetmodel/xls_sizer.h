@@ -17,6 +17,8 @@ public:
     // The rows or columns of the sheet at the resolution (dots per inch) and zoom (percent);
     // the default character width in pixels measures widths kept in character units.
     void init(xlsSheet* sheet, bool rows, int dpiX, int dpiY, int zoom, int defaultCharWidth);
+    // Another sheet measured at the same resolution and zoom.
+    void setSheet(xlsSheet* sheet) { m_sheet = sheet; }
     // Pixels; 0 for a hidden index.
     virtual int32_t getSize(int32_t index);
     // The header's pixels at 96 dots an inch at every zoom.

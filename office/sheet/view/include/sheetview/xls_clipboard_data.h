@@ -54,8 +54,9 @@ public:
     static int cut(xlsSSController* controller, void* record);
     static bool isCanEditPasteSpecial(xlsSSController* controller, void* record);
     static bool isCanEditPaste(xlsSSController* controller, void* record);
-    // 1 pasted, 0 when there is nothing to paste, -1 for a selection of several ranges, or
-    // the paste check's refusal (-1 no room, -2 merged cells in the way).
+    // 1 pasted, 0 when there is nothing to paste, -1 for a selection of several ranges, the
+    // paste check's refusal (-1 no room, -2 merged cells in the way), or the lock check's
+    // (xlsAction::kArrayInTheWay over part of an array formula).
     static int paste(short kind, xlsSSController* controller, void* record);
     static const xlsTRange* getRange(xlsSSController* controller);
 

@@ -101,6 +101,9 @@ public:
     bool wantsUndoableEdit() const;
     // The edit to every listener in turn (the first one takes it).
     void fireUndoableEditEvent(xlsUndoableEdit* edit);
+    // Whether a listener's history holds the edit as its newest step; that step dropped.
+    bool holdsNewestEdit(const xlsUndoableEdit* edit) const;
+    void dropNewestEdit();
     virtual int instanceof () const { return 0; }
     // The sheet view the controller takes the input of; none for other views.
     virtual xlsSSView* getView() const { return nullptr; }

@@ -186,6 +186,8 @@ private:
     int32_t StoredSize(int64_t pixels) const;
     void Apply(int32_t value);
     void Unhide();
+    // The size's record kept first; false, nothing to size, when it could not be.
+    bool BeginSizeRecord();
     void FitToContents();
     bool WholeLines(const xlsTRange& range) const { return m_rows ? range.isWholeRows() : range.isWholeCols(); }
 
@@ -253,7 +255,6 @@ private:
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
     bool m_grabbed = false;  // the press took the object
-    std::unique_ptr<xlsSSUndoableEdit> m_pending;
 };
 
 // One pan: the view scrolled by each step of the pointer, the headers painted again.

@@ -37,6 +37,12 @@ public:
     int32_t getSize(int32_t index) override;
     // A column's width in twips (0 hidden), its width in characters counted at charTwips.
     static int32_t ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips);
+    // Both measures read the sheet given from now on.
+    void bind(xlsSheet* sheet)
+    {
+        setSheet(sheet);
+        m_sheet = sheet;
+    }
     xlsSheet* m_sheet = nullptr;
     bool m_rows = true;
     bool m_shown = true;

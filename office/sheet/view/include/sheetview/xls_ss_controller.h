@@ -100,11 +100,17 @@ public:
     xlsSSView* getView() const override { return m_view; }
     // Made on first use.
     xlsAction* getAction();
-    // A snapshot of the range (null: the selection's ranges) taken before a change, when a
-    // listener keeps edits; null otherwise.
-    std::unique_ptr<xlsSSUndoableEdit> recordEdit(const xlsTRange* range, int code);
-    // The snapshot handed to the undo listeners; a null one is nothing.
-    void fireEdit(std::unique_ptr<xlsSSUndoableEdit> edit);
+    // The one rule of every edit recorded for undo, the controller's own and the frame's
+    // commands alike: the snapshot of the range (null: the selection's ranges; with a
+    // selection given, its ranges and objects too) is made and kept by the history before the
+    // book changes. kNone: no listener keeps edits; kRefused: the heap cut the snapshot short
+    // or the history could not keep it, nothing is kept and the edit must change nothing;
+    // kKept: newestRecord() is the record, which takeBackRecord() drops if nothing changed.
+    enum class Record { kNone, kKept, kRefused };
+    Record beginRecord(const xlsTRange* range, const xlsSelection* selection, int code,
+                       const BString& name = BString());
+    xlsSSUndoableEdit* newestRecord() const { return m_newestRecord; }
+    void takeBackRecord();
     // A snapshot of a change that did not happen, let go of.
     void discardEdit(std::unique_ptr<xlsSSUndoableEdit> edit);
     xlsCellEditInfo* getEditInfo();
@@ -320,6 +326,8 @@ private:
     std::unique_ptr<xlsTRange> m_formatSource;
     std::unique_ptr<xlsCellEditInfo> m_editInfo;
     std::unique_ptr<xlsAction> m_action;
+    // The record beginRecord kept last, while the history still holds it newest.
+    xlsSSUndoableEdit* m_newestRecord = nullptr;
     xlsCellEditInfo* m_curEditInfo = nullptr;
     bool m_editRefresh = true;
     // The auto-fill state saved before a move.

@@ -17,6 +17,7 @@
 #include "sheetview/xls_undo.h"
 
 class xlsBook;
+class xlsCopyInfo;
 class xlsBookViewInfo;
 class xlsGRObject;
 class xlsSelection;
@@ -108,9 +109,14 @@ private:
         xlsObj* live;
     };
     xlsSheet* LiveSheet(int number) const;
+    // The sheet's drawing objects made those of another, the objects kept where they can be.
+    static void CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info);
     // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
     // false, no cell moved, when the heap refused them.
     bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;
+    // Whether the copy holds room for every place either sheet holds and, for a whole sheet,
+    // the live sheet's row slots (taking them now).
+    bool RoomForTheSwap(xlsSheet* saved, xlsSheet* live) const;
     // The ranges whose cells the record holds: the whole sheet for whole-sheet records.
     std::vector<xlsTRange> CellRanges() const;
     // A new empty sheet of the book, outside its list, with the number given.

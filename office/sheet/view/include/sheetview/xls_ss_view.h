@@ -24,7 +24,6 @@ class xlsSelection;
 class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
-class xlsAdapter;
 class xlsController;
 class xlsMouser;
 class xlsViewListener;
@@ -150,15 +149,15 @@ public:
     xlsSSView& operator=(const xlsSSView&) = delete;
     ~xlsSSView() override;
 
-    xlsBook* getBook() const { return m_book; }
+    // The view's model.
+    xlsBook* getBook() const;
     xlsSheet* getSheet() const { return m_sheet; }
     // A sheet index past the end binds the last sheet. Binding another sheet with
     // forceBookViewInfo takes the book's view settings anew too.
     void setBook(xlsBook* book, int sheetIndex, bool forceBookViewInfo = false);
     void setSheet(xlsSheet* sheet);
-    // The model a view shows: for a sheet view, its book. A new one keeps nothing of the
-    // last (no sheet, no settings) until setBook binds a sheet of it.
-    xlsBook* getModel() const { return m_book; }
+    // A new book keeps nothing of the last (no sheet, no settings) until setBook binds a
+    // sheet of it.
     void setModel(xlsBook* book);
     // The sheet of that index becomes current and the listeners hear of it.
     void setCurrentTab(int index);
@@ -244,6 +243,9 @@ public:
     // This view's book becomes a copy of the other view's (when that is another book); the
     // view shows the sheet the copy names current.
     void copyAll(xlsSSView* other);
+    // The sheet, its settings and its drawing objects dropped unread, and the sheet of the
+    // same number (or the last) bound anew.
+    void sheetsReplaced() override;
     // Before the book is emptied: the edit is cancelled, no drawing object stays viewed or
     // selected.
     void prepareToClearBook();
@@ -287,12 +289,7 @@ public:
     // The next paint paints everything.
     void invalidateFrame();
 
-    // ---- invalidation (xls_ss_view_invalidate.cpp) ----
-    // The window the view shows in, set by the window's init; null: the view is its own
-    // window, always repaints and is never active. The view tells it each rectangle it
-    // invalidates.
-    void setAdapter(xlsAdapter* adapter) { m_adapter = adapter; }
-    xlsAdapter* getAdapter() const { return m_adapter; }
+    // ---- invalidation (xls_ss_view_invalidate.cpp); the window hears of each rectangle ----
     // The rectangles (view pixels) to paint again, kept inside the client rectangle; the
     // next updateView paints them.
     void invalidate(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -337,27 +334,14 @@ public:
     const xlsSelectionReport& getSelectionReport() const { return m_report; }
     void setSelectionReportSink(std::function<void(const xlsSelectionReport&)> sink) { m_reportSink = std::move(sink); }
     void setCellEditing(bool on) { m_cellEditing = on; }
-    // The edit view mode: bit value 1 edit mode (selections shown), 4 panning.
-    static constexpr int kEditMode = 1;
-    static constexpr int kPanningMode = 4;
-    int getEditViewMode() const { return m_editViewMode; }
-    void setEditViewMode(int mode)
+    // The painter follows the panning bit.
+    void setEditViewMode(int mode) override
     {
-        m_editViewMode = mode;
+        xlsView::setEditViewMode(mode);
         m_painter.setPanning(isPanning());
     }
-    bool isPanning() const { return (m_editViewMode & kPanningMode) != 0; }
     // The overlay over the cells while panning; the view is in panning mode from then on.
     void paintFreezPanning(xlsWindowDC* dc);
-    // The column (kind 1) or row (2) border being dragged at a pixel position; 0 none.
-    static constexpr int kResizeColumn = 1;
-    static constexpr int kResizeRow = 2;
-    void setResizeBar(int kind, int32_t position)
-    {
-        m_resizeBarKind = kind;
-        m_resizeBarPos = position;
-    }
-    int getResizeBarKind() const { return m_resizeBarKind; }
     // The dragged border's line, inside the last rectangle invalidated.
     void paintResizeBar(xlsWindowDC* dc);
     // Set once any view painted a selection.
@@ -416,7 +400,6 @@ public:
     void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
 
 private:
-    xlsBook* m_book = nullptr;
     xlsSheet* m_sheet = nullptr;
     std::unique_ptr<xlsBookViewInfo> m_bookViewInfo;
     std::unique_ptr<xlsSheetViewInfo> m_sheetViewInfo;
@@ -432,18 +415,12 @@ private:
     bool m_cellEditing = false;
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
-    int m_editViewMode = kEditMode;
-    int m_resizeBarKind = 0;
-    int32_t m_resizeBarPos = 0;
     // Whether the last report was made while a formula took a picked reference.
     bool m_reportedPicking = false;
-    // The controller of the view's window; null without one.
-    xlsController* Controller() const;
     // The part of the asked rectangle the highlight may cover.
     xlsPixelRect HighlightArea(const xlsPixelRect& asked);
     // The ring round the range the formula being edited refers to on this sheet, when shown.
     std::vector<xlsPixelRect> ReferenceRing(const xlsController& controller);
-    xlsAdapter* m_adapter = nullptr;
     bool m_showSelections = true;
     std::vector<xlsViewListener*> m_viewListeners;
     int m_modificationsTold = 0;  // the book's modification count the listeners last heard

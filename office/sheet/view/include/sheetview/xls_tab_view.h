@@ -8,17 +8,18 @@
 
 #include "ebase/bstring.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_view.h"
 #include "sheetmodel/xls_trange.h"
 
 class xlsComponent;
 class xlsSSView;
 
-class xlsTabView {
+class xlsTabView : public xlsView {
 public:
     xlsTabView();
     xlsTabView(const xlsTabView&) = delete;
     xlsTabView& operator=(const xlsTabView&) = delete;
-    virtual ~xlsTabView() = default;
+    ~xlsTabView() override = default;
 
     virtual int getCurrentTab() const = 0;
     virtual int getTabCount() const = 0;
@@ -29,14 +30,10 @@ public:
     virtual bool isShowVScrollbar() { return true; }
     virtual bool isShowHScrollbar() { return true; }
     virtual int getShowTabs() { return 0; }
-    // The view's parts placed in the window anew.
-    virtual void layoutView() = 0;
 
     // A show setting that differs from the cached one (which stays as it started) makes the
-    // layout pending; a pending layout is made. Whether it was.
-    bool checkLayout();
-    void setLayoutPending() { m_layoutPending = true; }
-    bool isLayoutPending() const { return m_layoutPending; }
+    // layout pending; then the view's check.
+    bool checkLayout() override;
     static int scrollbarChanged(int /*scrollbar*/, int value) { return value; }
 
     // The window's scroll bars: horizontal, vertical and the tab strip's (none here).
@@ -48,7 +45,6 @@ private:
     bool m_shownVScrollbar = true;
     bool m_shownHScrollbar = true;
     int m_shownTabs = 0;
-    bool m_layoutPending = false;
 };
 
 // The pointer handler the tab controller makes for the tab strip: it keeps the controller's

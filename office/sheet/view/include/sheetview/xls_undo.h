@@ -167,5 +167,10 @@ public:
     virtual ~xlsUndoableEditListener() = default;
     virtual bool wantsUndoableEdit() { return false; }
     virtual void undoableEditHappened(xlsUndoableEdit* /*edit*/) {}
+    // Whether the history kept the edit just handed to it as its newest step (its room is the
+    // heap's too); that step taken out again, for an edit that changed nothing.
+    // Both read the undo manager's newest step.
+    virtual bool holdsNewestEdit(const xlsUndoableEdit* edit);
+    virtual void dropNewestEdit();
     virtual xlsSUndoManager* getUndoManager() { return nullptr; }
 };
