@@ -170,8 +170,7 @@ protected:
         const size_t peak = heap.peak();
         // Record objects are larger than the bytes they come from, and the pool takes
         // memory in 64 KiB rings: a few times the stream, never what a forged count asks.
-        EXPECT_LE(peak, 32 * mutant.size() + (1 << 20))
-            << "mutant of " << mutant.size() << " bytes";
+        EXPECT_LE(peak, 32 * mutant.size() + (1 << 20)) << "mutant of " << mutant.size() << " bytes";
     }
 
     void Sweep(const std::string& variant)

@@ -16,7 +16,6 @@
 #include "testing/heap_peak.h"
 #include "tools_common/run_command.h"
 
-
 using namespace Kwd::Graphics;
 using Kwd::E_SUCCESS;
 using Kwd::Media::Image;

@@ -32,7 +32,6 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 
-
 namespace {
 
 using hwp::CHwp50Import;
