@@ -11,24 +11,7 @@
 
 #include "model/kdw_composer.h"
 #include "model_fixture.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KDW_MEASURES_MEMORY 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KDW_MEASURES_MEMORY 1
-#endif
-
-#ifdef KDW_MEASURES_MEMORY
-// The sanitizer runtime's allocator hooks (its header is not installed with every compiler).
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                              void (*onFree)(const volatile void*));
-size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-#endif
+#include "testing/heap_peak.h"
 
 namespace {
 
@@ -119,41 +102,6 @@ void OverwriteFields(const std::string& original, const std::vector<size_t>& bou
     }
 }
 
-// The largest amount of memory held at once since Reset, over what was held at Reset.
-class PeakMeter {
-public:
-    static void Reset()
-    {
-#ifdef KDW_MEASURES_MEMORY
-        current_ = 0;
-        peak_ = 0;
-        __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-#endif
-    }
-    static void Stop()
-    {
-#ifdef KDW_MEASURES_MEMORY
-        __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
-#endif
-    }
-    static long long Peak() { return peak_; }
-
-private:
-#ifdef KDW_MEASURES_MEMORY
-    static void OnMalloc(const volatile void*, size_t size)
-    {
-        current_ += static_cast<long long>(size);
-        peak_ = std::max(peak_, current_);
-    }
-    static void OnFree(const volatile void* p)
-    {
-        current_ -= static_cast<long long>(__sanitizer_get_allocated_size(p));
-    }
-    static inline long long current_ = 0;
-#endif
-    static inline long long peak_ = 0;
-};
-
 class KDWMutations : public ModelTest {
 protected:
     std::vector<size_t> Boundaries(const std::string& path)
@@ -187,7 +135,7 @@ protected:
     // masters and linked files through the decomposer; checks the memory it took.
     void Read(const std::string& mutant, bool throughFile)
     {
-        PeakMeter::Reset();
+        heap_peak::HeapPeak heap;
         {
             BytesStream in(mutant);
             KDWDoc doc{BString()};
@@ -219,11 +167,10 @@ protected:
             }
             doc.Reset();
         }
-        PeakMeter::Stop();
+        const size_t peak = heap.peak();
         // Record objects are larger than the bytes they come from, and the pool takes
         // memory in 64 KiB rings: a few times the stream, never what a forged count asks.
-        EXPECT_LE(PeakMeter::Peak(), static_cast<long long>(32 * mutant.size() + (1 << 20)))
-            << "mutant of " << mutant.size() << " bytes";
+        EXPECT_LE(peak, 32 * mutant.size() + (1 << 20)) << "mutant of " << mutant.size() << " bytes";
     }
 
     void Sweep(const std::string& variant)
@@ -278,15 +225,15 @@ TEST_F(KDWMutations, OlderNewerAndUnknownRecords) { Sweep("versions"); }
 
 namespace {
 
-#ifdef KDW_MEASURES_MEMORY
 TEST_F(KDWMutations, TheMeterSeesTheEnginesLargeBlocks)
 {
-    PeakMeter::Reset();
+    if (!heap_peak::HeapPeak::counted()) {
+        GTEST_SKIP() << "the heap is counted under the sanitizer only";
+    }
+    heap_peak::HeapPeak heap;
     void* block = TqMalloc(1 << 20);
     TqFree(block);
-    PeakMeter::Stop();
-    EXPECT_GE(PeakMeter::Peak(), 1 << 20);
+    EXPECT_GE(heap.peak(), size_t{1} << 20);
 }
-#endif
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -14,13 +13,8 @@
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
 #include "kwdhost/host.h"
+#include "testing/heap_peak.h"
 #include "tools_common/run_command.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
 
 using namespace Kwd::Graphics;
 using Kwd::E_SUCCESS;
@@ -446,32 +440,10 @@ jpeg[at:at + 4] = struct.pack('>HH', 65000, 65000)
 open(d + '/huge.jpg', 'wb').write(jpeg)
 )";
 
-// The largest single allocation seen, where the sanitizer can tell (its hooks cannot be
-// taken out again: they only count).
-std::atomic<std::size_t> largestAllocation{0};
-
-void WatchAllocations()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    static bool installed = [] {
-        __sanitizer_install_malloc_and_free_hooks(
-            [](const volatile void*, std::size_t size) {
-                std::size_t seen = largestAllocation.load();
-                while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
-                }
-            },
-            [](const volatile void*) {});
-        return true;
-    }();
-    (void)installed;
-#endif
-}
-
 TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
 {
-    WatchAllocations();
-    largestAllocation = 0;
     ASSERT_TRUE(MakeFixtures(kMakeHostile));
+    heap_peak::HeapPeak heap;
     for (const wchar_t* path : {L"/Home/huge.png", L"/Home/short.png", L"/Home/huge.bmp", L"/Home/tall.bmp",
                                 L"/Home/past.bmp", L"/Home/index.bmp", L"/Home/colours.bmp", L"/Home/huge.gif",
                                 L"/Home/cut.gif", L"/Home/cut.bmp", L"/Home/huge.jpg"}) {
@@ -483,7 +455,7 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
         }
     }
     // No picture of the files asked for more than the largest allowed one takes.
-    EXPECT_LE(largestAllocation.load(), 4096u * 4096u * 4u);
+    EXPECT_LE(heap.largest(), 4096u * 4096u * 4u);
 }
 
 // A JPEG of 120 bytes whose header claims 2,177 x 7,426 pixels: grey, baseline, with the
@@ -557,16 +529,15 @@ TEST_F(ImageTest, EveryTruncationOfAJpegOrPngIsRefused)
 // the size it claims is made, with or without its end marker.
 TEST_F(ImageTest, AShortJpegClaimingAHugePictureIsRefusedEarly)
 {
-    WatchAllocations();
     ASSERT_TRUE(MakeFixtures(kMakeClaimingJpeg));
     for (const wchar_t* path : {L"/Home/claims.jpg", L"/Home/claims-cut.jpg"}) {
         SCOPED_TRACE(Kwd::Base::String(path).ToUtf8());
-        largestAllocation = 0;
+        heap_peak::HeapPeak heap;
         Kwd::SetLastResult(E_SUCCESS);
         EXPECT_EQ(nullptr, std::unique_ptr<Bitmap>(image.DecodeN(path, BITMAP_PIXEL_FORMAT_ARGB8888)));
         EXPECT_EQ(Kwd::E_INVALID_DATA, Kwd::GetLastResult());
         // One row of the picture's blocks is some 70 KB; its pixels would be 64 MB.
-        EXPECT_LE(largestAllocation.load(), 1024u * 1024u);
+        EXPECT_LE(heap.largest(), 1024u * 1024u);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "hwp50_fixture.h"
 #include "hwp_objects_judge.h"
 #include "testing/case_sample.h"
+#include "testing/heap_peak.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -31,12 +31,6 @@
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
 
 namespace {
 
@@ -460,43 +454,20 @@ TEST(Hwp50Names, BinDataStreamNames)
     EXPECT_EQ(CHwp50Import::readImageName(nullptr), u"");
 }
 
-// The largest single allocation seen, where the sanitizer can tell (its hooks cannot be
-// taken out again: they only count).
-std::atomic<std::size_t> largestAllocation{0};
-
-bool WatchAllocations()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = [] {
-        __sanitizer_install_malloc_and_free_hooks(
-            [](const volatile void*, std::size_t size) {
-                std::size_t seen = largestAllocation.load();
-                while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
-                }
-            },
-            [](const volatile void*) {});
-        return true;
-    }();
-    return installed;
-#else
-    return false;
-#endif
-}
-
 // A small compressed picture is inflated into room of its own size, not into the room of the
 // largest picture taken: a document of many pictures must not ask for 32 MB for each.
 TEST_F(Hwp50Objects, SmallPicturesInflateIntoSmallRoom)
 {
-    if (!WatchAllocations()) {
+    if (!heap_peak::HeapPeak::counted()) {
         GTEST_SKIP() << "allocations are watched only under the address sanitizer";
     }
     const std::string write = Write(R"({"bin_data": [{"ext": "png", "hex": "89504e470d0a1a0a"}],
         "sections": [{"paragraphs": [{"text": "before", "objects": [{"shape": {"kind": "picture",
         "box": [0, 0, 500, 250], "bin": 1}}]}, {"text": "after"}]}]})");
-    largestAllocation = 0;
+    heap_peak::HeapPeak heap;
     ASSERT_EQ(Open(write), 1);
     EXPECT_EQ(PictureBytes(doc, Only()), wordproc_testing::HexBytes("89504e470d0a1a0a"));
-    EXPECT_LT(largestAllocation.load(), std::size_t{8} << 20);
+    EXPECT_LT(heap.largest(), std::size_t{8} << 20);
 }
 
 // A crop equal to the picture takes nothing; one that starts a fifth in is kept on the

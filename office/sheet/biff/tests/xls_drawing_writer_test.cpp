@@ -13,7 +13,7 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "book_fixture.h"
-#include "heap_peak.h"
+#include "testing/heap_peak.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_layout.h"
 #include "sheetmodel/xls_book.h"
@@ -841,7 +841,7 @@ TEST_F(DrawingWriter, MetafilesAreStoredDeflatedWithTheirSize)
 // copy of it.
 TEST_F(DrawingWriter, AMetafileTooLargeToStoreIsDroppedWithoutRoomForIt)
 {
-    if (!base_testing::HeapPeak::counted()) {
+    if (!heap_peak::HeapPeak::counted()) {
         GTEST_SKIP() << "the heap is counted under the sanitizer only";
     }
     constexpr size_t kPastTheLimit = (size_t{64} << 20) + 1;
@@ -859,7 +859,7 @@ TEST_F(DrawingWriter, AMetafileTooLargeToStoreIsDroppedWithoutRoomForIt)
     Saved saved;
     size_t peak = 0;
     {
-        base_testing::HeapPeak heap;
+        heap_peak::HeapPeak heap;
         saved = Save(book.get(), 11, Path("huge-wmf.xls"));
         peak = heap.peak();
     }

@@ -1,4 +1,4 @@
-#include "heap_peak.h"
+#include "testing/heap_peak.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,24 +14,32 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
-namespace base_testing {
+namespace heap_peak {
 
 namespace {
 
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_held{0};
 std::atomic<long long> g_peak{0};
+std::atomic<size_t> g_largest{0};
 
 #if defined(HEAP_PEAK_COUNTED)
+template <typename T>
+void RaiseTo(std::atomic<T>& most, T value)
+{
+    T seen = most.load();
+    while (value > seen && !most.compare_exchange_weak(seen, value)) {
+    }
+}
+
 void OnRequest(const volatile void*, size_t size)
 {
     if (!g_counting.load(std::memory_order_relaxed)) {
         return;
     }
     const long long held = g_held.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    long long seen = g_peak.load();
-    while (held > seen && !g_peak.compare_exchange_weak(seen, held)) {
-    }
+    RaiseTo(g_peak, held);
+    RaiseTo(g_largest, size);
 }
 
 void OnRelease(const volatile void* block)
@@ -59,6 +67,7 @@ HeapPeak::HeapPeak()
 #endif
     g_held = 0;
     g_peak = 0;
+    g_largest = 0;
     g_counting = true;
 }
 
@@ -74,5 +83,6 @@ bool HeapPeak::counted()
 }
 
 size_t HeapPeak::peak() const { return static_cast<size_t>(std::max<long long>(g_peak.load(), 0)); }
+size_t HeapPeak::largest() const { return g_largest.load(); }
 
-}  // namespace base_testing
+}  // namespace heap_peak
