@@ -157,6 +157,36 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
     }
 }
 
+// A button's and a text field's style give their labels' colour and alignment; a control
+// without them keeps none.
+TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
+{
+    struct Case {
+        const char* html;
+        uint16_t kind;
+        int32_t colour;  // 0x00BBGGRR
+        int align;
+    } cases[] = {
+        {"<input type=button value=go style=\"color:#ff0000;text-align:center\">", 5, 0x0000FF, 2},
+        {"<input type=text value=v style=\"color:#00ff00;text-align:right\">", 6, 0x00FF00, 1},
+        {"<input type=unknown style=\"color:#0000ff\">", 6, 0xFF0000, -1},
+        {"<input value=plain>", 6, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        ASSERT_EQ(Open(std::string("<p>a ") + c.html + "</p>"), 1) << c.html;
+        const std::vector<CFrame*> frames = Anchored();
+        ASSERT_EQ(frames.size(), 1u) << c.html;
+        EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
+        EXPECT_EQ(frames[0]->m_nFormTextColor, c.colour) << c.html;
+        EXPECT_EQ(frames[0]->m_nFormTextAlign, c.align) << c.html;
+        CFrame copy;
+        copy = *frames[0];
+        EXPECT_EQ(copy.m_nFormTextColor, c.colour) << "a copy is the same control";
+        EXPECT_EQ(copy.m_nFormTextAlign, c.align) << "a copy is the same control";
+    }
+}
+
 // A rule is the line character in a paragraph of its own.
 TEST_F(HtmlElements, ARuleIsALineOfItsOwn)
 {
@@ -432,11 +462,13 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
         "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
         "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
         "</p><div style=\"position:absolute;left:9px;top:9px\">box</div>"
+        "<div style=\"position:absolute;left:9px;top:40px\"><img src=\"p.png\"></div>"
         "<table align=right><tr><td>float</td></tr></table><p>beside</p>"
         "<v:group style=\"position:absolute;width:20pt;height:20pt\" coordsize=\"20,20\">"
         "<v:rect style=\"position:absolute;width:9;height:9\"><v:textbox>g</v:textbox></v:rect>"
         "<v:group style=\"position:absolute;margin-left:10;width:10;height:10\" coordsize=\"10,10\">"
-        "<v:oval style=\"position:absolute;width:9;height:9\"></v:oval></v:group></v:group></body></html>");
+        "<v:oval style=\"position:absolute;width:9;height:9\"></v:oval></v:group>"
+        "<v:image src=\"p.png\" style=\"position:absolute;width:5;height:5\"></v:image></v:group></body></html>");
     base_testing::FailureSweep sweep =
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
                                 [&] { return doc != nullptr && Paragraphs(doc).empty(); }, "HtmlElementRefusals");
@@ -643,6 +675,90 @@ TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
     EXPECT_EQ(std::string(written.getAttrString()),
               "id=\"Layer1\" style=\"position:absolute;left:0;margin-left:107px; margin-top:200px; width:100px; "
               "height:50px; z-index:2\"");
+}
+
+// A division placed by its style round one picture alone is that picture where the
+// division stands, no box left; one holding text beside its picture stays a box round both.
+TEST_F(HtmlElements, ADivisionHoldingOnlyAPictureIsThatPicture)
+{
+    folder.Write("a.png", Png(40, 20));
+    const auto page = [](const char* first) {
+        return std::string("<p>x</p><div style=\"position:absolute;left:100px;top:50px\">") + first +
+               "</div><p>after</p><div style=\"position:absolute;left:200px;top:150px\">text <img src=\"a.png\">"
+               "</div>";
+    };
+    // Where a division of text at the same place stands.
+    ASSERT_EQ(Open(page("t")), 1);
+    const CFrame* textBox = nullptr;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr && textBox == nullptr; f = doc->frameList.getNext(f)) {
+        textBox = f->m_nType == CFrame::kTextBox ? f : nullptr;
+    }
+    ASSERT_NE(textBox, nullptr);
+    const BPoint place(textBox->m_rcFrame.left, textBox->m_rcFrame.top);
+    Renew();
+    ASSERT_EQ(Open(page("<img src=\"a.png\">")), 1);
+    std::vector<CFrame*> boxes, pictures;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        if (f->m_nType == CFrame::kTextBox) {
+            boxes.push_back(f);
+        } else if (f->isPictureFrame()) {
+            pictures.push_back(f);
+        }
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "only the division with text is a box";
+    ASSERT_EQ(pictures.size(), 2u);
+    const CFrame* alone = pictures[0]->m_pAnchorLine->getFrame() == boxes[0] ? pictures[1] : pictures[0];
+    ASSERT_NE(alone->m_pAnchorLine, nullptr);
+    EXPECT_EQ(alone->m_pAnchorLine->getFrame()->m_nType, CFrame::kBasic) << "anchored in the body's text";
+    EXPECT_FALSE(alone->isInline()) << "floating where the division stood";
+    EXPECT_EQ(alone->m_rcFrame.left, place.x);
+    EXPECT_EQ(alone->m_rcFrame.top, place.y);
+    EXPECT_EQ(alone->m_rcFrame.right - alone->m_rcFrame.left, 40 * 15);
+    EXPECT_EQ(alone->m_rcFrame.bottom - alone->m_rcFrame.top, 20 * 15);
+    const CCharSet* anchor = alone->m_pAnchorLine->getCharSet(alone->m_nAnchorPos);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_TRUE(anchor->isAnchorLink());
+    EXPECT_EQ(anchor->getFrame(doc), alone) << "the division's anchor is the picture's";
+    EXPECT_EQ(boxes[0]->m_rcFrame.left, 3000);
+    EXPECT_EQ(boxes[0]->m_rcFrame.top, 2250);
+}
+
+// A picture of a group is a member of the group's frame at its place in the group, not a
+// picture in the line.
+TEST_F(HtmlElements, APictureOfAGroupIsAMemberOfItsFrame)
+{
+    folder.Write("p.png", Png(8, 8));
+    ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;"
+                   "height:100pt\" coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;"
+                   "margin-top:0;width:50;height:40\"></v:rect><v:image src=\"p.png\" style=\"position:absolute;"
+                   "margin-left:100;margin-top:20;width:60;height:30\"></v:image></v:group><p>after</p>"),
+              1);
+    std::vector<CFrame*> groups;
+    int others = 0;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
+    }
+    EXPECT_EQ(others, 0) << "the picture is no frame of the document's list";
+    ASSERT_EQ(groups.size(), 1u);
+    const CFrame* group = groups[0];
+    ASSERT_NE(group->getChildList(), nullptr);
+    std::vector<const CFrame*> members;
+    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
+        members.push_back(m);
+    }
+    ASSERT_EQ(members.size(), 2u);
+    const CFrame* picture = members[1];
+    EXPECT_TRUE(picture->isPictureFrame());
+    EXPECT_EQ(picture->m_pPage, group->m_pPage);
+    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 60 * 20);
+    EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 30 * 20);
+    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 100 * 20);
+    EXPECT_EQ(picture->m_rcFrame.top - members[0]->m_rcFrame.top, 20 * 20);
+    EXPECT_LE(picture->m_rcFrame.right, group->m_rcFrame.right);
+    EXPECT_LE(picture->m_rcFrame.bottom, group->m_rcFrame.bottom);
+    for (const CFrame* anchored : Anchored()) {
+        EXPECT_EQ(anchored, group) << "only the group is anchored in the text";
+    }
 }
 
 // Saved pictures go into the page's own ".files" folder: a PNG as it was read, a GIF as a

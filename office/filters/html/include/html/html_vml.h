@@ -104,6 +104,9 @@ public:
     // the group frame is made; elsewhere it is placed in the line or floats on the page.
     // The frame placed, or null (then freed).
     static CFrame* Place(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t zOrder, bool inLine);
+    // The frame a member of the group being read, apart from the document; false (the frame
+    // still the caller's) outside a group or when memory is short.
+    static bool Join(FennikDoc& doc, CFrame& frame);
     // The group open around this one while the page is read.
     CHtmlVMLGroup* m_pOuter = nullptr;
     CHtmlVMLSpace space() const;
