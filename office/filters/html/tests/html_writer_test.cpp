@@ -574,7 +574,7 @@ TEST_F(HtmlWriterTest, AFailedSaveLeavesTheTargetAsItWas)
             const int saved = Save(target);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
-            EXPECT_FALSE(fs::exists(target + ".qbk"));
+            EXPECT_EQ(archive_judge::TemporariesBeside(target), std::vector<std::string>{});
             EXPECT_TRUE(Leftovers().empty());
             if (!failed) {
                 ASSERT_EQ(saved, 1);
@@ -660,6 +660,26 @@ TEST_F(HtmlWriterTest, TheClipboardFragmentReadsAsTheDocument)
     const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(RunArchiveJudge("size " + path), "8x8\n");
+}
+
+// A copied drawing's picture takes a name no file of the folder has: the numbers a run
+// counts from 1 again after a restart, or another copy's, skipped.
+TEST_F(HtmlWriterTest, ACopiedDrawingsPictureNameIsNoFileAlreadyThere)
+{
+    const std::string clipboard = folder.path() + "/names";
+    fs::create_directories(clipboard);
+    const std::string first = static_cast<const char*>(CHtmlVML::getVmlTempImageName(doc, clipboard.c_str()));
+    ASSERT_EQ(first.rfind("clipimg", 0), 0u) << first;
+    const int counted = std::stoi(first.substr(7));
+    std::vector<std::string> there;
+    for (int n = counted + 1; n <= counted + 40; ++n) {
+        there.push_back("clipimg" + std::to_string(n) + ".png");
+        std::ofstream(clipboard + "/" + there.back(), std::ios::binary) << "taken";
+    }
+    const std::string next = static_cast<const char*>(CHtmlVML::getVmlTempImageName(doc, clipboard.c_str()));
+    EXPECT_EQ(next.substr(next.size() - 4), ".png");
+    EXPECT_EQ(std::find(there.begin(), there.end(), next), there.end()) << next;
+    EXPECT_FALSE(fs::exists(clipboard + "/" + next)) << next;
 }
 
 // A copied drawing carries its picture for pages that read no VML: the frame drawn by the

@@ -180,7 +180,8 @@ public:
     // the application's painter into a PNG file of the folder, named by
     // getVmlTempImageName; its path, or empty when it cannot be drawn or written.
     static CHString saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame);
-    // "clipimg", a number counted for the whole program from 1, ".png".
+    // "clipimg", a number counted for the whole program from 1, ".png": the first such name
+    // no file of the folder has; empty when a thousand are taken.
     static CHString getVmlTempImageName(FennikDoc* doc, const char* folder);
     const char* getElementString() const;
     CHString getAttrString() const;
