@@ -366,13 +366,15 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
 // members, in their order, with a member's text.
 TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
 {
+    RunArchiveJudge("picture " + folder.path() + "/member.png 8 8");
     ASSERT_EQ(
         Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
              "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
              "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
              "<v:textbox><p>inside</p></v:textbox></v:rect>"
-             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval></v:group>"
-             "<p>after</p></body></html>"),
+             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
+             "<v:image src=\"member.png\" style=\"position:absolute;margin-left:120;margin-top:10;width:30;"
+             "height:30\"></v:image></v:group><p>after</p></body></html>"),
         1);
     // Each group's members by type, nested groups in brackets, and their texts; their sizes
     // apart, as they go through whole pixels.
@@ -407,7 +409,7 @@ TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
     };
     const std::string before = shapes();
     const std::vector<int32_t> sizesBefore = sizes;
-    ASSERT_EQ(before, "1[3inside 3 ]");
+    ASSERT_EQ(before, "1[3inside 3 6 ]");
     const std::string target = folder.path() + "/group.mht";
     ASSERT_EQ(Save(target), 1);
     Renew();
