@@ -185,6 +185,35 @@ TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
         EXPECT_EQ(copy.m_nFormTextColor, c.colour) << "a copy is the same control";
         EXPECT_EQ(copy.m_nFormTextAlign, c.align) << "a copy is the same control";
     }
+    // LibreOffice reads the same colours, and the button's alignment; a text field's it shows
+    // at the start whatever the style says, where a browser aligns its text as the style does.
+    Renew();
+    ASSERT_EQ(Open("<form><p>a <input type=button value=go style=\"color:#ff0000;text-align:center\"> <input "
+                   "type=text value=v style=\"color:#00ff00;text-align:right\"></p></form>",
+                   "controls.html"),
+              1);
+    std::vector<CFrame*> frames;
+    for (CFrame* frame : Anchored()) {
+        if (frame->m_nFormKind != 0) {
+            frames.push_back(frame);
+        }
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    std::istringstream office(html_judge::Run("office-controls " + folder.path() + " " + path));
+    const auto rgb = [](int32_t bgr) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF);
+        return std::string(text);
+    };
+    std::string kind, colour, align;
+    ASSERT_TRUE(office >> kind >> colour >> align);
+    EXPECT_EQ(kind, "button");
+    EXPECT_EQ(colour, rgb(frames[0]->m_nFormTextColor));
+    EXPECT_EQ(align, "center");
+    EXPECT_EQ(frames[0]->m_nFormTextAlign, 2);
+    ASSERT_TRUE(office >> kind >> colour >> align);
+    EXPECT_EQ(kind, "text");
+    EXPECT_EQ(colour, rgb(frames[1]->m_nFormTextColor));
 }
 
 // A rule is the line character in a paragraph of its own.
