@@ -82,6 +82,36 @@ protected:
         }
         return out;
     }
+    // The one frame a paragraph of the control's markup anchors in its text, in a new
+    // document; null when it anchors none or more.
+    CFrame* OneControl(const std::string& html)
+    {
+        Renew();
+        EXPECT_EQ(Open("<p>a " + html + "</p>"), 1) << html;
+        const std::vector<CFrame*> frames = Anchored();
+        return frames.size() == 1 ? frames[0] : nullptr;
+    }
+    // A group frame's members, each checked to stand on its page within its rectangle.
+    static std::vector<const CFrame*> MembersWithin(const CFrame& group)
+    {
+        std::vector<const CFrame*> members;
+        for (CFrame* m = group.getChildList()->getFirst(); m != nullptr; m = group.getChildList()->getNext(m)) {
+            members.push_back(m);
+            EXPECT_EQ(m->m_pPage, group.m_pPage);
+            EXPECT_GE(m->m_rcFrame.left, group.m_rcFrame.left);
+            EXPECT_LE(m->m_rcFrame.right, group.m_rcFrame.right);
+            EXPECT_GE(m->m_rcFrame.top, group.m_rcFrame.top);
+            EXPECT_LE(m->m_rcFrame.bottom, group.m_rcFrame.bottom);
+        }
+        return members;
+    }
+    // The document list's one frame when it is of the type; null otherwise.
+    CFrame* TheOnlyFrame(int type) const
+    {
+        CFrame* first = doc->frameList.getFirst();
+        const bool alone = first != nullptr && doc->frameList.getNext(first) == nullptr;
+        return alone && first->m_nType == type ? first : nullptr;
+    }
     // The last frame of the type in the document's list; null when none is.
     CFrame* LastOfType(int type) const
     {
@@ -144,16 +174,14 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
         {"<input type=radio>", 4, 330, 330},
     };
     for (const Case& c : cases) {
-        Renew();
-        ASSERT_EQ(Open(std::string("<p>a ") + c.html + "</p>"), 1) << c.html;
-        const std::vector<CFrame*> frames = Anchored();
-        ASSERT_EQ(frames.size(), 1u) << c.html;
-        EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
+        const CFrame* control = OneControl(c.html);
+        ASSERT_NE(control, nullptr) << c.html;
+        EXPECT_EQ(control->m_nFormKind, c.kind) << c.html;
         CFrame copy;
-        copy = *frames[0];
+        copy = *control;
         EXPECT_EQ(copy.m_nFormKind, c.kind) << "a copy is the same control";
-        EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), c.width) << c.html;
-        EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), c.height) << c.html;
+        EXPECT_EQ((control->m_rcFrame.right - control->m_rcFrame.left), c.width) << c.html;
+        EXPECT_EQ((control->m_rcFrame.bottom - control->m_rcFrame.top), c.height) << c.html;
     }
 }
 
@@ -173,15 +201,13 @@ TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
         {"<input value=plain>", 6, -1, -1},
     };
     for (const Case& c : cases) {
-        Renew();
-        ASSERT_EQ(Open(std::string("<p>a ") + c.html + "</p>"), 1) << c.html;
-        const std::vector<CFrame*> frames = Anchored();
-        ASSERT_EQ(frames.size(), 1u) << c.html;
-        EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
-        EXPECT_EQ(frames[0]->m_nFormTextColor, c.colour) << c.html;
-        EXPECT_EQ(frames[0]->m_nFormTextAlign, c.align) << c.html;
+        const CFrame* control = OneControl(c.html);
+        ASSERT_NE(control, nullptr) << c.html;
+        EXPECT_EQ(control->m_nFormKind, c.kind) << c.html;
+        EXPECT_EQ(control->m_nFormTextColor, c.colour) << c.html;
+        EXPECT_EQ(control->m_nFormTextAlign, c.align) << c.html;
         CFrame copy;
-        copy = *frames[0];
+        copy = *control;
         EXPECT_EQ(copy.m_nFormTextColor, c.colour) << "a copy is the same control";
         EXPECT_EQ(copy.m_nFormTextAlign, c.align) << "a copy is the same control";
     }
@@ -524,10 +550,12 @@ std::vector<CFrame*> Drawings(FennikDoc* doc)
 }  // namespace
 
 // A VML group is one group frame on the page holding its shapes, made once they are all
-// read (a group in it a member group frame, a shape's text in its member); the members are
+// read (a group in it a member group frame, a shape's text in its member, a picture a member
+// at its place); the members are
 // no frames of the document's own list, nor anchored in its text.
 TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
 {
+    folder.Write("p.png", Png(8, 8));
     ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt;"
                    "z-index:4\" coordsize=\"200,100\"><v:rect "
                    "style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\" "
@@ -535,29 +563,24 @@ TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
                    "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
                    "<v:group style=\"position:absolute;margin-left:100;margin-top:50;width:100;height:50\" "
                    "coordsize=\"100,50\">"
-                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group></v:group><p>after</p>"),
+                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group><v:image src=\"p.png\" "
+                   "style=\"position:absolute;margin-left:120;margin-top:10;width:30;height:20\"></v:image>"
+                   "</v:group><p>after</p>"),
               1);
-    std::vector<CFrame*> groups;
-    int others = 0;
-    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
-    }
-    EXPECT_EQ(others, 0) << "no member is a frame of the document's list";
-    ASSERT_EQ(groups.size(), 1u);
-    const CFrame* group = groups[0];
+    const CFrame* group = TheOnlyFrame(CFrame::kGroup);
+    ASSERT_NE(group, nullptr) << "no member is a frame of the document's list";
     EXPECT_NE(group->m_pAnchorLine, nullptr) << "the group is anchored in the text";
     EXPECT_EQ(group->m_nZOrder, 4);
     ASSERT_NE(group->getChildList(), nullptr);
-    std::vector<const CFrame*> members;
-    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
-        members.push_back(m);
-        EXPECT_EQ(m->m_pPage, group->m_pPage);
-        EXPECT_GE(m->m_rcFrame.left, group->m_rcFrame.left);
-        EXPECT_LE(m->m_rcFrame.right, group->m_rcFrame.right);
-        EXPECT_GE(m->m_rcFrame.top, group->m_rcFrame.top);
-        EXPECT_LE(m->m_rcFrame.bottom, group->m_rcFrame.bottom);
-    }
-    ASSERT_EQ(members.size(), 3u);
+    const std::vector<const CFrame*> members = MembersWithin(*group);
+    ASSERT_EQ(members.size(), 4u);
+    // A picture is a member at its place in the group, not a picture in the line.
+    const CFrame* picture = members[3];
+    EXPECT_TRUE(picture->isPictureFrame());
+    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 30 * 20);
+    EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 20 * 20);
+    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 120 * 20);
+    EXPECT_EQ(picture->m_rcFrame.top - members[0]->m_rcFrame.top, 10 * 20);
     EXPECT_EQ(members[2]->m_nType, CFrame::kGroup);
     ASSERT_NE(members[2]->getChildList(), nullptr);
     EXPECT_EQ(members[2]->getChildList()->getFirst()->m_nType, CFrame::kLine);
@@ -750,44 +773,6 @@ TEST_F(HtmlElements, ADivisionHoldingOnlyAPictureIsThatPicture)
     EXPECT_EQ(anchor->getFrame(doc), alone) << "the division's anchor is the picture's";
     EXPECT_EQ(boxes[0]->m_rcFrame.left, 3000);
     EXPECT_EQ(boxes[0]->m_rcFrame.top, 2250);
-}
-
-// A picture of a group is a member of the group's frame at its place in the group, not a
-// picture in the line.
-TEST_F(HtmlElements, APictureOfAGroupIsAMemberOfItsFrame)
-{
-    folder.Write("p.png", Png(8, 8));
-    ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;"
-                   "height:100pt\" coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;"
-                   "margin-top:0;width:50;height:40\"></v:rect><v:image src=\"p.png\" style=\"position:absolute;"
-                   "margin-left:100;margin-top:20;width:60;height:30\"></v:image></v:group><p>after</p>"),
-              1);
-    std::vector<CFrame*> groups;
-    int others = 0;
-    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
-    }
-    EXPECT_EQ(others, 0) << "the picture is no frame of the document's list";
-    ASSERT_EQ(groups.size(), 1u);
-    const CFrame* group = groups[0];
-    ASSERT_NE(group->getChildList(), nullptr);
-    std::vector<const CFrame*> members;
-    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
-        members.push_back(m);
-    }
-    ASSERT_EQ(members.size(), 2u);
-    const CFrame* picture = members[1];
-    EXPECT_TRUE(picture->isPictureFrame());
-    EXPECT_EQ(picture->m_pPage, group->m_pPage);
-    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 60 * 20);
-    EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 30 * 20);
-    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 100 * 20);
-    EXPECT_EQ(picture->m_rcFrame.top - members[0]->m_rcFrame.top, 20 * 20);
-    EXPECT_LE(picture->m_rcFrame.right, group->m_rcFrame.right);
-    EXPECT_LE(picture->m_rcFrame.bottom, group->m_rcFrame.bottom);
-    for (const CFrame* anchored : Anchored()) {
-        EXPECT_EQ(anchored, group) << "only the group is anchored in the text";
-    }
 }
 
 // Saved pictures go into the page's own ".files" folder: a PNG as it was read, a GIF as a
