@@ -81,17 +81,17 @@ bool ObjectTakesBoxPlace(FennikDoc& doc, CFrame& box, CFrame& object)
     object.m_nHorzRel = box.m_nHorzRel;
     object.m_nVertRel = box.m_nVertRel;
     object.m_nZOrder = box.m_nZOrder;
-    const BRect& was = object.m_rcFrame;
+    const BRect was = object.m_rcFrame;
     object.m_rcFrame = BRect(box.m_rcFrame.left, box.m_rcFrame.top, box.m_rcFrame.left + (was.right - was.left),
                              box.m_rcFrame.top + (was.bottom - was.top));
     object.setPage(box.m_pPage, 7);
-    // Its offsets from the line as the box's were when it was placed: the box's own may be
-    // older than the line's layout.
+    // Its offsets from its line taken where it now stands, as the box's were taken when
+    // the box was placed.
     object.recalcOrgDistOfFrame();
     if (box.m_pPage != nullptr && box.m_pPage->m_pRunAroundArray != nullptr) {
         box.m_pPage->m_pRunAroundArray->remove(box.m_nID);
     }
-    doc.cmdEngine.forgetFrame(&box, &object);
+    doc.cmdEngine.forgetFrame(&box, nullptr);
     box.m_pAnchorLine = nullptr;
     doc.frameList.remove(&box);
     CTextProc::resetAnchorPositionCache(&doc);
