@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "base_fixture.h"
 #include "html/html_frames.h"
 #include "html/html_image.h"
@@ -1128,6 +1129,27 @@ TEST_F(HtmlElements, TablesFloatAtTheSideTheirAlignmentOrStyleGives)
         const int32_t top = beside->m_nBase - beside->m_nAscent + beside->getFrame()->m_rcFrame.top;
         EXPECT_LT(std::abs(top - table->m_rcFrame.top), 300) << top << " " << table->m_rcFrame.top;
         EXPECT_LT(top, table->m_rcFrame.bottom);
+    }
+}
+
+// A drawing floated out of a cell of a floating table (the malformed end tag is passed over,
+// so the second cell is the table's): placing it lays the body out again, which joins the
+// lines of the paragraph holding the table's anchor entry; every object anchored there, the
+// table too, is then anchored on a live line at its entry.
+TEST_F(HtmlElements, ObjectsFloatedOutOfAFloatingTableKeepLiveAnchorLines)
+{
+    for (const char* page : {
+             "<table align=right><td></table\"><td>o<v:rect style=\"position:absolute;width:5pt;height:5pt\"></v:rect>",
+             "<table align=right><td></table\"><td>o<v:group><v:rect></v:rect></v:group>",
+         }) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(Open(page), 1);
+        EXPECT_EQ(wordproc_testing::AnchorLineProblems(doc), "");
+        int tables = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            tables += f->m_nType == CFrame::kTable && !f->isInline() ? 1 : 0;
+        }
+        EXPECT_EQ(tables, 1) << "the table still floats";
     }
 }
 
