@@ -79,6 +79,19 @@ void FollowEntry(FennikDoc* doc, const CCharSet& entry, const CLine* from, CLine
     }
 }
 
+// The caret and its selection's other end on a joined line move with its text.
+void FollowCaret(CCaret& caret, const CLine* from, CLine* to, int offset)
+{
+    if (caret.line == from) {
+        caret.line = to;
+        caret.column += offset;
+    }
+    if (caret.anchorLine == from) {
+        caret.anchorLine = to;
+        caret.anchorColumn += offset;
+    }
+}
+
 // What kinds of entries `from` holds, `to` holds once it has taken them: look-ups pass over
 // lines that hold none.
 void TakeWhatItHolds(CLine* to, const CLine* from)
@@ -110,6 +123,9 @@ void JoinRestOfParagraph(CLine* start)
     FennikDoc* doc = start->getDocument();
     int k = n;
     for (CLine* next : rest) {
+        if (doc != nullptr) {
+            FollowCaret(doc->cmdEngine.caret, next, start, k);
+        }
         for (int i = 0; i < next->getCharNum(); ++i) {
             const CCharSet& entry = *next->getCharSet(i);
             (*start->m_pCharSets)[static_cast<uint32_t>(k)] = entry;
