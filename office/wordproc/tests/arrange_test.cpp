@@ -9,7 +9,10 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "wordproc/caret.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -969,6 +972,77 @@ TEST_F(KeepingParagraphs, TheWalkStopsAtItsLastLineAndPageLimit)
     EXPECT_EQ(stop->getPage()->m_nPageNum, 1);
     EXPECT_EQ(stop->getNext()->getPage()->m_nPageNum, 2);
     EXPECT_EQ(CTextProc::protectWidowLine(nullptr, first, nullptr, 0), nullptr);
+}
+
+// Laying a paragraph out again joins its rest into its first line: the caret on a later
+// line goes along with its character, at the same place in the paragraph.
+TEST_F(Arranging, TheCaretKeepsItsPlaceInAParagraphJoinedForLayout)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) {
+        text += u"lorem ipsum dolor ";
+    }
+    AddParagraph(text, Att(u"Times New Roman", 240));
+    Arrange();
+    CLine* first = doc->getFirstLine();
+    ASSERT_NE(first, nullptr);
+    CLine* third = first->getNext() != nullptr ? first->getNext()->getNext() : nullptr;
+    ASSERT_NE(third, nullptr);
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.update(third, 2, CCaret::kCaret, 0, 0);
+    caret.updateMS(third, 1, -1);
+    int para = 0;
+    int offset = 0;
+    ASSERT_EQ(caret.getParaColumn(para, offset), 1);
+    const int anchorOffset = first->getCharNum() + first->getNext()->getCharNum() + 1;
+    first->setStatus(CLine::kDirty, 1);
+    CTextProc::arrangeAndExpandFrame(doc, first, nullptr, 1, 7);
+    int paraAfter = -1;
+    int offsetAfter = -1;
+    ASSERT_EQ(caret.getParaColumn(paraAfter, offsetAfter), 1);
+    EXPECT_EQ(paraAfter, para);
+    EXPECT_EQ(offsetAfter, offset);
+    EXPECT_EQ(caret.anchorLine, first);
+    EXPECT_EQ(caret.anchorColumn, anchorOffset);
+    EXPECT_EQ(BodyText(), text + u"\n");
+}
+
+// Whichever step frees a line, an end of the caret on it moves to the end of the line that
+// stood before it (one that left before it is followed on), or to the start of the line
+// after it at the head of the list; with no line left, the caret has none.
+TEST_F(Arranging, TheCaretLeavesEveryFreedLineForTheOneStandingInItsPlace)
+{
+    const uint16_t att = Att(u"Times New Roman", 240);
+    CLine* a = AddParagraph(u"ab", att);
+    CLine* b = AddParagraph(u"cd", att);
+    CLine* c = AddParagraph(u"ef", att);
+    CLine* d = AddParagraph(u"gh", att);
+    CLineList* list = a->m_pLineList;
+    ASSERT_EQ(list->getFirst(), a);
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.update(b, 1, CCaret::kSelection, 0, 0);
+    caret.updateMS(d, 1, -1);
+    b->remove();
+    EXPECT_EQ(caret.line, a);
+    EXPECT_EQ(caret.column, 2) << "before the paragraph mark";
+    EXPECT_EQ(caret.anchorLine, d);
+    EXPECT_EQ(caret.anchorColumn, 1);
+    // The anchor's line leaves its list first, then the line standing in for it goes.
+    list->unLink(d);
+    EXPECT_EQ(caret.anchorLine, d) << "a line moved, not freed, keeps the caret";
+    c->remove();
+    delete d;
+    EXPECT_EQ(caret.anchorLine, a);
+    EXPECT_EQ(caret.anchorColumn, 2);
+    caret.anchorLine = nullptr;
+    caret.status = CCaret::kCaret;
+    CLine* e = AddParagraph(u"ij", att);
+    a->remove();
+    EXPECT_EQ(caret.line, e);
+    EXPECT_EQ(caret.column, 0);
+    list->remove(e);
+    EXPECT_EQ(caret.line, nullptr);
+    EXPECT_EQ(caret.status, CCaret::kNone);
 }
 
 }  // namespace

@@ -451,15 +451,15 @@ namespace {
 // first one they left dirty (it may take words from it) and goes on while lines change. From
 // the first line it would lay every line inside a long paragraph out again. A line before
 // `touchedFrom` laid out again moves it back there.
-CLine* FirstLeftToLayOut(FennikDoc& doc, CLine*& touchedFrom)
+CLine* FirstLeftToLayOut(FennikDoc& doc, CLineWatch* touchedFrom)
 {
-    bool passed = touchedFrom == nullptr;
+    bool passed = touchedFrom == nullptr || touchedFrom->line() == nullptr;
     for (CLine* line = doc.getFirstLine(); line != nullptr; line = line->getNext()) {
-        passed = passed || line == touchedFrom;
+        passed = passed || line == touchedFrom->line();
         if (line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
             CLine* from = line->getPrev() != nullptr ? line->getPrev() : line;
             if (!passed) {
-                touchedFrom = from;
+                touchedFrom->watch(from);
             }
             return from;
         }
@@ -477,6 +477,19 @@ CLine* LineBeforeCaretsRun(FennikDoc& doc)
     }
     return line != nullptr && line->getPrev() != nullptr ? line->getPrev() : line;
 }
+
+// The step's first touched line, watched while the step runs.
+class TouchedFromWatch {
+public:
+    TouchedFromWatch(CHtmlPage& page, CLine* line) : m_page(page), m_watch(line) { page.m_pTouchedFrom = &m_watch; }
+    ~TouchedFromWatch() { m_page.m_pTouchedFrom = nullptr; }
+    TouchedFromWatch(const TouchedFromWatch&) = delete;
+    TouchedFromWatch& operator=(const TouchedFromWatch&) = delete;
+
+private:
+    CHtmlPage& m_page;
+    CLineWatch m_watch;
+};
 
 int TextEnd(const CLine* line) { return line->getCharNum() - (line->endsWithParagraphMark() ? 1 : 0); }
 
@@ -666,12 +679,12 @@ int CHtmlPage::decodeToDoc(FennikDoc* doc)
         start.Mark(*doc, caret);
     }
     int converted = 0;
-    m_pTouchedFrom = LineBeforeCaretsRun(*doc);
+    const TouchedFromWatch touched(*this, LineBeforeCaretsRun(*doc));
     try {
         converted = decodeContent(doc);
         // Only the lines the step may have changed: a walk over the whole text at each
         // screenful would make the reading of a long page quadratic.
-        setArabicCharacterFrom(doc, m_pTouchedFrom);
+        setArabicCharacterFrom(doc, m_pTouchedFrom->line());
         if (pasting && !after.PutBack(*doc)) {
             // The text after the caret could not follow the fragment: no paste at all.
             start.TakeOutInserted(*doc);

@@ -51,6 +51,9 @@ struct BoxLook {
     int32_t fill = kStartFill;
     int32_t line = kStartLine;
     int32_t lineWidth = kLineWidth;
+    // The label's, from the control's style; -1 where it gives none.
+    int32_t textColor = -1;
+    int32_t textAlign = -1;
 };
 
 // A box of the control at the caret: pixels, colours, label and kind.
@@ -72,6 +75,8 @@ bool PlaceBox(FennikDoc& doc, int32_t width, int32_t height, const BoxLook& look
         drawing->m_Pen.m_nWidth = look.lineWidth;
     }
     box->m_nFormKind = kind;
+    box->m_nFormTextColor = look.textColor;
+    box->m_nFormTextAlign = static_cast<int8_t>(look.textAlign);
     CHtmlTextPool wide;
     wide.addString(text);
     box->m_strText.setUnicodeCodes(wide.getWSTR(), static_cast<uint32_t>(wide.GetLengthW()));
@@ -241,17 +246,17 @@ void CHtmlInput::decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage*)
     switch (m_nKind) {
         case kControlButton:
             width = ButtonWidth(TextWidth(*doc, m_value));
-            look = {kButtonFill, kButtonLine, kLineWidth};
+            look = {kButtonFill, kButtonLine, kLineWidth, m_nTextColor, m_nTextAlign};
             break;
         case kControlHidden: height = 0; break;
         case kControlOther:
             width = m_nSize > 0 ? m_nSize * 5 + 10 : ButtonWidth(TextWidth(*doc, m_value));
-            look = {kFieldFill, kFieldLine, kLineWidth};
+            look = {kFieldFill, kFieldLine, kLineWidth, m_nTextColor, m_nTextAlign};
             m_nKind = kControlTextField;
             break;
         default:
             width = m_nSize > 0 ? m_nSize * 7 + 10 : kTextFieldWidth;
-            look = {kFieldFill, kFieldLine, kLineWidth};
+            look = {kFieldFill, kFieldLine, kLineWidth, m_nTextColor, m_nTextAlign};
             break;
     }
     PlaceBox(*doc, width, height, look, m_nKind, m_value);

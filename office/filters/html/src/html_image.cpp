@@ -239,7 +239,7 @@ CImageObject* CHtmlImage::GetImageFrame(FennikDoc* doc, CFrame* container, CHtml
     if (m_nBorder > 0) {
         giveBorderBox(*frame);
     }
-    CImageObject* placed = html_picture::PlaceInLine(*doc, container, pending, w, h);
+    CImageObject* placed = m_place ? m_place(pending, w, h) : html_picture::PlaceInLine(*doc, container, pending, w, h);
     if (placed != nullptr && (m_nAlign == kAlignLeft || m_nAlign == kAlignRight) &&
         html_picture::FloatsBesideText(container)) {
         html_picture::FloatBeside(*doc, *placed, m_nAlign == kAlignRight);

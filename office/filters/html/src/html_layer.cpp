@@ -16,12 +16,14 @@
 #include "html/html_picture_frame.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
+#include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -39,6 +41,66 @@ void ReadBorder(const std::string& value, CHtmlLayer& layer)
 }
 
 std::string LayerNumberText(int32_t value) { return std::to_string(value); }
+
+// The one object anchored in the box when its text is that object alone, before its
+// paragraph end or without one; null otherwise.
+CFrame* OnlyObjectOf(const FennikDoc& doc, const CFrame& box)
+{
+    constexpr uint16_t kParagraphEnd = 10;
+    const CLine* line = box.getFirstLine();
+    if (line == nullptr || line->getNextInFrame() != nullptr) {
+        return nullptr;
+    }
+    const int count = line->getCharNum();
+    const CCharSet* first = line->getCharSet(0);
+    if (first == nullptr || !first->isAnchorLink() || count > 2 ||
+        (count == 2 && line->getCharSet(1)->code != kParagraphEnd)) {
+        return nullptr;
+    }
+    CFrame* object = first->getFrame(&doc);
+    return object != nullptr && object->m_pAnchorLine == line ? object : nullptr;
+}
+
+// The object stands where the box stood, anchored and wrapped as it was, in its anchor
+// character; the box leaves the document. False, nothing changed, when the box's anchor is
+// not where it says.
+bool ObjectTakesBoxPlace(FennikDoc& doc, CFrame& box, CFrame& object)
+{
+    constexpr uint8_t kAnchorAndSideBits = 0x0F, kWrapBits = 0xF0;
+    CLine* line = box.m_pAnchorLine;
+    CCharSet* anchor = line != nullptr ? line->getCharSet(box.m_nAnchorPos) : nullptr;
+    if (anchor == nullptr || !anchor->isAnchorLink() || anchor->code != box.anchorId()) {
+        return false;
+    }
+    anchor->code = object.anchorId();
+    object.m_pAnchorLine = line;
+    object.m_nAnchorPos = box.m_nAnchorPos;
+    object.m_flags[1] =
+        static_cast<uint8_t>((object.m_flags[1] & ~kAnchorAndSideBits) | (box.m_flags[1] & kAnchorAndSideBits));
+    object.m_flags[0] = static_cast<uint8_t>((object.m_flags[0] & ~kWrapBits) | (box.m_flags[0] & kWrapBits));
+    object.m_nHorzRel = box.m_nHorzRel;
+    object.m_nVertRel = box.m_nVertRel;
+    object.m_nZOrder = box.m_nZOrder;
+    const BRect was = object.m_rcFrame;
+    object.m_rcFrame = BRect(box.m_rcFrame.left, box.m_rcFrame.top, box.m_rcFrame.left + (was.right - was.left),
+                             box.m_rcFrame.top + (was.bottom - was.top));
+    object.setPage(box.m_pPage, 7);
+    // Its offsets from its line taken where it now stands, as the box's were taken when
+    // the box was placed.
+    object.recalcOrgDistOfFrame();
+    if (box.m_pPage != nullptr && box.m_pPage->m_pRunAroundArray != nullptr) {
+        box.m_pPage->m_pRunAroundArray->remove(box.m_nID);
+    }
+    doc.cmdEngine.forgetFrame(&box, nullptr);
+    box.m_pAnchorLine = nullptr;
+    doc.frameList.remove(&box);
+    CTextProc::resetAnchorPositionCache(&doc);
+    CTextProc::setRunStatusOfPage(line->getPage());
+    line->setStatus(CLine::kAnchors, 1);
+    line->setStatus(CLine::kDirty, 1);
+    CTextProc::arrangeAndExpandFrame(&doc, line, line, 0, 0);
+    return true;
+}
 
 // The layer's border style of a pen's line style (0 none, 1 solid, 2 dot, 3 dash; the others
 // draw as solid lines here).
@@ -248,6 +310,10 @@ void CHtmlLayer::decodePositioned(FennikDoc* doc, CFrame* container, CHtmlPage* 
     processContents(doc, box, page);
     html_convert::DropTrailingEmptyLine(*doc, *box);
     CHtmlText::setCaretToFrame(doc, container);
+    // A division round one picture is that picture where the division stands.
+    if (CFrame* only = OnlyObjectOf(*doc, *box); only != nullptr && ObjectTakesBoxPlace(*doc, *box, *only)) {
+        box = only;
+    }
     if (m_nFloat != -1 && html_picture::FloatsBesideText(container) && toLine) {
         html_picture::FloatBeside(*doc, *box, m_nFloat == 1);
         return;

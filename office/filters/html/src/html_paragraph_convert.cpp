@@ -196,8 +196,10 @@ void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtm
         CHtmlText::setCaretToFrame(doc, frame);
     }
     SetParaStartInfo(doc, frame, page);
-    CLine* first = engine.caret.line;
+    // Watched: a drawing floated by the contents lays the body out again, which may free it.
+    const CLineWatch firstWatch(engine.caret.line);
     processContents(doc, frame, page);
+    CLine* first = firstWatch.line();
     CLine* now = engine.caret.line;
     if (getSize() > 1 && first != nullptr && now != nullptr && now != first) {
         now->m_nParaAttrID = first->m_nParaAttrID;

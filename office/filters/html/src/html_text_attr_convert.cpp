@@ -222,8 +222,9 @@ void CHtmlGlobalTextAttr::decodeContent(FennikDoc* doc, CFrame*, CHtmlPage* page
         return;
     }
     // A quote begun in an earlier step changes lines from before this one's.
-    if (std::find(lines.begin(), lines.end(), page->m_pTouchedFrom) != lines.end()) {
-        page->m_pTouchedFrom = start->getPrev() != nullptr ? start->getPrev() : start;
+    if (CLineWatch* touched = page->m_pTouchedFrom;
+        touched != nullptr && std::find(lines.begin(), lines.end(), touched->line()) != lines.end()) {
+        touched->watch(start->getPrev() != nullptr ? start->getPrev() : start);
     }
     std::reverse(lines.begin(), lines.end());
     // The caret's own line starts what follows the quote.

@@ -14,6 +14,7 @@
 #include "ebase/bpointarray.h"
 #include "html_convert_support.h"
 #include "html/html_anchor.h"
+#include "html/html_picture_frame.h"
 #include "html/html_declaration_list.h"
 #include "html/html_image.h"
 #include "html/html_page.h"
@@ -21,6 +22,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/grap_att.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/fennik_doc.h"
@@ -229,14 +231,17 @@ CFrame* CHtmlVMLGroup::Place(FennikDoc& doc, std::unique_ptr<CFrame> frame, int3
         return inLine ? html_anchor::AnchorAtCaret(doc, std::move(frame))
                       : html_anchor::FloatOnPage(doc, std::move(frame), zOrder);
     }
-    if (frame == nullptr) {
-        return nullptr;
+    return frame != nullptr && Join(doc, *frame) ? frame.release() : nullptr;
+}
+
+bool CHtmlVMLGroup::Join(FennikDoc& doc, CFrame& frame)
+{
+    CHtmlVMLGroup* group = current();
+    if (group == nullptr) {
+        return false;
     }
-    frame->m_pPage = frame->m_pPage != nullptr ? frame->m_pPage : html_anchor::CaretPage(doc);
-    if (frame->m_pPage == nullptr || group->m_members.insertAtTail(frame.get()) == 0) {
-        return nullptr;
-    }
-    return frame.release();
+    frame.m_pPage = frame.m_pPage != nullptr ? frame.m_pPage : html_anchor::CaretPage(doc);
+    return frame.m_pPage != nullptr && group->m_members.insertAtTail(&frame) != 0;
 }
 
 void CHtmlVMLFill::set(const char* gradid, const char* title, const char* color2, const char* type, const char* focus,
@@ -604,6 +609,13 @@ void CHtmlVML::loadPicture(FennikDoc* doc, CFrame* container, CHtmlPage* page, c
     picture.m_src = src;
     picture.m_nFixedWidth = std::max(m_rect.right - m_rect.left, 1);
     picture.m_nFixedHeight = std::max(m_rect.bottom - m_rect.top, 1);
+    if (CHtmlVMLGroup::current() != nullptr) {
+        // A member of the group at its place in the group, not a picture in the line.
+        picture.m_place = [&](html_picture::PendingPicture& frame, int32_t width, int32_t height) -> CImageObject* {
+            frame.get()->m_rcFrame = BRect(m_rect.left, m_rect.top, m_rect.left + width, m_rect.top + height);
+            return CHtmlVMLGroup::Join(*doc, *frame.get()) ? frame.release() : nullptr;
+        };
+    }
     picture.loadImage(doc, container, page);
 }
 

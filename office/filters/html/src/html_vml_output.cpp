@@ -11,6 +11,7 @@
 #include "ebase/tq_image_loading.h"
 #include "html/html_output_stream.h"
 #include "html/html_picture_frame.h"
+#include "mime/own_folder.h"
 #include "html/html_page.h"
 #include "html/html_image.h"
 #include "wordproc/drawing/draw_arc.h"
@@ -484,10 +485,17 @@ void CHtmlVMLGroup::setInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, cons
     }
 }
 
-CHString CHtmlVML::getVmlTempImageName(FennikDoc*, const char*)
+CHString CHtmlVML::getVmlTempImageName(FennikDoc*, const char* folder)
 {
-    static std::atomic<int32_t> counter{0};
-    return CHString(("clipimg" + std::to_string(++counter) + ".png").c_str());
+    // Counted for the program, the numbers files of the folder have already taken (a copy
+    // made before a restart) skipped: no copy's picture replaces another's.
+    static std::atomic<int> counter{0};
+    std::string stem = folder != nullptr ? folder : "";
+    if (!stem.empty() && stem.back() != '/') {
+        stem += '/';
+    }
+    const std::string path = UnusedNumberedPath(stem + "clipimg", ".png", counter);
+    return CHString(path.empty() ? "" : path.substr(stem.size()).c_str());
 }
 
 CHString CHtmlVML::saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame)
@@ -506,7 +514,12 @@ CHString CHtmlVML::saveVml2Image(FennikDoc* doc, const char* folder, CFrame* fra
     if (path.back() != '/') {
         path += '/';
     }
-    path += static_cast<const char*>(getVmlTempImageName(doc, folder));
+    const CHString name = getVmlTempImageName(doc, folder);
+    if (name.IsEmpty() != 0) {
+        TqFree(png);
+        return CHString();
+    }
+    path += static_cast<const char*>(name);
     const bool written =
         size <= UINT32_MAX && html_picture::WriteWhole(CHString(path.c_str()), png, static_cast<uint32_t>(size));
     TqFree(png);

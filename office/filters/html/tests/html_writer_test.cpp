@@ -366,13 +366,15 @@ TEST_F(HtmlWriterTest, ABorderedDivisionKeepsItsTextThroughASave)
 // members, in their order, with a member's text.
 TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
 {
+    RunArchiveJudge("picture " + folder.path() + "/member.png 8 8");
     ASSERT_EQ(
         Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
              "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
              "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
              "<v:textbox><p>inside</p></v:textbox></v:rect>"
-             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval></v:group>"
-             "<p>after</p></body></html>"),
+             "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
+             "<v:image src=\"member.png\" style=\"position:absolute;margin-left:120;margin-top:10;width:30;"
+             "height:30\"></v:image></v:group><p>after</p></body></html>"),
         1);
     // Each group's members by type, nested groups in brackets, and their texts; their sizes
     // apart, as they go through whole pixels.
@@ -407,7 +409,7 @@ TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
     };
     const std::string before = shapes();
     const std::vector<int32_t> sizesBefore = sizes;
-    ASSERT_EQ(before, "1[3inside 3 ]");
+    ASSERT_EQ(before, "1[3inside 3 6 ]");
     const std::string target = folder.path() + "/group.mht";
     ASSERT_EQ(Save(target), 1);
     Renew();
@@ -574,7 +576,7 @@ TEST_F(HtmlWriterTest, AFailedSaveLeavesTheTargetAsItWas)
             const int saved = Save(target);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
-            EXPECT_FALSE(fs::exists(target + ".qbk"));
+            EXPECT_EQ(archive_judge::TemporariesBeside(target), std::vector<std::string>{});
             EXPECT_TRUE(Leftovers().empty());
             if (!failed) {
                 ASSERT_EQ(saved, 1);
@@ -660,6 +662,26 @@ TEST_F(HtmlWriterTest, TheClipboardFragmentReadsAsTheDocument)
     const std::string path = ascii.substr(src + 5, ascii.find('"', src + 5) - src - 5);
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(RunArchiveJudge("size " + path), "8x8\n");
+}
+
+// A copied drawing's picture takes a name no file of the folder has: the numbers a run
+// counts from 1 again after a restart, or another copy's, skipped.
+TEST_F(HtmlWriterTest, ACopiedDrawingsPictureNameIsNoFileAlreadyThere)
+{
+    const std::string clipboard = folder.path() + "/names";
+    fs::create_directories(clipboard);
+    const std::string first = static_cast<const char*>(CHtmlVML::getVmlTempImageName(doc, clipboard.c_str()));
+    ASSERT_EQ(first.rfind("clipimg", 0), 0u) << first;
+    const int counted = std::stoi(first.substr(7));
+    std::vector<std::string> there;
+    for (int n = counted + 1; n <= counted + 40; ++n) {
+        there.push_back("clipimg" + std::to_string(n) + ".png");
+        std::ofstream(clipboard + "/" + there.back(), std::ios::binary) << "taken";
+    }
+    const std::string next = static_cast<const char*>(CHtmlVML::getVmlTempImageName(doc, clipboard.c_str()));
+    EXPECT_EQ(next.substr(next.size() - 4), ".png");
+    EXPECT_EQ(std::find(there.begin(), there.end(), next), there.end()) << next;
+    EXPECT_FALSE(fs::exists(clipboard + "/" + next)) << next;
 }
 
 // A copied drawing carries its picture for pages that read no VML: the frame drawn by the

@@ -16,6 +16,10 @@ LibreOffice Writer's HTML import.
   office-words FOLDER FILE  the page as LibreOffice Writer's HTML import reads it, exported
                             as ODT: one line a non-empty paragraph, each word as
                             WORD-HEX:BOLD:ITALIC:UNDERLINE:RRGGBB:POINTS (link styles left out)
+  office-controls FOLDER FILE  the page's form controls as LibreOffice Writer's HTML import
+                            reads them, exported as ODT: one line a control, in page order,
+                            KIND RRGGBB ALIGN (the label's colour, "-" for none, and its
+                            paragraph alignment, "-" for none)
 """
 import codecs
 import html.parser
@@ -85,6 +89,9 @@ NS = {
     "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
     "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "form": "urn:oasis:names:tc:opendocument:xmlns:form:1.0",
+    "xml": "http://www.w3.org/XML/1998/namespace",
 }
 
 
@@ -207,6 +214,26 @@ def office_pictures(folder, page):
         print("%.1f %.1f" % (width * 96.0 / x_ppi, height * 96.0 / y_ppi))
 
 
+def office_controls(folder, page):
+    [odt_path] = office_convert(folder, [page], "odt", ".odt")
+    with zipfile.ZipFile(odt_path) as odt:
+        content = ET.fromstring(odt.read("content.xml"))
+    looks = {}
+    for style in content.iter(q("style", "style")):
+        paragraph = style.find(q("style", "paragraph-properties"))
+        text = style.find(q("style", "text-properties"))
+        looks[style.get(q("style", "name"))] = (
+            text.get(q("fo", "color"), "-").lstrip("#") if text is not None else "-",
+            paragraph.get(q("fo", "text-align"), "-") if paragraph is not None else "-")
+    kinds = {}
+    for form in content.iter(q("form", "form")):
+        for control in form:
+            kinds[control.get(q("xml", "id"))] = control.tag.split("}")[1]
+    for control in content.iter(q("draw", "control")):
+        colour, align = looks.get(control.get(q("draw", "text-style-name")), ("-", "-"))
+        print(kinds.get(control.get(q("draw", "control")), "?"), colour, align)
+
+
 def main(argv):
     command = argv[1]
     if command == "office-text":
@@ -220,6 +247,9 @@ def main(argv):
         return
     if command == "office-words":
         office_words(argv[2], argv[3])
+        return
+    if command == "office-controls":
+        office_controls(argv[2], argv[3])
         return
     codec, data = argv[2], bytes.fromhex(argv[3]) if len(argv) > 3 else b""
     if command == "encode":

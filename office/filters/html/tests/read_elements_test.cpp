@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "base_fixture.h"
 #include "html/html_frames.h"
 #include "html/html_image.h"
@@ -82,6 +83,36 @@ protected:
         }
         return out;
     }
+    // The one frame a paragraph of the control's markup anchors in its text, in a new
+    // document; null when it anchors none or more.
+    CFrame* OneControl(const std::string& html)
+    {
+        Renew();
+        EXPECT_EQ(Open("<p>a " + html + "</p>"), 1) << html;
+        const std::vector<CFrame*> frames = Anchored();
+        return frames.size() == 1 ? frames[0] : nullptr;
+    }
+    // A group frame's members, each checked to stand on its page within its rectangle.
+    static std::vector<const CFrame*> MembersWithin(const CFrame& group)
+    {
+        std::vector<const CFrame*> members;
+        for (CFrame* m = group.getChildList()->getFirst(); m != nullptr; m = group.getChildList()->getNext(m)) {
+            members.push_back(m);
+            EXPECT_EQ(m->m_pPage, group.m_pPage);
+            EXPECT_GE(m->m_rcFrame.left, group.m_rcFrame.left);
+            EXPECT_LE(m->m_rcFrame.right, group.m_rcFrame.right);
+            EXPECT_GE(m->m_rcFrame.top, group.m_rcFrame.top);
+            EXPECT_LE(m->m_rcFrame.bottom, group.m_rcFrame.bottom);
+        }
+        return members;
+    }
+    // The document list's one frame when it is of the type; null otherwise.
+    CFrame* TheOnlyFrame(int type) const
+    {
+        CFrame* first = doc->frameList.getFirst();
+        const bool alone = first != nullptr && doc->frameList.getNext(first) == nullptr;
+        return alone && first->m_nType == type ? first : nullptr;
+    }
     // The last frame of the type in the document's list; null when none is.
     CFrame* LastOfType(int type) const
     {
@@ -144,17 +175,72 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
         {"<input type=radio>", 4, 330, 330},
     };
     for (const Case& c : cases) {
-        Renew();
-        ASSERT_EQ(Open(std::string("<p>a ") + c.html + "</p>"), 1) << c.html;
-        const std::vector<CFrame*> frames = Anchored();
-        ASSERT_EQ(frames.size(), 1u) << c.html;
-        EXPECT_EQ(frames[0]->m_nFormKind, c.kind) << c.html;
+        const CFrame* control = OneControl(c.html);
+        ASSERT_NE(control, nullptr) << c.html;
+        EXPECT_EQ(control->m_nFormKind, c.kind) << c.html;
         CFrame copy;
-        copy = *frames[0];
+        copy = *control;
         EXPECT_EQ(copy.m_nFormKind, c.kind) << "a copy is the same control";
-        EXPECT_EQ((frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left), c.width) << c.html;
-        EXPECT_EQ((frames[0]->m_rcFrame.bottom - frames[0]->m_rcFrame.top), c.height) << c.html;
+        EXPECT_EQ((control->m_rcFrame.right - control->m_rcFrame.left), c.width) << c.html;
+        EXPECT_EQ((control->m_rcFrame.bottom - control->m_rcFrame.top), c.height) << c.html;
     }
+}
+
+// A button's and a text field's style give their labels' colour and alignment; a control
+// without them keeps none.
+TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
+{
+    struct Case {
+        const char* html;
+        uint16_t kind;
+        int32_t colour;  // 0x00BBGGRR
+        int align;
+    } cases[] = {
+        {"<input type=button value=go style=\"color:#ff0000;text-align:center\">", 5, 0x0000FF, 2},
+        {"<input type=text value=v style=\"color:#00ff00;text-align:right\">", 6, 0x00FF00, 1},
+        {"<input type=unknown style=\"color:#0000ff\">", 6, 0xFF0000, -1},
+        {"<input value=plain>", 6, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const CFrame* control = OneControl(c.html);
+        ASSERT_NE(control, nullptr) << c.html;
+        EXPECT_EQ(control->m_nFormKind, c.kind) << c.html;
+        EXPECT_EQ(control->m_nFormTextColor, c.colour) << c.html;
+        EXPECT_EQ(control->m_nFormTextAlign, c.align) << c.html;
+        CFrame copy;
+        copy = *control;
+        EXPECT_EQ(copy.m_nFormTextColor, c.colour) << "a copy is the same control";
+        EXPECT_EQ(copy.m_nFormTextAlign, c.align) << "a copy is the same control";
+    }
+    // LibreOffice reads the same colours, and the button's alignment; a text field's it shows
+    // at the start whatever the style says, where a browser aligns its text as the style does.
+    Renew();
+    ASSERT_EQ(Open("<form><p>a <input type=button value=go style=\"color:#ff0000;text-align:center\"> <input "
+                   "type=text value=v style=\"color:#00ff00;text-align:right\"></p></form>",
+                   "controls.html"),
+              1);
+    std::vector<CFrame*> frames;
+    for (CFrame* frame : Anchored()) {
+        if (frame->m_nFormKind != 0) {
+            frames.push_back(frame);
+        }
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    std::istringstream office(html_judge::Run("office-controls " + folder.path() + " " + path));
+    const auto rgb = [](int32_t bgr) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF);
+        return std::string(text);
+    };
+    std::string kind, colour, align;
+    ASSERT_TRUE(office >> kind >> colour >> align);
+    EXPECT_EQ(kind, "button");
+    EXPECT_EQ(colour, rgb(frames[0]->m_nFormTextColor));
+    EXPECT_EQ(align, "center");
+    EXPECT_EQ(frames[0]->m_nFormTextAlign, 2);
+    ASSERT_TRUE(office >> kind >> colour >> align);
+    EXPECT_EQ(kind, "text");
+    EXPECT_EQ(colour, rgb(frames[1]->m_nFormTextColor));
 }
 
 // A rule is the line character in a paragraph of its own.
@@ -432,11 +518,13 @@ TEST_F(HtmlElements, EveryRefusedRequestIsReportedAndLeavesNothing)
         "<v:shapetype id=t o:spt=202></v:shapetype><p><v:shape type=\"#t\" style=\"width:20pt;"
         "height:9pt\"><v:textbox>in</v:textbox></v:shape><v:polyline points=\"0,0 9,9\"></v:polyline>"
         "</p><div style=\"position:absolute;left:9px;top:9px\">box</div>"
+        "<div style=\"position:absolute;left:9px;top:40px\"><img src=\"p.png\"></div>"
         "<table align=right><tr><td>float</td></tr></table><p>beside</p>"
         "<v:group style=\"position:absolute;width:20pt;height:20pt\" coordsize=\"20,20\">"
         "<v:rect style=\"position:absolute;width:9;height:9\"><v:textbox>g</v:textbox></v:rect>"
         "<v:group style=\"position:absolute;margin-left:10;width:10;height:10\" coordsize=\"10,10\">"
-        "<v:oval style=\"position:absolute;width:9;height:9\"></v:oval></v:group></v:group></body></html>");
+        "<v:oval style=\"position:absolute;width:9;height:9\"></v:oval></v:group>"
+        "<v:image src=\"p.png\" style=\"position:absolute;width:5;height:5\"></v:image></v:group></body></html>");
     base_testing::FailureSweep sweep =
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
                                 [&] { return doc != nullptr && Paragraphs(doc).empty(); }, "HtmlElementRefusals");
@@ -463,10 +551,12 @@ std::vector<CFrame*> Drawings(FennikDoc* doc)
 }  // namespace
 
 // A VML group is one group frame on the page holding its shapes, made once they are all
-// read (a group in it a member group frame, a shape's text in its member); the members are
+// read (a group in it a member group frame, a shape's text in its member, a picture a member
+// at its place); the members are
 // no frames of the document's own list, nor anchored in its text.
 TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
 {
+    folder.Write("p.png", Png(8, 8));
     ASSERT_EQ(Open("<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt;"
                    "z-index:4\" coordsize=\"200,100\"><v:rect "
                    "style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\" "
@@ -474,29 +564,24 @@ TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
                    "<v:oval style=\"position:absolute;margin-left:60;margin-top:0;width:40;height:40\"></v:oval>"
                    "<v:group style=\"position:absolute;margin-left:100;margin-top:50;width:100;height:50\" "
                    "coordsize=\"100,50\">"
-                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group></v:group><p>after</p>"),
+                   "<v:line from=\"0,0\" to=\"100,50\"></v:line></v:group><v:image src=\"p.png\" "
+                   "style=\"position:absolute;margin-left:120;margin-top:10;width:30;height:20\"></v:image>"
+                   "</v:group><p>after</p>"),
               1);
-    std::vector<CFrame*> groups;
-    int others = 0;
-    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-        (f->m_nType == CFrame::kGroup ? groups.push_back(f) : static_cast<void>(++others));
-    }
-    EXPECT_EQ(others, 0) << "no member is a frame of the document's list";
-    ASSERT_EQ(groups.size(), 1u);
-    const CFrame* group = groups[0];
+    const CFrame* group = TheOnlyFrame(CFrame::kGroup);
+    ASSERT_NE(group, nullptr) << "no member is a frame of the document's list";
     EXPECT_NE(group->m_pAnchorLine, nullptr) << "the group is anchored in the text";
     EXPECT_EQ(group->m_nZOrder, 4);
     ASSERT_NE(group->getChildList(), nullptr);
-    std::vector<const CFrame*> members;
-    for (CFrame* m = group->getChildList()->getFirst(); m != nullptr; m = group->getChildList()->getNext(m)) {
-        members.push_back(m);
-        EXPECT_EQ(m->m_pPage, group->m_pPage);
-        EXPECT_GE(m->m_rcFrame.left, group->m_rcFrame.left);
-        EXPECT_LE(m->m_rcFrame.right, group->m_rcFrame.right);
-        EXPECT_GE(m->m_rcFrame.top, group->m_rcFrame.top);
-        EXPECT_LE(m->m_rcFrame.bottom, group->m_rcFrame.bottom);
-    }
-    ASSERT_EQ(members.size(), 3u);
+    const std::vector<const CFrame*> members = MembersWithin(*group);
+    ASSERT_EQ(members.size(), 4u);
+    // A picture is a member at its place in the group, not a picture in the line.
+    const CFrame* picture = members[3];
+    EXPECT_TRUE(picture->isPictureFrame());
+    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 30 * 20);
+    EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 20 * 20);
+    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 120 * 20);
+    EXPECT_EQ(picture->m_rcFrame.top - members[0]->m_rcFrame.top, 10 * 20);
     EXPECT_EQ(members[2]->m_nType, CFrame::kGroup);
     ASSERT_NE(members[2]->getChildList(), nullptr);
     EXPECT_EQ(members[2]->getChildList()->getFirst()->m_nType, CFrame::kLine);
@@ -643,6 +728,52 @@ TEST_F(HtmlElements, PositionedDivisionsAreTextBoxes)
     EXPECT_EQ(std::string(written.getAttrString()),
               "id=\"Layer1\" style=\"position:absolute;left:0;margin-left:107px; margin-top:200px; width:100px; "
               "height:50px; z-index:2\"");
+}
+
+// A division placed by its style round one picture alone is that picture where the
+// division stands, no box left; one holding text beside its picture stays a box round both.
+TEST_F(HtmlElements, ADivisionHoldingOnlyAPictureIsThatPicture)
+{
+    folder.Write("a.png", Png(40, 20));
+    const auto page = [](const char* first) {
+        return std::string("<p>x</p><div style=\"position:absolute;left:100px;top:50px\">") + first +
+               "</div><p>after</p><div style=\"position:absolute;left:200px;top:150px\">text <img src=\"a.png\">"
+               "</div>";
+    };
+    // Where a division of text at the same place stands.
+    ASSERT_EQ(Open(page("t")), 1);
+    const CFrame* textBox = nullptr;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr && textBox == nullptr; f = doc->frameList.getNext(f)) {
+        textBox = f->m_nType == CFrame::kTextBox ? f : nullptr;
+    }
+    ASSERT_NE(textBox, nullptr);
+    const BPoint place(textBox->m_rcFrame.left, textBox->m_rcFrame.top);
+    Renew();
+    ASSERT_EQ(Open(page("<img src=\"a.png\">")), 1);
+    std::vector<CFrame*> boxes, pictures;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        if (f->m_nType == CFrame::kTextBox) {
+            boxes.push_back(f);
+        } else if (f->isPictureFrame()) {
+            pictures.push_back(f);
+        }
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "only the division with text is a box";
+    ASSERT_EQ(pictures.size(), 2u);
+    const CFrame* alone = pictures[0]->m_pAnchorLine->getFrame() == boxes[0] ? pictures[1] : pictures[0];
+    ASSERT_NE(alone->m_pAnchorLine, nullptr);
+    EXPECT_EQ(alone->m_pAnchorLine->getFrame()->m_nType, CFrame::kBasic) << "anchored in the body's text";
+    EXPECT_FALSE(alone->isInline()) << "floating where the division stood";
+    EXPECT_EQ(alone->m_rcFrame.left, place.x);
+    EXPECT_EQ(alone->m_rcFrame.top, place.y);
+    EXPECT_EQ(alone->m_rcFrame.right - alone->m_rcFrame.left, 40 * 15);
+    EXPECT_EQ(alone->m_rcFrame.bottom - alone->m_rcFrame.top, 20 * 15);
+    const CCharSet* anchor = alone->m_pAnchorLine->getCharSet(alone->m_nAnchorPos);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_TRUE(anchor->isAnchorLink());
+    EXPECT_EQ(anchor->getFrame(doc), alone) << "the division's anchor is the picture's";
+    EXPECT_EQ(boxes[0]->m_rcFrame.left, 3000);
+    EXPECT_EQ(boxes[0]->m_rcFrame.top, 2250);
 }
 
 // Saved pictures go into the page's own ".files" folder: a PNG as it was read, a GIF as a
@@ -998,6 +1129,27 @@ TEST_F(HtmlElements, TablesFloatAtTheSideTheirAlignmentOrStyleGives)
         const int32_t top = beside->m_nBase - beside->m_nAscent + beside->getFrame()->m_rcFrame.top;
         EXPECT_LT(std::abs(top - table->m_rcFrame.top), 300) << top << " " << table->m_rcFrame.top;
         EXPECT_LT(top, table->m_rcFrame.bottom);
+    }
+}
+
+// A drawing floated out of a cell of a floating table (the malformed end tag is passed over,
+// so the second cell is the table's): placing it lays the body out again, which joins the
+// lines of the paragraph holding the table's anchor entry; every object anchored there, the
+// table too, is then anchored on a live line at its entry.
+TEST_F(HtmlElements, ObjectsFloatedOutOfAFloatingTableKeepLiveAnchorLines)
+{
+    for (const char* page : {
+             "<table align=right><td></table\"><td>o<v:rect style=\"position:absolute;width:5pt;height:5pt\"></v:rect>",
+             "<table align=right><td></table\"><td>o<v:group><v:rect></v:rect></v:group>",
+         }) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(Open(page), 1);
+        EXPECT_EQ(wordproc_testing::AnchorLineProblems(doc), "");
+        int tables = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            tables += f->m_nType == CFrame::kTable && !f->isInline() ? 1 : 0;
+        }
+        EXPECT_EQ(tables, 1) << "the table still floats";
     }
 }
 

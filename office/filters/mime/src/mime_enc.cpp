@@ -2,7 +2,10 @@
 // target and renamed over it, so that a failed save leaves the old file whole.
 #include "mime/mime_enc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_text.h"
 #include "mime/base64.h"
+#include "mime/own_folder.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -373,7 +377,13 @@ int CMimeEnc::TakeContent(uint16_t* text, const CSavedFileList* files)
 int CMimeEnc::WriteMessage(const char* path)
 {
     const std::string target = path;
-    const std::string temporary = target + ".qbk";
+    // A temporary of this save's own: another save to the same target, or one a power cut
+    // left, is neither emptied nor renamed away by this one.
+    static std::atomic<int> saves{0};
+    const std::string temporary = UnusedNumberedPath(target + "-" + std::to_string(getpid()) + "-", ".qbk", saves);
+    if (temporary.empty()) {
+        return 0;
+    }
     // The temporary goes however the write ends, an engine stop included.
     struct Temporary {
         const std::string& name;

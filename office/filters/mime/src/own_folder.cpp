@@ -4,10 +4,20 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 
 #include "ebase/tq_file.h"
 #include "ebase/tq_paths.h"
+
+std::string UnusedNumberedPath(const std::string& stem, const char* suffix, std::atomic<int>& counter)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string path = stem + std::to_string(++counter) + suffix;
+        if (TqFileExist(path.c_str()) == 0) {
+            return path;
+        }
+    }
+    return std::string();
+}
 
 std::string MakeOwnTemporaryFolder(const char* prefix)
 {
@@ -21,11 +31,13 @@ std::string MakeOwnTemporaryFolder(const char* prefix)
     // Counted for the process: two documents saved or opened at once, on any threads, never
     // share a folder.
     static std::atomic<int> made{0};
+    const std::string stem = base + prefix + "-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        char name[96];
-        std::snprintf(name, sizeof name, "%s-%d-%d", prefix, static_cast<int>(getpid()), ++made);
-        const std::string folder = base + name;
-        if (TqFileExist(folder.c_str()) == 0 && TqMakeDirectory(folder.c_str()) != 0) {
+        const std::string folder = UnusedNumberedPath(stem, "", made);
+        if (folder.empty()) {
+            break;
+        }
+        if (TqMakeDirectory(folder.c_str()) != 0) {
             return folder;
         }
     }

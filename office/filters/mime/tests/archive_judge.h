@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -79,6 +80,22 @@ inline std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The save temporaries ("<target>-<pid>-<n>.qbk") standing beside the target.
+inline std::vector<std::string> TemporariesBeside(const std::string& target)
+{
+    namespace fs = std::filesystem;
+    const fs::path at(target);
+    const std::string stem = at.filename().string() + "-";
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(at.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".qbk") == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
 }
 
 }  // namespace archive_judge

@@ -1,6 +1,7 @@
 // The web archive writer: Base64 rows, boundaries, encoded names, and archives judged by
 // Python's email package and PIL; a failed write at any step leaves the target whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -217,7 +218,7 @@ TEST_F(MimeWriterTest, AFailedWriteAtAnyStepLeavesTheTargetAsItWas)
             const int written = writer.makeMimeMemory(target.c_str(), HeapText(page), &files);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
-            EXPECT_FALSE(fs::exists(target + ".qbk")) << "a temporary left behind";
+            EXPECT_EQ(archive_judge::TemporariesBeside(target), std::vector<std::string>{}) << "a temporary left";
             if (!failed) {
                 ASSERT_EQ(written, 1);
                 break;
@@ -232,6 +233,38 @@ TEST_F(MimeWriterTest, AFailedWriteAtAnyStepLeavesTheTargetAsItWas)
             EXPECT_EQ(rows[3][1], "text/html");
         }
     }
+}
+
+// Each save writes a temporary of its own: what stands beside the target under the old
+// shared name or under the name this save's number would give (another save's, or one a
+// power cut left) is neither emptied nor renamed over the target.
+TEST_F(MimeWriterTest, ASaveNeverWritesIntoAnotherSavesTemporary)
+{
+    const std::u16string page = u"<html><body><p>mine</p></body></html>";
+    const std::string target = scratch_.path() + "/shared.mht";
+    const std::string shared = target + ".qbk";
+    std::ofstream(shared, std::ios::binary) << "another save";
+    CMimeEnc first;
+    ASSERT_EQ(first.makeMimeMemory(target.c_str(), HeapText(page), nullptr), 1);
+    EXPECT_EQ(ReadFile(shared), "another save");
+    // The next numbers of this process taken by files already there.
+    std::vector<std::string> taken;
+    for (int n = 1; n <= 40; ++n) {
+        taken.push_back(target + "-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".qbk");
+        std::ofstream(taken.back(), std::ios::binary) << "taken";
+    }
+    CMimeEnc second;
+    ASSERT_EQ(second.makeMimeMemory(target.c_str(), HeapText(page), nullptr), 1);
+    for (const std::string& name : taken) {
+        EXPECT_EQ(ReadFile(name), "taken") << name;
+        fs::remove(name);
+    }
+    EXPECT_EQ(ReadFile(shared), "another save");
+    fs::remove(shared);
+    EXPECT_EQ(archive_judge::TemporariesBeside(target), std::vector<std::string>{});
+    const auto rows = JudgedLines(target);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[3][1], "text/html");
 }
 
 TEST_F(MimeWriterTest, NoTextOrNoTargetWritesNothing)

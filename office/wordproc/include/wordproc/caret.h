@@ -111,6 +111,13 @@ public:
     // Whether the selection (or the selected object) may be dragged: no field character
     // and no anchor of a missing frame among the selected entries; 1 or 0.
     int canDragMarkData() const;
+    // Every line leaving its list and every line freed pass here (CLineList::unLink,
+    // ~CLine), so an end of the caret never names a freed line: one on a freed line moves to
+    // the end of the line that stood before it (the one a pull or a join took its text
+    // into), or to the start of the one after it when none stood before; with neither, the
+    // caret loses its line.
+    void lineUnlinked(const CLine* gone, CLine* before, CLine* after);
+    void lineFreed(const CLine* gone);
 
     CCmdEngine* engine = nullptr;
     int32_t column = 0;
@@ -141,6 +148,18 @@ public:
     int32_t compositionCursor = -1;
 
 private:
+    // Where an end of the caret goes should its line, which left its list, be freed.
+    struct StandIn {
+        const CLine* of = nullptr;
+        CLine* line = nullptr;
+        bool atEnd = false;
+    };
+    static void noteStandIn(StandIn& standIn, const CLine* end, const CLine* gone, CLine* before, CLine* after);
+    // The end (`at`, `col`) off the freed line `gone` onto its stand-in; false when it was not on it.
+    static bool leaveFreedLine(CLine*& at, int32_t& col, StandIn& standIn, const CLine* gone);
+    StandIn lineStandIn_;
+    StandIn anchorStandIn_;
+
     FennikDoc* document() const;
     int availableDelete() const;
     // Lists through the caret (caret_lists.cpp). Enter on a listed paragraph's mark: one

@@ -306,6 +306,10 @@ public:
     // The web page form control the frame stands for (1 to 9, as the HTML reader names
     // them); 0 for none.
     uint16_t m_nFormKind = 0;
+    // A button's or text field's label colour (0x00BBGGRR) and alignment (0 left, 1 right,
+    // 2 centre, 3 justified) as the page's style gives them; -1 where it gives none.
+    int32_t m_nFormTextColor = -1;
+    int8_t m_nFormTextAlign = -1;
 
     // Group geometry (group_geometry.cpp): a nested group read from a file describes its
     // members in its own child space; these map them into page rectangles, rotations and

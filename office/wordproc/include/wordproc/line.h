@@ -223,6 +223,13 @@ public:
     bool gone() const { return gone_; }
     // The watched line, or the one standing in its place once it is gone.
     CLine* line() const { return line_; }
+    // Watches `line` from now on.
+    void watch(CLine* line)
+    {
+        line_ = line;
+        standIn_ = nullptr;
+        gone_ = false;
+    }
     // Called as a line leaves its list, `before` it there, and as a line is freed.
     static void lineUnlinked(const CLine* line, CLine* before);
     static void lineFreed(const CLine* line);

@@ -97,6 +97,8 @@ CFrame& CFrame::operator=(const CFrame& other)
     m_strText = other.m_strText;
     m_nOrgID = other.m_nOrgID;
     m_nFormKind = other.m_nFormKind;
+    m_nFormTextColor = other.m_nFormTextColor;
+    m_nFormTextAlign = other.m_nFormTextAlign;
     // The copy stays out of the source's list and ring, owns no content of the source's
     // and does not give the source's id back.
     return *this;

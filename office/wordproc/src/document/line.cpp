@@ -61,6 +61,9 @@ void CLineWatch::lineFreed(const CLine* line)
 CLine::~CLine()
 {
     CLineWatch::lineFreed(this);
+    if (theDOvizDoc != nullptr) {
+        theDOvizDoc->cmdEngine.caret.lineFreed(this);
+    }
     // The anchor lookup's last answer must not outlive its line.
     if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
         CTextProc::resetAnchorPositionCache(theDOvizDoc);
@@ -542,7 +545,11 @@ void CLineList::unLink(CLine* line)
     if (line == nullptr || line == m_pHead) {
         return;
     }
-    CLineWatch::lineUnlinked(line, line->m_pPrev != m_pHead ? line->m_pPrev : nullptr);
+    CLine* before = line->m_pPrev != m_pHead ? line->m_pPrev : nullptr;
+    CLineWatch::lineUnlinked(line, before);
+    if (theDOvizDoc != nullptr) {
+        theDOvizDoc->cmdEngine.caret.lineUnlinked(line, before, line->m_pNext != m_pHead ? line->m_pNext : nullptr);
+    }
     line->m_pPrev->m_pNext = line->m_pNext;
     line->m_pNext->m_pPrev = line->m_pPrev;
     line->m_pNext = line->m_pPrev = line;

@@ -68,6 +68,60 @@ void CCaret::init()
     compositionCursor = -1;
 }
 
+void CCaret::noteStandIn(StandIn& standIn, const CLine* end, const CLine* gone, CLine* before, CLine* after)
+{
+    if (gone == nullptr) {
+        return;
+    }
+    if (end == gone) {
+        standIn = {gone, before != nullptr ? before : after, before != nullptr};
+    } else if (standIn.line == gone) {
+        // The stand-in left too: the one standing in for it takes its place.
+        standIn.line = before != nullptr ? before : after;
+        standIn.atEnd = before != nullptr;
+    }
+}
+
+void CCaret::lineUnlinked(const CLine* gone, CLine* before, CLine* after)
+{
+    noteStandIn(lineStandIn_, line, gone, before, after);
+    noteStandIn(anchorStandIn_, anchorLine, gone, before, after);
+}
+
+bool CCaret::leaveFreedLine(CLine*& at, int32_t& col, StandIn& standIn, const CLine* gone)
+{
+    if (standIn.line == gone) {
+        standIn = {};
+    }
+    if (at != gone) {
+        return false;
+    }
+    CLine* to = standIn.of == gone ? standIn.line : nullptr;
+    at = to;
+    col = 0;
+    if (to != nullptr && standIn.atEnd) {
+        col = std::max(0, to->getCharNum() - (to->endsWithParagraphMark() ? 1 : 0));
+    }
+    standIn = {};
+    return true;
+}
+
+void CCaret::lineFreed(const CLine* gone)
+{
+    if (leaveFreedLine(line, column, lineStandIn_, gone)) {
+        realColumn = -1;
+    }
+    if (leaveFreedLine(anchorLine, anchorColumn, anchorStandIn_, gone)) {
+        anchorRealColumn = -1;
+    }
+    if (line == nullptr) {
+        status = kNone;
+    } else if (anchorLine == nullptr && status == kSelection) {
+        anchorLine = line;
+        anchorColumn = column;
+    }
+}
+
 FennikDoc* CCaret::document() const { return engine != nullptr ? engine->document : nullptr; }
 
 void CCaret::setFrame(CFrame* at)

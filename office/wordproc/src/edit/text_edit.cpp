@@ -68,6 +68,42 @@ bool TextGoesOnIn(CLine* line)
            CTextProc::existPrevLinkedTable(line->getDocument(), line, next) == nullptr;
 }
 
+// An object anchored at an entry that moves to `to` is anchored there: the line it names is
+// freed, and the layout may look at the object's holder before it reaches the entry again.
+void FollowEntry(FennikDoc* doc, const CCharSet& entry, const CLine* from, CLine* to, int index)
+{
+    CFrame* object = entry.isAnchorLink() && doc != nullptr ? entry.getFrame(doc) : nullptr;
+    if (object != nullptr && object->m_pAnchorLine == from) {
+        object->m_pAnchorLine = to;
+        object->m_nAnchorPos = static_cast<uint16_t>(index);
+    }
+}
+
+// The caret and its selection's other end on a joined line move with its text.
+void FollowCaret(CCaret& caret, const CLine* from, CLine* to, int offset)
+{
+    if (caret.line == from) {
+        caret.line = to;
+        caret.column += offset;
+    }
+    if (caret.anchorLine == from) {
+        caret.anchorLine = to;
+        caret.anchorColumn += offset;
+    }
+}
+
+// What kinds of entries `from` holds, `to` holds once it has taken them: look-ups pass over
+// lines that hold none.
+void TakeWhatItHolds(CLine* to, const CLine* from)
+{
+    for (const CLine::Status holds : {CLine::kAnchors, CLine::kBookmarks, CLine::kFootnotes, CLine::kEndnotes,
+                                      CLine::kFields, CLine::kTableAnchor}) {
+        if (from->getStatus(holds) != 0) {
+            to->setStatus(holds, 1);
+        }
+    }
+}
+
 // The rest of the paragraph joins the line, so that the layout breaks it again from there
 // as it breaks a new paragraph (a pass that only pulls text back can leave a break where a
 // fresh layout puts none). Without memory the lines stay as they are: only their layout
@@ -84,11 +120,18 @@ void JoinRestOfParagraph(CLine* start)
     if (more == 0 || start->charSets() == nullptr || start->m_pCharSets->resize(static_cast<uint32_t>(n + more)) == 0) {
         return;
     }
+    FennikDoc* doc = start->getDocument();
     int k = n;
     for (CLine* next : rest) {
-        for (int i = 0; i < next->getCharNum(); ++i) {
-            (*start->m_pCharSets)[static_cast<uint32_t>(k++)] = *next->getCharSet(i);
+        if (doc != nullptr) {
+            FollowCaret(doc->cmdEngine.caret, next, start, k);
         }
+        for (int i = 0; i < next->getCharNum(); ++i) {
+            const CCharSet& entry = *next->getCharSet(i);
+            (*start->m_pCharSets)[static_cast<uint32_t>(k)] = entry;
+            FollowEntry(doc, entry, next, start, k++);
+        }
+        TakeWhatItHolds(start, next);
         SetParaBits(start, start->isParaStart(), next->isParaEnd());
         CTextProc::deleteOneLine(next);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,9 @@
 
 class CImageObject;
 class CSavedFileList;
+namespace html_picture {
+class PendingPicture;
+}
 
 // One distinct source a page has loaded: read once, its frames share the table's entry.
 struct CHtmlImageRecord {
@@ -118,6 +122,9 @@ public:
     uint8_t m_bSaved = 0;  // saveForPage has written the picture; m_src refers to it
     // Set by the drawing reader: the frame keeps a fixed size in twips.
     int32_t m_nFixedWidth = 0, m_nFixedHeight = 0;
+    // Set by the drawing reader for a picture of a group: it takes the sized frame (twips)
+    // instead of the caret's line and gives it placed, or null with the frame left pending.
+    std::function<CImageObject*(html_picture::PendingPicture& frame, int32_t width, int32_t height)> m_place;
 
 private:
     // The size of the picture saved last, when there is one.

@@ -17,6 +17,7 @@
 #include "mime/saved_file.h"
 
 class CLine;
+class CLineWatch;
 class CMimeDec;
 class CLineList;
 class CFrameList;
@@ -104,8 +105,10 @@ public:
     // The first line a conversion step may change (null: the document's first): the lines
     // before it stay as the steps before left them, laid out and marked. A step starts it
     // before the caret's line; a quote ending indents lines back to the quote's start, and a
-    // line left to lay out from an earlier step lays out again from there.
-    CLine* m_pTouchedFrom = nullptr;
+    // line left to lay out from an earlier step lays out again from there. Watched while a
+    // step runs (null between steps): its layout may free the line, which then gives way to
+    // the one before it.
+    CLineWatch* m_pTouchedFrom = nullptr;
     CMimeDec* m_pMimeDec = nullptr;
     // The sources the page's pictures were read from, once each.
     CHtmlImageCache m_imageRecords;

@@ -104,6 +104,9 @@ public:
     // the group frame is made; elsewhere it is placed in the line or floats on the page.
     // The frame placed, or null (then freed).
     static CFrame* Place(FennikDoc& doc, std::unique_ptr<CFrame> frame, int32_t zOrder, bool inLine);
+    // The frame a member of the group being read, apart from the document; false (the frame
+    // still the caller's) outside a group or when memory is short.
+    static bool Join(FennikDoc& doc, CFrame& frame);
     // The group open around this one while the page is read.
     CHtmlVMLGroup* m_pOuter = nullptr;
     CHtmlVMLSpace space() const;
@@ -177,7 +180,8 @@ public:
     // the application's painter into a PNG file of the folder, named by
     // getVmlTempImageName; its path, or empty when it cannot be drawn or written.
     static CHString saveVml2Image(FennikDoc* doc, const char* folder, CFrame* frame);
-    // "clipimg", a number counted for the whole program from 1, ".png".
+    // "clipimg", a number counted for the whole program from 1, ".png": the first such name
+    // no file of the folder has; empty when a thousand are taken.
     static CHString getVmlTempImageName(FennikDoc* doc, const char* folder);
     const char* getElementString() const;
     CHString getAttrString() const;
