@@ -16,6 +16,18 @@ protected:
         FT_Get_Transform(font().faces[0], &m, &d);
         return m;
     }
+    // The width and rows of an H drawn at 60 units turned by `angle`, its style face chosen anew.
+    std::pair<int32_t, int32_t> DrawnH(int angle)
+    {
+        SetFontSize_UTF(manager, 60, 1000);
+        SetFontRotate_UTF(manager, angle);
+        font().glyphCache->reset_MEMIDHash();
+        RecordingTarget dc;
+        BString text("H");
+        DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
+        EXPECT_EQ(dc.drawn.size(), 1u);
+        return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
+    }
 };
 
 TEST_F(Styles, WidthFittingTransforms)
@@ -176,14 +188,7 @@ TEST_F(Styles, SerifStyleFacesTakeRatioAndRotation)
         SetFontItalic_UTF(manager, style.italic);
         auto drawnH = [&](int ratio, int angle) {
             SetFontWidthRatio_UTF(manager, ratio);
-            SetFontSize_UTF(manager, 60, 1000);  // the style face is chosen anew
-            SetFontRotate_UTF(manager, angle);
-            font().glyphCache->reset_MEMIDHash();
-            RecordingTarget dc;
-            BString text("H");
-            DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
-            EXPECT_EQ(dc.drawn.size(), 1u);
-            return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
+            return DrawnH(angle);
         };
         const auto full = drawnH(100, 0);
         ASSERT_NE(font().GetFamilyFontFace(), font().familyFaces[0]) << "a style face draws";
@@ -203,17 +208,6 @@ TEST_F(Styles, TurnedItalicGlyphsKeepTheirSlantedShape)
 {
     Start();
     SetFontItalic_UTF(manager, 1);
-    auto drawnH = [&](int angle) {
-        SetFontSize_UTF(manager, 60, 1000);
-        SetFontRotate_UTF(manager, angle);
-        font().glyphCache->reset_MEMIDHash();
-        RecordingTarget dc;
-        BString text("H");
-        DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
-        EXPECT_EQ(dc.drawn.size(), 1u);
-        SetFontRotate_UTF(manager, 0);
-        return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
-    };
     const struct Case {
         const char16_t* name;
         int angle;
@@ -226,9 +220,9 @@ TEST_F(Styles, TurnedItalicGlyphsKeepTheirSlantedShape)
         const std::u16string name(c.name);
         SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()) << " turned " << c.angle);
         SetName(c.name);
-        const auto upright = drawnH(0);
+        const auto upright = DrawnH(0);
         ASSERT_GT(upright.first, upright.second * 3 / 4) << "slanted: wider than upright";
-        const auto turned = drawnH(c.angle);
+        const auto turned = DrawnH(c.angle);
         EXPECT_NEAR(turned.first, c.swapped ? upright.second : upright.first, 2) << "across";
         EXPECT_NEAR(turned.second, c.swapped ? upright.first : upright.second, 2) << "down";
     }
