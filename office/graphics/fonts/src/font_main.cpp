@@ -889,13 +889,18 @@ void FennikFont::RotatebyAngle(int32_t x, int32_t y)
     double theta = TqDEGtoRAD(rotation);
     double c = TqCos(theta);
     double s = TqSin(theta);
+    // An italic glyph is slanted first and the slanted glyph turned: the rotation times the
+    // shear. Doubling the rotation's xy instead stretched a glyph turned by 90 degrees to
+    // twice its height across and drew one turned by 180 upright.
+    const double shear = italic != 0 ? static_cast<double>(kShear) / kOne : 0.0;
     FT_Matrix m;
     m.xx = static_cast<FT_Fixed>(c * 65536);
-    m.xy = static_cast<FT_Fixed>(-s * 65536 * (italic != 0 ? 2 : 1));
+    m.xy = static_cast<FT_Fixed>((c * shear - s) * 65536);
     m.yx = static_cast<FT_Fixed>(s * 65536);
-    m.yy = static_cast<FT_Fixed>(c * 65536);
+    m.yy = static_cast<FT_Fixed>((s * shear + c) * 65536);
     FT_Matrix upright = m;
     upright.xy = static_cast<FT_Fixed>(-s * 65536);
+    upright.yy = static_cast<FT_Fixed>(c * 65536);
     FT_Vector delta = {x, y};
     ApplyTransform(m, upright, x != 0 || y != 0 ? &delta : nullptr);
 }

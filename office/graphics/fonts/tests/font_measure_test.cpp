@@ -809,7 +809,6 @@ TEST_F(Measure, RotatedWorkbookItalicsStayRotated)
     SetName(u"DejaVu Sans");
     SetFontSize_UTF(manager, 48, 1000);
     SetFontItalic_UTF(manager, true);
-    SetFontRotate_UTF(manager, 90);
     auto shapes = [&](int docType) {
         gDocType = docType;
         RecordingTarget dc;
@@ -820,9 +819,14 @@ TEST_F(Measure, RotatedWorkbookItalicsStayRotated)
         }
         return sizes;
     };
+    const auto upright = shapes(0);
+    ASSERT_EQ(upright.size(), 2u);
+    ASSERT_NE(upright[0].first, upright[0].second) << "a slanted H is not square";
+    SetFontRotate_UTF(manager, 90);
     const auto elsewhere = shapes(0);
     ASSERT_EQ(elsewhere.size(), 2u);
-    EXPECT_GT(elsewhere[0].first, elsewhere[0].second) << "a turned H is wider than tall";
+    EXPECT_NEAR(elsewhere[0].first, upright[0].second, 1) << "a turned H is as wide as the upright one is tall";
+    EXPECT_NEAR(elsewhere[0].second, upright[0].first, 1);
     EXPECT_EQ(shapes(10), elsewhere);
 }
 

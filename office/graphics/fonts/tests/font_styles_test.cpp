@@ -16,6 +16,18 @@ protected:
         FT_Get_Transform(font().faces[0], &m, &d);
         return m;
     }
+    // The width and rows of an H drawn at 60 units turned by `angle`, its style face chosen anew.
+    std::pair<int32_t, int32_t> DrawnH(int angle)
+    {
+        SetFontSize_UTF(manager, 60, 1000);
+        SetFontRotate_UTF(manager, angle);
+        font().glyphCache->reset_MEMIDHash();
+        RecordingTarget dc;
+        BString text("H");
+        DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
+        EXPECT_EQ(dc.drawn.size(), 1u);
+        return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
+    }
 };
 
 TEST_F(Styles, WidthFittingTransforms)
@@ -176,14 +188,7 @@ TEST_F(Styles, SerifStyleFacesTakeRatioAndRotation)
         SetFontItalic_UTF(manager, style.italic);
         auto drawnH = [&](int ratio, int angle) {
             SetFontWidthRatio_UTF(manager, ratio);
-            SetFontSize_UTF(manager, 60, 1000);  // the style face is chosen anew
-            SetFontRotate_UTF(manager, angle);
-            font().glyphCache->reset_MEMIDHash();
-            RecordingTarget dc;
-            BString text("H");
-            DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
-            EXPECT_EQ(dc.drawn.size(), 1u);
-            return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
+            return DrawnH(angle);
         };
         const auto full = drawnH(100, 0);
         ASSERT_NE(font().GetFamilyFontFace(), font().familyFaces[0]) << "a style face draws";
@@ -193,6 +198,33 @@ TEST_F(Styles, SerifStyleFacesTakeRatioAndRotation)
         EXPECT_NEAR(turned.second, full.first, 2) << "and the upright width down";
         SetFontRotate_UTF(manager, 0);
         EXPECT_EQ(drawnH(100, 0), full) << "and upright again, slanted only as before";
+    }
+}
+
+// A turned italic glyph is the upright italic glyph turned, in a face the host measures and
+// in a name drawn by the base face alike: as wide and high by a half turn, the two swapped by
+// a quarter turn either way.
+TEST_F(Styles, TurnedItalicGlyphsKeepTheirSlantedShape)
+{
+    Start();
+    SetFontItalic_UTF(manager, 1);
+    const struct Case {
+        const char16_t* name;
+        int angle;
+        bool swapped;
+    } cases[] = {
+        {u"Calibri", 90, true}, {u"Calibri", 180, false}, {u"Calibri", 270, true},
+        {u"Futura", 90, true},  {u"Futura", 180, false},  {u"Futura", 270, true},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()) << " turned " << c.angle);
+        SetName(c.name);
+        const auto upright = DrawnH(0);
+        ASSERT_GT(upright.first, upright.second * 3 / 4) << "slanted: wider than upright";
+        const auto turned = DrawnH(c.angle);
+        EXPECT_NEAR(turned.first, c.swapped ? upright.second : upright.first, 2) << "across";
+        EXPECT_NEAR(turned.second, c.swapped ? upright.first : upright.second, 2) << "down";
     }
 }
 
