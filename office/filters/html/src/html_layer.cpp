@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kLayerHeight = 320;
-constexpr int32_t kCaretFrameInset = 105;
 
 // The border shorthand's parts the value gives; the others stay as they were.
 void ReadBorder(const std::string& value, CHtmlLayer& layer)
@@ -183,15 +182,11 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
 
 void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
 {
-    CCaret& caret = doc->cmdEngine.caret;
-    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
-    if (holder == nullptr) {
-        return;
+    int32_t dx = 0, dy = 0;
+    if (html_anchor::CaretLineOrigin(*doc, dx, dy)) {
+        dx -= html_anchor::kWrittenLeftInset;
+        rect = BRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
     }
-    BRect line;
-    CTextProc::getArrangeArea(doc, holder, caret.line, line);
-    const int32_t dx = holder->m_rcFrame.left - kCaretFrameInset;
-    rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
 }
 
 void CHtmlLayer::applyBorderStyle()

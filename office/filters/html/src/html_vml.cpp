@@ -194,11 +194,9 @@ void CHtmlVMLGroup::modifyFrameRect(FennikDoc* doc)
     // A floating group's style places it from the top left of the text it stands in, as a
     // shape's does; its members, placed in its space as they were read, move with it. A group
     // in a group is placed by the outer one's space.
-    CCaret& caret = doc->cmdEngine.caret;
-    const CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
-    m_shift = m_bInline != 0 || holder == nullptr || current() != nullptr
-                  ? BPoint(0, 0)
-                  : BPoint(holder->m_rcFrame.left, holder->m_rcFrame.top);
+    int32_t x = 0, y = 0;
+    m_shift = m_bInline != 0 || current() != nullptr || !html_anchor::CaretLineOrigin(*doc, x, y) ? BPoint(0, 0)
+                                                                                                  : BPoint(x, y);
 }
 
 void CHtmlVMLGroup::decodeContent(FennikDoc* doc, CFrame* container, CHtmlPage* page, CHtmlObject*)
@@ -470,14 +468,14 @@ void CHtmlVML::modifyFrameRect(FennikDoc* doc)
 {
     // A floating shape's style places it from the top left of the text it stands in; inside
     // a group the group's space has placed it already.
-    CCaret& caret = doc->cmdEngine.caret;
-    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
-    if (m_bInline != 0 || m_bPlaced != 0 || holder == nullptr || CHtmlVMLGroup::current() != nullptr) {
+    int32_t x = 0, y = 0;
+    if (m_bInline != 0 || m_bPlaced != 0 || CHtmlVMLGroup::current() != nullptr ||
+        !html_anchor::CaretLineOrigin(*doc, x, y)) {
         return;
     }
     m_bPlaced = 1;
-    m_rect = BRect(m_rect.left + holder->m_rcFrame.left, m_rect.top + holder->m_rcFrame.top,
-                   m_rect.right + holder->m_rcFrame.left, m_rect.bottom + holder->m_rcFrame.top);
+    x -= html_anchor::kWrittenLeftInset;
+    m_rect = BRect(m_rect.left + x, m_rect.top + y, m_rect.right + x, m_rect.bottom + y);
 }
 
 void CHtmlVML::applyColours(CFrame& frame) const

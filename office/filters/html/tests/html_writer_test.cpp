@@ -422,11 +422,8 @@ TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
 }
 
 // Floating objects come back where they stood after a save, within a pixel: a picture that
-// a division round it alone made, a drawing, a group of drawings and pictures. Disabled: a
-// lone picture is written as an image in the flow (it comes back at 7, 72 px for 100, 41),
-// and every drawing's place grows by 7 px across (a rectangle's by 18 px down too) at each
-// save.
-TEST_F(HtmlWriterTest, DISABLED_FloatingObjectsKeepTheirPlaceThroughASave)
+// a division round it alone made, a drawing, a group of drawings and pictures.
+TEST_F(HtmlWriterTest, FloatingObjectsKeepTheirPlaceThroughASave)
 {
     RunArchiveJudge("picture " + folder.path() + "/a.png 8 8");
     const char* const pages[] = {
