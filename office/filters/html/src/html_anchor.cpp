@@ -6,7 +6,6 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
-#include "wordproc/text_proc.h"
 
 namespace html_anchor {
 
@@ -26,25 +25,16 @@ struct Handover {
 
 }  // namespace
 
-CPage* CaretPage(FennikDoc& doc)
+CFrame* CaretFrame(FennikDoc& doc)
 {
     CLine* line = doc.cmdEngine.caret.line;
-    CFrame* holder = line != nullptr ? line->getFrame() : nullptr;
-    return holder != nullptr ? holder->m_pPage : nullptr;
+    return line != nullptr ? line->getFrame() : nullptr;
 }
 
-bool CaretLineOrigin(FennikDoc& doc, int32_t& x, int32_t& y)
+CPage* CaretPage(FennikDoc& doc)
 {
-    CLine* line = doc.cmdEngine.caret.line;
-    CFrame* holder = line != nullptr ? line->getFrame() : nullptr;
-    if (holder == nullptr) {
-        return false;
-    }
-    BRect area;
-    CTextProc::getArrangeArea(&doc, holder, line, area);
-    x = holder->m_rcFrame.left;
-    y = area.top;
-    return true;
+    CFrame* holder = CaretFrame(doc);
+    return holder != nullptr ? holder->m_pPage : nullptr;
 }
 
 CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame)

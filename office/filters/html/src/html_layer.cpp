@@ -182,11 +182,15 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
 
 void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
 {
-    int32_t dx = 0, dy = 0;
-    if (html_anchor::CaretLineOrigin(*doc, dx, dy)) {
-        dx -= html_anchor::kWrittenLeftInset;
-        rect = BRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
+    CCaret& caret = doc->cmdEngine.caret;
+    CFrame* holder = html_anchor::CaretFrame(*doc);
+    if (holder == nullptr) {
+        return;
     }
+    BRect line;
+    CTextProc::getArrangeArea(doc, holder, caret.line, line);
+    const int32_t dx = holder->m_rcFrame.left - html_anchor::kWrittenLeftInset;
+    rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
 }
 
 void CHtmlLayer::applyBorderStyle()

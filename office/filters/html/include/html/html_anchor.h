@@ -14,9 +14,9 @@ namespace html_anchor {
 CPage* CaretPage(FennikDoc& doc);
 // The 7 pixels (in twips) pages write beside a floating shape's or box's left, not a group's.
 constexpr int32_t kWrittenLeftInset = 105;
-// The top left of the caret's line a floating object's style place stands from: its frame's
-// left and the line's top. False without a caret line.
-bool CaretLineOrigin(FennikDoc& doc, int32_t& x, int32_t& y);
+// The frame of the caret's line, which a floating object's style place stands from; null
+// without a line.
+CFrame* CaretFrame(FennikDoc& doc);
 // The frame anchored, now the document's; null, the frame deleted, when it could not be.
 CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
 
