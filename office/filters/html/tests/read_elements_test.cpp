@@ -187,7 +187,7 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
 }
 
 // A button's and a text field's style give their labels' colour and alignment; a control
-// without them keeps none.
+// without them, or with an alignment of no name, keeps none.
 TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
 {
     struct Case {
@@ -200,6 +200,7 @@ TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
         {"<input type=text value=v style=\"color:#00ff00;text-align:right\">", 6, 0x00FF00, 1},
         {"<input type=unknown style=\"color:#0000ff\">", 6, 0xFF0000, -1},
         {"<input value=plain>", 6, -1, -1},
+        {"<input type=button value=go style=\"color:#ff0000;text-align:bogus\">", 5, 0x0000FF, -1},
     };
     for (const Case& c : cases) {
         const CFrame* control = OneControl(c.html);
