@@ -25,10 +25,15 @@ struct Handover {
 
 }  // namespace
 
-CPage* CaretPage(FennikDoc& doc)
+CFrame* CaretFrame(FennikDoc& doc)
 {
     CLine* line = doc.cmdEngine.caret.line;
-    CFrame* holder = line != nullptr ? line->getFrame() : nullptr;
+    return line != nullptr ? line->getFrame() : nullptr;
+}
+
+CPage* CaretPage(FennikDoc& doc)
+{
+    CFrame* holder = CaretFrame(doc);
     return holder != nullptr ? holder->m_pPage : nullptr;
 }
 

@@ -572,6 +572,9 @@ public:
         for (uint32_t i = 0; i < doc.fieldArray.count(); ++i) {
             m_fields.push_back(doc.fieldArray.at(i)->id);
         }
+        for (CFrame* f = doc.frameList.getFirst(); f != nullptr; f = doc.frameList.getNext(f)) {
+            m_frames.push_back(f->m_nID);
+        }
     }
 
     void TakeOutInserted(FennikDoc& doc) const
@@ -584,7 +587,7 @@ public:
         CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
         const int count =
             last != nullptr ? CTextProc::countCharSetsBetween(start.line, start.index, last, TextEnd(last)) : -1;
-        if (count > 0 && CTextProc::deleteCharSet(&doc, start.line, start.index, count, nullptr) != 0) {
+        if (count > 0 && CTextProc::deleteCharSetAndFrames(&doc, start.line, start.index, count) != 0) {
             CTextProc::arrangeMarkingLines(&doc, start.line->getPrev() != nullptr ? start.line->getPrev() : start.line,
                                            nullptr);
         }
@@ -593,9 +596,54 @@ public:
             doc.cmdEngine.caret.update(caret.line, caret.index, CCaret::kCaret, 0, 0);
         }
         TakeOutRegistered(doc);
+        TakeOutFloated(doc, frame);
     }
 
 private:
+    // A drawing floated on the page is anchored at its line's start, before the paste's, and
+    // one whose floating was cut short may be listed with its entry elsewhere or with none:
+    // each frame the paste made goes, with its entry where one names it.
+    void TakeOutFloated(FennikDoc& doc, CFrame* into) const
+    {
+        for (CFrame* f = doc.frameList.getFirst(); f != nullptr;) {
+            if (std::find(m_frames.begin(), m_frames.end(), f->m_nID) != m_frames.end()) {
+                f = doc.frameList.getNext(f);
+                continue;
+            }
+            CLocation entry;
+            if (EntryNaming(doc, into, *f, entry)) {
+                f->m_pAnchorLine = entry.line;
+                f->m_nAnchorPos = static_cast<uint16_t>(entry.index);
+                if (CTextProc::deleteCharSetAndFrames(&doc, entry.line, entry.index, 1) == 0) {
+                    f = doc.frameList.getNext(f);
+                    continue;
+                }
+            } else {
+                doc.cmdEngine.forgetFrame(f, nullptr);
+                doc.frameList.remove(f);
+            }
+            f = doc.frameList.getFirst();
+        }
+    }
+
+    // The anchor entry naming the frame in the body's lines or those of `into`.
+    static bool EntryNaming(FennikDoc& doc, CFrame* into, const CFrame& frame, CLocation& at)
+    {
+        const auto search = [&](CLine* line, bool inFrame) {
+            for (; line != nullptr; line = inFrame ? line->getNextInFrame() : line->getNext()) {
+                for (int i = 0; i < line->getCharNum(); ++i) {
+                    const CCharSet* c = line->getCharSet(i);
+                    if (c->isAnchorLink() && c->code == frame.anchorId()) {
+                        at.setLocation(line, i, -1);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        return search(doc.getFirstLine(), false) || (into != nullptr && search(into->getFirstLine(), true));
+    }
+
     // The bookmarks (appended, their ids never reused) and fields (in the first free ids)
     // the paste's marks named.
     void TakeOutRegistered(FennikDoc& doc) const
@@ -620,6 +668,8 @@ private:
     CCharPos m_caret;
     uint32_t m_bookmarks = 0;
     std::vector<int> m_fields;
+    // The frames the document had before the paste, by id.
+    std::vector<int> m_frames;
 };
 
 }  // namespace

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kLayerHeight = 320;
-constexpr int32_t kCaretFrameInset = 105;
 
 // The border shorthand's parts the value gives; the others stay as they were.
 void ReadBorder(const std::string& value, CHtmlLayer& layer)
@@ -184,13 +183,13 @@ void CHtmlLayer::set(FennikDoc*, const char* align, const char* third, const cha
 void CHtmlLayer::modifyFrameRect(FennikDoc* doc, BRect& rect) const
 {
     CCaret& caret = doc->cmdEngine.caret;
-    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    CFrame* holder = html_anchor::CaretFrame(*doc);
     if (holder == nullptr) {
         return;
     }
     BRect line;
     CTextProc::getArrangeArea(doc, holder, caret.line, line);
-    const int32_t dx = holder->m_rcFrame.left - kCaretFrameInset;
+    const int32_t dx = holder->m_rcFrame.left - html_anchor::kWrittenLeftInset;
     rect = BRect(rect.left + dx, rect.top + line.top, rect.right + dx, rect.bottom + line.top);
 }
 

@@ -635,7 +635,19 @@ void CHtmlParagraph::processClipFrame(FennikDoc* doc, CHtmlPage* page, CFrameLis
 
 void CHtmlParagraph::processFloatFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)
 {
-    processAnchorFrame(page, doc, frame);
+    // An image has no place of its own in a page: a floating picture the text does not run
+    // round stands in a positioned division at its place, which the reader gives back to it.
+    if (frame->m_nType != CFrame::kRect || !frame->isPictureFrame() || frame->wrapType() == 1) {
+        processAnchorFrame(page, doc, frame);
+        return;
+    }
+    auto layer = std::make_unique<CHtmlLayer>();
+    layer->setLayerInfo(doc, frame, nullptr, true, CHtmlVML::decideZIndex(frame));
+    if (!page->addStack(layer.release())) {
+        return;
+    }
+    processImageFrame(page, doc, frame);
+    page->closeHtmlObject(doc, kHtmlLayer);
 }
 
 void CHtmlParagraph::processAnchoredFrame(CHtmlPage* page, FennikDoc* doc, CFrame* frame)

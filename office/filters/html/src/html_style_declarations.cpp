@@ -366,13 +366,16 @@ bool ApplyAlign(Target& t, const std::string& value)
         const char* name;
         uint8_t align;
     } kAligns[] = {{"left", 0}, {"right", 1}, {"center", 2}, {"justify", 3}, {"adjust", 3}};
+    // A value that names no alignment is dropped, as a page's reader drops it: the text keeps
+    // the alignment it inherits, and a control none of its own.
     for (const auto& a : kAligns) {
         if (value == a.name) {
             t.att.para.att.paraFlags = static_cast<uint8_t>((t.att.para.att.paraFlags & ~0x0F) | a.align);
+            t.att.para.mask |= CDlgSetupPara::kAlignment;
+            return true;
         }
     }
-    t.att.para.mask |= CDlgSetupPara::kAlignment;
-    return true;
+    return false;
 }
 
 bool ApplyDecoration(Target& t, const std::string& value)

@@ -194,8 +194,7 @@ void CHtmlVMLGroup::modifyFrameRect(FennikDoc* doc)
     // A floating group's style places it from the top left of the text it stands in, as a
     // shape's does; its members, placed in its space as they were read, move with it. A group
     // in a group is placed by the outer one's space.
-    CCaret& caret = doc->cmdEngine.caret;
-    const CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    const CFrame* holder = html_anchor::CaretFrame(*doc);
     m_shift = m_bInline != 0 || holder == nullptr || current() != nullptr
                   ? BPoint(0, 0)
                   : BPoint(holder->m_rcFrame.left, holder->m_rcFrame.top);
@@ -469,15 +468,20 @@ void CHtmlVML::set(const CHtmlVMLGroup* group, const char* tag, const char*, con
 void CHtmlVML::modifyFrameRect(FennikDoc* doc)
 {
     // A floating shape's style places it from the top left of the text it stands in; inside
-    // a group the group's space has placed it already.
-    CCaret& caret = doc->cmdEngine.caret;
-    CFrame* holder = caret.line != nullptr ? caret.line->getFrame() : nullptr;
-    if (m_bInline != 0 || m_bPlaced != 0 || holder == nullptr || CHtmlVMLGroup::current() != nullptr) {
+    // a group the group's space has placed it already. The 7 pixels a writer sets beside a
+    // shape's left, in a group too, are not part of its place; a shape closer than that to
+    // the left it stands from stays there (on the page, at the text, where it has a line).
+    const CFrame* holder = html_anchor::CaretFrame(*doc);
+    const CHtmlVMLGroup* group = CHtmlVMLGroup::current();
+    if (m_bInline != 0 || m_bPlaced != 0 || (holder == nullptr && group == nullptr)) {
         return;
     }
     m_bPlaced = 1;
-    m_rect = BRect(m_rect.left + holder->m_rcFrame.left, m_rect.top + holder->m_rcFrame.top,
-                   m_rect.right + holder->m_rcFrame.left, m_rect.bottom + holder->m_rcFrame.top);
+    const int32_t from = group != nullptr ? group->space().left : 0;
+    const int32_t inset = std::clamp(m_rect.left - from, 0, html_anchor::kWrittenLeftInset);
+    const int32_t x = (group != nullptr ? 0 : holder->m_rcFrame.left) - inset;
+    const int32_t y = group != nullptr ? 0 : holder->m_rcFrame.top;
+    m_rect = BRect(m_rect.left + x, m_rect.top + y, m_rect.right + x, m_rect.bottom + y);
 }
 
 void CHtmlVML::applyColours(CFrame& frame) const

@@ -46,20 +46,14 @@ int Pixels(int32_t twips) { return CHtmlObject::docToPixel(twips); }
 int Wide(const BRect& rect) { return rect.right - rect.left; }
 int High(const BRect& rect) { return rect.bottom - rect.top; }
 
-// Where a frame stands: from its group's top-left, else from the page's text area.
+// Where a frame stands: from its group's top-left, else from its anchor.
 BPoint Offset(const CFrame* frame, const BPoint* origin)
 {
     if (origin != nullptr) {
         return BPoint(frame->m_rcFrame.left - origin->x, frame->m_rcFrame.top - origin->y);
     }
-    if (frame->isInline()) {
-        return BPoint(0, 0);
-    }
-    const CPage* page = frame->m_pPage;
-    const CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
-    return body != nullptr
-               ? BPoint(frame->m_rcFrame.left - body->m_rcFrame.left, frame->m_rcFrame.top - body->m_rcFrame.top)
-               : BPoint(frame->m_rcFrame.left, frame->m_rcFrame.top);
+    // The reader places a floating object from its anchor's line, as its stored offsets are.
+    return frame->isInline() ? BPoint(0, 0) : BPoint(frame->m_nOffsetX, frame->m_nOffsetY);
 }
 
 // The shape's text rectangle in VML's 21600 units over the shape's bounds.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "base_fixture.h"
 #include "ebase/tq_paths.h"
 #include "html/html_loader.h"
@@ -1655,4 +1656,58 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(archive); },
                                 [&] { return doc != nullptr && NonEmpty().empty(); }, "HtmlArchiveRefusals");
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}
+
+// A refused request at each step of a paste of objects in mid-paragraph: a floating drawing
+// (anchored at its line's start, before the paste), a group holding a rotated group with a
+// picture whose file is missing, a division round a picture alone, one bordered in the flow,
+// and controls with looks of their own. One that fails leaves no frame of the fragment
+// standing, its entry and its line gone.
+TEST_F(HtmlImport, ARefusedRequestInAPasteOfObjectsLeavesNoneOfThem)
+{
+    const std::u16string fragments[] = {
+        u"<v:rect style=\"position:absolute;left:10pt;top:10pt;width:50pt;height:50pt\"></v:rect>z",
+        u"<v:group style=\"position:absolute;width:50pt;height:50pt\" coordsize=\"100,100\"><v:group "
+        u"style=\"position:absolute;left:0;top:0;width:100;height:100;rotation:30;flip:x\" "
+        u"coordsize=\"10,10\"><v:image "
+        u"src=\"nowhere.png\" style=\"position:absolute;left:0;top:0;width:5;height:5\"/></v:group><v:rect "
+        u"style=\"position:absolute;left:50;top:50;width:50;height:50\"></v:rect></v:group>y",
+        u"<div style=\"position:absolute;left:100px;top:50px\"><img src=\"nowhere.png\"></div>x",
+        u"<p>a<div style=\"border:1px solid red\"><img src=\"nowhere.png\"></div>b</p>",
+        u"<p><input type=button value=go style=\"color:red;text-align:center\"><input style=\"color:bogus\"></p>",
+    };
+    const auto listed = [&] {
+        int n = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const std::u16string& fragment : fragments) {
+        const case_sample::Steps steps = case_sample::Spread("HtmlImport.RefusedPasteOfObjects", 4);
+        for (long n = steps.first;; n += steps.stride) {
+            SCOPED_TRACE(::testing::Message() << "fragment " << &fragment - fragments << ", refused request " << n);
+            Renew();
+            Body("<p>head tail</p><p>next</p>");
+            const std::vector<std::string> before = Paragraphs(doc);
+            const int framesBefore = listed();
+            CLine* line = TextParagraphs().at(0);
+            rt::RefuseHeapPoolRequest(n);
+            const int converted = PasteAt(doc, line, 5, fragment);
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(wordproc_testing::AnchorLineProblems(doc), "");
+            if (converted == 0) {
+                EXPECT_EQ(Paragraphs(doc), before);
+                EXPECT_EQ(listed(), framesBefore);
+            }
+            if (!refused) {
+                EXPECT_NE(converted, 0);
+                EXPECT_GT(listed(), framesBefore);
+                break;
+            }
+        }
+    }
 }

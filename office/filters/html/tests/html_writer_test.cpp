@@ -421,6 +421,46 @@ TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
     }
 }
 
+// Floating objects come back where they stood after a save, within a pixel: a picture that
+// a division round it alone made, a drawing, a group of drawings and pictures.
+TEST_F(HtmlWriterTest, FloatingObjectsKeepTheirPlaceThroughASave)
+{
+    RunArchiveJudge("picture " + folder.path() + "/a.png 8 8");
+    const char* const pages[] = {
+        "<p>x</p><div style=\"position:absolute;left:100px;top:50px\"><img src=\"a.png\"></div><p>after</p>",
+        "<p>x</p><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50pt;height:40pt\"></v:rect>",
+        "<p>x</p><v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+        "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+        "</v:rect><v:image src=\"a.png\" style=\"position:absolute;margin-left:120;margin-top:10;width:30;height:30\">"
+        "</v:image></v:group>",
+    };
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        Renew();
+        ASSERT_EQ(Open(std::string("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body>") + page + "</body></html>"),
+                  1);
+        const auto places = [this] {
+            std::vector<BRect> out;
+            for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+                out.push_back(f->m_rcFrame);
+            }
+            return out;
+        };
+        const std::vector<BRect> before = places();
+        ASSERT_FALSE(before.empty());
+        const std::string target = folder.path() + "/places.mht";
+        ASSERT_EQ(Save(target), 1);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(target), 1);
+        const std::vector<BRect> after = places();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i].left, before[i].left, 15) << i;
+            EXPECT_NEAR(after[i].top, before[i].top, 15) << i;
+        }
+    }
+}
+
 // A table floating at a side is written aligned to it and floats there again when read back.
 TEST_F(HtmlWriterTest, AFloatingTableFloatsAgainAfterASave)
 {

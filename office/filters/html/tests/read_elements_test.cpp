@@ -187,7 +187,7 @@ TEST_F(HtmlElements, ControlsAreBoxesOfTheirKindAnchoredInTheText)
 }
 
 // A button's and a text field's style give their labels' colour and alignment; a control
-// without them keeps none.
+// without them, or with an alignment of no name, keeps none.
 TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
 {
     struct Case {
@@ -200,6 +200,7 @@ TEST_F(HtmlElements, ControlsTakeTheirLabelsColourAndAlignmentFromTheirStyle)
         {"<input type=text value=v style=\"color:#00ff00;text-align:right\">", 6, 0x00FF00, 1},
         {"<input type=unknown style=\"color:#0000ff\">", 6, 0xFF0000, -1},
         {"<input value=plain>", 6, -1, -1},
+        {"<input type=button value=go style=\"color:#ff0000;text-align:bogus\">", 5, 0x0000FF, -1},
     };
     for (const Case& c : cases) {
         const CFrame* control = OneControl(c.html);
@@ -580,7 +581,9 @@ TEST_F(HtmlElements, AGroupOfDrawingsIsOneGroupFrameOfItsMembers)
     EXPECT_TRUE(picture->isPictureFrame());
     EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 30 * 20);
     EXPECT_EQ(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 20 * 20);
-    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 120 * 20);
+    // Less the 7 pixels (105 twips) written beside every member's left, which the first,
+    // at the group's left, has not.
+    EXPECT_EQ(picture->m_rcFrame.left - members[0]->m_rcFrame.left, 120 * 20 - 105);
     EXPECT_EQ(picture->m_rcFrame.top - members[0]->m_rcFrame.top, 10 * 20);
     EXPECT_EQ(members[2]->m_nType, CFrame::kGroup);
     ASSERT_NE(members[2]->getChildList(), nullptr);
@@ -611,7 +614,7 @@ TEST_F(HtmlElements, DrawingsArePlacedAndShapedByTheirStyleAndType)
     ASSERT_EQ(drawings.size(), 2u);
     const CFrame* rect = drawings[0]->m_nZOrder == 3 ? drawings[0] : drawings[1];
     const CFrame* body = doc->getFirstLine()->getFrame();
-    EXPECT_EQ(rect->m_rcFrame.left, body->m_rcFrame.left + 200);
+    EXPECT_EQ(rect->m_rcFrame.left, body->m_rcFrame.left + 200 - 105) << "less the 7 pixels written beside it";
     EXPECT_GE(rect->m_rcFrame.top, body->m_rcFrame.top + 100) << "from the top of the line it stands after";
     EXPECT_EQ(rect->m_rcFrame.right - rect->m_rcFrame.left, 2000);
     EXPECT_EQ(rect->m_rcFrame.bottom - rect->m_rcFrame.top, 1000);

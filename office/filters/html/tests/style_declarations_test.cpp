@@ -69,6 +69,8 @@ TEST_F(HtmlDeclarations, WhatMakesARuleProduceAStyle)
         {"direction: RTL", true},
         {"font-style: normal", false},
         {"text-decoration: blink", true},
+        {"text-align: bogus", false},
+        {"text-align: right", true},
         {"unknown: 3", false},
         {"color", false},
         {"color: ", false},

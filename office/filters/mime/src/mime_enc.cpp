@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -374,13 +375,37 @@ int CMimeEnc::TakeContent(uint16_t* text, const CSavedFileList* files)
     return 1;
 }
 
+namespace {
+
+// "<target>-<pid>-", its name cut (at a character's start) where the longest number and
+// ".qbk" after it would pass the longest name a folder holds: a target whose own name is
+// that long still saves.
+std::string TemporaryStem(const std::string& target)
+{
+    constexpr size_t kLongestName = NAME_MAX, kNumberAndSuffix = 10 + 4;
+    const std::string tail = "-" + std::to_string(getpid()) + "-";
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t room = kLongestName - kNumberAndSuffix - tail.size();
+    size_t nameEnd = target.size();
+    if (nameEnd - nameStart > room) {
+        nameEnd = nameStart + room;
+        while (nameEnd > nameStart && (static_cast<unsigned char>(target[nameEnd]) & 0xC0) == 0x80) {
+            --nameEnd;
+        }
+    }
+    return target.substr(0, nameEnd) + tail;
+}
+
+}  // namespace
+
 int CMimeEnc::WriteMessage(const char* path)
 {
     const std::string target = path;
     // A temporary of this save's own: another save to the same target, or one a power cut
     // left, is neither emptied nor renamed away by this one.
     static std::atomic<int> saves{0};
-    const std::string temporary = UnusedNumberedPath(target + "-" + std::to_string(getpid()) + "-", ".qbk", saves);
+    const std::string temporary = UnusedNumberedPath(TemporaryStem(target), ".qbk", saves);
     if (temporary.empty()) {
         return 0;
     }

@@ -267,6 +267,37 @@ TEST_F(MimeWriterTest, ASaveNeverWritesIntoAnotherSavesTemporary)
     EXPECT_EQ(rows[3][1], "text/html");
 }
 
+// Targets whose names are as long as a folder holds, of single bytes and of characters of
+// several: each saves (its temporary's name cut, at a character's start, to fit) and leaves
+// the target alone in its folder.
+TEST_F(MimeWriterTest, ATargetWithTheLongestNameSaves)
+{
+    const std::u16string page = u"<html><body><p>mine</p></body></html>";
+    const std::string threeBytes = "\xE2\x82\xAC";  // one character
+    for (const std::string& name : {std::string(251, 'n') + ".mht", std::string(240, 'n') + ".mht", "n" + [&] {
+                                        std::string many;
+                                        for (int i = 0; i < 83; ++i) {
+                                            many += threeBytes;
+                                        }
+                                        return many;
+                                    }() + ".mht"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const base_testing::ScratchFolder folder;
+        const std::string target = folder.path() + "/" + name;
+        CMimeEnc enc;
+        ASSERT_EQ(enc.makeMimeMemory(target.c_str(), HeapText(page), nullptr), 1);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{name});
+        const auto rows = JudgedLines(target);
+        ASSERT_GE(rows.size(), 4u);
+        EXPECT_EQ(rows[3][1], "text/html");
+    }
+}
+
 TEST_F(MimeWriterTest, NoTextOrNoTargetWritesNothing)
 {
     const std::string target = scratch_.path() + "/none.mht";

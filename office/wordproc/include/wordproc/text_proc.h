@@ -427,6 +427,9 @@ public:
     static int insertCharSetArray(FennikDoc* doc, CLine* line, int index, const CCharSet* entries, int count,
                                   CLocation* end);
     static int deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* out);
+    // As deleteCharSet, without a record, the frames anchored in the entries going with them
+    // (erased_frames.cpp): an insertion taken back leaves no frame on a line that is gone.
+    static int deleteCharSetAndFrames(FennikDoc* doc, CLine* line, int index, int count);
     // The `oldLength` entries from the location on given the codes of `text` in place (each
     // keeping its attribute; more codes take that of the entry at the place, fewer remove the
     // rest). 1, or 0 with nothing changed; `end` receives the place after the new text.

@@ -112,6 +112,11 @@ int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int c
     return deleted;
 }
 
+int CTextProc::deleteCharSetAndFrames(FennikDoc* doc, CLine* line, int index, int count)
+{
+    return ErasedFrames::deleteUnrecorded(doc, line, index, count);
+}
+
 void ErasedFrames::takeOutCutShortPaste(FennikDoc* doc, const CCharPos& start, int count)
 {
     CLocation back;

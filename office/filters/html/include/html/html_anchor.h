@@ -12,6 +12,11 @@ namespace html_anchor {
 
 // The page of the caret's line; null without one.
 CPage* CaretPage(FennikDoc& doc);
+// The 7 pixels (in twips) pages write beside a floating shape's or box's left, not a group's.
+constexpr int32_t kWrittenLeftInset = 105;
+// The frame of the caret's line, which a floating object's style place stands from; null
+// without a line.
+CFrame* CaretFrame(FennikDoc& doc);
 // The frame anchored, now the document's; null, the frame deleted, when it could not be.
 CFrame* AnchorAtCaret(FennikDoc& doc, std::unique_ptr<CFrame> frame);
 
