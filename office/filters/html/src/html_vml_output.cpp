@@ -220,6 +220,7 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     m_nDashStyle = m_nLineStyle = 0;
     m_nStartArrow = m_nEndArrow = m_nArrowSize = 0;
     place(frame, origin, kGroupMarginPixels);
+    m_nShapeId = page->m_nShapeTypeCount++;
     m_bInGroup = origin != nullptr ? 1 : 0;
     const int width = Wide(m_rect);
     const int height = High(m_rect);
