@@ -510,6 +510,45 @@ TEST_F(HtmlWriterTest, EachPictureOfAGroupComesBackWithItsOwnBytesAndPlace)
     }
 }
 
+// A group's picture whose bytes are gone (its file was missing) comes back a missing picture
+// at its place beside the group's rectangle, not lost.
+TEST_F(HtmlWriterTest, AGroupsPictureWithoutBytesKeepsItsPlaceThroughASave)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
+             "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+             "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+             "</v:rect><v:image src=\"gone/\\&quot;.png\" style=\"position:absolute;margin-left:60;margin-top:10;"
+             "width:36;height:18\"></v:image></v:group></body></html>"),
+        1);
+    const auto members = [this] {
+        std::vector<std::pair<int, BRect>> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            const CFrameList* list = f->getChildList();
+            for (CFrame* m = list != nullptr ? list->getFirst() : nullptr; m != nullptr; m = list->getNext(m)) {
+                out.emplace_back(m->m_nType, m->m_rcFrame);
+            }
+        }
+        return out;
+    };
+    const auto before = members();
+    ASSERT_EQ(before.size(), 2U);
+    const std::string target = folder.path() + "/missing.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    const auto after = members();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_NEAR(after[i].second.left, before[i].second.left, 15);
+        EXPECT_NEAR(after[i].second.top, before[i].second.top, 15);
+        EXPECT_NEAR(after[i].second.right, before[i].second.right, 15);
+        EXPECT_NEAR(after[i].second.bottom, before[i].second.bottom, 15);
+    }
+}
+
 // Floating objects come back where they stood after a save, within a pixel: a picture that
 // a division round it alone made, a drawing, a group of drawings and pictures.
 TEST_F(HtmlWriterTest, FloatingObjectsKeepTheirPlaceThroughASave)
