@@ -176,6 +176,18 @@ protected:
         RunArchiveJudge("root " + archive + " " + office);
         return html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
     }
+    // The members of the document's groups, in order.
+    std::vector<CFrame*> GroupMembers() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            const CFrameList* list = f->getChildList();
+            for (CFrame* m = list != nullptr ? list->getFirst() : nullptr; m != nullptr; m = list->getNext(m)) {
+                out.push_back(m);
+            }
+        }
+        return out;
+    }
     // Files under the save's temporary folder (nothing is left there after a save).
     std::set<std::string> Leftovers() const
     {
@@ -461,15 +473,10 @@ TEST_F(HtmlWriterTest, EachPictureOfAGroupComesBackWithItsOwnBytesAndPlace)
     };
     const auto members = [this] {
         std::vector<Member> out;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            const CFrameList* list = f->getChildList();
-            for (CFrame* m = list != nullptr ? list->getFirst() : nullptr; m != nullptr; m = list->getNext(m)) {
-                std::string bytes;
-                if (const auto* picture = dynamic_cast<const CImageObject*>(m)) {
-                    bytes = PictureBytes(doc->imageArray.Get(picture->m_nRawID));
-                }
-                out.push_back({m->m_nType, m->m_rcFrame, bytes});
-            }
+        for (const CFrame* m : GroupMembers()) {
+            const auto* picture = dynamic_cast<const CImageObject*>(m);
+            out.push_back({m->m_nType, m->m_rcFrame,
+                           picture != nullptr ? PictureBytes(doc->imageArray.Get(picture->m_nRawID)) : ""});
         }
         return out;
     };
@@ -523,11 +530,8 @@ TEST_F(HtmlWriterTest, AGroupsPictureWithoutBytesKeepsItsPlaceThroughASave)
         1);
     const auto members = [this] {
         std::vector<std::pair<int, BRect>> out;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            const CFrameList* list = f->getChildList();
-            for (CFrame* m = list != nullptr ? list->getFirst() : nullptr; m != nullptr; m = list->getNext(m)) {
-                out.emplace_back(m->m_nType, m->m_rcFrame);
-            }
+        for (const CFrame* m : GroupMembers()) {
+            out.emplace_back(m->m_nType, m->m_rcFrame);
         }
         return out;
     };
