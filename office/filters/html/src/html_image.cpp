@@ -3,6 +3,7 @@
 #include "html/html_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "html/html_page.h"
 #include "html/html_picture_frame.h"
 #include "html/html_resource.h"
+#include "mime/own_folder.h"
 #include "mime/saved_file.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
@@ -303,6 +305,19 @@ bool WriteBitmap(const CHString& path, const _tBITMAPINFOHEADER* dib)
     return dib->biBitCount > 8 ? SaveJPG(path, dib) != 0 : SavePNG(path, dib, 0xFFFFFFFFu) != 0;
 }
 
+// The folder's file of the name, else one numbered after it that no file has: a group's
+// members all have frame id 0, and one picture must never overwrite another's file.
+CHString FreeImagePath(const CHString& folder, const CHString& name)
+{
+    const std::string path = std::string(static_cast<const char*>(folder)) + "/" + static_cast<const char*>(name);
+    if (TqFileExist(CHString(path.c_str())) == 0) {
+        return CHString(path.c_str());
+    }
+    const size_t dot = path.rfind('.');
+    std::atomic<int> counter{1};
+    return CHString(UnusedNumberedPath(path.substr(0, dot) + "_", path.c_str() + dot, counter).c_str());
+}
+
 }  // namespace
 
 CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObject* frame, const char* saveFolder)
@@ -329,13 +344,14 @@ CHString CHtmlImage::saveImage(FennikDoc* doc, const char* imageRoot, CImageObje
     bool written = false;
     CHString path;
     if (type == kImagePng || type == kImageJpeg) {
-        path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, type == kImageJpeg ? 24 : 8);
+        path =
+            FreeImagePath(folder, getTempImageName(doc, imageRoot, nullptr, frame->m_nID, type == kImageJpeg ? 24 : 8));
         written = html_picture::WriteWhole(path, bytes->at(0), bytes->count());
     } else {
         uint32_t effects = 0xFFFFFFFFu;
         _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(type, bytes, &effects, 0, 0, 0);
         if (dib != nullptr) {
-            path = folder + "/" + getTempImageName(doc, imageRoot, nullptr, frame->m_nID, dib->biBitCount);
+            path = FreeImagePath(folder, getTempImageName(doc, imageRoot, nullptr, frame->m_nID, dib->biBitCount));
             written = WriteBitmap(path, dib);
             TqFree(dib);
         }

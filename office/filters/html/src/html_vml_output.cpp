@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -137,6 +138,21 @@ CHString FallbackSpan(int zIndex, const BRect& rect, const CHString& picture, co
     return text + "\"></span>";
 }
 
+// The source a picture whose bytes cannot be written keeps, so that reading the page back
+// places a missing picture where it stood rather than losing it: its own file's name without
+// its folders (no local path leaves in a saved page), cut to characters no attribute quotes.
+CHString MissingPictureName(const CImageObject* picture)
+{
+    const char* path = picture != nullptr ? picture->getImageName().latin1() : nullptr;
+    std::string name = path != nullptr ? path : "";
+    name.erase(0, name.find_last_of("/\\") + 1);
+    for (char& c : name) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    return CHString(name.empty() ? "missing-picture" : name.c_str());
+}
+
 }  // namespace
 
 void CHtmlVMLPlacement::place(const CFrame* frame, const BPoint* origin, int margin)
@@ -220,6 +236,7 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
     m_nDashStyle = m_nLineStyle = 0;
     m_nStartArrow = m_nEndArrow = m_nArrowSize = 0;
     place(frame, origin, kGroupMarginPixels);
+    m_nShapeId = page->m_nShapeTypeCount++;
     m_bInGroup = origin != nullptr ? 1 : 0;
     const int width = Wide(m_rect);
     const int height = High(m_rect);
@@ -232,8 +249,7 @@ void CHtmlVML::setVMLInfo(FennikDoc* doc, CHtmlPage* page, CFrame* frame, const 
         m_imagePath = CHtmlImage::saveImageReference(doc, page->m_imageRoot, dynamic_cast<CImageObject*>(frame),
                                                      &page->m_savedFiles, page->m_imageFolder);
         if (m_imagePath.IsEmpty()) {
-            m_nKind = kFreeformKind;
-            return;
+            m_imagePath = MissingPictureName(dynamic_cast<const CImageObject*>(frame));
         }
         m_nKind = m_nShapeType = kPictureType;
         m_nCoordWidth = width;

@@ -38,10 +38,12 @@
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
 
@@ -173,6 +175,18 @@ protected:
         fs::create_directories(office);
         RunArchiveJudge("root " + archive + " " + office);
         return html_judge::FromHex(html_judge::Run("office-text " + office + " " + office + "/root.html"));
+    }
+    // The members of the document's groups, in order.
+    std::vector<CFrame*> GroupMembers() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            const CFrameList* list = f->getChildList();
+            for (CFrame* m = list != nullptr ? list->getFirst() : nullptr; m != nullptr; m = list->getNext(m)) {
+                out.push_back(m);
+            }
+        }
+        return out;
     }
     // Files under the save's temporary folder (nothing is left there after a save).
     std::set<std::string> Leftovers() const
@@ -418,6 +432,124 @@ TEST_F(HtmlWriterTest, AGroupOfDrawingsComesBackAGroupOfTheSameMembers)
     ASSERT_EQ(sizes.size(), sizesBefore.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         EXPECT_NEAR(sizes[i], sizesBefore[i], 15) << "within a pixel: " << i;
+    }
+}
+
+// A stored picture's encoded bytes, else its decoded bitmap's size and pixels.
+std::string PictureBytes(const CImageAttr* entry)
+{
+    const CFennikImage* image = entry != nullptr ? entry->m_pImage : nullptr;
+    if (image == nullptr) {
+        return "";
+    }
+    if (image->m_pRawData != nullptr) {
+        return std::string(reinterpret_cast<const char*>(image->m_pRawData->data()), image->m_pRawData->count());
+    }
+    if (const _tBITMAPINFOHEADER* dib = image->m_pRaster) {
+        return std::to_string(dib->biWidth) + "x" + std::to_string(dib->biHeight);
+    }
+    return "";
+}
+
+// A group's pictures each come back with their own bytes and place, beside its rectangle:
+// each member's shape type is its own, so no member reads another's.
+TEST_F(HtmlWriterTest, EachPictureOfAGroupComesBackWithItsOwnBytesAndPlace)
+{
+    RunArchiveJudge("picture " + folder.path() + "/wide.png 12 6");
+    RunArchiveJudge("picture " + folder.path() + "/tall.png 5 20");
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
+             "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+             "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+             "</v:rect><v:image src=\"wide.png\" style=\"position:absolute;margin-left:60;margin-top:10;width:36;"
+             "height:18\"></v:image><v:image src=\"tall.png\" style=\"position:absolute;margin-left:120;"
+             "margin-top:30;width:10;height:40\"></v:image></v:group></body></html>"),
+        1);
+    // Each member: its type, place and size, and its picture's bytes.
+    struct Member {
+        int type;
+        BRect rect;
+        std::string bytes;
+    };
+    const auto members = [this] {
+        std::vector<Member> out;
+        for (const CFrame* m : GroupMembers()) {
+            const auto* picture = dynamic_cast<const CImageObject*>(m);
+            out.push_back({m->m_nType, m->m_rcFrame,
+                           picture != nullptr ? PictureBytes(doc->imageArray.Get(picture->m_nRawID)) : ""});
+        }
+        return out;
+    };
+    const std::vector<Member> before = members();
+    ASSERT_EQ(before.size(), 3U);
+    ASSERT_FALSE(before[1].bytes.empty());
+    ASSERT_FALSE(before[2].bytes.empty());
+    ASSERT_NE(before[1].bytes, before[2].bytes);
+    const std::string target = folder.path() + "/pictures.mht";
+    ASSERT_EQ(Save(target), 1);
+    // The page's shape types, one id each.
+    const std::string root = folder.path() + "/root";
+    fs::create_directories(root);
+    RunArchiveJudge("root " + target + " " + root);
+    const std::string page = ReadFile(root + "/root.html");
+    std::set<std::string> ids;
+    int types = 0;
+    const std::string mark = "<v:shapetype id=\"";
+    for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+        const size_t from = at + mark.size();
+        ids.insert(page.substr(from, page.find('"', from) - from));
+        ++types;
+    }
+    EXPECT_EQ(types, 2) << page;
+    EXPECT_EQ(ids.size(), static_cast<size_t>(types)) << page;
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    const std::vector<Member> after = members();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].type, before[i].type);
+        EXPECT_EQ(after[i].bytes, before[i].bytes);
+        EXPECT_NEAR(after[i].rect.left, before[i].rect.left, 15);
+        EXPECT_NEAR(after[i].rect.top, before[i].rect.top, 15);
+        EXPECT_NEAR(after[i].rect.right - after[i].rect.left, before[i].rect.right - before[i].rect.left, 15);
+        EXPECT_NEAR(after[i].rect.bottom - after[i].rect.top, before[i].rect.bottom - before[i].rect.top, 15);
+    }
+}
+
+// A group's picture whose bytes are gone (its file was missing) comes back a missing picture
+// at its place beside the group's rectangle, not lost.
+TEST_F(HtmlWriterTest, AGroupsPictureWithoutBytesKeepsItsPlaceThroughASave)
+{
+    ASSERT_EQ(
+        Open("<html xmlns:v=\"urn:schemas-microsoft-com:vml\"><body><p>x</p>"
+             "<v:group style=\"position:absolute;margin-left:0;margin-top:0;width:200pt;height:100pt\" "
+             "coordsize=\"200,100\"><v:rect style=\"position:absolute;margin-left:0;margin-top:0;width:50;height:40\">"
+             "</v:rect><v:image src=\"gone/\\&quot;.png\" style=\"position:absolute;margin-left:60;margin-top:10;"
+             "width:36;height:18\"></v:image></v:group></body></html>"),
+        1);
+    const auto members = [this] {
+        std::vector<std::pair<int, BRect>> out;
+        for (const CFrame* m : GroupMembers()) {
+            out.emplace_back(m->m_nType, m->m_rcFrame);
+        }
+        return out;
+    };
+    const auto before = members();
+    ASSERT_EQ(before.size(), 2U);
+    const std::string target = folder.path() + "/missing.mht";
+    ASSERT_EQ(Save(target), 1);
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    const auto after = members();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_NEAR(after[i].second.left, before[i].second.left, 15);
+        EXPECT_NEAR(after[i].second.top, before[i].second.top, 15);
+        EXPECT_NEAR(after[i].second.right, before[i].second.right, 15);
+        EXPECT_NEAR(after[i].second.bottom, before[i].second.bottom, 15);
     }
 }
 

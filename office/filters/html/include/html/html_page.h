@@ -151,6 +151,9 @@ public:
     CHString m_imageFolder;
     CSavedFileList m_savedFiles;
     uint8_t m_bClipboard = 0;
+    // Shape types written so far: each drawing's id is the next, as a group's members all
+    // have frame id 0 and two of them must never name one type.
+    int32_t m_nShapeTypeCount = 0;
     // Frames written inside frames (text boxes, tables, groups) now open; past the bound a
     // frame's own frames are left out, so no document nests the writer's stack deeper.
     int32_t m_nFrameDepth = 0;
