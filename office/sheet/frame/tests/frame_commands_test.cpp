@@ -27,6 +27,7 @@
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_gr_obj_view.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetshapes/xls_shape.h"
 
 namespace frame_cell_edit {
 
@@ -600,6 +601,44 @@ TEST_F(FrameCommands, AnObjectDragIsUndoneAndRedone)
     EXPECT_NE(Cells(), moved) << "the object the redo put back did not move";
     ASSERT_EQ(frame->undo(0), 1);
     EXPECT_EQ(Cells(), moved);
+}
+
+// A shape read from a file (a freeform, a picture frame: no class of its own here) dragged
+// and undone is back where it was, not gone; and a deleted one comes back on undo.
+TEST_F(FrameCommands, AShapeFromAFileIsUndoneAndRedone)
+{
+    frame->setUndoLimit(10);
+    for (const int type : {int(xlsGRObject::kPolygon), int(xlsGRObject::kPicture)}) {
+        SCOPED_TRACE(type);
+        frame->getUndoManager()->discardAllEdits();
+        // The shape of the type before is left deleted, as a delete leaves it.
+        if (xlsGRObject* earlier = Sheet()->getFirstGRObject()) {
+            earlier->setDeleted(true);
+        }
+        auto* shape = new xlsShape(Sheet(), type);
+        xlsPosRange& anchor = shape->getAnchor();
+        anchor.set(2, 3, 4, 4);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        shape->setBook(Sheet()->getBook());
+        Sheet()->getObjList()->add(shape);
+        Repaint();
+        const std::string before = Cells();
+        DragObject(70, 45);
+        const std::string moved = Cells();
+        ASSERT_NE(moved, before) << "the drag did not move the shape";
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), before) << "the undo lost the shape";
+        ASSERT_NE(Sheet()->getFirstGRObject(), nullptr) << "the undo deleted the shape";
+        ASSERT_EQ(frame->redo(), 1);
+        EXPECT_EQ(Cells(), moved);
+        Selection().setSelection(Sheet()->getFirstGRObject());
+        ASSERT_EQ(frame->OnDeleteAll(), 1);
+        EXPECT_EQ(Sheet()->getFirstGRObject(), nullptr);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), moved) << "the undo of the delete did not bring the shape back";
+    }
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

@@ -4,6 +4,7 @@
 #include "sheetview/xls_ss_undoable_edit.h"
 
 #include <algorithm>
+#include <memory>
 #include <climits>
 #include <typeinfo>
 #include <utility>
@@ -251,11 +252,31 @@ void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* i
         if (same != nullptr && typeid(*same) == typeid(*object)) {
             same->copy(object, info);
             objects->bringToFront(same);
-        } else if (xlsGRObject* made = object->clone(to, info)) {
+        } else if (same != nullptr && (IsPlain(same) || IsPlain(object))) {
+            // A stand-in and the shape it stands for: only the base data goes across.
+            same->xlsGRObject::copy(object);
+            objects->bringToFront(same);
+        } else if (xlsGRObject* made = CopyOrStandIn(object, to, info)) {
             objects->remove(same);
             objects->add(made);
         }
     }
+}
+
+bool xlsSSUndoableEdit::IsPlain(const xlsGRObject* object) { return typeid(*object) == typeid(xlsGRObject); }
+
+// A shape that cannot clone itself (one read from a file with an outline of its own) is
+// kept as a plain object with its base data: its place, flags and text are what an edit
+// changes, and without a stand-in the step would not know the shape and an undo would
+// delete it.
+xlsGRObject* xlsSSUndoableEdit::CopyOrStandIn(const xlsGRObject* object, xlsSheet* to, xlsCopyInfo* info)
+{
+    if (xlsGRObject* made = object->clone(to, info)) {
+        return made;
+    }
+    auto made = std::make_unique<xlsGRObject>(to, object->getType());
+    made->xlsGRObject::copy(object);
+    return made->getID() == object->getID() ? made.release() : nullptr;
 }
 
 namespace {
