@@ -137,6 +137,54 @@ protected:
             EXPECT_FALSE(HasFailure());
         }
     }
+    // A command the heap refused leaves the history as it found it: the step before it still
+    // undoes and, where `redo` is set, the step undone before it still redoes.
+    void RefusedCommandsKeepTheHistory(const std::vector<Command>& commands, bool redo)
+    {
+        frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.name);
+            std::string before;
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+                Enter(7, 0, "5");
+                Enter(8, 0, "6");
+                ASSERT_EQ(frame->undo(0), 1);
+                before = Cells();
+            };
+            sweep.operation = command.run;
+            sweep.check = [&] {
+                if (Cells() != before) {
+                    ASSERT_EQ(frame->undo(0), 1);
+                    ASSERT_EQ(Cells(), before);
+                } else if (redo) {
+                    EXPECT_EQ(frame->redo(), 1) << "the step undone before the refused command is gone";
+                    EXPECT_EQ(Entry(8, 0), "6");
+                    return;
+                }
+                EXPECT_EQ(frame->undo(0), 1) << "the step before the refused command is gone";
+                EXPECT_EQ(Entry(7, 0), "");
+            };
+            sweep.release = [&] {
+                frame->OnEndEdit(nullptr, true, true);
+                EndGesture();
+                frame->OnFindEnd();
+                frame->getUndoManager()->discardAllEdits();
+                xlsClipboardData::staticDelete();
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+            };
+            sweep.prepare();
+            sweep.release();
+            sweep.stride = 3;
+            sweep.kept = {1, 2, 3, 4, 5, 6, 7, 8};
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
+    }
     // The pointer on the window, as a finger on the phone's screen gives it.
     void Pointer(int type, int32_t x, int32_t y)
     {
@@ -573,6 +621,65 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
          }},
     };
     SweepUnderAShortHeap(commands);
+}
+
+TEST_F(FrameCommands, ARefusedCommandLeavesTheHistoryItFound)
+{
+    const std::vector<Command> commands = {
+        {"sort",
+         [&] {
+             Select(0, 0);
+             _tagFENNIKRANGE range{};
+             if (frame->GetSortRange(&range, 0) == 1) {
+                 frame->OnSort(true, 1, 0, 0);
+             }
+         }},
+        {"delete key", [&] { Selection().setSelection(0, 0, 3, 1, 0, 0), Key(46); }},
+    };
+    RefusedCommandsKeepTheHistory(commands, true);
+}
+
+// A replace-all the heap stops partway, or a typed entry refused after its record was made,
+// is taken back whole and the step before it kept; the step undone before it does not
+// survive: the record, added before the change, trimmed what was to redo (replace-all at
+// request 55, entry at 49). Not mended yet: run with --gtest_also_run_disabled_tests.
+TEST_F(FrameCommands, DISABLED_ACommandTakenBackKeepsTheStepToRedo)
+{
+    BString cat("cat");
+    BString cow("cow");
+    const std::vector<Command> commands = {
+        {"replace all",
+         [&] {
+             Select(0, 0);
+             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+             frame->OnFindEnd();
+         }},
+        {"typed entry", [&] { Enter(1, 2, "=A1*3"); }},
+    };
+    RefusedCommandsKeepTheHistory(commands, true);
+}
+
+TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepBeforeIt)
+{
+    BString cat("cat");
+    BString cow("cow");
+    const std::vector<Command> commands = {
+        {"replace all",
+         [&] {
+             Select(0, 0);
+             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+             frame->OnFindEnd();
+         }},
+    };
+    RefusedCommandsKeepTheHistory(commands, false);
+}
+
+// A typed entry the heap refused at request 121 leaves the book as it was but its step in
+// the history, which then undoes nothing. Not mended yet: run with
+// --gtest_also_run_disabled_tests.
+TEST_F(FrameCommands, DISABLED_ARefusedEntryLeavesNoStep)
+{
+    RefusedCommandsKeepTheHistory({{"typed entry", [&] { Enter(1, 2, "=A1*3"); }}}, false);
 }
 
 // An object dragged on the sheet is one step: undone, it is back where it was and drawn there;
