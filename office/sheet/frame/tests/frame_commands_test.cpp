@@ -80,6 +80,27 @@ protected:
         std::function<void()> run;
         long stride = 16;
     };
+    // The block around A1 sorted by its first column.
+    Command SortFromA1()
+    {
+        return {"sort", [this] {
+                    Select(0, 0);
+                    _tagFENNIKRANGE range{};
+                    if (frame->GetSortRange(&range, 0) == 1) {
+                        frame->OnSort(true, 1, 0, 0);
+                    }
+                }};
+    }
+    // Every `cat` replaced by `cow`, the search from A1: the texts the test's own, made before
+    // any request is refused.
+    Command ReplaceAll(BString& cat, BString& cow)
+    {
+        return {"replace all", [this, &cat, &cow] {
+                    Select(0, 0);
+                    frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+                    frame->OnFindEnd();
+                }};
+    }
     // Each command with every heap request refused in turn, answered with null and unwound
     // by the engine's escape: the book as it was, or changed and undone whole by the steps
     // the command left.
@@ -530,14 +551,7 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
     BString cow("cow");
     auto SelectBlock = [this] { Selection().setSelection(0, 0, 3, 1, 0, 0); };
     const std::vector<Command> commands = {
-        {"sort",
-         [&] {
-             Select(0, 0);
-             _tagFENNIKRANGE range{};
-             if (frame->GetSortRange(&range, 0) == 1) {
-                 frame->OnSort(true, 1, 0, 0);
-             }
-         }},
+        SortFromA1(),
         {"auto-sum", [&] { Selection().setSelection(0, 0, 4, 0, 0, 0), frame->OnSetFunction(0); }},
         {"insert rows", [&] { Select(1, 0), frame->OnInsertRow(2, 1); }},
         {"insert cells", [&] { Select(1, 0), frame->OnInsertCell(xlsAction::kShiftDown); }},
@@ -549,12 +563,7 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
         {"text colour", [&] { SelectBlock(), frame->OnTextColor(255, 0, 0); }},
         {"merge", [&] { SelectBlock(), frame->OnMergeCells(); }},
         {"page break", [&] { Select(2, 1), frame->OnPageBreak(); }},
-        {"replace all",
-         [&] {
-             Select(0, 0);
-             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
-             frame->OnFindEnd();
-         }},
+        ReplaceAll(cat, cow),
         {"cut and paste",
          [&] {
              SelectBlock();
@@ -626,14 +635,7 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
 TEST_F(FrameCommands, ARefusedCommandLeavesTheHistoryItFound)
 {
     const std::vector<Command> commands = {
-        {"sort",
-         [&] {
-             Select(0, 0);
-             _tagFENNIKRANGE range{};
-             if (frame->GetSortRange(&range, 0) == 1) {
-                 frame->OnSort(true, 1, 0, 0);
-             }
-         }},
+        SortFromA1(),
         {"delete key", [&] { Selection().setSelection(0, 0, 3, 1, 0, 0), Key(46); }},
     };
     RefusedCommandsKeepTheHistory(commands, true);
@@ -647,31 +649,31 @@ TEST_F(FrameCommands, DISABLED_ACommandTakenBackKeepsTheStepToRedo)
 {
     BString cat("cat");
     BString cow("cow");
-    const std::vector<Command> commands = {
-        {"replace all",
-         [&] {
-             Select(0, 0);
-             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
-             frame->OnFindEnd();
-         }},
-        {"typed entry", [&] { Enter(1, 2, "=A1*3"); }},
-    };
-    RefusedCommandsKeepTheHistory(commands, true);
+    RefusedCommandsKeepTheHistory({ReplaceAll(cat, cow), {"typed entry", [&] { Enter(1, 2, "=A1*3"); }}}, true);
 }
 
 TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepBeforeIt)
 {
     BString cat("cat");
     BString cow("cow");
-    const std::vector<Command> commands = {
-        {"replace all",
-         [&] {
-             Select(0, 0);
-             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
-             frame->OnFindEnd();
-         }},
-    };
-    RefusedCommandsKeepTheHistory(commands, false);
+    RefusedCommandsKeepTheHistory({ReplaceAll(cat, cow)}, false);
+}
+
+// A replace-all that finds nothing changes nothing, yet the step undone before it could no
+// longer be redone: its record, made before the walk and dropped after, trimmed the step to
+// redo. Not mended yet: run with --gtest_also_run_disabled_tests.
+TEST_F(FrameCommands, DISABLED_AReplaceAllThatFindsNothingKeepsTheStepToRedo)
+{
+    frame->setUndoLimit(10);
+    Enter(8, 0, "6");
+    ASSERT_EQ(frame->undo(0), 1);
+    BString none("none");
+    BString cow("cow");
+    Select(0, 0);
+    EXPECT_EQ(frame->OnFind(none, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr), 0);
+    frame->OnFindEnd();
+    EXPECT_EQ(frame->redo(), 1);
+    EXPECT_EQ(Entry(8, 0), "6");
 }
 
 // A typed entry the heap refused at request 121 leaves the book as it was but its step in
