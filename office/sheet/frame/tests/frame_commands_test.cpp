@@ -750,6 +750,34 @@ TEST_F(FrameCommands, AShapeFromAFileIsUndoneAndRedone)
     }
 }
 
+// Rows inserted above an object move it down; their undo leaves it there (both a plain
+// object and a shape from a file, two rows down after the undo). Not mended yet: run with
+// --gtest_also_run_disabled_tests.
+TEST_F(FrameCommands, DISABLED_AnUndoneRowInsertPutsTheObjectsBack)
+{
+    frame->setUndoLimit(10);
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain object" : "shape from a file");
+        if (xlsGRObject* earlier = Sheet()->getFirstGRObject()) {
+            earlier->setDeleted(true);
+        }
+        if (plain) {
+            Rectangle();
+        } else {
+            auto* shape = new xlsShape(Sheet(), xlsGRObject::kPolygon);
+            shape->getAnchor().set(2, 3, 4, 4);
+            shape->setBook(Sheet()->getBook());
+            Sheet()->getObjList()->add(shape);
+        }
+        Repaint();
+        const std::string before = Cells();
+        Select(1, 0);
+        ASSERT_EQ(frame->OnInsertRow(2, 1), 1);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), before);
+    }
+}
+
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)
 {
     Select(4, 2);
