@@ -642,10 +642,9 @@ TEST_F(FrameCommands, ARefusedCommandLeavesTheHistoryItFound)
 }
 
 // A replace-all the heap stops partway, or a typed entry refused after its record was made,
-// is taken back whole and the step before it kept; the step undone before it does not
-// survive: the record, added before the change, trimmed what was to redo (replace-all at
-// request 55, entry at 49). Not mended yet: run with --gtest_also_run_disabled_tests.
-TEST_F(FrameCommands, DISABLED_ACommandTakenBackKeepsTheStepToRedo)
+// is taken back whole and the step undone before it can still be redone: the record, added
+// before the change, once trimmed what was to redo (replace-all at request 55, entry at 49).
+TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepToRedo)
 {
     BString cat("cat");
     BString cow("cow");
@@ -659,10 +658,10 @@ TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepBeforeIt)
     RefusedCommandsKeepTheHistory({ReplaceAll(cat, cow)}, false);
 }
 
-// A replace-all that finds nothing changes nothing, yet the step undone before it could no
-// longer be redone: its record, made before the walk and dropped after, trimmed the step to
-// redo. Not mended yet: run with --gtest_also_run_disabled_tests.
-TEST_F(FrameCommands, DISABLED_AReplaceAllThatFindsNothingKeepsTheStepToRedo)
+// A replace-all that finds nothing changes nothing, and the step undone before it can still
+// be redone: its record, made before the walk and dropped after, once trimmed the step to
+// redo.
+TEST_F(FrameCommands, AReplaceAllThatFindsNothingKeepsTheStepToRedo)
 {
     frame->setUndoLimit(10);
     Enter(8, 0, "6");
