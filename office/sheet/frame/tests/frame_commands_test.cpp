@@ -675,10 +675,10 @@ TEST_F(FrameCommands, AReplaceAllThatFindsNothingKeepsTheStepToRedo)
     EXPECT_EQ(Entry(8, 0), "6");
 }
 
-// A typed entry the heap refused at request 121 leaves the book as it was but its step in
-// the history, which then undoes nothing. Not mended yet: run with
-// --gtest_also_run_disabled_tests.
-TEST_F(FrameCommands, DISABLED_ARefusedEntryLeavesNoStep)
+// A typed entry the heap refused at request 121, where the edit buffer takes the text, leaves
+// the book as it was and no step in the history: the empty buffer was once entered, a step
+// that undid nothing (and, on a cell holding a value, cleared it).
+TEST_F(FrameCommands, ARefusedEntryLeavesNoStep)
 {
     RefusedCommandsKeepTheHistory({{"typed entry", [&] { Enter(1, 2, "=A1*3"); }}}, false);
 }
