@@ -749,10 +749,10 @@ TEST_F(FrameCommands, AShapeFromAFileIsUndoneAndRedone)
     }
 }
 
-// Rows inserted above an object move it down; their undo leaves it there (both a plain
-// object and a shape from a file, two rows down after the undo). Not mended yet: run with
-// --gtest_also_run_disabled_tests.
-TEST_F(FrameCommands, DISABLED_AnUndoneRowInsertPutsTheObjectsBack)
+// Rows inserted above an object move it down and their undo puts it back, a plain object
+// and a shape from a file alike: the record of whole sheets once kept no objects, and the
+// undo left them two rows down.
+TEST_F(FrameCommands, AnUndoneRowInsertPutsTheObjectsBack)
 {
     frame->setUndoLimit(10);
     for (const bool plain : {true, false}) {

@@ -204,6 +204,7 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
     xlsSSCopyInfo info(to, from);
     if ((m_flags & kWholeSheets) != 0) {
         to->copy(from, &info);
+        CopyObjects(from, to, &info);
         return;
     }
     for (const xlsTRange& range : m_ranges) {
@@ -226,6 +227,12 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
     if ((m_flags & kObjects) != 0) {
         CopyObjects(from, to, &info);
     }
+}
+
+void xlsSSUndoableEdit::CopyAllButCells(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
+{
+    to->copyAllButCells(from, info);
+    CopyObjects(from, to, info);
 }
 
 void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
@@ -386,9 +393,9 @@ void xlsSSUndoableEdit::swap(xlsSheet* saved, xlsSheet* live)
         xlsSSCopyInfo toTemporary(temporary.get(), saved);
         xlsSSCopyInfo toSaved(saved, live);
         xlsSSCopyInfo toLive(live, temporary.get());
-        temporary->copyAllButCells(saved, &toTemporary);
-        saved->copyAllButCells(live, &toSaved);
-        live->copyAllButCells(temporary.get(), &toLive);
+        CopyAllButCells(saved, temporary.get(), &toTemporary);
+        CopyAllButCells(live, saved, &toSaved);
+        CopyAllButCells(temporary.get(), live, &toLive);
         return;
     }
     const std::vector<xlsTRange> ranges = std::exchange(m_ranges, {});
