@@ -24,12 +24,9 @@ bool xlsFrame::SheetProtected() const
 
 void xlsFrame::DropNewestEdit()
 {
-    if (m_undoManager == nullptr || m_undoManager->getEditCount() == 0) {
-        return;
+    if (m_undoManager != nullptr) {
+        m_undoManager->takeBackNewest();
     }
-    const int last = m_undoManager->getEditCount() - 1;
-    m_undoManager->trimEdits(last, last);
-    m_undoManager->setChangeCount(std::max(0, m_undoManager->getChangeCount() - 1));
 }
 
 void xlsFrame::TakeBackNewestRecord()

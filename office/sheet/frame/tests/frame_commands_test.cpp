@@ -27,6 +27,7 @@
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_gr_obj_view.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetshapes/xls_shape.h"
 
 namespace frame_cell_edit {
 
@@ -79,6 +80,27 @@ protected:
         std::function<void()> run;
         long stride = 16;
     };
+    // The block around A1 sorted by its first column.
+    Command SortFromA1()
+    {
+        return {"sort", [this] {
+                    Select(0, 0);
+                    _tagFENNIKRANGE range{};
+                    if (frame->GetSortRange(&range, 0) == 1) {
+                        frame->OnSort(true, 1, 0, 0);
+                    }
+                }};
+    }
+    // Every `cat` replaced by `cow`, the search from A1: the texts the test's own, made before
+    // any request is refused.
+    Command ReplaceAll(BString& cat, BString& cow)
+    {
+        return {"replace all", [this, &cat, &cow] {
+                    Select(0, 0);
+                    frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
+                    frame->OnFindEnd();
+                }};
+    }
     // Each command with every heap request refused in turn, answered with null and unwound
     // by the engine's escape: the book as it was, or changed and undone whole by the steps
     // the command left.
@@ -134,6 +156,54 @@ protected:
             EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
             ASSERT_EQ(Cells(), before);
             EXPECT_FALSE(HasFailure());
+        }
+    }
+    // A command the heap refused leaves the history as it found it: the step before it still
+    // undoes and, where `redo` is set, the step undone before it still redoes.
+    void RefusedCommandsKeepTheHistory(const std::vector<Command>& commands, bool redo)
+    {
+        frame->setUndoLimit(xlsFrame::kMaxUndoLimit);
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.name);
+            std::string before;
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+                Enter(7, 0, "5");
+                Enter(8, 0, "6");
+                ASSERT_EQ(frame->undo(0), 1);
+                before = Cells();
+            };
+            sweep.operation = command.run;
+            sweep.check = [&] {
+                if (Cells() != before) {
+                    ASSERT_EQ(frame->undo(0), 1);
+                    ASSERT_EQ(Cells(), before);
+                } else if (redo) {
+                    EXPECT_EQ(frame->redo(), 1) << "the step undone before the refused command is gone";
+                    EXPECT_EQ(Entry(8, 0), "6");
+                    return;
+                }
+                EXPECT_EQ(frame->undo(0), 1) << "the step before the refused command is gone";
+                EXPECT_EQ(Entry(7, 0), "");
+            };
+            sweep.release = [&] {
+                frame->OnEndEdit(nullptr, true, true);
+                EndGesture();
+                frame->OnFindEnd();
+                frame->getUndoManager()->discardAllEdits();
+                xlsClipboardData::staticDelete();
+                Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
+                FillCommandCells();
+                frame->getUndoManager()->discardAllEdits();
+            };
+            sweep.prepare();
+            sweep.release();
+            sweep.stride = 3;
+            sweep.kept = {1, 2, 3, 4, 5, 6, 7, 8};
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         }
     }
     // The pointer on the window, as a finger on the phone's screen gives it.
@@ -481,14 +551,7 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
     BString cow("cow");
     auto SelectBlock = [this] { Selection().setSelection(0, 0, 3, 1, 0, 0); };
     const std::vector<Command> commands = {
-        {"sort",
-         [&] {
-             Select(0, 0);
-             _tagFENNIKRANGE range{};
-             if (frame->GetSortRange(&range, 0) == 1) {
-                 frame->OnSort(true, 1, 0, 0);
-             }
-         }},
+        SortFromA1(),
         {"auto-sum", [&] { Selection().setSelection(0, 0, 4, 0, 0, 0), frame->OnSetFunction(0); }},
         {"insert rows", [&] { Select(1, 0), frame->OnInsertRow(2, 1); }},
         {"insert cells", [&] { Select(1, 0), frame->OnInsertCell(xlsAction::kShiftDown); }},
@@ -500,12 +563,7 @@ TEST_F(FrameCommands, ACommandUnderAShortHeapIsWholeOrChangesNothing)
         {"text colour", [&] { SelectBlock(), frame->OnTextColor(255, 0, 0); }},
         {"merge", [&] { SelectBlock(), frame->OnMergeCells(); }},
         {"page break", [&] { Select(2, 1), frame->OnPageBreak(); }},
-        {"replace all",
-         [&] {
-             Select(0, 0);
-             frame->OnFind(cat, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr);
-             frame->OnFindEnd();
-         }},
+        ReplaceAll(cat, cow),
         {"cut and paste",
          [&] {
              SelectBlock();
@@ -574,6 +632,57 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
     SweepUnderAShortHeap(commands);
 }
 
+TEST_F(FrameCommands, ARefusedCommandLeavesTheHistoryItFound)
+{
+    const std::vector<Command> commands = {
+        SortFromA1(),
+        {"delete key", [&] { Selection().setSelection(0, 0, 3, 1, 0, 0), Key(46); }},
+    };
+    RefusedCommandsKeepTheHistory(commands, true);
+}
+
+// A replace-all the heap stops partway, or a typed entry refused after its record was made,
+// is taken back whole and the step undone before it can still be redone: the record, added
+// before the change, once trimmed what was to redo (replace-all at request 55, entry at 49).
+TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepToRedo)
+{
+    BString cat("cat");
+    BString cow("cow");
+    RefusedCommandsKeepTheHistory({ReplaceAll(cat, cow), {"typed entry", [&] { Enter(1, 2, "=A1*3"); }}}, true);
+}
+
+TEST_F(FrameCommands, ACommandTakenBackKeepsTheStepBeforeIt)
+{
+    BString cat("cat");
+    BString cow("cow");
+    RefusedCommandsKeepTheHistory({ReplaceAll(cat, cow)}, false);
+}
+
+// A replace-all that finds nothing changes nothing, and the step undone before it can still
+// be redone: its record, made before the walk and dropped after, once trimmed the step to
+// redo.
+TEST_F(FrameCommands, AReplaceAllThatFindsNothingKeepsTheStepToRedo)
+{
+    frame->setUndoLimit(10);
+    Enter(8, 0, "6");
+    ASSERT_EQ(frame->undo(0), 1);
+    BString none("none");
+    BString cow("cow");
+    Select(0, 0);
+    EXPECT_EQ(frame->OnFind(none, cow, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr), 0);
+    frame->OnFindEnd();
+    EXPECT_EQ(frame->redo(), 1);
+    EXPECT_EQ(Entry(8, 0), "6");
+}
+
+// A typed entry the heap refused at request 121, where the edit buffer takes the text, leaves
+// the book as it was and no step in the history: the empty buffer was once entered, a step
+// that undid nothing (and, on a cell holding a value, cleared it).
+TEST_F(FrameCommands, ARefusedEntryLeavesNoStep)
+{
+    RefusedCommandsKeepTheHistory({{"typed entry", [&] { Enter(1, 2, "=A1*3"); }}}, false);
+}
+
 // An object dragged on the sheet is one step: undone, it is back where it was and drawn there;
 // redone, where the drag left it. A plain object once left the step no copy to keep, so the
 // undo deleted it and the painter went on with the views of the objects gone.
@@ -600,6 +709,72 @@ TEST_F(FrameCommands, AnObjectDragIsUndoneAndRedone)
     EXPECT_NE(Cells(), moved) << "the object the redo put back did not move";
     ASSERT_EQ(frame->undo(0), 1);
     EXPECT_EQ(Cells(), moved);
+}
+
+// A shape read from a file (a freeform, a picture frame: no class of its own here) dragged
+// and undone is back where it was, not gone; and a deleted one comes back on undo.
+TEST_F(FrameCommands, AShapeFromAFileIsUndoneAndRedone)
+{
+    frame->setUndoLimit(10);
+    for (const int type : {int(xlsGRObject::kPolygon), int(xlsGRObject::kPicture)}) {
+        SCOPED_TRACE(type);
+        frame->getUndoManager()->discardAllEdits();
+        // The shape of the type before is left deleted, as a delete leaves it.
+        if (xlsGRObject* earlier = Sheet()->getFirstGRObject()) {
+            earlier->setDeleted(true);
+        }
+        auto* shape = new xlsShape(Sheet(), type);
+        xlsPosRange& anchor = shape->getAnchor();
+        anchor.set(2, 3, 4, 4);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        shape->setBook(Sheet()->getBook());
+        Sheet()->getObjList()->add(shape);
+        Repaint();
+        const std::string before = Cells();
+        DragObject(70, 45);
+        const std::string moved = Cells();
+        ASSERT_NE(moved, before) << "the drag did not move the shape";
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), before) << "the undo lost the shape";
+        ASSERT_NE(Sheet()->getFirstGRObject(), nullptr) << "the undo deleted the shape";
+        ASSERT_EQ(frame->redo(), 1);
+        EXPECT_EQ(Cells(), moved);
+        Selection().setSelection(Sheet()->getFirstGRObject());
+        ASSERT_EQ(frame->OnDeleteAll(), 1);
+        EXPECT_EQ(Sheet()->getFirstGRObject(), nullptr);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), moved) << "the undo of the delete did not bring the shape back";
+    }
+}
+
+// Rows inserted above an object move it down and their undo puts it back, a plain object
+// and a shape from a file alike: the record of whole sheets once kept no objects, and the
+// undo left them two rows down.
+TEST_F(FrameCommands, AnUndoneRowInsertPutsTheObjectsBack)
+{
+    frame->setUndoLimit(10);
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain object" : "shape from a file");
+        if (xlsGRObject* earlier = Sheet()->getFirstGRObject()) {
+            earlier->setDeleted(true);
+        }
+        if (plain) {
+            Rectangle();
+        } else {
+            auto* shape = new xlsShape(Sheet(), xlsGRObject::kPolygon);
+            shape->getAnchor().set(2, 3, 4, 4);
+            shape->setBook(Sheet()->getBook());
+            Sheet()->getObjList()->add(shape);
+        }
+        Repaint();
+        const std::string before = Cells();
+        Select(1, 0);
+        ASSERT_EQ(frame->OnInsertRow(2, 1), 1);
+        ASSERT_EQ(frame->undo(0), 1);
+        EXPECT_EQ(Cells(), before);
+    }
 }
 
 TEST_F(FrameCommands, PageBreaksToggleAtTheActiveCell)

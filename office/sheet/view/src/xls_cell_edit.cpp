@@ -312,6 +312,11 @@ int xlsSSController::checkEnterValue(bool commit, bool arrayFormula)
         const BString text = area->getText();
         if (changed) {
             buffer->init(text);
+            // A buffer the heap refused holds none of the text, which entered would clear the
+            // cell: the entry is refused, the book and its history as they were.
+            if (!buffer->equals(text)) {
+                return 0;
+            }
             if (IsFormulaText(text) && info != nullptr && !info->isAllowFormulas()) {
                 record->m_enterMode = false;
                 return 0;

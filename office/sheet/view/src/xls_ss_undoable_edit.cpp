@@ -4,6 +4,7 @@
 #include "sheetview/xls_ss_undoable_edit.h"
 
 #include <algorithm>
+#include <memory>
 #include <climits>
 #include <typeinfo>
 #include <utility>
@@ -203,6 +204,7 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
     xlsSSCopyInfo info(to, from);
     if ((m_flags & kWholeSheets) != 0) {
         to->copy(from, &info);
+        CopyObjects(from, to, &info);
         return;
     }
     for (const xlsTRange& range : m_ranges) {
@@ -225,6 +227,12 @@ void xlsSSUndoableEdit::copy(xlsSheet* from, xlsSheet* to)
     if ((m_flags & kObjects) != 0) {
         CopyObjects(from, to, &info);
     }
+}
+
+void xlsSSUndoableEdit::CopyAllButCells(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
+{
+    to->copyAllButCells(from, info);
+    CopyObjects(from, to, info);
 }
 
 void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info)
@@ -251,11 +259,31 @@ void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* i
         if (same != nullptr && typeid(*same) == typeid(*object)) {
             same->copy(object, info);
             objects->bringToFront(same);
-        } else if (xlsGRObject* made = object->clone(to, info)) {
+        } else if (same != nullptr && (IsPlain(same) || IsPlain(object))) {
+            // A stand-in and the shape it stands for: only the base data goes across.
+            same->xlsGRObject::copy(object);
+            objects->bringToFront(same);
+        } else if (xlsGRObject* made = CopyOrStandIn(object, to, info)) {
             objects->remove(same);
             objects->add(made);
         }
     }
+}
+
+bool xlsSSUndoableEdit::IsPlain(const xlsGRObject* object) { return typeid(*object) == typeid(xlsGRObject); }
+
+// A shape that cannot clone itself (one read from a file with an outline of its own) is
+// kept as a plain object with its base data: its place, flags and text are what an edit
+// changes, and without a stand-in the step would not know the shape and an undo would
+// delete it.
+xlsGRObject* xlsSSUndoableEdit::CopyOrStandIn(const xlsGRObject* object, xlsSheet* to, xlsCopyInfo* info)
+{
+    if (xlsGRObject* made = object->clone(to, info)) {
+        return made;
+    }
+    auto made = std::make_unique<xlsGRObject>(to, object->getType());
+    made->xlsGRObject::copy(object);
+    return made->getID() == object->getID() ? made.release() : nullptr;
 }
 
 namespace {
@@ -365,9 +393,9 @@ void xlsSSUndoableEdit::swap(xlsSheet* saved, xlsSheet* live)
         xlsSSCopyInfo toTemporary(temporary.get(), saved);
         xlsSSCopyInfo toSaved(saved, live);
         xlsSSCopyInfo toLive(live, temporary.get());
-        temporary->copyAllButCells(saved, &toTemporary);
-        saved->copyAllButCells(live, &toSaved);
-        live->copyAllButCells(temporary.get(), &toLive);
+        CopyAllButCells(saved, temporary.get(), &toTemporary);
+        CopyAllButCells(live, saved, &toSaved);
+        CopyAllButCells(temporary.get(), live, &toLive);
         return;
     }
     const std::vector<xlsTRange> ranges = std::exchange(m_ranges, {});

@@ -2,6 +2,7 @@
 // list within its limit, and the window edit around one model-side edit.
 #include "sheetview/xls_undo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sheetmodel/xls_sheet.h"
@@ -88,6 +89,19 @@ void xlsCompoundEdit::die()
 
 xlsSUndoableEdit* xlsCompoundEdit::lastEdit() const { return m_edits.empty() ? nullptr : m_edits.back(); }
 
+std::vector<xlsSUndoableEdit*> xlsCompoundEdit::releaseEditsFrom(int first)
+{
+    const auto from = m_edits.begin() + std::clamp(first, 0, getEditCount());
+    std::vector<xlsSUndoableEdit*> released(from, m_edits.end());
+    m_edits.erase(from, m_edits.end());
+    return released;
+}
+
+void xlsCompoundEdit::appendEdits(const std::vector<xlsSUndoableEdit*>& edits)
+{
+    m_edits.insert(m_edits.end(), edits.begin(), edits.end());
+}
+
 void xlsCompoundEdit::removeEdit(int i)
 {
     if (i < 0 || i >= getEditCount()) {
@@ -118,15 +132,45 @@ BString xlsCompoundEdit::getRedoPresentationName() const
 
 // ---- the manager ----
 
-void xlsSUndoManager::trimRedoable() { trimEdits(m_indexOfNextAdd, getEditCount() - 1); }
+xlsSUndoManager::~xlsSUndoManager() { dropSetAside(); }
+
+void xlsSUndoManager::trimRedoable()
+{
+    dropSetAside();
+    trimEdits(m_indexOfNextAdd, getEditCount() - 1);
+}
+
+void xlsSUndoManager::dropSetAside()
+{
+    for (auto it = m_setAside.rbegin(); it != m_setAside.rend(); ++it) {
+        (*it)->die();
+        delete *it;
+    }
+    m_setAside.clear();
+}
 
 bool xlsSUndoManager::addEdit(xlsSUndoableEdit* edit)
 {
-    trimRedoable();
+    dropSetAside();
+    if (isInProgress()) {
+        m_setAside = releaseEditsFrom(m_indexOfNextAdd);
+    }
     const bool taken = xlsCompoundEdit::addEdit(edit);
     m_indexOfNextAdd = getEditCount();
     trimForLimit();
     return taken && isInProgress();
+}
+
+void xlsSUndoManager::takeBackNewest()
+{
+    if (getEditCount() > 0) {
+        const int newest = getEditCount() - 1;
+        trimEdits(newest, newest);
+        m_changeCount = std::max(0, m_changeCount - 1);
+    }
+    m_indexOfNextAdd = getEditCount();
+    appendEdits(m_setAside);
+    m_setAside.clear();
 }
 
 xlsSUndoableEdit* xlsSUndoManager::editToBeUndone() const
@@ -171,6 +215,7 @@ void xlsSUndoManager::redoTo(xlsSUndoableEdit* edit)
 
 bool xlsSUndoManager::undo()
 {
+    dropSetAside();
     bool done = false;
     if (isInProgress()) {
         xlsSUndoableEdit* edit = editToBeUndone();
@@ -190,6 +235,7 @@ bool xlsSUndoManager::undo()
 
 bool xlsSUndoManager::redo()
 {
+    dropSetAside();
     bool done = false;
     if (isInProgress()) {
         xlsSUndoableEdit* edit = editToBeRedone();
@@ -290,6 +336,7 @@ void xlsSUndoManager::setLimit(int limit)
 
 void xlsSUndoManager::discardAllEdits()
 {
+    dropSetAside();
     while (getEditCount() > 0) {
         removeEdit(getEditCount() - 1);
     }
@@ -302,6 +349,7 @@ void xlsSUndoManager::reArrangeEdits(xlsSheet* sheet)
     if (deleted < 0) {
         return;
     }
+    dropSetAside();
     for (int i = getEditCount() - 1; i >= 0; --i) {
         auto* window = getEdit(i);
         if (std::strcmp(window->className(), "xlsWndUndoableEdit") != 0) {

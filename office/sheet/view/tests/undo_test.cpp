@@ -1,6 +1,6 @@
 // The undo history and its snapshot record: the manager's limit, trimming and walking over
-// insignificant edits, the change count; records of actions undone, redone and undone again
-// to the same book, a new edit dropping what could be redone, a record of selected ranges
+// insignificant edits, a new edit taken back, the change count; records of actions undone,
+// redone and undone again to the same book, a new edit dropping what could be redone, a record of selected ranges
 // giving back exactly those cells, whole columns of a full sheet saved by the cells they
 // hold, formulas of other sheets that a fix-up changed, and a deleted sheet's records.
 #include <gtest/gtest.h>
@@ -80,6 +80,32 @@ TEST_F(History, ANewEditDropsWhatCouldBeRedone)
     EXPECT_FALSE(manager.canRedo());
     EXPECT_EQ(manager.getEditCount(), 2);
     EXPECT_FALSE(manager.redo());
+}
+
+// A new edit taken back gives back the steps it ended, in order; one kept (any later move of
+// the history) never lets them come back.
+TEST_F(History, ANewEditTakenBackGivesBackWhatCouldBeRedone)
+{
+    Add(3);
+    ASSERT_TRUE(manager.undo());
+    ASSERT_TRUE(manager.undo());
+    Add(1);
+    manager.takeBackNewest();
+    EXPECT_EQ(manager.getEditCount(), 3);
+    log.clear();
+    ASSERT_TRUE(manager.redo());
+    ASSERT_TRUE(manager.redo());
+    EXPECT_EQ(log, (std::vector<std::string>{"redo 2", "redo 3"}));
+    EXPECT_FALSE(manager.canRedo());
+
+    ASSERT_TRUE(manager.undo());
+    Add(1);
+    ASSERT_TRUE(manager.undo());
+    log.clear();
+    ASSERT_TRUE(manager.redo());
+    EXPECT_EQ(log, (std::vector<std::string>{"redo 5"}));
+    EXPECT_FALSE(manager.canRedo()) << "a step set aside came back after the edit was kept";
+    EXPECT_EQ(manager.getEditCount(), 3);
 }
 
 TEST_F(History, AnInsignificantEditGoesWithTheSignificantOneBeforeIt)

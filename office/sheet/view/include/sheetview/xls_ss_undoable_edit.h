@@ -111,6 +111,11 @@ private:
     xlsSheet* LiveSheet(int number) const;
     // The sheet's drawing objects made those of another, the objects kept where they can be.
     static void CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info);
+    // A sheet's copy leaves its objects, which a whole sheet's record keeps too: rows inserted
+    // above an object move it, and their undo puts it back.
+    static void CopyAllButCells(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info);
+    static bool IsPlain(const xlsGRObject* object);
+    static xlsGRObject* CopyOrStandIn(const xlsGRObject* object, xlsSheet* to, xlsCopyInfo* info);
     // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
     // false, no cell moved, when the heap refused them.
     bool MakeRoom(xlsSheet* saved, xlsSheet* live) const;

@@ -76,6 +76,11 @@ public:
     BString getRedoPresentationName() const override;
     BString toString() const override { return BString("xlsCompoundEdit"); }
 
+protected:
+    // Edits first to the end leave the list alive, in order, for the caller to own.
+    std::vector<xlsSUndoableEdit*> releaseEditsFrom(int first);
+    void appendEdits(const std::vector<xlsSUndoableEdit*>& edits);
+
 private:
     bool m_inProgress = true;
     std::vector<xlsSUndoableEdit*> m_edits;
@@ -85,7 +90,17 @@ class xlsSUndoManager : public xlsCompoundEdit {
 public:
     static constexpr int kDefaultLimit = 100;
 
+    xlsSUndoManager() = default;
+    xlsSUndoManager(const xlsSUndoManager&) = delete;
+    xlsSUndoManager& operator=(const xlsSUndoManager&) = delete;
+    ~xlsSUndoManager() override;
+
+    // The steps to redo a new edit would end are set aside, not dropped, until the edit is kept
+    // (the next move of the history) or taken back.
     bool addEdit(xlsSUndoableEdit* edit) override;
+    // The newest edit goes, uncounted, and the steps to redo it set aside come back: a command
+    // refused, or one that changed nothing, leaves the history as it found it.
+    void takeBackNewest();
     bool undo() override;
     bool redo() override;
     bool canUndo() const override;
@@ -120,7 +135,11 @@ private:
     void redoTo(xlsSUndoableEdit* edit);
     // The edits from the index of next add to the end, which can no longer be redone.
     void trimRedoable();
+    // The newest edit is kept: what it set aside can never be redone.
+    void dropSetAside();
 
+    // The steps to redo the newest edit ended, oldest first, owned here until dropped or back.
+    std::vector<xlsSUndoableEdit*> m_setAside;
     int m_indexOfNextAdd = 0;
     int m_limit = kDefaultLimit;
     int m_changeCount = 0;
