@@ -74,11 +74,20 @@ bool WriteRecord(const char* path, const char* mode, std::initializer_list<const
     return written && ui_result::Succeeded(pl_IFileMgr_SyncFolderOf(path));
 }
 
-void RemoveRecord(const char* path)
+// Whether there was a file at `path` to remove.
+bool RemoveIfThere(const char* path)
 {
     efIFileManager* files = ui_files::Manager();
-    if (files != nullptr && ui_files::Exists(path)) {
-        files->Remove(path);
+    if (files == nullptr || !ui_files::Exists(path)) {
+        return false;
+    }
+    files->Remove(path);
+    return true;
+}
+
+void RemoveRecord(const char* path)
+{
+    if (RemoveIfThere(path)) {
         pl_IFileMgr_SyncFolderOf(path);
     }
 }
@@ -128,14 +137,6 @@ bool PutUnderItsName(const Record& record)
         files->Rename(record.older, record.target);
     }
     return ui_files::Exists(record.target);
-}
-
-void RemoveIfThere(const char* path)
-{
-    efIFileManager* files = ui_files::Manager();
-    if (files != nullptr && ui_files::Exists(path)) {
-        files->Remove(path);
-    }
 }
 
 // What the record at `path` left is put right; false when its target is still missing (the
