@@ -3,36 +3,19 @@
 // source tree would write into and ten parallel copies of the tests would share.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <optional>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include "porting/host_seams.h"
+#include "private_clipboard.h"
 
 namespace {
 
 class OwnClipboardFolder : public testing::Environment {
 public:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/frame-clipboard-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-        folder_ = pattern;
-        porting::SetClipboardDirectory(folder_.c_str());
-    }
-    void TearDown() override
-    {
-        porting::SetClipboardDirectory(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { folder_.emplace(); }
+    void TearDown() override { folder_.reset(); }
 
 private:
-    std::string folder_;
+    std::optional<view_testing::PrivateClipboard> folder_;
 };
 
 [[maybe_unused]] testing::Environment* const kOwnClipboardFolder =

@@ -437,7 +437,7 @@ int xlsClipboardData::PasteCells(short kind, xlsSSController* controller)
     if (locked != 1) {
         return locked;
     }
-    if (WriteWholeOrNone(sheet, target, copied, *from, cut, kind) != 1) {
+    if (WriteWholeOrNone(sheet, target, block, copied, *from, cut, kind) != 1) {
         return -1;
     }
     selection->setSelection(target);
@@ -456,13 +456,11 @@ const xlsTRange* xlsClipboardData::getRange(xlsSSController* /*controller*/)
     return selection != nullptr && selection->getRangeCount() > 0 ? &selection->getRange(0) : nullptr;
 }
 
-int xlsClipboardData::WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, xlsSheet* copied, const xlsTRange& from,
-                                       xlsSheet* cut, short kind)
+int xlsClipboardData::WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, const xlsTRange& block, xlsSheet* copied,
+                                       const xlsTRange& from, xlsSheet* cut, short kind)
 {
     // A paste the heap cuts short would leave part of the block written: what the block held
     // goes back (a cut's cells go back to their place in paste).
-    xlsTRange block = target;
-    xlsSheet::WidenDestination(block, from, true);
     const NullRefusalWatch refusals;
     // Kept at the same cells in a book of the sheet's group: its formulas keep the engine's
     // references and go back unshifted.

@@ -79,8 +79,9 @@ private:
     // book made (again, for another group) or emptied to one sheet: the sheet, or null.
     static xlsSheet* FreshSheet(xlsBook*& book, xlsGroup* group);
     // The copied block written onto target entirely, or the sheet left as it was: 1 or -1.
-    static int WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, xlsSheet* copied, const xlsTRange& from,
-                                xlsSheet* cut, short kind);
+    // block is target widened to the cells the paste writes.
+    static int WriteWholeOrNone(xlsSheet* sheet, xlsTRange& target, const xlsTRange& block, xlsSheet* copied,
+                                const xlsTRange& from, xlsSheet* cut, short kind);
     static int PasteText(short kind, xlsSSController* controller, void* record);
 
     BString m_text;
