@@ -25,6 +25,7 @@
 
 namespace {
 
+using wordproc_bench::DeleteDocument;
 using wordproc_bench::EngineSetting;
 
 const char* const kWords[] = {"the",  "quick",  "brown",  "fox",   "jumps",     "over",  "lazy",     "dog",
@@ -55,30 +56,12 @@ const std::vector<std::string>& Document()
 // The 300-page text as unbroken paragraphs, not laid out yet.
 FennikDoc* NewDocument()
 {
-    auto* doc = new FennikDoc();
-    doc->ClearAll(1);
-    doc->doNewDoc(nullptr, 3, 0);
-    CTextAtt att;
-    att.hanSize = att.engSize = 240;
-    uint16_t id = doc->textAttArray.getAttrID(att);
-    CFrame* frame = doc->bodyPages.getPage(1)->getFirstBasic();
+    FennikDoc* doc = wordproc_bench::NewEmptyDocument();
+    const uint16_t id = wordproc_bench::TwelvePoints(doc);
     for (const std::string& p : Document()) {
-        CLine* line = new CLine();
-        line->charSets()->resize(static_cast<uint32_t>(p.size()) + 1);
-        for (size_t i = 0; i <= p.size(); ++i) {
-            (*line->m_pCharSets)[static_cast<uint32_t>(i)] =
-                CCharSet(i < p.size() ? static_cast<uint16_t>(p[i]) : 10, id, 0, 0);
-        }
-        line->setStatus(CLine::kParaPosition, 3);
-        frame->lineList()->insertAtTail(line);
+        wordproc_bench::AddUnbrokenParagraph(doc, p, id);
     }
     return doc;
-}
-
-void DeleteDocument(FennikDoc* doc)
-{
-    delete doc;
-    theDOvizDoc = nullptr;
 }
 
 void BM_EngineLayout300Pages(benchmark::State& state)

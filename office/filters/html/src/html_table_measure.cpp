@@ -68,6 +68,7 @@ private:
 void MeasureCellLine(FennikDoc* doc, CLine& line, ContentWidths& widths)
 {
     CPage* page = line.getPage();
+    CTextProc::RunWalk walk;
     for (int i = 0; i < line.getCharNum(); ++i) {
         const CCharSet* entry = line.getCharSet(i);
         if (entry->isAnchorLink()) {
@@ -89,7 +90,7 @@ void MeasureCellLine(FennikDoc* doc, CLine& line, ContentWidths& widths)
             continue;
         }
         const int64_t width =
-            std::max<int32_t>(0, CTextProc::getCharSetWidth(doc, page, entry, 0, line.m_pCharSets, i));
+            std::max<int32_t>(0, CTextProc::getCharSetWidth(doc, page, entry, 0, line.m_pCharSets, i, &walk));
         if (code == kMeasuredSpace) {
             widths.addSpace(width);
         } else if (code == kMeasuredNoBreakSpace || code <= 254) {

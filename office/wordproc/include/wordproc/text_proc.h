@@ -203,16 +203,31 @@ public:
     static constexpr int kPgNumTimeDateUnits = 64;
 
     // Text metrics.
+    // A pass over a line's glyphs in order carries the unrounded width of the run it is in,
+    // so that a glyph's share of its run costs one measure and the line costs its length,
+    // not its length squared. One walk for one pass over text that does not change under
+    // it: what it holds is the text, attributes and faces as the pass found them.
+    struct RunWalk {
+        const CCharSetArray* entries = nullptr;
+        int next = -1;       // the glyph `before` stands before
+        int64_t before = 0;  // the fine width of its run's glyphs before it
+    };
+    // A glyph's width; a glyph of a line measured in place (`entry` at `index` of `entries`)
+    // is its share of its run. Without a walk the run is summed again from its start.
     static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
-                                    const CCharSetArray* entries, int index, const CLine* line);
+                                    const CCharSetArray* entries, int index, const CLine* line,
+                                    RunWalk* walk = nullptr);
     static int32_t getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
-                                   const CCharSetArray* entries, int index);
+                                   const CCharSetArray* entries, int index, RunWalk* walk = nullptr);
+    // Glyph widths the faces were asked for since the program started: a seam for tests that
+    // a line's layout costs its length.
+    static uint64_t getGlyphMeasureCount();
     // A page-number or date entry's text (of the page laid out: `page`, else the statics'
     // page) measured by `getStringWidth` in the attribute's Asian font and size; the units up
     // to the first one above 255.
     static int32_t getTextLinkWidthOfPgNumTimeDate(FennikDoc* doc, CPage* page, const CTextAtt* att,
                                                    const CCharSet* entry);
-    static int32_t getCharWid(FennikDoc* doc, const CLine* line, int i);
+    static int32_t getCharWid(FennikDoc* doc, const CLine* line, int i, RunWalk* walk = nullptr);
     static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);
     static int32_t getLineSpace(FennikDoc* doc, const CLine* line, bool withoutAfter, bool borderCheck);

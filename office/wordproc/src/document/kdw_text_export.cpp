@@ -106,6 +106,8 @@ struct FrameText {
     int16_t hyperlink = -1;
     // A link's end closed the text line: a line end after it still has to be written.
     bool closedAtLinkEnd = false;
+    // The line's glyphs measured in order, renewed for each line.
+    CTextProc::RunWalk walk;
 
     int32_t Pos(int i) const { return positions ? static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i)]) : 0; }
 
@@ -422,8 +424,8 @@ struct FrameText {
             CloseAt(Pos(i));
             out.SetOneChar(page, code, att, left + Pos(i), BaseY(), att->hanSize / 2,
                            line->m_nAscent + line->m_nDescent,
-                           CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line), 0, lineSpace,
-                           descent, descent2, 1);
+                           CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line, &walk), 0,
+                           lineSpace, descent, descent2, 1);
             return;
         }
         EndBulletMark(i, entry);
@@ -543,7 +545,7 @@ struct FrameText {
         }
         if (static_cast<uint32_t>(i + 1) == line->m_arBand[nextBand]) {
             // After this character: the next one stands in the next band, past the gap.
-            CloseAt(Pos(i) + CTextProc::getCharWid(doc, line, i));
+            CloseAt(Pos(i) + CTextProc::getCharWid(doc, line, i, &walk));
             ++nextBand;
         }
     }
@@ -552,6 +554,7 @@ struct FrameText {
     {
         line = l;
         closedAtLinkEnd = false;
+        walk = {};
         para = doc->paraAttArray.getAttr(l->m_nParaAttrID);
         positions = HasPositions(l);
         lineSpace = CTextProc::getLineSpace(doc, l, true, true);
@@ -669,6 +672,7 @@ void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
         const int32_t descent2 = CTextProc::getMaxDescentOfCurLine(doc, line, true);
         const int32_t columnX = frame->m_rcFrame.right - line->m_nBase;
         const bool positions = HasPositions(line);
+        CTextProc::RunWalk walk;
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* entry = line->getCharSet(i);
             const CTextAtt* att = entry->attr();
@@ -692,7 +696,8 @@ void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
             if (entry->isBulletLink() && bullet != nullptr && bullet->isBulletType()) {
                 continue;
             }
-            const int32_t advance = CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line);
+            const int32_t advance =
+                CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line, &walk);
             if (entry->isPageNumTimeDate()) {
                 uint16_t shown[CTextProc::kPgNumTimeDateUnits];
                 const int n =

@@ -111,8 +111,9 @@ int CCmdEngine::setIndentUsingSpaceBullet(CLine* line, int count)
         // The marks' own widths: the layout has not placed them yet.
         int32_t width = 0;
         const int end = CTextProc::getFirstBookmarkCount(line) + count;
+        CTextProc::RunWalk walk;
         for (int i = 0; i < end && i < line->getCharNum(); ++i) {
-            width += CTextProc::getCharWid(document, line, i);
+            width += CTextProc::getCharWid(document, line, i, &walk);
         }
         clearance = std::max(width, kLeastHangingIndent);
     }

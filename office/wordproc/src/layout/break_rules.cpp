@@ -199,11 +199,12 @@ int CTextEngine::getCharNumber(const CLine* other, int32_t, int32_t width, int f
     }
     int32_t run = 0;
     int remembered = -1;
+    CTextProc::RunWalk walk;
     for (int i = from; i < count; ++i) {
         const CCharSet* c = a->getCharSet(i);
         int32_t w = 0;
         if (c->isTextLink() && !c->isPageNumTimeDate()) {
-            w = CTextProc::getTextLinkWidth(doc, c->attr(), c->code, c, a, i, other);
+            w = CTextProc::getTextLinkWidth(doc, c->attr(), c->code, c, a, i, other, &walk);
         } else if (c->isPageNumTimeDate() || c->isAnchorLink() || c->isTypesetLink() != 0) {
             w = CTextProc::getCharSetWidth(doc, page, c, writesVertically, a, i);
         }

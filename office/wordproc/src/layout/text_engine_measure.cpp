@@ -198,6 +198,7 @@ int CTextEngine::setArrangeValueOfLine(int from)
     }
     bool collapsing = from == 0 && continuesParagraph();
     int count = n();
+    CTextProc::RunWalk walk;
     for (int i = from; i < count; ++i) {
         const CCharSet* c = chars->getCharSet(i);
         const CTextAtt* att = c->attr();
@@ -213,7 +214,7 @@ int CTextEngine::setArrangeValueOfLine(int from)
                 height = code < 256 ? att->engSize : wide;
             }
             width = c->isPageNumTimeDate() ? CTextProc::getTextLinkWidthOfPgNumTimeDate(doc, page, att, c)
-                                           : CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
+                                           : CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line, &walk);
             if (code >= 0x202A && code <= 0x202E) {
                 width = 0;
             } else if (code >= 0x200C && code <= 0x200F) {

@@ -87,8 +87,12 @@ int32_t MeasuredSize(const CTextAtt* att, uint16_t code)
     return (att->styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) != 0 ? size / 2 : size;
 }
 
+// Every glyph width asked of the faces, for CTextProc::getGlyphMeasureCount.
+uint64_t glyphMeasures = 0;
+
 int32_t GlyphWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code)
 {
+    ++glyphMeasures;
     int32_t size = MeasuredSize(att, code);
     int32_t w = Measuring().Width(doc, att, code, size);
     // A glyph the font lacks counts half the size.
@@ -97,6 +101,7 @@ int32_t GlyphWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code)
 
 int64_t GlyphWidthFine(FennikDoc* doc, const CTextAtt* att, uint16_t code)
 {
+    ++glyphMeasures;
     int32_t size = MeasuredSize(att, code);
     int64_t w = Measuring().WidthFine(doc, att, code, size);
     return w == 0 ? static_cast<int64_t>(size / 2) * kFineWidthUnits : w;
@@ -118,15 +123,18 @@ bool ContinuesRun(FennikDoc* doc, const CCharSetArray* entries, int i)
     return IsPlainLatinGlyph(doc, before) && before->attr() == c->attr();
 }
 
-// The glyph's share of its run's width on its line, the run's glyphs from the line's start
-// (or the attribute's) summed unrounded and rounded once: round(before and it) less
-// round(before), so a stretch of the line is within a twip of its glyphs' sum. Rounded
-// glyph by glyph, a word of digits came out near two twips short in Liberation Sans at 11
-// points and a line of eight words held a ninth that the face sets past the margin; rounded
-// word by word, half a twip a word still went either way.
-int32_t RunShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSetArray* entries, int index)
+// The run's glyphs before the one at index, summed unrounded: carried by the walk when it
+// stands at that glyph, else summed from the run's start.
+int64_t RunBefore(FennikDoc* doc, const CTextAtt* att, const CCharSetArray* entries, int index,
+                  const CTextProc::RunWalk* walk)
 {
-    int start = index;
+    if (index <= 0 || !ContinuesRun(doc, entries, index)) {
+        return 0;
+    }
+    if (walk != nullptr && walk->entries == entries && walk->next == index) {
+        return walk->before;
+    }
+    int start = index - 1;
     while (start > 0 && ContinuesRun(doc, entries, start)) {
         --start;
     }
@@ -134,7 +142,24 @@ int32_t RunShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CChar
     for (int j = start; j < index; ++j) {
         before += GlyphWidthFine(doc, att, entries->getCharSet(j)->code);
     }
-    return RoundedFineWidth(before + GlyphWidthFine(doc, att, code)) - RoundedFineWidth(before);
+    return before;
+}
+
+// The glyph's share of its run's width on its line, the run's glyphs from the line's start
+// (or the attribute's) summed unrounded and rounded once: round(before and it) less
+// round(before), so a stretch of the line is within a twip of its glyphs' sum. Rounded
+// glyph by glyph, a word of digits came out near two twips short in Liberation Sans at 11
+// points and a line of eight words held a ninth that the face sets past the margin; rounded
+// word by word, half a twip a word still went either way. A walk given stands after it.
+int32_t RunShare(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSetArray* entries, int index,
+                 CTextProc::RunWalk* walk)
+{
+    const int64_t before = RunBefore(doc, att, entries, index, walk);
+    const int64_t through = before + GlyphWidthFine(doc, att, code);
+    if (walk != nullptr) {
+        *walk = {entries, index + 1, through};
+    }
+    return RoundedFineWidth(through) - RoundedFineWidth(before);
 }
 
 }  // namespace
@@ -144,8 +169,10 @@ bool CTextProc::isWhiteCharacter(uint16_t code, uint8_t)
     return code == 9 || code == 10 || code == 11 || code == 32 || code == 0x3000;
 }
 
+uint64_t CTextProc::getGlyphMeasureCount() { return glyphMeasures; }
+
 int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
-                                    const CCharSetArray* entries, int index, const CLine*)
+                                    const CCharSetArray* entries, int index, const CLine*, RunWalk* walk)
 {
     if (doc == nullptr || att == nullptr || code == 0) {
         return 0;
@@ -186,7 +213,7 @@ int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_
     // leader, a mark measured apart from its line) is its own width.
     if (entries != nullptr && entry != nullptr && entries->getCharSet(index) == entry && entry->code == code &&
         entry->attr() == att && IsPlainLatinGlyph(doc, entry)) {
-        return RunShare(doc, att, code, entries, index);
+        return RunShare(doc, att, code, entries, index, walk);
     }
     return GlyphWidth(doc, att, code);
 }
@@ -209,7 +236,7 @@ int32_t CTextProc::getTextLinkWidthOfPgNumTimeDate(FennikDoc* doc, CPage* page, 
 }
 
 int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
-                                   const CCharSetArray* entries, int index)
+                                   const CCharSetArray* entries, int index, RunWalk* walk)
 {
     if (doc == nullptr || entry == nullptr) {
         return 0;
@@ -218,7 +245,7 @@ int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* 
         return getTextLinkWidthOfPgNumTimeDate(doc, page, entry->attr(), entry);
     }
     if (entry->isTextLink()) {
-        return getTextLinkWidth(doc, entry->attr(), entry->code, entry, entries, index, nullptr);
+        return getTextLinkWidth(doc, entry->attr(), entry->code, entry, entries, index, nullptr, walk);
     }
     if (entry->isAnchorLink()) {
         CFrame* frame = entry->getFrame(doc);
@@ -236,7 +263,7 @@ int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* 
     return 0;
 }
 
-int32_t CTextProc::getCharWid(FennikDoc* doc, const CLine* line, int i)
+int32_t CTextProc::getCharWid(FennikDoc* doc, const CLine* line, int i, RunWalk* walk)
 {
     if (line == nullptr) {
         return 0;
@@ -244,7 +271,7 @@ int32_t CTextProc::getCharWid(FennikDoc* doc, const CLine* line, int i)
     const CCharSet* c = line->getCharSet(i);
     const CFrame* frame = line->getFrame();
     return getCharSetWidth(doc, line->getPage(), c, frame != nullptr && frame->isVertical() ? 1 : 0, line->m_pCharSets,
-                           i);
+                           i, walk);
 }
 
 int32_t CTextProc::getCharSize(FennikDoc* doc, const CLine* line, int i)

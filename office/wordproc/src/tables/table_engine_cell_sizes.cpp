@@ -37,6 +37,7 @@ int32_t LongestUnbreakableRun(FennikDoc* doc, const CLine* line)
 {
     int32_t longest = 0;
     int32_t run = 0;
+    CTextProc::RunWalk walk;
     for (int i = 0; i < line->getCharNum(); ++i) {
         const CCharSet* entry = line->getCharSet(i);
         if (EndsLine(entry)) {
@@ -44,7 +45,7 @@ int32_t LongestUnbreakableRun(FennikDoc* doc, const CLine* line)
         }
         const int32_t width = entry->code == kHorizontalLine && !entry->isAnchorLink()
                                   ? kHorizontalLineWidth
-                                  : CTextProc::getCharWid(doc, line, i);
+                                  : CTextProc::getCharWid(doc, line, i, &walk);
         if (entry->code == kSpace) {
             run = 0;
             continue;
@@ -113,6 +114,7 @@ int CTableEngine::get_CellMaxContentsWidth(CBCell* cell)
         if (line->isParaStart()) {
             width = IndentOf(doc, line);
         }
+        CTextProc::RunWalk walk;
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* entry = line->getCharSet(i);
             if (EndsLine(entry)) {
@@ -120,8 +122,9 @@ int CTableEngine::get_CellMaxContentsWidth(CBCell* cell)
                 width = entry->isCRLink() ? 0 : doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent;
                 continue;
             }
-            width += entry->code == kHorizontalLine && !entry->isAnchorLink() ? kHorizontalLineWidth
-                                                                              : CTextProc::getCharWid(doc, line, i);
+            width += entry->code == kHorizontalLine && !entry->isAnchorLink()
+                         ? kHorizontalLineWidth
+                         : CTextProc::getCharWid(doc, line, i, &walk);
         }
     }
     return std::max(widest, width) + 2 * frame->m_rcInner.left;
