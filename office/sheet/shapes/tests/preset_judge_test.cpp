@@ -126,6 +126,27 @@ Guides CircularArrow(const Values&)
     return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
 }
 
+// The curved arrows: the band e = 1000 - a1 - 2 (1000 - a2) thick between its two ellipses,
+// the head 1000 - a1 wide and as long as a3 leaves of the side it points to.
+Guides CurvedArrowBand(const Values& v)
+{
+    const double a1 = U(v[0]);
+    const double b = 1000 - U(v[1]);
+    return {{"adj1", (1000 - a1 - 2 * b) * 100}, {"adj2", (1000 - a1) * 100}};
+}
+Guides CurvedArrowHeadLast(const Values& v)
+{
+    Guides g = CurvedArrowBand(v);
+    g.push_back({"adj3", (1000 - U(v[2])) * 100});
+    return g;
+}
+Guides CurvedArrowHeadFirst(const Values& v)
+{
+    Guides g = CurvedArrowBand(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    return g;
+}
+
 struct Judged {
     int type;
     const char* preset;
@@ -147,11 +168,6 @@ constexpr const char* kOwnProportions = "its own proportions of head, shaft and 
 constexpr const char* kOwnBands = "its own band and fold proportions";
 constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
 constexpr const char* kShaded = "shaded faces drawn lighter and darker";
-// The curved arrows' band bends on two ellipses of its own and its head spans the band's
-// width in proportions DrawingML's adjust values do not express.
-constexpr const char* kOwnBandAndHead =
-    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: a band on two ellipses of makeArc and a head of its own "
-    "proportions";
 constexpr const char* kStarPoints =
     "its points (500, 0) (620, 400) (1000, 400) (680, 640) (780, 1000) (500, 780) (180, 1000) (320, 640) "
     "(0, 400) (380, 400): not DrawingML's regular star";
@@ -179,9 +195,9 @@ constexpr const char* kWaveLowerBand =
 constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
 constexpr const char* kTruncatedBends =
     "offsets trunc(v / 21.6), the third bend's from adj3 - adj1, and joins of its own where DrawingML's are mitred";
-constexpr const char* kCurveThrough =
-    "curves through S, each bend point and the next middle point (kind 12), nearer the bend than DrawingML's "
-    "cubic arcs, which only lean towards it: an 8-pixel stroke shares little";
+constexpr const char* kCurveStroke =
+    "its curves are DrawingML's (each S, P, M the cubic S, mid(S, P), mid(P, M), M), with P3 at trunc(adj1 / 21.6) "
+    "+ trunc((adj3 - adj1) / 21.6); the two 8-pixel strokes' slanted edges fall a pixel apart here and there";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -243,10 +259,10 @@ const std::vector<Judged>& Rows()
         {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.85, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
-        {102, "curvedRightArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {103, "curvedLeftArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {104, "curvedUpArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {102, "curvedRightArrow", {12960, 19440, 14472}, {}, CurvedArrowHeadLast},
+        {103, "curvedLeftArrow", {12960, 19440, 7344}, {}, CurvedArrowHeadFirst},
+        {104, "curvedUpArrow", {12960, 19440, 7344}, {}, CurvedArrowHeadFirst},
+        {105, "curvedDownArrow", {12960, 19440, 14256}, {}, CurvedArrowHeadLast},
         {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
         {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
         {77,
@@ -339,15 +355,15 @@ const std::vector<Judged>& Rows()
          false,
          nullptr,
          8},
-        {37, "curvedConnector2", {}, {}, nullptr, 0.15, kCurveThrough, false, nullptr, 8},
-        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.28, kCurveThrough, false, nullptr, 8},
+        {37, "curvedConnector2", {}, {}, nullptr, 0.93, kCurveStroke, false, nullptr, 8},
+        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.93, kCurveStroke, false, nullptr, 8},
         {39,
          "curvedConnector4",
          {10800, 10800},
          {{5000, 15000}, {18000, 4000}},
          TwoAdj,
-         0.45,
-         kCurveThrough,
+         0.93,
+         kCurveStroke,
          false,
          nullptr,
          8},
@@ -356,8 +372,8 @@ const std::vector<Judged>& Rows()
          {10800, 10800, 10800},
          {{5000, 15000, 17000}, {8000, 4000, 14000}},
          ThreeAdj,
-         0.55,
-         kCurveThrough,
+         0.92,
+         kCurveStroke,
          false,
          nullptr,
          8},
