@@ -24,6 +24,7 @@
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
+#include "testing/case_sample.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ using sheet_shapes_testing::kJudgePageH;
 using sheet_shapes_testing::kJudgePageW;
 constexpr int32_t kOffset = 20;
 constexpr int32_t kBox = 200;
+// The given adjust sets a run judges besides the defaults: one in kAdjustSetStride.
+constexpr const char* kAdjustSets = "SheetPresetJudge/adjust sets";
+constexpr size_t kAdjustSetStride = 4;
 
 using Values = std::vector<int32_t>;  // adjust values in 21600 units, slot 1 first
 struct Guide {
@@ -439,14 +443,21 @@ protected:
 
 TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
 {
-    // CI judges the defaults; VORN_SHEET_PRESET_JUDGE_ALL=1 the two given sets as well.
+    // Every row's defaults, and of the given sets a spread that moves on with each commit;
+    // VORN_SHEET_PRESET_JUDGE_ALL=1 (or VORN_EVERY_CASE naming the sweep) judges them all.
     const char* all = std::getenv("VORN_SHEET_PRESET_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
+    size_t sets = 0;
+    for (const Judged& row : Rows()) {
+        sets += row.given.size();
+    }
+    const case_sample::Sample sample(kAdjustSets, sets, every ? 1 : kAdjustSetStride);
     std::vector<Job> jobs;
+    size_t set = 0;
     for (const Judged& row : Rows()) {
         jobs.push_back({&row, {}});
         for (const Values& given : row.given) {
-            if (every) {
+            if (sample.takes(set++)) {
                 jobs.push_back({&row, given});
             }
         }
