@@ -195,13 +195,15 @@ constexpr const char* kDisplayPoint =
 constexpr const char* kOffpagePoint =
     "closed (0, 0) (1000, 0) (1000, 500) (500, 1000) (0, 500): its point takes half the height, DrawingML's a fifth";
 constexpr const char* kWaveLowerBand =
-    "R2 = (0, 750, w, g + 750): the lower wave stays at 750 whatever the amplitude (the defaults agree)";
+    "g = trunc(adj1 / 21600 x 2000), R2 = (0, 750, w, g + 750): the lower wave's box starts at 750 whatever the "
+    "amplitude, where DrawingML's lower wave lies the amplitude above the bottom (the defaults agree)";
 constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
-constexpr const char* kTruncatedBends =
-    "offsets trunc(v / 21.6), the third bend's from adj3 - adj1, and joins of its own where DrawingML's are mitred";
+constexpr const char* kWholePixelBends =
+    "unit points land on whole pixels, int(left + x sx): with adj1 8000 and adj3 14000 the third bend at "
+    "370 + 277 = 647 lands on pixel 149 where DrawingML's 648.1 lies at 149.6, a pixel along the 8-pixel stroke";
 constexpr const char* kCurveStroke =
-    "its curves are DrawingML's (each S, P, M the cubic S, mid(S, P), mid(P, M), M), with P3 at trunc(adj1 / 21.6) "
-    "+ trunc((adj3 - adj1) / 21.6); the two 8-pixel strokes' slanted edges fall a pixel apart here and there";
+    "its curves are DrawingML's (each S, P, M the cubic S, mid(S, P), mid(P, M), M) on points landing on whole "
+    "pixels, int(left + x sx); the two 8-pixel strokes' slanted edges fall a pixel apart here and there";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -219,7 +221,7 @@ const std::vector<Judged>& Rows()
         {9, "hexagon", {5400}, {{2700}, {8100}}, One},
         {10, "octagon", {6326}, {{3000}, {9000}}, One},
         {11, "plus", {5400}, {{2700}, {8100}}, One},
-        {12, "star5", {}, {}, nullptr, 0.85, kStarPoints},
+        {12, "star5", {}, {}, nullptr, 0.87, kStarPoints},
         {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
         {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
         {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},
@@ -238,7 +240,7 @@ const std::vector<Judged>& Rows()
         {62, "wedgeRoundRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip, 0.93, kOwnCurves},
         {63, "wedgeEllipseCallout", {1388, 25931}, {{-3000, 10800}, {24000, 24000}}, Tip, 0.93, kOwnCurves},
         {106, "cloudCallout", {1559, 26422}, {{-3000, -3000}, {25000, 20000}}, Tip, 0.93, kOwnCurves},
-        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kWaveLowerBand},
+        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.82, kWaveLowerBand},
         {188, "doubleWave", {1382}, {{800}, {2000}}, One, 0.93, kOwnCurves},
         {65, "foldedCorner", {18900}, {{16000}, {20000}}, Inverse},
         {66, "leftArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
@@ -248,8 +250,8 @@ const std::vector<Judged>& Rows()
         {70, "upDownArrow", {5400, 4320}, {{3000, 3000}, {7000, 8000}}, UpDown},
         {71, "irregularSeal1", {}, {}, nullptr, 0.93, kOwnPoints},
         {72, "irregularSeal2", {}, {}, nullptr, 0.93, kOwnPoints},
-        {73, "lightningBolt", {}, {}, nullptr, 0.85, kBoltPoints},
-        {74, "heart", {}, {}, nullptr, 0.8, kHeartPoints},
+        {73, "lightningBolt", {}, {}, nullptr, 0.87, kBoltPoints},
+        {74, "heart", {}, {}, nullptr, 0.82, kHeartPoints},
         {76, "quadArrow", {6480, 8640, 4320}, {{5000, 8000, 3000}, {8000, 9500, 5000}}, Quad},
         {84, "bevel", {2700}, {{1800}, {5400}}, One, 0.93, kShaded},
         {85, "leftBracket", {1800}, {{900}, {3600}}, One},
@@ -260,7 +262,7 @@ const std::vector<Judged>& Rows()
         {90, "bentUpArrow", {}, {}, BentUpArrow, 0.93, kOwnProportions},
         {91, "bentArrow", {}, {}, BentArrow, 0.93, kOwnProportions},
         {101, "uturnArrow", {}, {}, UturnArrow, 0.9, kUturnBends},
-        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.85, kThreeHeads},
+        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.87, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {102, "curvedRightArrow", {12960, 19440, 14472}, {}, CurvedArrowHeadLast},
@@ -305,7 +307,7 @@ const std::vector<Judged>& Rows()
          {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
          CalloutBoxMiddle},
         {95, "blockArc", {}, {}, nullptr},
-        {99, "circularArrow", {}, {}, CircularArrow, 0.8, kTangentHead, false, "-5,-5,250,250"},
+        {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
@@ -355,7 +357,7 @@ const std::vector<Judged>& Rows()
          {{5000, 15000, 17000}, {8000, 4000, 14000}},
          ThreeAdj,
          0.88,
-         kTruncatedBends,
+         kWholePixelBends,
          false,
          nullptr,
          8},
@@ -408,7 +410,7 @@ const std::vector<Judged>& Rows()
         {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kDisplayPoint},
         {135, "flowChartDelay", {}, {}, nullptr},
         {176, "flowChartAlternateProcess", {}, {}, nullptr},
-        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOffpagePoint},
+        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.83, kOffpagePoint},
     };
     return rows;
 }
