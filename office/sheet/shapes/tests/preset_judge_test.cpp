@@ -197,6 +197,10 @@ constexpr const char* kOffpagePoint =
 constexpr const char* kWaveLowerBand =
     "g = trunc(adj1 / 21600 x 2000), R2 = (0, 750, w, g + 750): the lower wave's box starts at 750 whatever the "
     "amplitude, where DrawingML's lower wave lies the amplitude above the bottom (the defaults agree)";
+constexpr const char* kCurvedBands =
+    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: the band's ellipses are w high where DrawingML's are "
+    "a1 + 1000 - a2 (both 700 at the defaults), and the head's point lies halfway between its base corners, "
+    "taken on the arcs' integer points";
 constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
 constexpr const char* kWholePixelBends =
     "unit points land on whole pixels, int(left + x sx): with adj1 8000 and adj3 14000 the third bend at "
@@ -265,10 +269,34 @@ const std::vector<Judged>& Rows()
         {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.87, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
-        {102, "curvedRightArrow", {12960, 19440, 14472}, {}, CurvedArrowHeadLast},
-        {103, "curvedLeftArrow", {12960, 19440, 7344}, {}, CurvedArrowHeadFirst},
-        {104, "curvedUpArrow", {12960, 19440, 7344}, {}, CurvedArrowHeadFirst},
-        {105, "curvedDownArrow", {12960, 19440, 14256}, {}, CurvedArrowHeadLast},
+        {102,
+         "curvedRightArrow",
+         {12960, 19440, 14472},
+         {{10800, 18360, 15120}, {15120, 19872, 13392}},
+         CurvedArrowHeadLast,
+         0.93,
+         kCurvedBands},
+        {103,
+         "curvedLeftArrow",
+         {12960, 19440, 7344},
+         {{10800, 18360, 6480}, {15120, 19872, 8208}},
+         CurvedArrowHeadFirst,
+         0.93,
+         kCurvedBands},
+        {104,
+         "curvedUpArrow",
+         {12960, 19440, 7344},
+         {{10800, 18360, 6480}, {15120, 19872, 8208}},
+         CurvedArrowHeadFirst,
+         0.93,
+         kCurvedBands},
+        {105,
+         "curvedDownArrow",
+         {12960, 19440, 14256},
+         {{10800, 18360, 15120}, {15120, 19872, 13392}},
+         CurvedArrowHeadLast,
+         0.93,
+         kCurvedBands},
         {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
         {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
         {77,

@@ -361,3 +361,28 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
         }
     }
 }
+
+// The curved right arrow with a1 700, a2 920 and a3 620 (b = 80): its ellipses are
+// trunc(900 - (890 - 780) x 200/190) = 784 high, not DrawingML's 780, and its head, from
+// the last arc points at x <= 620 (755 and 895), is 300 wide with its point halfway.
+TEST(SheetPresetOutlines, CurvedArrowsBandAndHeadAreTheirOwnDefinitions)
+{
+    std::unique_ptr<xlsPresetShape> shape = Make(102);
+    for (int i = 0; i < 3; ++i) {
+        shape->setAdjustValue(i, std::vector<int32_t>{15120, 19872, 13392}[static_cast<size_t>(i)]);
+    }
+    const xlsShapeInfo& built = Built(*shape);
+    ASSERT_GT(built.count(), 3);
+    EXPECT_DOUBLE_EQ(built.units[0].x, 0);
+    EXPECT_DOUBLE_EQ(built.units[0].y, 392);
+    size_t head = 0;
+    while (head < built.units.size() && built.units[head].x != 1000) {
+        ++head;
+    }
+    ASSERT_TRUE(head > 0 && head + 1 < built.units.size());
+    const xlsShapeUnit expected[] = {{620, 675}, {1000, 825}, {620, 975}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(built.units[head - 1 + i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(built.units[head - 1 + i].y, expected[i].y) << i;
+    }
+}
