@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ebase/bpointarray.h"
 #include "ebase/tq_math.h"
 #include "ebase/tq_units.h"
 #include "sheetshapes/xls_shape.h"
@@ -165,14 +166,18 @@ void xlsShape::FennikArcToW2K(xlsShapeDevice& dc, int left, int top, float start
 
 namespace {
 
-// A quadratic through start, control and end as the cubic of the same curve.
-void QuadraticTo(xlsShapeDevice& dc, const BPoint& p0, const BPoint& p1, const BPoint& p2)
+// The smooth curve of three points: the engine's control points of the run (start, the
+// midpoints of each side, end), drawn from the start on. Not the quadratic of the same
+// points, whose controls lie two thirds of the way to the middle point and bend harder.
+void SmoothCurveTo(xlsShapeDevice& dc, const BPoint& p0, const BPoint& p1, const BPoint& p2)
 {
-    tagBPoint cubic[3] = {
-        {p0.x + (p1.x - p0.x) * 2 / 3, p0.y + (p1.y - p0.y) * 2 / 3},
-        {p2.x + (p1.x - p2.x) * 2 / 3, p2.y + (p1.y - p2.y) * 2 / 3},
-        {p2.x, p2.y},
-    };
+    const tagBPoint given[3] = {p0, p1, p2};
+    BPointArray control;
+    int count = 3;
+    if (control.MakeBezierControlPointsEx(count, given) == 0 || count < 4) {
+        return;
+    }
+    tagBPoint cubic[3] = {control.point(1), control.point(2), control.point(3)};
     dc.polyBezierTo(cubic, 3);
 }
 
@@ -290,7 +295,7 @@ void xlsShape::drawUnitGroup(TqDC* target_dc, xlsShapeInfo* const* infos, int co
                         const BPoint p1 = map(units[static_cast<size_t>(i + 1)]);
                         const BPoint p2 = map(units[static_cast<size_t>(i + 2)]);
                         reach(p0);
-                        QuadraticTo(dc, p0, p1, p2);
+                        SmoothCurveTo(dc, p0, p1, p2);
                         closed = closed || u.kind == xlsShapeUnit::unitCurveClosed;
                     }
                     i += 2;

@@ -24,6 +24,7 @@
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
+#include "testing/case_sample.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ using sheet_shapes_testing::kJudgePageH;
 using sheet_shapes_testing::kJudgePageW;
 constexpr int32_t kOffset = 20;
 constexpr int32_t kBox = 200;
+// The given adjust sets a run judges besides the defaults: one in kAdjustSetStride.
+constexpr const char* kAdjustSets = "SheetPresetJudge/adjust sets";
+constexpr size_t kAdjustSetStride = 4;
 
 using Values = std::vector<int32_t>;  // adjust values in 21600 units, slot 1 first
 struct Guide {
@@ -126,6 +130,27 @@ Guides CircularArrow(const Values&)
     return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
 }
 
+// The curved arrows: the band e = 1000 - a1 - 2 (1000 - a2) thick between its two ellipses,
+// the head 1000 - a1 wide and as long as a3 leaves of the side it points to.
+Guides CurvedArrowBand(const Values& v)
+{
+    const double a1 = U(v[0]);
+    const double b = 1000 - U(v[1]);
+    return {{"adj1", (1000 - a1 - 2 * b) * 100}, {"adj2", (1000 - a1) * 100}};
+}
+Guides CurvedArrowHeadLast(const Values& v)
+{
+    Guides g = CurvedArrowBand(v);
+    g.push_back({"adj3", (1000 - U(v[2])) * 100});
+    return g;
+}
+Guides CurvedArrowHeadFirst(const Values& v)
+{
+    Guides g = CurvedArrowBand(v);
+    g.push_back({"adj3", U(v[2]) * 100});
+    return g;
+}
+
 struct Judged {
     int type;
     const char* preset;
@@ -147,11 +172,6 @@ constexpr const char* kOwnProportions = "its own proportions of head, shaft and 
 constexpr const char* kOwnBands = "its own band and fold proportions";
 constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
 constexpr const char* kShaded = "shaded faces drawn lighter and darker";
-// The curved arrows' band bends on two ellipses of its own and its head spans the band's
-// width in proportions DrawingML's adjust values do not express.
-constexpr const char* kOwnBandAndHead =
-    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: a band on two ellipses of makeArc and a head of its own "
-    "proportions";
 constexpr const char* kStarPoints =
     "its points (500, 0) (620, 400) (1000, 400) (680, 640) (780, 1000) (500, 780) (180, 1000) (320, 640) "
     "(0, 400) (380, 400): not DrawingML's regular star";
@@ -175,13 +195,19 @@ constexpr const char* kDisplayPoint =
 constexpr const char* kOffpagePoint =
     "closed (0, 0) (1000, 0) (1000, 500) (500, 1000) (0, 500): its point takes half the height, DrawingML's a fifth";
 constexpr const char* kWaveLowerBand =
-    "R2 = (0, 750, w, g + 750): the lower wave stays at 750 whatever the amplitude (the defaults agree)";
+    "g = trunc(adj1 / 21600 x 2000), R2 = (0, 750, w, g + 750): the lower wave's box starts at 750 whatever the "
+    "amplitude, where DrawingML's lower wave lies the amplitude above the bottom (the defaults agree)";
+constexpr const char* kCurvedBands =
+    "w = 900 - (890 - (a1 + 1000 - a2)) x 200/190: the band's ellipses are w high where DrawingML's are "
+    "a1 + 1000 - a2 (both 700 at the defaults), and the head's point lies halfway between its base corners, "
+    "taken on the arcs' integer points";
 constexpr const char* kConnectorEnds = "line ends and joins of its own; DrawingML's are flat and mitred";
-constexpr const char* kTruncatedBends =
-    "offsets trunc(v / 21.6), the third bend's from adj3 - adj1, and joins of its own where DrawingML's are mitred";
-constexpr const char* kCurveThrough =
-    "curves through S, each bend point and the next middle point (kind 12), nearer the bend than DrawingML's "
-    "cubic arcs, which only lean towards it: an 8-pixel stroke shares little";
+constexpr const char* kWholePixelBends =
+    "unit points land on whole pixels, int(left + x sx): with adj1 8000 and adj3 14000 the third bend at "
+    "370 + 277 = 647 lands on pixel 149 where DrawingML's 648.1 lies at 149.6, a pixel along the 8-pixel stroke";
+constexpr const char* kCurveStroke =
+    "its curves are DrawingML's (each S, P, M the cubic S, mid(S, P), mid(P, M), M) on points landing on whole "
+    "pixels, int(left + x sx); the two 8-pixel strokes' slanted edges fall a pixel apart here and there";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -199,7 +225,7 @@ const std::vector<Judged>& Rows()
         {9, "hexagon", {5400}, {{2700}, {8100}}, One},
         {10, "octagon", {6326}, {{3000}, {9000}}, One},
         {11, "plus", {5400}, {{2700}, {8100}}, One},
-        {12, "star5", {}, {}, nullptr, 0.85, kStarPoints},
+        {12, "star5", {}, {}, nullptr, 0.87, kStarPoints},
         {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
         {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
         {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},
@@ -211,14 +237,14 @@ const std::vector<Judged>& Rows()
         {57, "noSmoking", {2592}, {{1800}, {4000}}, One, 0.93, kOwnBar},
         {58, "star8", {}, {}, nullptr, 0.93, kOwnPoints},
         {59, "star16", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
-        {60, "star32", {2588}, {{1500}, {5000}}, Seal, 0.9, kWholeDegrees},
+        {60, "star32", {2588}, {{1500}, {5000}}, Seal, 0.91, kWholeDegrees},
         {92, "star24", {2588}, {{1500}, {5000}}, Seal, 0.93, kWholeDegrees},
         {187, "star4", {}, {{3000}, {7000}}, Seal4, 0.93, kOwnPoints},
         {61, "wedgeRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip},
         {62, "wedgeRoundRectCallout", {1536, 25931}, {{-4000, 8000}, {25000, -3000}}, Tip, 0.93, kOwnCurves},
         {63, "wedgeEllipseCallout", {1388, 25931}, {{-3000, 10800}, {24000, 24000}}, Tip, 0.93, kOwnCurves},
         {106, "cloudCallout", {1559, 26422}, {{-3000, -3000}, {25000, 20000}}, Tip, 0.93, kOwnCurves},
-        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.8, kWaveLowerBand},
+        {64, "wave", {2743}, {{1500}, {4000}}, One, 0.82, kWaveLowerBand},
         {188, "doubleWave", {1382}, {{800}, {2000}}, One, 0.93, kOwnCurves},
         {65, "foldedCorner", {18900}, {{16000}, {20000}}, Inverse},
         {66, "leftArrow", {5400, 5400}, {{3000, 3000}, {9000, 7000}}, ArrowHeadStart},
@@ -228,8 +254,8 @@ const std::vector<Judged>& Rows()
         {70, "upDownArrow", {5400, 4320}, {{3000, 3000}, {7000, 8000}}, UpDown},
         {71, "irregularSeal1", {}, {}, nullptr, 0.93, kOwnPoints},
         {72, "irregularSeal2", {}, {}, nullptr, 0.93, kOwnPoints},
-        {73, "lightningBolt", {}, {}, nullptr, 0.85, kBoltPoints},
-        {74, "heart", {}, {}, nullptr, 0.8, kHeartPoints},
+        {73, "lightningBolt", {}, {}, nullptr, 0.87, kBoltPoints},
+        {74, "heart", {}, {}, nullptr, 0.82, kHeartPoints},
         {76, "quadArrow", {6480, 8640, 4320}, {{5000, 8000, 3000}, {8000, 9500, 5000}}, Quad},
         {84, "bevel", {2700}, {{1800}, {5400}}, One, 0.93, kShaded},
         {85, "leftBracket", {1800}, {{900}, {3600}}, One},
@@ -239,16 +265,40 @@ const std::vector<Judged>& Rows()
         {89, "leftUpArrow", {}, {}, LeftUpArrow, 0.93, kOwnProportions},
         {90, "bentUpArrow", {}, {}, BentUpArrow, 0.93, kOwnProportions},
         {91, "bentArrow", {}, {}, BentArrow, 0.93, kOwnProportions},
-        {101, "uturnArrow", {}, {}, UturnArrow, 0.9, kUturnBends},
-        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.85, kThreeHeads},
+        {101, "uturnArrow", {}, {}, UturnArrow, 0.92, kUturnBends},
+        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.87, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
-        {102, "curvedRightArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {103, "curvedLeftArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {104, "curvedUpArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
-        {105, "curvedDownArrow", {}, {}, nullptr, 0.7, kOwnBandAndHead},
+        {102,
+         "curvedRightArrow",
+         {12960, 19440, 14472},
+         {{10800, 18360, 15120}, {15120, 19872, 13392}},
+         CurvedArrowHeadLast,
+         0.93,
+         kCurvedBands},
+        {103,
+         "curvedLeftArrow",
+         {12960, 19440, 7344},
+         {{10800, 18360, 6480}, {15120, 19872, 8208}},
+         CurvedArrowHeadFirst,
+         0.93,
+         kCurvedBands},
+        {104,
+         "curvedUpArrow",
+         {12960, 19440, 7344},
+         {{10800, 18360, 6480}, {15120, 19872, 8208}},
+         CurvedArrowHeadFirst,
+         0.93,
+         kCurvedBands},
+        {105,
+         "curvedDownArrow",
+         {12960, 19440, 14256},
+         {{10800, 18360, 15120}, {15120, 19872, 13392}},
+         CurvedArrowHeadLast,
+         0.93,
+         kCurvedBands},
         {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
-        {108, "ellipseRibbon2", {}, {}, nullptr, 0.9, kOwnBands},
+        {108, "ellipseRibbon2", {}, {}, nullptr, 0.93, kOwnBands},
         {77,
          "leftArrowCallout",
          {6803, 5102, 3402, 7654},
@@ -285,7 +335,7 @@ const std::vector<Judged>& Rows()
          {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
          CalloutBoxMiddle},
         {95, "blockArc", {}, {}, nullptr},
-        {99, "circularArrow", {}, {}, CircularArrow, 0.8, kTangentHead, false, "-5,-5,250,250"},
+        {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
         {96, "smileyFace", {}, {}, nullptr},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
@@ -335,19 +385,19 @@ const std::vector<Judged>& Rows()
          {{5000, 15000, 17000}, {8000, 4000, 14000}},
          ThreeAdj,
          0.88,
-         kTruncatedBends,
+         kWholePixelBends,
          false,
          nullptr,
          8},
-        {37, "curvedConnector2", {}, {}, nullptr, 0.15, kCurveThrough, false, nullptr, 8},
-        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.28, kCurveThrough, false, nullptr, 8},
+        {37, "curvedConnector2", {}, {}, nullptr, 0.93, kCurveStroke, false, nullptr, 8},
+        {38, "curvedConnector3", {10800}, {{5000}, {18000}}, One, 0.93, kCurveStroke, false, nullptr, 8},
         {39,
          "curvedConnector4",
          {10800, 10800},
          {{5000, 15000}, {18000, 4000}},
          TwoAdj,
-         0.45,
-         kCurveThrough,
+         0.93,
+         kCurveStroke,
          false,
          nullptr,
          8},
@@ -356,8 +406,8 @@ const std::vector<Judged>& Rows()
          {10800, 10800, 10800},
          {{5000, 15000, 17000}, {8000, 4000, 14000}},
          ThreeAdj,
-         0.55,
-         kCurveThrough,
+         0.92,
+         kCurveStroke,
          false,
          nullptr,
          8},
@@ -385,10 +435,10 @@ const std::vector<Judged>& Rows()
         {131, "flowChartMagneticTape", {}, {}, nullptr},
         {132, "flowChartMagneticDisk", {}, {}, nullptr},
         {133, "flowChartMagneticDrum", {}, {}, nullptr},
-        {134, "flowChartDisplay", {}, {}, nullptr, 0.9, kDisplayPoint},
+        {134, "flowChartDisplay", {}, {}, nullptr, 0.92, kDisplayPoint},
         {135, "flowChartDelay", {}, {}, nullptr},
         {176, "flowChartAlternateProcess", {}, {}, nullptr},
-        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.8, kOffpagePoint},
+        {177, "flowChartOffpageConnector", {}, {}, nullptr, 0.83, kOffpagePoint},
     };
     return rows;
 }
@@ -423,14 +473,21 @@ protected:
 
 TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
 {
-    // CI judges the defaults; VORN_SHEET_PRESET_JUDGE_ALL=1 the two given sets as well.
+    // Every row's defaults, and of the given sets a spread that moves on with each commit;
+    // VORN_SHEET_PRESET_JUDGE_ALL=1 (or VORN_EVERY_CASE naming the sweep) judges them all.
     const char* all = std::getenv("VORN_SHEET_PRESET_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
+    size_t sets = 0;
+    for (const Judged& row : Rows()) {
+        sets += row.given.size();
+    }
+    const case_sample::Sample sample(kAdjustSets, sets, every ? 1 : kAdjustSetStride);
     std::vector<Job> jobs;
+    size_t set = 0;
     for (const Judged& row : Rows()) {
         jobs.push_back({&row, {}});
         for (const Values& given : row.given) {
-            if (every) {
+            if (sample.takes(set++)) {
                 jobs.push_back({&row, given});
             }
         }

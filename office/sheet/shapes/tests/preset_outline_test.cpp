@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sheetshapes/xls_preset_shapes.h"
 
@@ -220,3 +221,168 @@ TEST(SheetPresetOutlines, ArcPointsWalkBothWays)
 }
 
 }  // namespace
+
+// The outlines the LibreOffice judge holds to lower bars, because they are drawn otherwise
+// than DrawingML's, unit for unit as their definitions give them: the bar is a shelter only
+// while the outline is the one meant.
+TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
+{
+    struct Unit {
+        double x;
+        double y;
+    };
+    struct Row {
+        const char* name;
+        int type;
+        std::vector<int32_t> adjust;  // slot 0 first; absent when empty
+        double tolerance;             // truncated points may lie a unit off
+        std::vector<Unit> units;
+    };
+    // The three-headed arrow: k = 1.4285714 with a1 300, a2 400, a3 200.
+    const double k = 1.4285714285714286;
+    const double side = 1000 - 200 / k;
+    const double bar = k * 300 + 1000 - k * 400;
+    const Row rows[] = {
+        {"star5",
+         12,
+         {},
+         0,
+         {{500, 0},
+          {620, 400},
+          {1000, 400},
+          {680, 640},
+          {780, 1000},
+          {500, 780},
+          {180, 1000},
+          {320, 640},
+          {0, 400},
+          {380, 400},
+          {500, 0}}},
+        {"lightningBolt",
+         73,
+         {},
+         1e-5,
+         {{393.700787, 0},
+          {629.92126, 275.590551},
+          {551.181102, 314.96063},
+          {787.401575, 590.551181},
+          {708.661417, 629.92126},
+          {984.251969, 984.251969},
+          {472.440945, 708.661417},
+          {590.551181, 669.291339},
+          {236.220472, 472.440945},
+          {354.330709, 393.700787},
+          {0, 157.480315},
+          {393.700787, 0}}},
+        {"heart", 74, {}, 1e-5, {{495, 1000},        {10, 341.121495},   {0, 294.392523},   {0, 210.280374},
+                                 {25, 140.186916},   {75, 74.766355},    {95, 56.074766},   {165, 23.364486},
+                                 {210, 9.345794},    {320, 9.345794},    {395, 32.71028},   {435, 56.074766},
+                                 {460, 74.766355},   {490, 107.476636},  {510, 107.476636}, {540, 74.766355},
+                                 {565, 56.074766},   {605, 32.71028},    {680, 9.345794},   {790, 9.345794},
+                                 {835, 23.364486},   {905, 56.074766},   {925, 74.766355},  {975, 140.186916},
+                                 {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}, {495, 1000}}},
+        {"flowChartOffpageConnector", 177, {}, 0, {{0, 0}, {1000, 0}, {1000, 500}, {500, 1000}, {0, 500}}},
+        {"leftRightUpArrow",
+         182,
+         {},
+         1e-9,
+         {{500, 0},
+          {700, 200},
+          {600, 200},
+          {600, k * 400},
+          {side, k * 400},
+          {side, k * 300},
+          {1000, 500 + k * 300 / 2},
+          {side, 1000},
+          {side, bar},
+          {200 / k, bar},
+          {200 / k, 1000},
+          {0, 500 + k * 300 / 2},
+          {200 / k, k * 300},
+          {200 / k, k * 400},
+          {400, k * 400},
+          {400, 200},
+          {300, 200}}},
+        // f = -180, g = -360, s = -180: the outer arc from -360 to -180, the inner one back,
+        // then P2 (625, 500), the point P3 (875, 750) and P1 (1125, 500).
+        {"circularArrow",
+         99,
+         {},
+         1,
+         {{0, 0},
+          {1000, 1000},
+          {-360, -180},
+          {250, 250},
+          {500, 500},
+          {-180, -360},
+          {625, 500},
+          {875, 750},
+          {1125, 500}}},
+        // g = trunc(1500 / 21600 x 2000) = 138: R1 (0, 0, 1000, 138), R2 (0, 750, 1000, 888).
+        {"wave",
+         64,
+         {1500},
+         0,
+         {{0, 69}, {250, -138}, {750, 276}, {1000, 69}, {1000, 819}, {750, 1026}, {250, 612}, {0, 819}}},
+        // X1 = trunc(8000 / 21.6) = 370, Y2 = 185, X31 = trunc(6000 / 21.6) = 277.
+        {"bentConnector5",
+         36,
+         {8000, 4000, 14000},
+         0,
+         {{0, 0}, {370, 0}, {370, 185}, {647, 185}, {647, 1000}, {1000, 1000}}},
+        {"curvedConnector5",
+         40,
+         {8000, 4000, 14000},
+         0,
+         {{0, 0},
+          {0, 0},
+          {370, 0},
+          {370, 92},
+          {370, 92},
+          {370, 185},
+          {508, 185},
+          {508, 185},
+          {647, 185},
+          {647, 592},
+          {647, 592},
+          {647, 1000},
+          {1000, 1000}}},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<xlsPresetShape> shape = Make(row.type);
+        for (size_t i = 0; i < row.adjust.size(); ++i) {
+            shape->setAdjustValue(static_cast<int>(i), row.adjust[i]);
+        }
+        const xlsShapeInfo& built = Built(*shape);
+        ASSERT_EQ(built.count(), static_cast<int>(row.units.size())) << row.name;
+        for (size_t i = 0; i < row.units.size(); ++i) {
+            EXPECT_NEAR(built.units[i].x, row.units[i].x, row.tolerance) << row.name << " unit " << i;
+            EXPECT_NEAR(built.units[i].y, row.units[i].y, row.tolerance) << row.name << " unit " << i;
+        }
+    }
+}
+
+// The curved right arrow with a1 700, a2 920 and a3 620 (b = 80): its ellipses are
+// trunc(900 - (890 - 780) x 200/190) = 784 high, not DrawingML's 780, and its head, from
+// the last arc points at x <= 620 (755 and 895), is 300 wide with its point halfway.
+TEST(SheetPresetOutlines, CurvedArrowsBandAndHeadAreTheirOwnDefinitions)
+{
+    std::unique_ptr<xlsPresetShape> shape = Make(102);
+    for (int i = 0; i < 3; ++i) {
+        shape->setAdjustValue(i, std::vector<int32_t>{15120, 19872, 13392}[static_cast<size_t>(i)]);
+    }
+    const xlsShapeInfo& built = Built(*shape);
+    ASSERT_GT(built.count(), 3);
+    EXPECT_DOUBLE_EQ(built.units[0].x, 0);
+    EXPECT_DOUBLE_EQ(built.units[0].y, 392);
+    size_t head = 0;
+    while (head < built.units.size() && built.units[head].x != 1000) {
+        ++head;
+    }
+    ASSERT_TRUE(head > 0 && head + 1 < built.units.size());
+    const xlsShapeUnit expected[] = {{620, 675}, {1000, 825}, {620, 975}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(built.units[head - 1 + i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(built.units[head - 1 + i].y, expected[i].y) << i;
+    }
+}
