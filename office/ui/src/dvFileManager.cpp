@@ -9,6 +9,8 @@
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui/dvRecentFiles.h"
+#include "ui/dvSortByPopup.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -28,6 +30,8 @@ void dvFileManager::Destroy()
     }
     delete myFiles_;
     myFiles_ = nullptr;
+    delete recentFiles_;
+    recentFiles_ = nullptr;
     searchButton_ = nullptr;
     dvForm::Destroy();
 }
@@ -69,10 +73,14 @@ const char* dvFileManager::OnOpenMenu()
 
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
-    // The other items' screens (new document, manage, import, export, sort order, settings)
-    // are not part of this build: the user is told so.
+    if (item.IsID("sort_by")) {
+        dvSortByPopup::open(this);
+        return 1;
+    }
+    // The other items' screens (new document, settings) are not part of this build: the user
+    // is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+        for (const char* id : {"new_file", "manage_files", "import", "export", "setting"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;
@@ -108,8 +116,10 @@ int dvFileManager::OnPopupPositive(const dvWidget& button)
     if (!IsClearHistoryAnswer(button)) {
         return 0;
     }
-    // The recent-files list that would be listed again is not part of this build.
     dvRecentFileManager::ClearRecentFiles();
+    if (recentFiles_ != nullptr) {
+        recentFiles_->ClearHistory();
+    }
     ForgetClearHistoryBox();
     return 1;
 }

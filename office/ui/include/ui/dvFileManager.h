@@ -7,6 +7,7 @@
 
 class dvMsgBox;
 class dvMyFiles;
+class dvRecentFiles;
 
 class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
 public:
@@ -19,8 +20,8 @@ public:
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
-    // "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when the recent-file list
-    // holds a file; the other items' screens are not built.
+    // "sort_by" opens the sort popup; "clear_recent_files" asks first
+    // ("dvDeleteConfirmMsgBox") when the recent-file list holds a file.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
@@ -47,6 +48,8 @@ private:
 
     dvMyFiles* myFiles_ = nullptr;
     dvMsgBox* clearHistory_ = nullptr;
+    // The recent-files list, owned when a screen of the form shows one (none does yet).
+    dvRecentFiles* recentFiles_ = nullptr;
     dvWidget* searchButton_ = nullptr;
     bool listening_ = false;
 };
