@@ -5,29 +5,9 @@
 
 #include "ui/dvFileUtils.h"
 
-namespace {
-
-// A tab's content is its list, or holds it.
-dvListView* TabListOf(dvViewGroup* tab)
-{
-    if (auto* list = dynamic_cast<dvListView*>(tab)) {
-        return list;
-    }
-    for (dvViewGroup* child = tab != nullptr ? tab->GetFirstViewGroup() : nullptr; child != nullptr;
-         child = child->GetNextViewGroup()) {
-        if (auto* list = dynamic_cast<dvListView*>(child)) {
-            return list;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 dvExportSelectFolder::dvExportSelectFolder()
     : panes_{dvFolderPane(dvFileUtils::INTERNAL_ROOT_PATH), dvFolderPane(dvFileUtils::EXTERNAL_ROOT_PATH)}
-{
-}
+{}
 
 dvExportSelectFolder::~dvExportSelectFolder() { dvExportSelectFolder::Destroy(); }
 
@@ -56,7 +36,7 @@ int dvExportSelectFolder::Create(dvViewGroup* parent)
         return 0;
     }
     for (int tab : {kInternalTab, kExternalTab}) {
-        panes_[tab].SetList(TabListOf(tabs->GetTab(static_cast<unsigned>(tab))), this);
+        panes_[tab].SetList(tabs->GetTabList(static_cast<unsigned>(tab)), this);
     }
     tabs->SetTabEventListener(this);
     return ListenToFolderButtons(*this, this) ? 1 : 0;
