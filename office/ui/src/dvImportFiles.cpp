@@ -84,7 +84,8 @@ int dvImportFiles::OnListItemSelected(const dvListItem& item)
         return 0;
     }
     // The entry is freed by the rebuild: the navigator is done with its name first.
-    const int moved = IsDvaUpEntry(*entry) ? navigator->NavigateBack(1) : navigator->NavigateToRelativeFolder(entry->name);
+    const int moved =
+        IsDvaUpEntry(*entry) ? navigator->NavigateBack(1) : navigator->NavigateToRelativeFolder(entry->name);
     SetListItems();
     tqWString shown;
     if (moved != 0 && dvFileUtils::ResourceConvertPath(shown, navigator->GetCurrentFolder()) != 0) {

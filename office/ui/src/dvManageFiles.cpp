@@ -95,10 +95,7 @@ void dvManageFiles::OnAction(const dvWidget& button)
     dvSelectFolder::open(this, dvFileUtils::LOCAL_ROOT_PATH, this);
 }
 
-int dvManageFiles::OnFolderSelected(const char* path)
-{
-    return pending_ == kPendingNone ? 1 : CopySelectedFiles(path);
-}
+int dvManageFiles::OnFolderSelected(const char* path) { return pending_ == kPendingNone ? 1 : CopySelectedFiles(path); }
 
 int dvManageFiles::CopySelectedFiles(const char* folder)
 {

@@ -28,13 +28,14 @@ inline std::string HostTree(const std::string& top)
 // Whether filecmp finds the two host trees equal, file bytes included.
 inline bool SameTrees(const std::string& a, const std::string& b)
 {
-    return SystemPythonOutput("import filecmp,sys\n"
-                                "def same(d):\n"
-                                "    if d.left_only or d.right_only or d.funny_files: return False\n"
-                                "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
-                                "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
-                                "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
-                                vorn::tools::shell_quoted(a) + " " + vorn::tools::shell_quoted(b)) == "True\n";
+    return SystemPythonOutput(
+               "import filecmp,sys\n"
+               "def same(d):\n"
+               "    if d.left_only or d.right_only or d.funny_files: return False\n"
+               "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
+               "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
+               "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
+               vorn::tools::shell_quoted(a) + " " + vorn::tools::shell_quoted(b)) == "True\n";
 }
 
 }  // namespace file_trees

@@ -56,7 +56,10 @@ public:
     }
     int GetEntryCount() const { return entries_ != nullptr ? entries_->GetCount() : 0; }
     const _tagDVA_FILEINFO* GetEntry(int index) const;
-    bool IsTicked(int index) const { return selection_ != nullptr && index >= 0 && index < selectionSize_ && selection_[index] != 0; }
+    bool IsTicked(int index) const
+    {
+        return selection_ != nullptr && index >= 0 && index < selectionSize_ && selection_[index] != 0;
+    }
     int GetTickedCount() const { return ticked_; }
     bool IsAllSelected() const { return allSelected_; }
     dvListView* GetList() const { return list_; }
