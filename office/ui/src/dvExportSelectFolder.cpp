@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ui/dvFileUtils.h"
+#include "ui/dvOpenCreated.h"
 
 dvExportSelectFolder::dvExportSelectFolder()
     : panes_{dvFolderPane(dvFileUtils::INTERNAL_ROOT_PATH), dvFolderPane(dvFileUtils::EXTERNAL_ROOT_PATH)}
@@ -13,16 +14,10 @@ dvExportSelectFolder::~dvExportSelectFolder() { dvExportSelectFolder::Destroy();
 
 dvExportSelectFolder* dvExportSelectFolder::open(dvViewGroup* parent, dvIFolderSelectedEventListener* listener)
 {
-    auto* chooser = new (std::nothrow) dvExportSelectFolder;
-    if (chooser == nullptr) {
-        return nullptr;
+    dvExportSelectFolder* chooser = dvOpenCreated(new (std::nothrow) dvExportSelectFolder, parent);
+    if (chooser != nullptr) {
+        chooser->SetFolderSelectedListener(listener);
     }
-    chooser->SetFolderSelectedListener(listener);
-    if (chooser->Create(parent) != 1) {
-        delete chooser;
-        return nullptr;
-    }
-    chooser->ShowWindow(1, 1);
     return chooser;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/dvManageFiles.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvRecentFiles.h"
 #include "ui/dvSortByPopup.h"
@@ -181,16 +182,10 @@ void dvFileManager::OnFileListChanged()
 template <class Screen>
 Screen* dvFileManager::OpenScreen()
 {
-    auto* screen = new (std::nothrow) Screen;
-    if (screen == nullptr) {
-        return nullptr;
+    Screen* screen = dvOpenCreated(new (std::nothrow) Screen, this);
+    if (screen != nullptr) {
+        screen->SetOnDismissListener(this);
     }
-    if (screen->Create(this) != 1) {
-        delete screen;
-        return nullptr;
-    }
-    screen->SetOnDismissListener(this);
-    screen->ShowWindow(1, 1);
     return screen;
 }
 
@@ -227,27 +222,15 @@ bool dvFileManager::ForgetScreen(const dvViewGroup& group)
 
 const char* dvFileManager::ScreenOutcomeText(int operation, int status)
 {
-    // Completed, failed, canceled.
-    static constexpr struct {
-        int operation;
-        const char* texts[3];
-    } kOutcomes[] = {
+    static constexpr ui_strings::OutcomeTexts kScreenOutcomes[] = {
         {dvFileOperator::kOperateDelete, {"DELETE_COMPLETED", "DELETE_FAILED", "DELETE_CANCELED"}},
         {dvFileOperator::kOperateMove, {"MOVE_COMPLETED", "MOVE_FAILED", "MOVE_CANCELED"}},
         {dvFileOperator::kOperateCopy, {"COPY_COMPLETED", "COPY_FAILED", "COPY_CANCELED"}},
         {dvFileOperator::kOperateImport, {"IMPORT_COMPLETED", "IMPORT_FAILED", "IMPORT_CANCELED"}},
         {dvFileOperator::kOperateExport, {"EXPORT_COMPLETED", "EXPORT_FAILED", "EXPORT_CANCELED"}},
     };
-    const int column = status == dvMultiSelectFiles::kStatusCompleted  ? 0
-                       : status == dvMultiSelectFiles::kStatusFailed   ? 1
-                       : status == dvMultiSelectFiles::kStatusCanceled ? 2
-                                                                       : -1;
-    for (const auto& outcome : kOutcomes) {
-        if (outcome.operation == operation && column >= 0) {
-            return outcome.texts[column];
-        }
-    }
-    return nullptr;
+    // The screens record the operator's result as their status.
+    return ui_strings::OutcomeText(kScreenOutcomes, operation, status);
 }
 
 void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)

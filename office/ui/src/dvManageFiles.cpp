@@ -1,7 +1,5 @@
 #include "ui/dvManageFiles.h"
 
-#include <cstring>
-
 #include "common/component_heap.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvMsgBox.h"
@@ -124,33 +122,17 @@ int dvManageFiles::CopySelectedFiles(const char* folder)
 
 void dvManageFiles::DeleteSelectedFiles()
 {
-    dvFileNavigator* navigator = dvFileNavigator::instance();
-    if (navigator == nullptr) {
-        return;
-    }
     tqVoidList items;
-    bool whole = true;
-    for (int i = 0; whole && i < GetEntryCount(); ++i) {
-        const _tagDVA_FILEINFO& entry = *GetEntry(i);
-        if (!IsTicked(i) || !IsUsed(entry)) {
-            continue;
-        }
-        char path[kDvaPathLength];
+    const bool whole = EachUsedTicked([&items](char* path, const _tagDVA_FILEINFO& entry) {
         auto* item = static_cast<_tagDVA_DELETEITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_DELETEITEM)));
-        char* copy = nullptr;
-        if (item != nullptr &&
-            dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry.name, navigator->GetCurrentFolder()) != 0) {
-            copy = static_cast<char*>(common_IHeapInl_Alloc(std::strlen(path) + 1));
-        }
-        whole = copy != nullptr && items.AddTail(item) != 0;
-        if (!whole) {
-            common_IHeapInl_Free(copy);
+        if (item == nullptr || items.AddTail(item) == 0) {
             common_IHeapInl_Free(item);
-            break;
+            common_IHeapInl_Free(path);
+            return false;
         }
-        std::strcpy(copy, path);
-        *item = _tagDVA_DELETEITEM{copy, entry};
-    }
+        *item = _tagDVA_DELETEITEM{path, entry};
+        return true;
+    });
     // A list short of a ticked entry deletes nothing: the user asked for all of them.
     if (whole) {
         OpenProgressDialog(ui_strings::Get("DELETING_FILES"));

@@ -10,6 +10,11 @@
 #include "ui/dvMyFiles.h"
 #include "ui_strings.h"
 
+static_assert(dvMultiSelectFiles::kStatusCompleted == dvFileOperator::kResultSuccess &&
+                  dvMultiSelectFiles::kStatusCanceled == dvFileOperator::kResultCancelled &&
+                  dvMultiSelectFiles::kStatusFailed == dvFileOperator::kResultFailed,
+              "a form records the operator's result as its status");
+
 namespace {
 
 constexpr const char* kCheckButton = "CheckButton";
@@ -249,34 +254,37 @@ bool dvMultiSelectFiles::IsInCurrentFolder(const char* folder)
            dvFileUtils::IsSameDirectory(folder, navigator->GetCurrentFolder()) != 0;
 }
 
-bool dvMultiSelectFiles::MakeCopyItems(tqVoidList& items) const
+char* dvMultiSelectFiles::FullPath(const _tagDVA_FILEINFO& entry)
 {
     dvFileNavigator* navigator = dvFileNavigator::instance();
-    if (navigator == nullptr) {
-        return false;
+    char path[kDvaPathLength];
+    if (navigator == nullptr ||
+        dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry.name, navigator->GetCurrentFolder()) == 0) {
+        return nullptr;
     }
-    for (int i = 0; i < GetEntryCount(); ++i) {
-        const _tagDVA_FILEINFO& entry = *GetEntry(i);
-        if (!IsTicked(i) || !IsUsed(entry)) {
-            continue;
-        }
-        char path[kDvaPathLength];
+    auto* copy = static_cast<char*>(common_IHeapInl_Alloc(std::strlen(path) + 1));
+    if (copy != nullptr) {
+        std::strcpy(copy, path);
+    }
+    return copy;
+}
+
+bool dvMultiSelectFiles::MakeCopyItems(tqVoidList& items) const
+{
+    const bool whole = EachUsedTicked([&items](char* source, const _tagDVA_FILEINFO& entry) {
         auto* item = static_cast<_tagDVA_COPYITEM*>(common_IHeapInl_Alloc(sizeof(_tagDVA_COPYITEM)));
-        char* source = nullptr;
-        if (item != nullptr &&
-            dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry.name, navigator->GetCurrentFolder()) != 0) {
-            source = static_cast<char*>(common_IHeapInl_Alloc(std::strlen(path) + 1));
-        }
-        if (source == nullptr || items.AddTail(item) == 0) {
-            common_IHeapInl_Free(source);
+        if (item == nullptr || items.AddTail(item) == 0) {
             common_IHeapInl_Free(item);
-            FreeCopyItems(items);
+            common_IHeapInl_Free(source);
             return false;
         }
-        std::strcpy(source, path);
         *item = _tagDVA_COPYITEM{source, nullptr, entry, 0};
+        return true;
+    });
+    if (!whole) {
+        FreeCopyItems(items);
     }
-    return true;
+    return whole;
 }
 
 void dvMultiSelectFiles::FreeCopyItems(tqVoidList& items)

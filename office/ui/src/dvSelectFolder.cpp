@@ -5,6 +5,7 @@
 
 #include "common/plx.h"
 #include "ui/dvFileUtils.h"
+#include "ui/dvOpenCreated.h"
 #include "result_words.h"
 
 bool ListenToFolderButtons(dvForm& form, dvIClickEventListener* listener)
@@ -30,16 +31,10 @@ dvSelectFolder::~dvSelectFolder() { dvSelectFolder::Destroy(); }
 
 dvSelectFolder* dvSelectFolder::open(dvViewGroup* parent, const char* root, dvIFolderSelectedEventListener* listener)
 {
-    auto* chooser = new (std::nothrow) dvSelectFolder(root);
-    if (chooser == nullptr) {
-        return nullptr;
+    dvSelectFolder* chooser = dvOpenCreated(new (std::nothrow) dvSelectFolder(root), parent);
+    if (chooser != nullptr) {
+        chooser->SetFolderSelectedListener(listener);
     }
-    chooser->SetFolderSelectedListener(listener);
-    if (chooser->Create(parent) != 1) {
-        delete chooser;
-        return nullptr;
-    }
-    chooser->ShowWindow(1, 1);
     return chooser;
 }
 

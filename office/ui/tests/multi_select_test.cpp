@@ -113,6 +113,20 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(Pristine(name)).parent_path());
         std::filesystem::copy(from, Pristine(name), std::filesystem::copy_options::recursive);
     }
+    // The export form: a.txt and b.txt of "Work" ticked and copied to the card's "Out", the
+    // `failing`th write step from the choice on failing (0: none).
+    void ExportAAndBToOut(long failing = 0)
+    {
+        auto* exporting = Open<dvExportFiles>("export");
+        ASSERT_NE(exporting, nullptr);
+        host.Call([&] {
+            Tick(exporting, "a.txt");
+            Tick(exporting, "b.txt");
+            Press(exporting, "export_btn");
+            WriteFaults::FailAt(failing);
+            Choose<dvExportSelectFolder>({"Out"}, dvExportSelectFolder::kExternalTab);
+        });
+    }
     // The clock stepped until the form went, and what its dismissal toasted.
     std::string Outcome()
     {
@@ -154,14 +168,7 @@ TEST_F(MultiSelect, FilesExportedIntoTheCardAndFoldersImportedOutOfItMatchTheirS
 {
     PutWork();
     Folder(Card("Out"));
-    auto* exporting = Open<dvExportFiles>("export");
-    ASSERT_NE(exporting, nullptr);
-    host.Call([&] {
-        Tick(exporting, "a.txt");
-        Tick(exporting, "b.txt");
-        Press(exporting, "export_btn");
-        Choose<dvExportSelectFolder>({"Out"}, dvExportSelectFolder::kExternalTab);
-    });
+    ExportAAndBToOut();
     EXPECT_EQ(Outcome(), "Copied.");
     Keep(Local("Work/a.txt"), "out/a.txt");
     Keep(Local("Work/b.txt"), "out/b.txt");
@@ -312,15 +319,7 @@ TEST_F(MultiSelect, AnExportFailingAtAnyStepTellsSoAndLosesNothing)
         SCOPED_TRACE("step " + std::to_string(step));
         std::filesystem::remove_all(Card("Out"));
         Folder(Card("Out"));
-        auto* exporting = Open<dvExportFiles>("export");
-        ASSERT_NE(exporting, nullptr);
-        host.Call([&] {
-            Tick(exporting, "a.txt");
-            Tick(exporting, "b.txt");
-            Press(exporting, "export_btn");
-            WriteFaults::FailAt(step);
-            Choose<dvExportSelectFolder>({"Out"}, dvExportSelectFolder::kExternalTab);
-        });
+        ExportAAndBToOut(step);
         const std::string told = Outcome();
         host.Call([] { WriteFaults::FailAt(0); });
         EXPECT_TRUE(file_trees::SameTrees(Local("Work"), Pristine("work"))) << "the sources untouched";

@@ -92,6 +92,23 @@ protected:
     // The list and the entries shown (the import form switches pairs by tab).
     void UseList(dvListView* list, tqVoidList* entries);
     void FreeEntries();
+    // Calls visit(path, entry) for each ticked entry the operation uses, with its full path in
+    // the navigator's current folder (a component-heap copy the visit keeps or frees); false
+    // when a path cannot be made or a visit returns false.
+    template <class Visit>
+    bool EachUsedTicked(Visit visit) const
+    {
+        for (int i = 0; i < GetEntryCount(); ++i) {
+            if (!IsTicked(i) || !IsUsed(*GetEntry(i))) {
+                continue;
+            }
+            char* path = FullPath(*GetEntry(i));
+            if (path == nullptr || !visit(path, *GetEntry(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Copy items of the used ticked entries, the sources in the navigator's current folder;
     // false, nothing left in `items`, when one cannot be made.
     bool MakeCopyItems(tqVoidList& items) const;
@@ -106,6 +123,9 @@ protected:
     dvMsgBox* progress_ = nullptr;
 
 private:
+    // The entry's path in the navigator's current folder, a component-heap string; null when
+    // it does not fit or the heap refuses.
+    static char* FullPath(const _tagDVA_FILEINFO& entry);
     static dvWidget* CheckButtonOf(const dvWidget& row);
     int IndexOf(const dvWidget& button) const;
     bool IsActionId(const dvWidget& widget) const;
