@@ -1,25 +1,12 @@
 #include "ui/dvExportSelectFolder.h"
 
-#include <cstring>
-#include <new>
-
 #include "ui/dvFileUtils.h"
-#include "ui/dvOpenCreated.h"
 
 dvExportSelectFolder::dvExportSelectFolder()
     : panes_{dvFolderPane(dvFileUtils::INTERNAL_ROOT_PATH), dvFolderPane(dvFileUtils::EXTERNAL_ROOT_PATH)}
 {}
 
 dvExportSelectFolder::~dvExportSelectFolder() { dvExportSelectFolder::Destroy(); }
-
-dvExportSelectFolder* dvExportSelectFolder::open(dvViewGroup* parent, dvIFolderSelectedEventListener* listener)
-{
-    dvExportSelectFolder* chooser = dvOpenCreated(new (std::nothrow) dvExportSelectFolder, parent);
-    if (chooser != nullptr) {
-        chooser->SetFolderSelectedListener(listener);
-    }
-    return chooser;
-}
 
 int dvExportSelectFolder::Create(dvViewGroup* parent)
 {
@@ -34,7 +21,7 @@ int dvExportSelectFolder::Create(dvViewGroup* parent)
         panes_[tab].SetList(tabs->GetTabList(static_cast<unsigned>(tab)), this);
     }
     tabs->SetTabEventListener(this);
-    return ListenToFolderButtons(*this, this) ? 1 : 0;
+    return ListenToButtons() ? 1 : 0;
 }
 
 void dvExportSelectFolder::Destroy()
@@ -51,12 +38,6 @@ void dvExportSelectFolder::Destroy()
     dvForm::Destroy();
 }
 
-int dvExportSelectFolder::SetListItems()
-{
-    chosen_[0] = '\0';
-    return current_->SetListItems();
-}
-
 int dvExportSelectFolder::OnTabChanged(const dvWidget& tab)
 {
     if (tab.IsID("tabitem_internal")) {
@@ -70,29 +51,4 @@ int dvExportSelectFolder::OnTabChanged(const dvWidget& tab)
         SetListItems();
     }
     return 1;
-}
-
-int dvExportSelectFolder::OnListItemSelected(const dvListItem& item)
-{
-    chosen_[0] = '\0';
-    return current_->Select(item.GetIndex());
-}
-
-int dvExportSelectFolder::OnWidgetClicked(const dvWidget& widget)
-{
-    if (widget.IsID("bottom_select_button")) {
-        if (const char* current = current_->GetCurrentPath()) {
-            std::strcpy(chosen_, current);
-            if (listener_ != nullptr) {
-                listener_->OnFolderSelected(chosen_);
-            }
-        }
-        Close();
-        return 1;
-    }
-    if (widget.IsID("bottom_back_button")) {
-        Close();
-        return 1;
-    }
-    return dvForm::OnWidgetClicked(widget);
 }
