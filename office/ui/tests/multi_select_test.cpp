@@ -2,7 +2,7 @@
 // their check buttons, buttons and folder choosers: three files ticked and deleted, files
 // copied into the card and folders out of it, each leaving the trees Python's filecmp
 // expects; ticking and select-all; the buttons a location allows; a move into its own
-// folder; and a copy or delete that fails midway, which tells so and loses nothing.
+// folder; and a copy, move or delete that fails midway, which tells so and loses nothing.
 #include "file_manager_fixture.h"
 #include "file_trees.h"
 #include "ui/dvExportFiles.h"
@@ -337,6 +337,54 @@ TEST_F(MultiSelect, AnExportFailingAtAnyStepTellsSoAndLosesNothing)
     }
     EXPECT_GT(step, 3) << "the copies took several steps";
     EXPECT_LT(step, 40) << "the export never got through";
+}
+
+// A move failing at any step of its copies, flushes, renames or removals tells "Moving
+// failed." and loses no file: each of the ticked files and the folder's is, whole, at its old
+// place or its new one.
+TEST_F(MultiSelect, AMoveFailingAtAnyStepLosesNoFile)
+{
+    PutWork();
+    Keep(Local("Work"), "work");
+    host.Call([] { WriteFaults::CountRemovals(true); });
+    long step = 1;
+    for (; step < 60; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::filesystem::remove_all(Local("Work"));
+        std::filesystem::remove_all(Local("Dest"));
+        std::filesystem::copy(Pristine("work"), Local("Work"), std::filesystem::copy_options::recursive);
+        Folder(Local("Dest"));
+        Relist();
+        auto* form = Open<dvManageFiles>("manage_files");
+        ASSERT_NE(form, nullptr);
+        host.Call([&] {
+            for (const char* name : {"a.txt", "b.txt", "F"}) {
+                Tick(form, name);
+            }
+            Press(form, "move_btn");
+            WriteFaults::FailAt(step);
+            Choose<dvSelectFolder>({"Dest"});
+        });
+        const std::string told = Outcome();
+        host.Call([] { WriteFaults::FailAt(0); });
+        for (const char* name : {"a.txt", "b.txt", "F/inner.txt", "c.txt", "d.jpg"}) {
+            const std::string kept = Text(Pristine(std::string("work/") + name));
+            const bool here = std::filesystem::exists(Local(std::string("Work/") + name));
+            const bool there = std::filesystem::exists(Local(std::string("Dest/") + name));
+            EXPECT_TRUE(here || there) << name << " lost";
+            EXPECT_TRUE(!here || Text(Local(std::string("Work/") + name)) == kept) << name << " changed in place";
+            EXPECT_TRUE(!there || Text(Local(std::string("Dest/") + name)) == kept) << name << " moved short";
+        }
+        if (told == "Moved.") {
+            break;
+        }
+        EXPECT_EQ(told, "Moving failed.");
+    }
+    host.Call([] { WriteFaults::CountRemovals(false); });
+    EXPECT_GT(step, 5) << "the move took several steps";
+    EXPECT_LT(step, 60) << "the move never got through";
+    EXPECT_EQ(file_trees::HostTree(Local("Dest")),
+              "F/;F/inner.txt 5;a.txt 300;b.txt " + std::to_string(kOneAndAHalfBlocks) + "\n");
 }
 
 // A delete that fails at its second removal tells so; what it had not removed is there.
