@@ -2,7 +2,8 @@
 // their check buttons, buttons and folder choosers: three files ticked and deleted, files
 // copied into the card and folders out of it, each leaving the trees Python's filecmp
 // expects; ticking and select-all; the buttons a location allows; a move into its own
-// folder; and a copy, move or delete that fails midway, which tells so and loses nothing.
+// folder; and an export, import, move or delete that fails midway, which tells so and
+// loses nothing.
 #include "file_manager_fixture.h"
 #include "file_trees.h"
 #include "ui/dvExportFiles.h"
@@ -337,6 +338,45 @@ TEST_F(MultiSelect, AnExportFailingAtAnyStepTellsSoAndLosesNothing)
     }
     EXPECT_GT(step, 3) << "the copies took several steps";
     EXPECT_LT(step, 40) << "the export never got through";
+}
+
+// An import failing at any step tells "Importing failed." and loses nothing: the card's
+// folder stays as it was, and every file that reached the phone is whole.
+TEST_F(MultiSelect, AnImportFailingAtAnyStepTellsSoAndLosesNothing)
+{
+    Put(Card("In/x.txt"), std::string(kOneAndAHalfBlocks, 'x'));
+    Put(Card("In/Sub/y.txt"), "y");
+    Keep(Card("In"), "in");
+    long step = 1;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::filesystem::remove_all(Local("Dest"));
+        Folder(Local("Dest"));
+        auto* importing = Open<dvImportFiles>("import");
+        ASSERT_NE(importing, nullptr);
+        host.Call([&] {
+            dynamic_cast<dvTabView*>(importing->GetContent())->SelectTab(1u);
+            Tick(importing, "In");
+            Press(importing, "import_btn");
+            WriteFaults::FailAt(step);
+            Choose<dvSelectFolder>({"Dest"});
+        });
+        const std::string told = Outcome();
+        host.Call([] { WriteFaults::FailAt(0); });
+        EXPECT_TRUE(file_trees::SameTrees(Card("In"), Pristine("in"))) << "the card untouched";
+        for (const char* name : {"x.txt", "Sub/y.txt"}) {
+            const std::string copied = Local(std::string("Dest/In/") + name);
+            EXPECT_TRUE(!std::filesystem::exists(copied) || Text(copied) == Text(Card(std::string("In/") + name)))
+                << name << " short";
+        }
+        if (told == "Imported.") {
+            break;
+        }
+        EXPECT_EQ(told, "Importing failed.");
+    }
+    EXPECT_GT(step, 3) << "the import took several steps";
+    EXPECT_LT(step, 40) << "the import never got through";
+    EXPECT_TRUE(file_trees::SameTrees(Local("Dest/In"), Pristine("in")));
 }
 
 // A move failing at any step of its copies, flushes, renames or removals tells "Moving
