@@ -5,10 +5,16 @@
 #include <initializer_list>
 #include <new>
 
+#include "ui/dvExportFiles.h"
+#include "ui/dvImportFiles.h"
 #include "ui/dvListView.h"
+#include "ui/dvManageFiles.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui/dvRecentFiles.h"
+#include "ui/dvSortByPopup.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -28,6 +34,18 @@ void dvFileManager::Destroy()
     }
     delete myFiles_;
     myFiles_ = nullptr;
+    delete recentFiles_;
+    recentFiles_ = nullptr;
+    // The screens close themselves; they are only told nothing more.
+    for (dvViewGroup* screen :
+         {static_cast<dvViewGroup*>(manage_), static_cast<dvViewGroup*>(import_), static_cast<dvViewGroup*>(export_)}) {
+        if (screen != nullptr) {
+            screen->SetOnDismissListener(nullptr);
+        }
+    }
+    manage_ = nullptr;
+    import_ = nullptr;
+    export_ = nullptr;
     searchButton_ = nullptr;
     dvForm::Destroy();
 }
@@ -69,10 +87,26 @@ const char* dvFileManager::OnOpenMenu()
 
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
-    // The other items' screens (new document, manage, import, export, sort order, settings)
-    // are not part of this build: the user is told so.
+    if (item.IsID("sort_by")) {
+        dvSortByPopup::open(this);
+        return 1;
+    }
+    if (item.IsID("manage_files")) {
+        Hold(manage_, OpenScreen<dvManageFiles>());
+        return 1;
+    }
+    if (item.IsID("import")) {
+        Hold(import_, OpenScreen<dvImportFiles>());
+        return 1;
+    }
+    if (item.IsID("export")) {
+        Hold(export_, OpenScreen<dvExportFiles>());
+        return 1;
+    }
+    // The other items' screens (new document, settings) are not part of this build: the user
+    // is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+        for (const char* id : {"new_file", "setting"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;
@@ -108,8 +142,10 @@ int dvFileManager::OnPopupPositive(const dvWidget& button)
     if (!IsClearHistoryAnswer(button)) {
         return 0;
     }
-    // The recent-files list that would be listed again is not part of this build.
     dvRecentFileManager::ClearRecentFiles();
+    if (recentFiles_ != nullptr) {
+        recentFiles_->ClearHistory();
+    }
     ForgetClearHistoryBox();
     return 1;
 }
@@ -143,12 +179,67 @@ void dvFileManager::OnFileListChanged()
     }
 }
 
+template <class Screen>
+Screen* dvFileManager::OpenScreen()
+{
+    Screen* screen = dvOpenCreated(new (std::nothrow) Screen, this);
+    if (screen != nullptr) {
+        screen->SetOnDismissListener(this);
+    }
+    return screen;
+}
+
+template <class Screen>
+void dvFileManager::Hold(Screen*& slot, Screen* opened)
+{
+    // One of each at a time: a second press while one is open keeps the first.
+    if (slot == nullptr) {
+        slot = opened;
+    } else if (opened != nullptr) {
+        opened->SetOnDismissListener(nullptr);
+        opened->Close();
+    }
+}
+
+bool dvFileManager::ForgetScreen(const dvViewGroup& group)
+{
+    int operation = 0, status = 0;
+    if (&group == manage_) {
+        manage_->GetManageFilesResult(operation, status);
+        manage_ = nullptr;
+    } else if (&group == import_) {
+        import_->GetImportResult(operation, status);
+        import_ = nullptr;
+    } else if (&group == export_) {
+        export_->GetExportResult(operation, status);
+        export_ = nullptr;
+    } else {
+        return false;
+    }
+    ui_strings::ToastOf(ScreenOutcomeText(operation, status), 1);
+    return true;
+}
+
+const char* dvFileManager::ScreenOutcomeText(int operation, int status)
+{
+    static constexpr ui_strings::OutcomeTexts kScreenOutcomes[] = {
+        {dvFileOperator::kOperateDelete, {"DELETE_COMPLETED", "DELETE_FAILED", "DELETE_CANCELED"}},
+        {dvFileOperator::kOperateMove, {"MOVE_COMPLETED", "MOVE_FAILED", "MOVE_CANCELED"}},
+        {dvFileOperator::kOperateCopy, {"COPY_COMPLETED", "COPY_FAILED", "COPY_CANCELED"}},
+        {dvFileOperator::kOperateImport, {"IMPORT_COMPLETED", "IMPORT_FAILED", "IMPORT_CANCELED"}},
+        {dvFileOperator::kOperateExport, {"EXPORT_COMPLETED", "EXPORT_FAILED", "EXPORT_CANCELED"}},
+    };
+    // The screens record the operator's result as their status.
+    return ui_strings::OutcomeText(kScreenOutcomes, operation, status);
+}
+
 void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == clearHistory_) {
         ForgetClearHistoryBox();
         return;
     }
+    ForgetScreen(group);
     if (myFiles_ != nullptr) {
         myFiles_->ShowMyFiles();
     }

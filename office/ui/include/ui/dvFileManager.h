@@ -7,6 +7,10 @@
 
 class dvMsgBox;
 class dvMyFiles;
+class dvRecentFiles;
+class dvManageFiles;
+class dvImportFiles;
+class dvExportFiles;
 
 class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
 public:
@@ -19,8 +23,9 @@ public:
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
-    // "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when the recent-file list
-    // holds a file; the other items' screens are not built.
+    // "sort_by" opens the sort popup; "manage_files", "import" and "export" their forms,
+    // held until dismissed; "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when
+    // the recent-file list holds a file.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
@@ -28,8 +33,8 @@ public:
     // The form's own buttons first; "btn_search" opens the search bar where there is one.
     int OnWidgetClicked(const dvWidget& widget) override;
     void OnFileListChanged() override;
-    // A screen the form listened to is gone: the list is read again (the clear box is only
-    // forgotten).
+    // A screen the form listened to is gone: the manage, import and export forms' results
+    // are toasted, and the list is read again (the clear box is only forgotten).
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
     using dvForm::Create;
@@ -40,13 +45,31 @@ public:
     int CreateFolder();
     dvMyFiles* GetMyFiles() const { return myFiles_; }
     dvMsgBox* GetClearHistoryBox() const { return clearHistory_; }
+    dvManageFiles* GetManageFiles() const { return manage_; }
+    dvImportFiles* GetImportFiles() const { return import_; }
+    dvExportFiles* GetExportFiles() const { return export_; }
+    // The toast's text of a screen's recorded operation and status; null for none.
+    static const char* ScreenOutcomeText(int operation, int status);
 
 private:
     bool IsClearHistoryAnswer(const dvWidget& button) const;
     void ForgetClearHistoryBox();
+    // A screen made, created over the form and shown, its dismissal listened to; null when
+    // it could not be created.
+    template <class Screen>
+    Screen* OpenScreen();
+    template <class Screen>
+    void Hold(Screen*& slot, Screen* opened);
+    // The screen's result toasted and the screen forgotten; false for another group.
+    bool ForgetScreen(const dvViewGroup& group);
 
     dvMyFiles* myFiles_ = nullptr;
     dvMsgBox* clearHistory_ = nullptr;
+    // The recent-files list, owned when a screen of the form shows one (none does yet).
+    dvRecentFiles* recentFiles_ = nullptr;
+    dvManageFiles* manage_ = nullptr;
+    dvImportFiles* import_ = nullptr;
+    dvExportFiles* export_ = nullptr;
     dvWidget* searchButton_ = nullptr;
     bool listening_ = false;
 };
