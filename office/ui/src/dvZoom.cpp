@@ -43,8 +43,6 @@ const ZoomChoice* ChoiceOf(const dvWidget& widget)
 
 }  // namespace
 
-
-
 int dvZoom::Create(dvViewGroup* parent, const char* layoutId)
 {
     if (dvForm::Create(parent, layoutId) != 1) {
