@@ -112,7 +112,8 @@ TEST_F(DocumentScreens, EachSwitchFlipsItsSettingAndTheScreenShowsWhatIsStored)
         auto* again = new dvSettings;
         ASSERT_EQ(again->Create(doc), 1);
         EXPECT_TRUE(again->GetContent()->FindWidgetById("create_backup_file")->FindWidgetById("toggle")->IsSelected());
-        EXPECT_TRUE(again->GetContent()->FindWidgetById("display_file_extensions")->FindWidgetById("toggle")->IsSelected());
+        EXPECT_TRUE(
+            again->GetContent()->FindWidgetById("display_file_extensions")->FindWidgetById("toggle")->IsSelected());
         EXPECT_FALSE(again->GetContent()->FindWidgetById("pivot_lock")->IsSelected());
         delete again;
     });
