@@ -37,6 +37,17 @@ const char* ResultText(int result)
     }
 }
 
+// The name of the engine's clip `index` into `clip`: true when one came. The name is what
+// tells: the interface's result word does not say whether it read one, and a clip gone
+// stale comes back without a name.
+bool ReadName(evCompInterface* engine, int index, _tagFENNIKBOOKCLIP& clip)
+{
+    clip.name[0] = '\0';
+    engine->GetBookClipName(index, &clip);
+    clip.name[sizeof clip.name - 1] = '\0';
+    return clip.name[0] != '\0';
+}
+
 void HideKeypad()
 {
     if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
@@ -124,10 +135,9 @@ void dvBookClip::SortBookClip()
         _tagEVBOOKCLIP record{};
         std::strcpy(record.clip.path, kClipFile);
         record.engineIndex = index;
-        if (!ui_result::Succeeded(engine->GetBookClipName(index, &record.clip))) {
+        if (!ReadName(engine, index, record.clip)) {
             continue;
         }
-        record.clip.name[sizeof record.clip.name - 1] = '\0';
         // Insertion in byte order after its equals: the engine's order among them stays.
         auto at = records_.end();
         while (at != records_.begin() && std::strcmp((at - 1)->clip.name, record.clip.name) > 0) {
@@ -263,7 +273,7 @@ bool dvBookClip::NameRequest(int position)
     request_ = _tagEVBOOKCLIP{};
     std::strcpy(request_.clip.path, kClipFile);
     request_.engineIndex = record->engineIndex;
-    return ui_result::Succeeded(engine->GetBookClipName(record->engineIndex, &request_.clip));
+    return ReadName(engine, record->engineIndex, request_.clip);
 }
 
 int dvBookClip::ApplyBookClip(int position)
