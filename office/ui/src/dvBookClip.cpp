@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kUtf8CodePage = 51;
 constexpr size_t kInitialRecords = 5;
 // The name field's length: its UTF-8 fits the record's name at four bytes a character.
 constexpr int kNameUnits = (kBookClipNameSize - 1) / 4;
@@ -207,7 +206,7 @@ void dvBookClip::UpdateEditTextString()
     if (open > 0) {
         tqWString head;
         head.Assign(format, static_cast<uint32_t>(open));
-        dvUtil::convertToMultiByte(head.GetWStr(), prefix, sizeof prefix, kUtf8CodePage);
+        dvUtil::convertToMultiByte(head.GetWStr(), prefix, sizeof prefix, dvUtil::kUtf8CodePage);
     }
     int largest = 0;
     for (const _tagEVBOOKCLIP& record : records_) {
@@ -239,7 +238,7 @@ int dvBookClip::AddBookClip()
     uint16_t typed[kNameUnits + 1] = {};
     _tagEVBOOKCLIP request{};
     if (GetBookClipName(typed, kNameUnits + 1) == 0 ||
-        dvUtil::convertToMultiByte(typed, request.clip.name, sizeof request.clip.name, kUtf8CodePage) == 0) {
+        dvUtil::convertToMultiByte(typed, request.clip.name, sizeof request.clip.name, dvUtil::kUtf8CodePage) == 0) {
         HideKeypad();
         return 0;
     }

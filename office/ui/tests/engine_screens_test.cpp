@@ -314,4 +314,59 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
     });
 }
 
+// What the platform's speech was given, in order, without the break that ends a page's
+// text (the log writes a space as "\\s").
+std::vector<std::string> Spoken(const std::vector<std::string>& log)
+{
+    std::vector<std::string> spoken;
+    for (const std::string& line : log) {
+        if (line.rfind("speak\t", 0) != 0) {
+            continue;
+        }
+        std::string text = line.substr(6);
+        while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\s") == 0) {
+            text.resize(text.size() - 2);
+        }
+        spoken.push_back(text);
+    }
+    return spoken;
+}
+
+// The toolbar reads the document portion by portion: the engine's answer to each request
+// goes to the platform's speech as the page's text, and each end of speaking (told to the
+// toolbar as the viewer tells it) asks for the next; a pause stops the speech and the
+// reading rests until "play"; "prev" goes back a portion.
+TEST_F(EngineScreens, ReadAloudSpeaksTheDocumentPortionByPortion)
+{
+    dvTTS* tts = nullptr;
+    host.Call([&] {
+        tts = new dvTTS;
+        ASSERT_EQ(tts->Create(Doc()), 1);
+        tts->ShowWindow(1, 0);
+    });
+    Settle();
+    EXPECT_EQ(Spoken(host.DeviceLog("speech")), (std::vector<std::string>{"Page 1 of the clips"}));
+    host.Call([&] { tts->OnTTSPlayResult(1); });
+    Settle();
+    host.Call([&] {
+        tts->OnWidgetClicked(*tts->FindWidgetById("pause"));
+        tts->OnTTSPlayResult(0);
+    });
+    Settle();
+    EXPECT_EQ(Spoken(host.DeviceLog("speech")),
+              (std::vector<std::string>{"Page 1 of the clips", "Page 2 of the clips"}))
+        << "a pause rests";
+    host.Call([&] { tts->OnWidgetClicked(*tts->FindWidgetById("play")); });
+    Settle();
+    host.Call([&] {
+        tts->OnWidgetClicked(*tts->FindWidgetById("prev"));
+        tts->OnTTSPlayResult(0);
+    });
+    Settle();
+    EXPECT_EQ(Spoken(host.DeviceLog("speech")),
+              (std::vector<std::string>{"Page 1 of the clips", "Page 2 of the clips", "Page 3 of the clips",
+                                        "Page 2 of the clips"}));
+    host.Call([&] { delete tts; });
+}
+
 }  // namespace
