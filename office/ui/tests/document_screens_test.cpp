@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms_fixture.h"
+#include "shown_screen.h"
 #include "ui/dvAbout.h"
 #include "ui/dvBookClip.h"
 #include "ui/dvButtonWidget.h"
@@ -75,9 +76,8 @@ TEST_F(DocumentScreens, EachSwitchFlipsItsSettingAndTheScreenShowsWhatIsStored)
         config->SetSettingValue(kDvaCreateBackup, uint8_t{0});
         config->SetSettingValue(kDvaShowExtension, uint8_t{1});
         config->SetSettingValue(kDvaPivotLock, uint8_t{0});
-        auto* settings = new dvSettings;
-        ASSERT_EQ(settings->Create(doc), 1);
-        settings->ShowWindow(1, 1);
+        auto* settings = ShownScreen<dvSettings>(doc);
+        ASSERT_NE(settings, nullptr);
         const struct {
             EDVA_SETTING_MODE mode;
             const char* row;
@@ -124,9 +124,8 @@ TEST_F(DocumentScreens, EachSwitchFlipsItsSettingAndTheScreenShowsWhatIsStored)
 TEST_F(DocumentScreens, AboutShowsTheBuildAndTheFileManagersMenuOpensTheSettings)
 {
     host.Call([&] {
-        auto* settings = new dvSettings;
-        ASSERT_EQ(settings->Create(doc), 1);
-        settings->ShowWindow(1, 1);
+        auto* settings = ShownScreen<dvSettings>(doc);
+        ASSERT_NE(settings, nullptr);
         dvWidget* about = settings->GetContent()->FindWidgetById("about");
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(settings->OnWidgetClicked(*about), 1);
@@ -134,9 +133,8 @@ TEST_F(DocumentScreens, AboutShowsTheBuildAndTheFileManagersMenuOpensTheSettings
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(TextOf(shown->GetContent()->FindWidgetById("version_info")), u"Version 1.0.0");
 
-        auto* files = new dvFileManager;
-        ASSERT_EQ(files->Create(frame), 1);
-        files->ShowWindow(1, 1);
+        auto* files = ShownScreen<dvFileManager>(frame);
+        ASSERT_NE(files, nullptr);
         dvButtonWidget item;
         item.SetID("setting");
         EXPECT_EQ(files->OnMenuClicked(item), 1);
@@ -155,9 +153,8 @@ TEST_F(DocumentScreens, EachZoomLayoutListsItsFitsAndStepsAndTakesOnlyThem)
         } rows[] = {{"dvZoom", 10}, {"dvSheetZoom", 9}, {"dvZoomSlide", 9}};
         for (const auto& row : rows) {
             const char* layout = row.layout;
-            auto* zoom = new dvZoom;
-            ASSERT_EQ(zoom->Create(doc, layout), 1) << layout;
-            zoom->ShowWindow(1, 1);
+            auto* zoom = ShownScreen<dvZoom>(doc, layout);
+            ASSERT_NE(zoom, nullptr);
             auto* list = dynamic_cast<dvListView*>(zoom->GetContent());
             ASSERT_NE(list, nullptr) << layout;
             EXPECT_EQ(list->GetItemNum(), row.items) << layout << ": its fits and the eight steps";
@@ -177,9 +174,8 @@ TEST_F(DocumentScreens, EachZoomLayoutListsItsFitsAndStepsAndTakesOnlyThem)
 TEST_F(DocumentScreens, TheBookClipFieldProposesTheFirstNameAndABlankNameAddsNothing)
 {
     host.Call([&] {
-        auto* clips = new dvBookClip;
-        ASSERT_EQ(clips->Create(doc), 1);
-        clips->ShowWindow(1, 1);
+        auto* clips = ShownScreen<dvBookClip>(doc);
+        ASSERT_NE(clips, nullptr);
         dvViewGroup* layer = clips->GetView()->FindViewGroupById("bookclip_edit_layer");
         ASSERT_NE(layer, nullptr);
         auto* edit = dynamic_cast<dvEditTextWidget*>(layer->FindWidgetById("bookclip_edit_text"));
@@ -205,9 +201,8 @@ TEST_F(DocumentScreens, TheBookClipFieldProposesTheFirstNameAndABlankNameAddsNot
 TEST_F(DocumentScreens, TheReadAloudToolbarGoesOnAsTheStopAsked)
 {
     host.Call([&] {
-        auto* tts = new dvTTS;
-        ASSERT_EQ(tts->Create(doc), 1);
-        tts->ShowWindow(1, 0);
+        auto* tts = ShownScreen<dvTTS>(doc);
+        ASSERT_NE(tts, nullptr);
         dvWidget* play = tts->FindWidgetById("play");
         dvWidget* pause = tts->FindWidgetById("pause");
         ASSERT_NE(play, nullptr);

@@ -15,6 +15,7 @@
 #include "input_fixture.h"
 #include "langplugin/pluginLangComponent.h"
 #include "pack_fixture.h"
+#include "shown_screen.h"
 #include "pal/engine_back_ends.h"
 #include "porting/host_seams.h"
 #include "ui/dvAppMain.h"
@@ -133,9 +134,8 @@ TEST_F(EngineScreens, TheZoomFormsStepsAndFitWidthGiveTheEnginesZoom)
                                "75percent",  "100percent", "fit_to_width", "300percent", "200percent"};
     for (const char* id : ids) {
         host.Call([&] {
-            auto* zoom = new dvZoom;
-            ASSERT_EQ(zoom->Create(Doc(), "dvZoom"), 1);
-            zoom->ShowWindow(1, 1);
+            auto* zoom = ShownScreen<dvZoom>(Doc(), "dvZoom");
+            ASSERT_NE(zoom, nullptr);
             auto* list = dynamic_cast<dvListView*>(zoom->GetContent());
             ASSERT_NE(list, nullptr);
             ASSERT_NE(list->FindWidgetById(id), nullptr) << id;
@@ -165,9 +165,7 @@ struct ClipScreen {
     static ClipScreen Open(dvDocBase* doc)
     {
         ClipScreen screen;
-        screen.form = new dvBookClip;
-        EXPECT_EQ(screen.form->Create(doc), 1);
-        screen.form->ShowWindow(1, 1);
+        screen.form = ShownScreen<dvBookClip>(doc);
         dvViewGroup* layer = screen.form->GetView()->FindViewGroupById("bookclip_edit_layer");
         screen.edit = dynamic_cast<dvEditTextWidget*>(layer->FindWidgetById("bookclip_edit_text"));
         screen.add = layer->FindWidgetById("bookclip_add");
@@ -340,9 +338,8 @@ TEST_F(EngineScreens, ReadAloudSpeaksTheDocumentPortionByPortion)
 {
     dvTTS* tts = nullptr;
     host.Call([&] {
-        tts = new dvTTS;
-        ASSERT_EQ(tts->Create(Doc()), 1);
-        tts->ShowWindow(1, 0);
+        tts = ShownScreen<dvTTS>(Doc());
+        ASSERT_NE(tts, nullptr);
     });
     Settle();
     EXPECT_EQ(Spoken(host.DeviceLog("speech")), (std::vector<std::string>{"Page 1 of the clips"}));
