@@ -15,6 +15,7 @@
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvRecentFiles.h"
 #include "ui/dvSortByPopup.h"
+#include "ui/dvSettings.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -103,10 +104,14 @@ int dvFileManager::OnMenuClicked(const dvWidget& item)
         Hold(export_, OpenScreen<dvExportFiles>());
         return 1;
     }
-    // The other items' screens (new document, settings) are not part of this build: the user
-    // is told so.
+    if (item.IsID("setting")) {
+        // Its switch of the extensions shows in the list once it goes.
+        OpenScreen<dvSettings>();
+        return 1;
+    }
+    // The new document's screen is not part of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file", "setting"}) {
+        for (const char* id : {"new_file"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;

@@ -25,7 +25,7 @@ public:
     const char* OnOpenMenu() override;
     // "sort_by" opens the sort popup; "manage_files", "import" and "export" their forms,
     // held until dismissed; "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when
-    // the recent-file list holds a file.
+    // the recent-file list holds a file; "setting" opens the settings screen.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;

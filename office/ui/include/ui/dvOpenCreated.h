@@ -1,16 +1,17 @@
 // A screen made with new and opened in one go: created over its parent and shown, or deleted
-// when it does not create, so that no half-made screen is left registered or shown.
+// when it does not create, so that no half-made screen is left registered or shown (a menu
+// item or button whose screen fails does nothing).
 #pragma once
 
-class dvViewGroup;
+#include <utility>
 
-template <class Screen>
-Screen* dvOpenCreated(Screen* screen, dvViewGroup* parent)
+template <class Screen, class... Arguments>
+Screen* dvOpenCreated(Screen* screen, Arguments&&... arguments)
 {
     if (screen == nullptr) {
         return nullptr;
     }
-    if (screen->Create(parent) != 1) {
+    if (screen->Create(std::forward<Arguments>(arguments)...) != 1) {
         delete screen;
         return nullptr;
     }
