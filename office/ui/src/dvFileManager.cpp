@@ -9,6 +9,7 @@
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui/dvSearch.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -28,6 +29,12 @@ void dvFileManager::Destroy()
     }
     delete myFiles_;
     myFiles_ = nullptr;
+    if (docked_ != nullptr) {
+        docked_->SetOnDismissListener(nullptr);
+        docked_ = nullptr;
+    }
+    delete search_;
+    search_ = nullptr;
     searchButton_ = nullptr;
     dvForm::Destroy();
 }
@@ -128,12 +135,67 @@ int dvFileManager::OnWidgetClicked(const dvWidget& widget)
     if (dvForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    // The search bar that "btn_search" docks is not part of this build: the user is told so.
     if (!widget.IsID("btn_search")) {
         return 0;
     }
-    ui_strings::ToastNotAvailable();
+    if (search_ == nullptr) {
+        search_ = new (std::nothrow) dvSearch;
+        if (search_ != nullptr && search_->Create(this) != 1) {
+            delete search_;
+            search_ = nullptr;
+        }
+    }
+    if (search_ != nullptr) {
+        search_->ShowWindow(1, 0);
+        OnAdjustLayout(kAdjustDock, search_);
+    }
     return 1;
+}
+
+int dvFileManager::OnCommand(E_DV_COMMAND command, unsigned int value)
+{
+    if (dvForm::OnCommand(command, value) != 0) {
+        return 1;
+    }
+    if (command != kCommandSearchKey || search_ == nullptr) {
+        return 0;
+    }
+    search_->StartSearch();
+    return 1;
+}
+
+void dvFileManager::OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit)
+{
+    dvViewGroup* content = GetContent();
+    if (content == nullptr || content->GetLayout() == nullptr) {
+        return;
+    }
+    dvRect area{};
+    int top = 0;
+    if (dvViewGroup* bar = GetTitleBar()) {
+        bar->GetRect(area);
+        top = area.bottom - area.top + 1;
+    }
+    if (reason == kAdjustDock && unit != nullptr) {
+        unit->GetRect(area);
+        top += area.bottom - area.top + 1;
+    }
+    content->GetLayout()->SetPlacementTop(static_cast<uint32_t>(top));
+    RequestLayout(1);
+    UpdateWindow();
+    adjustReason_ = reason;
+    docked_ = reason == kAdjustDock ? unit : nullptr;
+    if (docked_ != nullptr) {
+        docked_->SetOnDismissListener(this);
+    }
+}
+
+void dvFileManager::Pivot()
+{
+    dvForm::Pivot();
+    if (docked_ != nullptr) {
+        OnAdjustLayout(adjustReason_, docked_);
+    }
 }
 
 void dvFileManager::OnFileListChanged()
@@ -147,6 +209,14 @@ void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == clearHistory_) {
         ForgetClearHistoryBox();
+        return;
+    }
+    if (&group == search_ || &group == docked_) {
+        if (&group == search_) {
+            search_ = nullptr;
+        }
+        docked_ = nullptr;
+        OnAdjustLayout(kAdjustUndock, nullptr);
         return;
     }
     if (myFiles_ != nullptr) {

@@ -4,18 +4,23 @@
 
 #include "ui/dvFileNavigator.h"
 #include "ui/dvForm.h"
+#include "ui/dvViewUnit.h"
 
 class dvMsgBox;
 class dvMyFiles;
+class dvSearch;
 
 class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
 public:
     static constexpr const char* kLayout = "dvFileManager";
+    // The command the keypad's search key sends.
+    static constexpr unsigned kCommandSearchKey = 6;
 
     dvFileManager() = default;
     ~dvFileManager() override;
 
-    // Frees My Files and leaves the navigator's listeners, then the form's own end.
+    // Frees My Files and the search bar and leaves the navigator's listeners, then the form's
+    // own end.
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
@@ -25,11 +30,17 @@ public:
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
     int OnPopupNegative(const dvWidget& button) override;
-    // The form's own buttons first; "btn_search" opens the search bar where there is one.
+    // The form's own buttons first; "btn_search" docks the search bar (made on first use).
     int OnWidgetClicked(const dvWidget& widget) override;
+    // The keypad's search key searches for the bar's text.
+    int OnCommand(E_DV_COMMAND command, unsigned int value) override;
+    // Docks `unit` above the content (the content starts below it) or undocks it.
+    virtual void OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit);
+    // The form turned, a docked unit docked again in the new layout.
+    void Pivot() override;
     void OnFileListChanged() override;
     // A screen the form listened to is gone: the list is read again (the clear box is only
-    // forgotten).
+    // forgotten; the search bar is undocked and forgotten).
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
     using dvForm::Create;
@@ -40,6 +51,8 @@ public:
     int CreateFolder();
     dvMyFiles* GetMyFiles() const { return myFiles_; }
     dvMsgBox* GetClearHistoryBox() const { return clearHistory_; }
+    dvSearch* GetSearch() const { return search_; }
+    dvViewUnit* GetDockedUnit() const { return docked_; }
 
 private:
     bool IsClearHistoryAnswer(const dvWidget& button) const;
@@ -48,5 +61,8 @@ private:
     dvMyFiles* myFiles_ = nullptr;
     dvMsgBox* clearHistory_ = nullptr;
     dvWidget* searchButton_ = nullptr;
+    dvSearch* search_ = nullptr;
+    dvViewUnit* docked_ = nullptr;
+    E_ADJUST_REASON adjustReason_ = kAdjustUndock;
     bool listening_ = false;
 };
