@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "ui/dvCreate.h"
 #include "ui/dvListView.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
@@ -76,10 +77,19 @@ const char* dvFileManager::OnOpenMenu()
 
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
-    // The other items' screens (new document, manage, import, export, sort order, settings)
-    // are not part of this build: the user is told so.
+    if (item.IsID("new_file")) {
+        auto* create = new (std::nothrow) dvCreate;
+        if (create != nullptr && create->Create(this) == 1) {
+            create->ShowWindow(1, 1);
+        } else {
+            delete create;
+        }
+        return 1;
+    }
+    // The other items' screens (manage, import, export, sort order, settings) are not part
+    // of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+        for (const char* id : {"manage_files", "sort_by", "import", "export", "setting"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;

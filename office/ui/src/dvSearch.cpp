@@ -110,8 +110,8 @@ int dvSearch::SearchFiles(const char* keyword)
         progress_->SetPopupEventListener(this);
         progress_->SetOnDismissListener(this);
     }
-    searching_ = operator_->StartCommand(dvFileOperator::kOperateSearch, const_cast<char*>(keyword), nullptr, this,
-                                         owner_) == 1;
+    searching_ =
+        operator_->StartCommand(dvFileOperator::kOperateSearch, const_cast<char*>(keyword), nullptr, this, owner_) == 1;
     if (!searching_) {
         CloseProgressBox();
     }

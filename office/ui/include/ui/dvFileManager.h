@@ -24,8 +24,9 @@ public:
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
-    // "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when the recent-file list
-    // holds a file; the other items' screens are not built.
+    // "new_file" opens the new-document form; "clear_recent_files" asks first
+    // ("dvDeleteConfirmMsgBox") when the recent-file list holds a file; the other items'
+    // screens are not built.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
