@@ -10,7 +10,9 @@
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui/dvRecentFiles.h"
 #include "ui/dvSearch.h"
+#include "ui/dvSortByPopup.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -30,6 +32,8 @@ void dvFileManager::Destroy()
     }
     delete myFiles_;
     myFiles_ = nullptr;
+    delete recentFiles_;
+    recentFiles_ = nullptr;
     if (docked_ != nullptr) {
         docked_->SetOnDismissListener(nullptr);
         docked_ = nullptr;
@@ -86,10 +90,14 @@ int dvFileManager::OnMenuClicked(const dvWidget& item)
         }
         return 1;
     }
-    // The other items' screens (manage, import, export, sort order, settings) are not part
-    // of this build: the user is told so.
+    if (item.IsID("sort_by")) {
+        dvSortByPopup::open(this);
+        return 1;
+    }
+    // The other items' screens (manage, import, export, settings) are not part of this
+    // build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"manage_files", "sort_by", "import", "export", "setting"}) {
+        for (const char* id : {"manage_files", "import", "export", "setting"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;
@@ -125,8 +133,10 @@ int dvFileManager::OnPopupPositive(const dvWidget& button)
     if (!IsClearHistoryAnswer(button)) {
         return 0;
     }
-    // The recent-files list that would be listed again is not part of this build.
     dvRecentFileManager::ClearRecentFiles();
+    if (recentFiles_ != nullptr) {
+        recentFiles_->ClearHistory();
+    }
     ForgetClearHistoryBox();
     return 1;
 }

@@ -6,12 +6,14 @@
 #include "common/tqWString.h"
 #include "common/tqcCString.h"
 #include "ui/dvConfig.h"
+#include "ui/dvExportSelectFolder.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvIME.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvProperty.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvUtil.h"
 #include "ui_strings.h"
@@ -52,15 +54,16 @@ bool IsZip(const _tagDVA_FILEINFO& entry) { return DvaFileType(entry) == kDvaFil
 
 dvFileNavigator* Navigator() { return dvFileNavigator::instance(); }
 
-bool ShowsExtensions()
+}  // namespace
+
+bool dvMyFiles::ShowsExtensions()
 {
     uint8_t on = 1;
     dvConfig* config = dvConfig::instance();
     return config == nullptr || config->GetSettingValue(kDvaShowExtension, &on) == 0 || on != 0;
 }
 
-// What a list row shows as an entry's name.
-void ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtension)
+void dvMyFiles::ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtension)
 {
     if (IsDvaFolder(entry) || IsDvaUpEntry(entry) || withExtension) {
         dvFileUtils::StringToWString(shown, entry.name, kCodePage);
@@ -71,7 +74,22 @@ void ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtensi
     dvFileUtils::StringToWString(shown, base, kCodePage);
 }
 
-}  // namespace
+void dvMyFiles::FillRow(dvWidget& row, const _tagDVA_FILEINFO& entry, bool withExtension, int dateOnly)
+{
+    const bool folder = IsDvaFolder(entry) || IsDvaUpEntry(entry);
+    tqWString text;
+    ShownName(text, entry, withExtension);
+    if (auto* name = dynamic_cast<dvTextWidget*>(row.FindWidgetById("FileName"))) {
+        name->SetText(text.GetWStr());
+    }
+    if (!folder) {
+        dvFileUtils::GetFileInfoWString(text, entry, dateOnly);
+        if (auto* info = dynamic_cast<dvTextWidget*>(row.FindWidgetById("FileInfo"))) {
+            info->SetText(text.GetWStr());
+        }
+    }
+    dvFileUtils::SetIcon(entry.attribute, dynamic_cast<dvImageWidget*>(row.FindWidgetById("Icon")), folder ? 1 : 0);
+}
 
 dvMyFiles::dvMyFiles(dvViewGroup* form, dvListView* list) : form_(form), list_(list) {}
 
@@ -167,19 +185,7 @@ bool dvMyFiles::AddRows()
         if (row == nullptr) {
             return false;
         }
-        tqWString text;
-        ShownName(text, entry, withExtension);
-        if (auto* name = dynamic_cast<dvTextWidget*>(row->FindWidgetById("FileName"))) {
-            name->SetText(text.GetWStr());
-        }
-        if (!folder) {
-            dvFileUtils::GetFileInfoWString(text, entry, 0);
-            if (auto* info = dynamic_cast<dvTextWidget*>(row->FindWidgetById("FileInfo"))) {
-                info->SetText(text.GetWStr());
-            }
-        }
-        dvFileUtils::SetIcon(entry.attribute, dynamic_cast<dvImageWidget*>(row->FindWidgetById("Icon")),
-                             folder ? 1 : 0);
+        FillRow(*row, entry, withExtension, 0);
     }
     return true;
 }
@@ -323,9 +329,10 @@ int dvMyFiles::OnMenuClicked(const dvWidget& item)
         CopyFile(kMyFilesCopyToMemoryCard);
     } else if (item.IsID("copyto_local")) {
         CopyFile(kMyFilesCopyToLocal);
-    } else if (item.IsID("export") || item.IsID("property")) {
-        // The two-tab folder chooser and the properties form: screens this build does not have.
-        ui_strings::ToastNotAvailable();
+    } else if (item.IsID("export")) {
+        dvExportSelectFolder::open(form_, this);
+    } else if (item.IsID("property")) {
+        dvProperty::open(form_, entry);
     } else {
         return 0;
     }
@@ -352,10 +359,10 @@ void dvMyFiles::Send(const _tagDVA_FILEINFO& entry)
 
 void dvMyFiles::CopyFile(eMyFilesCopyMode mode)
 {
-    // The chooser starting at the card's or the phone's root answers through OnFolderSelected;
-    // the chooser screen itself is not part of this build: the user is told so.
+    // The chooser starting at the card's or the phone's root answers through OnFolderSelected.
     copyMode_ = mode;
-    ui_strings::ToastNotAvailable();
+    dvSelectFolder::open(
+        form_, mode == kMyFilesCopyToMemoryCard ? dvFileUtils::SDCARD_ROOT_PATH : dvFileUtils::LOCAL_ROOT_PATH, this);
 }
 
 int dvMyFiles::OnFolderSelected(const char* path)

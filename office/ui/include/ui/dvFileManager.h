@@ -8,6 +8,7 @@
 
 class dvMsgBox;
 class dvMyFiles;
+class dvRecentFiles;
 class dvSearch;
 
 class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
@@ -24,9 +25,8 @@ public:
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
-    // "new_file" opens the new-document form; "clear_recent_files" asks first
-    // ("dvDeleteConfirmMsgBox") when the recent-file list holds a file; the other items'
-    // screens are not built.
+    // "new_file" opens the new-document form, "sort_by" the sort popup; "clear_recent_files"
+    // asks first ("dvDeleteConfirmMsgBox") when the recent-file list holds a file.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
@@ -61,6 +61,8 @@ private:
 
     dvMyFiles* myFiles_ = nullptr;
     dvMsgBox* clearHistory_ = nullptr;
+    // The recent-files list, owned when a screen of the form shows one (none does yet).
+    dvRecentFiles* recentFiles_ = nullptr;
     dvWidget* searchButton_ = nullptr;
     dvSearch* search_ = nullptr;
     dvViewUnit* docked_ = nullptr;
