@@ -14,8 +14,8 @@ struct NewKind {
     const char* extension;
 };
 constexpr NewKind kNewKinds[] = {
-    {"new_doc_97_2003", ".doc"},   {"new_doc_2007", ".docx"},     {"new_sheet_97_2003", ".xls"},
-    {"new_sheet_2007", ".xlsx"},   {"new_slide_97_2003", ".ppt"}, {"new_slide_2007", ".pptx"},
+    {"new_doc_97_2003", ".doc"}, {"new_doc_2007", ".docx"},     {"new_sheet_97_2003", ".xls"},
+    {"new_sheet_2007", ".xlsx"}, {"new_slide_97_2003", ".ppt"}, {"new_slide_2007", ".pptx"},
 };
 
 }  // namespace

@@ -175,8 +175,8 @@ int dvCreateTemplate::OnListItemSelected(const dvListItem& item)
         ui_strings::Show(progress_->GetView(), "title", ui_strings::Get("PROGRESS_LOADING"));
     }
     // The operator copies the list and its item: this one holds only what is on the stack.
-    copying_ = operator_->StartCommand(dvFileOperator::kOperateCopy, const_cast<char*>(kCopyFolder), &items, this,
-                                       this) == 1;
+    copying_ =
+        operator_->StartCommand(dvFileOperator::kOperateCopy, const_cast<char*>(kCopyFolder), &items, this, this) == 1;
     if (!copying_) {
         CloseProgressBox();
         return 0;

@@ -26,8 +26,7 @@ dvListView* TabListOf(dvViewGroup* tab)
 
 dvExportSelectFolder::dvExportSelectFolder()
     : panes_{dvFolderPane(dvFileUtils::INTERNAL_ROOT_PATH), dvFolderPane(dvFileUtils::EXTERNAL_ROOT_PATH)}
-{
-}
+{}
 
 dvExportSelectFolder::~dvExportSelectFolder() { dvExportSelectFolder::Destroy(); }
 

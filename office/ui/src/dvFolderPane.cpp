@@ -15,10 +15,9 @@
 
 namespace {
 
-
 // The storage roots a chooser's stack may start at, in the order a path is matched.
 constexpr const char* kChooserRoots[] = {dvFileUtils::LOCAL_ROOT_PATH, dvFileUtils::SDCARD_ROOT_PATH,
-                                  dvFileUtils::INTERNAL_ROOT_PATH, dvFileUtils::EXTERNAL_ROOT_PATH};
+                                         dvFileUtils::INTERNAL_ROOT_PATH, dvFileUtils::EXTERNAL_ROOT_PATH};
 
 const char* ChooserRootOf(const char* path)
 {
@@ -127,8 +126,8 @@ int dvFolderPane::SetListItems()
             text->SetText(shown.GetWStr());
         }
         const bool up = std::strcmp(name, kDvaUpName) == 0;
-        dvFileUtils::SetIcon(kDvaFolder | (up ? kDvaUpEntry : 0), dynamic_cast<dvImageWidget*>(row->FindWidgetById("Icon")),
-                             1);
+        dvFileUtils::SetIcon(kDvaFolder | (up ? kDvaUpEntry : 0),
+                             dynamic_cast<dvImageWidget*>(row->FindWidgetById("Icon")), 1);
     }
     list_->RequestLayout(0);
     return 1;

@@ -16,10 +16,10 @@ constexpr int kPropertyTimeOnly = 1;
 
 // The kinds' texts by type byte.
 constexpr const char* kPropertyKinds[] = {
-    "FILE_EXTENSION_TXT",  "FILE_EXTENSION_XLS",  "FILE_EXTENSION_DOC",  "FILE_EXTENSION_HTML", "FILE_EXTENSION_HWP",
-    "FILE_EXTENSION_PDF",  "FILE_EXTENSION_PPT",  "FILE_EXTENSION_DOCX", "FILE_EXTENSION_XLSX", "FILE_EXTENSION_PPTX",
-    "UNSUPPORT_FILE",      "FILE_EXTENSION_IMG",  "FILE_EXTENSION_ZIP",  "FILE_EXTENSION_EXE",  "UNSUPPORT_FILE",
-    "UNSUPPORT_FILE",      "UNSUPPORT_FILE",      "UNSUPPORT_FILE",      "UNSUPPORT_FILE",      "UNSUPPORT_FILE",
+    "FILE_EXTENSION_TXT", "FILE_EXTENSION_XLS", "FILE_EXTENSION_DOC",  "FILE_EXTENSION_HTML", "FILE_EXTENSION_HWP",
+    "FILE_EXTENSION_PDF", "FILE_EXTENSION_PPT", "FILE_EXTENSION_DOCX", "FILE_EXTENSION_XLSX", "FILE_EXTENSION_PPTX",
+    "UNSUPPORT_FILE",     "FILE_EXTENSION_IMG", "FILE_EXTENSION_ZIP",  "FILE_EXTENSION_EXE",  "UNSUPPORT_FILE",
+    "UNSUPPORT_FILE",     "UNSUPPORT_FILE",     "UNSUPPORT_FILE",      "UNSUPPORT_FILE",      "UNSUPPORT_FILE",
     "UNSUPPORT_FILE",
 };
 
@@ -128,9 +128,8 @@ void dvProperty::ShowSize(dvViewGroup& row) const
     if (IsDvaFolder(*entry_)) {
         dvFileNavigator* navigator = dvFileNavigator::instance();
         char path[kDvaPathLength];
-        size = navigator != nullptr &&
-                       dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry_->name,
-                                                          navigator->GetCurrentFolder()) != 0
+        size = navigator != nullptr && dvFileUtils::ConcatFileNameAndPath(path, sizeof(path), entry_->name,
+                                                                          navigator->GetCurrentFolder()) != 0
                    ? dvFileUtils::GetFolderSize(path)
                    : 0;
     }

@@ -1,6 +1,7 @@
 #include "ui/dvSelectFolder.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "common/plx.h"

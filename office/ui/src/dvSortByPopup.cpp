@@ -70,7 +70,8 @@ int dvSortByPopup::Create(dvViewGroup* parent)
             continue;
         }
         const uint16_t* label = ui_strings::Get(kSortItems[method].label);
-        if (auto* text = dynamic_cast<dvTextWidget*>(item->FindWidgetById("item_text")); text != nullptr && label != nullptr) {
+        if (auto* text = dynamic_cast<dvTextWidget*>(item->FindWidgetById("item_text"));
+            text != nullptr && label != nullptr) {
             text->SetText(label);
         }
         if (dvWidget* check = item->FindWidgetById("img_check")) {

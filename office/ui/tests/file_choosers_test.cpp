@@ -251,10 +251,11 @@ TEST_F(FileChoosers, EachSortOrderReListsAsPythonSortsTheFolder)
     Put(Local("alpha.pdf"), std::string(100, 'a'));
     Put(Local("gamma.doc"), std::string(200, 'g'));
     Put(Local("beta.txt"), std::string(300, 'b'));
-    SystemPython("import os,sys\n"
-                 "for i,p in enumerate(sys.argv[1:]): os.utime(p,(1700000000+i*86400,1700000000+i*86400))\n",
-                 vorn::tools::shell_quoted(Local("gamma.doc")) + " " + vorn::tools::shell_quoted(Local("beta.txt")) +
-                     " " + vorn::tools::shell_quoted(Local("alpha.pdf")));
+    SystemPython(
+        "import os,sys\n"
+        "for i,p in enumerate(sys.argv[1:]): os.utime(p,(1700000000+i*86400,1700000000+i*86400))\n",
+        vorn::tools::shell_quoted(Local("gamma.doc")) + " " + vorn::tools::shell_quoted(Local("beta.txt")) + " " +
+            vorn::tools::shell_quoted(Local("alpha.pdf")));
     Relist();
     const std::vector<std::string> keys = {"n.lower()", "os.stat(os.path.join(top,n)).st_mtime",
                                            "os.stat(os.path.join(top,n)).st_size",
@@ -262,10 +263,11 @@ TEST_F(FileChoosers, EachSortOrderReListsAsPythonSortsTheFolder)
     dvButtonWidget sortBy;
     sortBy.SetID("sort_by");
     for (int method = 0; method < 4; ++method) {
-        const std::string judged = SystemPython("import os,sys\ntop=sys.argv[1]\n"
-                                                "print(' '.join(sorted(os.listdir(top),key=lambda n:" +
-                                                    keys[static_cast<size_t>(method)] + ")))\n",
-                                                vorn::tools::shell_quoted(Local("")));
+        const std::string judged = SystemPython(
+            "import os,sys\ntop=sys.argv[1]\n"
+            "print(' '.join(sorted(os.listdir(top),key=lambda n:" +
+                keys[static_cast<size_t>(method)] + ")))\n",
+            vorn::tools::shell_quoted(Local("")));
         host.Call([&] {
             ASSERT_EQ(files->OnMenuClicked(sortBy), 1);
             auto* popup = dynamic_cast<dvSortByPopup*>(manager->GetActivePopup());
