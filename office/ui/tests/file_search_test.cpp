@@ -96,9 +96,9 @@ TEST_F(FileSearch, CapitalsFindSmallLettersBelowListedByNameThenFolder)
     });
     ASSERT_NE(form, nullptr);
     host.Call([&] { EXPECT_EQ(Utf8(form->GetTitleBar()->FindWidgetById("search_result_title")), "Search 'REPORT'"); });
-    EXPECT_EQ(Results(form), (std::vector<std::string>{"report.txt in /Home/Local/a/", "Report.txt in /Home/Local/a/deeper/",
-                                                      "report.txt in /Home/Local/b/",
-                                                      "zz_report_x.doc in /Home/Local/"}));
+    EXPECT_EQ(Results(form),
+              (std::vector<std::string>{"report.txt in /Home/Local/a/", "Report.txt in /Home/Local/a/deeper/",
+                                        "report.txt in /Home/Local/b/", "zz_report_x.doc in /Home/Local/"}));
 
     // The first result opens from its folder; the navigator stays where the search began.
     host.Call([&] {

@@ -16,8 +16,9 @@ class dvCreateTemplate final : public dvForm, public dvIListEventListener, publi
 public:
     static constexpr const char* kLayout = "dvCreateTemplate";
     static constexpr const char* kItemLayout = "dvCreateTemplate_ListItem";
-    static constexpr const char* kTemplateFolder = "Template";
-    static constexpr const char* kCopyFolder = "Temp";
+    // Folders as the navigator names them, ending in "/".
+    static constexpr const char* kTemplateFolder = "Template/";
+    static constexpr const char* kCopyFolder = "Temp/";
 
     dvCreateTemplate() = default;
     ~dvCreateTemplate() override;
