@@ -27,13 +27,11 @@ dvCreateTemplate::~dvCreateTemplate() { dvCreateTemplate::Destroy(); }
 
 void dvCreateTemplate::Destroy()
 {
-    if (copying_) {
-        copying_ = false;
-        if (dvFileOperator* operator_ = dvFileOperator::instance()) {
-            operator_->Abandon(this);
-        }
+    copying_ = false;
+    if (dvFileOperator* operator_ = dvFileOperator::instance()) {
+        operator_->Abandon(this);
     }
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     if (inTemplates_) {
         inTemplates_ = false;
         if (dvFileNavigator* navigator = TemplateNavigator()) {
@@ -169,7 +167,7 @@ int dvCreateTemplate::OnListItemSelected(const dvListItem& item)
     if (items.AddTail(&copyItem) == 0) {
         return 0;
     }
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     progress_ = dvMsgBox::open(this, "dvCommonProgressMsgBox", 0);
     if (progress_ != nullptr) {
         ui_strings::Show(progress_->GetView(), "title", ui_strings::Get("PROGRESS_LOADING"));
@@ -178,7 +176,7 @@ int dvCreateTemplate::OnListItemSelected(const dvListItem& item)
     copying_ =
         operator_->StartCommand(dvFileOperator::kOperateCopy, const_cast<char*>(kCopyFolder), &items, this, this) == 1;
     if (!copying_) {
-        CloseProgressBox();
+        dvMsgBox::Dismiss(progress_);
         return 0;
     }
     if (inTemplates_ && TemplateNavigator()->NavigateBack(1) == 1) {
@@ -193,7 +191,7 @@ int dvCreateTemplate::OnFileOperateFinished(int operation, int result, tqVoidLis
         return 0;
     }
     copying_ = false;
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     dvFileNavigator* navigator = TemplateNavigator();
     if (result != dvFileOperator::kResultSuccess || navigator == nullptr) {
         return 1;
@@ -203,13 +201,4 @@ int dvCreateTemplate::OnFileOperateFinished(int operation, int result, tqVoidLis
     }
     navigator->CreateTemplate(chosen_);
     return 1;
-}
-
-void dvCreateTemplate::CloseProgressBox()
-{
-    if (progress_ != nullptr) {
-        dvMsgBox* box = progress_;
-        progress_ = nullptr;
-        box->Close();
-    }
 }

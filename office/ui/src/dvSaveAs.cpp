@@ -91,13 +91,7 @@ dvSaveAs::~dvSaveAs() { dvSaveAs::Destroy(); }
 
 void dvSaveAs::Destroy()
 {
-    if (confirm_ != nullptr) {
-        dvMsgBox* box = confirm_;
-        confirm_ = nullptr;
-        box->SetPopupEventListener(nullptr);
-        box->SetOnDismissListener(nullptr);
-        box->Close();
-    }
+    dvMsgBox::Dismiss(confirm_);
     if (edit_ != nullptr) {
         edit_->SetOnEditEventListener(nullptr);
         edit_ = nullptr;

@@ -36,13 +36,11 @@ dvSearch::~dvSearch() { dvSearch::Destroy(); }
 
 void dvSearch::Destroy()
 {
-    if (searching_) {
-        searching_ = false;
-        if (dvFileOperator* operator_ = dvFileOperator::instance()) {
-            operator_->Abandon(this);
-        }
+    searching_ = false;
+    if (dvFileOperator* operator_ = dvFileOperator::instance()) {
+        operator_->Abandon(this);
     }
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     if (result_ != nullptr) {
         dvSearchResult* form = result_;
         result_ = nullptr;
@@ -101,7 +99,7 @@ int dvSearch::SearchFiles(const char* keyword)
     if (keyword == nullptr || operator_ == nullptr || owner_ == nullptr || searching_) {
         return 0;
     }
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     progress_ = dvMsgBox::open(owner_, "dvMsgBoxWithCancel", 0);
     if (progress_ != nullptr) {
         tqWString title;
@@ -113,7 +111,7 @@ int dvSearch::SearchFiles(const char* keyword)
     searching_ =
         operator_->StartCommand(dvFileOperator::kOperateSearch, const_cast<char*>(keyword), nullptr, this, owner_) == 1;
     if (!searching_) {
-        CloseProgressBox();
+        dvMsgBox::Dismiss(progress_);
     }
     return searching_ ? 1 : 0;
 }
@@ -165,7 +163,7 @@ int dvSearch::OnFileOperateFinished(int operation, int result, tqVoidList* list)
         return 0;
     }
     searching_ = false;
-    CloseProgressBox();
+    dvMsgBox::Dismiss(progress_);
     // A cancelled or failed search shows nothing: only a finished one has its list whole.
     if (result != dvFileOperator::kResultSuccess || list == nullptr || owner_ == nullptr) {
         return 1;
@@ -192,17 +190,6 @@ void dvSearch::OnViewGroupDismiss(const dvViewGroup& group)
     } else if (&group == result_) {
         result_ = nullptr;
         Close();
-    }
-}
-
-void dvSearch::CloseProgressBox()
-{
-    if (progress_ != nullptr) {
-        dvMsgBox* box = progress_;
-        progress_ = nullptr;
-        box->SetPopupEventListener(nullptr);
-        box->SetOnDismissListener(nullptr);
-        box->Close();
     }
 }
 

@@ -9,37 +9,20 @@
 #include <fstream>
 #include <string>
 
-#include "forms_fixture.h"
+#include "document_fixture.h"
 #include "ui/dvDocBase.h"
-#include "ui/dvDocManager.h"
-#include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvSaveAs.h"
 #include "ui/dvTextWidget.h"
 
 namespace {
 
-using forms_fixture::FormsTest;
+using document_fixture::DocumentTest;
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-class SaveAs : public FormsTest {
+class SaveAs : public DocumentTest {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        host.Call([this] {
-            frame = new dvMainFrame;
-            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
-            app->SetMainFrame(frame);
-            documents = dvDocManager::instance();
-            ASSERT_NE(documents, nullptr);
-            tq_tagRECT client{};
-            frame->GetClientRect(&client);
-            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
-        });
-    }
-
     // The save-as form over the screen of `path`, opened as the document manager opens it.
     void OpenOver(const char* path)
     {
@@ -70,8 +53,6 @@ protected:
 
     std::string Local(const std::string& name) const { return host.HostPath("/Home/Local/" + name); }
 
-    dvMainFrame* frame = nullptr;
-    dvDocManager* documents = nullptr;
     dvSaveAs* form = nullptr;
 };
 

@@ -48,7 +48,6 @@ public:
 
 private:
     void FetchEntries();
-    void CloseProgressBox();
 
     dvListView* list_ = nullptr;
     tqVoidList entries_;  // _tagDVA_FILEINFO, component heap

@@ -49,8 +49,6 @@ public:
     dvSearchResult* GetResultForm() const { return result_; }
 
 private:
-    void CloseProgressBox();
-
     dvForm* owner_ = nullptr;
     dvEditTextWidget* edit_ = nullptr;
     char keyword_[kMaxKeywordLength + 1] = {};
