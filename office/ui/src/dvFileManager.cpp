@@ -6,9 +6,13 @@
 #include <new>
 
 #include "ui/dvCreate.h"
+#include "ui/dvExportFiles.h"
+#include "ui/dvImportFiles.h"
 #include "ui/dvListView.h"
+#include "ui/dvManageFiles.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvRecentFiles.h"
 #include "ui/dvSearch.h"
@@ -40,6 +44,16 @@ void dvFileManager::Destroy()
     }
     delete search_;
     search_ = nullptr;
+    // The screens close themselves; they are only told nothing more.
+    for (dvViewGroup* screen :
+         {static_cast<dvViewGroup*>(manage_), static_cast<dvViewGroup*>(import_), static_cast<dvViewGroup*>(export_)}) {
+        if (screen != nullptr) {
+            screen->SetOnDismissListener(nullptr);
+        }
+    }
+    manage_ = nullptr;
+    import_ = nullptr;
+    export_ = nullptr;
     searchButton_ = nullptr;
     dvForm::Destroy();
 }
@@ -94,10 +108,21 @@ int dvFileManager::OnMenuClicked(const dvWidget& item)
         dvSortByPopup::open(this);
         return 1;
     }
-    // The other items' screens (manage, import, export, settings) are not part of this
-    // build: the user is told so.
+    if (item.IsID("manage_files")) {
+        Hold(manage_, OpenScreen<dvManageFiles>());
+        return 1;
+    }
+    if (item.IsID("import")) {
+        Hold(import_, OpenScreen<dvImportFiles>());
+        return 1;
+    }
+    if (item.IsID("export")) {
+        Hold(export_, OpenScreen<dvExportFiles>());
+        return 1;
+    }
+    // The settings screen is not part of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"manage_files", "import", "export", "setting"}) {
+        for (const char* id : {"setting"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;
@@ -225,6 +250,60 @@ void dvFileManager::OnFileListChanged()
     }
 }
 
+template <class Screen>
+Screen* dvFileManager::OpenScreen()
+{
+    Screen* screen = dvOpenCreated(new (std::nothrow) Screen, this);
+    if (screen != nullptr) {
+        screen->SetOnDismissListener(this);
+    }
+    return screen;
+}
+
+template <class Screen>
+void dvFileManager::Hold(Screen*& slot, Screen* opened)
+{
+    // One of each at a time: a second press while one is open keeps the first.
+    if (slot == nullptr) {
+        slot = opened;
+    } else if (opened != nullptr) {
+        opened->SetOnDismissListener(nullptr);
+        opened->Close();
+    }
+}
+
+bool dvFileManager::ForgetScreen(const dvViewGroup& group)
+{
+    int operation = 0, status = 0;
+    if (&group == manage_) {
+        manage_->GetManageFilesResult(operation, status);
+        manage_ = nullptr;
+    } else if (&group == import_) {
+        import_->GetImportResult(operation, status);
+        import_ = nullptr;
+    } else if (&group == export_) {
+        export_->GetExportResult(operation, status);
+        export_ = nullptr;
+    } else {
+        return false;
+    }
+    ui_strings::ToastOf(ScreenOutcomeText(operation, status), 1);
+    return true;
+}
+
+const char* dvFileManager::ScreenOutcomeText(int operation, int status)
+{
+    static constexpr ui_strings::OutcomeTexts kScreenOutcomes[] = {
+        {dvFileOperator::kOperateDelete, {"DELETE_COMPLETED", "DELETE_FAILED", "DELETE_CANCELED"}},
+        {dvFileOperator::kOperateMove, {"MOVE_COMPLETED", "MOVE_FAILED", "MOVE_CANCELED"}},
+        {dvFileOperator::kOperateCopy, {"COPY_COMPLETED", "COPY_FAILED", "COPY_CANCELED"}},
+        {dvFileOperator::kOperateImport, {"IMPORT_COMPLETED", "IMPORT_FAILED", "IMPORT_CANCELED"}},
+        {dvFileOperator::kOperateExport, {"EXPORT_COMPLETED", "EXPORT_FAILED", "EXPORT_CANCELED"}},
+    };
+    // The screens record the operator's result as their status.
+    return ui_strings::OutcomeText(kScreenOutcomes, operation, status);
+}
+
 void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == clearHistory_) {
@@ -239,6 +318,7 @@ void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
         OnAdjustLayout(kAdjustUndock, nullptr);
         return;
     }
+    ForgetScreen(group);
     if (myFiles_ != nullptr) {
         myFiles_->ShowMyFiles();
     }

@@ -24,31 +24,13 @@ constexpr int kCodePage = 70;
 constexpr const char* kNameEdit = "edittext_rename";
 constexpr const char* kArrowDrawable = "context_menu_arrow_leftside";
 
-// The texts of an operation's outcome: completed, failed, canceled (null: no toast).
-struct Outcome {
-    int operation;
-    const char* texts[3];
-};
-constexpr Outcome kOutcomes[] = {
+// What an operation's end toasts.
+constexpr ui_strings::OutcomeTexts kMyFilesOutcomes[] = {
     {dvFileOperator::kOperateDelete, {"DELETE_COMPLETED", "DELETE_FAILED", "DELETE_CANCELED"}},
     {dvFileOperator::kOperateExport, {"EXPORT_COMPLETED", "EXPORT_FAILED", "EXPORT_CANCELED"}},
     {dvFileOperator::kOperateCreateFolder, {nullptr, "FAIL_CREATE", nullptr}},
     {dvFileOperator::kOperateRenameFolder, {nullptr, "FAIL_RENAME", nullptr}},
 };
-
-const char* OutcomeText(int operation, int result)
-{
-    const int column = result == dvFileOperator::kResultSuccess     ? 0
-                       : result == dvFileOperator::kResultFailed    ? 1
-                       : result == dvFileOperator::kResultCancelled ? 2
-                                                                    : -1;
-    for (const Outcome& outcome : kOutcomes) {
-        if (outcome.operation == operation && column >= 0) {
-            return outcome.texts[column];
-        }
-    }
-    return nullptr;
-}
 
 bool IsZip(const _tagDVA_FILEINFO& entry) { return DvaFileType(entry) == kDvaFileZip; }
 
@@ -636,7 +618,7 @@ int dvMyFiles::OnFileOperateFinished(int operation, int result, tqVoidList*)
         navigator->RefreshList();
     }
     CloseProgressDialog();
-    ui_strings::ToastOf(OutcomeText(operation, result), 1);
+    ui_strings::ToastOf(ui_strings::OutcomeText(kMyFilesOutcomes, operation, result), 1);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvImageWidget.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvTextWidget.h"
 #include "ui_strings.h"
 
@@ -48,16 +49,7 @@ void ShowPropertyRow(dvViewGroup& row, const char* title, const tqWString& conte
 
 dvProperty* dvProperty::open(dvViewGroup* parent, const _tagDVA_FILEINFO* entry)
 {
-    auto* form = new (std::nothrow) dvProperty(entry);
-    if (form == nullptr) {
-        return nullptr;
-    }
-    if (form->Create(parent) != 1) {
-        delete form;
-        return nullptr;
-    }
-    form->ShowWindow(1, 1);
-    return form;
+    return dvOpenCreated(new (std::nothrow) dvProperty(entry), parent);
 }
 
 const char* dvProperty::KindText(uint32_t attribute)

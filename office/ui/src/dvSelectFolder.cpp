@@ -1,48 +1,14 @@
 #include "ui/dvSelectFolder.h"
 
-#include <cstring>
-#include <initializer_list>
-#include <new>
-
 #include "common/plx.h"
-#include "ui/dvFileUtils.h"
 #include "result_words.h"
-
-bool ListenToFolderButtons(dvForm& form, dvIClickEventListener* listener)
-{
-    dvViewGroup* bottom = form.GetView() != nullptr ? form.GetView()->FindViewGroupById("bottom_layout") : nullptr;
-    dvViewGroup* buttons = bottom != nullptr ? bottom->FindViewGroupById("bottom_button_layout") : nullptr;
-    if (buttons == nullptr) {
-        return false;
-    }
-    for (const char* id : {"bottom_select_button", "bottom_back_button"}) {
-        if (dvWidget* button = buttons->FindWidgetById(id)) {
-            button->SetOnClickListener(listener);
-        }
-    }
-    return true;
-}
+#include "ui/dvFileUtils.h"
 
 dvSelectFolder::dvSelectFolder() : dvSelectFolder(dvFileUtils::LOCAL_ROOT_PATH) {}
 
 dvSelectFolder::dvSelectFolder(const char* root) : pane_(root) {}
 
 dvSelectFolder::~dvSelectFolder() { dvSelectFolder::Destroy(); }
-
-dvSelectFolder* dvSelectFolder::open(dvViewGroup* parent, const char* root, dvIFolderSelectedEventListener* listener)
-{
-    auto* chooser = new (std::nothrow) dvSelectFolder(root);
-    if (chooser == nullptr) {
-        return nullptr;
-    }
-    chooser->SetFolderSelectedListener(listener);
-    if (chooser->Create(parent) != 1) {
-        delete chooser;
-        return nullptr;
-    }
-    chooser->ShowWindow(1, 1);
-    return chooser;
-}
 
 int dvSelectFolder::Create(dvViewGroup* parent)
 {
@@ -58,7 +24,7 @@ int dvSelectFolder::Create(dvViewGroup* parent)
     if (SetListItems() == 0) {
         return 0;
     }
-    return ListenToFolderButtons(*this, this) ? 1 : 0;
+    return ListenToButtons() ? 1 : 0;
 }
 
 void dvSelectFolder::Destroy()
@@ -70,12 +36,6 @@ void dvSelectFolder::Destroy()
     dvForm::Destroy();
 }
 
-int dvSelectFolder::SetListItems()
-{
-    chosen_[0] = '\0';
-    return pane_.SetListItems();
-}
-
 int dvSelectFolder::MoveFolder(const char* path)
 {
     char converted[dvFolderPane::kPathBytes];
@@ -84,32 +44,6 @@ int dvSelectFolder::MoveFolder(const char* path)
     if (!ui_result::Succeeded(result)) {
         return static_cast<int>(result);
     }
-    chosen_[0] = '\0';
+    ForgetChoice();
     return pane_.StandIn(converted);
-}
-
-int dvSelectFolder::OnListItemSelected(const dvListItem& item)
-{
-    chosen_[0] = '\0';
-    return pane_.Select(item.GetIndex());
-}
-
-int dvSelectFolder::OnWidgetClicked(const dvWidget& widget)
-{
-    if (widget.IsID("bottom_select_button")) {
-        const char* current = pane_.GetCurrentPath();
-        if (current == nullptr) {
-            return 1;
-        }
-        std::strcpy(chosen_, current);
-        if (listener_ != nullptr && listener_->OnFolderSelected(chosen_) != 0) {
-            Close();
-        }
-        return 1;
-    }
-    if (widget.IsID("bottom_back_button")) {
-        Close();
-        return 1;
-    }
-    return dvForm::OnWidgetClicked(widget);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/dvFileNavigator.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvTextWidget.h"
 #include "ui_strings.h"
 
@@ -36,16 +37,7 @@ int SortMethodOf(const dvWidget& item)
 
 dvSortByPopup* dvSortByPopup::open(dvViewGroup* parent)
 {
-    auto* popup = new (std::nothrow) dvSortByPopup;
-    if (popup == nullptr) {
-        return nullptr;
-    }
-    if (popup->Create(parent) != 1) {
-        delete popup;
-        return nullptr;
-    }
-    popup->ShowWindow(1, 1);
-    return popup;
+    return dvOpenCreated(new (std::nothrow) dvSortByPopup, parent);
 }
 
 int dvSortByPopup::Create(dvViewGroup* parent)

@@ -2,7 +2,7 @@
 // going down and up with the path toasted and their select buttons' answers, the properties
 // of a file and of a folder as Python's os.stat has them, the sort popup re-listing in the
 // order Python sorts os.listdir and os.stat by, and the recent-files list built from the
-// recent-file list.
+// recent-file list; My Files' context menu opening them.
 #include <set>
 
 #include "file_manager_fixture.h"
@@ -156,7 +156,7 @@ TEST_F(FileChoosers, MovingToAShownPathStacksEachLevelAndAPathUnderNoRootEmpties
         EXPECT_EQ(chooser->MoveFolder("/nowhere/at/all"), 0);
         EXPECT_EQ(chooser->GetCurrentPath(), nullptr);
         EXPECT_EQ(folders->GetItemNum(), 0u) << "under no root the chooser is empty";
-        EXPECT_EQ(chooser->MoveFolder(nullptr) == 1, false);
+        EXPECT_NE(chooser->MoveFolder(nullptr), 1) << "no path";
     });
 }
 
@@ -230,6 +230,40 @@ TEST_F(FileChoosers, PropertiesShowSizeAndDateAsOsStatHasThem)
         host.Advance(20);
     }
     EXPECT_EQ(shown, judged);
+}
+
+// My Files' context menu opens the screens: a copy's chooser at the card's or the phone's
+// root, the export's two-tab chooser, the entry's properties.
+TEST_F(FileChoosers, TheContextMenuOpensTheChoosersAndTheProperties)
+{
+    Put(Local("b.txt"), "b");
+    Relist();
+    struct Case {
+        const char* item;
+        const char* root;  // of a one-storage chooser; null for another screen
+    };
+    for (const Case& c : {Case{"copyto_sd", "sdc:///"}, Case{"copyto_local", "hom:///"}, Case{"export", nullptr},
+                          Case{"property", nullptr}}) {
+        host.Call([&] {
+            LongPress("b.txt");
+            Pick(c.item);
+            dvForm* shown = manager->GetActiveForm();
+            if (c.root != nullptr) {
+                auto* chooser = dynamic_cast<dvSelectFolder*>(shown);
+                ASSERT_NE(chooser, nullptr) << c.item;
+                EXPECT_STREQ(chooser->GetCurrentPath(), c.root) << c.item;
+            } else if (std::string(c.item) == "export") {
+                EXPECT_NE(dynamic_cast<dvExportSelectFolder*>(shown), nullptr);
+            } else {
+                auto* properties = dynamic_cast<dvProperty*>(shown);
+                ASSERT_NE(properties, nullptr);
+                EXPECT_EQ(Utf8(properties->GetContent()->FindViewGroupById("PropertyName")->FindWidgetById("FileName")),
+                          "b");
+            }
+            shown->Close();
+        });
+        host.Advance(20);
+    }
 }
 
 TEST(PropertyKinds, EachTypeByteHasItsTextAndAFolderItsOwn)

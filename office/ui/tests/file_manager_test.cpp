@@ -429,7 +429,7 @@ TEST_F(FileManager, ItemsOfScreensNotBuiltSayTheyAreNotAvailable)
         host.Advance(1100);
         host.Call([&] { EXPECT_EQ(dvToast::Current(), nullptr) << what << ": its toast goes"; });
     };
-    for (const char* id : {"manage_files", "import", "export", "setting"}) {
+    for (const char* id : {"setting"}) {
         dvButtonWidget item;
         item.SetID(id);
         host.Call([&] { EXPECT_EQ(files->OnMenuClicked(item), 1) << id; });

@@ -9,6 +9,9 @@
 class dvMsgBox;
 class dvMyFiles;
 class dvRecentFiles;
+class dvManageFiles;
+class dvImportFiles;
+class dvExportFiles;
 class dvSearch;
 
 class dvFileManager final : public dvForm, public dvIDismissEventListener, public dvIFileListEventListener {
@@ -25,8 +28,9 @@ public:
     void Destroy() override;
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
-    // "new_file" opens the new-document form, "sort_by" the sort popup; "clear_recent_files"
-    // asks first ("dvDeleteConfirmMsgBox") when the recent-file list holds a file.
+    // "new_file" opens the new-document form, "sort_by" the sort popup; "manage_files",
+    // "import" and "export" their forms, held until dismissed; "clear_recent_files" asks
+    // first ("dvDeleteConfirmMsgBox") when the recent-file list holds a file.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;
@@ -40,8 +44,9 @@ public:
     // The form turned, a docked unit docked again in the new layout.
     void Pivot() override;
     void OnFileListChanged() override;
-    // A screen the form listened to is gone: the list is read again (the clear box is only
-    // forgotten; the search bar is undocked and forgotten).
+    // A screen the form listened to is gone: the manage, import and export forms' results
+    // are toasted, and the list is read again (the clear box is only forgotten; the search
+    // bar is undocked and forgotten).
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
     using dvForm::Create;
@@ -54,15 +59,31 @@ public:
     dvMsgBox* GetClearHistoryBox() const { return clearHistory_; }
     dvSearch* GetSearch() const { return search_; }
     dvViewUnit* GetDockedUnit() const { return docked_; }
+    dvManageFiles* GetManageFiles() const { return manage_; }
+    dvImportFiles* GetImportFiles() const { return import_; }
+    dvExportFiles* GetExportFiles() const { return export_; }
+    // The toast's text of a screen's recorded operation and status; null for none.
+    static const char* ScreenOutcomeText(int operation, int status);
 
 private:
     bool IsClearHistoryAnswer(const dvWidget& button) const;
     void ForgetClearHistoryBox();
+    // A screen made, created over the form and shown, its dismissal listened to; null when
+    // it could not be created.
+    template <class Screen>
+    Screen* OpenScreen();
+    template <class Screen>
+    void Hold(Screen*& slot, Screen* opened);
+    // The screen's result toasted and the screen forgotten; false for another group.
+    bool ForgetScreen(const dvViewGroup& group);
 
     dvMyFiles* myFiles_ = nullptr;
     dvMsgBox* clearHistory_ = nullptr;
     // The recent-files list, owned when a screen of the form shows one (none does yet).
     dvRecentFiles* recentFiles_ = nullptr;
+    dvManageFiles* manage_ = nullptr;
+    dvImportFiles* import_ = nullptr;
+    dvExportFiles* export_ = nullptr;
     dvWidget* searchButton_ = nullptr;
     dvSearch* search_ = nullptr;
     dvViewUnit* docked_ = nullptr;
