@@ -6,6 +6,7 @@
 #include "ui/dvCreateTemplate.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvFileNavigator.h"
+#include "ui/dvOpenCreated.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr NewKind kNewKinds[] = {
 
 }  // namespace
 
-int dvCreate::Create(dvFileManager* parent)
+int dvCreate::Create(dvViewGroup* parent)
 {
     if (dvForm::Create(parent, kLayout) != 1) {
         return 0;
@@ -60,15 +61,10 @@ int dvCreate::OnListItemSelected(const dvListItem& item)
             navigator->CreateFile(name_);
         }
     } else if (entry->IsID("from_template")) {
-        auto* chooser = new (std::nothrow) dvCreateTemplate;
-        if (chooser != nullptr && chooser->Create(parent_) == 1) {
-            chooser->ShowWindow(1, 1);
-        } else {
-            delete chooser;
-        }
+        dvOpenCreated(new (std::nothrow) dvCreateTemplate, parent_);
     } else if (entry->IsID("new_folder")) {
-        if (parent_ != nullptr) {
-            parent_->CreateFolder();
+        if (auto* files = dynamic_cast<dvFileManager*>(parent_)) {
+            files->CreateFolder();
         }
     } else {
         return 0;

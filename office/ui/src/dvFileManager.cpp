@@ -96,12 +96,7 @@ const char* dvFileManager::OnOpenMenu()
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
     if (item.IsID("new_file")) {
-        auto* create = new (std::nothrow) dvCreate;
-        if (create != nullptr && create->Create(this) == 1) {
-            create->ShowWindow(1, 1);
-        } else {
-            delete create;
-        }
+        dvOpenCreated(new (std::nothrow) dvCreate, this);
         return 1;
     }
     if (item.IsID("sort_by")) {

@@ -5,8 +5,6 @@
 #include "ui/dvForm.h"
 #include "ui/dvListView.h"
 
-class dvFileManager;
-
 class dvCreate final : public dvForm, public dvIListEventListener {
 public:
     static constexpr const char* kLayout = "dvCreate";
@@ -16,9 +14,10 @@ public:
     ~dvCreate() override = default;
 
     using dvForm::Create;
-    // The form over `parent` (the file manager), "new_folder" disabled where folders cannot
-    // be made; 1, or 0 when the form could not be made.
-    int Create(dvFileManager* parent);
+    // The form over `parent` (the file manager, whose create-folder popup "new_folder"
+    // opens), "new_folder" disabled where folders cannot be made; 1, or 0 when the form could
+    // not be made.
+    int Create(dvViewGroup* parent);
     int OnListItemSelected(const dvListItem& item) override;
     int OnListItemLongTouchDown(const dvListItem&, const dvTouchEventInfo&) override { return 0; }
     // The extension of a new-document entry, null for the other entries.
@@ -28,6 +27,6 @@ private:
     // The navigator asked for "Untitled" with `extension` in its folder.
     static void NewDocument(const char* extension);
 
-    dvFileManager* parent_ = nullptr;
+    dvViewGroup* parent_ = nullptr;
     char name_[1024] = {};
 };
