@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "ui/dvCreate.h"
 #include "ui/dvExportFiles.h"
 #include "ui/dvImportFiles.h"
 #include "ui/dvListView.h"
@@ -14,6 +15,7 @@
 #include "ui/dvOpenCreated.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvRecentFiles.h"
+#include "ui/dvSearch.h"
 #include "ui/dvSortByPopup.h"
 #include "ui/dvSettings.h"
 #include "ui_strings.h"
@@ -37,6 +39,12 @@ void dvFileManager::Destroy()
     myFiles_ = nullptr;
     delete recentFiles_;
     recentFiles_ = nullptr;
+    if (docked_ != nullptr) {
+        docked_->SetOnDismissListener(nullptr);
+        docked_ = nullptr;
+    }
+    delete search_;
+    search_ = nullptr;
     // The screens close themselves; they are only told nothing more.
     for (dvViewGroup* screen :
          {static_cast<dvViewGroup*>(manage_), static_cast<dvViewGroup*>(import_), static_cast<dvViewGroup*>(export_)}) {
@@ -88,6 +96,10 @@ const char* dvFileManager::OnOpenMenu()
 
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
+    if (item.IsID("new_file")) {
+        dvOpenCreated(new (std::nothrow) dvCreate, this);
+        return 1;
+    }
     if (item.IsID("sort_by")) {
         dvSortByPopup::open(this);
         return 1;
@@ -109,14 +121,7 @@ int dvFileManager::OnMenuClicked(const dvWidget& item)
         OpenScreen<dvSettings>();
         return 1;
     }
-    // The new document's screen is not part of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file"}) {
-            if (item.IsID(id)) {
-                ui_strings::ToastNotAvailable();
-                return 1;
-            }
-        }
         return 0;
     }
     if (clearHistory_ == nullptr && dvRecentFileManager::GetRecentFileCount() > 0) {
@@ -169,12 +174,67 @@ int dvFileManager::OnWidgetClicked(const dvWidget& widget)
     if (dvForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    // The search bar that "btn_search" docks is not part of this build: the user is told so.
     if (!widget.IsID("btn_search")) {
         return 0;
     }
-    ui_strings::ToastNotAvailable();
+    if (search_ == nullptr) {
+        search_ = new (std::nothrow) dvSearch;
+        if (search_ != nullptr && search_->Create(this) != 1) {
+            delete search_;
+            search_ = nullptr;
+        }
+    }
+    if (search_ != nullptr) {
+        search_->ShowWindow(1, 0);
+        OnAdjustLayout(kAdjustDock, search_);
+    }
     return 1;
+}
+
+int dvFileManager::OnCommand(E_DV_COMMAND command, unsigned int value)
+{
+    if (dvForm::OnCommand(command, value) != 0) {
+        return 1;
+    }
+    if (command != kCommandSearchKey || search_ == nullptr) {
+        return 0;
+    }
+    search_->StartSearch();
+    return 1;
+}
+
+void dvFileManager::OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit)
+{
+    dvViewGroup* content = GetContent();
+    if (content == nullptr || content->GetLayout() == nullptr) {
+        return;
+    }
+    dvRect area{};
+    int top = 0;
+    if (dvViewGroup* bar = GetTitleBar()) {
+        bar->GetRect(area);
+        top = area.bottom - area.top + 1;
+    }
+    if (reason == kAdjustDock && unit != nullptr) {
+        unit->GetRect(area);
+        top += area.bottom - area.top + 1;
+    }
+    content->GetLayout()->SetPlacementTop(static_cast<uint32_t>(top));
+    RequestLayout(1);
+    UpdateWindow();
+    adjustReason_ = reason;
+    docked_ = reason == kAdjustDock ? unit : nullptr;
+    if (docked_ != nullptr) {
+        docked_->SetOnDismissListener(this);
+    }
+}
+
+void dvFileManager::Pivot()
+{
+    dvForm::Pivot();
+    if (docked_ != nullptr) {
+        OnAdjustLayout(adjustReason_, docked_);
+    }
 }
 
 void dvFileManager::OnFileListChanged()
@@ -242,6 +302,14 @@ void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == clearHistory_) {
         ForgetClearHistoryBox();
+        return;
+    }
+    if (&group == search_ || &group == docked_) {
+        if (&group == search_) {
+            search_ = nullptr;
+        }
+        docked_ = nullptr;
+        OnAdjustLayout(kAdjustUndock, nullptr);
         return;
     }
     ForgetScreen(group);

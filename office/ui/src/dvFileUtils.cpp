@@ -531,6 +531,11 @@ int dvFileUtils::CheckValidPathLen(const char* path)
     return ResourceConvertPath(shown, path) != 0 && shown.SizeOf() < static_cast<uint32_t>(kMaxShownPath) ? 1 : 0;
 }
 
+int dvFileUtils::JoinFittingPath(char* out, int capacity, const char* name, const char* folder)
+{
+    return ConcatFileNameAndPath(out, capacity, name, folder) != 0 && CheckValidPathLen(out) != 0 ? 1 : 0;
+}
+
 // --- folders ----------------------------------------------------------------------------
 
 bool dvFileUtils::ReadFolderEntries(const char* folder, tqVoidList& entries, bool* leftOut, Entries which)

@@ -492,13 +492,11 @@ int dvMyFiles::OnAfterTextChange(dvEditTextWidget* edit)
     const _tagDVA_FILEINFO* entry = popup == rename_ ? Selected() : nullptr;
     if (!text.IsEmpty() && (entry == nullptr || IsDvaFolder(*entry))) {
         char path[kDvaPathLength];
-        const bool fits = InCurrentFolder(path, sizeof(path), text) != 0 && dvFileUtils::CheckValidPathLen(path) != 0;
-        if (fits) {
-            edit->SetMaxLength(nameMaxLength_);
-            valid = dvFileUtils::CheckValidFolderName(text) != 0;
-        } else {
-            edit->SetMaxLength(static_cast<uint32_t>(edit->GetEditTextLen()));
-        }
+        dvFileNavigator* navigator = Navigator();
+        const bool fits = navigator != nullptr &&
+                          dvFileUtils::JoinFittingPath(path, sizeof(path), text, navigator->GetCurrentFolder()) != 0;
+        edit->TakeMoreWhileFitting(fits, nameMaxLength_);
+        valid = fits && dvFileUtils::CheckValidFolderName(text) != 0;
     } else if (!text.IsEmpty()) {
         valid = dvFileUtils::CheckValidFileName(text) != 0;
     }

@@ -4,9 +4,25 @@
 #include "ui/dvIME.h"
 #include "ui/dvPopupWindow.h"
 #include "ui/dvSingletonMgr.h"
+#include "ui/dvViewUnit.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
+
+// The panel with that window sequence number among the groups below `group`, or null.
+dvViewUnit* PanelBelow(const dvViewGroup& group, int sequence)
+{
+    for (dvViewGroup* child = group.GetFirstViewGroup(); child != nullptr; child = child->GetNextViewGroup()) {
+        auto* panel = dynamic_cast<dvViewUnit*>(child);
+        if (panel != nullptr && panel->GetSequence() == sequence) {
+            return panel;
+        }
+        if (dvViewUnit* below = PanelBelow(*child, sequence)) {
+            return below;
+        }
+    }
+    return nullptr;
+}
 
 template <class Window>
 Window* Last(const tqVoidList& list)
@@ -220,6 +236,13 @@ dvViewGroup* dvWndManager::FindBySequence(int sequence) const
         auto* form = static_cast<dvForm*>(item->data);
         if (form->GetSequence() == sequence) {
             return form;
+        }
+    }
+    // A panel closing itself (a search bar, a toolbar) lies in a form's view.
+    for (tqVoidList::Item* item = forms_.ItemAt(0); item != nullptr; item = item->next) {
+        const dvViewGroup* view = static_cast<dvForm*>(item->data)->GetView();
+        if (dvViewUnit* panel = view != nullptr ? PanelBelow(*view, sequence) : nullptr) {
+            return panel;
         }
     }
     return nullptr;

@@ -767,6 +767,75 @@ TEST_F(ApplicationRoad, InLandscapeTheFocusedNameEditIsShownAboveTheKeypad)
     EXPECT_EQ(Listed(local), "['final.docx']\n");
 }
 
+// The title bar's search button, the bar's search button beside its edit, and the title of a
+// form whose title bar has the way back.
+constexpr const char* kSearchButtonPoint = "392 24";
+constexpr const char* kBarSearchPoint = "436 76";
+constexpr const char* kFormTitle = "76, 0, 480, 48";
+
+// A search typed through the keypad: "ABC" finds xabcx.doc beside the list and ABCD.txt two
+// folders down (case ignored), not notes.txt; the results are listed by name, and the text's
+// row opens it in the document screen; back twice, the home list is the folder the search
+// started in.
+TEST_F(ApplicationRoad, ASearchForABCFindsItsFilesInSubFoldersAndOpensOne)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "deep" / "inner");
+    std::ofstream(local / "xabcx.doc") << "doc";
+    std::ofstream(local / "notes.txt") << "notes";
+    std::ofstream(local / "deep" / "inner" / "ABCD.txt") << "found line one\r\nfound line two\r\n";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kSearchButtonPoint +
+                               "\nwait 300\ntext ABC\nwait 300\ntap " + kBarSearchPoint + "\nwait 1000\nshot " + shot +
+                               "0.png\ntap " + kFirstRowPoint + "\nwait 1500\nshot " + shot + "1.png\ntap " +
+                               kBackButton + "\nwait 500\ntap " + kBackButton + "\nwait 500\nshot " + shot + "2.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Suchen 'ABC'"}});
+    const std::string rows = ReadScreen(shot + "0.png", kRows, Ink::kAsIs);
+    // Each row under its file's name shows its folder.
+    const size_t inner = rows.find("ABCD");
+    const size_t beside = rows.find("xabcx.doc");
+    ASSERT_NE(inner, std::string::npos) << rows;
+    ASSERT_NE(beside, std::string::npos) << rows;
+    EXPECT_LT(inner, beside) << "listed by name: " << rows;
+    EXPECT_EQ(rows.find("notes"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("/Home/Local/deep/inner/"), std::string::npos) << rows;
+
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "ABCD.txt"}});
+    ExpectLines(shot + "1.png", kPageArea, (local / "deep" / "inner" / "ABCD.txt").string());
+    ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+}
+
+// The title bar's menu button, the options menu's first entry ("New"), and the new-document
+// form's second row ("new_doc_2007").
+constexpr const char* kMenuButtonPoint = "448 24";
+constexpr const char* kNewFileEntryPoint = "350 72";
+constexpr const char* kNewDocx2007Point = "240 132";
+
+// "New" in a folder below the root, then the 2007 word document: the document screen opens
+// titled Untitled.docx for that folder and asks the engine for a new document, which no word
+// editor makes yet; the way back leads to the folder, and Python's os finds nothing written.
+TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwritten)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "docs");
+    std::ofstream(local / "docs" / "inner.txt") << "inner";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 300\ntap " + kMenuButtonPoint +
+                               "\nwait 300\ntap " + kNewFileEntryPoint + "\nwait 300\nshot " + shot + "0.png\ntap " +
+                               kNewDocx2007Point + "\nwait 1500\nshot " + shot + "1.png\ntap " + kBackButton +
+                               "\nwait 500\nshot " + shot + "2.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Neues Dokument"}, {kRows, Ink::kAsIs, ".docx"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "Untitled.docx"}});
+    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    EXPECT_EQ(Listed(local / "docs"), "['inner.txt']\n");
+    EXPECT_EQ(Listed(local), "['docs']\n");
+}
+
 }  // namespace
 
 // The file screens opened from the options menu on the 480 by 800 screen: the menu button, its

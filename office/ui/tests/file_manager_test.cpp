@@ -417,30 +417,6 @@ TEST_F(FileManager, TheOperatorAsksOverItsFormAndItsAnswersResumeIt)
     EXPECT_EQ(Listing(Local("f/sub")), "\n");
 }
 
-// The items and the button whose screens this build lacks say so in a toast, each in its
-// turn, rather than doing nothing.
-TEST_F(FileManager, ItemsOfScreensNotBuiltSayTheyAreNotAvailable)
-{
-    const std::string told = "This function is not available yet.";
-    Put(Local("b.txt"), "b");
-    Relist();
-    auto expectTold = [&](const std::string& what) {
-        host.Call([&] { EXPECT_EQ(Toast(), told) << what; });
-        host.Advance(1100);
-        host.Call([&] { EXPECT_EQ(dvToast::Current(), nullptr) << what << ": its toast goes"; });
-    };
-    for (const char* id : {"new_file"}) {
-        dvButtonWidget item;
-        item.SetID(id);
-        host.Call([&] { EXPECT_EQ(files->OnMenuClicked(item), 1) << id; });
-        expectTold(id);
-    }
-    dvButtonWidget search;
-    search.SetID("btn_search");
-    host.Call([&] { EXPECT_EQ(files->OnWidgetClicked(search), 1); });
-    expectTold("btn_search");
-}
-
 TEST_F(FileManager, ClearingTheRecentFilesAsksFirstAndOnlyWhenThereAreAny)
 {
     dvButtonWidget item;

@@ -50,7 +50,8 @@ public:
     int GetPopupCount() const { return popups_.GetCount(); }
     // Whether the group is still a live window of the running application.
     int IsValidViewGroup(dvViewGroup* group) const;
-    // The open form, popup or context menu with that window sequence number, or null.
+    // The open form, popup, context menu or panel in a form's view with that window sequence
+    // number, or null.
     dvViewGroup* FindBySequence(int sequence) const;
 
     // The manager of the running application (singleton 1); null when there is none.
