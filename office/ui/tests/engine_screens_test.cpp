@@ -200,28 +200,6 @@ struct ClipScreen {
 
 using Rows = std::vector<std::u16string>;
 
-// The platform's move refuses a path that exists, where the engine's clip file is written
-// whole beside itself and renamed over the old one: while this lives the engine's rename
-// takes the old file away first, as the host's rename does, so that a second clip can be
-// kept at all (the platform's back ends are not this screen's to mend).
-class RenameOverExisting {
-public:
-    RenameOverExisting()
-    {
-        s_before = &files_.Before();
-        files_.Calls().rename = [](const char* from, const char* to) {
-            if (s_before->exists(to) == 1) {
-                s_before->remove(to);
-            }
-            return s_before->rename(from, to);
-        };
-    }
-
-private:
-    porting::FileBackEndOverride files_;
-    static inline const porting::FileBackEnd* s_before = nullptr;
-};
-
 // Clips are added under the proposed name or one typed on the keypad (over the field's
 // text), listed in the byte order of their names, applied (the engine takes the request
 // and the screen closes) and deleted after the question; a taken name is told and the
@@ -233,8 +211,6 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         Settle();
         ASSERT_EQ(Config().currentPage, static_cast<int>(number));
     };
-    RenameOverExisting* renames = nullptr;
-    host.Call([&] { renames = new RenameOverExisting; });
     ClipScreen clips;
     // The field focused and emptied, the keypad's text typed into it, then "add".
     const auto typeAndAdd = [&](const std::u16string& name) {
@@ -308,7 +284,6 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         EXPECT_EQ(clips.Rows(), (Rows{u"Clip [1]", u"Clip [2]", u"Zeta", u"apple"}));
         EXPECT_EQ(clips.Field(), u"Clip [3]");
         delete clips.form;
-        delete renames;
     });
 }
 
