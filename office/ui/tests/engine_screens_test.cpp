@@ -287,6 +287,32 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
     });
 }
 
+// A clip added while the viewer is suspended is refused: the screen tells it as a clip not
+// saved, lists none, and takes the same name once the viewer is back.
+TEST_F(EngineScreens, AClipTheBusyViewerRefusesIsToldAsNotSaved)
+{
+    const std::u16string failed(reinterpret_cast<const char16_t*>(ui_IResource_GetWString("BOOKCLIP_FAILED")));
+    const auto suspend = [&](uint8_t on) {
+        host.Call([&] { ASSERT_EQ(Proxy()->Engine()->IThreadSuspend(on), evcomp::kOk); });
+        Settle();
+    };
+    ClipScreen clips;
+    host.Call([&] { clips = ClipScreen::Open(Doc()); });
+    suspend(1);
+    host.Call([&] {
+        clips.form->OnWidgetClicked(*clips.add);
+        ASSERT_NE(dvToast::Current(), nullptr);
+        EXPECT_EQ(ShownText(dvToast::Current()->GetView()->FindWidgetById("text")), failed);
+        EXPECT_EQ(clips.Rows(), Rows{});
+    });
+    suspend(0);
+    host.Call([&] {
+        clips.form->OnWidgetClicked(*clips.add);
+        EXPECT_EQ(clips.Rows(), Rows{u"Clip [1]"});
+        delete clips.form;
+    });
+}
+
 // What the platform's speech was given, in order, without the break that ends a page's
 // text (the log writes a space as "\\s").
 std::vector<std::string> Spoken(const std::vector<std::string>& log)
