@@ -201,8 +201,8 @@ struct ClipScreen {
 using Rows = std::vector<std::u16string>;
 
 // Clips are added under the proposed name or one typed on the keypad (over the field's
-// text), listed in the byte order of their names, applied (the engine takes the request
-// and the screen closes) and deleted after the question; a taken name is told and the
+// text), listed in the byte order of their names, applied (the engine shows the clip's page
+// and zoom, and the screen closes) and deleted after the question; a taken name is told and the
 // keypad stays up with it; the proposal is one past the largest number of the default name.
 TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeepsTheKeypad)
 {
@@ -252,13 +252,12 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         EXPECT_TRUE(dvIME::instance()->IsShowKeypad());
         EXPECT_EQ(clips.Field(), u"Zeta");
         EXPECT_EQ(clips.Rows(), (Rows{u"Clip [1]", u"Zeta", u"apple"}));
-        // "Zeta" applied: the engine takes its request (it carries the clip out in its page
-        // painter), and the tap on its row closes the screen.
-        EXPECT_EQ(clips.form->ApplyBookClip(1), 1);
         EXPECT_EQ(clips.form->ApplyBookClip(3), 0) << "past the clips";
+        // "Zeta", kept on page 2, applied from page 3: the tap on its row closes the screen.
         clips.list->OnWidgetClicked(*clips.list->GetItem(1));
     });
     Settle();
+    EXPECT_EQ(Config().currentPage, 2) << "the clip's page shown";
     host.Call([&] {
         EXPECT_EQ(ActiveForm(), Doc()) << "the screen closed";
         clips = ClipScreen::Open(Doc());
@@ -283,8 +282,14 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         clips.Delete(2);
         EXPECT_EQ(clips.Rows(), (Rows{u"Clip [1]", u"Clip [2]", u"Zeta", u"apple"}));
         EXPECT_EQ(clips.Field(), u"Clip [3]");
-        delete clips.form;
     });
+    // "Clip [2]", kept on page 1 at 150 percent, applied from page 3 at 200.
+    page(3);
+    host.Call([&] { clips.list->OnWidgetClicked(*clips.list->GetItem(1)); });
+    Settle();
+    const _tagEV_CONFIG_INFO config = Config();
+    EXPECT_EQ(config.currentPage, 1);
+    EXPECT_EQ(config.zoom, 150) << "the clip's zoom";
 }
 
 // A clip added while the viewer is suspended is refused: the screen tells it as a clip not
