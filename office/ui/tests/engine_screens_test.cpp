@@ -64,7 +64,10 @@ protected:
             app = new dvAppMain;
             ASSERT_EQ(app->Start(0, 0), 0x40300000u);
         });
-        // Three pages of 300 by 400 points, each with its number, written by cairo.
+        // Three pages of 300 by 400 points, each with its number, written by cairo into the
+        // phone's document storage, which "hom:///" names (the device's /Home/Local; "./"
+        // names /Home itself).
+        std::filesystem::create_directories(HostFile("Local"));
         SystemPython(
             "import sys, cairo\n"
             "s = cairo.PDFSurface(sys.argv[1], 300, 400)\n"
@@ -75,8 +78,8 @@ protected:
             "    c.show_text('Page %d of the clips' % (n + 1))\n"
             "    c.show_page()\n"
             "s.finish()\n",
-            HostFile("clips.pdf"));
-        host.Call([] { dvDocManager::instance()->Open("./clips.pdf", 0); });
+            HostFile("Local/clips.pdf"));
+        host.Call([] { dvDocManager::instance()->Open("hom:///clips.pdf", 0); });
         Settle();
         ASSERT_EQ(Config().pageCount, 3) << "the PDF loaded";
     }
