@@ -64,7 +64,10 @@ protected:
             app = new dvAppMain;
             ASSERT_EQ(app->Start(0, 0), 0x40300000u);
         });
-        // Three pages of 300 by 400 points, each with its number, written by cairo.
+        // Three pages of 300 by 400 points, each with its number, written by cairo into the
+        // phone's document storage, which "hom:///" names (the device's /Home/Local; "./"
+        // names /Home itself).
+        std::filesystem::create_directories(HostFile("Local"));
         SystemPython(
             "import sys, cairo\n"
             "s = cairo.PDFSurface(sys.argv[1], 300, 400)\n"
@@ -75,8 +78,8 @@ protected:
             "    c.show_text('Page %d of the clips' % (n + 1))\n"
             "    c.show_page()\n"
             "s.finish()\n",
-            HostFile("clips.pdf"));
-        host.Call([] { dvDocManager::instance()->Open("./clips.pdf", 0); });
+            HostFile("Local/clips.pdf"));
+        host.Call([] { dvDocManager::instance()->Open("hom:///clips.pdf", 0); });
         Settle();
         ASSERT_EQ(Config().pageCount, 3) << "the PDF loaded";
     }
@@ -200,31 +203,9 @@ struct ClipScreen {
 
 using Rows = std::vector<std::u16string>;
 
-// The platform's move refuses a path that exists, where the engine's clip file is written
-// whole beside itself and renamed over the old one: while this lives the engine's rename
-// takes the old file away first, as the host's rename does, so that a second clip can be
-// kept at all (the platform's back ends are not this screen's to mend).
-class RenameOverExisting {
-public:
-    RenameOverExisting()
-    {
-        s_before = &files_.Before();
-        files_.Calls().rename = [](const char* from, const char* to) {
-            if (s_before->exists(to) == 1) {
-                s_before->remove(to);
-            }
-            return s_before->rename(from, to);
-        };
-    }
-
-private:
-    porting::FileBackEndOverride files_;
-    static inline const porting::FileBackEnd* s_before = nullptr;
-};
-
 // Clips are added under the proposed name or one typed on the keypad (over the field's
-// text), listed in the byte order of their names, applied (the engine takes the request
-// and the screen closes) and deleted after the question; a taken name is told and the
+// text), listed in the byte order of their names, applied (the engine shows the clip's page
+// and zoom, and the screen closes) and deleted after the question; a taken name is told and the
 // keypad stays up with it; the proposal is one past the largest number of the default name.
 TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeepsTheKeypad)
 {
@@ -233,8 +214,6 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         Settle();
         ASSERT_EQ(Config().currentPage, static_cast<int>(number));
     };
-    RenameOverExisting* renames = nullptr;
-    host.Call([&] { renames = new RenameOverExisting; });
     ClipScreen clips;
     // The field focused and emptied, the keypad's text typed into it, then "add".
     const auto typeAndAdd = [&](const std::u16string& name) {
@@ -276,13 +255,12 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         EXPECT_TRUE(dvIME::instance()->IsShowKeypad());
         EXPECT_EQ(clips.Field(), u"Zeta");
         EXPECT_EQ(clips.Rows(), (Rows{u"Clip [1]", u"Zeta", u"apple"}));
-        // "Zeta" applied: the engine takes its request (it carries the clip out in its page
-        // painter), and the tap on its row closes the screen.
-        EXPECT_EQ(clips.form->ApplyBookClip(1), 1);
         EXPECT_EQ(clips.form->ApplyBookClip(3), 0) << "past the clips";
+        // "Zeta", kept on page 2, applied from page 3: the tap on its row closes the screen.
         clips.list->OnWidgetClicked(*clips.list->GetItem(1));
     });
     Settle();
+    EXPECT_EQ(Config().currentPage, 2) << "the clip's page shown";
     host.Call([&] {
         EXPECT_EQ(ActiveForm(), Doc()) << "the screen closed";
         clips = ClipScreen::Open(Doc());
@@ -307,8 +285,39 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
         clips.Delete(2);
         EXPECT_EQ(clips.Rows(), (Rows{u"Clip [1]", u"Clip [2]", u"Zeta", u"apple"}));
         EXPECT_EQ(clips.Field(), u"Clip [3]");
+    });
+    // "Clip [2]", kept on page 1 at 150 percent, applied from page 3 at 200.
+    page(3);
+    host.Call([&] { clips.list->OnWidgetClicked(*clips.list->GetItem(1)); });
+    Settle();
+    const _tagEV_CONFIG_INFO config = Config();
+    EXPECT_EQ(config.currentPage, 1);
+    EXPECT_EQ(config.zoom, 150) << "the clip's zoom";
+}
+
+// A clip added while the viewer is suspended is refused: the screen tells it as a clip not
+// saved, lists none, and takes the same name once the viewer is back.
+TEST_F(EngineScreens, AClipTheBusyViewerRefusesIsToldAsNotSaved)
+{
+    const std::u16string failed(reinterpret_cast<const char16_t*>(ui_IResource_GetWString("BOOKCLIP_FAILED")));
+    const auto suspend = [&](uint8_t on) {
+        host.Call([&] { ASSERT_EQ(Proxy()->Engine()->IThreadSuspend(on), evcomp::kOk); });
+        Settle();
+    };
+    ClipScreen clips;
+    host.Call([&] { clips = ClipScreen::Open(Doc()); });
+    suspend(1);
+    host.Call([&] {
+        clips.form->OnWidgetClicked(*clips.add);
+        ASSERT_NE(dvToast::Current(), nullptr);
+        EXPECT_EQ(ShownText(dvToast::Current()->GetView()->FindWidgetById("text")), failed);
+        EXPECT_EQ(clips.Rows(), Rows{});
+    });
+    suspend(0);
+    host.Call([&] {
+        clips.form->OnWidgetClicked(*clips.add);
+        EXPECT_EQ(clips.Rows(), Rows{u"Clip [1]"});
         delete clips.form;
-        delete renames;
     });
 }
 

@@ -621,7 +621,7 @@ tqResult evCompObj::ISetBookClip(const _tagFENNIKBOOKCLIP* clip, int* out)
     if (out != nullptr) {
         *out = result;
     }
-    return result == 1 ? kFailed : kOk;
+    return result == kBookClipRefused || result == kBookClipBusy ? kFailed : kOk;
 }
 
 tqResult evCompObj::IGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip)
@@ -632,7 +632,8 @@ tqResult evCompObj::IGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip)
     if (clip == nullptr) {
         return kNullArgument;
     }
-    return TqGetBookClipName(index, clip) != 0 ? kOk : kFailed;
+    const int result = TqGetBookClipName(index, clip);
+    return result != 0 && result != kBookClipBusy ? kOk : kFailed;
 }
 
 tqResult evCompObj::IGetBookClipCount(int* out, const _tagFENNIKBOOKCLIP* clip)
@@ -675,7 +676,8 @@ tqResult evCompObj::IDeleteBookClip(const _tagFENNIKBOOKCLIP* clip)
     if (clip == nullptr) {
         return kNullArgument;
     }
-    return TqDeleteBookClip(clip) != 0 ? kOk : kFailed;
+    const int result = TqDeleteBookClip(clip);
+    return result != 0 && result != kBookClipBusy ? kOk : kFailed;
 }
 
 tqResult evCompObj::IPrintDoc(int paper, int from, int to)

@@ -36,6 +36,14 @@ bool DrawsAfter(const _tagBASEEVENTTYPE* event)
            (reinterpret_cast<const FennikOpenEvent*>(event)->openFlags & kOpenWithoutDrawing) == 0;
 }
 
+// The clip named by the event's first text, in the clip file of its second, applied: its
+// page, zoom and position become the view's, drawn by the render stage.
+int BookClipStage(const _tagBASEEVENTTYPE* event)
+{
+    const auto* clip = reinterpret_cast<const FennikBookClipEvent*>(event);
+    return B_BookClip(clip->second, clip->first, event->callback);
+}
+
 bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
 
 // The long process and the thread of slot 1 share the Painter's pages: a page background
@@ -195,11 +203,11 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
         case kEventSearch: result = SearchStage(event); break;
         case kEventPrint: result = PrintStage(event); break;
         case kEventSave: result = SaveStage(event); break;
+        case kEventBookClip: result = BookClipStage(event); break;
         case kEventBookmark:
-        case kEventBookClip:
         case kEventPdfPageJump:
         case 14:
-            // Bookmarks, book clips and memos need the page painter.
+            // Bookmarks, PDF page jumps and memos need the page painter.
             result = 0;
             break;
         default:

@@ -61,6 +61,14 @@ void RefreshSnapshot(Painter* painter)
     gSnapshot.fitZoom2 = getPageZoomScale_Painter(painter, 2);
 }
 
+// A book-clip call on the idle painter, else the busy refusal: 0 would read as done.
+template <class Call>
+int OnIdleClips(Call call)
+{
+    Painter* painter = IdlePainter();
+    return painter != nullptr ? call(painter) : kBookClipBusy;
+}
+
 }  // namespace
 
 extern "C" {
@@ -247,14 +255,12 @@ int TqSetBookmarkLabel(const _tagFENNIKBOOKMARKLABEL* label, int flag)
 
 int TqSetBookClip(const _tagFENNIKBOOKCLIP* clip)
 {
-    Painter* painter = IdlePainter();
-    return painter != nullptr ? setBookClip(painter, clip) : 0;
+    return OnIdleClips([clip](Painter* painter) { return setBookClip(painter, clip); });
 }
 
 int TqGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip)
 {
-    Painter* painter = IdlePainter();
-    return painter != nullptr ? getBookClipName(painter, index, clip, 0) : 0;
+    return OnIdleClips([index, clip](Painter* painter) { return getBookClipName(painter, index, clip, 0); });
 }
 
 int TqGetBookClipCount(const _tagFENNIKBOOKCLIP* clip)
@@ -265,8 +271,7 @@ int TqGetBookClipCount(const _tagFENNIKBOOKCLIP* clip)
 
 int TqDeleteBookClip(const _tagFENNIKBOOKCLIP* clip)
 {
-    Painter* painter = IdlePainter();
-    return painter != nullptr ? deleteBookClipData(painter, clip) : 0;
+    return OnIdleClips([clip](Painter* painter) { return deleteBookClipData(painter, clip); });
 }
 
 int B_BookClip(const char* path, const char* name, FennikResultCallback callback)

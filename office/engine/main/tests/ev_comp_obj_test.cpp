@@ -543,13 +543,18 @@ TEST_F(EvCompObjTest, ComponentMakesOnlyItsClassAndCountsReferences)
     delete record.component;
 }
 
-TEST_F(EvCompObjTest, ABookClipTheEngineRefusesIsAFailureWithItsResult)
+// With no document shown the viewer is not idle: an added clip is the busy refusal, not the
+// 0 of a clip written, and every clip call a failure.
+TEST_F(EvCompObjTest, BookClipsTheBusyViewerRefusesAreFailuresWithTheirResult)
 {
     ASSERT_EQ(Initialize(), evcomp::kOk);
-    // No document is open: the engine's clip call answers 0, which is not the refusal 1.
     _tagFENNIKBOOKCLIP clip{};
     int out = -5;
-    EXPECT_EQ(object->ISetBookClip(&clip, &out), evcomp::kOk);
+    EXPECT_EQ(object->ISetBookClip(&clip, &out), evcomp::kFailed);
+    EXPECT_EQ(out, kBookClipBusy);
+    EXPECT_EQ(object->IGetBookClipName(0, &clip), evcomp::kFailed);
+    EXPECT_EQ(object->IDeleteBookClip(&clip), evcomp::kFailed);
+    EXPECT_EQ(object->IGetBookClipCount(&out, &clip), evcomp::kFailed);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(object->ISetBookClip(nullptr, &out), evcomp::kNullArgument);
 }

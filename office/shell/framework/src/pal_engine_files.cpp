@@ -11,6 +11,7 @@
 #include "framework/palCClassFactory.h"
 #include "framework/palCFile.h"
 #include "porting/host_seams.h"
+#include "porting_kwd/replace_by_rename.h"
 
 namespace {
 
@@ -94,12 +95,6 @@ int Remove(const char* path)
 {
     FileManager manager;
     return manager && common::Succeeded(manager->Remove(path)) ? 0 : -1;
-}
-
-int Rename(const char* from, const char* to)
-{
-    FileManager manager;
-    return manager && common::Succeeded(manager->Rename(from, to)) ? 0 : -1;
 }
 
 bool Exists(const FileManager& manager, const char* path) { return common::Succeeded(manager->IsExist(path)); }
@@ -186,8 +181,11 @@ int DeleteDirectory(const char* path)
 }
 
 constexpr porting::FileBackEnd kPalFiles = {
-    Open,   Close,  Read,          Write,           Seek, Tell, Sync, SyncFolderOf, Info, SetFileTime, Remove,
-    Rename, Exists, MakeDirectory, DeleteDirectory,
+    Open,        Close,         Read,
+    Write,       Seek,          Tell,
+    Sync,        SyncFolderOf,  Info,
+    SetFileTime, Remove,        porting::ReplaceByRename,
+    Exists,      MakeDirectory, DeleteDirectory,
 };
 
 }  // namespace

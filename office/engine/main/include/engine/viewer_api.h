@@ -48,6 +48,8 @@ int TqIsSavedBookmarkInfo(const char* path);
 int TqGetBookmarkCount(int value);
 int TqGetBookmarkLabel(int index, _tagFENNIKBOOKMARKLABEL* label);
 int TqSetBookmarkLabel(const _tagFENNIKBOOKMARKLABEL* label, int flag);
+// The painter's book-clip calls while the viewer is idle; kBookClipBusy otherwise, which no
+// caller takes for a clip written, read or deleted (the count is 0 then).
 int TqSetBookClip(const _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipCount(const _tagFENNIKBOOKCLIP* clip);

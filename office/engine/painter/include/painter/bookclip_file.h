@@ -29,6 +29,8 @@ enum : int {
     kBookClipBadFile = 5,
     kBookClipPageGone = 6,
     kBookClipWriteFailed = -4,
+    // The viewer is busy, suspended or shows no document: nothing was read or written.
+    kBookClipBusy = -257,
 };
 
 // The book-clip file when the open document's file can be read, else the temporary one.

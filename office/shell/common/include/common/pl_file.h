@@ -45,6 +45,7 @@ tqResult pl_IFileMgr_MkDir(const char* path);
 tqResult pl_IFileMgr_RmDir(const char* path);
 // Removes the folder only when it holds nothing, hidden entries included; fails otherwise.
 tqResult pl_IFileMgr_RmEmptyDir(const char* path);
+// Fails when the new name is taken: a renamed file never replaces another.
 tqResult pl_IFileMgr_Rename(const char* from, const char* to);
 tqResult pl_IFileMgr_Remove(const char* path);
 tqResult pl_IFileMgr_IsExist(const char* path);

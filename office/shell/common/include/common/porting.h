@@ -77,6 +77,8 @@ int BGetFileInfoEx(const char* path, int* size, int* time, int* attributes);
 int BSetFileTime(const char* path, int accessTime, int modificationTime);
 // 0 on success, -1 on failure.
 int BRemove(const char* path);
+// A file renamed onto a taken name replaces the file there (the engine writes a file whole
+// beside the old one and renames it over it); a failed rename leaves both as they were.
 int BRename(const char* from, const char* to);
 int BFileExist(const char* path);
 // Non-zero when the directory exists afterwards / was removed with its contents.

@@ -6,6 +6,7 @@
 #include "common/pl_results.h"
 #include "common/pl_timer.h"
 #include "porting/host_seams.h"
+#include "porting_kwd/replace_by_rename.h"
 
 namespace {
 
@@ -78,8 +79,6 @@ int SetFileTime(const char* path, int, int modificationTime)
 
 int Remove(const char* path) { return Done(pl_IFileMgr_Remove(path)) ? 0 : -1; }
 
-int Rename(const char* from, const char* to) { return Done(pl_IFileMgr_Rename(from, to)) ? 0 : -1; }
-
 int Exists(const char* path) { return Done(pl_IFileMgr_IsExist(path)) ? 1 : 0; }
 
 int MakeDirectory(const char* path)
@@ -92,8 +91,11 @@ int MakeDirectory(const char* path)
 int DeleteDirectory(const char* path) { return Done(pl_IFileMgr_RmDir(path)) ? 1 : 0; }
 
 constexpr porting::FileBackEnd kPlatformFiles = {
-    Open,   Close,  Read,          Write,           Seek, Tell, Sync, SyncFolderOf, Info, SetFileTime, Remove,
-    Rename, Exists, MakeDirectory, DeleteDirectory,
+    Open,        Close,         Read,
+    Write,       Seek,          Tell,
+    Sync,        SyncFolderOf,  Info,
+    SetFileTime, Remove,        porting::ReplaceByRename,
+    Exists,      MakeDirectory, DeleteDirectory,
 };
 
 uint32_t PlatformTick()

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "common/component.h"
+#include "common/pl_file.h"
 #include "common/pl_timer.h"
 #include "common/porting.h"
 #include "common/porting_storage.h"
+#include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "porting/host_seams.h"
 #include "porting_kwd/kwd_back_end.h"
@@ -89,6 +92,78 @@ TEST_F(KwdBackEnd, InformationFoldersAndFailuresAnswerAsTheCallsPromise)
         EXPECT_EQ(BFopen("/Home/none/x", "rb"), nullptr);
         EXPECT_EQ(BFopen("/Nowhere/x", "wb"), nullptr);
         EXPECT_EQ(BMakeDirectory("/Res/x"), 0);  // a read-only root
+        EXPECT_EQ(porting::OpenFiles(), 0);
+    });
+}
+
+// A file's text written whole, or what the file holds ("" when it cannot be read).
+void Put(const char* path, const std::string& text)
+{
+    BFileObject* file = BFopen(path, "wb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(BFwrite(text.data(), 1, static_cast<long>(text.size()), file), static_cast<long>(text.size()));
+    EXPECT_EQ(BFclose(file), 0);
+}
+
+std::string Held(const char* path)
+{
+    BFileObject* file = BFopen(path, "rb");
+    if (file == nullptr) {
+        return "";
+    }
+    char bytes[64] = {};
+    const long n = BFread(bytes, 1, sizeof bytes, file);
+    BFclose(file);
+    return std::string(bytes, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+// The engine writes a file whole beside the old one and renames it over it: the rename
+// replaces the old file, while the platform's own rename, which a user's renames use, still
+// refuses a taken name; a step of the replacement refused leaves the old file whole under its
+// name and the new one under its own.
+TEST_F(KwdBackEnd, TheEnginesRenameReplacesWholeOrNotAtAllAndThePlatformsRefusesATakenName)
+{
+    host.Call([] {
+        ASSERT_EQ(BMakeDirectory("/Home/r"), 1);
+        Put("/Home/r/clips", "old clips");
+        Put("/Home/r/clips.new", "new clips");
+        EXPECT_FALSE(common::Succeeded(pl_IFileMgr_Rename("/Home/r/clips.new", "/Home/r/clips")));
+        EXPECT_EQ(Held("/Home/r/clips"), "old clips") << "a user's file is not replaced";
+        EXPECT_EQ(BRename("/Home/r/clips.new", "/Home/r/clips"), 0);
+        EXPECT_EQ(Held("/Home/r/clips"), "new clips");
+        EXPECT_EQ(BFileExist("/Home/r/clips.new"), 0);
+        EXPECT_EQ(BFileExist("/Home/r/clips~replaced"), 0) << "the old file's copy goes";
+        EXPECT_EQ(BRename("/Home/r/clips", "/Home/r/clips"), 0) << "onto itself";
+        EXPECT_EQ(BRename("/Home/r/none", "/Home/r/clips"), -1);
+        EXPECT_EQ(Held("/Home/r/clips"), "new clips");
+        // A folder is not replaced by a file, nor a file by a folder.
+        ASSERT_EQ(BMakeDirectory("/Home/r/folder"), 1);
+        EXPECT_EQ(BRename("/Home/r/clips", "/Home/r/folder"), -1);
+        EXPECT_EQ(BRename("/Home/r/folder", "/Home/r/clips"), -1);
+        EXPECT_EQ(Held("/Home/r/clips"), "new clips");
+        EXPECT_EQ(BFileExist("/Home/r/folder"), 1);
+    });
+    // The old file's step aside refused, then the new file's step onto the name.
+    for (long step : {1, 2}) {
+        host.Call([step] {
+            Put("/Home/r/clips", "old clips");
+            Put("/Home/r/clips.new", "new clips");
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            EXPECT_EQ(BRename("/Home/r/clips.new", "/Home/r/clips"), -1) << step;
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(Held("/Home/r/clips"), "old clips") << step;
+            EXPECT_EQ(Held("/Home/r/clips.new"), "new clips") << step;
+            EXPECT_EQ(BFileExist("/Home/r/clips~replaced"), 0) << step;
+        });
+    }
+    // A copy a cut left aside is older than the file under the name: the next replacement
+    // takes it away.
+    host.Call([] {
+        Put("/Home/r/clips~replaced", "older clips");
+        EXPECT_EQ(BRename("/Home/r/clips.new", "/Home/r/clips"), 0);
+        EXPECT_EQ(Held("/Home/r/clips"), "new clips");
+        EXPECT_EQ(BFileExist("/Home/r/clips~replaced"), 0);
         EXPECT_EQ(porting::OpenFiles(), 0);
     });
 }
