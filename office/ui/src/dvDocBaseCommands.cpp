@@ -158,7 +158,8 @@ int dvDocBase::OnFileOperateFinished(int operation, int result, tqVoidList* list
         return 0;
     }
     backupList_ = nullptr;
-    const char* path = list != nullptr && list->GetCount() == 2 ? static_cast<const char*>(list->ElementAt(0)) : nullptr;
+    const char* path =
+        list != nullptr && list->GetCount() == 2 ? static_cast<const char*>(list->ElementAt(0)) : nullptr;
     const uint8_t command = path != nullptr ? *static_cast<const uint8_t*>(list->ElementAt(1)) : 0;
     if (path == nullptr || result != dvFileOperator::kResultSuccess) {
         // A backup that was not made leaves the file as it is.

@@ -128,12 +128,17 @@ int dvDocBase::OnWidgetMultiTouchMove(const dvWidget&, const dvTouchEventInfo& i
     }
     _tagEV_CONFIG_INFO config{};
     engine->GetViewConfig(&config);
-    int zoom = static_cast<int>(static_cast<float>(multiTouchStartZoom_) * Span(info) / multiTouchStartSpan_);
-    zoom = zoom < config.minZoom ? config.minZoom : zoom > config.maxZoom ? config.maxZoom : zoom;
+    const int zoom = PinchZoom(multiTouchStartZoom_, multiTouchStartSpan_, Span(info), config.minZoom, config.maxZoom);
     if (zoom != config.zoom) {
         engine->SetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, kPinchMoving, 0, 1, MidX(info), MidY(info));
     }
     return 1;
+}
+
+int dvDocBase::PinchZoom(int startZoom, float startSpan, float span, int minZoom, int maxZoom)
+{
+    const int zoom = static_cast<int>(static_cast<float>(startZoom) * span / startSpan);
+    return zoom < minZoom ? minZoom : zoom > maxZoom ? maxZoom : zoom;
 }
 
 int dvDocBase::OnWidgetMultiTouchUp(const dvWidget&, const dvTouchEventInfo& info)

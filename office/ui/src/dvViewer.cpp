@@ -213,13 +213,19 @@ int dvViewer::OnPopupPositive(const dvWidget& button)
         return dvDocBase::OnPopupPositive(button);
     }
     switch (GetMsgBoxType()) {
-        case kDocMsgBoxEditMode: CloseMsgBox(); PostCommand(kCommandImport); return 1;
+        case kDocMsgBoxEditMode:
+            CloseMsgBox();
+            PostCommand(kCommandImport);
+            return 1;
         case kDocMsgBoxSend:
             CloseMsgBox();
             SetAutoAction(kDocAutoSend);
             PostCommand(kCommandSave);
             return 1;
-        case kDocMsgBoxClose: CloseMsgBox(); PostCommand(kCommandSaveAndClose); return 1;
+        case kDocMsgBoxClose:
+            CloseMsgBox();
+            PostCommand(kCommandSaveAndClose);
+            return 1;
         default: return dvDocBase::OnPopupPositive(button);
     }
 }
