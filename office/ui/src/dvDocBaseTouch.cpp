@@ -273,7 +273,8 @@ int dvDocBase::RequestLayout(unsigned char flag)
     int width = 0, height = 0;
     ContentSize(width, height);
     // A turn resizes through PivotScreen, once the document can take it.
-    if (pivoting_ == 0 && frameBuffer_ && before != (width << 16 | height)) {
+    const bool turnWaits = pivoting_ != 0 || pendingRotation_ != 0 || autoAction_ == kDocAutoPivot;
+    if (!turnWaits && frameBuffer_ && before != (width << 16 | height)) {
         ChangeScreen(width, height);
     }
     return laid;
@@ -281,22 +282,28 @@ int dvDocBase::RequestLayout(unsigned char flag)
 
 void dvDocBase::Pivot()
 {
+    const dvDocInfo* info = DocInfo();
+    dvIME* ime = dvIME::instance();
+    dvWndManager* manager = dvWndManager::instance();
+    const bool keypadOverThis =
+        ime != nullptr && ime->IsShowKeypad() && manager != nullptr && manager->GetActiveForm() == this;
+    // Decided before the layout follows the turn, which must not resize the engine's screen
+    // before the document can take it.
+    bool now = false;
+    if (info != nullptr && info->saving != 0) {
+        autoAction_ = kDocAutoPivot;
+    } else if (info == nullptr || info->loaded == 0) {
+        pendingRotation_ = 1;
+    } else {
+        now = !keypadOverThis;
+    }
     pivoting_ = 1;
     dvForm::Pivot();
     if (docked_ != nullptr) {
         OnAdjustLayout(adjustReason_, docked_);
     }
     pivoting_ = 0;
-    const dvDocInfo* info = DocInfo();
-    dvIME* ime = dvIME::instance();
-    dvWndManager* manager = dvWndManager::instance();
-    const bool keypadOverThis =
-        ime != nullptr && ime->IsShowKeypad() && manager != nullptr && manager->GetActiveForm() == this;
-    if (info != nullptr && info->saving != 0) {
-        autoAction_ = kDocAutoPivot;
-    } else if (info == nullptr || info->loaded == 0) {
-        pendingRotation_ = 1;
-    } else if (!keypadOverThis) {
+    if (now) {
         PivotScreen();
     }
 }
