@@ -28,6 +28,9 @@ constexpr int kFingerDown = 0, kFingerMove = 1, kFingerUp = 2, kFingerDoubleTap 
 constexpr float kFlickScale = 1.0f / 12;
 // One component more than this many times the other makes the flick straight.
 constexpr int kStraightRatio = 5;
+// The page's moves and lifts go on to the window as well: its gestures make the flick (and
+// the tap) of them.
+constexpr int kWindowSeesTouch = 0;
 // The zoom's steps while fingers move and once they lift.
 constexpr int kPinchMoving = 1, kPinchDone = 2;
 
@@ -67,7 +70,7 @@ int dvDocBase::OnWidgetTouchMove(const dvWidget& widget, const dvTouchEventInfo&
     }
     UpdateWindow();
     ShowScrollBars(1);
-    return 1;
+    return kWindowSeesTouch;
 }
 
 int dvDocBase::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& info)
@@ -86,7 +89,7 @@ int dvDocBase::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& i
     UpdateWindow();
     ShowScrollBars(0);
     main_->CaptureTouchEvent(0);
-    return 1;
+    return kWindowSeesTouch;
 }
 
 int dvDocBase::OnWidgetDoubleTouch(const dvWidget& widget, const dvTouchEventInfo& info)
