@@ -221,6 +221,28 @@ dvViewGroup* dvWndManager::FindBySequence(int sequence) const
         if (form->GetSequence() == sequence) {
             return form;
         }
+        if (dvViewGroup* panel = FindPanel(form, sequence)) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
+dvViewGroup* dvWndManager::FindPanel(const dvViewGroup* group, int sequence)
+{
+    // The panels a form holds (its view, a bar docked in it) close by their number too.
+    const auto* form = dynamic_cast<const dvForm*>(group);
+    for (const dvViewGroup* holder :
+         {group, form != nullptr ? static_cast<const dvViewGroup*>(form->GetView()) : nullptr}) {
+        for (dvViewGroup* panel = holder != nullptr ? holder->GetFirstViewGroup() : nullptr; panel != nullptr;
+             panel = panel->GetNextViewGroup()) {
+            if (panel->GetSequence() == sequence) {
+                return panel;
+            }
+            if (dvViewGroup* inner = FindPanel(panel, sequence)) {
+                return inner;
+            }
+        }
     }
     return nullptr;
 }
