@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "common/component_heap.h"
+#include "open_form.h"
 #include "ui/dvConfig.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvSaveAs.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewUnit.h"
 #include "ui/evCompInterface.h"
@@ -84,9 +86,7 @@ int dvDocBase::OnCommand(E_DV_COMMAND command, unsigned int value)
         case kCommandSave: Save(kCommandSave, true); return 1;
         case kCommandSaveAndClose: Save(kCommandSaveAndClose, true); return 1;
         case kCommandSaveAnyway: Save(kCommandSave, false); return 1;
-        case kCommandSaveAs:
-            // The save-as screen comes with its own build.
-            return 1;
+        case kCommandSaveAs: ui_forms::OpenShown<dvSaveAs>(this); return 1;
         case kCommandPrint: Print(); return 1;
         case kCommandSend: Send(); return 1;
         default: return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/component_heap.h"
 #include "common/pl_file.h"
@@ -528,6 +529,11 @@ int dvFileUtils::CheckValidPathLen(const char* path)
     }
     tqWString shown;
     return ResourceConvertPath(shown, path) != 0 && shown.SizeOf() < static_cast<uint32_t>(kMaxShownPath) ? 1 : 0;
+}
+
+int dvFileUtils::JoinFittingPath(char* out, int capacity, const char* name, const char* folder)
+{
+    return ConcatFileNameAndPath(out, capacity, name, folder) != 0 && CheckValidPathLen(out) != 0 ? 1 : 0;
 }
 
 // --- folders ----------------------------------------------------------------------------

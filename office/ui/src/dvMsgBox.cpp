@@ -22,3 +22,15 @@ dvMsgBox* dvMsgBox::open(dvViewGroup* parent, const char* layoutId, unsigned cha
     box->ShowWindow(1, 1);
     return box;
 }
+
+void dvMsgBox::Dismiss(dvMsgBox*& slot)
+{
+    if (slot == nullptr) {
+        return;
+    }
+    dvMsgBox* box = slot;
+    slot = nullptr;
+    box->SetPopupEventListener(nullptr);
+    box->SetOnDismissListener(nullptr);
+    box->Close();
+}

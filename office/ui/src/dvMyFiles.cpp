@@ -6,12 +6,14 @@
 #include "common/tqWString.h"
 #include "common/tqcCString.h"
 #include "ui/dvConfig.h"
+#include "ui/dvExportSelectFolder.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvIME.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvProperty.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvUtil.h"
 #include "ui_strings.h"
@@ -22,45 +24,28 @@ constexpr int kCodePage = 70;
 constexpr const char* kNameEdit = "edittext_rename";
 constexpr const char* kArrowDrawable = "context_menu_arrow_leftside";
 
-// The texts of an operation's outcome: completed, failed, canceled (null: no toast).
-struct Outcome {
-    int operation;
-    const char* texts[3];
-};
-constexpr Outcome kOutcomes[] = {
+// What an operation's end toasts.
+constexpr ui_strings::OutcomeTexts kMyFilesOutcomes[] = {
     {dvFileOperator::kOperateDelete, {"DELETE_COMPLETED", "DELETE_FAILED", "DELETE_CANCELED"}},
     {dvFileOperator::kOperateExport, {"EXPORT_COMPLETED", "EXPORT_FAILED", "EXPORT_CANCELED"}},
     {dvFileOperator::kOperateCreateFolder, {nullptr, "FAIL_CREATE", nullptr}},
     {dvFileOperator::kOperateRenameFolder, {nullptr, "FAIL_RENAME", nullptr}},
 };
 
-const char* OutcomeText(int operation, int result)
-{
-    const int column = result == dvFileOperator::kResultSuccess     ? 0
-                       : result == dvFileOperator::kResultFailed    ? 1
-                       : result == dvFileOperator::kResultCancelled ? 2
-                                                                    : -1;
-    for (const Outcome& outcome : kOutcomes) {
-        if (outcome.operation == operation && column >= 0) {
-            return outcome.texts[column];
-        }
-    }
-    return nullptr;
-}
-
 bool IsZip(const _tagDVA_FILEINFO& entry) { return DvaFileType(entry) == kDvaFileZip; }
 
 dvFileNavigator* Navigator() { return dvFileNavigator::instance(); }
 
-bool ShowsExtensions()
+}  // namespace
+
+bool dvMyFiles::ShowsExtensions()
 {
     uint8_t on = 1;
     dvConfig* config = dvConfig::instance();
     return config == nullptr || config->GetSettingValue(kDvaShowExtension, &on) == 0 || on != 0;
 }
 
-// What a list row shows as an entry's name.
-void ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtension)
+void dvMyFiles::ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtension)
 {
     if (IsDvaFolder(entry) || IsDvaUpEntry(entry) || withExtension) {
         dvFileUtils::StringToWString(shown, entry.name, kCodePage);
@@ -71,7 +56,22 @@ void ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtensi
     dvFileUtils::StringToWString(shown, base, kCodePage);
 }
 
-}  // namespace
+void dvMyFiles::FillRow(dvWidget& row, const _tagDVA_FILEINFO& entry, bool withExtension, int dateOnly)
+{
+    const bool folder = IsDvaFolder(entry) || IsDvaUpEntry(entry);
+    tqWString text;
+    ShownName(text, entry, withExtension);
+    if (auto* name = dynamic_cast<dvTextWidget*>(row.FindWidgetById("FileName"))) {
+        name->SetText(text.GetWStr());
+    }
+    if (!folder) {
+        dvFileUtils::GetFileInfoWString(text, entry, dateOnly);
+        if (auto* info = dynamic_cast<dvTextWidget*>(row.FindWidgetById("FileInfo"))) {
+            info->SetText(text.GetWStr());
+        }
+    }
+    dvFileUtils::SetIcon(entry.attribute, dynamic_cast<dvImageWidget*>(row.FindWidgetById("Icon")), folder ? 1 : 0);
+}
 
 dvMyFiles::dvMyFiles(dvViewGroup* form, dvListView* list) : form_(form), list_(list) {}
 
@@ -167,19 +167,7 @@ bool dvMyFiles::AddRows()
         if (row == nullptr) {
             return false;
         }
-        tqWString text;
-        ShownName(text, entry, withExtension);
-        if (auto* name = dynamic_cast<dvTextWidget*>(row->FindWidgetById("FileName"))) {
-            name->SetText(text.GetWStr());
-        }
-        if (!folder) {
-            dvFileUtils::GetFileInfoWString(text, entry, 0);
-            if (auto* info = dynamic_cast<dvTextWidget*>(row->FindWidgetById("FileInfo"))) {
-                info->SetText(text.GetWStr());
-            }
-        }
-        dvFileUtils::SetIcon(entry.attribute, dynamic_cast<dvImageWidget*>(row->FindWidgetById("Icon")),
-                             folder ? 1 : 0);
+        FillRow(*row, entry, withExtension, 0);
     }
     return true;
 }
@@ -323,9 +311,10 @@ int dvMyFiles::OnMenuClicked(const dvWidget& item)
         CopyFile(kMyFilesCopyToMemoryCard);
     } else if (item.IsID("copyto_local")) {
         CopyFile(kMyFilesCopyToLocal);
-    } else if (item.IsID("export") || item.IsID("property")) {
-        // The two-tab folder chooser and the properties form: screens this build does not have.
-        ui_strings::ToastNotAvailable();
+    } else if (item.IsID("export")) {
+        dvExportSelectFolder::open(form_, this);
+    } else if (item.IsID("property")) {
+        dvProperty::open(form_, entry);
     } else {
         return 0;
     }
@@ -352,10 +341,10 @@ void dvMyFiles::Send(const _tagDVA_FILEINFO& entry)
 
 void dvMyFiles::CopyFile(eMyFilesCopyMode mode)
 {
-    // The chooser starting at the card's or the phone's root answers through OnFolderSelected;
-    // the chooser screen itself is not part of this build: the user is told so.
+    // The chooser starting at the card's or the phone's root answers through OnFolderSelected.
     copyMode_ = mode;
-    ui_strings::ToastNotAvailable();
+    dvSelectFolder::open(
+        form_, mode == kMyFilesCopyToMemoryCard ? dvFileUtils::SDCARD_ROOT_PATH : dvFileUtils::LOCAL_ROOT_PATH, this);
 }
 
 int dvMyFiles::OnFolderSelected(const char* path)
@@ -503,13 +492,11 @@ int dvMyFiles::OnAfterTextChange(dvEditTextWidget* edit)
     const _tagDVA_FILEINFO* entry = popup == rename_ ? Selected() : nullptr;
     if (!text.IsEmpty() && (entry == nullptr || IsDvaFolder(*entry))) {
         char path[kDvaPathLength];
-        const bool fits = InCurrentFolder(path, sizeof(path), text) != 0 && dvFileUtils::CheckValidPathLen(path) != 0;
-        if (fits) {
-            edit->SetMaxLength(nameMaxLength_);
-            valid = dvFileUtils::CheckValidFolderName(text) != 0;
-        } else {
-            edit->SetMaxLength(static_cast<uint32_t>(edit->GetEditTextLen()));
-        }
+        dvFileNavigator* navigator = Navigator();
+        const bool fits = navigator != nullptr &&
+                          dvFileUtils::JoinFittingPath(path, sizeof(path), text, navigator->GetCurrentFolder()) != 0;
+        edit->TakeMoreWhileFitting(fits, nameMaxLength_);
+        valid = fits && dvFileUtils::CheckValidFolderName(text) != 0;
     } else if (!text.IsEmpty()) {
         valid = dvFileUtils::CheckValidFileName(text) != 0;
     }
@@ -631,7 +618,7 @@ int dvMyFiles::OnFileOperateFinished(int operation, int result, tqVoidList*)
         navigator->RefreshList();
     }
     CloseProgressDialog();
-    ui_strings::ToastOf(OutcomeText(operation, result), 1);
+    ui_strings::ToastOf(ui_strings::OutcomeText(kMyFilesOutcomes, operation, result), 1);
     return 1;
 }
 

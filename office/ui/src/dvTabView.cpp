@@ -2,6 +2,7 @@
 
 #include "ui/dvButtonWidget.h"
 #include "ui/dvLayout.h"
+#include "ui/dvListView.h"
 
 int dvTabView::ShowWindow(unsigned char show, unsigned char focus)
 {
@@ -68,6 +69,21 @@ dvViewGroup* dvTabView::GetTab(unsigned int index) const
 {
     dvViewGroup* content = GetTabContent();
     return content != nullptr ? content->GetViewGroupByIndex(static_cast<int>(index)) : nullptr;
+}
+
+dvListView* dvTabView::GetTabList(unsigned int index) const
+{
+    dvViewGroup* tab = GetTab(index);
+    if (auto* list = dynamic_cast<dvListView*>(tab)) {
+        return list;
+    }
+    for (dvViewGroup* child = tab != nullptr ? tab->GetFirstViewGroup() : nullptr; child != nullptr;
+         child = child->GetNextViewGroup()) {
+        if (auto* list = dynamic_cast<dvListView*>(child)) {
+            return list;
+        }
+    }
+    return nullptr;
 }
 
 unsigned int dvTabView::GetSelectTab() const

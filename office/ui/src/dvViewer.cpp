@@ -16,6 +16,7 @@
 #include "ui/dvUtil.h"
 #include "open_form.h"
 #include "ui/dvBookClip.h"
+#include "ui/dvSelectFolder.h"
 #include "ui/dvSettings.h"
 #include "ui/dvTTS.h"
 #include "ui/dvViewUnit.h"
@@ -203,11 +204,7 @@ int dvViewer::OnCommand(E_DV_COMMAND command, unsigned int value)
     }
 }
 
-void dvViewer::ImportThis()
-{
-    // The folder chooser comes with its own build: the user is told so.
-    ui_strings::ToastNotAvailable();
-}
+void dvViewer::ImportThis() { dvSelectFolder::open(this, dvFileUtils::LOCAL_ROOT_PATH, this); }
 
 int dvViewer::OnFolderSelected(const char* folder)
 {

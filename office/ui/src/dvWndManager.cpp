@@ -4,9 +4,25 @@
 #include "ui/dvIME.h"
 #include "ui/dvPopupWindow.h"
 #include "ui/dvSingletonMgr.h"
+#include "ui/dvViewUnit.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
+
+// The panel with that window sequence number among the groups below `group`, or null.
+dvViewUnit* PanelBelow(const dvViewGroup& group, int sequence)
+{
+    for (dvViewGroup* child = group.GetFirstViewGroup(); child != nullptr; child = child->GetNextViewGroup()) {
+        auto* panel = dynamic_cast<dvViewUnit*>(child);
+        if (panel != nullptr && panel->GetSequence() == sequence) {
+            return panel;
+        }
+        if (dvViewUnit* below = PanelBelow(*child, sequence)) {
+            return below;
+        }
+    }
+    return nullptr;
+}
 
 template <class Window>
 Window* Last(const tqVoidList& list)
@@ -221,27 +237,12 @@ dvViewGroup* dvWndManager::FindBySequence(int sequence) const
         if (form->GetSequence() == sequence) {
             return form;
         }
-        if (dvViewGroup* panel = FindPanel(form, sequence)) {
-            return panel;
-        }
     }
-    return nullptr;
-}
-
-dvViewGroup* dvWndManager::FindPanel(const dvViewGroup* group, int sequence)
-{
-    // The panels a form holds (its view, a bar docked in it) close by their number too.
-    const auto* form = dynamic_cast<const dvForm*>(group);
-    for (const dvViewGroup* holder :
-         {group, form != nullptr ? static_cast<const dvViewGroup*>(form->GetView()) : nullptr}) {
-        for (dvViewGroup* panel = holder != nullptr ? holder->GetFirstViewGroup() : nullptr; panel != nullptr;
-             panel = panel->GetNextViewGroup()) {
-            if (panel->GetSequence() == sequence) {
-                return panel;
-            }
-            if (dvViewGroup* inner = FindPanel(panel, sequence)) {
-                return inner;
-            }
+    // A panel closing itself (a search bar, a toolbar) lies in a form's view.
+    for (tqVoidList::Item* item = forms_.ItemAt(0); item != nullptr; item = item->next) {
+        const dvViewGroup* view = static_cast<dvForm*>(item->data)->GetView();
+        if (dvViewUnit* panel = view != nullptr ? PanelBelow(*view, sequence) : nullptr) {
+            return panel;
         }
     }
     return nullptr;

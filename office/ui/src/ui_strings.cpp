@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/dvFileOperator.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -72,6 +73,20 @@ void ToastOf(const char* id, unsigned char wrap, unsigned long milliseconds)
     if (const uint16_t* text = Get(id)) {
         dvToast::open(text, wrap, milliseconds);
     }
+}
+
+const char* OutcomeText(const OutcomeTexts* table, int count, int operation, int result)
+{
+    const int column = result == dvFileOperator::kResultSuccess     ? 0
+                       : result == dvFileOperator::kResultFailed    ? 1
+                       : result == dvFileOperator::kResultCancelled ? 2
+                                                                    : -1;
+    for (int i = 0; column >= 0 && i < count; ++i) {
+        if (table[i].operation == operation) {
+            return table[i].texts[column];
+        }
+    }
+    return nullptr;
 }
 
 void ToastNotAvailable() { ToastOf("FUNCTION_NOT_AVAILABLE", 1); }

@@ -25,6 +25,20 @@ void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text);
 void Toast(const uint16_t* text, unsigned char wrap);
 // A toast of the resource string `id` for a second, or `milliseconds`.
 void ToastOf(const char* id, unsigned char wrap, unsigned long milliseconds = kToastMilliseconds);
+// The texts of an operation's outcome by the file operator's result: completed, failed,
+// canceled (null: no text).
+struct OutcomeTexts {
+    int operation;
+    const char* texts[3];
+};
+// The text of `operation` ending with `result` in the table; null for none.
+const char* OutcomeText(const OutcomeTexts* table, int count, int operation, int result);
+template <int N>
+const char* OutcomeText(const OutcomeTexts (&table)[N], int operation, int result)
+{
+    return OutcomeText(table, N, operation, result);
+}
+
 // The toast telling that the screen a menu item or button opens is not in this build yet:
 // the item says so rather than doing nothing.
 void ToastNotAvailable();

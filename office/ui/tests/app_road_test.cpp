@@ -872,4 +872,158 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
     EXPECT_EQ(bar[5].width, bar[3].width) << "fingers back:\n" << bars;
 }
 
+// The title bar's search button, the bar's search button beside its edit, and the title of a
+// form whose title bar has the way back.
+constexpr const char* kSearchButtonPoint = "392 24";
+constexpr const char* kBarSearchPoint = "436 76";
+constexpr const char* kFormTitle = "76, 0, 480, 48";
+
+// A search typed through the keypad: "ABC" finds xabcx.doc beside the list and ABCD.txt two
+// folders down (case ignored), not notes.txt; the results are listed by name, and the text's
+// row opens it in the document screen; back twice, the home list is the folder the search
+// started in.
+TEST_F(ApplicationRoad, ASearchForABCFindsItsFilesInSubFoldersAndOpensOne)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "deep" / "inner");
+    std::ofstream(local / "xabcx.doc") << "doc";
+    std::ofstream(local / "notes.txt") << "notes";
+    std::ofstream(local / "deep" / "inner" / "ABCD.txt") << "found line one\r\nfound line two\r\n";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kSearchButtonPoint +
+                               "\nwait 300\ntext ABC\nwait 300\ntap " + kBarSearchPoint + "\nwait 1000\nshot " + shot +
+                               "0.png\ntap " + kFirstRowPoint + "\nwait 1500\nshot " + shot + "1.png\ntap " +
+                               kBackButton + "\nwait 500\ntap " + kBackButton + "\nwait 500\nshot " + shot + "2.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Suchen 'ABC'"}});
+    const std::string rows = ReadScreen(shot + "0.png", kRows, Ink::kAsIs);
+    // Each row under its file's name shows its folder.
+    const size_t inner = rows.find("ABCD");
+    const size_t beside = rows.find("xabcx.doc");
+    ASSERT_NE(inner, std::string::npos) << rows;
+    ASSERT_NE(beside, std::string::npos) << rows;
+    EXPECT_LT(inner, beside) << "listed by name: " << rows;
+    EXPECT_EQ(rows.find("notes"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("/Home/Local/deep/inner/"), std::string::npos) << rows;
+
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "ABCD.txt"}});
+    ExpectLines(shot + "1.png", kPageArea, (local / "deep" / "inner" / "ABCD.txt").string());
+    ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
+}
+
+// The title bar's menu button, the options menu's first entry ("New"), and the new-document
+// form's second row ("new_doc_2007").
+constexpr const char* kMenuButtonPoint = "448 24";
+constexpr const char* kNewFileEntryPoint = "350 72";
+constexpr const char* kNewDocx2007Point = "240 132";
+
+// "New" in a folder below the root, then the 2007 word document: the document screen opens
+// titled Untitled.docx for that folder and asks the engine for a new document, which no word
+// editor makes yet; the way back leads to the folder, and Python's os finds nothing written.
+TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwritten)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "docs");
+    std::ofstream(local / "docs" / "inner.txt") << "inner";
+    const std::string shot = device.Path() + "/screen";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 300\ntap " + kMenuButtonPoint +
+                               "\nwait 300\ntap " + kNewFileEntryPoint + "\nwait 300\nshot " + shot + "0.png\ntap " +
+                               kNewDocx2007Point + "\nwait 1500\nshot " + shot + "1.png\ntap " + kBackButton +
+                               "\nwait 500\nshot " + shot + "2.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Neues Dokument"}, {kRows, Ink::kAsIs, ".docx"}});
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "Untitled.docx"}});
+    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    EXPECT_EQ(Listed(local / "docs"), "['inner.txt']\n");
+    EXPECT_EQ(Listed(local), "['docs']\n");
+}
+
+// The file screens opened from the options menu on the 480 by 800 screen: the menu button, its
+// items (40 pixels each below the title bar's 52), a row's check button at the right, the
+// bottom buttons of the multi-select forms (four in the manage form, two in the others) and
+// of the folder choosers, and the delete question's yes.
+constexpr const char* kMenuButton = "448 24";
+std::string MenuItem(int index) { return "352 " + std::to_string(52 + 40 * index + 20); }
+// Rows below a 48-pixel bar (the forms) or a 40-pixel tab strip under it (the tabbed ones).
+std::string CheckAt(int index, int top = 48) { return "456 " + std::to_string(top + 57 * index + 28); }
+std::string RowAt(int index, int top = 48) { return "240 " + std::to_string(top + 57 * index + 28); }
+constexpr const char* kManageDelete = "300 772";
+constexpr const char* kFirstOfTwo = "120 772";
+constexpr const char* kChooserSelect = "117 772";
+constexpr const char* kMemoryCardTab = "360 68";
+constexpr const char* kDeleteYes = "122 408";
+constexpr int kTabbedTop = 88;
+
+// The memory card's folder on the device ("sdc:///").
+fs::path CardOf(const kwdhost::TestFolder& device) { return fs::path(device.Path()) / "Storagecard" / "Media"; }
+
+// Whether Python's filecmp finds the two trees equal, file bytes included.
+bool SameTrees(const fs::path& a, const fs::path& b)
+{
+    return RunPython(
+               "import filecmp, sys\n"
+               "def same(d):\n"
+               "    if d.left_only or d.right_only or d.funny_files: return False\n"
+               "    m, mis, err = filecmp.cmpfiles(d.left, d.right, d.common_files, shallow=False)\n"
+               "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
+               "print(same(filecmp.dircmp(sys.argv[1], sys.argv[2])))\n",
+               {a.string(), b.string()}) == "True\n";
+}
+
+// Fingers tick three of the phone's files in the manage form and delete them, tick a file in
+// the export form and copy it to the card's root, then tick a card folder and file in the
+// import form's card tab and copy them into a phone folder: each tree is as Python's filecmp
+// expects.
+TEST_F(ApplicationRoad, TickedFilesAreDeletedAndCopiedIntoAndOutOfTheCard)
+{
+    const fs::path local = Local();
+    fs::create_directories(local / "Dest");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        std::ofstream(local / name) << std::string(700, name[0]);
+    }
+    const fs::path card = CardOf(device);
+    fs::create_directories(card / "In" / "Sub");
+    std::ofstream(card / "In" / "x.txt") << std::string(3000, 'x');
+    std::ofstream(card / "In" / "Sub" / "y.txt") << "y";
+    std::ofstream(card / "z.txt") << "z";
+    // What filecmp expects: the phone keeps d.txt and gets In and z.txt in Dest; the card
+    // gets d.txt beside them.
+    const fs::path expected = fs::path(modules.Path()) / "expected";
+    fs::create_directories(expected / "local" / "Dest");
+    fs::copy_file(local / "d.txt", expected / "local" / "d.txt");
+    fs::copy(card / "In", expected / "local" / "Dest" / "In", fs::copy_options::recursive);
+    fs::copy_file(card / "z.txt", expected / "local" / "Dest" / "z.txt");
+    fs::copy(card, expected / "card", fs::copy_options::recursive);
+    fs::copy_file(local / "d.txt", expected / "card" / "d.txt");
+
+    // The manage form lists Dest, a, b, c, d: a, b and c ticked, deleted after the question.
+    std::string script =
+        std::string("wait 300\ntap ") + kMenuButton + "\nwait 300\ntap " + MenuItem(1) + "\nwait 300\n";
+    for (int row : {1, 2, 3}) {
+        script += "tap " + CheckAt(row) + "\nwait 100\n";
+    }
+    script += std::string("tap ") + kManageDelete + "\nwait 300\ntap " + kDeleteYes + "\nwait 800\n";
+    // The export form lists d.txt alone: ticked, sent to the chooser's card tab at its root.
+    script += std::string("tap ") + kMenuButton + "\nwait 300\ntap " + MenuItem(4) + "\nwait 300\ntap " + CheckAt(0) +
+              "\nwait 100\ntap " + kFirstOfTwo + "\nwait 300\ntap " + kMemoryCardTab + "\nwait 300\ntap " +
+              kChooserSelect + "\nwait 800\n";
+    // The import form's card tab lists In, d.txt, z.txt: In and z.txt ticked, copied into
+    // Dest, the phone's only folder.
+    script += std::string("tap ") + kMenuButton + "\nwait 300\ntap " + MenuItem(3) + "\nwait 300\ntap " +
+              kMemoryCardTab + "\nwait 300\n";
+    for (int row : {0, 2}) {
+        script += "tap " + CheckAt(row, kTabbedTop) + "\nwait 100\n";
+    }
+    script += std::string("tap ") + kFirstOfTwo + "\nwait 300\ntap " + RowAt(0) + "\nwait 300\ntap " + kChooserSelect +
+              "\nwait 800\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    EXPECT_TRUE(SameTrees(local, expected / "local")) << Listed(local);
+    EXPECT_TRUE(SameTrees(card, expected / "card")) << Listed(card);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/component_heap.h"
-#include "forms_fixture.h"
+#include "document_fixture.h"
 #include "porting/held_records.h"
 #include "recent_list_judge.h"
 #include "ui/dvDocBase.h"
@@ -21,44 +21,19 @@
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
-#include "vantor/ph_CGlVarMgr.h"
 
 namespace {
 
-using forms_fixture::FormsTest;
+using document_fixture::DocumentTest;
 
 constexpr const char* kStandIns =
     "[appcontrol-standins]\n"
     "kwd.appcontrol.AUDIO=Succeeded\n"
     "kwd.appcontrol.IMAGE=Succeeded\n";
 
-class DocumentManager : public FormsTest {
+class DocumentManager : public DocumentTest {
 protected:
-    DocumentManager() : FormsTest(kStandIns) {}
-
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        host.Call([this] {
-            // The application's host shell: its players and picture viewer are the platform's.
-            ph_CGlVarMgr_initialize(nullptr);
-            frame = new dvMainFrame;
-            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
-            app->SetMainFrame(frame);
-            documents = dvDocManager::instance();
-            ASSERT_NE(documents, nullptr);
-            // The main frame's start makes it: a document screen shows its pages from it.
-            tq_tagRECT client{};
-            frame->GetClientRect(&client);
-            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
-        });
-    }
-
-    void TearDown() override
-    {
-        host.Call([] { ph_CGlVarMgr_finalize(); });
-        FormsTest::TearDown();
-    }
+    DocumentManager() : DocumentTest(kStandIns) {}
 
     std::vector<std::string> Launches()
     {
@@ -85,9 +60,6 @@ protected:
                    ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
                    : std::u16string();
     }
-
-    dvMainFrame* frame = nullptr;
-    dvDocManager* documents = nullptr;
 };
 
 TEST_F(DocumentManager, PicturesAndMediaGoToThePlatformAndNoScreenOpens)

@@ -26,6 +26,8 @@
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
 #include "ui/dvBookClip.h"
+#include "ui/dvSaveAs.h"
+#include "ui/dvSelectFolder.h"
 #include "ui/dvSettings.h"
 #include "ui/dvTTS.h"
 #include "ui/dvViewer.h"
@@ -78,6 +80,8 @@ public:
     int modified = 0;
 };
 
+// Without the application's host shell (as the document manager's fixture has it): what the
+// screens hand the platform reaches the test's host shell, which notes it.
 class DocumentScreen : public FormsTest {
 protected:
     void SetUp() override
@@ -518,8 +522,7 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
         dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(0));
     });
 
-    // New, gone or not writable here: save as (its screen comes with its own build),
-    // save-and-close then closing after it.
+    // New, gone or not writable here: save as, save-and-close then closing after it.
     const struct {
         const char* path;
         int isNew, writable;
@@ -536,6 +539,9 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
         host.Call([&] {
             EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxNone);
             EXPECT_EQ(viewer->GetAutoAction(), kDocAutoClose);
+            auto* saveAs = dynamic_cast<dvSaveAs*>(manager->GetActiveForm());
+            ASSERT_NE(saveAs, nullptr);
+            delete saveAs;
         });
     }
     // Command 18 saves without asking whether it can.
@@ -648,6 +654,9 @@ TEST_F(DocumentScreen, BackOnAChangedDocumentAsksBeforeClosing)
     host.Advance(20);
     host.Call([&] {
         EXPECT_EQ(viewer->GetAutoAction(), kDocAutoClose) << "saved, then closed";
+        auto* saveAs = dynamic_cast<dvSaveAs*>(manager->GetActiveForm());
+        EXPECT_NE(saveAs, nullptr) << "a file that is not there is saved as";
+        delete saveAs;
         delete viewer;
         viewer = OpenViewer("hom:///paper.pdf", 5);
         viewer->OnWidgetClicked(*viewer->GetBackButton());
@@ -823,6 +832,68 @@ TEST_F(DocumentScreen, TheViewersMenuItemsOpenTheirScreens)
         ASSERT_NE(viewer, nullptr) << "back closed the bar, not the viewer";
         EXPECT_EQ(viewer->GetDockedUnit(), nullptr);
         EXPECT_EQ(viewer->GetAdjustReason(), kDocAdjustNone);
+    });
+}
+
+// "editmode" on a file on the memory card asks first; confirmed, the phone's folder chooser
+// opens, the chosen folder receives a copy (byte for byte, as Python's filecmp judges) and the
+// copy opens for editing.
+TEST_F(DocumentScreen, EditingAFileOnTheCardCopiesItToThePhoneFirst)
+{
+    const std::string card = host.HostPath("/Storagecard/Media/r.doc");  // sdc:///r.doc
+    std::filesystem::create_directories(std::filesystem::path(card).parent_path());
+    std::ofstream(card) << std::string(3000, 'w');
+    std::filesystem::create_directories(Local("docs"));
+    ChangedViewer* viewer = nullptr;
+    host.Call([&] {
+        viewer = OpenViewer("sdc:///r.doc", 2, 0);
+        viewer->ChangeEditMode();
+        ASSERT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxEditMode);
+        viewer->OnPopupPositive(*viewer->GetMsgBox()->GetPositiveButton());
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_NE(dynamic_cast<dvSelectFolder*>(manager->GetActiveForm()), nullptr) << "the phone's folders to choose";
+        EXPECT_EQ(viewer->OnFolderSelected("hom:///docs"), 1);
+        EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxProgress);
+        EXPECT_EQ(BoxText(viewer, "title"), u"Copying files...");
+    });
+    for (int i = 0; i < 200 && !std::filesystem::exists(Local("docs/r.doc")); ++i) {
+        host.Advance(20);
+    }
+    host.Advance(100);
+    EXPECT_EQ(SystemPython("import filecmp, sys\nprint(filecmp.cmp(sys.argv[1], sys.argv[2], shallow=False))\n",
+                           vorn::tools::shell_quoted(card) + " " + vorn::tools::shell_quoted(Local("docs/r.doc"))),
+              "True\n");
+    host.Call([&] {
+        ASSERT_NE(documents->GetDocInfo(), nullptr);
+        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///docs/r.doc") << "the copy opened";
+        EXPECT_EQ(documents->GetDocInfo()->editorMode, 1) << "for editing";
+        EXPECT_EQ(documents->GetDocInfo()->writable, 1);
+    });
+}
+
+// Save as records the chosen name and path in the document's information; the save writes
+// there and the document becomes that file.
+TEST_F(DocumentScreen, SaveAsSavesUnderTheChosenNameAndPath)
+{
+    ChangedViewer* viewer = nullptr;
+    host.Call([&] {
+        viewer = OpenViewer("hom:///paper.txt", 0);
+        viewer->OnCommand(static_cast<E_DV_COMMAND>(19), 0);
+        auto* saveAs = dynamic_cast<dvSaveAs*>(manager->GetActiveForm());
+        ASSERT_NE(saveAs, nullptr);
+        saveAs->GetNameEdit()->SetEditText(reinterpret_cast<const uint16_t*>(u"letter"));
+        saveAs->OnAfterTextChange(saveAs->GetNameEdit());
+        saveAs->OnWidgetClicked(*saveAs->GetOkButton());
+    });
+    gRequests.clear();
+    host.Advance(20);
+    EXPECT_EQ(gRequests, (Asks{"262 hom:///letter.txt"}));
+    host.Call([&] {
+        viewer->OnSave(1);
+        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///letter.txt");
+        EXPECT_STREQ(documents->GetDocInfo()->name, "letter.txt");
     });
 }
 

@@ -11,6 +11,7 @@
 #include "kwd/host/write_faults.h"
 #include "rt/testing/engine_floor.h"
 #include "ui/dvFileOperator.h"
+#include "file_trees.h"
 #include "ui_fixture.h"
 
 class FileOpsTest : public UiTest {
@@ -93,20 +94,7 @@ protected:
     std::string Tree(const std::string& folder) const { return HostTree(Card(folder)); }
 
     // The same below a folder of the host, anywhere on the device.
-    std::string HostTree(const std::string& top) const
-    {
-        return SystemPython(
-            "import os,sys\n"
-            "top=sys.argv[1]\n"
-            "lines=[]\n"
-            "for root,dirs,files in os.walk(top):\n"
-            "    rel=os.path.relpath(root,top)\n"
-            "    for d in dirs: lines.append(os.path.normpath(os.path.join(rel,d))+'/')\n"
-            "    for f in files: lines.append(os.path.normpath(os.path.join(rel,f))+' '+"
-            "str(os.path.getsize(os.path.join(root,f))))\n"
-            "print(';'.join(sorted(lines)))\n",
-            vorn::tools::shell_quoted(top));
-    }
+    std::string HostTree(const std::string& top) const { return file_trees::HostTree(top); }
 
     // The folders from a memory-card folder down ("." itself) that hold no file at any depth,
     // as Python's os.walk sees them, sorted and separated by ";".
@@ -121,17 +109,7 @@ protected:
     }
 
     // Whether Python's filecmp finds the two memory-card trees equal, file bytes included.
-    bool SameTrees(const std::string& a, const std::string& b) const
-    {
-        return SystemPython(
-                   "import filecmp,sys\n"
-                   "def same(d):\n"
-                   "    if d.left_only or d.right_only or d.funny_files: return False\n"
-                   "    m,mis,err=filecmp.cmpfiles(d.left,d.right,d.common_files,shallow=False)\n"
-                   "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
-                   "print(same(filecmp.dircmp(sys.argv[1],sys.argv[2])))\n",
-                   vorn::tools::shell_quoted(Card(a)) + " " + vorn::tools::shell_quoted(Card(b))) == "True\n";
-    }
+    bool SameTrees(const std::string& a, const std::string& b) const { return file_trees::SameTrees(Card(a), Card(b)); }
 
     dvFileOperator* self = nullptr;
     Finished finished;

@@ -24,6 +24,15 @@ extern "C" void plx_IConfig_SetCurrentLanguage(int language);
 
 inline TestHostShell g_testHostShell;
 
+// The system Python running the program text `program` with `arguments`; what it printed.
+inline std::string SystemPythonOutput(const std::string& program, const std::string& arguments)
+{
+    const auto run = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                                              vorn::tools::shell_quoted(program) + " " + arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.out;
+}
+
 class UiTest : public WindowTest {
 protected:
     using WindowTest::WindowTest;
@@ -69,10 +78,7 @@ protected:
     // The system Python running the program text `program` with `arguments`; what it printed.
     static std::string SystemPython(const std::string& program, const std::string& arguments)
     {
-        const auto run = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                                  vorn::tools::shell_quoted(program) + " " + arguments);
-        EXPECT_EQ(run.exit_code, 0) << run.out;
-        return run.out;
+        return SystemPythonOutput(program, arguments);
     }
 
     // The system Python running `script` (a file) with `arguments`.

@@ -67,6 +67,12 @@ public:
     int OnFocus(unsigned char focus) override;
 
     void SetMaxLength(uint32_t length) { maxLength_ = length; }
+    // Typing goes on up to `maxLength` while the text fits where it is to go; once it does not,
+    // the edit takes no more characters than it holds.
+    void TakeMoreWhileFitting(bool fits, uint32_t maxLength)
+    {
+        maxLength_ = fits ? maxLength : static_cast<uint32_t>(count_);
+    }
     uint32_t GetMaxLength() const { return maxLength_; }
     void SetMaxLine(uint32_t lines) { maxLines_ = lines; }
     uint32_t GetMaxLine() const { return maxLines_; }

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The character set the file screens show names in, and the name of a listing's up entry.
+constexpr int kDvaCodePage = 70;
+constexpr const char* kDvaUpName = "..";
+
 // Bits of an entry's attribute word; its low byte is the file type (EDVA_FILE_TYPE).
 constexpr uint32_t kDvaTypeMask = 0xFF;
 constexpr uint32_t kDvaReadOnly = 0x100;

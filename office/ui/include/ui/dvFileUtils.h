@@ -78,6 +78,9 @@ public:
     static int CheckValidFolderName(const char* name);
     // The path as shown is shorter than kMaxShownPath characters; a null path passes.
     static int CheckValidPathLen(const char* path);
+    // Folder and name joined into out (ConcatFileNameAndPath) when the path fits both out's
+    // `capacity` and the shown-path limit; 0 otherwise.
+    static int JoinFittingPath(char* out, int capacity, const char* name, const char* folder);
     static constexpr int kMaxShownPath = 200;
     static int ResourceConvertPath(tqWString& text, const char* path);
 

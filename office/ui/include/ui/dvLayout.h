@@ -82,6 +82,13 @@ public:
     void SetBasePosition();
     void SetDefLayout();
     void SetDynamicLayout(unsigned char fromDefault);
+    // The layout's place in its parent starts `top` pixels down, by default and dynamically
+    // (a panel docked above it moves it down; undocked, it goes back).
+    void SetPlacementTop(uint32_t top)
+    {
+        default_.SetMarginTop(top);
+        dynamic_.SetMarginTop(top);
+    }
 
     dvWidget* FindWidgetById(const char* id) const;
     // The topmost visible widget whose rectangle holds the point, borders included.

@@ -17,4 +17,7 @@ public:
     // A shown box whose answers go to `parent`; with `keypad` 0 it hides the keypad as it opens.
     // Null (nothing left behind) when the layout could not be built.
     static dvMsgBox* open(dvViewGroup* parent, const char* layoutId, unsigned char keypad);
+    // The box held in `slot` closed without telling its listeners anything more; the slot
+    // emptied. Nothing for an empty slot.
+    static void Dismiss(dvMsgBox*& slot);
 };

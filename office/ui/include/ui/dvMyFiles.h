@@ -7,26 +7,18 @@
 
 #include "common/component_heap.h"
 #include "common/tqVoidList.h"
+#include "common/tqWString.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFileInfo.h"
 #include "ui/dvFileOperator.h"
 #include "ui/dvListView.h"
+#include "ui/dvSelectFolder.h"
 
 class dvMsgBox;
 class dvContextMenu;
 
 // Where a copy from the context menu goes.
 enum eMyFilesCopyMode : int { kMyFilesCopyToMemoryCard = 0, kMyFilesCopyToLocal = 1 };
-
-// A folder chooser's answer: 1 when the chosen folder was taken (the chooser closes), 0 keeps
-// the chooser open.
-class dvIFolderSelectedEventListener {
-public:
-    virtual int OnFolderSelected(const char* path) = 0;
-
-protected:
-    ~dvIFolderSelectedEventListener() = default;
-};
 
 class dvMyFiles final : public common_IHeapOpInline,
                         public dvIListEventListener,
@@ -82,6 +74,14 @@ public:
     void DeleteSelectedFileOrFolder();
     void OpenProgressDialog(const uint16_t* title);
     void CloseProgressDialog();
+
+    // Whether file names show their extensions ("SHOW_EXT", on without settings).
+    static bool ShowsExtensions();
+    // What a row shows as an entry's name: folders whole, files with or without extension.
+    static void ShownName(tqWString& shown, const _tagDVA_FILEINFO& entry, bool withExtension);
+    // A row of the file lists: its name, a file's information line (`dateOnly` as
+    // dvFileUtils::GetFileInfoWString takes it) and the icon.
+    static void FillRow(dvWidget& row, const _tagDVA_FILEINFO& entry, bool withExtension, int dateOnly);
 
     int GetEntryCount() const { return entries_.GetCount(); }
     const _tagDVA_FILEINFO* GetEntry(int index) const;

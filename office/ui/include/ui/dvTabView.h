@@ -6,6 +6,8 @@
 
 class dvTabItemWidget;
 
+class dvListView;
+
 class dvITabEventListener {
 public:
     virtual int OnTabChanged(const dvWidget& tab) = 0;
@@ -32,6 +34,8 @@ public:
     int SelectTab(unsigned int index);
     dvTabItemWidget* GetTabItemWidgetByIndex(unsigned int index) const;
     dvViewGroup* GetTab(unsigned int index) const;
+    // The list a tab's content is, or holds at its first level; null when it has none.
+    dvListView* GetTabList(unsigned int index) const;
     // The first content group that shows; 0 when none does.
     unsigned int GetSelectTab() const;
 

@@ -4,6 +4,10 @@
 
 #include "ui/dvViewGroup.h"
 
+// Why a screen lays its content out again around a view unit: the unit undocked, or docked
+// above the content.
+enum E_ADJUST_REASON : int { kAdjustUndock = 0, kAdjustDock = 1 };
+
 class dvViewUnit : public dvViewGroup {
 public:
     dvViewUnit() = default;

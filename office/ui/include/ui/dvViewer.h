@@ -6,10 +6,11 @@
 
 #include "engine/ev_comp_obj.h"
 #include "ui/dvDocBase.h"
+#include "ui/dvFolderChooser.h"
 
 class dvTTS;
 
-class dvViewer : public dvDocBase {
+class dvViewer : public dvDocBase, public dvIFolderSelectedEventListener {
 public:
     static constexpr const char* kLayout = "dvViewer";
     // Commands of the viewer's own.
@@ -30,10 +31,10 @@ public:
     // Editing: asked first when the file cannot be written where it is.
     void ChangeEditMode();
     int OnCommand(E_DV_COMMAND command, unsigned int value) override;
-    // The folder chooser for the copy to edit.
+    // The folder chooser of the phone's storage for the copy to edit.
     void ImportThis();
     // The chosen folder receives a copy of the document, which then opens for editing.
-    int OnFolderSelected(const char* folder);
+    int OnFolderSelected(const char* folder) override;
     int OnFileOperateFinished(int operation, int result, tqVoidList* list) override;
     int OnPopupPositive(const dvWidget& button) override;
     int OnPopupNegative(const dvWidget& button) override;

@@ -199,6 +199,7 @@ public:
     bool IsFocusable() const { return focusable_ != 0; }
     void SetFocusable(unsigned char on) { focusable_ = on; }
     void SetSelectable(unsigned char on) { selectable_ = on; }
+    bool IsSelectable() const { return selectable_ != 0; }
     void SetPerformAction(unsigned char on) { performAction_ = on; }
     bool IsDraging() const { return dragging_ != 0; }
 
