@@ -14,7 +14,7 @@
 
 #include "engine/gui_events.h"
 #include "engine/results.h"
-#include "forms_fixture.h"
+#include "document_fixture.h"
 #include "porting/held_records.h"
 #include "ui/dvConfig.h"
 #include "ui/dvDocManager.h"
@@ -35,8 +35,6 @@
 #include "ui/evCompInterface.h"
 
 namespace {
-
-using forms_fixture::FormsTest;
 
 // Each request the engine's interface object hands on, as its code and values.
 std::vector<std::string> gRequests;
@@ -80,24 +78,17 @@ public:
     int modified = 0;
 };
 
-// Without the application's host shell (as the document manager's fixture has it): what the
-// screens hand the platform reaches the test's host shell, which notes it.
-class DocumentScreen : public FormsTest {
+// Without the application's host shell: what the screens hand the platform reaches the test's
+// host shell, which notes it.
+class DocumentScreen : public document_fixture::DocumentTest {
 protected:
+    DocumentScreen() { applicationShell = false; }
     void SetUp() override
     {
-        FormsTest::SetUp();
+        DocumentTest::SetUp();
         evcomp::gRequestSink = RecordRequest;
         gRequests.clear();
         host.Call([this] {
-            frame = new dvMainFrame;
-            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
-            app->SetMainFrame(frame);
-            documents = dvDocManager::instance();
-            ASSERT_NE(documents, nullptr);
-            tq_tagRECT client{};
-            frame->GetClientRect(&client);
-            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
             auto* proxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
             ASSERT_EQ(proxy->Initialize(documents, 240, 320), 1);
             frame->SetEngineProxy(proxy);
@@ -107,7 +98,7 @@ protected:
     {
         host.Call([this] { manager->CloseAll(); });
         evcomp::gRequestSink = evcomp::SendToEngine;
-        FormsTest::TearDown();
+        DocumentTest::TearDown();
     }
 
     // A viewer over the document `path` of file type `type` (its information recorded as the
@@ -131,27 +122,6 @@ protected:
         return gRequests;
     }
 
-    // The text of the toast shown now; empty without one.
-    static std::u16string ShownToast()
-    {
-        dvToast* toast = dvToast::Current();
-        const auto* text =
-            toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text")) : nullptr;
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
-    }
-
-    static std::u16string BoxText(const dvDocBase* screen, const char* id)
-    {
-        dvMsgBox* box = screen->GetMsgBox();
-        const auto* text =
-            box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById(id)) : nullptr;
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
-    }
-
     // The toast shown goes.
     void CloseToast()
     {
@@ -167,9 +137,6 @@ protected:
 
     // The phone's document storage on the host ("hom:///").
     std::string Local(const std::string& name) const { return HostFile("Local/" + name); }
-
-    dvMainFrame* frame = nullptr;
-    dvDocManager* documents = nullptr;
 };
 
 using Asks = std::vector<std::string>;
