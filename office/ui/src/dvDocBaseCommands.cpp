@@ -258,14 +258,19 @@ void dvDocBase::Send()
     }
 }
 
-int dvDocBase::OnPopupPositive(const dvWidget& button)
+int dvDocBase::TakeAnswer(const dvWidget& button, dvWidget* (dvPopupWindow::*which)() const)
 {
-    if (msgBox_ == nullptr || msgBox_->GetPositiveButton() != &button) {
-        return 0;
+    if (msgBox_ == nullptr || (msgBox_->*which)() != &button) {
+        return kDocMsgBoxNone;
     }
     const int type = msgBoxType_;
     CloseMsgBox();
-    switch (type) {
+    return type;
+}
+
+int dvDocBase::OnPopupPositive(const dvWidget& button)
+{
+    switch (TakeAnswer(button, &dvPopupWindow::GetPositiveButton)) {
         case kDocMsgBoxOpenExternal: OpenRequestFile(); return 1;
         case kDocMsgBoxSaveExternal:
             autoAction_ = kDocAutoOpenRequested;
@@ -277,12 +282,7 @@ int dvDocBase::OnPopupPositive(const dvWidget& button)
 
 int dvDocBase::OnPopupNegative(const dvWidget& button)
 {
-    if (msgBox_ == nullptr || msgBox_->GetNegativeButton() != &button) {
-        return 0;
-    }
-    const int type = msgBoxType_;
-    CloseMsgBox();
-    switch (type) {
+    switch (TakeAnswer(button, &dvPopupWindow::GetNegativeButton)) {
         case kDocMsgBoxOpenExternal: requestFile_ = ""; return 1;
         case kDocMsgBoxSaveExternal: OpenRequestFile(); return 1;
         default: return 0;
@@ -291,12 +291,7 @@ int dvDocBase::OnPopupNegative(const dvWidget& button)
 
 int dvDocBase::OnPopupNeutral(const dvWidget& button)
 {
-    if (msgBox_ == nullptr || msgBox_->GetNeutralButton() != &button) {
-        return 0;
-    }
-    const int type = msgBoxType_;
-    CloseMsgBox();
-    switch (type) {
+    switch (TakeAnswer(button, &dvPopupWindow::GetNeutralButton)) {
         case kDocMsgBoxSaveExternal: requestFile_ = ""; return 1;
         case kDocMsgBoxLoadFail: Close(); return 1;
         default: return 0;

@@ -260,37 +260,33 @@ int dvViewer::OnFileOperateFinished(int operation, int result, tqVoidList* list)
 
 int dvViewer::OnPopupPositive(const dvWidget& button)
 {
-    const dvMsgBox* box = GetMsgBox();
-    if (box == nullptr || box->GetPositiveButton() != &button) {
-        return dvDocBase::OnPopupPositive(button);
-    }
     switch (GetMsgBoxType()) {
         case kDocMsgBoxEditMode:
-            CloseMsgBox();
-            PostCommand(kCommandImport);
-            return 1;
         case kDocMsgBoxSend:
-            CloseMsgBox();
+        case kDocMsgBoxClose: break;
+        default: return dvDocBase::OnPopupPositive(button);
+    }
+    switch (TakeAnswer(button, &dvPopupWindow::GetPositiveButton)) {
+        case kDocMsgBoxEditMode: PostCommand(kCommandImport); return 1;
+        case kDocMsgBoxSend:
             SetAutoAction(kDocAutoSend);
             PostCommand(kCommandSave);
             return 1;
-        case kDocMsgBoxClose:
-            CloseMsgBox();
-            PostCommand(kCommandSaveAndClose);
-            return 1;
-        default: return dvDocBase::OnPopupPositive(button);
+        case kDocMsgBoxClose: PostCommand(kCommandSaveAndClose); return 1;
+        default: return 0;
     }
 }
 
 int dvViewer::OnPopupNegative(const dvWidget& button)
 {
-    const dvMsgBox* box = GetMsgBox();
-    if (box != nullptr && box->GetNegativeButton() == &button && GetMsgBoxType() == kDocMsgBoxClose) {
-        CloseMsgBox();
-        Close();
-        return 1;
+    if (GetMsgBoxType() != kDocMsgBoxClose) {
+        return dvDocBase::OnPopupNegative(button);
     }
-    return dvDocBase::OnPopupNegative(button);
+    if (TakeAnswer(button, &dvPopupWindow::GetNegativeButton) != kDocMsgBoxClose) {
+        return 0;
+    }
+    Close();
+    return 1;
 }
 
 int dvViewer::OnWidgetClicked(const dvWidget& widget)

@@ -16,6 +16,7 @@
 class dvDocPageInfo;
 class dvDocScrollBar;
 class dvMsgBox;
+class dvPopupWindow;
 class dvViewUnit;
 class evCompInterface;
 class tqVoidList;
@@ -244,6 +245,8 @@ protected:
     dvWidget* GetMainWidget() const { return main_; }
     void ShowScrollBars(unsigned char on);
     int HasTouchDown() const { return touchDown_; }
+    // The open box's type when `button` is its button `which` (the box then closed), else 0.
+    int TakeAnswer(const dvWidget& button, dvWidget* (dvPopupWindow::*which)() const);
 
 private:
     // The frame buffer over the image buffer at the page area's size; 0 when the buffer is
