@@ -8,6 +8,7 @@
 #include "ui/dvCreate.h"
 #include "ui/dvExportFiles.h"
 #include "ui/dvImportFiles.h"
+#include "ui/dvLayout.h"
 #include "ui/dvListView.h"
 #include "ui/dvManageFiles.h"
 #include "ui/dvMsgBox.h"
@@ -16,8 +17,8 @@
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvRecentFiles.h"
 #include "ui/dvSearch.h"
-#include "ui/dvSortByPopup.h"
 #include "ui/dvSettings.h"
+#include "ui/dvSortByPopup.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }

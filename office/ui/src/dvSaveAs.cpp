@@ -263,6 +263,13 @@ void dvSaveAs::Save()
 
 void dvSaveAs::Confirmed()
 {
+    // The document's information takes the name and path: the save writes there, and once it
+    // succeeded the document is that file.
+    dvDocManager* documents = dvDocManager::instance();
+    if (dvDocInfo* info = documents != nullptr ? documents->GetDocInfo() : nullptr) {
+        info->SetSaveFileName(saveName_);
+        info->SetSaveFilePath(savePath_);
+    }
     if (parent_ != nullptr) {
         parent_->PostMessage(kCommandMessage, kCommandSave, 0);
     }

@@ -1,10 +1,17 @@
 // The host shell, the main frame and the document manager with its document image at the screen's size, over
-// the forms' fixture: document screens open as the application opens them.
+// the forms' fixture: document screens open as the application opens them; the texts a toast and a
+// screen's box show.
 #pragma once
 
+#include <string>
+
 #include "forms_fixture.h"
+#include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvMsgBox.h"
+#include "ui/dvTextWidget.h"
+#include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
 
 namespace document_fixture {
@@ -18,7 +25,9 @@ protected:
         host.Call([this] {
             // The application's host shell first: its players and picture viewer are the
             // platform's, and the main frame's screens reach them.
-            ph_CGlVarMgr_initialize(nullptr);
+            if (applicationShell) {
+                ph_CGlVarMgr_initialize(nullptr);
+            }
             frame = new dvMainFrame;
             ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
             app->SetMainFrame(frame);
@@ -33,9 +42,36 @@ protected:
 
     void TearDown() override
     {
-        host.Call([] { ph_CGlVarMgr_finalize(); });
+        if (applicationShell) {
+            host.Call([] { ph_CGlVarMgr_finalize(); });
+        }
         FormsTest::TearDown();
     }
+
+    // The text widget's text, empty without one.
+    static std::u16string TextOf(const dvWidget* widget)
+    {
+        const auto* text = dynamic_cast<const dvTextWidget*>(widget);
+        return text != nullptr && text->GetText() != nullptr
+                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
+                   : std::u16string();
+    }
+    // The text of the toast shown now; empty without one.
+    static std::u16string ShownToast()
+    {
+        dvToast* toast = dvToast::Current();
+        return TextOf(toast != nullptr ? toast->GetView()->FindWidgetById("text") : nullptr);
+    }
+    // The text a widget of the screen's open box shows; empty without one.
+    static std::u16string BoxText(const dvDocBase* screen, const char* id)
+    {
+        dvMsgBox* box = screen != nullptr ? screen->GetMsgBox() : nullptr;
+        return TextOf(box != nullptr ? box->GetView()->FindWidgetById(id) : nullptr);
+    }
+
+    // Without it (set before SetUp), what the screens hand the platform reaches the test's host
+    // shell, which notes it.
+    bool applicationShell = true;
 
     dvMainFrame* frame = nullptr;
     dvDocManager* documents = nullptr;

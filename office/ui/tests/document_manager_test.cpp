@@ -49,17 +49,6 @@ protected:
     {
         host.Call([&] { documents->Open(path, forEditing); });
     }
-
-    // The text of the toast shown now; empty without one.
-    static std::u16string ShownToast()
-    {
-        dvToast* toast = dvToast::Current();
-        const auto* text =
-            toast != nullptr ? dynamic_cast<const dvTextWidget*>(toast->GetView()->FindWidgetById("text")) : nullptr;
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
-    }
 };
 
 TEST_F(DocumentManager, PicturesAndMediaGoToThePlatformAndNoScreenOpens)
@@ -183,16 +172,6 @@ TEST_F(DocumentManager, TheEnginesPagesFillThePageAreaRowByRow)
         EXPECT_EQ(area(width - 9, 19), 0xFFFF) << "beyond the narrower page";
         EXPECT_EQ(area(5, 20), 0xFFFF) << "below the shorter page";
     });
-}
-
-// The text a widget of the screen's open box shows; empty without one.
-std::u16string BoxText(const dvDocBase* screen, const char* id)
-{
-    dvMsgBox* box = screen != nullptr ? screen->GetMsgBox() : nullptr;
-    const auto* text = box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById(id)) : nullptr;
-    return text != nullptr && text->GetText() != nullptr
-               ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-               : std::u16string();
 }
 
 // A document the engine cannot open is not left a blank page: the failure box tells why, by
