@@ -8,6 +8,7 @@
 #include "ui/dvCreate.h"
 #include "ui/dvExportFiles.h"
 #include "ui/dvImportFiles.h"
+#include "ui/dvLayout.h"
 #include "ui/dvListView.h"
 #include "ui/dvManageFiles.h"
 #include "ui/dvMsgBox.h"

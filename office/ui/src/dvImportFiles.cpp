@@ -1,5 +1,7 @@
 #include "ui/dvImportFiles.h"
 
+#include <initializer_list>
+
 #include "common/tqWString.h"
 #include "ui/dvFileUtils.h"
 #include "ui_strings.h"
