@@ -1,6 +1,7 @@
 // The document screen's commands (save, print, send), the saves' results and the buttons of
 // its boxes.
 #include <cstring>
+#include <new>
 
 #include "common/component_heap.h"
 #include "ui/dvConfig.h"
@@ -8,6 +9,8 @@
 #include "ui/dvDocManager.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvOpenCreated.h"
+#include "ui/dvSaveAs.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewUnit.h"
 #include "ui/evCompInterface.h"
@@ -84,12 +87,21 @@ int dvDocBase::OnCommand(E_DV_COMMAND command, unsigned int value)
         case kCommandSave: Save(kCommandSave, true); return 1;
         case kCommandSaveAndClose: Save(kCommandSaveAndClose, true); return 1;
         case kCommandSaveAnyway: Save(kCommandSave, false); return 1;
-        case kCommandSaveAs:
-            // The save-as screen comes with its own build.
-            return 1;
+        case kCommandSaveAs: OpenSaveAs(); return 1;
         case kCommandPrint: Print(); return 1;
         case kCommandSend: Send(); return 1;
         default: return 0;
+    }
+}
+
+void dvDocBase::OpenSaveAs()
+{
+    if (saveAs_ != nullptr) {
+        return;
+    }
+    saveAs_ = dvOpenCreated(new (std::nothrow) dvSaveAs, this);
+    if (saveAs_ != nullptr) {
+        saveAs_->SetOnDismissListener(this);
     }
 }
 
