@@ -53,6 +53,15 @@ protected:
 
     std::string Local(const std::string& name) const { return host.HostPath("/Home/Local/" + name); }
 
+    // "taken.txt" in the phone's folder, and save as of a text under the name "taken".
+    void AskToReplaceTaken()
+    {
+        std::filesystem::create_directories(Local(""));
+        std::ofstream(Local("taken.txt")) << "kept";
+        OpenOver("hom:///t.txt");
+        host.Call([&] { SaveAsName("taken"); });
+    }
+
     // Where the document's information says the coming save goes.
     const dvDocInfo& Recorded() const { return *documents->GetDocInfo(); }
 
@@ -153,11 +162,8 @@ TEST_F(SaveAs, AChosenFolderReplacesTheFolderOnlyWhenItFits)
 
 TEST_F(SaveAs, AnExistingFileIsReplacedOnlyOnceTheQuestionIsAccepted)
 {
-    std::filesystem::create_directories(Local(""));
-    std::ofstream(Local("taken.txt")) << "kept";
-    OpenOver("hom:///t.txt");
+    AskToReplaceTaken();
     host.Call([&] {
-        SaveAsName("taken");
         dvMsgBox* box = form->GetConfirmBox();
         ASSERT_NE(box, nullptr);
         const auto* content = dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById("content"));
@@ -174,11 +180,8 @@ TEST_F(SaveAs, AnExistingFileIsReplacedOnlyOnceTheQuestionIsAccepted)
 // are forgotten: a save in place afterwards goes to the document, not over the kept file.
 TEST_F(SaveAs, ADeclinedReplacementForgetsTheRecordedTarget)
 {
-    std::filesystem::create_directories(Local(""));
-    std::ofstream(Local("taken.txt")) << "kept";
-    OpenOver("hom:///t.txt");
+    AskToReplaceTaken();
     host.Call([&] {
-        SaveAsName("taken");
         dvMsgBox* box = form->GetConfirmBox();
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(Recorded().saveName, "taken.txt");
