@@ -18,6 +18,7 @@
 #include "ui/dvFileUtils.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvSaveAs.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
@@ -119,6 +120,11 @@ void dvDocBase::Destroy()
     if (docked_ != nullptr) {
         docked_->SetOnDismissListener(nullptr);
         docked_ = nullptr;
+    }
+    if (saveAs_ != nullptr) {
+        saveAs_->SetOnDismissListener(nullptr);
+        saveAs_->CloseWithoutParent();
+        saveAs_ = nullptr;
     }
     if (dvFileOperator* files = dvFileOperator::instance()) {
         files->Abandon(this);
@@ -387,6 +393,9 @@ void dvDocBase::OnViewGroupDismiss(const dvViewGroup& group)
     if (&group == docked_) {
         docked_ = nullptr;
         OnAdjustLayout(kDocAdjustNone, nullptr);
+    }
+    if (&group == saveAs_) {
+        saveAs_ = nullptr;
     }
 }
 

@@ -87,10 +87,21 @@ int dvDocBase::OnCommand(E_DV_COMMAND command, unsigned int value)
         case kCommandSave: Save(kCommandSave, true); return 1;
         case kCommandSaveAndClose: Save(kCommandSaveAndClose, true); return 1;
         case kCommandSaveAnyway: Save(kCommandSave, false); return 1;
-        case kCommandSaveAs: dvOpenCreated(new (std::nothrow) dvSaveAs, this); return 1;
+        case kCommandSaveAs: OpenSaveAs(); return 1;
         case kCommandPrint: Print(); return 1;
         case kCommandSend: Send(); return 1;
         default: return 0;
+    }
+}
+
+void dvDocBase::OpenSaveAs()
+{
+    if (saveAs_ != nullptr) {
+        return;
+    }
+    saveAs_ = dvOpenCreated(new (std::nothrow) dvSaveAs, this);
+    if (saveAs_ != nullptr) {
+        saveAs_->SetOnDismissListener(this);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/dvExportSelectFolder.h"
 
+#include <initializer_list>
+
 #include "ui/dvFileUtils.h"
 
 dvExportSelectFolder::dvExportSelectFolder()

@@ -187,7 +187,7 @@ int dvFileManager::OnWidgetClicked(const dvWidget& widget)
     }
     if (search_ != nullptr) {
         search_->ShowWindow(1, 0);
-        OnAdjustLayout(kAdjustDock, search_);
+        OnAdjustLayout(kDocAdjustFind, search_);
     }
     return 1;
 }
@@ -204,7 +204,7 @@ int dvFileManager::OnCommand(E_DV_COMMAND command, unsigned int value)
     return 1;
 }
 
-void dvFileManager::OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit)
+void dvFileManager::OnAdjustLayout(E_DOC_ADJUST_REASON reason, dvViewUnit* unit)
 {
     dvViewGroup* content = GetContent();
     if (content == nullptr || content->GetLayout() == nullptr) {
@@ -216,7 +216,7 @@ void dvFileManager::OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit)
         bar->GetRect(area);
         top = area.bottom - area.top + 1;
     }
-    if (reason == kAdjustDock && unit != nullptr) {
+    if (reason == kDocAdjustFind && unit != nullptr) {
         unit->GetRect(area);
         top += area.bottom - area.top + 1;
     }
@@ -224,7 +224,7 @@ void dvFileManager::OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit)
     RequestLayout(1);
     UpdateWindow();
     adjustReason_ = reason;
-    docked_ = reason == kAdjustDock ? unit : nullptr;
+    docked_ = reason == kDocAdjustFind ? unit : nullptr;
     if (docked_ != nullptr) {
         docked_->SetOnDismissListener(this);
     }
@@ -310,7 +310,7 @@ void dvFileManager::OnViewGroupDismiss(const dvViewGroup& group)
             search_ = nullptr;
         }
         docked_ = nullptr;
-        OnAdjustLayout(kAdjustUndock, nullptr);
+        OnAdjustLayout(kDocAdjustNone, nullptr);
         return;
     }
     ForgetScreen(group);

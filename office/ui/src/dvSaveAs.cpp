@@ -22,7 +22,7 @@ constexpr int kSaveCodePage = 70;
 constexpr const char* kNameEditId = "edittext_filename";
 constexpr const char* kLocationId = "btn_location";
 
-const dvDocInfo* CurrentDocInfo()
+dvDocInfo* CurrentDocInfo()
 {
     dvDocManager* documents = dvDocManager::instance();
     return documents != nullptr ? documents->GetDocInfo() : nullptr;
@@ -77,20 +77,15 @@ const char* RootOf(const char* folder)
     return dvFileUtils::LOCAL_ROOT_PATH;
 }
 
-void CopyPath(char* out, size_t capacity, const char* path)
-{
-    const size_t n = std::strlen(path);
-    if (n < capacity) {
-        std::memcpy(out, path, n + 1);
-    }
-}
-
 }  // namespace
 
 dvSaveAs::~dvSaveAs() { dvSaveAs::Destroy(); }
 
 void dvSaveAs::Destroy()
 {
+    if (confirm_ != nullptr && !confirmed_) {
+        ForgetSaveTarget();
+    }
     dvMsgBox::Dismiss(confirm_);
     if (edit_ != nullptr) {
         edit_->SetOnEditEventListener(nullptr);
@@ -140,6 +135,12 @@ int dvSaveAs::Create(dvDocBase* parent)
     OnAfterTextChange(edit_);
     dvIME::PostFocusRequest(edit_);
     return 1;
+}
+
+void dvSaveAs::CloseWithoutParent()
+{
+    parent_ = nullptr;
+    Close();
 }
 
 void dvSaveAs::ShowLocation()
@@ -239,13 +240,14 @@ void dvSaveAs::Save()
     TypedName(name);
     char path[kFolderBytes];
     efIFileManager* files = ui_files::Manager();
-    if (name.IsEmpty() || files == nullptr || MakeSavePath(path, sizeof(path)) == 0) {
+    dvDocInfo* info = CurrentDocInfo();
+    if (name.IsEmpty() || files == nullptr || info == nullptr || MakeSavePath(path, sizeof(path)) == 0) {
         return;
     }
     MakeValidExtention(&name);
-    CopyPath(saveName_, sizeof(saveName_), name);
-    CopyPath(savePath_, sizeof(savePath_), path);
-    if (!ui_files::Exists(savePath_)) {
+    info->SetSaveFileName(name);
+    info->SetSaveFilePath(path);
+    if (!ui_files::Exists(path)) {
         Confirmed();
         return;
     }
@@ -263,17 +265,19 @@ void dvSaveAs::Save()
 
 void dvSaveAs::Confirmed()
 {
-    // The document's information takes the name and path: the save writes there, and once it
-    // succeeded the document is that file.
-    dvDocManager* documents = dvDocManager::instance();
-    if (dvDocInfo* info = documents != nullptr ? documents->GetDocInfo() : nullptr) {
-        info->SetSaveFileName(saveName_);
-        info->SetSaveFilePath(savePath_);
-    }
+    confirmed_ = true;
     if (parent_ != nullptr) {
-        parent_->PostMessage(kCommandMessage, kCommandSave, 0);
+        parent_->PostMessage(kCommandMessage, dvDocBase::kCommandSaveAnyway, 0);
     }
     Close();
+}
+
+void dvSaveAs::ForgetSaveTarget()
+{
+    if (dvDocInfo* info = CurrentDocInfo()) {
+        info->SetSaveFileName(nullptr);
+        info->SetSaveFilePath(nullptr);
+    }
 }
 
 int dvSaveAs::OnPopupPositive(const dvWidget& button)
@@ -289,6 +293,9 @@ void dvSaveAs::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == confirm_) {
         confirm_ = nullptr;
+        if (!confirmed_) {
+            ForgetSaveTarget();
+        }
     }
 }
 

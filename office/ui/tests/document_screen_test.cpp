@@ -22,6 +22,7 @@
 #include "ui/dvDocScrollBar.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
+#include "ui/dvSaveAs.h"
 #include "ui/dvStatusChecker.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -489,7 +490,8 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
         dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(0));
     });
 
-    // New, gone or not writable here: save as, save-and-close then closing after it.
+    // New, gone or not writable here: save as, its form opened once over the screen, and
+    // save-and-close then closing after it.
     const struct {
         const char* path;
         int isNew, writable;
@@ -506,13 +508,43 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
         host.Call([&] {
             EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxNone);
             EXPECT_EQ(viewer->GetAutoAction(), kDocAutoClose);
-            auto* saveAs = dynamic_cast<dvSaveAs*>(manager->GetActiveForm());
-            ASSERT_NE(saveAs, nullptr);
-            delete saveAs;
+            dvSaveAs* form = viewer->GetSaveAs();
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(manager->GetActiveForm(), form);
+            viewer->OnCommand(static_cast<E_DV_COMMAND>(19), 0);
+            EXPECT_EQ(viewer->GetSaveAs(), form) << "one form at a time";
         });
     }
+    // The screen going closes its save-as form with it.
+    host.Call([&] { delete viewer; });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(manager->GetActiveForm(), frame);
+        viewer = OpenViewer("hom:///paper.pdf", 5);
+    });
     // Command 18 saves without asking whether it can.
     EXPECT_EQ(Asked([&] { viewer->OnCommand(static_cast<E_DV_COMMAND>(18), 0); }), (Asks{"262 hom:///paper.pdf"}));
+    // The form's "ok" records the name and path in the document's information and asks for
+    // command 18, which saves there.
+    host.Call([&] {
+        viewer->OnSave(1);
+        viewer->OnCommand(static_cast<E_DV_COMMAND>(19), 0);
+        dvSaveAs* form = viewer->GetSaveAs();
+        ASSERT_NE(form, nullptr);
+        const std::u16string typed = u"letter";
+        form->GetNameEdit()->SetEditText(reinterpret_cast<const uint16_t*>(typed.c_str()));
+        form->OnAfterTextChange(form->GetNameEdit());
+        gRequests.clear();
+        form->OnWidgetClicked(*form->GetOkButton());
+        EXPECT_STREQ(documents->GetDocInfo()->saveName, "letter.pdf");
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(gRequests, (Asks{"262 hom:///letter.pdf"}));
+        EXPECT_EQ(viewer->GetSaveAs(), nullptr) << "the form closed";
+        viewer->OnSave(1);
+        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///letter.pdf");
+    });
 }
 
 // Print shows its box and asks the engine for the current page; send hands the file to the

@@ -53,6 +53,18 @@ protected:
 
     std::string Local(const std::string& name) const { return host.HostPath("/Home/Local/" + name); }
 
+    // "taken.txt" in the phone's folder, and save as of a text under the name "taken".
+    void AskToReplaceTaken()
+    {
+        std::filesystem::create_directories(Local(""));
+        std::ofstream(Local("taken.txt")) << "kept";
+        OpenOver("hom:///t.txt");
+        host.Call([&] { SaveAsName("taken"); });
+    }
+
+    // Where the document's information says the coming save goes.
+    const dvDocInfo& Recorded() const { return *documents->GetDocInfo(); }
+
     dvSaveAs* form = nullptr;
 };
 
@@ -102,8 +114,8 @@ TEST_F(SaveAs, TheTypedNameKeepsItsFamilysEndingOrGetsTheTypesExtension)
         OpenOver(row.document);
         host.Call([&] {
             SaveAsName(row.typed);
-            EXPECT_STREQ(form->GetSaveFileName(), row.saved);
-            EXPECT_EQ(std::string(form->GetSaveFilePath()), std::string("hom:///") + row.saved);
+            EXPECT_STREQ(Recorded().saveName, row.saved);
+            EXPECT_EQ(std::string(Recorded().savePath), std::string("hom:///") + row.saved);
             EXPECT_EQ(form->GetConfirmBox(), nullptr) << "nothing there to replace";
         });
     }
@@ -120,12 +132,12 @@ TEST_F(SaveAs, ANameMakingThePathTooLongStopsTheEditAndOkWaits)
         EXPECT_EQ(form->GetOkButton()->IsEnabled(), false);
         EXPECT_EQ(form->GetNameEdit()->GetMaxLength(), 184u) << "the edit takes no more";
         form->OnWidgetClicked(*form->GetOkButton());
-        EXPECT_STREQ(form->GetSaveFilePath(), "") << "nothing recorded";
+        EXPECT_STREQ(Recorded().savePath, "") << "nothing recorded";
         Type(std::string(183, 'n'));
         EXPECT_EQ(form->GetOkButton()->IsEnabled(), true);
         EXPECT_EQ(form->GetNameEdit()->GetMaxLength(), normal);
         SaveAsName(std::string(183, 'n'));
-        EXPECT_EQ(std::string(form->GetSaveFilePath()), "hom:///" + std::string(183, 'n') + ".txt");
+        EXPECT_EQ(std::string(Recorded().savePath), "hom:///" + std::string(183, 'n') + ".txt");
     });
 }
 
@@ -144,25 +156,44 @@ TEST_F(SaveAs, AChosenFolderReplacesTheFolderOnlyWhenItFits)
         EXPECT_EQ(form->OnFolderSelected("hom:///docs/"), 1);
         EXPECT_STREQ(form->GetFolder(), "hom:///docs/");
         SaveAsName("notes");
-        EXPECT_STREQ(form->GetSaveFilePath(), "hom:///docs/notes.txt");
+        EXPECT_STREQ(Recorded().savePath, "hom:///docs/notes.txt");
     });
 }
 
 TEST_F(SaveAs, AnExistingFileIsReplacedOnlyOnceTheQuestionIsAccepted)
 {
-    std::filesystem::create_directories(Local(""));
-    std::ofstream(Local("taken.txt")) << "kept";
-    OpenOver("hom:///t.txt");
+    AskToReplaceTaken();
     host.Call([&] {
-        SaveAsName("taken");
         dvMsgBox* box = form->GetConfirmBox();
         ASSERT_NE(box, nullptr);
         const auto* content = dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById("content"));
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(content->GetText())),
                   u"A file of this name already exists. Replace it?");
-        EXPECT_EQ(form->OnPopupNegative(*box->GetNegativeButton()), 0) << "declining leaves the form";
+        EXPECT_STREQ(Recorded().savePath, "hom:///taken.txt");
         EXPECT_EQ(form->OnPopupPositive(*box->GetPositiveButton()), 1);
+        EXPECT_STREQ(Recorded().savePath, "hom:///taken.txt") << "kept for the save command 18 starts";
+    });
+}
+
+// Declining the question closes it and leaves the form, and the name and path "ok" recorded
+// are forgotten: a save in place afterwards goes to the document, not over the kept file.
+TEST_F(SaveAs, ADeclinedReplacementForgetsTheRecordedTarget)
+{
+    AskToReplaceTaken();
+    host.Call([&] {
+        dvMsgBox* box = form->GetConfirmBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(Recorded().saveName, "taken.txt");
+        EXPECT_EQ(form->OnPopupNegative(*box->GetNegativeButton()), 0) << "declining leaves the form";
+        box->Close();
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(form->GetConfirmBox(), nullptr);
+        EXPECT_STREQ(Recorded().saveName, "");
+        EXPECT_STREQ(Recorded().savePath, "");
+        EXPECT_EQ(form->GetOkButton()->IsEnabled(), true) << "the form waits for another name";
     });
 }
 

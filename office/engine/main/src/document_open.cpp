@@ -183,13 +183,15 @@ int B_OpenEx(const char* path, const char* password, FennikResultCallback callba
     return OpenDocument(path, true, kept, 0, callback, nullptr);
 }
 
-int B_New(const char* path, int, int, int, int, FennikResultCallback)
+int B_New(const char* path, int, int, int, int, FennikResultCallback callback)
 {
-    // New documents are made by the editors' filters, which the Painter does not have yet.
-    if (checkDocumentFilename(path) == 0) {
-        return 0;
+    ResetForLoad();
+    if (checkDocumentFilename(path) != 0) {
+        // New documents are made by the editors' filters, which this build does not have: the
+        // refusal says so rather than leave the error word telling of success.
+        g_FennikThreadAtom.errorCode = kErrorNotSupported;
     }
-    return 0;
+    return EndOpen(false, false, callback);
 }
 
 }  // extern "C"

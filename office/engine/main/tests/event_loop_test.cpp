@@ -381,6 +381,32 @@ TEST_F(EventLoopTest, FailingFileCallsFailTheOpen)
     }
 }
 
+// No editor makes new documents in this build: each type the new-document request names
+// closes the open document and is answered as a failed open of request 261, the engine's
+// code for a type it cannot handle, and nothing is written.
+TEST_F(EventLoopTest, ANewDocumentIsRefusedAsAFailedOpenAndWritesNothing)
+{
+    for (const char* name : {"Untitled.docx", "Untitled.doc", "Untitled.xlsx", "Untitled.ppt"}) {
+        OpenShown(2);
+        const std::string path = folder + "/" + name;
+        FennikNewDocumentRequest request{};
+        request.requestCode = kEventNewDocument;
+        request.path = path.c_str();
+        request.screenWidth = 480;
+        request.screenHeight = 700;
+        TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+        RunTimer();
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_EQ(failed.size(), 1u) << name;
+        EXPECT_EQ(failed[0].request, kEventNewDocument) << name;
+        EXPECT_EQ(failed[0].values[0], kErrorNotSupported) << name;
+        EXPECT_TRUE(failed[0].onMainFiber) << name;
+        EXPECT_EQ(gpPaint, nullptr) << name << ": the open document was closed";
+        EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << name;
+        EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    }
+}
+
 TEST_F(EventLoopTest, OnlyCloseFinalizeAndResumePassWhileSuspended)
 {
     OpenShown(3);

@@ -12,12 +12,14 @@
 #include "ui/dvDocInfo.h"
 #include "ui/dvFileOperator.h"
 #include "ui/dvForm.h"
+#include "ui/dvViewUnit.h"
 
 class dvDocPageInfo;
 class dvDocScrollBar;
 class dvMsgBox;
 class dvPopupWindow;
 class dvViewUnit;
+class dvSaveAs;
 class evCompInterface;
 class tqVoidList;
 
@@ -41,10 +43,6 @@ enum E_DOC_MSGBOX_TYPE : int {
     kDocMsgBoxOpenExternal = 14,
     kDocMsgBoxSaveExternal = 15,
 };
-
-// Why a view unit is docked above the page: none, the find bar, the find-and-replace bar
-// (3, the read-aloud bar, is the viewer's).
-enum E_DOC_ADJUST_REASON : int { kDocAdjustNone = 0, kDocAdjustFind = 1, kDocAdjustFindReplace = 2 };
 
 // What follows a successful save.
 enum E_DOC_AUTO_ACTiON : int {
@@ -214,6 +212,7 @@ public:
     void SetAutoAction(int action) { autoAction_ = action; }
     int GetAdjustReason() const { return adjustReason_; }
     dvViewUnit* GetDockedUnit() const { return docked_; }
+    dvSaveAs* GetSaveAs() const { return saveAs_; }
     dvDocPageInfo* GetPageInfo() const { return pageInfo_; }
     dvDocScrollBar* GetScrollBar(int type) const { return type == 0 ? vScroll_ : hScroll_; }
     const char* GetRequestedFile() const { return requestFile_.IsEmpty() ? nullptr : requestFile_.GetBuffer(); }
@@ -256,6 +255,8 @@ private:
     // The content's size now.
     void ContentSize(int& width, int& height);
     void Save(uint8_t command, bool checkInPlace);
+    // The save-as form over this screen, once.
+    void OpenSaveAs();
     void StartSave(const char* path, uint8_t command);
     void Print();
     void Send();
@@ -279,6 +280,8 @@ private:
     uint8_t pendingRotation_ = 0;
     dvIFindBar* findBar_ = nullptr;
     dvViewUnit* docked_ = nullptr;
+    // The save-as form over this screen while it is open.
+    dvSaveAs* saveAs_ = nullptr;
     int adjustReason_ = kDocAdjustNone;
     int autoAction_ = kDocAutoNone;
     int dismissReason_ = kDismissByUser;

@@ -41,7 +41,7 @@ public:
     // The keypad's search key searches for the bar's text.
     int OnCommand(E_DV_COMMAND command, unsigned int value) override;
     // Docks `unit` above the content (the content starts below it) or undocks it.
-    virtual void OnAdjustLayout(E_ADJUST_REASON reason, dvViewUnit* unit);
+    virtual void OnAdjustLayout(E_DOC_ADJUST_REASON reason, dvViewUnit* unit);
     // The form turned, a docked unit docked again in the new layout.
     void Pivot() override;
     void OnFileListChanged() override;
@@ -88,6 +88,6 @@ private:
     dvWidget* searchButton_ = nullptr;
     dvSearch* search_ = nullptr;
     dvViewUnit* docked_ = nullptr;
-    E_ADJUST_REASON adjustReason_ = kAdjustUndock;
+    E_DOC_ADJUST_REASON adjustReason_ = kDocAdjustNone;
     bool listening_ = false;
 };

@@ -1,6 +1,7 @@
 // A screen made with new and opened in one go: created over its parent and shown, or deleted
 // when it does not create, so that no half-made screen is left registered or shown (a menu
-// item or button whose screen fails does nothing).
+// item or button whose screen fails does nothing). The parent keeps its own type: a screen may
+// be made only over one kind of parent.
 #pragma once
 
 #include <utility>

@@ -22,9 +22,6 @@ public:
     static constexpr const char* kLayout = "dvSaveAs";
     // The chosen folder with its "/" and, joined to it, the typed name: the path's buffer.
     static constexpr size_t kFolderBytes = 1025;
-    // What the document screen is asked to do once the name and path are chosen.
-    static constexpr unsigned kCommandSave = 18;
-
     dvSaveAs() = default;
     ~dvSaveAs() override;
 
@@ -34,6 +31,8 @@ public:
     // selected and focused) and the location its folder; 1, or 0 when the form could not be
     // made.
     int Create(dvDocBase* parent);
+    // The document screen went first: the form closes and asks nothing more of it.
+    void CloseWithoutParent();
     // "ok" is enabled exactly when the name is valid and its path fits.
     int OnAfterTextChange(dvEditTextWidget* edit) override;
     int OnBeforeTextChange(dvEditTextWidget*) override { return 1; }
@@ -45,6 +44,8 @@ public:
     // The overwrite question accepted: the document screen saves and the form closes.
     int OnPopupPositive(const dvWidget& button) override;
     int OnPopupNegative(const dvWidget&) override { return 0; }
+    // The question closed without its acceptance forgets the name and path "ok" recorded: a
+    // later save in place must not go to the file the user chose to keep.
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
     // The default extension of the document's type appended unless the name already ends in
@@ -58,14 +59,13 @@ public:
     dvEditTextWidget* GetNameEdit() const { return edit_; }
     dvWidget* GetOkButton() const { return ok_; }
     dvMsgBox* GetConfirmBox() const { return confirm_; }
-    const char* GetSaveFileName() const { return saveName_; }
-    const char* GetSaveFilePath() const { return savePath_; }
 
 private:
     void TypedName(tqcCString& name) const;
     void ShowLocation();
     void Save();
     void Confirmed();
+    static void ForgetSaveTarget();
     void OpenFolderChooser();
 
     dvDocBase* parent_ = nullptr;
@@ -75,6 +75,6 @@ private:
     dvMsgBox* confirm_ = nullptr;
     uint32_t nameMaxLength_ = 0;
     char folder_[kFolderBytes] = {};
-    char saveName_[kFolderBytes] = {};
-    char savePath_[kFolderBytes] = {};
+    // The overwrite question was accepted.
+    bool confirmed_ = false;
 };

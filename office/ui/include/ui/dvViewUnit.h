@@ -4,9 +4,10 @@
 
 #include "ui/dvViewGroup.h"
 
-// Why a screen lays its content out again around a view unit: the unit undocked, or docked
-// above the content.
-enum E_ADJUST_REASON : int { kAdjustUndock = 0, kAdjustDock = 1 };
+// Why a screen lays its content out again around a view unit: none docked, or docked above the
+// content as a find bar (the file screens' search bar too) or a find-and-replace bar (3, the
+// read-aloud bar, is the viewer's).
+enum E_DOC_ADJUST_REASON : int { kDocAdjustNone = 0, kDocAdjustFind = 1, kDocAdjustFindReplace = 2 };
 
 class dvViewUnit : public dvViewGroup {
 public:

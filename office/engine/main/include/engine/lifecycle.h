@@ -56,6 +56,9 @@ enum : int32_t {
     kErrorNoPainter = -1,
     kErrorOutOfMemory = -1,
     kErrorNoExtension = -3,
+    // A document this build cannot make (no editor filter for it): the UI tells it as a file
+    // it cannot open, as it tells a type the engine does not read.
+    kErrorNotSupported = -3,
     kErrorBadPath = -4,
     kErrorPasswordRefused = -5,
     kErrorEditProtected = -7,
