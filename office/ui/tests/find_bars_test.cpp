@@ -1,0 +1,361 @@
+// The find bars over a document screen, their requests recorded as the engine's interface
+// object hands them on: the keyword sent through the text operation (match case before
+// whole word, as the engine's search record has them) or, on a workbook, through the sheet
+// operation with its flag bits; nothing sent for an empty keyword or replacement, with the
+// buttons that send disabled; a running search ended by every change of the keyword or an
+// option; and the option popup, whose toggles reach the bar and the document's information.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/gui_events.h"
+#include "forms_fixture.h"
+#include "ui/dvDocBase.h"
+#include "ui/dvDocManager.h"
+#include "ui/dvFind.h"
+#include "ui/dvFindOption.h"
+#include "ui/dvFindReplace.h"
+#include "ui/dvMainFrame.h"
+#include "ui/dvWndManager.h"
+#include "ui/evCompInterface.h"
+
+namespace {
+
+using forms_fixture::FormsTest;
+
+std::vector<std::string> gRequests;
+
+std::string Flags(int32_t flags)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(flags));
+    return text;
+}
+
+// A search as "text <keyword> <match case> <whole word> <backward> <mode> <replacement>", a
+// sheet search as "sheet <keyword> <replacement> <flags>", the end of a search as "end".
+int RecordRequest(const FennikRequest* request, size_t, FennikResultCallback)
+{
+    if (request->requestCode == 51) {
+        gRequests.emplace_back("end");
+    } else if (request->requestCode == 45) {
+        const auto& layout = *reinterpret_cast<const FennikSearchRequest*>(request);
+        if (layout.layout == kFindReplaceLayout) {
+            const auto& sheet = *reinterpret_cast<const FennikFindReplaceRequest*>(request);
+            gRequests.push_back(std::string("sheet ") + sheet.find + " " + sheet.replacement + " " +
+                                Flags(sheet.value476));
+        } else {
+            gRequests.push_back(std::string("text ") + layout.text + " " + std::to_string(layout.options[0]) + " " +
+                                std::to_string(layout.options[1]) + " " + std::to_string(layout.options[2]) + " " +
+                                std::to_string(layout.replaceMode) + " " + layout.replacement);
+        }
+    }
+    return kGuiHandled;
+}
+
+evCompInterface* gProxy = nullptr;
+
+// A bar whose requests go to the recorded proxy.
+template <class Bar>
+class Recorded final : public Bar {
+public:
+    ~Recorded() override { Bar::Destroy(); }
+    evCompInterface* GetEngine() const override { return gProxy; }
+};
+
+class FindBars : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        evcomp::gRequestSink = RecordRequest;
+        host.Call([this] {
+            frame = new dvMainFrame;
+            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
+            app->SetMainFrame(frame);
+            documents = dvDocManager::instance();
+            ASSERT_NE(documents, nullptr);
+            tq_tagRECT client{};
+            frame->GetClientRect(&client);
+            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
+            gProxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
+            ASSERT_EQ(gProxy->Initialize(nullptr, 240, 320), 1);
+        });
+        gRequests.clear();
+    }
+    void TearDown() override
+    {
+        host.Call([] {
+            delete gProxy;
+            gProxy = nullptr;
+        });
+        evcomp::gRequestSink = evcomp::SendToEngine;
+        FormsTest::TearDown();
+    }
+
+    // The document of `path` open, its screen returned.
+    dvDocBase* Opened(const char* path)
+    {
+        dvDocBase* screen = nullptr;
+        host.Call([&] {
+            documents->Open(path, 0);
+            screen = documents->GetCurrentDoc();
+        });
+        EXPECT_NE(screen, nullptr) << path;
+        return screen;
+    }
+
+    static void Type(dvEditTextWidget* edit, const char* text)
+    {
+        ASSERT_NE(edit, nullptr);
+        // The keypad types into the focused field.
+        edit->SetFocus(1);
+        for (const char* c = text; *c != 0; ++c) {
+            edit->InsertChar(static_cast<uint8_t>(*c));
+        }
+    }
+    // The keypad's backspace until the field is empty.
+    static void Erase(dvEditTextWidget* edit)
+    {
+        while (edit->GetEditTextLen() > 0) {
+            edit->OnClearData();
+        }
+    }
+    // A widget of the bar's "content", or of the popup's view.
+    static dvWidget* Widget(dvViewGroup* group, const char* id)
+    {
+        dvViewGroup* content = group->FindViewGroupById("content");
+        return (content != nullptr ? content : group)->FindWidgetById(id);
+    }
+    static void Click(dvViewGroup* group, const char* id)
+    {
+        dvWidget* widget = Widget(group, id);
+        ASSERT_NE(widget, nullptr) << id;
+        widget->OnClick();
+    }
+    static dvEditTextWidget* ReplaceEdit(dvViewGroup* bar)
+    {
+        return dynamic_cast<dvEditTextWidget*>(Widget(bar, "replacewith"));
+    }
+    static bool Enabled(dvViewGroup* bar, const char* id) { return Widget(bar, id)->IsEnabled(); }
+
+    // What `work` asked of the engine.
+    static std::vector<std::string> Asked(const std::function<void()>& work)
+    {
+        gRequests.clear();
+        work();
+        return gRequests;
+    }
+
+    dvMainFrame* frame = nullptr;
+    dvDocManager* documents = nullptr;
+};
+
+using Sent = std::vector<std::string>;
+
+TEST_F(FindBars, AnEmptyKeywordSendsNothingAndDisablesTheButtonsThatSend)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    host.Call([&] {
+        auto* find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 0), 1);
+        auto* replace = new Recorded<dvFindReplace>;
+        ASSERT_EQ(replace->Create(screen), 1);
+        const struct {
+            dvFindBar* bar;
+            std::vector<const char*> sending;
+        } bars[] = {{find, {"next", "prev"}}, {replace, {"next", "replace", "replaceall"}}};
+        for (const auto& row : bars) {
+            for (const char* id : row.sending) {
+                SCOPED_TRACE(id);
+                EXPECT_FALSE(Enabled(row.bar, id)) << "disabled while the keyword is empty";
+                EXPECT_EQ(Asked([&] { Click(row.bar, id); }), Sent{});
+            }
+            EXPECT_EQ(row.bar->Search(0), 0);
+            Type(row.bar->GetKeywordEdit(), "ab");
+            for (const char* id : row.sending) {
+                EXPECT_TRUE(Enabled(row.bar, id)) << id;
+            }
+            Erase(row.bar->GetKeywordEdit());
+            for (const char* id : row.sending) {
+                EXPECT_FALSE(Enabled(row.bar, id)) << id << " after the keyword was erased";
+            }
+            EXPECT_TRUE(Enabled(row.bar, "option"));
+        }
+        // A replacement left empty: replacing by nothing is not offered.
+        Type(replace->GetKeywordEdit(), "ab");
+        EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{});
+        EXPECT_EQ(Asked([&] { Click(replace, "replaceall"); }), Sent{});
+        delete find;
+        delete replace;
+    });
+}
+
+// A text document: keyword, match case, whole word, backward, mode, replacement.
+TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    host.Call([&] {
+        dvDocInfo* info = documents->GetDocInfo();
+        auto* find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 0), 1);
+        find->GetKeywordEdit()->SetFocus(1);
+        find->GetKeywordEdit()->InsertChar(u'c');
+        find->GetKeywordEdit()->InsertChar(u'\u00E9');
+        EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 0 0 0 "}) << "UTF-8";
+        EXPECT_EQ(info->IsFindStart(), 1);
+        info->SetMatchCase(1);
+        EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"text c\xC3\xA9 1 0 1 0 "});
+        info->SetMatchCase(0);
+        info->SetWholeWord(1);
+        EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 1 0 0 "});
+        delete find;
+
+        auto* replace = new Recorded<dvFindReplace>;
+        ASSERT_EQ(replace->Create(screen), 1);
+        info->SetMatchCase(1);
+        Type(replace->GetKeywordEdit(), "ab");
+        Type(ReplaceEdit(replace), "xyz");
+        EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"text ab 1 1 0 1 xyz"});
+        EXPECT_EQ(Asked([&] { Click(replace, "replaceall"); }), Sent{"text ab 1 1 0 2 xyz"});
+        EXPECT_EQ(Asked([&] { Click(replace, "next"); }), Sent{"text ab 1 1 0 0 "}) << "forward only";
+        EXPECT_EQ(replace->IsReplaceMode(), 0) << "a text document replaces in one step";
+        delete replace;
+    });
+}
+
+// Flags: 0x01 always, 0x02 match case, 0x04 whole word, 0x08 backward, 0x10 replace all,
+// 0x20 replace the occurrence found.
+TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
+{
+    dvDocBase* screen = Opened("hom:///book.xlsx");
+    host.Call([&] {
+        dvDocInfo* info = documents->GetDocInfo();
+        ASSERT_EQ(info->GetFileType(), 8);
+        auto* find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 0), 1);
+        Type(find->GetKeywordEdit(), "ab");
+        EXPECT_EQ(Asked([&] { find->Search(0); }), Sent{"sheet ab  0x01"});
+        info->SetFindStart(0);
+        info->SetMatchCase(1);
+        info->SetWholeWord(1);
+        EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"sheet ab  0x0F"});
+        delete find;
+
+        auto* replace = new Recorded<dvFindReplace>;
+        ASSERT_EQ(replace->Create(screen), 1);
+        Type(replace->GetKeywordEdit(), "ab");
+        Type(ReplaceEdit(replace), "c");
+        info->SetFindStart(0);
+        EXPECT_EQ(Asked([&] { Click(replace, "replaceall"); }), Sent{"sheet ab c 0x17"});
+        info->SetFindStart(0);
+        info->SetMatchCase(0);
+        // One replace: the first step only finds, the engine's "found" brings the second.
+        EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"sheet ab c 0x05"});
+        EXPECT_EQ(replace->IsReplaceMode(), 1);
+        info->SetFindStart(0);
+        EXPECT_EQ(Asked([&] { replace->Replace(); }), Sent{"sheet ab c 0x25"});
+        EXPECT_EQ(replace->IsReplaceMode(), 0);
+        // Nothing found ends a waiting step; a plain search drops it too.
+        info->SetFindStart(0);
+        Click(replace, "replace");
+        replace->SetFindResult(0);
+        EXPECT_EQ(replace->IsReplaceMode(), 0);
+        info->SetFindStart(0);
+        Click(replace, "replace");
+        info->SetFindStart(0);
+        EXPECT_EQ(Asked([&] { Click(replace, "next"); }), Sent{"sheet ab  0x05"});
+        EXPECT_EQ(replace->IsReplaceMode(), 0);
+        delete replace;
+    });
+}
+
+TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    host.Call([&] {
+        dvDocInfo* info = documents->GetDocInfo();
+        auto* find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 0), 1);
+        Type(find->GetKeywordEdit(), "ab");
+        const auto searched = [&] {
+            info->SetFindStart(0);
+            find->Search(0);
+            ASSERT_EQ(info->IsFindStart(), 1);
+        };
+        searched();
+        EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'c'); }), Sent{"end"}) << "typed";
+        EXPECT_EQ(info->IsFindStart(), 0);
+        EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'd'); }), Sent{}) << "none ran";
+        searched();
+        EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->OnClearData(); }), Sent{"end"}) << "erased";
+        const std::pair<int, unsigned> options[] = {
+            {dvFindBar::kCommandMatchCase, 1}, {dvFindBar::kCommandWholeWord, 1}, {dvFindBar::kCommandMatchCase, 0}};
+        for (const auto& option : options) {
+            searched();
+            EXPECT_EQ(Asked([&] { find->OnCommand(static_cast<E_DV_COMMAND>(option.first), option.second); }),
+                      Sent{"end"});
+        }
+        EXPECT_EQ(info->IsMatchCase(), 0);
+        EXPECT_EQ(info->IsWholeWord(), 1) << "kept in the document's information";
+        searched();
+        EXPECT_EQ(Asked([&] { delete find; }), Sent{"end"}) << "closed";
+        EXPECT_EQ(info->IsFindStart(), 0);
+    });
+}
+
+// The option popup: the toggles shown as the document's information has them, each flip told
+// to the bar; the toggle that switches bars only where replacing is allowed.
+TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    Recorded<dvFind>* find = nullptr;
+    const auto popup = [] { return dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup()); };
+    host.Call([&] {
+        documents->GetDocInfo()->SetWholeWord(1);
+        find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 0), 1);
+        Click(find, "option");
+        ASSERT_NE(popup(), nullptr);
+        dvViewGroup* view = popup()->GetView();
+        EXPECT_EQ(view->FindWidgetById("replace"), nullptr) << "the find command's bar never offers replacing";
+        EXPECT_FALSE(view->FindWidgetById("case")->IsSelected());
+        EXPECT_TRUE(view->FindWidgetById("word")->IsSelected());
+        ASSERT_NE(popup()->GetArrow(), nullptr);
+        Click(view, "case");
+        EXPECT_TRUE(view->FindWidgetById("case")->IsSelected()) << "flipped once";
+    });
+    host.Advance(20);  // the posted command
+    host.Call([&] {
+        EXPECT_EQ(documents->GetDocInfo()->IsMatchCase(), 1) << "told to the bar";
+        Click(popup()->GetView(), "word");
+    });
+    host.Advance(20);  // the posted command
+    host.Call([&] {
+        EXPECT_EQ(documents->GetDocInfo()->IsWholeWord(), 0);
+        delete find;
+        EXPECT_EQ(popup(), nullptr) << "the options go with their bar";
+
+        find = new Recorded<dvFind>;
+        ASSERT_EQ(find->Create(screen, 1), 1);
+        Click(find, "option");
+        ASSERT_NE(popup(), nullptr);
+        ASSERT_NE(popup()->GetView()->FindWidgetById("replace"), nullptr);
+        EXPECT_FALSE(popup()->GetView()->FindWidgetById("replace")->IsSelected());
+        delete find;
+
+        auto* replace = new Recorded<dvFindReplace>;
+        ASSERT_EQ(replace->Create(screen), 1);
+        Click(replace, "option");
+        ASSERT_NE(popup(), nullptr);
+        ASSERT_NE(popup()->GetView()->FindWidgetById("replace"), nullptr);
+        EXPECT_TRUE(popup()->GetView()->FindWidgetById("replace")->IsSelected());
+        delete replace;
+    });
+}
+
+}  // namespace
