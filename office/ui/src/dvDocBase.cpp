@@ -1,19 +1,30 @@
+// The document screen's making, opening, boxes and the engine's results; its commands are in
+// dvDocBaseCommands.cpp, its fingers, layout and paint in dvDocBaseTouch.cpp.
 #include "ui/dvDocBase.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
+#include "active_engine.h"
+#include "common/component_heap.h"
 #include "pal/palCImage.h"
+#include "porting/held_records.h"
 #include "shell_graphics/eveIImageRenderer.h"
 #include "ui/dvDocManager.h"
+#include "ui/dvDocPageInfo.h"
+#include "ui/dvDocScrollBar.h"
+#include "ui/dvFileUtils.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvRecentFileManager.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
+#include "ui/dvUtil.h"
+#include "ui/dvViewUnit.h"
+#include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
-#include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
 #include "ui_strings.h"
 
@@ -25,18 +36,12 @@ int dvDocBase::s_imageHeight = 0;
 namespace {
 
 constexpr int kPixelBytes = 2;
-constexpr uint32_t kWhite = 0xFFFFFF;
-// The phone's back key as the shell hands it to windows (its key 19 through the browser key
-// table).
-constexpr int kBackKey = 16;
 constexpr size_t kValueCharacters = 128;
-// The engine's result words that message 6 carries: a failed open and a fatal error (the
-// engine's results header is not included here: its request names clash with the
-// navigator's).
-constexpr intptr_t kOpenFailed = 5;
-constexpr intptr_t kFatalError = 19;
-// The engine's view data message, and its value when the document finished loading.
-constexpr int kViewData = 0;
+// The engine's messages to the screen.
+constexpr int kViewDataMessage = 0;
+constexpr int kSearchMessage = 2;
+constexpr int kSaveMessage = 5;
+constexpr int kEditResultMessage = 6;
 constexpr int kViewDataLoaded = 1;
 
 struct MsgBoxKind {
@@ -59,9 +64,9 @@ MsgBoxKind KindOf(int type)
         case kDocMsgBoxPrinting: return {"dvCommonProgressMsgBoxCancel", "PRINT"};
         case kDocMsgBoxProgress: return {"dvCommonProgressMsgBox", nullptr};
         case kDocMsgBoxConfirm:
-        case kDocMsgBoxConfirm10:
+        case kDocMsgBoxEditMode:
         case kDocMsgBoxConfirm12:
-        case kDocMsgBoxConfirm13:
+        case kDocMsgBoxSend:
         case kDocMsgBoxOpenExternal: return {"dvCommonConfirmMsgBox", nullptr};
         default: return {nullptr, nullptr};
     }
@@ -100,15 +105,42 @@ dvDocBase::~dvDocBase() { dvDocBase::Destroy(); }
 void dvDocBase::Destroy()
 {
     CloseMsgBox();
-    main_ = nullptr;
+    StopClickTimer();
     frameBuffer_ = nullptr;
+    delete pageInfo_;
+    pageInfo_ = nullptr;
+    delete vScroll_;
+    vScroll_ = nullptr;
+    delete hScroll_;
+    hScroll_ = nullptr;
+    if (dvWndManager* manager = dvWndManager::instance()) {
+        manager->CloseAllPopup();
+    }
+    if (docked_ != nullptr) {
+        docked_->SetOnDismissListener(nullptr);
+        docked_ = nullptr;
+    }
+    if (dvFileOperator* files = dvFileOperator::instance()) {
+        files->Abandon(this);
+    }
+    // Abandoned, the operator tells nobody: the list is this screen's to free.
+    if (backupList_ != nullptr) {
+        dvFileUtils::ClearAllocatedListItems(*backupList_);
+        delete backupList_;
+        backupList_ = nullptr;
+    }
+    main_ = nullptr;
     dvForm::Destroy();
 }
 
-evCompInterface* dvDocBase::Engine()
+evCompInterface* dvDocBase::Engine() { return ui_engine::Proxy(); }
+
+dvDocInfo* dvDocBase::DocInfo()
 {
-    auto* frame = dynamic_cast<dvMainFrame*>(mfMMIFramework::ActiveMainFrame());
-    return frame != nullptr ? frame->GetEngineProxy() : nullptr;
+    if (info_ == nullptr && dvDocManager::instance() != nullptr) {
+        info_ = dvDocManager::instance()->GetDocInfo();
+    }
+    return info_;
 }
 
 int dvDocBase::Create(dvViewGroup* parent, const char* layoutId)
@@ -116,22 +148,49 @@ int dvDocBase::Create(dvViewGroup* parent, const char* layoutId)
     if (dvForm::Create(parent, layoutId) == 0) {
         return 0;
     }
+    int width = 0, height = 0;
+    ContentSize(width, height);
+    if (CreateFrameBuffer(width, height) == 0) {
+        return 0;
+    }
+    dvViewGroup* content = GetContent();
+    main_ = content != nullptr ? content->FindWidgetById("main") : nullptr;
+    if (main_ != nullptr) {
+        main_->SetOnTouchListener(this);
+        main_->SetOnMultiTouchListener(this);
+        main_->SetOnPaintListener(this);
+        main_->SetOnClickListener(this);
+    }
+    if (content != nullptr) {
+        content->SetOnFlickListener(this);
+    }
+    const auto widget = [content](const char* id) {
+        return content != nullptr ? content->FindWidgetById(id) : nullptr;
+    };
+    auto* counter = dynamic_cast<dvTextWidget*>(widget("pageinfo"));
+    if (counter != nullptr) {
+        counter->SetVisible(0);
+    }
+    pageInfo_ = new (std::nothrow) dvDocPageInfo(counter);
+    vScroll_ = new (std::nothrow) dvDocScrollBar(dvDocScrollBar::kVertical, widget("vscroll"));
+    hScroll_ = new (std::nothrow) dvDocScrollBar(dvDocScrollBar::kHorizontal, widget("hscroll"));
+    ShowScrollBars(0);
+    return pageInfo_ != nullptr && vScroll_ != nullptr && hScroll_ != nullptr ? 1 : 0;
+}
+
+void dvDocBase::ContentSize(int& width, int& height)
+{
     // A pack without the page area shows the engine's pages over the whole form.
     dvViewGroup* content = GetContent();
     tq_tagRECT area{};
     (content != nullptr ? static_cast<mfWindow*>(content) : this)->GetClientRect(&area);
-    if (CreateFrameBuffer(area.right - area.left + 1, area.bottom - area.top + 1) == 0) {
-        return 0;
-    }
-    main_ = content != nullptr ? content->FindWidgetById("main") : nullptr;
-    if (main_ != nullptr) {
-        main_->SetOnPaintListener(this);
-    }
-    return 1;
+    width = area.right - area.left + 1;
+    height = area.bottom - area.top + 1;
 }
 
 int dvDocBase::CreateFrameBuffer(int width, int height)
 {
+    frameBuffer_ = nullptr;
     if (width <= 0 || height <= 0 || s_imageBuffer == nullptr ||
         static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes > s_imageBufferSize ||
         !frameBuffer_.CreateInstance(palCImage::kClassId)) {
@@ -149,10 +208,49 @@ int dvDocBase::CreateFrameBuffer(int width, int height)
     return 1;
 }
 
-void dvDocBase::ClearImageBuffer() const
+int dvDocBase::CreateImageBuffer(int width, int height)
+{
+    DestroyImageBuffer();
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes;
+    s_imageBuffer = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
+    if (s_imageBuffer == nullptr) {
+        return 0;
+    }
+    s_imageBufferSize = size;
+    s_imageWidth = width;
+    s_imageHeight = height;
+    return 1;
+}
+
+void dvDocBase::ClearImageBuffer()
 {
     if (s_imageBuffer != nullptr) {
         std::memset(s_imageBuffer, 0xFF, s_imageBufferSize);
+    }
+}
+
+void dvDocBase::DestroyImageBuffer()
+{
+    common_IHeapInl_Free(s_imageBuffer);
+    s_imageBuffer = nullptr;
+    s_imageBufferSize = 0;
+    s_imageWidth = 0;
+    s_imageHeight = 0;
+}
+
+void dvDocBase::SetFilename(const uint16_t* title)
+{
+    size_t i = 0;
+    for (; title != nullptr && title[i] != 0 && i + 1 < std::size(title_); ++i) {
+        title_[i] = title[i];
+    }
+    title_[i] = 0;
+    dvViewGroup* bar = GetTitleBar();
+    if (auto* shown = bar != nullptr ? dynamic_cast<dvTextWidget*>(bar->FindWidgetById("filename")) : nullptr) {
+        shown->SetText(title_);
     }
 }
 
@@ -179,7 +277,59 @@ int dvDocBase::Continue(int mode)
     return engine != nullptr && Accepted(engine->ChangeViewMode(mode, pageWidth_, pageHeight_, 1));
 }
 
-int dvDocBase::OpenExternal(const char*) { return 0; }
+void dvDocBase::PostCommand(uint8_t command, uint32_t value) { PostMessage(kCommandMessage, command, value); }
+
+void dvDocBase::PostToMainFrame(uint8_t command, uint32_t value)
+{
+    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
+        frame->PostMessage(kCommandMessage, command, value);
+    }
+}
+
+void dvDocBase::PostPathToMainFrame(uint8_t command, const char* path)
+{
+    // The main frame takes the held copy back and frees it.
+    char* copy = path != nullptr ? dvUtil::strDuplicate(path) : nullptr;
+    const uint32_t handle = copy != nullptr ? porting::HoldRecord(porting::RecordKind::Text, copy) : 0;
+    if (copy != nullptr && handle == 0) {
+        common_IHeapInl_Free(copy);
+    }
+    PostToMainFrame(command, handle);
+}
+
+void dvDocBase::ChangeMode(int mode)
+{
+    PostToMainFrame(dvMainFrame::kCommandChangeMode, static_cast<uint32_t>(mode));
+    dismissReason_ = kDismissChangeMode;
+}
+
+void dvDocBase::OpenOther(const char* path)
+{
+    PostPathToMainFrame(dvMainFrame::kCommandOpenForEditing, path);
+    dismissReason_ = kDismissForAnother;
+}
+
+int dvDocBase::OpenExternal(const char* path)
+{
+    requestFile_ = path != nullptr ? path : "";
+    if (IsDocumentModified() != 0) {
+        return OpenMsgbox(kDocMsgBoxSaveExternal, "VANTOR_OFFICE_NAME", "SAVE_EXTERNAL_CONFIRM");
+    }
+    return OpenMsgbox(kDocMsgBoxOpenExternal, "VANTOR_OFFICE_NAME", "OPEN_EXTERNAL_CONFIRM");
+}
+
+void dvDocBase::OpenRequestFile()
+{
+    PostPathToMainFrame(dvMainFrame::kCommandOpen, GetRequestedFile());
+    requestFile_ = "";
+    dismissReason_ = kDismissForAnother;
+}
+
+int dvDocBase::IsDocumentModified()
+{
+    evCompInterface* engine = Engine();
+    return engine != nullptr ? engine->DocumentModified_Editor() : 0;
+}
 
 int dvDocBase::OpenMsgbox(int type, const char* titleId, const char* textId, int parameterType, const uint16_t* value)
 {
@@ -232,46 +382,63 @@ void dvDocBase::OnViewGroupDismiss(const dvViewGroup& group)
         if (type == kDocMsgBoxLoadFail) {
             Close();
         }
-    }
-}
-
-void dvDocBase::OnLoadFail(int code)
-{
-    if (GetMsgBoxType() == kDocMsgBoxLoadFail) {
         return;
     }
-    OpenMsgbox(kDocMsgBoxLoadFail, "PROGRESS_LOADING", LoadFailText(code));
+    if (&group == docked_) {
+        docked_ = nullptr;
+        OnAdjustLayout(kDocAdjustNone, nullptr);
+    }
 }
 
-int dvDocBase::OnPopupNeutral(const dvWidget& button)
+int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
 {
-    if (msgBox_ == nullptr || msgBox_->GetNeutralButton() != &button || msgBoxType_ != kDocMsgBoxLoadFail) {
+    switch (message) {
+        case kViewDataMessage: OnViewData(static_cast<int>(a)); return 1;
+        case kSearchMessage: OnSearchResult(static_cast<int>(a), static_cast<int>(b)); return 1;
+        case kSaveMessage: OnSave(static_cast<int>(a)); return 1;
+        case kEditResultMessage:
+            if (a == kOpenFailed || a == kFatalError) {
+                OnLoadFail(a == kOpenFailed ? static_cast<int>(b) : -1);
+                return 1;
+            }
+            return 0;
+        default: return 0;
+    }
+}
+
+int dvDocBase::OnInterfaceHandler(int request, int value, int* out)
+{
+    if (request != dvDocManager::kPageInfoInterface) {
         return 0;
     }
-    CloseMsgBox();
-    Close();
+    // The proxy's word names the request; `out` carries its value both ways.
+    OnPageInfo(value, out);
     return 1;
 }
 
-tqResult dvDocBase::OnKeyUp(int key)
+void dvDocBase::OnPageInfo(int request, int* value)
 {
-    if (key != kBackKey || GetBackButton() == nullptr) {
-        return dvForm::OnKeyUp(key);
+    if (pageInfo_ == nullptr) {
+        return;
     }
-    OnWidgetClicked(*GetBackButton());
-    return mfwin::kHandled;
+    switch (request) {
+        case dvDocManager::kPageInfoShow: pageInfo_->Active(value != nullptr ? *value : 0); break;
+        case dvDocManager::kPageInfoKeep: pageInfo_->ReActive(); break;
+        case dvDocManager::kPageInfoHide: pageInfo_->Clear(); break;
+        case dvDocManager::kPageInfoFadeOut: pageInfo_->DeActive(); break;
+        case dvDocManager::kPageInfoReportKind:
+            if (value != nullptr) {
+                *value = pageInfo_->GetKind();
+            }
+            break;
+        default: break;
+    }
 }
 
-void dvDocBase::SetFilename(const uint16_t* title)
+void dvDocBase::ActivePageInfo(int kind)
 {
-    size_t i = 0;
-    for (; title != nullptr && title[i] != 0 && i + 1 < std::size(title_); ++i) {
-        title_[i] = title[i];
-    }
-    title_[i] = 0;
-    dvViewGroup* bar = GetTitleBar();
-    if (auto* shown = bar != nullptr ? dynamic_cast<dvTextWidget*>(bar->FindWidgetById("filename")) : nullptr) {
-        shown->SetText(title_);
+    if (pageInfo_ != nullptr) {
+        pageInfo_->Active(kind);
     }
 }
 
@@ -284,11 +451,15 @@ void dvDocBase::OnViewData(int kind)
 
 void dvDocBase::OnLoadComplete()
 {
-    dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
+    dvDocInfo* info = DocInfo();
     if (info == nullptr) {
         return;
     }
     info->loaded = 1;
+    if (pendingRotation_ != 0) {
+        pendingRotation_ = 0;
+        PivotScreen();
+    }
     _tagEV_CONFIG_INFO config{};
     _tagEV_SCREEN_INFO screen{};
     if (evCompInterface* engine = Engine()) {
@@ -299,21 +470,60 @@ void dvDocBase::OnLoadComplete()
                                            config.rotation);
 }
 
-int dvDocBase::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
+void dvDocBase::OnLoadFail(int code)
 {
-    if (message == kViewData) {
-        OnViewData(static_cast<int>(a));
-        return 1;
+    if (GetMsgBoxType() == kDocMsgBoxLoadFail) {
+        return;
     }
-    const bool openFailed = a == kOpenFailed;
-    if (message == 6 && (openFailed || a == kFatalError)) {
-        OnLoadFail(openFailed ? static_cast<int>(b) : -1);
-        return 1;
-    }
-    return 0;
+    OpenMsgbox(kDocMsgBoxLoadFail, "PROGRESS_LOADING", LoadFailText(code));
 }
 
-int dvDocBase::OnInterfaceHandler(int, int, int*) { return 0; }
+void dvDocBase::OnSearchResult(int code, int value)
+{
+    const auto tell = [this](const char* text) {
+        OpenMsgbox(kDocMsgBoxSearchResult, "FIND_REPLACE", text);
+        if (findBar_ != nullptr) {
+            findBar_->SetFindResult(0);
+        }
+    };
+    switch (code) {
+        case 1:
+            if (findBar_ != nullptr && findBar_->IsReplaceMode() != 0) {
+                findBar_->Replace();
+                return;
+            }
+            [[fallthrough]];
+        case 0:
+        case 2: tell("RESULT_SEARCH_FAIL"); return;
+        case 16: tell("RESULT_SEARCH_END"); return;
+        case 49: {
+            uint16_t count[16];
+            dvUtil::convertToUnicode(std::to_string(value).c_str(), count, static_cast<int>(std::size(count)));
+            OpenMsgbox(kDocMsgBoxSearchResult, "FIND_REPLACE", "RESULT_ALLREPLACE", 1, count);
+            return;
+        }
+        case 3:
+            if (GetMsgBoxType() == kDocMsgBoxNone) {
+                OpenMsgbox(kDocMsgBoxSearching);
+            }
+            return;
+        case 32:
+        case 50: return;
+        default:
+            if (GetMsgBoxType() == kDocMsgBoxSearching) {
+                CloseMsgBox();
+            }
+            return;
+    }
+}
+
+void dvDocBase::SetSearchStatus(int status)
+{
+    searchStatus_ = status;
+    if (status == kDocSearching && GetMsgBoxType() == kDocMsgBoxNone) {
+        OpenMsgbox(kDocMsgBoxSearching, "FIND_REPLACE");
+    }
+}
 
 int dvDocBase::UpdateViewScreen(int, const void* bitmap, int width, int height)
 {
@@ -322,6 +532,7 @@ int dvDocBase::UpdateViewScreen(int, const void* bitmap, int width, int height)
         CloseMsgBox();
     }
     UpdateScreen(bitmap, width, height);
+    UpdateDocScrollRange(width, height);
     return 1;
 }
 
@@ -330,7 +541,12 @@ void dvDocBase::UpdateScreen(const void* bitmap, int width, int height)
     if (bitmap == nullptr || width <= 0 || height <= 0 || s_imageBuffer == nullptr) {
         return;
     }
-    // Row by row: a page narrower than the page area keeps the area's rows in step.
+    if (evCompInterface* engine = Engine()) {
+        int invalid[4] = {};
+        engine->GetInvalidRect_Editor(invalid);
+    }
+    // Row by row: a page narrower than the page area keeps the area's rows in step (one block
+    // would shear it).
     const int rows = std::min(height, pageHeight_);
     const size_t rowBytes = static_cast<size_t>(std::min(width, pageWidth_)) * kPixelBytes;
     const auto* from = static_cast<const uint8_t*>(bitmap);
@@ -344,18 +560,45 @@ void dvDocBase::UpdateScreen(const void* bitmap, int width, int height)
     area->UpdateWindow();
 }
 
-int dvDocBase::OnWidgetPaint(const dvWidget& widget, mfDC* dc)
+void dvDocBase::UpdateDocScrollRange(int width, int height)
 {
-    if (dc == nullptr) {
-        return 1;
+    evCompInterface* engine = Engine();
+    if (engine == nullptr || vScroll_ == nullptr || hScroll_ == nullptr) {
+        return;
     }
-    dvRect box;
-    widget.GetRect(box);
-    if (!frameBuffer_ || drawn_ == 0) {
-        dc->DrawFillRect(box, kWhite);
-        return 1;
+    const int visibleWidth = std::min(width, pageWidth_);
+    const int visibleHeight = std::min(height, pageHeight_);
+    int totalWidth = 0, totalHeight = 0, x = 0, y = 0;
+    if (editorMode_ == 1 || editorMode_ == 3) {
+        uint8_t flag = 0;
+        engine->GetScrollInfo_Editor(&totalWidth, &totalHeight, &x, &y, &flag);
+    } else {
+        const int type = DocInfo() != nullptr ? DocInfo()->fileType : 0;
+        // Sheets move by their cells, not by a thumb.
+        if (type == 1 || type == 8) {
+            return;
+        }
+        _tagEV_SCREEN_INFO screen{};
+        engine->GetViewPosInfo(&screen);
+        x = screen.pageX;
+        y = screen.pageY;
+        totalWidth = type == 0 ? visibleWidth : screen.pageWidth;
+        totalHeight = screen.pageHeight;
     }
-    dc->DrawImage(static_cast<palCImage*>(frameBuffer_.Get()), {box.left, box.top},
-                  {box.right - box.left + 1, box.bottom - box.top + 1});
-    return 1;
+    vScroll_->SetRange(0, totalHeight);
+    vScroll_->SetValue(0, visibleHeight);
+    vScroll_->SetOffset(y);
+    hScroll_->SetRange(0, totalWidth);
+    hScroll_->SetValue(0, visibleWidth);
+    hScroll_->SetOffset(x);
+}
+
+void dvDocBase::ShowScrollBars(unsigned char on)
+{
+    if (vScroll_ != nullptr) {
+        vScroll_->Show(on);
+    }
+    if (hScroll_ != nullptr) {
+        hScroll_->Show(on);
+    }
 }

@@ -15,6 +15,7 @@
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvToast.h"
 #include "ui/dvUtil.h"
+#include "ui/dvViewer.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kLastEngineType = kDvaFilePptx;
 constexpr int kAudioPlayer = 1;
 constexpr int kVideoPlayer = 2;
 constexpr int kTitleUnits = 256;
+constexpr tqResult kNotPosted = 0x80300000u;
 
 dvMainFrame* MainFrame() { return dynamic_cast<dvMainFrame*>(mfMMIFramework::ActiveMainFrame()); }
 
@@ -52,29 +54,10 @@ void dvDocManager::Destroy()
     }
     delete info_;
     info_ = nullptr;
-    common_IHeapInl_Free(dvDocBase::s_imageBuffer);
-    dvDocBase::s_imageBuffer = nullptr;
-    dvDocBase::s_imageBufferSize = 0;
+    dvDocBase::DestroyImageBuffer();
 }
 
-int dvDocManager::CreateImageBuffer(int width, int height)
-{
-    common_IHeapInl_Free(dvDocBase::s_imageBuffer);
-    dvDocBase::s_imageBuffer = nullptr;
-    dvDocBase::s_imageBufferSize = 0;
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
-    dvDocBase::s_imageBuffer = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
-    if (dvDocBase::s_imageBuffer == nullptr) {
-        return 0;
-    }
-    dvDocBase::s_imageBufferSize = size;
-    dvDocBase::s_imageWidth = width;
-    dvDocBase::s_imageHeight = height;
-    return 1;
-}
+int dvDocManager::CreateImageBuffer(int width, int height) { return dvDocBase::CreateImageBuffer(width, height); }
 
 int dvDocManager::GetFileType() const
 {
@@ -88,10 +71,10 @@ int dvDocManager::GetViewMode() const
     return navigator != nullptr ? navigator->GetCurrentFileViewType() : 0;
 }
 
-void dvDocManager::DeleteCurrentDoc()
+void dvDocManager::DeleteCurrentDoc(int reason)
 {
     if (current_ != nullptr) {
-        current_->SetDismissReason(dvDocBase::kDismissForAnother);
+        current_->SetDismissReason(reason);
         // Its dismissal closes the engine's document and forgets it.
         delete current_;
         current_ = nullptr;
@@ -100,9 +83,9 @@ void dvDocManager::DeleteCurrentDoc()
 
 dvDocBase* dvDocManager::CreateUI(int kind) const
 {
-    // Until the viewer and the editors are built every kind is shown by the base screen.
+    // Until the editors are built every kind is shown by the viewer.
     (void)kind;
-    auto* screen = new (std::nothrow) dvDocBase;
+    auto* screen = new (std::nothrow) dvViewer;
     if (screen == nullptr || screen->Create(MainFrame()) == 0) {
         delete screen;
         return nullptr;
@@ -122,7 +105,7 @@ void dvDocManager::Present(dvDocBase* screen, const char* name)
 
 void dvDocManager::Open(const char* path, int forEditing)
 {
-    DeleteCurrentDoc();
+    DeleteCurrentDoc(dvDocBase::kDismissForAnother);
     dvFileNavigator* navigator = dvFileNavigator::instance();
     if (MainFrame() == nullptr || navigator == nullptr) {
         return;
@@ -149,19 +132,20 @@ void dvDocManager::Open(const char* path, int forEditing)
     OnOpenDoc(kind, navigator->GetCurrentFilePath(), navigator->GetCurrentFileName(), 0, 0, writable);
 }
 
-void dvDocManager::PostToPlatform(uint32_t code, uint32_t first, const char* path)
+tqResult dvDocManager::PostToPlatform(uint32_t code, uint32_t first, const char* path)
 {
     efIMiddleware* middleware = ui_middleware::Table();
     if (middleware == nullptr) {
-        return;
+        return kNotPosted;
     }
     // The path travels by the handle of its held copy, taken back once the platform has it.
     char copy[kDvaPathLength];
     CopyCut(copy, sizeof copy, path);
     const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, copy);
-    const uint32_t event[4] = {code, 0, first, handle};
-    middleware->PostEventToPlatform(event);
+    const uint32_t event[5] = {code, 0, first, handle, 0};
+    const tqResult answer = handle != 0 ? middleware->PostEventToPlatform(event) : kNotPosted;
     porting::ReleaseRecord(porting::RecordKind::Text, handle);
+    return answer;
 }
 
 void dvDocManager::OnOpenUnsupportDoc(int type)
@@ -252,7 +236,8 @@ void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int i
 
 void dvDocManager::ChangeMode(int mode)
 {
-    DeleteCurrentDoc();
+    // The engine keeps the document open for the next screen.
+    DeleteCurrentDoc(dvDocBase::kDismissChangeMode);
     const int kind = mode == 1 ? kDvaViewViewer : GetViewMode();
     dvDocBase* screen = ScreenFor(kind);
     if (screen == nullptr) {

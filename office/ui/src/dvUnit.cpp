@@ -20,6 +20,14 @@ void dvUnit::SetMargin(long left, long top, long right, long bottom)
     vertical_.marginEnd = static_cast<uint32_t>(bottom);
 }
 
+void dvUnit::GetMargin(dvRect& out) const
+{
+    out.left = static_cast<int32_t>(horizontal_.marginStart);
+    out.top = static_cast<int32_t>(vertical_.marginStart);
+    out.right = static_cast<int32_t>(horizontal_.marginEnd);
+    out.bottom = static_cast<int32_t>(vertical_.marginEnd);
+}
+
 void dvUnit::SetPadding(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
 {
     horizontal_.paddingStart = left;

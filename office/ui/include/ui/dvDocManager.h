@@ -65,6 +65,9 @@ public:
     void OnTextToSpeachString(const uint16_t* text, int length);
     void OnPrintMode(const char* path);
 
+    // The platform event `code` with `first` and a held copy of `path` (the send screen, the
+    // players, the picture viewer, a link); the platform's answer.
+    static tqResult PostToPlatform(uint32_t code, uint32_t first, const char* path);
     // The document image buffer for a screen of that size; 1 on success.
     int CreateImageBuffer(int width, int height);
     void Destroy();
@@ -72,11 +75,11 @@ public:
 private:
     // CreateUI when the main frame and the navigator are there, else null.
     dvDocBase* ScreenFor(int kind) const;
-    // The current screen deleted as replaced by another document.
-    void DeleteCurrentDoc();
+    // The current screen deleted, going for `reason` (another document, or the same one in
+    // another mode).
+    void DeleteCurrentDoc(int reason);
     // The new screen shown, made current and listened to.
     void Present(dvDocBase* screen, const char* name);
-    static void PostToPlatform(uint32_t code, uint32_t first, const char* path);
     static void PostToMainFrame(uint8_t command);
 
     dvDocBase* current_ = nullptr;

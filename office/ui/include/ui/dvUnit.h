@@ -15,6 +15,8 @@ public:
 
     void SetMargin(long left, long top, long right, long bottom);
     void SetMarginTop(uint32_t top) { vertical_.marginStart = top; }
+    // The four margins as the rectangle's left, top, right and bottom (kUnset where none).
+    void GetMargin(dvRect& out) const;
     void SetPadding(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
     // The four paddings as the rectangle's left, top, right and bottom.
     void GetPadding(dvRect& out) const;

@@ -157,6 +157,7 @@ public:
 
     void SetMargin(long left, long top, long right, long bottom) { unit_.SetMargin(left, top, right, bottom); }
     void SetMarginTop(uint32_t top) { unit_.SetMarginTop(top); }
+    void GetMargin(dvRect& rect) const { unit_.GetMargin(rect); }
     void SetPadding(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
     {
         unit_.SetPadding(left, top, right, bottom);
