@@ -81,6 +81,8 @@ int dvDocBase::OnCommand(E_DV_COMMAND command, unsigned int value)
         return 1;
     }
     switch (static_cast<uint8_t>(command)) {
+        case kCommandFind: OpenFindBar(0, 0); return 1;
+        case kCommandFindReplace: OpenFindBar(value != 0 ? 1 : 0, 1); return 1;
         case kCommandSave: Save(kCommandSave, true); return 1;
         case kCommandSaveAndClose: Save(kCommandSaveAndClose, true); return 1;
         case kCommandSaveAnyway: Save(kCommandSave, false); return 1;
@@ -158,7 +160,8 @@ int dvDocBase::OnFileOperateFinished(int operation, int result, tqVoidList* list
         return 0;
     }
     backupList_ = nullptr;
-    const char* path = list != nullptr && list->GetCount() == 2 ? static_cast<const char*>(list->ElementAt(0)) : nullptr;
+    const char* path =
+        list != nullptr && list->GetCount() == 2 ? static_cast<const char*>(list->ElementAt(0)) : nullptr;
     const uint8_t command = path != nullptr ? *static_cast<const uint8_t*>(list->ElementAt(1)) : 0;
     if (path == nullptr || result != dvFileOperator::kResultSuccess) {
         // A backup that was not made leaves the file as it is.

@@ -30,6 +30,9 @@ void dvFindBar::Destroy()
     if (docForm_ != nullptr) {
         SearchEnd();
         docForm_->SetSearchStatus(kSearchStatusNone);
+        if (docForm_->GetFindBar() == this) {
+            docForm_->SetFindBar(nullptr);
+        }
         docForm_ = nullptr;
     }
     docInfo_ = nullptr;
@@ -88,17 +91,17 @@ dvWidget* dvFindBar::ContentWidget(const char* id) const
 
 int dvFindBar::IsSheet() const
 {
-    const int type = docInfo_ != nullptr ? docInfo_->GetFileType() : -1;
+    const int type = docInfo_ != nullptr ? docInfo_->fileType : -1;
     return type == kDvaFileXls || type == kDvaFileXlsx ? 1 : 0;
 }
 
 int dvFindBar::SheetFlags() const
 {
     int flags = kSheetAlways;
-    if (docInfo_ != nullptr && docInfo_->IsMatchCase() != 0) {
+    if (docInfo_ != nullptr && docInfo_->matchCase != 0) {
         flags |= kSheetMatchCase;
     }
-    if (docInfo_ != nullptr && docInfo_->IsWholeWord() != 0) {
+    if (docInfo_ != nullptr && docInfo_->wholeWord != 0) {
         flags |= kSheetWholeWord;
     }
     return flags;
@@ -124,7 +127,7 @@ bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text)
 void dvFindBar::MarkSent()
 {
     if (docInfo_ != nullptr) {
-        docInfo_->SetFindStart(1);
+        docInfo_->findStarted = 1;
     }
     if (docForm_ != nullptr) {
         docForm_->SetSearchStatus(kSearchStatusSearching);
@@ -143,7 +146,7 @@ int dvFindBar::Search(unsigned char backward)
                                  SheetFlags() | (backward != 0 ? kSheetBackward : 0));
     } else {
         // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind);
+        engine->SetReplace(keyword, docInfo_->matchCase, docInfo_->wholeWord, backward, nullptr, kTextFind);
     }
     MarkSent();
     return 1;
@@ -151,13 +154,13 @@ int dvFindBar::Search(unsigned char backward)
 
 int dvFindBar::SearchEnd()
 {
-    if (docInfo_ == nullptr || docInfo_->IsFindStart() == 0) {
+    if (docInfo_ == nullptr || docInfo_->findStarted == 0) {
         return 0;
     }
     if (evCompInterface* engine = GetEngine()) {
         engine->SearchEnd();
     }
-    docInfo_->SetFindStart(0);
+    docInfo_->findStarted = 0;
     return 1;
 }
 
@@ -183,9 +186,9 @@ int dvFindBar::OnCommand(E_DV_COMMAND command, unsigned int param)
         case kCommandMatchCase:
         case kCommandWholeWord:
             if (docInfo_ != nullptr) {
-                const auto on = static_cast<uint8_t>(param != 0 ? 1 : 0);
-                command == static_cast<E_DV_COMMAND>(kCommandMatchCase) ? docInfo_->SetMatchCase(on)
-                                                                        : docInfo_->SetWholeWord(on);
+                uint8_t& option =
+                    static_cast<unsigned>(command) == kCommandMatchCase ? docInfo_->matchCase : docInfo_->wholeWord;
+                option = param != 0 ? 1 : 0;
             }
             SearchEnd();
             return 1;
@@ -210,9 +213,8 @@ int dvFindBar::OpenOption(unsigned char replaceAllowed, unsigned char replaceOn)
     dvRect placed;
     button->GetRect(placed);
     auto* popup = new (std::nothrow) dvFindOption(this);
-    if (popup == nullptr ||
-        popup->Create(GetParentViewGroup(), placed.left + placed.Width() / 2, docInfo_->IsMatchCase(),
-                      docInfo_->IsWholeWord(), replaceAllowed, replaceOn) == 0) {
+    if (popup == nullptr || popup->Create(GetParentViewGroup(), placed.left + placed.Width() / 2, docInfo_->matchCase,
+                                          docInfo_->wholeWord, replaceAllowed, replaceOn) == 0) {
         delete popup;
         return 0;
     }

@@ -18,7 +18,7 @@ constexpr size_t kSheetProtectedByte = 0;
 int dvFindOption::IsProtectedSheet() const
 {
     const dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
-    const int type = info != nullptr ? info->GetFileType() : -1;
+    const int type = info != nullptr ? info->fileType : -1;
     const auto* bar = dynamic_cast<const dvFindBar*>(owner_);
     evCompInterface* engine = bar != nullptr ? bar->GetEngine() : nullptr;
     if ((type != kDvaFileXls && type != kDvaFileXlsx) || engine == nullptr) {

@@ -51,21 +51,20 @@ int dvFindReplace::Replace(unsigned char all)
         engine->SheetFindReplace(keyword, replacement, nullptr, nullptr, flags);
     } else {
         // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), 0, replacement,
+        engine->SetReplace(keyword, docInfo_->matchCase, docInfo_->wholeWord, 0, replacement,
                            all != 0 ? kTextReplaceAll : kTextReplaceOne);
     }
     MarkSent();
     return 1;
 }
 
-int dvFindReplace::Replace()
+void dvFindReplace::Replace()
 {
-    const int sent = Replace(0);
+    Replace(0);
     SetReplaceMode(0);
-    return sent;
 }
 
-void dvFindReplace::SetFindResult(unsigned char found)
+void dvFindReplace::SetFindResult(int found)
 {
     findResult_ = found != 0 ? 1 : 0;
     if (findResult_ == 0) {

@@ -207,17 +207,17 @@ TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
         find->GetKeywordEdit()->InsertChar(u'c');
         find->GetKeywordEdit()->InsertChar(u'\u00E9');
         EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 0 0 0 "}) << "UTF-8";
-        EXPECT_EQ(info->IsFindStart(), 1);
-        info->SetMatchCase(1);
+        EXPECT_EQ(info->findStarted, 1);
+        info->matchCase = 1;
         EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"text c\xC3\xA9 1 0 1 0 "});
-        info->SetMatchCase(0);
-        info->SetWholeWord(1);
+        info->matchCase = 0;
+        info->wholeWord = 1;
         EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 1 0 0 "});
         delete find;
 
         auto* replace = new Recorded<dvFindReplace>;
         ASSERT_EQ(replace->Create(screen), 1);
-        info->SetMatchCase(1);
+        info->matchCase = 1;
         Type(replace->GetKeywordEdit(), "ab");
         Type(ReplaceEdit(replace), "xyz");
         EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"text ab 1 1 0 1 xyz"});
@@ -235,14 +235,14 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
     dvDocBase* screen = Opened("hom:///book.xlsx");
     host.Call([&] {
         dvDocInfo* info = documents->GetDocInfo();
-        ASSERT_EQ(info->GetFileType(), 8);
+        ASSERT_EQ(info->fileType, 8);
         auto* find = new Recorded<dvFind>;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         EXPECT_EQ(Asked([&] { find->Search(0); }), Sent{"sheet ab  0x01"});
-        info->SetFindStart(0);
-        info->SetMatchCase(1);
-        info->SetWholeWord(1);
+        info->findStarted = 0;
+        info->matchCase = 1;
+        info->wholeWord = 1;
         EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"sheet ab  0x0F"});
         delete find;
 
@@ -250,24 +250,24 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
         ASSERT_EQ(replace->Create(screen), 1);
         Type(replace->GetKeywordEdit(), "ab");
         Type(ReplaceEdit(replace), "c");
-        info->SetFindStart(0);
+        info->findStarted = 0;
         EXPECT_EQ(Asked([&] { Click(replace, "replaceall"); }), Sent{"sheet ab c 0x17"});
-        info->SetFindStart(0);
-        info->SetMatchCase(0);
+        info->findStarted = 0;
+        info->matchCase = 0;
         // One replace: the first step only finds, the engine's "found" brings the second.
         EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"sheet ab c 0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 1);
-        info->SetFindStart(0);
+        info->findStarted = 0;
         EXPECT_EQ(Asked([&] { replace->Replace(); }), Sent{"sheet ab c 0x25"});
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         // Nothing found ends a waiting step; a plain search drops it too.
-        info->SetFindStart(0);
+        info->findStarted = 0;
         Click(replace, "replace");
         replace->SetFindResult(0);
         EXPECT_EQ(replace->IsReplaceMode(), 0);
-        info->SetFindStart(0);
+        info->findStarted = 0;
         Click(replace, "replace");
-        info->SetFindStart(0);
+        info->findStarted = 0;
         EXPECT_EQ(Asked([&] { Click(replace, "next"); }), Sent{"sheet ab  0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         delete replace;
@@ -283,13 +283,13 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         const auto searched = [&] {
-            info->SetFindStart(0);
+            info->findStarted = 0;
             find->Search(0);
-            ASSERT_EQ(info->IsFindStart(), 1);
+            ASSERT_EQ(info->findStarted, 1);
         };
         searched();
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'c'); }), Sent{"end"}) << "typed";
-        EXPECT_EQ(info->IsFindStart(), 0);
+        EXPECT_EQ(info->findStarted, 0);
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'd'); }), Sent{}) << "none ran";
         searched();
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->OnClearData(); }), Sent{"end"}) << "erased";
@@ -300,11 +300,11 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
             EXPECT_EQ(Asked([&] { find->OnCommand(static_cast<E_DV_COMMAND>(option.first), option.second); }),
                       Sent{"end"});
         }
-        EXPECT_EQ(info->IsMatchCase(), 0);
-        EXPECT_EQ(info->IsWholeWord(), 1) << "kept in the document's information";
+        EXPECT_EQ(info->matchCase, 0);
+        EXPECT_EQ(info->wholeWord, 1) << "kept in the document's information";
         searched();
         EXPECT_EQ(Asked([&] { delete find; }), Sent{"end"}) << "closed";
-        EXPECT_EQ(info->IsFindStart(), 0);
+        EXPECT_EQ(info->findStarted, 0);
     });
 }
 
@@ -316,7 +316,7 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
     Recorded<dvFind>* find = nullptr;
     const auto popup = [] { return dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup()); };
     host.Call([&] {
-        documents->GetDocInfo()->SetWholeWord(1);
+        documents->GetDocInfo()->wholeWord = 1;
         find = new Recorded<dvFind>;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Click(find, "option");
@@ -331,12 +331,12 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
     });
     host.Advance(20);  // the posted command
     host.Call([&] {
-        EXPECT_EQ(documents->GetDocInfo()->IsMatchCase(), 1) << "told to the bar";
+        EXPECT_EQ(documents->GetDocInfo()->matchCase, 1) << "told to the bar";
         Click(popup()->GetView(), "word");
     });
     host.Advance(20);  // the posted command
     host.Call([&] {
-        EXPECT_EQ(documents->GetDocInfo()->IsWholeWord(), 0);
+        EXPECT_EQ(documents->GetDocInfo()->wholeWord, 0);
         delete find;
         EXPECT_EQ(popup(), nullptr) << "the options go with their bar";
 

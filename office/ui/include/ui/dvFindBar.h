@@ -10,14 +10,13 @@
 #include <cstdint>
 
 #include "common/tqcCString.h"
+#include "ui/dvDocBase.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvViewUnit.h"
 
-class dvDocBase;
 class evCompInterface;
-struct dvDocInfo;
 
-class dvFindBar : public dvViewUnit, public dvIEditEventListener {
+class dvFindBar : public dvViewUnit, public dvIEditEventListener, public dvIFindBar {
 public:
     // Commands of the option popup and the bars (the command message's low byte).
     enum : uint8_t { kCommandMatchCase = 12, kCommandWholeWord = 13, kCommandSwitchBar = 15 };
@@ -42,7 +41,8 @@ public:
     virtual int Search(unsigned char backward);
     // Ends the search the document's information says runs; 0 when none ran.
     int SearchEnd();
-    // Ends a running search and tells the document screen no bar is open.
+    // Ends a running search and tells the document screen no bar is open (nor this one its
+    // find bar).
     void Destroy() override;
     // The view group's commands first; then match case (12) and whole word (13) from the
     // option popup, and the switch to the other bar (15), which closes this one and hands the
@@ -53,6 +53,11 @@ public:
     int OnAfterTextChange(dvEditTextWidget* edit) override;
     int OnBeforeTextChange(dvEditTextWidget*) override { return 0; }
     int OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE) override { return 0; }
+    // The document screen's answers: a bar that only finds keeps no result and never
+    // replaces.
+    void SetFindResult(int) override {}
+    int IsReplaceMode() const override { return 0; }
+    void Replace() override {}
 
     // The engine proxy the requests go to: the running application's (null without one).
     virtual evCompInterface* GetEngine() const;

@@ -21,11 +21,11 @@ public:
     // both are non-empty. 1 when sent.
     int Replace(unsigned char all);
     // The replace step the engine's "found" completes, then replace mode ends.
-    int Replace();
-    int IsReplaceMode() const { return replaceMode_; }
+    void Replace() override;
+    int IsReplaceMode() const override { return replaceMode_; }
     void SetReplaceMode(unsigned char mode) { replaceMode_ = mode != 0 ? 1 : 0; }
     // The last search's outcome; nothing found ends a waiting replace step.
-    void SetFindResult(unsigned char found);
+    void SetFindResult(int found) override;
     int GetFindResult() const { return findResult_; }
     // The panel's "back" first; "option" opens the options (with the replace toggle on),
     // "next" searches, "replace" replaces one and "replaceall" all.
