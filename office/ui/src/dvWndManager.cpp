@@ -222,5 +222,25 @@ dvViewGroup* dvWndManager::FindBySequence(int sequence) const
             return form;
         }
     }
+    // A panel (a find bar docked over a document) closes by its number too.
+    for (tqVoidList::Item* item = forms_.ItemAt(0); item != nullptr; item = item->next) {
+        if (dvViewGroup* panel = GroupInside(static_cast<dvForm*>(item->data)->GetView(), sequence)) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
+dvViewGroup* dvWndManager::GroupInside(const dvViewGroup* group, int sequence)
+{
+    for (dvViewGroup* child = group != nullptr ? group->GetFirstViewGroup() : nullptr; child != nullptr;
+         child = child->GetNextViewGroup()) {
+        if (child->GetSequence() == sequence) {
+            return child;
+        }
+        if (dvViewGroup* found = GroupInside(child, sequence)) {
+            return found;
+        }
+    }
     return nullptr;
 }
