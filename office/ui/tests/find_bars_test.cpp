@@ -20,6 +20,8 @@
 #include "ui/dvFindOption.h"
 #include "ui/dvFindReplace.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvMsgBox.h"
+#include "ui/dvTextWidget.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
 
@@ -141,6 +143,16 @@ protected:
     {
         return dynamic_cast<dvEditTextWidget*>(Widget(bar, "replacewith"));
     }
+    // The open box's text; empty without one.
+    static std::u16string BoxText(const dvDocBase* screen)
+    {
+        dvMsgBox* box = screen->GetMsgBox();
+        const auto* text =
+            box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById("content")) : nullptr;
+        return text != nullptr && text->GetText() != nullptr
+                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
+                   : std::u16string();
+    }
     static bool Enabled(dvViewGroup* bar, const char* id) { return Widget(bar, id)->IsEnabled(); }
 
     // What `work` asked of the engine.
@@ -156,6 +168,8 @@ protected:
 };
 
 using Sent = std::vector<std::string>;
+// The document screen's message of the engine's search results.
+constexpr int kSearchResultMessage = 2;
 
 TEST_F(FindBars, AnEmptyKeywordSendsNothingAndDisablesTheButtonsThatSend)
 {
@@ -258,19 +272,23 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
         EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"sheet ab c 0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 1);
         info->findStarted = 0;
-        EXPECT_EQ(Asked([&] { replace->Replace(); }), Sent{"sheet ab c 0x25"});
+        screen->SetFindBar(replace);
+        EXPECT_EQ(Asked([&] { screen->OnEVCompMsgProcess(kSearchResultMessage, 1, 0); }), Sent{"sheet ab c 0x25"})
+            << "the engine's find brings the replacing step";
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         // Nothing found ends a waiting step; a plain search drops it too.
         info->findStarted = 0;
         Click(replace, "replace");
-        replace->SetFindResult(0);
+        screen->OnEVCompMsgProcess(kSearchResultMessage, 0, 0);
         EXPECT_EQ(replace->IsReplaceMode(), 0);
+        EXPECT_EQ(replace->GetFindResult(), 0);
         info->findStarted = 0;
         Click(replace, "replace");
         info->findStarted = 0;
         EXPECT_EQ(Asked([&] { Click(replace, "next"); }), Sent{"sheet ab  0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         delete replace;
+        EXPECT_EQ(screen->GetFindBar(), nullptr) << "a bar gone is not asked";
     });
 }
 
@@ -355,6 +373,105 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
         ASSERT_NE(popup()->GetView()->FindWidgetById("replace"), nullptr);
         EXPECT_TRUE(popup()->GetView()->FindWidgetById("replace")->IsSelected());
         delete replace;
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The document screen's answers to the engine's search results, as the find bars see them.
+TEST_F(FindBars, TheDocumentScreenTellsTheEnginesAnswersAndAHitIsOnlyShown)
+{
+    dvDocBase* screen = Opened("hom:///notes.txt");
+    host.Call([&] {
+        auto* replace = new Recorded<dvFindReplace>;
+        ASSERT_EQ(replace->Create(screen), 1);
+        screen->SetFindBar(replace);
+        const struct {
+            int code;
+            int value;
+            int box;
+            const char16_t* text;
+        } rows[] = {
+            {1, 4, kDocMsgBoxNone, u""},  // a hit: shown on the page, nothing to tell
+            {0, 0, kDocMsgBoxSearchResult, u"No match found."},
+            {2, 0, kDocMsgBoxSearchResult, u"No match found."},
+            {16, 0, kDocMsgBoxSearchResult, u"End of document reached."},
+            {49, 3, kDocMsgBoxSearchResult, u"3 replaced."},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.code);
+            screen->CloseMsgBox();
+            screen->SetSearchStatus(kDocSearching);
+            ASSERT_EQ(screen->GetMsgBoxType(), kDocMsgBoxSearching);
+            replace->SetFindResult(1);
+            screen->OnEVCompMsgProcess(kSearchResultMessage, row.code, row.value);
+            EXPECT_EQ(screen->GetMsgBoxType(), row.box);
+            EXPECT_EQ(BoxText(screen), row.text);
+            if (row.code == 0 || row.code == 2 || row.code == 16) {
+                EXPECT_EQ(replace->GetFindResult(), 0) << "the bar is told nothing more was found";
+            }
+        }
+        delete replace;
+    });
+}
+
+// The find command's bar switches to the find-and-replace bar only where its options offer
+// it: the "replace" toggle closes the bar and the document screen docks the other.
+TEST_F(FindBars, TheFindCommandsDockTheBarsAndTheReplaceToggleSwitchesThem)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    const auto docked = [&] { return screen->GetDockedUnit(); };
+    host.Call([&] { EXPECT_EQ(screen->OnCommand(static_cast<E_DV_COMMAND>(dvDocBase::kCommandFind), 0), 1); });
+    host.Call([&] {
+        auto* find = dynamic_cast<dvFind*>(docked());
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustFind);
+        EXPECT_EQ(screen->GetFindBar(), find);
+        EXPECT_EQ(screen->IsSearchMode(), 1);
+        Click(find, "option");
+        auto* option = dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup());
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->GetView()->FindWidgetById("replace"), nullptr);
+        // Opened to switch back from the find-and-replace bar, it offers the way there.
+        EXPECT_EQ(screen->OnCommand(static_cast<E_DV_COMMAND>(dvDocBase::kCommandFindReplace), 0), 1);
+        find = dynamic_cast<dvFind*>(docked());
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup()), nullptr)
+            << "the old bar's options went with it";
+        Click(find, "option");
+        option = dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup());
+        ASSERT_NE(option, nullptr);
+        Click(option->GetView(), "replace");
+    });
+    host.Advance(20);  // the posted commands
+    host.Advance(20);
+    host.Call([&] {
+        auto* replace = dynamic_cast<dvFindReplace*>(docked());
+        ASSERT_NE(replace, nullptr);
+        EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustFindReplace);
+        EXPECT_EQ(screen->GetFindBar(), replace);
+        EXPECT_EQ(screen->IsSearchMode(), 1) << "the bar closed before the new one opened";
+        Click(replace, "option");
+        auto* option = dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup());
+        ASSERT_NE(option, nullptr);
+        Click(option->GetView(), "replace");
+    });
+    host.Advance(20);
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_NE(dynamic_cast<dvFind*>(docked()), nullptr) << "and back";
+        EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustFind);
+        // Its "back" closes it.
+        docked()->FindViewGroupById("titlebar")->FindWidgetById("back")->OnClick();
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(docked(), nullptr);
+        EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustNone);
+        EXPECT_EQ(screen->GetFindBar(), nullptr);
+        EXPECT_EQ(screen->IsSearchMode(), 0);
     });
 }
 

@@ -134,9 +134,10 @@ protected:
     {
         std::string shown;
         host.Call([&] {
-            const auto* text = screen->GetMsgBox() != nullptr ? dynamic_cast<const dvTextWidget*>(
-                                                                    screen->GetMsgBox()->GetView()->FindWidgetById("content"))
-                                                              : nullptr;
+            const auto* text =
+                screen->GetMsgBox() != nullptr
+                    ? dynamic_cast<const dvTextWidget*>(screen->GetMsgBox()->GetView()->FindWidgetById("content"))
+                    : nullptr;
             for (const uint16_t* c = text != nullptr ? text->GetText() : nullptr; c != nullptr && *c != 0; ++c) {
                 shown += static_cast<char>(*c);
             }
@@ -240,9 +241,8 @@ TEST_F(FindPath, AWordOnPagesFourAndNineIsFoundOnFourThenNineThenTheEndOfTheDocu
 
 // The keyword changed while a search runs: the engine is told to stop and the document's
 // information no longer has a search running; the changed keyword's search starts afresh
-// from the hit shown and meets the end of the document. (On the virtual clock the engine's search of these pages ends within one
-// tick of its pump, so the stop reaches it after the hit; the engine's own tests stop one
-// midway.)
+// from the hit shown and meets the end of the document. (On the virtual clock the engine's search of these pages ends
+// within one tick of its pump, so the stop reaches it after the hit; the engine's own tests stop one midway.)
 TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
 {
     const std::string pdf = HostFile("Local/lantern.pdf");
@@ -263,6 +263,49 @@ TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
     Searched();
     EXPECT_EQ(Told(screen), "End of document reached.");
     EXPECT_EQ(CurrentPage(), 4);
+}
+
+// The options reach the engine as the options its search takes: match case keeps "LANTERN"
+// from "lantern", whole word keeps "lant" from it; each found with its option off.
+TEST_F(FindPath, MatchCaseAndWholeWordReachTheEnginesSearchAsThemselves)
+{
+    const std::string pdf = HostFile("Local/lantern.pdf");
+    SystemPython(kWritePdf, vorn::tools::shell_quoted(pdf) + " 10 4");
+    dvDocBase* screen = Loaded("lantern.pdf");
+    ASSERT_NE(screen, nullptr);
+    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    ASSERT_NE(find, nullptr);
+    const struct {
+        const char* keyword;
+        uint8_t matchCase;
+        uint8_t wholeWord;
+        bool found;
+    } rows[] = {
+        {"LANTERN", 1, 0, false},
+        {"lant", 0, 1, false},
+        {"LANTERN", 0, 0, true},
+        {"lant", 0, 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.keyword) + (row.matchCase != 0 ? " match case" : "") +
+                     (row.wholeWord != 0 ? " whole word" : ""));
+        host.Call([&] {
+            screen->CloseMsgBox();
+            dvEditTextWidget* keyword = find->GetKeywordEdit();
+            while (keyword->GetEditTextLen() > 0) {
+                keyword->OnClearData();
+            }
+            Type(keyword, row.keyword);
+            find->OnCommand(static_cast<E_DV_COMMAND>(dvFindBar::kCommandMatchCase), row.matchCase);
+            find->OnCommand(static_cast<E_DV_COMMAND>(dvFindBar::kCommandWholeWord), row.wholeWord);
+            Engine()->MovePage(0, 1);
+        });
+        Searched();
+        host.Call([&] { Click(find, "next"); });
+        Searched();
+        EXPECT_EQ(CurrentPage(), row.found ? 4 : 1);
+        EXPECT_EQ(Told(screen).empty(), row.found) << Told(screen);
+    }
 }
 
 // The viewer shows a plain text read-only: the engine's search finds and marks the word for
