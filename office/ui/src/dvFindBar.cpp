@@ -29,7 +29,7 @@ void dvFindBar::Destroy()
     optionSequence_ = 0;
     if (docForm_ != nullptr) {
         SearchEnd();
-        docForm_->SetSearchStatus(kSearchStatusNone);
+        docForm_->SetSearchStatus(kDocSearchNone);
         if (docForm_->GetFindBar() == this) {
             docForm_->SetFindBar(nullptr);
         }
@@ -130,7 +130,7 @@ void dvFindBar::MarkSent()
         docInfo_->findStarted = 1;
     }
     if (docForm_ != nullptr) {
-        docForm_->SetSearchStatus(kSearchStatusSearching);
+        docForm_->SetSearchStatus(kDocSearching);
     }
 }
 

@@ -121,6 +121,14 @@ protected:
         EXPECT_NE(bar, nullptr);
         return bar;
     }
+    // "lantern.pdf" written (`pages`: the page count, then the pages of the word), opened, and
+    // the find command's bar over it; null when a step failed.
+    dvFind* FindBarOver(const std::string& pages, dvDocBase*& screen)
+    {
+        SystemPython(kWritePdf, vorn::tools::shell_quoted(HostFile("Local/lantern.pdf")) + " " + pages);
+        screen = Loaded("lantern.pdf");
+        return screen != nullptr ? Docked<dvFind>(screen, dvDocBase::kCommandFind, 0) : nullptr;
+    }
     // The engine's work on the virtual clock.
     void Searched() { host.Advance(1000); }
     int CurrentPage()
@@ -196,12 +204,10 @@ protected:
 TEST_F(FindPath, AWordOnPagesFourAndNineIsFoundOnFourThenNineThenTheEndOfTheDocument)
 {
     const std::string pdf = HostFile("Local/lantern.pdf");
-    SystemPython(kWritePdf, vorn::tools::shell_quoted(pdf) + " 10 4 9");
-    ASSERT_EQ(SystemPython(kWordPages, vorn::tools::shell_quoted(pdf) + " lantern 10"), "4\n9\n");
-    dvDocBase* screen = Loaded("lantern.pdf");
-    ASSERT_NE(screen, nullptr);
-    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    dvDocBase* screen = nullptr;
+    dvFind* find = FindBarOver("10 4 9", screen);
     ASSERT_NE(find, nullptr);
+    ASSERT_EQ(SystemPython(kWordPages, vorn::tools::shell_quoted(pdf) + " lantern 10"), "4\n9\n");
     host.Call([&] {
         EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustFind);
         EXPECT_EQ(screen->GetFindBar(), find);
@@ -245,11 +251,8 @@ TEST_F(FindPath, AWordOnPagesFourAndNineIsFoundOnFourThenNineThenTheEndOfTheDocu
 // within one tick of its pump, so the stop reaches it after the hit; the engine's own tests stop one midway.)
 TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
 {
-    const std::string pdf = HostFile("Local/lantern.pdf");
-    SystemPython(kWritePdf, vorn::tools::shell_quoted(pdf) + " 10 4");
-    dvDocBase* screen = Loaded("lantern.pdf");
-    ASSERT_NE(screen, nullptr);
-    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    dvDocBase* screen = nullptr;
+    dvFind* find = FindBarOver("10 4", screen);
     ASSERT_NE(find, nullptr);
     host.Call([&] {
         Type(find->GetKeywordEdit(), "lantern");
@@ -269,11 +272,8 @@ TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
 // from "lantern", whole word keeps "lant" from it; each found with its option off.
 TEST_F(FindPath, MatchCaseAndWholeWordReachTheEnginesSearchAsThemselves)
 {
-    const std::string pdf = HostFile("Local/lantern.pdf");
-    SystemPython(kWritePdf, vorn::tools::shell_quoted(pdf) + " 10 4");
-    dvDocBase* screen = Loaded("lantern.pdf");
-    ASSERT_NE(screen, nullptr);
-    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    dvDocBase* screen = nullptr;
+    dvFind* find = FindBarOver("10 4", screen);
     ASSERT_NE(find, nullptr);
     const struct {
         const char* keyword;

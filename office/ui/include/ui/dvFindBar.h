@@ -18,10 +18,12 @@ class evCompInterface;
 
 class dvFindBar : public dvViewUnit, public dvIEditEventListener, public dvIFindBar {
 public:
-    // Commands of the option popup and the bars (the command message's low byte).
-    enum : uint8_t { kCommandMatchCase = 12, kCommandWholeWord = 13, kCommandSwitchBar = 15 };
-    // The document screen's search status.
-    enum : int { kSearchStatusNone = 0, kSearchStatusBarOpen = 1, kSearchStatusSearching = 2 };
+    // Commands of the option popup (the command message's low byte); the switch to the other
+    // bar is the document screen's find-and-replace command.
+    enum : uint8_t { kCommandMatchCase = 12, kCommandWholeWord = 13 };
+    static constexpr uint8_t kCommandSwitchBar = dvDocBase::kCommandFindReplace;
+    // The document screen's search status while a bar is open and nothing was sent.
+    static constexpr int kSearchStatusBarOpen = 1;
     // Sheet search flags.
     enum : int {
         kSheetAlways = 0x01,
