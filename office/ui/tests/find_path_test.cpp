@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "find_documents.h"
 #include "framework/pl_link.h"
 #include "pack_fixture.h"
 #include "porting/host_seams.h"
@@ -28,33 +29,6 @@
 #include "ui/mfMMIFramework.h"
 
 namespace {
-
-// Small pages (a whole page shows in the page area) numbered on their first line; the word
-// "lantern" only on the pages given, "candle" on the others. Arguments: the file, the page
-// count, the pages of the word.
-constexpr const char* kWritePdf =
-    "import sys, cairo\n"
-    "s = cairo.PDFSurface(sys.argv[1], 120, 90)\n"
-    "c = cairo.Context(s)\n"
-    "c.select_font_face('DejaVu Sans', cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)\n"
-    "c.set_font_size(12)\n"
-    "hits = [int(page) for page in sys.argv[3:]]\n"
-    "for page in range(1, int(sys.argv[2]) + 1):\n"
-    "    c.move_to(10, 16)\n"
-    "    c.show_text('Page %d' % page)\n"
-    "    c.move_to(10, 36 + 4 * (page % 10))\n"
-    "    c.show_text('a lantern' if page in hits else 'a candle')\n"
-    "    c.show_page()\n"
-    "s.finish()\n";
-
-// The pages pdftotext finds the word on, one a line.
-constexpr const char* kWordPages =
-    "import sys, subprocess\n"
-    "for page in range(1, int(sys.argv[3]) + 1):\n"
-    "    text = subprocess.run(['pdftotext', '-f', str(page), '-l', str(page), sys.argv[1], '-'],\n"
-    "                          capture_output=True, text=True, check=True).stdout\n"
-    "    if sys.argv[2] in text.split():\n"
-    "        print(page)\n";
 
 class FindPath : public PackFilesTest {
 protected:
@@ -125,7 +99,7 @@ protected:
     // the find command's bar over it; null when a step failed.
     dvFind* FindBarOver(const std::string& pages, dvDocBase*& screen)
     {
-        SystemPython(kWritePdf, vorn::tools::shell_quoted(HostFile("Local/lantern.pdf")) + " " + pages);
+        SystemPython(find_documents::kWritePdf, vorn::tools::shell_quoted(HostFile("Local/lantern.pdf")) + " " + pages);
         screen = Loaded("lantern.pdf");
         return screen != nullptr ? Docked<dvFind>(screen, dvDocBase::kCommandFind, 0) : nullptr;
     }
@@ -207,7 +181,7 @@ TEST_F(FindPath, AWordOnPagesFourAndNineIsFoundOnFourThenNineThenTheEndOfTheDocu
     dvDocBase* screen = nullptr;
     dvFind* find = FindBarOver("10 4 9", screen);
     ASSERT_NE(find, nullptr);
-    ASSERT_EQ(SystemPython(kWordPages, vorn::tools::shell_quoted(pdf) + " lantern 10"), "4\n9\n");
+    ASSERT_EQ(SystemPython(find_documents::kWordPages, vorn::tools::shell_quoted(pdf) + " lantern 10"), "4\n9\n");
     host.Call([&] {
         EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustFind);
         EXPECT_EQ(screen->GetFindBar(), find);

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Judges the search mark on a screen against the word's box as poppler's pdftotext places it.
 
-Usage: find_marks_judge.py SCREEN.ppm PDF PAGE WORD
+Usage: find_marks_judge.py SCREEN PDF PAGE WORD [LEFT,TOP,RIGHT,BOTTOM]
+SCREEN is a picture of the page area, or of the whole screen with the page area's box given.
 The screen shows the whole page (its white paper, on the engine's grey desk where the paper
 does not fill the screen) with the current hit marked: a box of one mid grey laid half-opaque
 over the word. The paper's rectangle gives the page's origin (its top left corner) and the
 scale (pixels per point: the larger of its width's and its height's, as a zoom that fits the
 page's height may cut it at the screen's right edge); `pdftotext -bbox` gives the word's box on PAGE in points, which is scaled
-to the screen. The mark is the mid grey that fills most pixels, taken where it fills whole
-runs (the glyphs' anti-aliased edges are greys of every level, scattered). Prints
+to the screen. The mark is the mid grey that fills most pixels, taken where it fills solid
+squares (the glyphs' anti-aliased edges are greys of every level, in thin lines). Prints
   paper L T R B
   scale S
   word L T R B      (the word's box on the screen)
@@ -25,7 +26,7 @@ from PIL import Image
 PAPER_LEVEL = 240  # the paper is white; the desk and the ink are darker
 MARK_RANGE = (90, 200)  # white under the half-opaque mark's grey
 MARK_TOLERANCE = 3
-MARK_RUN = 4  # marked pixels a row or a column of the mark holds at least
+MARK_SQUARE = 5  # the side of the solid squares of mark that make it
 SLACK = 2
 REACH = 8
 
@@ -50,7 +51,10 @@ def word_box(pdf, page, word):
 
 def main():
     screen, pdf, page, word = sys.argv[1:5]
-    grey = numpy.asarray(Image.open(screen).convert("L"), dtype=numpy.int32)
+    picture = Image.open(screen)
+    if len(sys.argv) > 5:
+        picture = picture.crop(tuple(int(value) for value in sys.argv[5].split(",")))
+    grey = numpy.asarray(picture.convert("L"), dtype=numpy.int32)
     paper = box_of(grey >= PAPER_LEVEL)
     if paper is None:
         sys.exit("no paper on the screen")
@@ -68,9 +72,14 @@ def main():
     if mid.size > 0:
         level = numpy.bincount(mid).argmax()
         marked = inside & (numpy.abs(grey - level) <= MARK_TOLERANCE)
-        rows = marked.sum(axis=1) >= MARK_RUN
-        columns = marked.sum(axis=0) >= MARK_RUN
-        mark = box_of(marked & rows[:, None] & columns[None, :])
+        height, width = marked.shape
+        solid = numpy.ones((height - MARK_SQUARE + 1, width - MARK_SQUARE + 1), dtype=bool)
+        for dy in range(MARK_SQUARE):
+            for dx in range(MARK_SQUARE):
+                solid &= marked[dy:dy + solid.shape[0], dx:dx + solid.shape[1]]
+        corners = box_of(solid)
+        if corners is not None:
+            mark = (corners[0], corners[1], corners[2] + MARK_SQUARE - 1, corners[3] + MARK_SQUARE - 1)
     print("paper", *paper)
     print("scale %.3f" % scale)
     print("word", *shown)
