@@ -120,6 +120,27 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.moves = static_cast<int>(moves);
         return std::string();
     }
+    if (verb == "pinch") {
+        std::string c, d, e, f, n;
+        long long x = 0, y = 0, fromX = 0, fromY = 0, toX = 0, toY = 0, moves = 0;
+        words >> a >> b >> c >> d >> e >> f >> n;
+        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
+            !Number(c, 0, kLargestCoordinate, fromX) || !Number(d, 0, kLargestCoordinate, fromY) ||
+            !Number(e, 0, kLargestCoordinate, toX) || !Number(f, 0, kLargestCoordinate, toY) ||
+            !Number(n, 1, kMostMoves, moves) || (words >> more)) {
+            return "pinch wants X Y FX FY TX TY N: the held finger, the second's start and end, and 1 to " +
+                   std::to_string(kMostMoves) + " moves";
+        }
+        step.kind = InputStep::Kind::kPinch;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        step.fromX = static_cast<int>(fromX);
+        step.fromY = static_cast<int>(fromY);
+        step.toX = static_cast<int>(toX);
+        step.toY = static_cast<int>(toY);
+        step.moves = static_cast<int>(moves);
+        return std::string();
+    }
     if (verb == "hold") {
         std::string c;
         long long x = 0, y = 0;

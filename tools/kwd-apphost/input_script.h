@@ -3,6 +3,9 @@
 //   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
 //   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
 //   hold X Y MS      a finger pressed at X, Y, kept there MS milliseconds, lifted (a long press)
+//   pinch X Y FX FY TX TY N
+//                    a finger held at X, Y while a second goes down at FX, FY, moves to TX, TY
+//                    in N equal steps and lifts there; then the first lifts
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
 //   text STRING      the rest of the line typed into the control being edited, at once
@@ -29,13 +32,15 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kHold, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts };
+    enum class Kind { kTap, kDrag, kHold, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts, kPinch };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
     int toX = 0;  // a drag's end, and its number of moves
     int toY = 0;
     int moves = 0;
+    int fromX = 0;  // where a pinch's second finger goes down (it ends at toX, toY)
+    int fromY = 0;
     Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
     Kwd::Ui::OrientationStatus side = Kwd::Ui::ORIENTATION_STATUS_NONE;  // a turn's
     long long milliseconds = 0;

@@ -21,6 +21,8 @@ const char* const kUsage =
     "                          tap X Y        a finger on screen pixel X, Y (0 to 479, 0 to 799)\n"
     "                          drag X Y TX TY N  a finger from X, Y to TX, TY in N moves\n"
     "                          hold X Y MS    a finger kept on X, Y for MS milliseconds\n"
+    "                          pinch X Y FX FY TX TY N  a finger held on X, Y, a second\n"
+    "                                         from FX, FY to TX, TY in N moves\n"
     "                          key NAME       ENTER, BACK, MENU, HOME, BACKSPACE, SIDE_UP,\n"
     "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
     "                          key CODE       the keypad key of code CODE (1 to 255)\n"

@@ -167,9 +167,10 @@ bool ScreenRun::OnScreen(const InputStep& step, int x, int y)
         return true;
     }
     return Failed("line " + std::to_string(step.line) + " of the input script: " +
-                  (step.kind == InputStep::Kind::kDrag   ? "drag to "
-                   : step.kind == InputStep::Kind::kHold ? "hold "
-                                                         : "tap ") +
+                  (step.kind == InputStep::Kind::kDrag    ? "drag to "
+                   : step.kind == InputStep::Kind::kHold  ? "hold "
+                   : step.kind == InputStep::Kind::kPinch ? "pinch "
+                                                          : "tap ") +
                   std::to_string(x) + " " + std::to_string(y) + " is off the " + std::to_string(width) + " x " +
                   std::to_string(height) + " screen");
 }
@@ -189,6 +190,24 @@ bool ScreenRun::Drag(const InputStep& step)
         }
     }
     return Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
+}
+
+bool ScreenRun::Pinch(const InputStep& step)
+{
+    namespace Screen = Kwd::Host::Screen;
+    if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) || !Kwd::Host::RunUntilIdle(kStepCap) ||
+        !Screen::SecondTouch(Kwd::Ui::TOUCH_PRESSED, step.fromX, step.fromY) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+        return false;
+    }
+    for (int k = 1; k <= step.moves; ++k) {
+        const int x = step.fromX + (step.toX - step.fromX) * k / step.moves;
+        const int y = step.fromY + (step.toY - step.fromY) * k / step.moves;
+        if (!Screen::SecondTouch(Kwd::Ui::TOUCH_MOVED, x, y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+            return false;
+        }
+    }
+    return Screen::SecondTouch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY) && Kwd::Host::RunUntilIdle(kStepCap) &&
+           Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
 }
 
 bool ScreenRun::TypeKeyByKey(const std::string& text)
@@ -235,6 +254,13 @@ bool ScreenRun::RunStep(const InputStep& step)
                          : Drag(step);
             break;
         }
+        case InputStep::Kind::kPinch:
+            if (!OnScreen(step, step.x, step.y) || !OnScreen(step, step.fromX, step.fromY) ||
+                !OnScreen(step, step.toX, step.toY)) {
+                return false;
+            }
+            posted = Pinch(step);
+            break;
         case InputStep::Kind::kHold:
             // The finger stays while the app's own clock runs: its long press is its to tell.
             if (!OnScreen(step, step.x, step.y)) {

@@ -28,6 +28,9 @@ constexpr int kFingerDown = 0, kFingerMove = 1, kFingerUp = 2, kFingerDoubleTap 
 constexpr float kFlickScale = 1.0f / 12;
 // One component more than this many times the other makes the flick straight.
 constexpr int kStraightRatio = 5;
+// The page's moves and lifts go on to the window as well: its gestures make the flick (and
+// the tap) of them.
+constexpr int kWindowSeesTouch = 0;
 // The zoom's steps while fingers move and once they lift.
 constexpr int kPinchMoving = 1, kPinchDone = 2;
 
@@ -67,7 +70,7 @@ int dvDocBase::OnWidgetTouchMove(const dvWidget& widget, const dvTouchEventInfo&
     }
     UpdateWindow();
     ShowScrollBars(1);
-    return 1;
+    return kWindowSeesTouch;
 }
 
 int dvDocBase::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& info)
@@ -86,7 +89,7 @@ int dvDocBase::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& i
     UpdateWindow();
     ShowScrollBars(0);
     main_->CaptureTouchEvent(0);
-    return 1;
+    return kWindowSeesTouch;
 }
 
 int dvDocBase::OnWidgetDoubleTouch(const dvWidget& widget, const dvTouchEventInfo& info)
@@ -128,12 +131,17 @@ int dvDocBase::OnWidgetMultiTouchMove(const dvWidget&, const dvTouchEventInfo& i
     }
     _tagEV_CONFIG_INFO config{};
     engine->GetViewConfig(&config);
-    int zoom = static_cast<int>(static_cast<float>(multiTouchStartZoom_) * Span(info) / multiTouchStartSpan_);
-    zoom = zoom < config.minZoom ? config.minZoom : zoom > config.maxZoom ? config.maxZoom : zoom;
+    const int zoom = PinchZoom(multiTouchStartZoom_, multiTouchStartSpan_, Span(info), config.minZoom, config.maxZoom);
     if (zoom != config.zoom) {
         engine->SetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, kPinchMoving, 0, 1, MidX(info), MidY(info));
     }
     return 1;
+}
+
+int dvDocBase::PinchZoom(int startZoom, float startSpan, float span, int minZoom, int maxZoom)
+{
+    const int zoom = static_cast<int>(static_cast<float>(startZoom) * span / startSpan);
+    return zoom < minZoom ? minZoom : zoom > maxZoom ? maxZoom : zoom;
 }
 
 int dvDocBase::OnWidgetMultiTouchUp(const dvWidget&, const dvTouchEventInfo& info)
@@ -268,7 +276,8 @@ int dvDocBase::RequestLayout(unsigned char flag)
     int width = 0, height = 0;
     ContentSize(width, height);
     // A turn resizes through PivotScreen, once the document can take it.
-    if (pivoting_ == 0 && frameBuffer_ && before != (width << 16 | height)) {
+    const bool turnWaits = pivoting_ != 0 || pendingRotation_ != 0 || autoAction_ == kDocAutoPivot;
+    if (!turnWaits && frameBuffer_ && before != (width << 16 | height)) {
         ChangeScreen(width, height);
     }
     return laid;
@@ -276,22 +285,28 @@ int dvDocBase::RequestLayout(unsigned char flag)
 
 void dvDocBase::Pivot()
 {
+    const dvDocInfo* info = DocInfo();
+    dvIME* ime = dvIME::instance();
+    dvWndManager* manager = dvWndManager::instance();
+    const bool keypadOverThis =
+        ime != nullptr && ime->IsShowKeypad() && manager != nullptr && manager->GetActiveForm() == this;
+    // Decided before the layout follows the turn, which must not resize the engine's screen
+    // before the document can take it.
+    bool now = false;
+    if (info != nullptr && info->saving != 0) {
+        autoAction_ = kDocAutoPivot;
+    } else if (info == nullptr || info->loaded == 0) {
+        pendingRotation_ = 1;
+    } else {
+        now = !keypadOverThis;
+    }
     pivoting_ = 1;
     dvForm::Pivot();
     if (docked_ != nullptr) {
         OnAdjustLayout(adjustReason_, docked_);
     }
     pivoting_ = 0;
-    const dvDocInfo* info = DocInfo();
-    dvIME* ime = dvIME::instance();
-    dvWndManager* manager = dvWndManager::instance();
-    const bool keypadOverThis =
-        ime != nullptr && ime->IsShowKeypad() && manager != nullptr && manager->GetActiveForm() == this;
-    if (info != nullptr && info->saving != 0) {
-        autoAction_ = kDocAutoPivot;
-    } else if (info == nullptr || info->loaded == 0) {
-        pendingRotation_ = 1;
-    } else if (!keypadOverThis) {
+    if (now) {
         PivotScreen();
     }
 }

@@ -27,6 +27,9 @@ constexpr int kScrollMoving = 1, kScrollDone = 2;
 constexpr int kReflowViewMode = 5;
 constexpr int kLinkKind = 1;
 constexpr int kFullZoom = 100;
+// The finger's moves and lift go on to the window as well: its gestures make the flick (and
+// the tap) of them.
+constexpr int kWindowSeesFinger = 0;
 
 bool IsSheet(int type) { return type == 1 || type == 8; }
 
@@ -213,13 +216,19 @@ int dvViewer::OnPopupPositive(const dvWidget& button)
         return dvDocBase::OnPopupPositive(button);
     }
     switch (GetMsgBoxType()) {
-        case kDocMsgBoxEditMode: CloseMsgBox(); PostCommand(kCommandImport); return 1;
+        case kDocMsgBoxEditMode:
+            CloseMsgBox();
+            PostCommand(kCommandImport);
+            return 1;
         case kDocMsgBoxSend:
             CloseMsgBox();
             SetAutoAction(kDocAutoSend);
             PostCommand(kCommandSave);
             return 1;
-        case kDocMsgBoxClose: CloseMsgBox(); PostCommand(kCommandSaveAndClose); return 1;
+        case kDocMsgBoxClose:
+            CloseMsgBox();
+            PostCommand(kCommandSaveAndClose);
+            return 1;
         default: return dvDocBase::OnPopupPositive(button);
     }
 }
@@ -305,7 +314,7 @@ int dvViewer::OnWidgetTouchMove(const dvWidget& widget, const dvTouchEventInfo& 
     }
     const int x = info.GetX(0), y = info.GetY(0);
     if (lastX_ < 0 || (x == lastX_ && y == lastY_)) {
-        return 1;
+        return kWindowSeesFinger;
     }
     if (evCompInterface* engine = Engine()) {
         engine->SetScroll(kFingerScroll, -1, lastX_ - x, lastY_ - y, kScrollMoving);
@@ -314,7 +323,7 @@ int dvViewer::OnWidgetTouchMove(const dvWidget& widget, const dvTouchEventInfo& 
     lastY_ = y;
     ShowScrollBars(1);
     UpdateWindow();
-    return 1;
+    return kWindowSeesFinger;
 }
 
 int dvViewer::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& info)
@@ -322,7 +331,7 @@ int dvViewer::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& in
     if (&widget != GetMainWidget()) {
         return dvDocBase::OnWidgetTouchUp(widget, info);
     }
-    int handled = 1;
+    int handled = kWindowSeesFinger;
     if (!ScrollsByFinger()) {
         handled = dvDocBase::OnWidgetTouchUp(widget, info);
     } else if (lastX_ >= 0) {

@@ -165,6 +165,9 @@ class ApphostScreens(unittest.TestCase):
             ("drag 1 2 3 4 0\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 4 1001\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 -4 5\n", ":1: drag wants X Y TX TY N"),
+            ("pinch 1 2 3 4 5 6\n", ":1: pinch wants X Y FX FY TX TY N"),
+            ("pinch 1 2 3 4 5 6 0\n", ":1: pinch wants X Y FX FY TX TY N"),
+            ("pinch 1 2 3 4 5 -6 2\n", ":1: pinch wants X Y FX FY TX TY N"),
             ("hold 1 2\n", ":1: hold wants X Y MS"),
             ("hold 1 2 0\n", ":1: hold wants X Y MS"),
             ("hold 1 2 600001\n", ":1: hold wants X Y MS"),
@@ -236,6 +239,7 @@ class ApphostScreens(unittest.TestCase):
             # A drag must end on the screen too; nothing is pressed when it does not.
             ("drag 10 10 10 800 4\n", [], "line 1 of the input script: drag to 10 800 is off the 480 x 800 screen"),
             ("hold 480 10 500\n", [], "line 1 of the input script: hold 480 10 is off the 480 x 800 screen"),
+            ("pinch 10 10 20 20 20 800 4\n", [], "line 1 of the input script: pinch 20 800 is off the 480 x 800 screen"),
         ]
         for script, options, message in rows:
             with self.subTest(script=script, options=options):

@@ -30,7 +30,8 @@ namespace {
 constexpr uint16_t kEventReload = 25;
 constexpr double kFlickSnapDegrees = 20;
 constexpr double kFlickPageTurnDegrees = 60;
-constexpr int kPageFlipAllowed = 1 << 8;
+// The UI's page-turn kind (a byte) asks for flicks to turn pages with its value 8.
+constexpr int kPageFlipAllowed = 8;
 
 template <class Thread, class... Arguments>
 void StartSlotThread(fennik_auto_ptr& slot, Arguments... arguments)

@@ -599,8 +599,9 @@ TEST(FlickTest, VelocityIsTurnedWithTheViewAndSnappedToANearAxis)
     }
 }
 
-// A flick up or down turns the page when the UI allows page flipping (scroll type bit 8)
-// and a page lies that way; any other flick only scrolls, which the stand-in cannot.
+// A flick up or down turns the page when the UI allows page flipping (scroll type 8, the
+// proxy's page-turn kind) and a page lies that way; any other flick only scrolls, which the
+// stand-in cannot.
 TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
 {
     OpenShown(3);
@@ -611,14 +612,14 @@ TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
         int32_t rotation;
         int32_t shown;
     } steps[] = {
-        {"down", 0, 300, 0x100, 0, 2},
-        {"down, 33 degrees aside", 200, 300, 0x100, 0, 3},
-        {"down at the last page", 0, 300, 0x100, 0, 3},
-        {"sideways", 300, 100, 0x100, 0, 3},
+        {"down", 0, 300, 8, 0, 2},
+        {"down, 33 degrees aside", 200, 300, 8, 0, 3},
+        {"down at the last page", 0, 300, 8, 0, 3},
+        {"sideways", 300, 100, 8, 0, 3},
         {"up without page flipping", 0, -300, 0, 0, 3},
-        {"up", 0, -300, 0x100, 0, 2},
-        {"down on a half-turned view", 0, 300, 0x100, 180, 1},
-        {"up at the first page", 0, -300, 0x100, 0, 1},
+        {"up", 0, -300, 8, 0, 2},
+        {"down on a half-turned view", 0, 300, 8, 180, 1},
+        {"up at the first page", 0, -300, 8, 0, 1},
     };
     for (const Step& step : steps) {
         Tqcontext.container.scrollType = step.scrollType;

@@ -181,6 +181,9 @@ public:
     int OnWidgetMultiTouchMove(const dvWidget& widget, const dvTouchEventInfo& info) override;
     int OnWidgetMultiTouchUp(const dvWidget& widget, const dvTouchEventInfo& info) override;
     int OnViewGroupFlick(const dvViewGroup& group, int vx, int vy) override;
+    // The zoom two fingers ask for: the zoom they started at times how much farther apart they
+    // are now, within the engine's range.
+    static int PinchZoom(int startZoom, float startSpan, float span, int minZoom, int maxZoom);
     // The coming touch up is dropped.
     void IgnoreTouchDown() { touchDown_ = 0; }
     virtual void OnClickTimer();

@@ -57,6 +57,8 @@ public:
     void OnOpenExternal(const char* path);
 
     evCompInterface* GetEngineProxy() const { return engine_; }
+    // Owns `engine` from here on, for a frame built without Create (tests of the screens).
+    void SetEngineProxy(evCompInterface* engine) { engine_ = engine; }
 
 private:
     // The heap copy of a path behind a held text record (null for 0), taken back from the

@@ -9,11 +9,11 @@
 // The engine's editing state record: 14 words, read field by field from its bytes.
 struct _tagEV_BWPOPINFO {
     static constexpr size_t kBytes = 56;
-    int32_t state = 0;           // word 0
-    uint8_t canCutCopy = 0;      // byte 4
-    uint8_t enginePaste = 0;     // byte 5: the engine holds content to paste
-    uint32_t flags = 0;          // word 2: bit 0 redo, bit 1 undo, 0x020 and 0x800 cells
-    uint16_t selectedKind = 0;   // 16 bits at offset 52
+    int32_t state = 0;          // word 0
+    uint8_t canCutCopy = 0;     // byte 4
+    uint8_t enginePaste = 0;    // byte 5: the engine holds content to paste
+    uint32_t flags = 0;         // word 2: bit 0 redo, bit 1 undo, 0x020 and 0x800 cells
+    uint16_t selectedKind = 0;  // 16 bits at offset 52
 
     // The record from the engine's bytes (little-endian, as the engine writes them).
     static _tagEV_BWPOPINFO FromBytes(const uint8_t (&bytes)[kBytes]);
