@@ -29,9 +29,9 @@ namespace {
 
 using forms_fixture::FormsTest;
 
-std::vector<std::string> gRequests;
+std::vector<std::string> gBarRequests;
 
-std::string Flags(int32_t flags)
+std::string SheetFlagsText(int32_t flags)
 {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(flags));
@@ -40,33 +40,33 @@ std::string Flags(int32_t flags)
 
 // A search as "text <keyword> <match case> <whole word> <backward> <mode> <replacement>", a
 // sheet search as "sheet <keyword> <replacement> <flags>", the end of a search as "end".
-int RecordRequest(const FennikRequest* request, size_t, FennikResultCallback)
+int RecordBarRequest(const FennikRequest* request, size_t, FennikResultCallback)
 {
     if (request->requestCode == 51) {
-        gRequests.emplace_back("end");
+        gBarRequests.emplace_back("end");
     } else if (request->requestCode == 45) {
         const auto& layout = *reinterpret_cast<const FennikSearchRequest*>(request);
         if (layout.layout == kFindReplaceLayout) {
             const auto& sheet = *reinterpret_cast<const FennikFindReplaceRequest*>(request);
-            gRequests.push_back(std::string("sheet ") + sheet.find + " " + sheet.replacement + " " +
-                                Flags(sheet.value476));
+            gBarRequests.push_back(std::string("sheet ") + sheet.find + " " + sheet.replacement + " " +
+                                   SheetFlagsText(sheet.value476));
         } else {
-            gRequests.push_back(std::string("text ") + layout.text + " " + std::to_string(layout.options[0]) + " " +
-                                std::to_string(layout.options[1]) + " " + std::to_string(layout.options[2]) + " " +
-                                std::to_string(layout.replaceMode) + " " + layout.replacement);
+            gBarRequests.push_back(std::string("text ") + layout.text + " " + std::to_string(layout.options[0]) + " " +
+                                   std::to_string(layout.options[1]) + " " + std::to_string(layout.options[2]) + " " +
+                                   std::to_string(layout.replaceMode) + " " + layout.replacement);
         }
     }
     return kGuiHandled;
 }
 
-evCompInterface* gProxy = nullptr;
+evCompInterface* gBarProxy = nullptr;
 
 // A bar whose requests go to the recorded proxy.
 template <class Bar>
 class Recorded final : public Bar {
 public:
     ~Recorded() override { Bar::Destroy(); }
-    evCompInterface* GetEngine() const override { return gProxy; }
+    evCompInterface* GetEngine() const override { return gBarProxy; }
 };
 
 class FindBars : public FormsTest {
@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        evcomp::gRequestSink = RecordRequest;
+        evcomp::gRequestSink = RecordBarRequest;
         host.Call([this] {
             frame = new dvMainFrame;
             ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
@@ -84,16 +84,16 @@ protected:
             tq_tagRECT client{};
             frame->GetClientRect(&client);
             ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
-            gProxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
-            ASSERT_EQ(gProxy->Initialize(nullptr, 240, 320), 1);
+            gBarProxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
+            ASSERT_EQ(gBarProxy->Initialize(nullptr, 240, 320), 1);
         });
-        gRequests.clear();
+        gBarRequests.clear();
     }
     void TearDown() override
     {
         host.Call([] {
-            delete gProxy;
-            gProxy = nullptr;
+            delete gBarProxy;
+            gBarProxy = nullptr;
         });
         evcomp::gRequestSink = evcomp::SendToEngine;
         FormsTest::TearDown();
@@ -158,9 +158,9 @@ protected:
     // What `work` asked of the engine.
     static std::vector<std::string> Asked(const std::function<void()>& work)
     {
-        gRequests.clear();
+        gBarRequests.clear();
         work();
-        return gRequests;
+        return gBarRequests;
     }
 
     dvMainFrame* frame = nullptr;
