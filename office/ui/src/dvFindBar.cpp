@@ -77,7 +77,7 @@ int dvFindBar::CreateBar(dvDocBase* docForm, const char* layoutId, const char* c
     return 1;
 }
 
-evCompInterface* dvFindBar::GetEngine() const
+evCompInterface* dvFindBar::GetEngine()
 {
     auto* frame = dynamic_cast<dvMainFrame*>(mfMMIFramework::ActiveMainFrame());
     return frame != nullptr ? frame->GetEngineProxy() : nullptr;

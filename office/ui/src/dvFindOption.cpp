@@ -15,12 +15,11 @@ constexpr size_t kSheetProtectedByte = 0;
 
 }  // namespace
 
-int dvFindOption::IsProtectedSheet() const
+int dvFindOption::IsProtectedSheet()
 {
     const dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
     const int type = info != nullptr ? info->fileType : -1;
-    const auto* bar = dynamic_cast<const dvFindBar*>(owner_);
-    evCompInterface* engine = bar != nullptr ? bar->GetEngine() : nullptr;
+    evCompInterface* engine = dvFindBar::GetEngine();
     if ((type != kDvaFileXls && type != kDvaFileXlsx) || engine == nullptr) {
         return 0;
     }

@@ -59,16 +59,6 @@ int RecordBarRequest(const FennikRequest* request, size_t, FennikResultCallback)
     return kGuiHandled;
 }
 
-evCompInterface* gBarProxy = nullptr;
-
-// A bar whose requests go to the recorded proxy.
-template <class Bar>
-class Recorded final : public Bar {
-public:
-    ~Recorded() override { Bar::Destroy(); }
-    evCompInterface* GetEngine() const override { return gBarProxy; }
-};
-
 class FindBars : public FormsTest {
 protected:
     void SetUp() override
@@ -76,25 +66,15 @@ protected:
         FormsTest::SetUp();
         evcomp::gRequestSink = RecordBarRequest;
         host.Call([this] {
-            frame = new dvMainFrame;
-            ASSERT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
-            app->SetMainFrame(frame);
+            auto* proxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
+            ASSERT_EQ(proxy->Initialize(nullptr, 240, 320), 1);
+            forms_fixture::StartDocumentFrame(app, proxy);
             documents = dvDocManager::instance();
-            ASSERT_NE(documents, nullptr);
-            tq_tagRECT client{};
-            frame->GetClientRect(&client);
-            ASSERT_EQ(documents->CreateImageBuffer(client.right + 1, client.bottom + 1), 1);
-            gBarProxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
-            ASSERT_EQ(gBarProxy->Initialize(nullptr, 240, 320), 1);
         });
         gBarRequests.clear();
     }
     void TearDown() override
     {
-        host.Call([] {
-            delete gBarProxy;
-            gBarProxy = nullptr;
-        });
         evcomp::gRequestSink = evcomp::SendToEngine;
         FormsTest::TearDown();
     }
@@ -163,7 +143,6 @@ protected:
         return gBarRequests;
     }
 
-    dvMainFrame* frame = nullptr;
     dvDocManager* documents = nullptr;
 };
 
@@ -175,9 +154,9 @@ TEST_F(FindBars, AnEmptyKeywordSendsNothingAndDisablesTheButtonsThatSend)
 {
     dvDocBase* screen = Opened("hom:///paper.pdf");
     host.Call([&] {
-        auto* find = new Recorded<dvFind>;
+        auto* find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
-        auto* replace = new Recorded<dvFindReplace>;
+        auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
         const struct {
             dvFindBar* bar;
@@ -215,7 +194,7 @@ TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
     dvDocBase* screen = Opened("hom:///paper.pdf");
     host.Call([&] {
         dvDocInfo* info = documents->GetDocInfo();
-        auto* find = new Recorded<dvFind>;
+        auto* find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
         find->GetKeywordEdit()->SetFocus(1);
         find->GetKeywordEdit()->InsertChar(u'c');
@@ -229,7 +208,7 @@ TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
         EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 1 0 0 "});
         delete find;
 
-        auto* replace = new Recorded<dvFindReplace>;
+        auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
         info->matchCase = 1;
         Type(replace->GetKeywordEdit(), "ab");
@@ -250,7 +229,7 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
     host.Call([&] {
         dvDocInfo* info = documents->GetDocInfo();
         ASSERT_EQ(info->fileType, 8);
-        auto* find = new Recorded<dvFind>;
+        auto* find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         EXPECT_EQ(Asked([&] { find->Search(0); }), Sent{"sheet ab  0x01"});
@@ -260,7 +239,7 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
         EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"sheet ab  0x0F"});
         delete find;
 
-        auto* replace = new Recorded<dvFindReplace>;
+        auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
         Type(replace->GetKeywordEdit(), "ab");
         Type(ReplaceEdit(replace), "c");
@@ -297,7 +276,7 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
     dvDocBase* screen = Opened("hom:///paper.pdf");
     host.Call([&] {
         dvDocInfo* info = documents->GetDocInfo();
-        auto* find = new Recorded<dvFind>;
+        auto* find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         const auto searched = [&] {
@@ -331,11 +310,11 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
 TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
 {
     dvDocBase* screen = Opened("hom:///paper.pdf");
-    Recorded<dvFind>* find = nullptr;
+    dvFind* find = nullptr;
     const auto popup = [] { return dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup()); };
     host.Call([&] {
         documents->GetDocInfo()->wholeWord = 1;
-        find = new Recorded<dvFind>;
+        find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Click(find, "option");
         ASSERT_NE(popup(), nullptr);
@@ -358,7 +337,7 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
         delete find;
         EXPECT_EQ(popup(), nullptr) << "the options go with their bar";
 
-        find = new Recorded<dvFind>;
+        find = new dvFind;
         ASSERT_EQ(find->Create(screen, 1), 1);
         Click(find, "option");
         ASSERT_NE(popup(), nullptr);
@@ -366,7 +345,7 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
         EXPECT_FALSE(popup()->GetView()->FindWidgetById("replace")->IsSelected());
         delete find;
 
-        auto* replace = new Recorded<dvFindReplace>;
+        auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
         Click(replace, "option");
         ASSERT_NE(popup(), nullptr);
@@ -385,7 +364,7 @@ TEST_F(FindBars, TheDocumentScreenTellsTheEnginesAnswersAndAHitIsOnlyShown)
 {
     dvDocBase* screen = Opened("hom:///notes.txt");
     host.Call([&] {
-        auto* replace = new Recorded<dvFindReplace>;
+        auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
         screen->SetFindBar(replace);
         const struct {

@@ -62,7 +62,7 @@ public:
     void Replace() override {}
 
     // The engine proxy the requests go to: the running application's (null without one).
-    virtual evCompInterface* GetEngine() const;
+    static evCompInterface* GetEngine();
     dvEditTextWidget* GetKeywordEdit() const { return keyword_; }
     dvDocBase* GetDocForm() const { return docForm_; }
 

@@ -24,7 +24,7 @@ public:
 
 private:
     // 1 for a workbook whose current sheet is protected.
-    int IsProtectedSheet() const;
+    static int IsProtectedSheet();
     void SetToggle(const char* id, unsigned char on) const;
     void TellOwner(int command, unsigned int value) const;
 
