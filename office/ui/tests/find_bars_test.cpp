@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "engine/gui_events.h"
 #include "forms_fixture.h"
 #include "ui/dvDocBase.h"
@@ -451,6 +452,51 @@ TEST_F(FindBars, TheFindCommandsDockTheBarsAndTheReplaceToggleSwitchesThem)
         EXPECT_EQ(screen->GetAdjustReason(), kDocAdjustNone);
         EXPECT_EQ(screen->GetFindBar(), nullptr);
         EXPECT_EQ(screen->IsSearchMode(), 0);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A heap that refuses each request of a search or a replace in turn: either the whole request
+// reaches the engine and the search runs, or nothing is sent and nothing says a search runs.
+TEST_F(FindBars, ARefusedHeapRequestAtAnyStepSendsAllOrNothing)
+{
+    dvDocBase* screen = Opened("hom:///paper.pdf");
+    host.Call([&] {
+        dvDocInfo* info = documents->GetDocInfo();
+        auto* replace = new dvFindReplace;
+        ASSERT_EQ(replace->Create(screen), 1);
+        Type(replace->GetKeywordEdit(), "caf");
+        replace->GetKeywordEdit()->InsertChar(u'\u00E9');
+        Type(ReplaceEdit(replace), "tea");
+        const struct {
+            const char* button;
+            const char* sent;
+        } rows[] = {{"next", "text caf\xC3\xA9 0 0 0 0 "}, {"replace", "text caf\xC3\xA9 0 0 0 1 tea"}};
+        for (const auto& row : rows) {
+            long refused = 1;
+            // Until the work asks the heap fewer times than the refusal waits for.
+            for (bool reached = true; reached; ++refused) {
+                SCOPED_TRACE(std::string(row.button) + " refusing request " + std::to_string(refused));
+                info->findStarted = 0;
+                screen->SetSearchStatus(dvFindBar::kSearchStatusBarOpen);
+                common::RefuseComponentHeapRequest(refused);
+                const Sent sent = Asked([&] { Click(replace, row.button); });
+                reached = !common::ComponentHeapRefusalPending();
+                common::RefuseComponentHeapRequest(0);
+                if (sent.empty()) {
+                    EXPECT_EQ(info->findStarted, 0);
+                    EXPECT_EQ(screen->IsSearchMode(), 1);
+                } else {
+                    EXPECT_EQ(sent, Sent{row.sent});
+                    EXPECT_EQ(info->findStarted, 1);
+                }
+            }
+            EXPECT_GT(refused, 2) << "the search asks the heap";
+        }
+        delete replace;
     });
 }
 
