@@ -3,7 +3,6 @@
 #include <new>
 
 #include "common/component_heap.h"
-
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFileTypes.h"
@@ -89,9 +88,9 @@ dvWidget* dvFindBar::ContentWidget(const char* id) const
     return content != nullptr ? content->FindWidgetById(id) : nullptr;
 }
 
-int dvFindBar::IsSheet() const
+int dvFindBar::IsSheet(const dvDocInfo* info)
 {
-    const int type = docInfo_ != nullptr ? docInfo_->fileType : -1;
+    const int type = info != nullptr ? info->fileType : -1;
     return type == kDvaFileXls || type == kDvaFileXlsx ? 1 : 0;
 }
 

@@ -3,14 +3,13 @@
 #include "engine/ev_comp_obj.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
-#include "ui/dvFileTypes.h"
 #include "ui/dvFindBar.h"
 #include "ui/dvWidget.h"
 #include "ui/evCompInterface.h"
 
 namespace {
 
-// The sheet information record leads with the sheet's protection flag.
+// The byte of the sheet information record that holds the sheet's protection flag.
 constexpr size_t kSheetProtectedByte = 0;
 
 }  // namespace
@@ -18,9 +17,8 @@ constexpr size_t kSheetProtectedByte = 0;
 int dvFindOption::IsProtectedSheet()
 {
     const dvDocInfo* info = dvDocManager::instance() != nullptr ? dvDocManager::instance()->GetDocInfo() : nullptr;
-    const int type = info != nullptr ? info->fileType : -1;
     evCompInterface* engine = dvFindBar::GetEngine();
-    if ((type != kDvaFileXls && type != kDvaFileXlsx) || engine == nullptr) {
+    if (dvFindBar::IsSheet(info) == 0 || engine == nullptr) {
         return 0;
     }
     int index = 0;

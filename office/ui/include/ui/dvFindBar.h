@@ -63,6 +63,8 @@ public:
 
     // The engine proxy the requests go to: the running application's (null without one).
     static evCompInterface* GetEngine();
+    // 1 for a workbook (file types 1 and 8).
+    static int IsSheet(const dvDocInfo* info);
     dvEditTextWidget* GetKeywordEdit() const { return keyword_; }
     dvDocBase* GetDocForm() const { return docForm_; }
 
@@ -77,8 +79,7 @@ protected:
     // The option popup under the "option" button, with the options of the document's
     // information; 0 when it could not be made.
     int OpenOption(unsigned char replaceAllowed, unsigned char replaceOn);
-    // 1 for a workbook (file types 1 and 8).
-    int IsSheet() const;
+    int IsSheet() const { return IsSheet(docInfo_); }
     // The sheet flags of the match options, without direction or replace bits.
     int SheetFlags() const;
     // An edit's text in the engine's form; false when it is empty or could not be converted.
