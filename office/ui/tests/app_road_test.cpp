@@ -6,7 +6,10 @@
 // status 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <sstream>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -766,6 +769,108 @@ TEST_F(ApplicationRoad, InLandscapeTheFocusedNameEditIsShownAboveTheKeypad)
     EXPECT_LT(std::stoi(rows.substr(rows.find(' ') + 1)), 234) << rows;
     EXPECT_EQ(rows.substr(rows.rfind(' ') + 1), "40") << rows;
     EXPECT_EQ(Listed(local), "['final.docx']\n");
+}
+
+// Twenty pages of 300 by 400 points, each its number large at its top and a red bar 60 points
+// wide in the middle, lower on each page.
+void WriteTwentyPages(const std::string& path)
+{
+    RunPython(
+        "import sys, cairo\n"
+        "s = cairo.PDFSurface(sys.argv[1], 300, 400)\n"
+        "c = cairo.Context(s)\n"
+        "c.select_font_face('DejaVu Sans', cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)\n"
+        "c.set_font_size(40)\n"
+        "for p in range(20):\n"
+        "    c.set_source_rgb(0, 0, 0)\n"
+        "    c.move_to(40, 80)\n"
+        "    c.show_text('Page %d' % (p + 1))\n"
+        "    c.set_source_rgb(0.8, 0.1, 0.1)\n"
+        "    c.rectangle(120, 120 + 12 * p, 60, 10)\n"
+        "    c.fill()\n"
+        "    c.show_page()\n"
+        "s.finish()\n",
+        {path});
+}
+
+// Each shot's red bar in the page area as Pillow and numpy find it: "WIDTH LEFT TOP" in pixels
+// (the bar is 60 points wide, so its width tells the zoom), "none" without one.
+std::string RedBars(const std::vector<std::string>& shots)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "for shot in sys.argv[1:]:\n"
+        "    p = np.asarray(Image.open(shot).convert('RGB'), dtype=int)[48:]\n"
+        "    red = (p[:, :, 0] > 150) & (p[:, :, 1] < 90) & (p[:, :, 2] < 90)\n"
+        "    rows, cols = np.nonzero(red)\n"
+        "    print('%d %d %d' % (cols.max() - cols.min() + 1, cols.min(), rows.min() + 48) if len(rows) else 'none')\n",
+        shots);
+}
+
+// The page counter overlay: centred above the foot of the page area.
+constexpr const char* kPageCounter = "170, 744, 310, 776";
+
+// The engine's zoom a bar's width tells: 1.5 pixels a point at 100 %.
+double ZoomOfBar(int width) { return width * 72.0 / (1.5 * 60); }
+
+// A 20-page PDF tapped in the list opens on its first page as pdftoppm draws it; two flicks up
+// turn to pages 2 and 3, where the counter reads "3 / 20"; a double tap at the smallest zoom
+// zooms to 100 and a drag then scrolls the page by the dragged distance; a double tap goes
+// back; two fingers spread twice as far double the zoom, and closing them again returns it.
+// The bar's width tells the zoom, its right end the scroll.
+TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
+{
+    const fs::path local = Local();
+    const std::string pdf = (local / "twenty.pdf").string();
+    WriteTwentyPages(pdf);
+    const std::string shot = device.Path() + "/screen";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    const std::string flick = "drag 250 600 230 300 12\nwait 1500\n";
+    const std::string doubleTap = "tap 240 400\ntap 240 400\nwait 1500\n";
+    // The app takes a finger's fourth move first: a drag of two moves is a step without a
+    // flick, which shows the page counter; a purely sideways drag scrolls without one.
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2000\nshot " + shotAt(0) +
+                               "\n" + flick + "shot " + shotAt(1) + "\n" + flick +
+                               "drag 240 600 240 300 2\nwait 150\nshot " + shotAt(2) + "\nwait 1500\n" + doubleTap +
+                               "shot " + shotAt(3) + "\ndrag 300 400 350 400 13\nwait 1500\nshot " + shotAt(4) + "\n" +
+                               doubleTap + "shot " + shotAt(5) + "\npinch 240 300 240 400 240 500 8\nwait 1500\nshot " +
+                               shotAt(6) + "\npinch 240 300 240 500 240 400 8\nwait 1500\nshot " + shotAt(7) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    const std::string judged = JudgeShownPage(shotAt(0), kWholePageArea, pdf, modules.Path());
+    EXPECT_NE(judged.find("\ncentred\npdftoppm ok "), std::string::npos) << judged;
+    ExpectLabels(shotAt(1), {{kWholePageArea, Ink::kDark, "Page 2"}});
+    ExpectLabels(shotAt(2), {{kWholePageArea, Ink::kDark, "Page 3"}});
+    std::string counter = ReadScreen(shotAt(2), kPageCounter, Ink::kLight);
+    counter.erase(std::remove_if(counter.begin(), counter.end(), [](char c) { return std::isspace(c) != 0; }),
+                  counter.end());
+    EXPECT_EQ(counter, "3/20");
+
+    std::vector<std::string> shots;
+    for (int n = 2; n <= 7; ++n) {
+        shots.push_back(shotAt(n));
+    }
+    const std::string bars = RedBars(shots);
+    struct Bar {
+        int width, left, top;
+    };
+    std::vector<Bar> bar;
+    std::istringstream lines(bars);
+    for (Bar b{}; lines >> b.width >> b.left >> b.top;) {
+        bar.push_back(b);
+    }
+    ASSERT_EQ(bar.size(), 6u) << bars;
+    // One zoom step is a percent: 1.25 pixels of the bar, and a pixel of rounding.
+    const double step = 2.5 / 1.25;
+    EXPECT_LT(ZoomOfBar(bar[0].width), 95) << "opened at the smallest zoom, the page whole:\n" << bars;
+    EXPECT_NEAR(ZoomOfBar(bar[1].width), 100, step) << "a double tap at the smallest zoom:\n" << bars;
+    EXPECT_EQ(bar[2].width, bar[1].width) << bars;
+    EXPECT_EQ(bar[2].left - bar[1].left, 50) << "dragged 50 pixels right:\n" << bars;
+    EXPECT_EQ(bar[2].top, bar[1].top) << bars;
+    EXPECT_EQ(bar[3].width, bar[0].width) << "a double tap back to the smallest zoom:\n" << bars;
+    EXPECT_NEAR(ZoomOfBar(bar[4].width), 2 * ZoomOfBar(bar[3].width), step) << "fingers twice as far:\n" << bars;
+    EXPECT_EQ(bar[5].width, bar[3].width) << "fingers back:\n" << bars;
 }
 
 }  // namespace
