@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "active_engine.h"
+#include "engine_proxy.h"
 #include "common/component_heap.h"
 #include "pal/palCImage.h"
 #include "porting/held_records.h"

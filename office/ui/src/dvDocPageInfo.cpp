@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "active_engine.h"
+#include "engine_proxy.h"
 #include "framework/palCTimer.h"
 #include "timer_handle.h"
 #include "ui/dvTextWidget.h"

@@ -1,6 +1,7 @@
 #include "ui/dvFileManager.h"
 
 #include "dvFileTarget.h"
+#include "open_form.h"
 
 #include <initializer_list>
 #include <new>
@@ -9,6 +10,7 @@
 #include "ui/dvMsgBox.h"
 #include "ui/dvMyFiles.h"
 #include "ui/dvRecentFileManager.h"
+#include "ui/dvSettings.h"
 #include "ui_strings.h"
 
 dvFileManager::~dvFileManager() { dvFileManager::Destroy(); }
@@ -69,10 +71,17 @@ const char* dvFileManager::OnOpenMenu()
 
 int dvFileManager::OnMenuClicked(const dvWidget& item)
 {
-    // The other items' screens (new document, manage, import, export, sort order, settings)
-    // are not part of this build: the user is told so.
+    if (item.IsID("setting")) {
+        // Its switch of the extensions shows in the list once it goes.
+        if (dvSettings* settings = ui_forms::OpenShown<dvSettings>(this)) {
+            settings->SetOnDismissListener(this);
+        }
+        return 1;
+    }
+    // The other items' screens (new document, manage, import, export, sort order) are not
+    // part of this build: the user is told so.
     if (!item.IsID("clear_recent_files")) {
-        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+        for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export"}) {
             if (item.IsID(id)) {
                 ui_strings::ToastNotAvailable();
                 return 1;

@@ -1,6 +1,6 @@
 #include "ui/dvStatusChecker.h"
 
-#include "active_engine.h"
+#include "engine_proxy.h"
 #include "framework/proxy_pal.h"
 
 namespace {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kLocaleCodePage = 70;
-constexpr int kUtf8CodePage = 51;
 constexpr int kUtf8BridgeUnits = 1024;
 
 __ENET_MIMECHARSET Charset(int codePage)

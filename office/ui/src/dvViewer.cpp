@@ -1,6 +1,7 @@
 #include "ui/dvViewer.h"
 
 #include <cstring>
+#include <new>
 
 #include "file_platform.h"
 #include "ui/dvCommon.h"
@@ -13,7 +14,12 @@
 #include "ui/dvPopupWindow.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvUtil.h"
+#include "open_form.h"
+#include "ui/dvBookClip.h"
+#include "ui/dvSettings.h"
+#include "ui/dvTTS.h"
 #include "ui/dvViewUnit.h"
+#include "ui/dvZoom.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
 #include "ui_strings.h"
@@ -81,18 +87,44 @@ int dvViewer::OnBeforeShowMenu(dvMainMenuContext* menu)
     return 1;
 }
 
+namespace {
+
+// The zoom form's layout of a menu item, null for another item.
+const char* ZoomLayoutOf(const dvWidget& item)
+{
+    if (item.IsID("zoom")) {
+        return "dvZoom";
+    }
+    if (item.IsID("sheetviewzoom")) {
+        return "dvSheetZoom";
+    }
+    return item.IsID("slideviewzoom") ? "dvZoomSlide" : nullptr;
+}
+
+}  // namespace
+
 int dvViewer::OnMenuClicked(const dvWidget& item)
 {
     if (dvDocBase::OnMenuClicked(item) != 0) {
         return 1;
     }
-    // The zoom form, book clips, read aloud and settings come with their own builds: the
-    // item says so. The sheet list cannot be built here and does nothing.
-    for (const char* id : {"zoom", "sheetviewzoom", "slideviewzoom", "bookclip", "tts", "setting"}) {
-        if (item.IsID(id)) {
-            ui_strings::ToastNotAvailable();
-            return 1;
-        }
+    // A screen that cannot be built is dropped: the item does nothing. The sheet list cannot
+    // be built here.
+    if (const char* zoom = ZoomLayoutOf(item)) {
+        ui_forms::OpenShown<dvZoom>(this, zoom);
+        return 1;
+    }
+    if (item.IsID("bookclip")) {
+        ui_forms::OpenShown<dvBookClip>(this);
+        return 1;
+    }
+    if (item.IsID("setting")) {
+        ui_forms::OpenShown<dvSettings>(this);
+        return 1;
+    }
+    if (item.IsID("tts")) {
+        OpenReadAloud();
+        return 1;
     }
     if (item.IsID("sheetlist")) {
         return 1;
@@ -121,6 +153,20 @@ int dvViewer::OnMenuClicked(const dvWidget& item)
     return 0;
 }
 
+void dvViewer::OpenReadAloud()
+{
+    auto* bar = new (std::nothrow) dvTTS;
+    if (bar == nullptr || bar->Create(this) != 1) {
+        delete bar;
+        return;
+    }
+    tts_ = bar;
+    EnableMenuButton(0);
+    bar->SetOnDismissListener(this);
+    bar->ShowWindow(1, 0);
+    OnAdjustLayout(kAdjustReadAloud, bar);
+}
+
 void dvViewer::ChangeEditMode()
 {
     const dvDocInfo* info = DocInfo();
@@ -138,8 +184,14 @@ int dvViewer::OnCommand(E_DV_COMMAND command, unsigned int value)
     }
     switch (static_cast<uint8_t>(command)) {
         case kCommandBackground:
+            if (tts_ != nullptr) {
+                tts_->TTSStop(dvTTS::kTTSPause);
+            }
+            return 1;
         case kCommandSpoken:
-            // The read-aloud bar comes with its own build; without it nothing plays.
+            if (tts_ != nullptr) {
+                tts_->OnTTSPlayResult(static_cast<unsigned char>(value & 0xff));
+            }
             return 1;
         case kCommandReflow:
             if (evCompInterface* engine = Engine()) {

@@ -221,25 +221,27 @@ dvViewGroup* dvWndManager::FindBySequence(int sequence) const
         if (form->GetSequence() == sequence) {
             return form;
         }
-    }
-    // A panel (a find bar docked over a document) closes by its number too.
-    for (tqVoidList::Item* item = forms_.ItemAt(0); item != nullptr; item = item->next) {
-        if (dvViewGroup* panel = GroupInside(static_cast<dvForm*>(item->data)->GetView(), sequence)) {
+        if (dvViewGroup* panel = FindPanel(form, sequence)) {
             return panel;
         }
     }
     return nullptr;
 }
 
-dvViewGroup* dvWndManager::GroupInside(const dvViewGroup* group, int sequence)
+dvViewGroup* dvWndManager::FindPanel(const dvViewGroup* group, int sequence)
 {
-    for (dvViewGroup* child = group != nullptr ? group->GetFirstViewGroup() : nullptr; child != nullptr;
-         child = child->GetNextViewGroup()) {
-        if (child->GetSequence() == sequence) {
-            return child;
-        }
-        if (dvViewGroup* found = GroupInside(child, sequence)) {
-            return found;
+    // The panels a form holds (its view, a bar docked in it) close by their number too.
+    const auto* form = dynamic_cast<const dvForm*>(group);
+    for (const dvViewGroup* holder :
+         {group, form != nullptr ? static_cast<const dvViewGroup*>(form->GetView()) : nullptr}) {
+        for (dvViewGroup* panel = holder != nullptr ? holder->GetFirstViewGroup() : nullptr; panel != nullptr;
+             panel = panel->GetNextViewGroup()) {
+            if (panel->GetSequence() == sequence) {
+                return panel;
+            }
+            if (dvViewGroup* inner = FindPanel(panel, sequence)) {
+                return inner;
+            }
         }
     }
     return nullptr;

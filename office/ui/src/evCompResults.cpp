@@ -1,13 +1,17 @@
 // The engine's results as the proxy takes them: the state word kept, the timers started and
 // stopped, and each outcome sent to the current document screen as a message.
 #include <cstring>
+#include <string>
 
+#include "common/component_heap.h"
 #include "engine/results.h"
 #include "framework/palCTimer.h"
 #include "porting_kwd/pl_services.h"
 #include "timer_handle.h"
+#include "painter/text_extraction.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
+#include "ui/dvUtil.h"
 #include "ui/evCompInterface.h"
 #include "ui/mfMMIFramework.h"
 
@@ -26,11 +30,25 @@ constexpr int32_t kLastPageReached = 32;
 constexpr uint32_t kSearchStopRequest = 51;
 constexpr uint32_t kBookClipRequest = 60;
 
-// The speech text's block as the engine hands it.
-struct SpeechPayload {
-    const uint16_t* text;
-    int32_t length;
-};
+// A piece of the document's text to speak, UTF-8 as the engine hands it (its bytes counted,
+// not ended), to the platform's speech as UTF-16.
+void Speak(const InternalStringPiece& piece)
+{
+    if (piece.text == nullptr || piece.count <= 0) {
+        return;
+    }
+    const std::string bytes(piece.text, static_cast<size_t>(piece.count));
+    uint16_t* units = dvUtil::convertToUnicodeAlloc(bytes.c_str(), dvUtil::kUtf8CodePage);
+    if (units == nullptr) {
+        return;
+    }
+    int length = 0;
+    while (units[length] != 0) {
+        ++length;
+    }
+    pl_IShell_TTSPlay(units, length);
+    common_IHeapInl_Free(units);
+}
 
 // The 32-bit word `k` of a result block.
 int32_t Word(const void* block, size_t k)
@@ -143,9 +161,8 @@ void evCompInterface::OnDocViewProcess(const _tagFENNIKEVENTPROCESS* record)
             break;
         case kResultFatalError: Message(6, kResultFatalError, 0); break;
         case 26:
-            if (block != nullptr && static_cast<const SpeechPayload*>(block)->text != nullptr) {
-                const auto* speech = static_cast<const SpeechPayload*>(block);
-                pl_IShell_TTSPlay(speech->text, speech->length);
+            if (block != nullptr) {
+                Speak(*static_cast<const InternalStringPiece*>(block));
             }
             break;
         case 261: {

@@ -1,5 +1,7 @@
 #include "ui_strings.h"
 
+#include <cstdio>
+
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -10,7 +12,10 @@ namespace ui_strings {
 
 const uint16_t* Get(const char* id) { return id != nullptr ? ui_IResource_GetWString(id) : nullptr; }
 
-void Format(tqWString& out, const uint16_t* format, const uint16_t* name)
+namespace {
+
+// `format` with its first `marker` ("%s", "%d") replaced by `text` (whole without one).
+void Replace(tqWString& out, const uint16_t* format, char16_t marker, const uint16_t* text)
 {
     out.Empty();
     if (format == nullptr) {
@@ -18,7 +23,7 @@ void Format(tqWString& out, const uint16_t* format, const uint16_t* name)
     }
     const int length = ui_text::Length(format);
     int at = 0;
-    while (at + 1 < length && !(format[at] == u'%' && format[at + 1] == u's')) {
+    while (at + 1 < length && !(format[at] == u'%' && format[at + 1] == marker)) {
         ++at;
     }
     if (at + 1 >= length) {
@@ -26,10 +31,25 @@ void Format(tqWString& out, const uint16_t* format, const uint16_t* name)
         return;
     }
     out.Assign(format, static_cast<uint32_t>(at));
-    if (name != nullptr) {
-        out += tqWString(name);
+    if (text != nullptr) {
+        out += tqWString(text);
     }
     out += tqWString(format + at + 2);
+}
+
+}  // namespace
+
+void Format(tqWString& out, const uint16_t* format, const uint16_t* name) { Replace(out, format, u's', name); }
+
+void FormatNumber(tqWString& out, const uint16_t* format, int value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    uint16_t units[16] = {};
+    for (size_t k = 0; digits[k] != '\0'; ++k) {
+        units[k] = static_cast<uint16_t>(digits[k]);
+    }
+    Replace(out, format, u'd', units);
 }
 
 void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text)
@@ -47,7 +67,12 @@ void Toast(const uint16_t* text, unsigned char wrap)
     }
 }
 
-void ToastOf(const char* id, unsigned char wrap) { Toast(Get(id), wrap); }
+void ToastOf(const char* id, unsigned char wrap, unsigned long milliseconds)
+{
+    if (const uint16_t* text = Get(id)) {
+        dvToast::open(text, wrap, milliseconds);
+    }
+}
 
 void ToastNotAvailable() { ToastOf("FUNCTION_NOT_AVAILABLE", 1); }
 

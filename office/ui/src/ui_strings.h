@@ -17,12 +17,14 @@ constexpr unsigned long kToastMilliseconds = 1000;
 const uint16_t* Get(const char* id);
 // `format` with its first "%s" replaced by `name` (the format whole when it has none).
 void Format(tqWString& out, const uint16_t* format, const uint16_t* name);
+// `format` with its first "%d" replaced by `value` in decimal.
+void FormatNumber(tqWString& out, const uint16_t* format, int value);
 // The text widget `widgetId` of `group` shows `text`; nothing without either.
 void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text);
 // A toast of `text` for a second; nothing for a null text.
 void Toast(const uint16_t* text, unsigned char wrap);
-// A toast of the resource string `id` for a second.
-void ToastOf(const char* id, unsigned char wrap);
+// A toast of the resource string `id` for a second, or `milliseconds`.
+void ToastOf(const char* id, unsigned char wrap, unsigned long milliseconds = kToastMilliseconds);
 // The toast telling that the screen a menu item or button opens is not in this build yet:
 // the item says so rather than doing nothing.
 void ToastNotAvailable();

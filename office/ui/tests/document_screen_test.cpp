@@ -25,7 +25,11 @@
 #include "ui/dvStatusChecker.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
+#include "ui/dvBookClip.h"
+#include "ui/dvSettings.h"
+#include "ui/dvTTS.h"
 #include "ui/dvViewer.h"
+#include "ui/dvZoom.h"
 #include "ui/evCompInterface.h"
 
 namespace {
@@ -769,6 +773,57 @@ TEST_F(DocumentScreen, TheMenuFollowsTheTypeAndEditingKeepsTheDocument)
     for (const std::string& asked : gRequests) {
         EXPECT_NE(asked, std::to_string(kRequestClose)) << "the engine's document is not closed";
     }
+}
+
+// The viewer's menu items open their screens: the zoom form in each layout, book clips and
+// settings over the viewer, and the read-aloud bar docked above the page with the menu button
+// off until it goes.
+TEST_F(DocumentScreen, TheViewersMenuItemsOpenTheirScreens)
+{
+    const auto picked = [](const char* id) {
+        auto* item = new dvWidget;
+        item->SetID(id);
+        return item;
+    };
+    const struct {
+        const char* item;
+        bool (*opened)(dvForm*);
+    } rows[] = {
+        {"zoom", [](dvForm* f) { return dynamic_cast<dvZoom*>(f) != nullptr; }},
+        {"sheetviewzoom", [](dvForm* f) { return dynamic_cast<dvZoom*>(f) != nullptr; }},
+        {"slideviewzoom", [](dvForm* f) { return dynamic_cast<dvZoom*>(f) != nullptr; }},
+        {"bookclip", [](dvForm* f) { return dynamic_cast<dvBookClip*>(f) != nullptr; }},
+        {"setting", [](dvForm* f) { return dynamic_cast<dvSettings*>(f) != nullptr; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        host.Call([&] {
+            ChangedViewer* viewer = OpenViewer("hom:///paper.pdf", 5);
+            dvWidget* item = picked(row.item);
+            EXPECT_EQ(viewer->OnMenuClicked(*item), 1);
+            delete item;
+            dvForm* shown = manager->GetActiveForm();
+            EXPECT_TRUE(row.opened(shown));
+            delete shown;
+            delete viewer;
+        });
+    }
+    host.Call([&] {
+        ChangedViewer* viewer = OpenViewer("hom:///paper.pdf", 5);
+        dvWidget* item = picked("tts");
+        EXPECT_EQ(viewer->OnMenuClicked(*item), 1);
+        delete item;
+        EXPECT_NE(dynamic_cast<dvTTS*>(viewer->GetDockedUnit()), nullptr);
+        EXPECT_EQ(viewer->GetAdjustReason(), dvViewer::kAdjustReadAloud);
+        viewer->OnWidgetClicked(*viewer->GetBackButton());
+    });
+    host.Advance(20);
+    host.Call([&] {
+        auto* viewer = dynamic_cast<dvViewer*>(manager->GetActiveForm());
+        ASSERT_NE(viewer, nullptr) << "back closed the bar, not the viewer";
+        EXPECT_EQ(viewer->GetDockedUnit(), nullptr);
+        EXPECT_EQ(viewer->GetAdjustReason(), kDocAdjustNone);
+    });
 }
 
 }  // namespace

@@ -727,7 +727,7 @@ TEST_F(FileManager, ItemsOfScreensNotBuiltSayTheyAreNotAvailable)
         host.Advance(1100);
         host.Call([&] { EXPECT_EQ(dvToast::Current(), nullptr) << what << ": its toast goes"; });
     };
-    for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export", "setting"}) {
+    for (const char* id : {"new_file", "manage_files", "sort_by", "import", "export"}) {
         dvButtonWidget item;
         item.SetID(id);
         host.Call([&] { EXPECT_EQ(files->OnMenuClicked(item), 1) << id; });

@@ -20,7 +20,8 @@ public:
     // "dvFileManagerMenu" with entries in the folder, "dvFileManagerMenu_Empty" without.
     const char* OnOpenMenu() override;
     // "clear_recent_files" asks first ("dvDeleteConfirmMsgBox") when the recent-file list
-    // holds a file; the other items' screens are not built.
+    // holds a file; "setting" opens the settings screen; the other items' screens are not
+    // built.
     int OnMenuClicked(const dvWidget& item) override;
     // The clear box's answers: yes clears the recent-file list; both forget the box.
     int OnPopupPositive(const dvWidget& button) override;

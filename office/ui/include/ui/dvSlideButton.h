@@ -11,7 +11,7 @@
 
 class dvToggleButtonWidget;
 
-class dvSlideButton : public common_IHeapOpInline, public dvIPaintEventListener {
+class dvSlideButton final : public common_IHeapOpInline, public dvIPaintEventListener {
 public:
     // 0 unless `button` is a toggle button (type 259); the knob is the drawable of that id.
     int Create(dvWidget* button, const char* knobId);

@@ -7,6 +7,8 @@
 
 namespace dvUtil {
 
+constexpr int kUtf8CodePage = 51;
+
 // Each answers the units or bytes written before the terminator, 0 on failure (out then
 // holds an empty string); `capacity` counts the terminator.
 int convertToUnicode(const char* text, uint16_t* out, int capacity);

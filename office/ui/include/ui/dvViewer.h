@@ -7,11 +7,15 @@
 #include "engine/ev_comp_obj.h"
 #include "ui/dvDocBase.h"
 
+class dvTTS;
+
 class dvViewer : public dvDocBase {
 public:
     static constexpr const char* kLayout = "dvViewer";
     // Commands of the viewer's own.
     enum : uint8_t { kCommandReflow = 26, kCommandImport = 62 };
+    // The read-aloud bar's docking reason.
+    static constexpr int kAdjustReadAloud = 3;
     // The platform event that opens a link.
     static constexpr uint32_t kLinkEvent = 0x300004;
     static constexpr size_t kLinkTextBytes = 2084;
@@ -54,6 +58,8 @@ private:
     uint8_t hyperlinkPending_ = 0;
     int lastX_ = -1;
     int lastY_ = -1;
+    // The read-aloud bar docked above the page, its menu button off while it is.
+    void OpenReadAloud();
     // The read-aloud bar docked, or null.
-    dvViewUnit* tts_ = nullptr;
+    dvTTS* tts_ = nullptr;
 };

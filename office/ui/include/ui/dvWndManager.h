@@ -50,17 +50,16 @@ public:
     int GetPopupCount() const { return popups_.GetCount(); }
     // Whether the group is still a live window of the running application.
     int IsValidViewGroup(dvViewGroup* group) const;
-    // The open form, popup or context menu with that window sequence number, or a panel inside
-    // an open form's view; null for none.
+    // The open form, popup or context menu, or a panel inside a form, with that window
+    // sequence number, or null.
     dvViewGroup* FindBySequence(int sequence) const;
 
     // The manager of the running application (singleton 1); null when there is none.
     static dvWndManager* instance();
 
 private:
-    // The view group of that number among `group`'s, at any depth; null for none.
-    static dvViewGroup* GroupInside(const dvViewGroup* group, int sequence);
-
+    // The panel of that number among the groups in `group`, at any depth, or null.
+    static dvViewGroup* FindPanel(const dvViewGroup* group, int sequence);
     tqVoidList forms_, popups_, menus_;
     dvForm* activeForm_ = nullptr;
     dvPopupWindow* activePopup_ = nullptr;

@@ -1,5 +1,4 @@
-// The engine proxy of the running application, as the document screens and their parts
-// reach it: through the main frame, which owns it.
+// The engine proxy the main frame holds: the document screens' only way to the engine.
 #pragma once
 
 #include "ui/dvMainFrame.h"
@@ -8,7 +7,7 @@
 
 namespace ui_engine {
 
-// Null without a main frame or before its proxy was made.
+// Null while no main frame with a proxy is up.
 inline evCompInterface* Proxy()
 {
     auto* frame = dynamic_cast<dvMainFrame*>(mfMMIFramework::ActiveMainFrame());
