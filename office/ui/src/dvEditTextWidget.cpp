@@ -11,6 +11,7 @@
 #include "pal/palCDC.h"
 #include "porting/held_records.h"
 #include "timer_handle.h"
+#include "ui/dvLayout.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
