@@ -496,12 +496,6 @@ void dvDocBase::OnSearchResult(int code, int value)
         }
     };
     switch (code) {
-        case 1:
-            if (findBar_ != nullptr && findBar_->IsReplaceMode() != 0) {
-                findBar_->Replace();
-                return;
-            }
-            [[fallthrough]];
         case 0:
         case 2: tell("RESULT_SEARCH_FAIL"); return;
         case 16: tell("RESULT_SEARCH_END"); return;
@@ -518,6 +512,14 @@ void dvDocBase::OnSearchResult(int code, int value)
             return;
         case 32:
         case 50: return;
+        case 1:
+            // A hit: a waiting replace step completes; otherwise the hit shows, and only the
+            // searching box goes.
+            if (findBar_ != nullptr && findBar_->IsReplaceMode() != 0) {
+                findBar_->Replace();
+                return;
+            }
+            [[fallthrough]];
         default:
             if (GetMsgBoxType() == kDocMsgBoxSearching) {
                 CloseMsgBox();

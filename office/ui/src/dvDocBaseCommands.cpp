@@ -84,6 +84,8 @@ int dvDocBase::OnCommand(E_DV_COMMAND command, unsigned int value)
         return 1;
     }
     switch (static_cast<uint8_t>(command)) {
+        case kCommandFind: OpenFindBar(0, 0); return 1;
+        case kCommandFindReplace: OpenFindBar(value != 0 ? 1 : 0, 1); return 1;
         case kCommandSave: Save(kCommandSave, true); return 1;
         case kCommandSaveAndClose: Save(kCommandSaveAndClose, true); return 1;
         case kCommandSaveAnyway: Save(kCommandSave, false); return 1;

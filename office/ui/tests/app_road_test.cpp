@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "find_documents.h"
 #include "kwdhost/test_folder.h"
 #include "shell_graphics/ftFontManager.h"
 #include "tools_common/run_command.h"
@@ -1028,3 +1029,46 @@ TEST_F(ApplicationRoad, TickedFilesAreDeletedAndCopiedIntoAndOutOfTheCard)
 }
 
 }  // namespace
+
+// The viewer's "menu" button, its menu's "find" item (the second), the find bar's "next", the
+// page area below the docked bar (and the page there for the OCR) and the search result box's text.
+constexpr const char* kViewerMenu = "448 24";
+constexpr const char* kViewerMenuFind = "352 112";
+constexpr const char* kFindNext = "388 72";
+constexpr const char* kFoundPageArea = "0,96,480,800";
+constexpr const char* kFoundPagePlace = "0, 96, 480, 700";
+constexpr const char* kResultBoxText = "32, 322, 448, 370";
+
+// The search mark in the road's screen `png` judged against the word's box on `page`.
+std::string JudgedMark(const std::string& png, const std::string& pdf, int page)
+{
+    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
+                     {std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py", png, pdf, std::to_string(page),
+                      "lantern", kFoundPageArea});
+}
+
+// The viewer's menu "find" docks the find bar over the page area: with its keyword empty
+// "next" does nothing; the keypad's text is the keyword, and "next" shows the word's hits on
+// pages 4 and 9, each marked where pdftotext places it, then tells the end of the document.
+TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
+{
+    const fs::path local = Local();
+    const std::string pdf = (local / "lantern.pdf").string();
+    RunPython(find_documents::kWritePdf, {pdf, "10", "4", "9"});
+    const std::string shot = device.Path() + "/screen";
+    std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2000\ntap " + kViewerMenu +
+                         "\nwait 300\ntap " + kViewerMenuFind + "\nwait 500\ntap " + kFindNext + "\nwait 800\nshot " +
+                         shot + "0.png\ntext lantern\nwait 300\n";
+    for (int k = 1; k <= 3; ++k) {
+        script += std::string("tap ") + kFindNext + "\nwait 1500\nshot " + shot + std::to_string(k) + ".png\n";
+    }
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "0.png", {{kFoundPagePlace, Ink::kAsIs, "candle"}});
+    const std::string first = JudgedMark(shot + "1.png", pdf, 4);
+    EXPECT_NE(first.find("\ncovers\n"), std::string::npos) << first;
+    const std::string second = JudgedMark(shot + "2.png", pdf, 9);
+    EXPECT_NE(second.find("\ncovers\n"), std::string::npos) << second;
+    // The device speaks German.
+    ExpectLabels(shot + "3.png", {{kResultBoxText, Ink::kAsIs, "Ende des Dokuments"}});
+}

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "pack_fixture.h"
+#include "test_application.h"
+#include "ui/dvDocManager.h"
 #include "ui/dvForm.h"
+#include "ui/dvMainFrame.h"
 #include "ui/dvPopupWindow.h"
 #include "ui/dvWndManager.h"
 #include "ui/mfApplication.h"
@@ -134,5 +137,21 @@ protected:
 };
 
 using Log = std::vector<std::string>;
+
+// On the UI thread: a main frame without a layout made `app`'s, the document image at its
+// client size, and the engine proxy `engine` (the frame's from then on; null for none).
+inline dvMainFrame* StartDocumentFrame(TestApplication* app, evCompInterface* engine)
+{
+    auto* frame = new dvMainFrame;
+    EXPECT_EQ(frame->dvForm::Create(nullptr, "no_such_layout"), 1);
+    app->SetMainFrame(frame);
+    tq_tagRECT client{};
+    frame->GetClientRect(&client);
+    dvDocManager* documents = dvDocManager::instance();
+    EXPECT_NE(documents, nullptr);
+    EXPECT_EQ(documents != nullptr ? documents->CreateImageBuffer(client.right + 1, client.bottom + 1) : 0, 1);
+    frame->SetEngineProxy(engine);
+    return frame;
+}
 
 }  // namespace forms_fixture

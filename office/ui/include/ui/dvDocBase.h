@@ -197,6 +197,10 @@ public:
     tqResult OnKeyUp(int key) override;
 
     // Searching, for the find bars.
+    // The find bar (`replace` 0; offering the find-and-replace bar when `replaceAllowed`) or
+    // the find-and-replace bar, shown docked over the page area in place of a bar before it;
+    // 0 when it could not be built.
+    int OpenFindBar(unsigned char replace, unsigned char replaceAllowed);
     void SetSearchStatus(int status);
     int IsSearchMode() const { return searchStatus_ != kDocSearchNone ? 1 : 0; }
     void SetFindBar(dvIFindBar* bar) { findBar_ = bar; }

@@ -1,0 +1,90 @@
+#include "ui/dvFindReplace.h"
+
+#include <iterator>
+
+#include "ui/dvDocBase.h"
+#include "ui/evCompInterface.h"
+
+namespace {
+
+// Those that send come first.
+constexpr const char* kFindReplaceButtons[] = {"next", "replace", "replaceall", "option"};
+constexpr size_t kFindReplaceSending = 3;
+
+}  // namespace
+
+int dvFindReplace::Create(dvDocBase* docForm)
+{
+    if (CreateBar(docForm, kLayout, kFindReplaceButtons, std::size(kFindReplaceButtons), kFindReplaceSending) == 0) {
+        return 0;
+    }
+    replaceWith_ = dynamic_cast<dvEditTextWidget*>(ContentWidget("replacewith"));
+    return 1;
+}
+
+int dvFindReplace::Search(unsigned char)
+{
+    if (IsSheet() != 0) {
+        SetReplaceMode(0);
+    }
+    return dvFindBar::Search(0);
+}
+
+int dvFindReplace::Replace(unsigned char all)
+{
+    tqcCString keyword, replacement;
+    evCompInterface* engine = GetEngine();
+    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword) ||
+        !EngineText(replaceWith_, replacement)) {
+        return 0;
+    }
+    if (IsSheet() != 0) {
+        int flags = SheetFlags();
+        if (all != 0) {
+            flags |= kSheetReplaceAll;
+        } else if (replaceMode_ != 0) {
+            flags |= kSheetReplaceFound;
+        } else {
+            // This step only finds; the engine's "found" brings the replacing one.
+            SetReplaceMode(1);
+        }
+        engine->SheetFindReplace(keyword, replacement, nullptr, nullptr, flags);
+    } else {
+        // The engine's search record takes match case before whole word.
+        engine->SetReplace(keyword, docInfo_->matchCase, docInfo_->wholeWord, 0, replacement,
+                           all != 0 ? kTextReplaceAll : kTextReplaceOne);
+    }
+    MarkSent();
+    return 1;
+}
+
+void dvFindReplace::Replace()
+{
+    Replace(0);
+    SetReplaceMode(0);
+}
+
+void dvFindReplace::SetFindResult(int found)
+{
+    findResult_ = found != 0 ? 1 : 0;
+    if (findResult_ == 0) {
+        SetReplaceMode(0);
+    }
+}
+
+int dvFindReplace::OnWidgetClicked(const dvWidget& widget)
+{
+    if (dvViewUnit::OnWidgetClicked(widget) != 0) {
+        return 1;
+    }
+    if (widget.IsID("option")) {
+        OpenOption(1, 1);
+    } else if (widget.IsID("next")) {
+        Search(0);
+    } else if (widget.IsID("replace") || widget.IsID("replaceall")) {
+        Replace(widget.IsID("replaceall") ? 1 : 0);
+    } else {
+        return 0;
+    }
+    return 1;
+}
