@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 
 struct dvDocInfo : common_IHeapOpInline {
     static constexpr size_t kPathBytes = 1024;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/component.h"
+#include "common/component_heap.h"
 
 class dvTextWidget;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 
 class dvWidget;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 
 // The engine's editing state record: 14 words, read field by field from its bytes.
 struct _tagEV_BWPOPINFO {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 #include "ui/dvRecordList.h"
 #include "ui/dvWidget.h"
 

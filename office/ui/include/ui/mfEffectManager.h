@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 #include "common/tqVoidList.h"
 #include "ui/mfEffect.h"
 #include "ui/mfWindow.h"
