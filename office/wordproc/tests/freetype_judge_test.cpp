@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "wordproc/frame.h"
 #include "wordproc_fixture.h"
@@ -66,7 +68,7 @@ std::u16string Paragraph(std::mt19937& random)
 }
 
 constexpr const char* kJudge = R"PY(
-import json, sys, freetype
+import json, math, sys, freetype
 HEAD = set(".,)]}>:;" + "\u2019\u201d\u3015\u3009\u300b\u300d\u300f\u3011\uff09\uff3d\uff5d")
 TAIL = set("`([{<" + "\u2018\u201c\u3014\u3008\u300a\u300c\u300e\u3010\uff08\uff1c\uff3b\uff5b")
 PULL = set(".,!?")
@@ -82,11 +84,16 @@ def advance(f, size, ch):
         return 0.0
     f.load_char(ch, freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
     return f.glyph.advance.x * size / f.units_per_EM
-# Regular widths the font tables give (in 1/200 em) where they differ from the faces.
-GIVEN = {"LiberationSerif": {"m": 154}}
-def table_or_advance(f, stem, bold, size, ch):
-    given = None if bold else GIVEN.get(stem, {}).get(ch)
-    return given * size / 200.0 if given is not None else advance(f, size, ch)
+# Courier New keeps its width row (0.6 em, cut to whole twips); Times New Roman and Arial are
+# measured by the Liberation faces the host draws them with, each style by its own face, their
+# advances held in 1/2000 em.
+TABLE_MEASURED = {"LiberationMono"}
+HOST_UNITS = 2000
+def hosted(f, size, ch):
+    if ch in "\n":
+        return 0.0
+    f.load_char(ch, freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
+    return math.floor(f.glyph.advance.x * HOST_UNITS / f.units_per_EM + 0.5) * size / HOST_UNITS
 def latin_word(ch):
     o = ord(ch)
     return ch not in " \t\n-" and (0x21 <= o <= 0xFF or 0x100 <= o <= 0x24F)
@@ -143,17 +150,18 @@ bad = 0
 checked = 0
 for p in data:
     text = p["text"]
-    # The font tables hold no italic widths: italics advance by the upright ones.
-    f = face(p["stem"], p["bold"], False)
+    f = face(p["stem"], p["bold"], p["italic"])
     exact = [advance(f, p["size"], ch) for ch in text]
+    held = exact if p["stem"] in TABLE_MEASURED else [hosted(f, p["size"], ch) for ch in text]
     widths = [float(w) for w in p["widths"]]
     for ch, w, e in zip(text, widths, exact):
         if ch in "\t\n":
             continue
-        e = table_or_advance(f, p["stem"], p["bold"], p["size"], ch)
         key = (p["stem"], p["bold"], p["italic"], p["size"], ch)
+        # A glyph's width is its share of its run's unrounded sum, or its row's entry cut to
+        # whole twips: within a twip of the face's advance either way.
         if key not in measured:
-            measured[key] = abs(w - e) <= 1 + p["size"] / 200.0
+            measured[key] = abs(w - e) <= 1
 
     band = p["band"]
     # The font manager's width tables hold advances in 1/200 em: one unit is size/200 twips.
@@ -185,22 +193,31 @@ for p in data:
         if p["align"] in (0, 1, 2) and count > 0:
             x = 0.0
             fx = 0.0
+            hx = 0.0
             for i in range(count - 1):
                 ch = text[start + i]
                 if ch == "\t":
                     break
                 x += widths[start + i]
-                fx += table_or_advance(f, p["stem"], p["bold"], p["size"], ch)
+                fx += exact[start + i]
+                hx += held[start + i]
                 signed = lambda v: v - (1 << 32) if v >= (1 << 31) else v
                 rel = signed(pos[i + 1]) - signed(pos[0])
                 if abs(rel - x) > tolerance * (i + 1):
                     bad += 1
                     print("position", p["id"], li, i, rel, x, repr(text[start:start + i + 2]))
                     break
-                # Against FreeType: 1 twip a character, and half a table unit (1/200 em) more.
-                if abs(rel - fx) > (i + 1) * (1 + p["size"] / 400.0):
+                # Against FreeType: a row's entries are each cut, 1 twip a character and half
+                # a row unit (1/200 em) more. A run measured by its face is its advances, each
+                # held to 1/2000 em, summed and rounded once: within half a twip of that sum,
+                # and of the face's own sum but for half a 1/2000 em a character.
+                if p["stem"] in TABLE_MEASURED:
+                    off = abs(rel - fx) > (i + 1) * (1 + p["size"] / 400.0)
+                else:
+                    off = abs(rel - hx) > 0.5 + 1e-6 or abs(rel - fx) > 0.5 + (i + 1) * p["size"] / (2.0 * HOST_UNITS)
+                if off:
                     bad += 1
-                    print("freetype position", p["id"], li, i, rel, fx, p["size"], repr(text[start:start + i + 2]))
+                    print("freetype position", p["id"], li, i, rel, fx, hx, p["size"], repr(text[start:start + i + 2]))
                     break
 print("checked", checked)
 agree = sum(1 for v in measured.values() if v)
@@ -319,6 +336,26 @@ protected:
 TEST_F(FreeTypeJudge, LineBreaksAndPositionsAgreeWithFreeTypesAdvances)
 {
     const std::vector<Made> made = MakeParagraphs(60);
+    Arrange();
+    ExpectJudged(made, BodyFrame()->width());
+}
+
+// A bold, an italic and a bold-italic run of each face the host measures is measured by that
+// style's own face: an italic measured by the upright face (Liberation Serif's "a" 0.4438 em
+// against its italic's 0.5 em) sets lines of other lengths than the face drawing them.
+TEST_F(FreeTypeJudge, BoldAndItalicRunsMeasureByTheirOwnFaces)
+{
+    const std::u16string text =
+        u"the quick brown fox jumps over the lazy dog, well-known (note) and extraordinarily "
+        u"internationalisation; what? 1234567 MWQ wow!";
+    std::vector<Made> made;
+    for (int face : {0, 1}) {
+        for (const auto [bold, italic] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+            Made m{nullptr, text, face, 240, bold, italic, 0};
+            m.first = AddParagraph(m.text, Att(kFaces[face].name, m.size, bold, italic), Para(0));
+            made.push_back(m);
+        }
+    }
     Arrange();
     ExpectJudged(made, BodyFrame()->width());
 }

@@ -133,13 +133,12 @@ TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
     }
     EXPECT_TRUE(allExported == allOffice) << "every word, in reading order";
     // A paragraph broken into one line more or less than LibreOffice breaks it moves a line
-    // over a page edge: the pages on both sides of it differ. The bar is 90 %, not more:
-    // "Times New Roman" is no face of this machine, so the font layer measures it by its
-    // width table (1/200 em: "a" 0.445 em, "m" 0.770 em), while LibreOffice sets
-    // Liberation Serif by the face's own advances (0.4438 em, 0.7778 em). On this text a
-    // line of the table's 8503 twips is 8517 by the face, past the 8504 of the column,
-    // and a break on page 21's edge moves. Summing the table's widths unrounded makes
-    // lines longer still: no page agrees then.
+    // over a page edge: the pages on both sides of it differ. LibreOffice fits a line by the
+    // exact sum of the face's own advances (Liberation Serif for "Times New Roman": "a"
+    // 0.4438 em, "m" 0.7778 em), unrounded; the font layer measures the name by that face and
+    // sums a run's advances before rounding it once, so a line ends where LibreOffice's does
+    // but where the two sums fall within a rounding of the column's edge. The width table's
+    // 1/200 em ("a" 0.445, "m" 0.770), cut glyph by glyph, moved a break over page 21's edge.
     EXPECT_GE(samePages * 100, 90 * static_cast<int>(officePageWords.size()))
         << samePages << " of " << officePageWords.size() << " pages hold the same words";
     RecordProperty("pages_with_the_same_words", samePages);

@@ -178,7 +178,7 @@ def kept_document(seed, path):
 # Faces of the review's documents: the theme's (python-docx's Cambria) where none is named.
 PAGED_FACES = ("Calibri", "Cambria", "Times New Roman", "Arial", None)
 # The seeds of paged_document whose pages do not end as LibreOffice's yet.
-UNMET_PAGED_SEEDS = {2, 3, 8, 10, 12, 13, 17, 18}
+UNMET_PAGED_SEEDS = {10}
 
 
 def paged_document(seed, path):
@@ -730,12 +730,9 @@ class DocxTest(unittest.TestCase):
     def test_pages_of_plain_documents_end_as_libreoffices(self):
         self.check_plain_pages(lambda seed: seed not in UNMET_PAGED_SEEDS)
 
-    # Not met yet: Times New Roman's and Arial's lines (seeds 2, 3, 8, 12, 13, 17, 18) are
-    # measured by their width rows of 1/200 em, a glyph cut to whole twips, and end a word
-    # away from LibreOffice's Liberation faces in some lines of seventy; seed 10's Calibri
-    # lines at 14 points are some two twips a word wider than LibreOffice sets Carlito (its
-    # pairs kerned, it seems), and its last three pages of thirteen end a word early. It
-    # fails loudly once they hold.
+    # Not met yet: seed 10's Calibri lines at 14 points are some two twips a word wider than
+    # LibreOffice sets Carlito (its pairs kerned, it seems), and its last three pages of
+    # thirteen end a word early. It fails loudly once it holds.
     @unittest.expectedFailure
     def test_pages_of_plain_documents_not_met_yet_end_as_libreoffices(self):
         if not UNMET_PAGED_SEEDS & set(PAGED_SEEDS):

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include <ft2build.h>
@@ -316,7 +317,7 @@ int32_t FennikFont::HostFaceSlot(const HostFaceMatch* match)
     // The size and slant every face in use has now.
     const auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
     FT_Set_Pixel_Sizes(face, px, px);
-    FT_Matrix shear = {kOne, italic != 0 ? kShear : 0, 0, kOne};
+    FT_Matrix shear = {kOne, italic != 0 && !match->slanted ? kShear : 0, 0, kOne};
     FT_Set_Transform(face, &shear, nullptr);
     hostFaces[hostFaceCount] = face;
     hostFaceMatches[hostFaceCount] = match;
@@ -372,7 +373,8 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
     }
     const int utf8 = FennikWideCharToUTF8(shortName, shortLength, hostName, static_cast<int>(sizeof(hostName)) - 1);
     hostName[utf8 > 0 && utf8 < static_cast<int>(sizeof(hostName)) ? utf8 : 0] = 0;
-    hostMatchesLooked[0] = hostMatchesLooked[1] = false;
+    std::fill(std::begin(hostMatchesLooked), std::end(hostMatchesLooked), false);
+    hostFaceKeepsRow = -1;
     family = 0;
     ForgetNarrowLimit();
     if (shortLength == 0) {
@@ -926,6 +928,11 @@ FT_Face FennikFont::StyleFaceInUse() const
 void FennikFont::ApplyTransform(FT_Matrix matrix, FT_Matrix uprightMatrix, FT_Vector* delta)
 {
     ForEachActiveFace([&matrix, delta](FT_Face face) { FT_Set_Transform(face, &matrix, delta); });
+    for (int i = 0; i < hostFaceCount; ++i) {
+        if (hostFaceMatches[i]->slanted) {
+            FT_Set_Transform(hostFaces[i], &uprightMatrix, delta);
+        }
+    }
     if (FT_Face style = StyleFaceInUse()) {
         bool slantedByDesign = style == serifStyleFaces[1] || style == serifStyleFaces[2];
         FT_Set_Transform(style, slantedByDesign ? &uprightMatrix : &matrix, delta);

@@ -230,16 +230,32 @@ int32_t FennikFont::MatchedFaceSpace()
 // row's.
 const HostFaceMatch* FennikFont::HostMatch()
 {
-    if ((nameHasRow && !DrawnByHostFace(family)) || matchedFace != -1 || hostName[0] == 0) {
+    if ((nameHasRow && !DrawnByHostFace(family)) || matchedFace != -1 || hostName[0] == 0 ||
+        (nameHasRow && !HostFaceKeepsRow())) {
         return nullptr;
     }
-    const int kind = bold != 0 ? 1 : 0;
+    const int kind = HostStyle();
     if (!hostMatchesLooked[kind]) {
-        hostMatches[kind] = HostFaceMatchOf(hostName, bold != 0);
+        hostMatches[kind] = HostFaceMatchOf(hostName, bold != 0, italic != 0);
         hostMatchSlots[kind] = hostMatches[kind] != nullptr ? HostFaceSlot(hostMatches[kind]) : -1;
         hostMatchesLooked[kind] = true;
     }
     return hostMatches[kind];
+}
+
+// A host without the named face or one metric-compatible with it falls back to a face of
+// another design: the name's row, not that face, measures its text as the document's author saw
+// it.
+bool FennikFont::HostFaceKeepsRow()
+{
+    if (hostFaceKeepsRow < 0) {
+        const HostFaceMatch* upright = HostFaceMatchOf(hostName, false, false);
+        hostFaceKeepsRow = upright != nullptr && family >= 1 && family <= kTableFamilies &&
+                                   HostFaceFitsRow(*upright, arrFontTable[family - 1])
+                               ? 1
+                               : 0;
+    }
+    return hostFaceKeepsRow == 1;
 }
 
 const int16_t* FennikFont::HostRow()
@@ -256,7 +272,7 @@ FT_Face FennikFont::HostFaceDrawing(uint32_t c, int32_t* index)
     if (HostMatch() == nullptr || GetSpecialFontFlag() != 0) {
         return nullptr;
     }
-    const int32_t slot = hostMatchSlots[bold != 0 ? 1 : 0];
+    const int32_t slot = hostMatchSlots[HostStyle()];
     if (slot < 0 || FT_Get_Char_Index(hostFaces[slot], c) == 0) {
         return nullptr;
     }

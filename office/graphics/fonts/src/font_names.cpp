@@ -107,7 +107,7 @@ bool StartsWith(const uint16_t* name, int32_t length, const char16_t* prefix)
 
 }  // namespace
 
-bool DrawnByHostFace(int32_t family) { return family == 27 || family == 39; }
+bool DrawnByHostFace(int32_t family) { return family == 3 || family == 4 || family == 27 || family == 39; }
 
 int32_t FontFamilyOfName(const uint16_t* name, int32_t length, const FontFlagContext& context)
 {

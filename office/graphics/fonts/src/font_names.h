@@ -13,8 +13,10 @@ int32_t FontFamilyOfName(const uint16_t* name, int32_t length, const FontFlagCon
 // Characters 1 to n of `name`, lower-cased, equal the n-character UTF-8 `pattern`'s.
 bool NameMatchesPattern(const uint16_t* name, const char* pattern, int n);
 
-// Whether the width family's row was measured from the face the host gives its names (Calibri
-// and Cambria, from their metric-compatible faces): those names are drawn in that face too.
+// Whether the width family's names are measured and drawn by the face the host gives them
+// when that face is metric-compatible with the named one (Times New Roman, Arial, Calibri and
+// Cambria): the faces' own advances, summed unrounded, set lines where other readers of the
+// document set them, which the row's 1/200 em, cut glyph by glyph, does not.
 bool DrawnByHostFace(int32_t family);
 // The embedded family slot of a width family, or -1.
 int EmbeddedSlotOfFamily(int32_t family);

@@ -6,8 +6,10 @@
 
 #include <iterator>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "font_file_region.h"
@@ -49,11 +51,13 @@ int16_t Advance(FT_Face face, uint32_t c)
         std::lround(static_cast<double>(face->glyph->metrics.horiAdvance) * kHostRowUnitsPerEm / face->units_per_EM));
 }
 
-// The row of the face in the file, or false when it does not open as a scalable face.
-bool MeasureRow(const HostFace& host, int16_t (&row)[kTableColumns])
+// The row of the face in the file and whether the face is italic by design, or false when it
+// does not open as a scalable face.
+bool MeasureRow(const HostFace& host, int16_t (&row)[kTableColumns], bool& slanted)
 {
     bool measured = false;
     ReadHostFace(host, [&](FT_Face face) {
+        slanted = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
         if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
             return;
         }
@@ -70,7 +74,7 @@ bool MeasureRow(const HostFace& host, int16_t (&row)[kTableColumns])
 
 }  // namespace
 
-HostFace HostFaceOf(const std::string& family, bool bold)
+HostFace HostFaceOf(const std::string& family, bool bold, bool italic)
 {
     HostFace host;
     if (family.empty() || !HostFontsReady()) {
@@ -82,6 +86,7 @@ HostFace HostFaceOf(const std::string& family, bool bold)
     }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -118,13 +123,13 @@ bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read
     return opened;
 }
 
-const HostFaceMatch* HostFaceMatchOf(const std::string& family, bool bold)
+const HostFaceMatch* HostFaceMatchOf(const std::string& family, bool bold, bool italic)
 {
     static std::mutex lock;
     // Nodes of a map stay where they are: the matches handed out outlive later insertions.
-    static std::map<std::pair<std::string, bool>, std::pair<bool, HostFaceMatch>> known;
+    static std::map<std::tuple<std::string, bool, bool>, std::pair<bool, HostFaceMatch>> known;
     const std::lock_guard<std::mutex> hold(lock);
-    const auto key = std::make_pair(family, bold);
+    const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = known.find(key); found != known.end()) {
         return found->second.first ? &found->second.second : nullptr;
     }
@@ -132,10 +137,28 @@ const HostFaceMatch* HostFaceMatchOf(const std::string& family, bool bold)
         return nullptr;
     }
     HostFaceMatch match;
-    match.face = HostFaceOf(family, bold);
-    const bool measured = MeasureRow(match.face, match.widths);
+    match.face = HostFaceOf(family, bold, italic);
+    const bool measured = MeasureRow(match.face, match.widths, match.slanted);
     const auto kept = known.emplace(key, std::make_pair(measured, std::move(match))).first;
     return measured ? &kept->second.second : nullptr;
+}
+
+bool HostFaceFitsRow(const HostFaceMatch& match, const int16_t* row)
+{
+    // Liberation Serif's "W" is 1.77/200 em off Times New Roman's row, the widest of the
+    // metric-compatible faces; a face of another design is some 60/200 em off somewhere.
+    constexpr int32_t kRoundingUnits = 25;
+    constexpr int32_t kRowUnitsPerEm = 200;
+    // The space and characters 33 to 127: the columns every Latin face has.
+    constexpr int kLatinColumns = 96;
+    static_assert(kHostRowUnitsPerEm % kRowUnitsPerEm == 0);
+    for (int column = 0; column < kLatinColumns; ++column) {
+        const int32_t hosted = match.widths[column];
+        if (hosted > 0 && std::abs(hosted - row[column] * (kHostRowUnitsPerEm / kRowUnitsPerEm)) > kRoundingUnits) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::span<const uint8_t> HostFaceBytes(const HostFaceMatch& match)

@@ -277,7 +277,8 @@ TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
 
 // Measured rows, from the face fc-match gives each name (Carlito for Calibri, Caladea for
 // Cambria), and the bold rows of families whose regular rows are partly given: a bold row keeps the bold face's widths
-// where that face is wider than the given regular ones.
+// where that face is wider than the given regular ones. The rows are read as they stand: on
+// this host those names measure by the faces themselves, and the rows serve a host without them.
 TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
 {
     struct Row {
@@ -309,18 +310,13 @@ TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
         std::istringstream judged(RunPython(program));
         double upem = 0;
         judged >> upem;
-        for (int px : {8, 20, 72, 200}) {
-            SetFontSize_UTF(manager, px, 1000);
-            std::istringstream rows(judged.str());
-            rows >> upem;
-            int c = 0;
-            double advance = 0;
-            while (rows >> c >> advance) {
-                SCOPED_TRACE(c);
-                // Tabulated at 200 to the em, rounded there, and scaled down with truncation.
-                EXPECT_NEAR(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), advance * px / upem,
-                            1.0 + px / 400.0);
-            }
+        const int16_t* row = (r.bold ? arrBoldFontTable : arrFontTable)[r.family - 1];
+        int c = 0;
+        double advance = 0;
+        while (judged >> c >> advance) {
+            SCOPED_TRACE(c);
+            // Tabulated at 200 to the em, rounded there.
+            EXPECT_NEAR(row[c - 32], advance * 200 / upem, 0.5 + 1e-9);
         }
     }
 }
@@ -363,18 +359,21 @@ TEST_F(Measure, BaseWidthTablesAreTheBaseFacesAdvances)
     EXPECT_EQ(seen, 98);
 }
 
+// Trebuchet MS measures by Times New Roman's row, and this host draws the name in DejaVu Sans,
+// whose widths are not the row's: the row, not that face, measures it, and with no family face
+// loaded the base face's glyph is fitted to the row's width.
 TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
 {
     StartWithoutLiberation();
-    SetName(u"Arial");
-    ASSERT_EQ(font().family, 4);
+    SetName(u"Trebuchet MS");
+    ASSERT_EQ(font().family, 3);
     ASSERT_EQ(font().familySlot, -1);
     for (int32_t size : {20, 57, 200}) {
         SCOPED_TRACE(size);
         SetFontSize_UTF(manager, size, 1000);
-        const int32_t table = size * 133 / 200;
+        const int32_t table = size * arrFontTable[2]['A' - 32] / 200;
         EXPECT_EQ(GetFontCharWidth_UTF(manager, 'A'), table);
-        EXPECT_EQ(GetFontCharWidth_UTF(manager, ' '), size * 56 / 200);
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, ' '), size * arrFontTable[2][0] / 200);
         RecordingTarget dc;
         int32_t advance = DrawChar_UTF(manager, &dc, 10, 10, 'A');
         ASSERT_EQ(dc.drawn.size(), 1u);
@@ -387,10 +386,11 @@ TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
     }
 }
 
+// A row's entries (Trebuchet MS's, as above) and the glyphs drawn without one.
 TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
 {
     StartWithoutLiberation();
-    SetName(u"Arial");
+    SetName(u"Trebuchet MS");
     SetFontSize_UTF(manager, 200, 1000);
     const int32_t plainCyrillic = GetFontBCharWidth_UTF(manager, 0x0416);
     ASSERT_GT(plainCyrillic, 0);
@@ -489,8 +489,9 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
 }
 
 // A name without a width row that matched no loaded face measures its letters as the face
-// the host draws it with, bold as its bold face, whatever row the name before it left; a
-// name with a row keeps it.
+// the host draws it with, bold as its bold face, whatever row the name before it left; so do
+// Times New Roman and Arial, whose faces this host has in metric-compatible form; a name
+// with a row the host's face does not fit keeps the row.
 TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
 {
     StartWithoutLiberation();
@@ -506,7 +507,9 @@ TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
         {u"Bodoni", u"Liberation Serif", "Liberation Serif", true},
         {u"", u"DejaVu Serif", "DejaVu Serif", false},
         {u"", u"Nonesuch Sans", "Nonesuch Sans", false},  // what fontconfig gives instead
-        {u"", u"Times New Roman", nullptr, false},
+        {u"", u"Times New Roman", "Times New Roman", false},
+        {u"Bodoni", u"Arial", "Arial", true},
+        {u"", u"Trebuchet MS", nullptr, false},
     };
     for (const Row& r : rows) {
         const std::u16string name(r.name);
@@ -571,8 +574,9 @@ TEST_F(Measure, CharactersMeasureAsTheirFaceSetsThem)
 }
 
 // A name without a width row draws in the face its widths were measured from: each glyph
-// as freetype-py renders the face fc-match gives the name (its bold face for bold), unhinted,
-// bit for bit, and the pen moved by that face's advance, upright and slanted.
+// as freetype-py renders the face fc-match gives the name (its bold, italic or bold-italic
+// face for the style), unhinted, bit for bit, and the pen moved by that face's advance; an
+// italic face is drawn as designed, not slanted again.
 TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
 {
     if (base_testing::EngineFilesOnDevice()) {
@@ -599,6 +603,8 @@ TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
         {u"Calibri", "Calibri", true, false},
         {u"Cambria", "Cambria", false, false},
         {u"Cambria", "Cambria", true, true},
+        {u"Times New Roman", "Times New Roman", false, true},
+        {u"Arial", "Arial", true, true},
     };
     for (const Row& r : rows) {
         const std::u16string name(r.name);
@@ -615,14 +621,15 @@ TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
         std::ostringstream program;
         program << "import subprocess, freetype\n"
                    "file = subprocess.run(['fc-match', '-f', '%{file}', '"
-                << r.family << ":style=" << (r.bold ? "Bold" : "Regular")
+                << r.family << ":style="
+                << (r.bold && r.italic ? "Bold Italic"
+                    : r.bold           ? "Bold"
+                    : r.italic         ? "Italic"
+                                       : "Regular")
                 << "'], capture_output=True, text=True, check=True).stdout\n"
                    "face = freetype.Face(file)\n"
                    "face.set_pixel_sizes(0, "
                 << px << ")\n";
-        if (r.italic) {
-            program << "face.set_transform(freetype.Matrix(0x10000, 0x4000, 0, 0x10000), freetype.Vector(0, 0))\n";
-        }
         program << "for c in [";
         for (char16_t c : text) {
             program << static_cast<int>(c) << ",";

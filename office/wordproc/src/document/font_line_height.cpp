@@ -45,7 +45,7 @@ HostFontLines HostFontLineHeight(const std::u16string& family)
     if (const auto found = known.find(family); found != known.end()) {
         return found->second;
     }
-    const HostFontLines lines = FaceLines(HostFaceOf(Utf8(family), false));
+    const HostFontLines lines = FaceLines(HostFaceOf(Utf8(family), false, false));
     // A hostile file's thousands of names are looked up again rather than kept.
     if (known.size() < kKeptFamilies) {
         known.emplace(family, lines);

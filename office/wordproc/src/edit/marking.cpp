@@ -118,7 +118,7 @@ int LogicalColumn(int column, int realColumn) { return realColumn >= 0 ? realCol
 
 // ---- the highlight ----
 
-void CCmdEngine::markingOneLine(TqDC* dc, CPage* page, CFrame*, CLine*, const BRect& rect)
+void CCmdEngine::markingOneLine(TqDC* dc, CPage* page, CFrame* frame, CLine*, const BRect& rect)
 {
     if (dc == nullptr || page == nullptr || rect.left == rect.right || rect.top == rect.bottom) {
         return;
@@ -130,6 +130,16 @@ void CCmdEngine::markingOneLine(TqDC* dc, CPage* page, CFrame*, CLine*, const BR
     BRect screen = rect;
     screen.NormalizeRect();
     page2Logical(page->m_nPageNum, screen);
+    // Across a line, the edges stand where the glyphs' pens do: the frame's edge on screen and
+    // the position within it, each rounded to whole pixels. Rounded as one, an edge fell a
+    // pixel past a pen and left the ink of a glyph's first column out of the highlight.
+    if (frame != nullptr && !frame->isVertical()) {
+        BRect band = rect;
+        band.NormalizeRect();
+        const int32_t edge = page2LogicalX(page, frame->m_rcFrame.left);
+        screen.left = edge + distanceDoc2LogicalX(band.left - frame->m_rcFrame.left);
+        screen.right = edge + distanceDoc2LogicalX(band.right - frame->m_rcFrame.left);
+    }
     if (screen.left == screen.right || screen.top == screen.bottom) {
         return;
     }

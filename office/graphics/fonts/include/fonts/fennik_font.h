@@ -159,7 +159,8 @@ public:
     // stands in: that face's own space, in device pixels at the width ratio; -1 in every
     // other state.
     int32_t MatchedFaceSpace();
-    // The host's match for the name and boldness in use, or null (see hostMatches); its row.
+    // The host's match for the name, boldness and slant in use, or null (see hostMatches); its
+    // row.
     const HostFaceMatch* HostMatch();
     const int16_t* HostRow();
     struct TableEntry {
@@ -231,13 +232,20 @@ public:
     // Whether the name in nameCP has a width row of its own (a name without one keeps the
     // row of the name before it, which does not describe the face the name matched).
     bool nameHasRow = false;
-    // The name in nameCP in UTF-8, and the matches (regular, bold) of the face the host draws
-    // it with, which measure and draw a name without a width row: null when none, looked up
-    // once a name.
+    // The name in nameCP in UTF-8, and the matches (regular, bold, italic, bold-italic: see
+    // HostStyle) of the face the host draws it with, which measure and draw a name without a
+    // width row: null when none, looked up once a name.
     char hostName[769] = {};
-    const HostFaceMatch* hostMatches[2] = {};
-    int32_t hostMatchSlots[2] = {-1, -1};  // the host face of each, or -1
-    bool hostMatchesLooked[2] = {};
+    static constexpr int kHostStyles = 4;
+    const HostFaceMatch* hostMatches[kHostStyles] = {};
+    int32_t hostMatchSlots[kHostStyles] = {-1, -1, -1, -1};  // the host face of each, or -1
+    bool hostMatchesLooked[kHostStyles] = {};
+    // The index in hostMatches of the boldness and slant in use.
+    int HostStyle() const { return (bold != 0 ? 1 : 0) | (italic != 0 ? 2 : 0); }
+    // Whether the host draws the name in use in a face its width row describes (checked once
+    // a name, on the upright face: a metric-compatible family's bold and italic come with it).
+    bool HostFaceKeepsRow();
+    int8_t hostFaceKeepsRow = -1;  // -1: not yet checked
     // The host faces opened (sized and transformed as every loaded face), each once whatever
     // names match it, and the match each was opened for.
     FT_Face hostFaces[kHostFaces] = {};
