@@ -251,7 +251,7 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
           {620, 400},
           {1000, 400},
           {680, 640},
-          {780, 1000},
+          {820, 1000},
           {500, 780},
           {180, 1000},
           {320, 640},
@@ -360,6 +360,23 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
             EXPECT_NEAR(built.units[i].y, row.units[i].y, row.tolerance) << row.name << " unit " << i;
         }
     }
+}
+
+// A star with one foot out of place is plainly lopsided: every point has its mirror about
+// the upright middle line, and so has the text rectangle.
+TEST(SheetPresetOutlines, TheFivePointStarIsSymmetricAboutItsMiddle)
+{
+    std::unique_ptr<xlsPresetShape> star = Make(12);
+    const xlsShapeInfo& built = Built(*star);
+    ASSERT_EQ(built.count(), 11);
+    for (const xlsShapeUnit& unit : built.units) {
+        bool mirrored = false;
+        for (const xlsShapeUnit& other : built.units) {
+            mirrored = mirrored || (other.x == 1000 - unit.x && other.y == unit.y);
+        }
+        EXPECT_TRUE(mirrored) << "(" << unit.x << ", " << unit.y << ")";
+    }
+    EXPECT_DOUBLE_EQ(star->getRcText()[0] + star->getRcText()[2], 1000);
 }
 
 // The curved right arrow with a1 700, a2 920 and a3 620 (b = 80): its ellipses are
