@@ -13,8 +13,8 @@ namespace {
 // The turns of a connector: the adjust values it uses, stored as 10800 when absent, as
 // offsets in the unit square.
 struct Turns {
-    Pt s{0, 0};
-    Pt e{1000, 1000};
+    Pt s;
+    Pt e;
     Pt p1, p2, p3, p4;
 };
 
@@ -26,7 +26,12 @@ Turns MakeTurns(xlsShape& shape, int used)
         shape.storeAdjustDefault(i, 10800);
     }
     const _AdjustValue& a = shape.getAdjustValues();
+    BPoint start;
+    BPoint end;
+    xlsGRObject::getConnectorPoint(start, end);
     Turns t;
+    t.s = {static_cast<double>(start.x), static_cast<double>(start.y)};
+    t.e = {static_cast<double>(end.x), static_cast<double>(end.y)};
     t.p1 = {t.s.x + Offset(a.value[0]), t.s.y};
     t.p2 = {t.p1.x, t.p1.y + Offset(a.value[1])};
     t.p3 = {t.p1.x + Offset(a.value[2] - a.value[0]), t.p2.y};

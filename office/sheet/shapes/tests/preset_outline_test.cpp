@@ -379,6 +379,19 @@ TEST(SheetPresetOutlines, TheFivePointStarIsSymmetricAboutItsMiddle)
     EXPECT_DOUBLE_EQ(star->getRcText()[0] + star->getRcText()[2], 1000);
 }
 
+// A connector runs from the unit square's top left to its bottom right whatever its ends
+// held before.
+TEST(SheetPresetOutlines, ConnectorsRunCornerToCorner)
+{
+    BPoint start(-7, 12);
+    BPoint end(3, 4);
+    xlsGRObject::getConnectorPoint(start, end);
+    EXPECT_EQ(start.x, 0);
+    EXPECT_EQ(start.y, 0);
+    EXPECT_EQ(end.x, 1000);
+    EXPECT_EQ(end.y, 1000);
+}
+
 // The curved right arrow with a1 700, a2 920 and a3 620 (b = 80): its ellipses are
 // trunc(900 - (890 - 780) x 200/190) = 784 high, not DrawingML's 780, and its head, from
 // the last arc points at x <= 620 (755 and 895), is 300 wide with its point halfway.
