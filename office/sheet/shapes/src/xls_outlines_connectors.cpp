@@ -1,6 +1,7 @@
 // Outlines of the connectors: one open polygon from (0, 0) to (1000, 1000) through the turns
 // their adjust values place (the straight one in the frame itself).
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 #include "sheetshapes/xls_preset_shapes.h"
 #include "xls_outline_builder.h"
@@ -18,7 +19,9 @@ struct Turns {
     Pt p1, p2, p3, p4;
 };
 
-double Offset(int32_t v) { return std::trunc(v / 21.6); }
+// In whole numbers: v / 21.6 in floating point falls short of the integer for every
+// multiple of 108, so the default 10800 would turn at 499 rather than halfway.
+double Offset(int32_t v) { return static_cast<double>(static_cast<int64_t>(v) * 1000 / 21600); }
 
 Turns MakeTurns(xlsShape& shape, int used)
 {

@@ -380,7 +380,7 @@ TEST(SheetPresetOutlines, TheFivePointStarIsSymmetricAboutItsMiddle)
 }
 
 // A connector runs from the unit square's top left to its bottom right whatever its ends
-// held before.
+// held before; the bent connector's default turn lies halfway.
 TEST(SheetPresetOutlines, ConnectorsRunCornerToCorner)
 {
     BPoint start(-7, 12);
@@ -390,6 +390,14 @@ TEST(SheetPresetOutlines, ConnectorsRunCornerToCorner)
     EXPECT_EQ(start.y, 0);
     EXPECT_EQ(end.x, 1000);
     EXPECT_EQ(end.y, 1000);
+    std::unique_ptr<xlsPresetShape> bent = Make(34);
+    const xlsShapeInfo& built = Built(*bent);
+    const xlsShapeUnit expected[] = {{0, 0}, {500, 0}, {500, 1000}, {1000, 1000}};
+    ASSERT_EQ(built.count(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(built.units[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(built.units[i].y, expected[i].y) << i;
+    }
 }
 
 // The curved right arrow with a1 700, a2 920 and a3 620 (b = 80): its ellipses are
