@@ -1,7 +1,8 @@
 // Binary workbooks: the bytes opened as a workbook file in memory (storage or a bare stream,
-// globals), every sheet read on demand, each visible one written as the viewer's page, the
-// book recalculated and saved back as Excel 97 and Excel 5 record streams in memory. The
-// engine's pool must hold no more blocks afterwards.
+// globals), every sheet read on demand, each visible one written as the viewer's page, its
+// drawing objects painted as the sheet view paints them, the book recalculated and saved back
+// as Excel 97 and Excel 5 record streams in memory. The engine's pool must hold no more
+// blocks afterwards.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -17,7 +18,12 @@
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_window_dc.h"
 #include "support/engine_pictures.h"
+#include "device_target.h"
 
 namespace {
 
@@ -70,6 +76,28 @@ private:
     size_t m_at = 0;
 };
 
+// Each sheet's drawing objects onto a small page, in a box inside it and in one far larger:
+// outlines from the file's adjust values, its own geometry, groups and pictures.
+void PaintObjects(xlsBook& book)
+{
+    constexpr int kMostObjects = 256;
+    view_testing::DeviceTarget page(64, 64);
+    xlsWindowDC wdc(nullptr, page.dc(), 96, 96);
+    xlsSheetPainter painter;
+    painter.init(&wdc);
+    int painted = 0;
+    for (int index = 0; index < book.getSheetCount(); ++index) {
+        xlsSheet* sheet = book.getSheet(index);
+        xlsGRObject* object = sheet != nullptr ? sheet->getFirstGRObject() : nullptr;
+        for (; object != nullptr && painted < kMostObjects; object = object->getNextObject(), ++painted) {
+            for (BRect box : {BRect(-8, 4, 56, 60), BRect(-30000, -20000, 40000, 30000)}) {
+                BRect clip(0, 0, 64, 64);
+                object->paintOnSheet(&painter, box, clip);
+            }
+        }
+    }
+}
+
 void SaveAs(xlsBook* book, int type)
 {
     g_FennikThreadAtom.saveResult = 1;
@@ -105,6 +133,7 @@ int FuzzWorkbook(const uint8_t* data, size_t size)
             record.page = nullptr;
         }
         KDWDelete(record.document);
+        PaintObjects(book);
         file.closeFile();
         book.recalc();
         SaveAs(&book, 11);

@@ -129,6 +129,12 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_extraRotation = other->m_extraRotation;
 }
 
+void xlsGRObject::getConnectorPoint(BPoint& start, BPoint& end)
+{
+    start = BPoint(0, 0);
+    end = BPoint(1000, 1000);
+}
+
 xlsGRObject* xlsGRObject::getNextObject() const
 {
     xlsGRObject* next = m_next;

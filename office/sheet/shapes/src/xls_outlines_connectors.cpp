@@ -1,6 +1,7 @@
 // Outlines of the connectors: one open polygon from (0, 0) to (1000, 1000) through the turns
 // their adjust values place (the straight one in the frame itself).
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 #include "sheetshapes/xls_preset_shapes.h"
 #include "xls_outline_builder.h"
@@ -13,12 +14,14 @@ namespace {
 // The turns of a connector: the adjust values it uses, stored as 10800 when absent, as
 // offsets in the unit square.
 struct Turns {
-    Pt s{0, 0};
-    Pt e{1000, 1000};
+    Pt s;
+    Pt e;
     Pt p1, p2, p3, p4;
 };
 
-double Offset(int32_t v) { return std::trunc(v / 21.6); }
+// In whole numbers: v / 21.6 in floating point falls short of the integer for every
+// multiple of 108, so the default 10800 would turn at 499 rather than halfway.
+double Offset(int32_t v) { return static_cast<double>(static_cast<int64_t>(v) * 1000 / 21600); }
 
 Turns MakeTurns(xlsShape& shape, int used)
 {
@@ -26,7 +29,12 @@ Turns MakeTurns(xlsShape& shape, int used)
         shape.storeAdjustDefault(i, 10800);
     }
     const _AdjustValue& a = shape.getAdjustValues();
+    BPoint start;
+    BPoint end;
+    xlsGRObject::getConnectorPoint(start, end);
     Turns t;
+    t.s = {static_cast<double>(start.x), static_cast<double>(start.y)};
+    t.e = {static_cast<double>(end.x), static_cast<double>(end.y)};
     t.p1 = {t.s.x + Offset(a.value[0]), t.s.y};
     t.p2 = {t.p1.x, t.p1.y + Offset(a.value[1])};
     t.p3 = {t.p1.x + Offset(a.value[2] - a.value[0]), t.p2.y};

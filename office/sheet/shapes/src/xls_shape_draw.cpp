@@ -11,7 +11,10 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_shape_device.h"
+#include "xls_shape_numbers.h"
 #include "xls_stored_picture.h"
+
+using sheet_numbers::DeviceCoordinate;
 
 namespace {
 
@@ -134,13 +137,18 @@ void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& r
                             xlsBrush& brush, xlsPen& pen)
 {
     const BPoint origin(rect.left, rect.top);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+    const double width = static_cast<double>(rect.right) - rect.left;
+    const double height = static_cast<double>(rect.bottom) - rect.top;
     const double unitW = static_cast<double>(m_unitBox.right) - m_unitBox.left;
     const double unitH = static_cast<double>(m_unitBox.bottom) - m_unitBox.top;
+    // Points and radii come from the file's vertices, anywhere in the int range: scaled in
+    // floating point and kept within the device's reach.
+    const auto along = [](int32_t v, double size, double unit) {
+        return DeviceCoordinate(unit == 0 ? 0 : static_cast<double>(v) * size / unit);
+    };
     const auto toDevice = [&](const BPoint& p) {
-        return BPoint(origin.x + static_cast<int32_t>(unitW == 0 ? 0 : p.x * width / unitW),
-                      origin.y + static_cast<int32_t>(unitH == 0 ? 0 : p.y * height / unitH));
+        return BPoint(DeviceCoordinate(static_cast<double>(origin.x) + along(p.x, width, unitW)),
+                      DeviceCoordinate(static_cast<double>(origin.y) + along(p.y, height, unitH)));
     };
     const int total = static_cast<int>(m_points.count());
     int cursor = 0;
@@ -292,8 +300,8 @@ void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& r
                         const BPoint c = toDevice(m_points.point(static_cast<uint32_t>(cursor + 3 * i)));
                         const BPoint r = m_points.point(static_cast<uint32_t>(cursor + 3 * i + 1));
                         const BPoint angles = m_points.point(static_cast<uint32_t>(cursor + 3 * i + 2));
-                        const int32_t rx = static_cast<int32_t>(unitW == 0 ? 0 : r.x * width / unitW);
-                        const int32_t ry = static_cast<int32_t>(unitH == 0 ? 0 : r.y * height / unitH);
+                        const int32_t rx = along(r.x, width, unitW);
+                        const int32_t ry = along(r.y, height, unitH);
                         BRect box(c.x - rx, c.y - ry, c.x + rx, c.y + ry);
                         box.NormalizeRect();
                         if (box.right == box.left || box.bottom == box.top) {

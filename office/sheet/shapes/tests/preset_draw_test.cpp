@@ -2,6 +2,8 @@
 // put back, and heads along their lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "base_fixture.h"
@@ -107,6 +109,41 @@ TEST_F(PresetDrawing, HugeAdjustValuesDrawWithinRange)
             Draw(*shape, BRect(10, 10, 110, 60));
         }
     }
+}
+
+template <typename T>
+BArray<T> ArrayOf(std::initializer_list<T> items)
+{
+    BArray<T> array;
+    array.resize(static_cast<uint32_t>(items.size()));
+    uint32_t at = 0;
+    for (const T& item : items) {
+        *array.at(at++) = item;
+    }
+    return array;
+}
+
+TEST_F(PresetDrawing, FarVerticesOfAShapesOwnGeometryDrawWithinRange)
+{
+    // Literal vertices anywhere in the int range: a move, two lines, and an ellipse whose
+    // centre and radius lie far outside the 21600 box.
+    BRect box(0, 0, 21600, 21600);
+    const int32_t far = 2000000000;
+    BArray<_tagShapeVertices> vertices = ArrayOf<_tagShapeVertices>({{5, far, 5, -far},
+                                                                     {5, far, 5, far},
+                                                                     {5, 0, 5, 0},
+                                                                     {5, -far, 5, far},
+                                                                     {5, far / 2, 5, far / 2},
+                                                                     {5, 0, 5, 360}});
+    BArray<_tagShapeSegment> segments =
+        ArrayOf<_tagShapeSegment>({{4, 1, 0}, {1, 2, 0}, {5, 1, 0}, {16, 0, 0}, {17, 0, 0}});
+    BArray<_tagShapeProperty> props = ArrayOf<_tagShapeProperty>({{1, reinterpret_cast<intptr_t>(&box)},
+                                                                  {3, reinterpret_cast<intptr_t>(&vertices)},
+                                                                  {4, reinterpret_cast<intptr_t>(&segments)}});
+    xlsShape shape(nullptr);
+    shape.SetTmplProperty(&props);
+    Draw(shape, BRect(10, 10, 110, 110));
+    EXPECT_EQ(shape.getPointList().count(), 6U);
 }
 
 TEST_F(PresetDrawing, ArrowHeadsAlongTheirLines)

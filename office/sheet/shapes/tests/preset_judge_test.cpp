@@ -173,7 +173,7 @@ constexpr const char* kOwnBands = "its own band and fold proportions";
 constexpr const char* kOwnCurves = "its own arcs and curves in place of DrawingML's";
 constexpr const char* kShaded = "shaded faces drawn lighter and darker";
 constexpr const char* kStarPoints =
-    "its points (500, 0) (620, 400) (1000, 400) (680, 640) (780, 1000) (500, 780) (180, 1000) (320, 640) "
+    "its points (500, 0) (620, 400) (1000, 400) (680, 640) (820, 1000) (500, 780) (180, 1000) (320, 640) "
     "(0, 400) (380, 400): not DrawingML's regular star";
 constexpr const char* kHeartPoints =
     "28 straight pieces from (495, 1000) (10, 341.12) (0, 294.39) to (990, 341.12): DrawingML's lobes are curves "
@@ -225,7 +225,7 @@ const std::vector<Judged>& Rows()
         {9, "hexagon", {5400}, {{2700}, {8100}}, One},
         {10, "octagon", {6326}, {{3000}, {9000}}, One},
         {11, "plus", {5400}, {{2700}, {8100}}, One},
-        {12, "star5", {}, {}, nullptr, 0.87, kStarPoints},
+        {12, "star5", {}, {}, nullptr, 0.89, kStarPoints},
         {13, "rightArrow", {16200, 5400}, {{12000, 3000}, {18000, 8000}}, ArrowHeadEnd},
         {15, "homePlate", {16200}, {{12000}, {19000}}, Inverse},
         {16, "cube", {5400}, {{2700}, {8100}}, One, 0.93, kShaded},

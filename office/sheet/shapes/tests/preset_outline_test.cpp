@@ -251,7 +251,7 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
           {620, 400},
           {1000, 400},
           {680, 640},
-          {780, 1000},
+          {820, 1000},
           {500, 780},
           {180, 1000},
           {320, 640},
@@ -359,6 +359,44 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
             EXPECT_NEAR(built.units[i].x, row.units[i].x, row.tolerance) << row.name << " unit " << i;
             EXPECT_NEAR(built.units[i].y, row.units[i].y, row.tolerance) << row.name << " unit " << i;
         }
+    }
+}
+
+// A star with one foot out of place is plainly lopsided: every point has its mirror about
+// the upright middle line, and so has the text rectangle.
+TEST(SheetPresetOutlines, TheFivePointStarIsSymmetricAboutItsMiddle)
+{
+    std::unique_ptr<xlsPresetShape> star = Make(12);
+    const xlsShapeInfo& built = Built(*star);
+    ASSERT_EQ(built.count(), 11);
+    for (const xlsShapeUnit& unit : built.units) {
+        bool mirrored = false;
+        for (const xlsShapeUnit& other : built.units) {
+            mirrored = mirrored || (other.x == 1000 - unit.x && other.y == unit.y);
+        }
+        EXPECT_TRUE(mirrored) << "(" << unit.x << ", " << unit.y << ")";
+    }
+    EXPECT_DOUBLE_EQ(star->getRcText()[0] + star->getRcText()[2], 1000);
+}
+
+// A connector runs from the unit square's top left to its bottom right whatever its ends
+// held before; the bent connector's default turn lies halfway.
+TEST(SheetPresetOutlines, ConnectorsRunCornerToCorner)
+{
+    BPoint start(-7, 12);
+    BPoint end(3, 4);
+    xlsGRObject::getConnectorPoint(start, end);
+    EXPECT_EQ(start.x, 0);
+    EXPECT_EQ(start.y, 0);
+    EXPECT_EQ(end.x, 1000);
+    EXPECT_EQ(end.y, 1000);
+    std::unique_ptr<xlsPresetShape> bent = Make(34);
+    const xlsShapeInfo& built = Built(*bent);
+    const xlsShapeUnit expected[] = {{0, 0}, {500, 0}, {500, 1000}, {1000, 1000}};
+    ASSERT_EQ(built.count(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(built.units[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(built.units[i].y, expected[i].y) << i;
     }
 }
 

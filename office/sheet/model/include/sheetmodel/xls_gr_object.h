@@ -123,6 +123,9 @@ public:
     static xlsGRObject* createObject97(int shapeType, xlsSheet* sheet);
     static bool isValidObjectType(int type);
     static bool isControl(int type);
+    // A connector's start and end in the unit square; its flips decide which corner each is
+    // on screen.
+    static void getConnectorPoint(BPoint& start, BPoint& end);
     // Whether a binary workbook's drawing records hold the object: a group's frame, charts
     // and controls have none here (a group's members are objects of the sheet and go alone).
     virtual bool isExcelCompatible() const { return !isGroup() && getType() != kChart && !isControl(getType()); }
