@@ -810,6 +810,23 @@ class DocxTest(unittest.TestCase):
                 assert_each_page_is_drawn_as_alone(self, TOOL, self.documents["built"][0], self.folder.name, zoom)
 
 
+# LibreOffice's pages of columns read as a page is read: a header and a footer shorter than a
+# column, standing over and under the columns, come before and after them (a page as built
+# seed 9's second: its first column full, its second only begun).
+class PositionalReadingTest(unittest.TestCase):
+    @staticmethod
+    def row(texts, left, foot):
+        """A row's words as pdftotext -bbox gives them: (text, xMin, yMin, xMax, yMax)."""
+        return [(text, left + 60 * n, foot - 10, left + 60 * n + 50, foot) for n, text in enumerate(texts)]
+
+    def test_a_footer_under_columns_is_read_after_them(self):
+        header, footer = self.row(["Header"], 72, 50), self.row(["Footer", "page", "2"], 72, 330)
+        first = [w for n in range(15) for w in self.row(["a%d" % n, "b%d" % n], 72, 100 + 14 * n)]
+        second = [w for n in range(2) for w in self.row(["c%d" % n, "d%d" % n], 300, 100 + 14 * n)]
+        read = positional_reading.page_text(header + first + second + footer).split()
+        self.assertEqual(read, [w[0] for w in header + first + second + footer])
+
+
 class HostFacesTest(unittest.TestCase):
     """A line in a face without a width row of the engine's own, rendered on a page, is the
     line freetype-py draws in the face fc-match gives that name: as long, and more like it

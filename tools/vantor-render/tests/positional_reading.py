@@ -5,7 +5,9 @@ the first one's foot; the words' boxes (`pdftotext -bbox`) do not mislead so.
 
 A region's columns are told by a gap no word of its rows crosses, over at least
 COLUMN_ROWS rows running: the gaps of one widely spaced line are crossed by the lines
-round it."""
+round it. A page of columns is first cut into bands at the heights no word stands in for
+at least BAND_GAP: its header and footer stand apart so, and a footer shorter than a column
+is read after the columns, not at the foot of the one above it."""
 import re
 import subprocess
 from xml.etree import ElementTree
@@ -15,6 +17,9 @@ from xml.etree import ElementTree
 COLUMN_GAP = 24.0
 # Rows that must share a gap before it counts as one between columns.
 COLUMN_ROWS = 3
+# Points: wider than the room between paragraphs of a column, narrower than the room between
+# the body and a header or footer (some 22 in python-docx's documents).
+BAND_GAP = 18.0
 
 _NAMESPACE = "{http://www.w3.org/1999/xhtml}"
 
@@ -50,6 +55,18 @@ def rows_of(words):
     return [row for row, _ in rows]
 
 
+def bands_of(words):
+    """The words in bands top down, cut where no word stands for at least BAND_GAP."""
+    bands = []
+    for word in sorted(words, key=lambda w: w[2]):
+        if bands and word[2] - bands[-1][1] < BAND_GAP:
+            bands[-1][0].append(word)
+            bands[-1][1] = max(bands[-1][1], word[4])
+        else:
+            bands.append([[word], word[4]])
+    return [band for band, _ in bands]
+
+
 def read_region(words, columns=True):
     """The region's words in reading order; without `columns`, row by row across the page."""
     if not words:
@@ -76,19 +93,20 @@ def read_region(words, columns=True):
     return ordered
 
 
+def page_text(words, columns=True):
+    """A page's text from its words: in reading order, a row to a line."""
+    bands = bands_of(words) if columns else [words]
+    lines, last = [], None
+    for word in (word for band in bands for word in read_region(band, columns)):
+        if last is not None and abs(word[4] - last[4]) < (word[4] - word[2]) / 2 and word[1] >= last[1]:
+            lines[-1] += " " + word[0]
+        else:
+            lines.append(word[0])
+        last = word
+    return "\n".join(lines) + ("\n" if lines else "")
+
+
 def read_pages(pdf, columns=True):
-    """Each page's text: its words in reading order, a row to a line. A document set in one
-    column is read without looking for columns: words of one width set in even rows, or a
-    table's cells, stand in columns of their own."""
-    pages = []
-    for words in page_words(pdf):
-        ordered = read_region(words, columns)
-        lines, last = [], None
-        for word in ordered:
-            if last is not None and abs(word[4] - last[4]) < (word[4] - word[2]) / 2 and word[1] >= last[1]:
-                lines[-1] += " " + word[0]
-            else:
-                lines.append(word[0])
-            last = word
-        pages.append("\n".join(lines) + ("\n" if lines else ""))
-    return pages
+    """Each page's text. A document set in one column is read without looking for columns:
+    words of one width set in even rows, or a table's cells, stand in columns of their own."""
+    return [page_text(words, columns) for words in page_words(pdf)]
