@@ -133,7 +133,7 @@ protected:
         host.Call([&] {
             const int width = screen->GetPageAreaWidth(), height = screen->GetPageAreaHeight();
             std::string image = "P6 " + std::to_string(width) + " " + std::to_string(height) + " 255\n";
-            const auto* pixels = reinterpret_cast<const uint16_t*>(dvDocBase::s_imageBuffer);
+            const auto* pixels = reinterpret_cast<const uint16_t*>(dvDocBase::m_pImageBuffer);
             for (int k = 0; k < width * height; ++k) {
                 const uint16_t rgb565 = pixels[k];
                 image += static_cast<char>((rgb565 >> 11) << 3);
