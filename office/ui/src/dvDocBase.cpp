@@ -480,8 +480,8 @@ void dvDocBase::OnLoadComplete()
         engine->GetViewConfig(&config);
         engine->GetViewPosInfo(&screen);
     }
-    dvRecentFileManager::AddRecentFileItem(info->path, config.zoom, screen.pageX, screen.pageY, config.currentPage,
-                                           config.rotation);
+    dvRecentFileManager::AddRecentFileItem(info->GetFilePath(), config.zoom, screen.pageX, screen.pageY,
+                                           config.currentPage, config.rotation);
 }
 
 void dvDocBase::OnLoadFail(int code)

@@ -117,7 +117,7 @@ TEST_F(DocumentManager, ADocumentGetsTheScreenOfItsKindAndItsInformation)
             ASSERT_NE(documents->GetCurrentDoc(), nullptr);
             const dvDocInfo* info = documents->GetDocInfo();
             ASSERT_NE(info, nullptr);
-            EXPECT_STREQ(info->path, row.path);
+            EXPECT_STREQ(info->GetFilePath(), row.path);
             EXPECT_EQ(info->editorMode, row.editorMode);
             EXPECT_EQ(info->writable, row.writable);
             EXPECT_EQ(info->isNew, 0);

@@ -231,9 +231,9 @@ TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
     host.Call([&] {
         Type(find->GetKeywordEdit(), "lantern");
         Click(find, "next");
-        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->findStarted, 1);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 1);
         find->GetKeywordEdit()->InsertChar(u's');
-        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->findStarted, 0);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 0);
     });
     Searched();
     host.Call([&] { Click(find, "next"); });
