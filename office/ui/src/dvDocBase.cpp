@@ -29,8 +29,8 @@
 #include "ui/mfMMIFramework.h"
 #include "ui_strings.h"
 
-uint8_t* dvDocBase::s_imageBuffer = nullptr;
-size_t dvDocBase::s_imageBufferSize = 0;
+uint8_t* dvDocBase::m_pImageBuffer = nullptr;
+size_t dvDocBase::m_nImageBufferSize = 0;
 int dvDocBase::s_imageWidth = 0;
 int dvDocBase::s_imageHeight = 0;
 
@@ -184,12 +184,17 @@ int dvDocBase::Create(dvViewGroup* parent, const char* layoutId)
     return pageInfo_ != nullptr && vScroll_ != nullptr && hScroll_ != nullptr ? 1 : 0;
 }
 
-void dvDocBase::ContentSize(int& width, int& height)
+void dvDocBase::GetFrameRect(tq_tagRECT* rect)
 {
     // A pack without the page area shows the engine's pages over the whole form.
     dvViewGroup* content = GetContent();
+    (content != nullptr ? static_cast<mfWindow*>(content) : this)->GetClientRect(rect);
+}
+
+void dvDocBase::ContentSize(int& width, int& height)
+{
     tq_tagRECT area{};
-    (content != nullptr ? static_cast<mfWindow*>(content) : this)->GetClientRect(&area);
+    GetFrameRect(&area);
     width = area.right - area.left + 1;
     height = area.bottom - area.top + 1;
 }
@@ -197,13 +202,13 @@ void dvDocBase::ContentSize(int& width, int& height)
 int dvDocBase::CreateFrameBuffer(int width, int height)
 {
     frameBuffer_ = nullptr;
-    if (width <= 0 || height <= 0 || s_imageBuffer == nullptr ||
-        static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes > s_imageBufferSize ||
+    if (width <= 0 || height <= 0 || m_pImageBuffer == nullptr ||
+        static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes > m_nImageBufferSize ||
         !frameBuffer_.CreateInstance(palCImage::kClassId)) {
         return 0;
     }
     // The image shows the buffer's pixels as they are: a page copied in needs no other step.
-    PAL_DIB_INFO pixels{width, height, 16, s_imageBuffer, 0, nullptr, 0, nullptr};
+    PAL_DIB_INFO pixels{width, height, 16, m_pImageBuffer, 0, nullptr, 0, nullptr};
     if ((static_cast<palCImage*>(frameBuffer_.Get())->CreateDIBits(&pixels, 0, kDibLinkPixels) & 0x80000000u) != 0) {
         frameBuffer_ = nullptr;
         return 0;
@@ -221,11 +226,11 @@ int dvDocBase::CreateImageBuffer(int width, int height)
         return 0;
     }
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * kPixelBytes;
-    s_imageBuffer = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
-    if (s_imageBuffer == nullptr) {
+    m_pImageBuffer = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(size)));
+    if (m_pImageBuffer == nullptr) {
         return 0;
     }
-    s_imageBufferSize = size;
+    m_nImageBufferSize = size;
     s_imageWidth = width;
     s_imageHeight = height;
     return 1;
@@ -233,16 +238,16 @@ int dvDocBase::CreateImageBuffer(int width, int height)
 
 void dvDocBase::ClearImageBuffer()
 {
-    if (s_imageBuffer != nullptr) {
-        std::memset(s_imageBuffer, 0xFF, s_imageBufferSize);
+    if (m_pImageBuffer != nullptr) {
+        std::memset(m_pImageBuffer, 0xFF, m_nImageBufferSize);
     }
 }
 
 void dvDocBase::DestroyImageBuffer()
 {
-    common_IHeapInl_Free(s_imageBuffer);
-    s_imageBuffer = nullptr;
-    s_imageBufferSize = 0;
+    common_IHeapInl_Free(m_pImageBuffer);
+    m_pImageBuffer = nullptr;
+    m_nImageBufferSize = 0;
     s_imageWidth = 0;
     s_imageHeight = 0;
 }
@@ -475,8 +480,8 @@ void dvDocBase::OnLoadComplete()
         engine->GetViewConfig(&config);
         engine->GetViewPosInfo(&screen);
     }
-    dvRecentFileManager::AddRecentFileItem(info->path, config.zoom, screen.pageX, screen.pageY, config.currentPage,
-                                           config.rotation);
+    dvRecentFileManager::AddRecentFileItem(info->GetFilePath(), config.zoom, screen.pageX, screen.pageY,
+                                           config.currentPage, config.rotation);
 }
 
 void dvDocBase::OnLoadFail(int code)
@@ -549,7 +554,7 @@ int dvDocBase::UpdateViewScreen(int, const void* bitmap, int width, int height)
 
 void dvDocBase::UpdateScreen(const void* bitmap, int width, int height)
 {
-    if (bitmap == nullptr || width <= 0 || height <= 0 || s_imageBuffer == nullptr) {
+    if (bitmap == nullptr || width <= 0 || height <= 0 || m_pImageBuffer == nullptr) {
         return;
     }
     if (evCompInterface* engine = Engine()) {
@@ -562,7 +567,7 @@ void dvDocBase::UpdateScreen(const void* bitmap, int width, int height)
     const size_t rowBytes = static_cast<size_t>(std::min(width, pageWidth_)) * kPixelBytes;
     const auto* from = static_cast<const uint8_t*>(bitmap);
     for (int row = 0; row < rows; ++row) {
-        std::memcpy(s_imageBuffer + static_cast<size_t>(row) * pageWidth_ * kPixelBytes,
+        std::memcpy(m_pImageBuffer + static_cast<size_t>(row) * pageWidth_ * kPixelBytes,
                     from + static_cast<size_t>(row) * width * kPixelBytes, rowBytes);
     }
     dvViewGroup* content = GetContent();

@@ -129,7 +129,7 @@ void dvDocBase::Save(uint8_t command, bool checkInPlace)
         OnCommand(static_cast<E_DV_COMMAND>(kCommandSaveAs), 0);
         return;
     }
-    const char* path = info->savePath[0] != '\0' ? info->savePath : info->path;
+    const char* path = info->GetSaveFilePath() != nullptr ? info->GetSaveFilePath() : info->GetFilePath();
     OpenMsgbox(kDocMsgBoxSaving);
     uint8_t backup = 0;
     if (dvConfig* config = dvConfig::instance()) {
@@ -218,14 +218,14 @@ void dvDocBase::OnSaveSuccess()
     }
     info->isNew = 0;
     info->writable = 1;
-    if (info->saveName[0] != '\0') {
-        info->SetFileName(info->saveName);
+    if (info->GetSaveFileName() != nullptr) {
+        info->SetFileName(info->GetSaveFileName());
         uint16_t title[kTitleCharacters];
-        dvUtil::convertToUnicode(info->name, title, static_cast<int>(kTitleCharacters));
+        dvUtil::convertToUnicode(info->GetFileName(), title, static_cast<int>(kTitleCharacters));
         SetFilename(title);
     }
-    if (info->savePath[0] != '\0') {
-        info->SetFilePath(info->savePath);
+    if (info->GetSaveFilePath() != nullptr) {
+        info->SetFilePath(info->GetSaveFilePath());
     }
 }
 
@@ -245,7 +245,7 @@ void dvDocBase::ToastWithName(const char* id)
 {
     uint16_t name[kTitleCharacters] = {};
     if (const dvDocInfo* info = DocInfo()) {
-        dvUtil::convertToUnicode(info->name, name, static_cast<int>(kTitleCharacters));
+        dvUtil::convertToUnicode(info->GetFileName(), name, static_cast<int>(kTitleCharacters));
     }
     tqWString text;
     ui_strings::Format(text, ui_strings::Get(id), name);
@@ -266,7 +266,8 @@ void dvDocBase::Print()
 void dvDocBase::Send()
 {
     const dvDocInfo* info = DocInfo();
-    const tqResult answer = dvDocManager::PostToPlatform(kSendEvent, 0, info != nullptr ? info->path : nullptr);
+    const tqResult answer =
+        dvDocManager::PostToPlatform(kSendEvent, 0, info != nullptr ? info->GetFilePath() : nullptr);
     if ((answer & 0x80000000u) != 0) {
         ui_strings::ToastOf(SendFailure(answer), 1);
     }

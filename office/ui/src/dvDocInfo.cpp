@@ -1,34 +1,42 @@
 #include "ui/dvDocInfo.h"
 
-#include <cstring>
-
 #include "file_platform.h"
+#include "ui/dvUtil.h"
 
 namespace {
 
 constexpr uint32_t kReadOnlyAttribute = 4;
 
-template <size_t N>
-void CopyCut(char (&out)[N], const char* text)
-{
-    std::strncpy(out, text != nullptr ? text : "", N - 1);
-    out[N - 1] = '\0';
-}
-
 }  // namespace
 
-void dvDocInfo::SetFilePath(const char* text) { CopyCut(path, text); }
-void dvDocInfo::SetFileName(const char* text) { CopyCut(name, text); }
-void dvDocInfo::SetSaveFilePath(const char* text) { CopyCut(savePath, text); }
-void dvDocInfo::SetSaveFileName(const char* text) { CopyCut(saveName, text); }
+dvDocInfo::~dvDocInfo()
+{
+    for (char* field : {path_, name_, savePath_, saveName_}) {
+        common_IHeapInl_Free(field);
+    }
+}
 
-int dvDocInfo::IsExistFile() const { return ui_files::Exists(path) ? 1 : 0; }
+int dvDocInfo::Replace(char*& field, const char* text)
+{
+    // Copied before the old text goes, so a field may be set from another's text.
+    char* copy = dvUtil::strDuplicate(text);
+    common_IHeapInl_Free(field);
+    field = copy;
+    return copy != nullptr || text == nullptr || text[0] == '\0' ? 1 : 0;
+}
+
+int dvDocInfo::SetFilePath(const char* text) { return Replace(path_, text); }
+int dvDocInfo::SetFileName(const char* text) { return Replace(name_, text); }
+int dvDocInfo::SetSaveFilePath(const char* text) { return Replace(savePath_, text); }
+int dvDocInfo::SetSaveFileName(const char* text) { return Replace(saveName_, text); }
+
+int dvDocInfo::IsExistFile() const { return path_ != nullptr && ui_files::Exists(path_) ? 1 : 0; }
 
 int dvDocInfo::IsReadOnlyFile() const
 {
     efIFileManager* files = ui_files::Manager();
     PAL_FILE_INFO info{};
-    return files != nullptr && ui_result::Succeeded(files->GetInfo(path, &info)) &&
+    return path_ != nullptr && files != nullptr && ui_result::Succeeded(files->GetInfo(path_, &info)) &&
                    (info.attributes & kReadOnlyAttribute) != 0
                ? 1
                : 0;

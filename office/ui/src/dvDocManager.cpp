@@ -32,11 +32,31 @@ dvMainFrame* MainFrame() { return dynamic_cast<dvMainFrame*>(mfMMIFramework::Act
 // The editor mode a screen kind keeps: 0 to 3, any larger kind a slide.
 int EditorModeOf(int kind) { return kind < 0 ? 0 : kind > kDvaViewSlide ? kDvaViewSlide : kind; }
 
-// A copy that fits `size`, cut when longer.
-void CopyCut(char* out, size_t size, const char* text)
+// A whole copy when it fits `size`; a longer text is refused rather than cut, so the
+// platform never acts on another, shorter path.
+bool CopyWhole(char* out, size_t size, const char* text)
 {
-    std::strncpy(out, text != nullptr ? text : "", size - 1);
-    out[size - 1] = '\0';
+    const char* whole = text != nullptr ? text : "";
+    const size_t length = std::strlen(whole);
+    if (length >= size) {
+        return false;
+    }
+    std::memcpy(out, whole, length + 1);
+    return true;
+}
+
+// `head` then `tail` in one heap block; null when the heap refuses it.
+char* JoinedOnHeap(const char* head, const char* tail)
+{
+    const char* end = tail != nullptr ? tail : "";
+    const size_t first = std::strlen(head);
+    const size_t second = std::strlen(end);
+    auto* joined = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(first + second + 1)));
+    if (joined != nullptr) {
+        std::memcpy(joined, head, first);
+        std::memcpy(joined + first, end, second + 1);
+    }
+    return joined;
 }
 
 }  // namespace
@@ -140,7 +160,9 @@ tqResult dvDocManager::PostToPlatform(uint32_t code, uint32_t first, const char*
     }
     // The path travels by the handle of its held copy, taken back once the platform has it.
     char copy[kDvaPathLength];
-    CopyCut(copy, sizeof copy, path);
+    if (!CopyWhole(copy, sizeof copy, path)) {
+        return kNotPosted;
+    }
     const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, copy);
     const uint32_t event[5] = {code, 0, first, handle, 0};
     const tqResult answer = handle != 0 ? middleware->PostEventToPlatform(event) : kNotPosted;
@@ -216,21 +238,23 @@ void dvDocManager::OnOpenDoc(int kind, const char* path, const char* name, int i
     if (info_ == nullptr) {
         return;
     }
-    CopyCut(info_->path, sizeof info_->path, path);
-    CopyCut(info_->name, sizeof info_->name, name);
+    // The document made from a template is saved under its name in the phone's root.
+    char* saved = fromTemplate != 0 ? JoinedOnHeap(kLocalRoot, name) : nullptr;
+    const bool kept = (fromTemplate == 0 || saved != nullptr) &&
+                      info_->SetFilePath(fromTemplate != 0 ? saved : path) != 0 && info_->SetFileName(name) != 0;
+    common_IHeapInl_Free(saved);
+    if (!kept) {
+        // Without its path the document has nowhere to be saved: no information at all.
+        delete info_;
+        info_ = nullptr;
+        return;
+    }
     info_->isNew = isNew != 0 ? 1 : 0;
     info_->writable = writable != 0 ? 1 : 0;
     info_->fileType = GetFileType();
     info_->editorMode = EditorModeOf(kind);
     if (isNew != 0 && fromTemplate == 0) {
         info_->loaded = 1;
-    } else if (fromTemplate != 0) {
-        // Where the document made from the template is saved.
-        char saved[dvDocInfo::kPathBytes];
-        const size_t root = std::strlen(kLocalRoot);
-        CopyCut(saved, sizeof saved, kLocalRoot);
-        CopyCut(saved + root, sizeof saved - root, name);
-        std::memcpy(info_->path, saved, sizeof saved);
     }
 }
 
@@ -243,7 +267,7 @@ void dvDocManager::ChangeMode(int mode)
     if (screen == nullptr) {
         return;
     }
-    Present(screen, info_ != nullptr ? info_->name : "");
+    Present(screen, info_ != nullptr ? info_->GetFileName() : nullptr);
     screen->Continue(mode);
     OnChangeMode(kind);
 }

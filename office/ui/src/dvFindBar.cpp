@@ -97,10 +97,10 @@ int dvFindBar::IsSheet(const dvDocInfo* info)
 int dvFindBar::SheetFlags() const
 {
     int flags = kSheetAlways;
-    if (docInfo_ != nullptr && docInfo_->matchCase != 0) {
+    if (docInfo_ != nullptr && docInfo_->IsMatchCase() != 0) {
         flags |= kSheetMatchCase;
     }
-    if (docInfo_ != nullptr && docInfo_->wholeWord != 0) {
+    if (docInfo_ != nullptr && docInfo_->IsWholeWord() != 0) {
         flags |= kSheetWholeWord;
     }
     return flags;
@@ -126,7 +126,7 @@ bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text)
 void dvFindBar::MarkSent()
 {
     if (docInfo_ != nullptr) {
-        docInfo_->findStarted = 1;
+        docInfo_->SetFindStart(1);
     }
     if (docForm_ != nullptr) {
         docForm_->SetSearchStatus(kDocSearching);
@@ -145,7 +145,7 @@ int dvFindBar::Search(unsigned char backward)
                                  SheetFlags() | (backward != 0 ? kSheetBackward : 0));
     } else {
         // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->matchCase, docInfo_->wholeWord, backward, nullptr, kTextFind);
+        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind);
     }
     MarkSent();
     return 1;
@@ -153,13 +153,13 @@ int dvFindBar::Search(unsigned char backward)
 
 int dvFindBar::SearchEnd()
 {
-    if (docInfo_ == nullptr || docInfo_->findStarted == 0) {
+    if (docInfo_ == nullptr || docInfo_->IsFindStart() == 0) {
         return 0;
     }
     if (evCompInterface* engine = GetEngine()) {
         engine->SearchEnd();
     }
-    docInfo_->findStarted = 0;
+    docInfo_->SetFindStart(0);
     return 1;
 }
 
@@ -184,10 +184,10 @@ int dvFindBar::OnCommand(E_DV_COMMAND command, unsigned int param)
     switch (static_cast<unsigned>(command)) {
         case kCommandMatchCase:
         case kCommandWholeWord:
-            if (docInfo_ != nullptr) {
-                uint8_t& option =
-                    static_cast<unsigned>(command) == kCommandMatchCase ? docInfo_->matchCase : docInfo_->wholeWord;
-                option = param != 0 ? 1 : 0;
+            if (docInfo_ != nullptr && static_cast<unsigned>(command) == kCommandMatchCase) {
+                docInfo_->SetMatchCase(param != 0 ? 1 : 0);
+            } else if (docInfo_ != nullptr) {
+                docInfo_->SetWholeWord(param != 0 ? 1 : 0);
             }
             SearchEnd();
             return 1;
@@ -212,8 +212,9 @@ int dvFindBar::OpenOption(unsigned char replaceAllowed, unsigned char replaceOn)
     dvRect placed;
     button->GetRect(placed);
     auto* popup = new (std::nothrow) dvFindOption(this);
-    if (popup == nullptr || popup->Create(GetParentViewGroup(), placed.left + placed.Width() / 2, docInfo_->matchCase,
-                                          docInfo_->wholeWord, replaceAllowed, replaceOn) == 0) {
+    if (popup == nullptr ||
+        popup->Create(GetParentViewGroup(), placed.left + placed.Width() / 2, docInfo_->IsMatchCase(),
+                      docInfo_->IsWholeWord(), replaceAllowed, replaceOn) == 0) {
         delete popup;
         return 0;
     }

@@ -51,7 +51,7 @@ int dvFindReplace::Replace(unsigned char all)
         engine->SheetFindReplace(keyword, replacement, nullptr, nullptr, flags);
     } else {
         // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->matchCase, docInfo_->wholeWord, 0, replacement,
+        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), 0, replacement,
                            all != 0 ? kTextReplaceAll : kTextReplaceOne);
     }
     MarkSent();

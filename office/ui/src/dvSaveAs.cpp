@@ -105,7 +105,8 @@ int dvSaveAs::Create(dvDocBase* parent)
     parent_ = parent;
     char name[kFolderBytes] = {};
     if (const dvDocInfo* info = CurrentDocInfo()) {
-        if (dvFileUtils::SplitFileNameAndPath(info->path, name, sizeof(name), folder_, sizeof(folder_)) == 0) {
+        if (info->GetFilePath() == nullptr ||
+            dvFileUtils::SplitFileNameAndPath(info->GetFilePath(), name, sizeof(name), folder_, sizeof(folder_)) == 0) {
             folder_[0] = '\0';
             name[0] = '\0';
         }
@@ -169,18 +170,21 @@ void dvSaveAs::TypedName(tqcCString& name) const
     delete[] units;
 }
 
-void dvSaveAs::MakeValidExtention(tqcCString* name)
+int dvSaveAs::MakeValidExtention(tqcCString* name)
 {
     const dvDocInfo* info = CurrentDocInfo();
     if (name == nullptr || info == nullptr) {
-        return;
+        return 0;
     }
     const Family* family = FamilyOf(info->fileType);
     if (family != nullptr && name->GetLength() > 5 &&
         (EndsIn(*name, family->endings[0]) || EndsIn(*name, family->endings[1]))) {
-        return;
+        return 1;
     }
-    name->Append(dvFileUtils::GetDefaultExtension(info->fileType));
+    const char* extension = dvFileUtils::GetDefaultExtension(info->fileType);
+    const int before = name->GetLength();
+    name->Append(extension);
+    return name->GetLength() == before + static_cast<int>(std::strlen(extension)) ? 1 : 0;
 }
 
 int dvSaveAs::MakeSavePath(char* path, size_t capacity) const
@@ -190,7 +194,9 @@ int dvSaveAs::MakeSavePath(char* path, size_t capacity) const
     if (name.IsEmpty()) {
         return 0;
     }
-    MakeValidExtention(&name);
+    if (MakeValidExtention(&name) == 0) {
+        return 0;
+    }
     const int room = static_cast<int>(capacity < kFolderBytes ? capacity : kFolderBytes);
     return dvFileUtils::JoinFittingPath(path, room, name, folder_);
 }
@@ -244,9 +250,14 @@ void dvSaveAs::Save()
     if (name.IsEmpty() || files == nullptr || info == nullptr || MakeSavePath(path, sizeof(path)) == 0) {
         return;
     }
-    MakeValidExtention(&name);
-    info->SetSaveFileName(name);
-    info->SetSaveFilePath(path);
+    if (MakeValidExtention(&name) == 0) {
+        return;
+    }
+    if (info->SetSaveFileName(name) == 0 || info->SetSaveFilePath(path) == 0) {
+        // Half a target would send the save in place under the new name: none, and the form waits.
+        ForgetSaveTarget();
+        return;
+    }
     if (!ui_files::Exists(path)) {
         Confirmed();
         return;

@@ -210,20 +210,21 @@ int dvViewer::OnFolderSelected(const char* folder)
 {
     const dvDocInfo* info = DocInfo();
     dvFileOperator* files = dvFileOperator::instance();
-    if (folder == nullptr || info == nullptr || files == nullptr) {
+    if (folder == nullptr || info == nullptr || files == nullptr || info->GetFilePath() == nullptr ||
+        info->GetFileName() == nullptr) {
         return 0;
     }
     _tagDVA_COPYITEM item{};
     if (efIFileManager* platform = ui_files::Manager()) {
         PAL_FILE_INFO found{};
-        if (ui_result::Succeeded(platform->GetInfo(info->path, &found))) {
+        if (ui_result::Succeeded(platform->GetInfo(info->GetFilePath(), &found))) {
             dvFileUtils::GetDvFileInfo(found, &item.info);
         }
     }
-    std::strncpy(item.info.name, info->name, sizeof item.info.name - 1);
-    const char* dot = std::strrchr(info->name, '.');
+    std::strncpy(item.info.name, info->GetFileName(), sizeof item.info.name - 1);
+    const char* dot = std::strrchr(info->GetFileName(), '.');
     std::strncpy(item.info.extension, dot != nullptr ? dot : "", sizeof item.info.extension - 1);
-    item.source = dvUtil::strDuplicate(info->path);
+    item.source = dvUtil::strDuplicate(info->GetFilePath());
     tqVoidList items;
     items.AddTail(&item);
     // The operator copies the items; the list holds only the one here.

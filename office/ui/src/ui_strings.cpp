@@ -89,6 +89,4 @@ const char* OutcomeText(const OutcomeTexts* table, int count, int operation, int
     return nullptr;
 }
 
-void ToastNotAvailable() { ToastOf("FUNCTION_NOT_AVAILABLE", 1); }
-
 }  // namespace ui_strings

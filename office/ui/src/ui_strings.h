@@ -39,8 +39,4 @@ const char* OutcomeText(const OutcomeTexts (&table)[N], int operation, int resul
     return OutcomeText(table, N, operation, result);
 }
 
-// The toast telling that the screen a menu item or button opens is not in this build yet:
-// the item says so rather than doing nothing.
-void ToastNotAvailable();
-
 }  // namespace ui_strings

@@ -117,7 +117,7 @@ TEST_F(DocumentManager, ADocumentGetsTheScreenOfItsKindAndItsInformation)
             ASSERT_NE(documents->GetCurrentDoc(), nullptr);
             const dvDocInfo* info = documents->GetDocInfo();
             ASSERT_NE(info, nullptr);
-            EXPECT_STREQ(info->path, row.path);
+            EXPECT_STREQ(info->GetFilePath(), row.path);
             EXPECT_EQ(info->editorMode, row.editorMode);
             EXPECT_EQ(info->writable, row.writable);
             EXPECT_EQ(info->isNew, 0);
@@ -144,7 +144,7 @@ TEST_F(DocumentManager, TheEnginesPagesFillThePageAreaRowByRow)
         ASSERT_GT(width, 20);
         ASSERT_GT(height, 20);
         EXPECT_EQ(screen->IsDrawn(), 0);
-        const auto* buffer = reinterpret_cast<const uint16_t*>(dvDocBase::s_imageBuffer);
+        const auto* buffer = reinterpret_cast<const uint16_t*>(dvDocBase::m_pImageBuffer);
         const auto area = [&](int x, int y) { return buffer[static_cast<size_t>(y) * width + x]; };
         // Each pixel tells its place: row in the high byte, column in the low.
         const auto page = [](int pageWidth, int pageHeight) {

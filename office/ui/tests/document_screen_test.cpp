@@ -430,9 +430,9 @@ TEST_F(DocumentScreen, ASavesResultIsToldInAToastNamingTheDocument)
         info->SetSaveFilePath("hom:///letter.pdf");
         info->SetSaveFileName("letter.pdf");
         viewer->OnSave(1);
-        EXPECT_STREQ(info->path, "hom:///letter.pdf");
-        EXPECT_STREQ(info->name, "letter.pdf");
-        EXPECT_STREQ(info->savePath, "");
+        EXPECT_STREQ(info->GetFilePath(), "hom:///letter.pdf");
+        EXPECT_STREQ(info->GetFileName(), "letter.pdf");
+        EXPECT_EQ(info->GetSaveFilePath(), nullptr) << "a save in place";
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(viewer->GetFilename())), u"letter.pdf");
         EXPECT_EQ(ShownToast(), u"letter.pdf saved.");
     });
@@ -536,14 +536,14 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
         form->OnAfterTextChange(form->GetNameEdit());
         gRequests.clear();
         form->OnWidgetClicked(*form->GetOkButton());
-        EXPECT_STREQ(documents->GetDocInfo()->saveName, "letter.pdf");
+        EXPECT_STREQ(documents->GetDocInfo()->GetSaveFileName(), "letter.pdf");
     });
     host.Advance(20);
     host.Call([&] {
         EXPECT_EQ(gRequests, (Asks{"262 hom:///letter.pdf"}));
         EXPECT_EQ(viewer->GetSaveAs(), nullptr) << "the form closed";
         viewer->OnSave(1);
-        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///letter.pdf");
+        EXPECT_STREQ(documents->GetDocInfo()->GetFilePath(), "hom:///letter.pdf");
     });
 }
 
@@ -774,7 +774,7 @@ TEST_F(DocumentScreen, TheMenuFollowsTheTypeAndEditingKeepsTheDocument)
     host.Advance(20);
     host.Call([&] {
         ASSERT_NE(documents->GetDocInfo(), nullptr) << "the document's information stays";
-        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///word.doc");
+        EXPECT_STREQ(documents->GetDocInfo()->GetFilePath(), "hom:///word.doc");
         EXPECT_EQ(documents->GetDocInfo()->editorMode, 1);
         ASSERT_NE(documents->GetCurrentDoc(), nullptr);
     });
@@ -866,7 +866,7 @@ TEST_F(DocumentScreen, EditingAFileOnTheCardCopiesItToThePhoneFirst)
               "True\n");
     host.Call([&] {
         ASSERT_NE(documents->GetDocInfo(), nullptr);
-        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///docs/r.doc") << "the copy opened";
+        EXPECT_STREQ(documents->GetDocInfo()->GetFilePath(), "hom:///docs/r.doc") << "the copy opened";
         EXPECT_EQ(documents->GetDocInfo()->editorMode, 1) << "for editing";
         EXPECT_EQ(documents->GetDocInfo()->writable, 1);
     });
@@ -891,8 +891,8 @@ TEST_F(DocumentScreen, SaveAsSavesUnderTheChosenNameAndPath)
     EXPECT_EQ(gRequests, (Asks{"262 hom:///letter.txt"}));
     host.Call([&] {
         viewer->OnSave(1);
-        EXPECT_STREQ(documents->GetDocInfo()->path, "hom:///letter.txt");
-        EXPECT_STREQ(documents->GetDocInfo()->name, "letter.txt");
+        EXPECT_STREQ(documents->GetDocInfo()->GetFilePath(), "hom:///letter.txt");
+        EXPECT_STREQ(documents->GetDocInfo()->GetFileName(), "letter.txt");
     });
 }
 

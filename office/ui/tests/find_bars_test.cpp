@@ -201,17 +201,17 @@ TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
         find->GetKeywordEdit()->InsertChar(u'c');
         find->GetKeywordEdit()->InsertChar(u'\u00E9');
         EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 0 0 0 "}) << "UTF-8";
-        EXPECT_EQ(info->findStarted, 1);
-        info->matchCase = 1;
+        EXPECT_EQ(info->IsFindStart(), 1);
+        info->SetMatchCase(1);
         EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"text c\xC3\xA9 1 0 1 0 "});
-        info->matchCase = 0;
-        info->wholeWord = 1;
+        info->SetMatchCase(0);
+        info->SetWholeWord(1);
         EXPECT_EQ(Asked([&] { Click(find, "next"); }), Sent{"text c\xC3\xA9 0 1 0 0 "});
         delete find;
 
         auto* replace = new dvFindReplace;
         ASSERT_EQ(replace->Create(screen), 1);
-        info->matchCase = 1;
+        info->SetMatchCase(1);
         Type(replace->GetKeywordEdit(), "ab");
         Type(ReplaceEdit(replace), "xyz");
         EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"text ab 1 1 0 1 xyz"});
@@ -234,9 +234,9 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         EXPECT_EQ(Asked([&] { find->Search(0); }), Sent{"sheet ab  0x01"});
-        info->findStarted = 0;
-        info->matchCase = 1;
-        info->wholeWord = 1;
+        info->SetFindStart(0);
+        info->SetMatchCase(1);
+        info->SetWholeWord(1);
         EXPECT_EQ(Asked([&] { Click(find, "prev"); }), Sent{"sheet ab  0x0F"});
         delete find;
 
@@ -244,27 +244,27 @@ TEST_F(FindBars, AWorkbookIsSearchedThroughTheSheetOperationWithItsFlags)
         ASSERT_EQ(replace->Create(screen), 1);
         Type(replace->GetKeywordEdit(), "ab");
         Type(ReplaceEdit(replace), "c");
-        info->findStarted = 0;
+        info->SetFindStart(0);
         EXPECT_EQ(Asked([&] { Click(replace, "replaceall"); }), Sent{"sheet ab c 0x17"});
-        info->findStarted = 0;
-        info->matchCase = 0;
+        info->SetFindStart(0);
+        info->SetMatchCase(0);
         // One replace: the first step only finds, the engine's "found" brings the second.
         EXPECT_EQ(Asked([&] { Click(replace, "replace"); }), Sent{"sheet ab c 0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 1);
-        info->findStarted = 0;
+        info->SetFindStart(0);
         screen->SetFindBar(replace);
         EXPECT_EQ(Asked([&] { screen->OnEVCompMsgProcess(kSearchResultMessage, 1, 0); }), Sent{"sheet ab c 0x25"})
             << "the engine's find brings the replacing step";
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         // Nothing found ends a waiting step; a plain search drops it too.
-        info->findStarted = 0;
+        info->SetFindStart(0);
         Click(replace, "replace");
         screen->OnEVCompMsgProcess(kSearchResultMessage, 0, 0);
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         EXPECT_EQ(replace->GetFindResult(), 0);
-        info->findStarted = 0;
+        info->SetFindStart(0);
         Click(replace, "replace");
-        info->findStarted = 0;
+        info->SetFindStart(0);
         EXPECT_EQ(Asked([&] { Click(replace, "next"); }), Sent{"sheet ab  0x05"});
         EXPECT_EQ(replace->IsReplaceMode(), 0);
         delete replace;
@@ -281,13 +281,13 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
         ASSERT_EQ(find->Create(screen, 0), 1);
         Type(find->GetKeywordEdit(), "ab");
         const auto searched = [&] {
-            info->findStarted = 0;
+            info->SetFindStart(0);
             find->Search(0);
-            ASSERT_EQ(info->findStarted, 1);
+            ASSERT_EQ(info->IsFindStart(), 1);
         };
         searched();
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'c'); }), Sent{"end"}) << "typed";
-        EXPECT_EQ(info->findStarted, 0);
+        EXPECT_EQ(info->IsFindStart(), 0);
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->InsertChar(u'd'); }), Sent{}) << "none ran";
         searched();
         EXPECT_EQ(Asked([&] { find->GetKeywordEdit()->OnClearData(); }), Sent{"end"}) << "erased";
@@ -298,11 +298,11 @@ TEST_F(FindBars, EveryChangeOfTheKeywordOrAnOptionAndTheCloseEndTheRunningSearch
             EXPECT_EQ(Asked([&] { find->OnCommand(static_cast<E_DV_COMMAND>(option.first), option.second); }),
                       Sent{"end"});
         }
-        EXPECT_EQ(info->matchCase, 0);
-        EXPECT_EQ(info->wholeWord, 1) << "kept in the document's information";
+        EXPECT_EQ(info->IsMatchCase(), 0);
+        EXPECT_EQ(info->IsWholeWord(), 1) << "kept in the document's information";
         searched();
         EXPECT_EQ(Asked([&] { delete find; }), Sent{"end"}) << "closed";
-        EXPECT_EQ(info->findStarted, 0);
+        EXPECT_EQ(info->IsFindStart(), 0);
     });
 }
 
@@ -314,7 +314,7 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
     dvFind* find = nullptr;
     const auto popup = [] { return dynamic_cast<dvFindOption*>(dvWndManager::instance()->GetActivePopup()); };
     host.Call([&] {
-        documents->GetDocInfo()->wholeWord = 1;
+        documents->GetDocInfo()->SetWholeWord(1);
         find = new dvFind;
         ASSERT_EQ(find->Create(screen, 0), 1);
         Click(find, "option");
@@ -329,12 +329,12 @@ TEST_F(FindBars, TheOptionPopupFlipsTheOptionsAndOffersTheOtherBarWhereAllowed)
     });
     host.Advance(20);  // the posted command
     host.Call([&] {
-        EXPECT_EQ(documents->GetDocInfo()->matchCase, 1) << "told to the bar";
+        EXPECT_EQ(documents->GetDocInfo()->IsMatchCase(), 1) << "told to the bar";
         Click(popup()->GetView(), "word");
     });
     host.Advance(20);  // the posted command
     host.Call([&] {
-        EXPECT_EQ(documents->GetDocInfo()->wholeWord, 0);
+        EXPECT_EQ(documents->GetDocInfo()->IsWholeWord(), 0);
         delete find;
         EXPECT_EQ(popup(), nullptr) << "the options go with their bar";
 
@@ -480,18 +480,18 @@ TEST_F(FindBars, ARefusedHeapRequestAtAnyStepSendsAllOrNothing)
             // Until the work asks the heap fewer times than the refusal waits for.
             for (bool reached = true; reached; ++refused) {
                 SCOPED_TRACE(std::string(row.button) + " refusing request " + std::to_string(refused));
-                info->findStarted = 0;
+                info->SetFindStart(0);
                 screen->SetSearchStatus(dvFindBar::kSearchStatusBarOpen);
                 common::RefuseComponentHeapRequest(refused);
                 const Sent sent = Asked([&] { Click(replace, row.button); });
                 reached = !common::ComponentHeapRefusalPending();
                 common::RefuseComponentHeapRequest(0);
                 if (sent.empty()) {
-                    EXPECT_EQ(info->findStarted, 0);
+                    EXPECT_EQ(info->IsFindStart(), 0);
                     EXPECT_EQ(screen->IsSearchMode(), 1);
                 } else {
                     EXPECT_EQ(sent, Sent{row.sent});
-                    EXPECT_EQ(info->findStarted, 1);
+                    EXPECT_EQ(info->IsFindStart(), 1);
                 }
             }
             EXPECT_GT(refused, 2) << "the search asks the heap";

@@ -133,7 +133,7 @@ protected:
         host.Call([&] {
             const int width = screen->GetPageAreaWidth(), height = screen->GetPageAreaHeight();
             std::string image = "P6 " + std::to_string(width) + " " + std::to_string(height) + " 255\n";
-            const auto* pixels = reinterpret_cast<const uint16_t*>(dvDocBase::s_imageBuffer);
+            const auto* pixels = reinterpret_cast<const uint16_t*>(dvDocBase::m_pImageBuffer);
             for (int k = 0; k < width * height; ++k) {
                 const uint16_t rgb565 = pixels[k];
                 image += static_cast<char>((rgb565 >> 11) << 3);
@@ -231,9 +231,9 @@ TEST_F(FindPath, AKeywordChangedWhileASearchRunsStopsItAndTheNextStartsAfresh)
     host.Call([&] {
         Type(find->GetKeywordEdit(), "lantern");
         Click(find, "next");
-        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->findStarted, 1);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 1);
         find->GetKeywordEdit()->InsertChar(u's');
-        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->findStarted, 0);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 0);
     });
     Searched();
     host.Call([&] { Click(find, "next"); });

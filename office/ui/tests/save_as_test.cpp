@@ -5,11 +5,15 @@
 // question is accepted.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/component_heap.h"
 #include "document_fixture.h"
+#include "ui/dvDocInfo.h"
+#include "ui/dvFileUtils.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvSaveAs.h"
@@ -114,8 +118,8 @@ TEST_F(SaveAs, TheTypedNameKeepsItsFamilysEndingOrGetsTheTypesExtension)
         OpenOver(row.document);
         host.Call([&] {
             SaveAsName(row.typed);
-            EXPECT_STREQ(Recorded().saveName, row.saved);
-            EXPECT_EQ(std::string(Recorded().savePath), std::string("hom:///") + row.saved);
+            EXPECT_STREQ(Recorded().GetSaveFileName(), row.saved);
+            EXPECT_EQ(std::string(Recorded().GetSaveFilePath()), std::string("hom:///") + row.saved);
             EXPECT_EQ(form->GetConfirmBox(), nullptr) << "nothing there to replace";
         });
     }
@@ -132,12 +136,12 @@ TEST_F(SaveAs, ANameMakingThePathTooLongStopsTheEditAndOkWaits)
         EXPECT_EQ(form->GetOkButton()->IsEnabled(), false);
         EXPECT_EQ(form->GetNameEdit()->GetMaxLength(), 184u) << "the edit takes no more";
         form->OnWidgetClicked(*form->GetOkButton());
-        EXPECT_STREQ(Recorded().savePath, "") << "nothing recorded";
+        EXPECT_EQ(Recorded().GetSaveFilePath(), nullptr) << "nothing recorded";
         Type(std::string(183, 'n'));
         EXPECT_EQ(form->GetOkButton()->IsEnabled(), true);
         EXPECT_EQ(form->GetNameEdit()->GetMaxLength(), normal);
         SaveAsName(std::string(183, 'n'));
-        EXPECT_EQ(std::string(Recorded().savePath), "hom:///" + std::string(183, 'n') + ".txt");
+        EXPECT_EQ(std::string(Recorded().GetSaveFilePath()), "hom:///" + std::string(183, 'n') + ".txt");
     });
 }
 
@@ -156,8 +160,63 @@ TEST_F(SaveAs, AChosenFolderReplacesTheFolderOnlyWhenItFits)
         EXPECT_EQ(form->OnFolderSelected("hom:///docs/"), 1);
         EXPECT_STREQ(form->GetFolder(), "hom:///docs/");
         SaveAsName("notes");
-        EXPECT_STREQ(Recorded().savePath, "hom:///docs/notes.txt");
+        EXPECT_STREQ(Recorded().GetSaveFilePath(), "hom:///docs/notes.txt");
     });
+}
+
+// The document's information keeps each path whole however long, so the save goes where it
+// was aimed; the longest path the form takes is recorded and then becomes the document's.
+TEST_F(SaveAs, TheRecordedTargetIsKeptWholeAndBecomesTheDocuments)
+{
+    OpenOver("hom:///t.txt");
+    host.Call([&] {
+        dvDocInfo& info = *documents->GetDocInfo();
+        const std::string far = "hom:///" + std::string(3 * dvSaveAs::kFolderBytes, 'd') + "/far.txt";
+        const std::string name(2 * dvSaveAs::kFolderBytes, 'n');
+        ASSERT_EQ(info.SetSaveFilePath(far.c_str()), 1);
+        ASSERT_EQ(info.SetSaveFileName(name.c_str()), 1);
+        EXPECT_EQ(std::string(info.GetSaveFilePath()), far);
+        EXPECT_EQ(std::string(info.GetSaveFileName()), name);
+        EXPECT_EQ(info.SetSaveFilePath(""), 1);
+        EXPECT_EQ(info.GetSaveFilePath(), nullptr) << "empty is no target";
+        EXPECT_EQ(info.SetSaveFileName(nullptr), 1);
+        EXPECT_EQ(info.GetSaveFileName(), nullptr);
+
+        // The platform shows the phone's root as "/Home/Local/", and ".txt" is appended.
+        const std::string longest(dvFileUtils::kMaxShownPath - 1 - std::strlen("/Home/Local/") - std::strlen(".txt"),
+                                  'n');
+        SaveAsName(longest);
+        const std::string aimed = "hom:///" + longest + ".txt";
+        ASSERT_NE(info.GetSaveFilePath(), nullptr);
+        EXPECT_EQ(std::string(info.GetSaveFilePath()), aimed);
+        documents->GetCurrentDoc()->OnSaveSuccess();
+        EXPECT_EQ(std::string(info.GetFilePath()), aimed) << "the document now lies where it was saved";
+        EXPECT_EQ(std::string(info.GetFileName()), longest + ".txt");
+    });
+}
+
+// A copy of the name or the path the heap refuses records no target at all: half of one (a
+// name without its path) would make the save go in place, over the document, under the new name.
+TEST_F(SaveAs, ATargetTheHeapCannotKeepIsNotRecordedByHalf)
+{
+    bool reached = true;
+    for (long n = 1; reached; ++n) {
+        SCOPED_TRACE(n);
+        OpenOver("hom:///t.txt");
+        host.Call([&] {
+            Type("letter");
+            common::RefuseComponentHeapRequest(n);
+            form->OnWidgetClicked(*form->GetOkButton());
+            reached = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+            const dvDocInfo& info = Recorded();
+            EXPECT_EQ(info.GetSaveFileName() == nullptr, info.GetSaveFilePath() == nullptr) << "both or neither";
+            if (info.GetSaveFilePath() != nullptr) {
+                EXPECT_STREQ(info.GetSaveFilePath(), "hom:///letter.txt");
+                EXPECT_STREQ(info.GetSaveFileName(), "letter.txt");
+            }
+        });
+    }
 }
 
 TEST_F(SaveAs, AnExistingFileIsReplacedOnlyOnceTheQuestionIsAccepted)
@@ -170,9 +229,9 @@ TEST_F(SaveAs, AnExistingFileIsReplacedOnlyOnceTheQuestionIsAccepted)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(content->GetText())),
                   u"A file of this name already exists. Replace it?");
-        EXPECT_STREQ(Recorded().savePath, "hom:///taken.txt");
+        EXPECT_STREQ(Recorded().GetSaveFilePath(), "hom:///taken.txt");
         EXPECT_EQ(form->OnPopupPositive(*box->GetPositiveButton()), 1);
-        EXPECT_STREQ(Recorded().savePath, "hom:///taken.txt") << "kept for the save command 18 starts";
+        EXPECT_STREQ(Recorded().GetSaveFilePath(), "hom:///taken.txt") << "kept for the save command 18 starts";
     });
 }
 
@@ -184,15 +243,15 @@ TEST_F(SaveAs, ADeclinedReplacementForgetsTheRecordedTarget)
     host.Call([&] {
         dvMsgBox* box = form->GetConfirmBox();
         ASSERT_NE(box, nullptr);
-        EXPECT_STREQ(Recorded().saveName, "taken.txt");
+        EXPECT_STREQ(Recorded().GetSaveFileName(), "taken.txt");
         EXPECT_EQ(form->OnPopupNegative(*box->GetNegativeButton()), 0) << "declining leaves the form";
         box->Close();
     });
     host.Advance(20);
     host.Call([&] {
         EXPECT_EQ(form->GetConfirmBox(), nullptr);
-        EXPECT_STREQ(Recorded().saveName, "");
-        EXPECT_STREQ(Recorded().savePath, "");
+        EXPECT_EQ(Recorded().GetSaveFileName(), nullptr);
+        EXPECT_EQ(Recorded().GetSaveFilePath(), nullptr);
         EXPECT_EQ(form->GetOkButton()->IsEnabled(), true) << "the form waits for another name";
     });
 }

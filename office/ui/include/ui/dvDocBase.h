@@ -224,8 +224,8 @@ public:
     void ActivePageInfo(int kind);
 
     // The document image (RGB565 at the screen's size), shared by every document screen.
-    static uint8_t* s_imageBuffer;
-    static size_t s_imageBufferSize;
+    static uint8_t* m_pImageBuffer;
+    static size_t m_nImageBufferSize;
     static int s_imageWidth;
     static int s_imageHeight;
     static int CreateImageBuffer(int width, int height);
@@ -256,6 +256,8 @@ private:
     // smaller or the image cannot be made.
     int CreateFrameBuffer(int width, int height);
     void ChangeScreen(int width, int height);
+    // The rectangle of the "content" group, where the pages show.
+    void GetFrameRect(tq_tagRECT* rect);
     // The content's size now.
     void ContentSize(int& width, int& height);
     void Save(uint8_t command, bool checkInPlace);

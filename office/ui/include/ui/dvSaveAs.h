@@ -49,8 +49,9 @@ public:
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
     // The default extension of the document's type appended unless the name already ends in
-    // one of its family's (words, sheets, slides) and is longer than five characters.
-    static void MakeValidExtention(tqcCString* name);
+    // one of its family's (words, sheets, slides) and is longer than five characters; 0 when
+    // the heap refused the longer name, which must then not be used without its extension.
+    static int MakeValidExtention(tqcCString* name);
     // The typed name, with its extension made valid, joined to the chosen folder when that
     // fits the buffer and the shown-path limit; 0 otherwise.
     int MakeSavePath(char* path, size_t capacity) const;
