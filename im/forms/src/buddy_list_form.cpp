@@ -1,5 +1,7 @@
 #include "imforms/buddy_list_form.h"
 
+#include <algorithm>
+
 #include "buddy_list_shared.h"
 
 #include "imforms/form_manager.h"
@@ -130,6 +132,7 @@ result IMUI_BuddyList::CreateConversationControl()
     pConversationList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONVERSATIONS"));
     pConversationList->SetItemProvider(*this);
     pConversationList->AddListViewItemEventListener(*this);
+    pConversationList->AddTouchEventListener(fingerOnList);
     return AddControl(*pConversationList);
 }
 
@@ -165,6 +168,7 @@ result IMUI_BuddyList::CreateBuddiesControl()
     pMyExpandableList->SetBitmapOfEmptyList(pBmBuddyEmpty);
     pMyExpandableList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONTACTS"));
     pMyExpandableList->AddItemProvider();
+    pMyExpandableList->AddTouchEventListener(fingerOnList);
     return AddControl(*pMyExpandableList);
 }
 
@@ -174,6 +178,7 @@ result IMUI_BuddyList::CreateSearchResultList()
     pSearchList->Construct(Rectangle(0, 72, Landscape() ? 800 : 480, Landscape() ? 240 : 542), true, false);
     pSearchList->SetItemProvider(*this);
     pSearchList->AddListViewItemEventListener(*this);
+    pSearchList->AddTouchEventListener(fingerOnList);
     return AddControl(*pSearchList);
 }
 
@@ -316,6 +321,10 @@ void IMUI_BuddyList::RebuildFor(int tab)
     }
     CreateFormHeader();
     CreateFormFooter();
+    // The list a finger held is gone with its press: what it held is due now.
+    if (!heldUpdates.empty() && !fingerOnList.IsDown()) {
+        TakeHeldUpdates();
+    }
 }
 
 void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
@@ -400,6 +409,12 @@ void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collec
     if (pEntryAccount == nullptr) {
         return;
     }
+    if (fingerOnList.IsDown()) {
+        if (std::find(heldUpdates.begin(), heldUpdates.end(), requestId) == heldUpdates.end()) {
+            heldUpdates.push_back(requestId);
+        }
+        return;
+    }
     if (pPopup != nullptr && !Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
         DestroyEndConversationListPopup();  // its conversation ended meanwhile
     }
@@ -419,6 +434,15 @@ void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collec
         RebuildFor(BUDDYLIST_TAB_BUUDDIES);
     }
     ReDraw();
+}
+
+void IMUI_BuddyList::TakeHeldUpdates()
+{
+    std::vector<RequestId> held;
+    held.swap(heldUpdates);
+    for (RequestId requestId : held) {
+        OnUserEventReceivedN(requestId, nullptr);
+    }
 }
 
 void IMUI_BuddyList::OnFormBackRequested(Form&) { pUIManager->im_event_process(EVENT_BACK, 0, nullptr); }

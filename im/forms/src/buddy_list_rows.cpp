@@ -153,10 +153,16 @@ Entry_Buddy* IMUI_BuddyList::MemberAt(int nIndex, bool* own) const
     if (own != nullptr) {
         *own = row->mainIndex == 0;
     }
-    auto* member = group != nullptr ? At<Entry_Buddy>(group->m_BuddyList, row->subItemIndex) : nullptr;
-    // A list that moved on since the row was built (a re-sort, a buddy gone) names another
-    // buddy there: the row then acts on no one (the rebuild that follows shows the list).
-    return member != nullptr && member->GetBuddyID() == row->buddyID ? member : nullptr;
+    // The group may have moved on since the row was built (a re-sort by a presence change
+    // while a finger held the row): the row stands for the buddy it showed, wherever the
+    // group holds it now, and for no one once it is gone (the rebuild that follows shows it).
+    for (int i = 0; group != nullptr && i < group->m_BuddyList->GetCount(); ++i) {
+        auto* member = At<Entry_Buddy>(group->m_BuddyList, i);
+        if (member != nullptr && member->GetBuddyID() == row->buddyID) {
+            return member;
+        }
+    }
+    return nullptr;
 }
 
 void IMUI_BuddyList::OnListViewItemStateChangedCallback(int nIndex, int nElementId)

@@ -418,6 +418,35 @@ TEST_F(ImBuddyActions, ARowWhoseGroupMovedOnActsOnNoOneElse)
     EXPECT_NE(chatWith, "amy@x") << "a tap on bob's row opens no chat with amy";
 }
 
+// A presence update that lands while a finger is on a row re-lists the rows once it lifts:
+// the tap still opens the chat with the buddy it pressed, and the list then shows the update.
+TEST_F(ImBuddyActions, ATapPressedWhileAPresenceUpdateRelistsTheListStillOpensItsChat)
+{
+    AnswerOwnPresence();
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 1)});
+    ASSERT_TRUE(WaitForOwnPresence());
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
+    const auto bob = Find("bob");
+    ASSERT_NE(bob, nullptr);
+    const int x = bob->x + bob->width / 2, y = bob->y + bob->height / 2;
+    ASSERT_TRUE(device->host.Press(x, y));
+    SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {AtWork("amy@x", "amy", 7)}));
+    ASSERT_TRUE(WaitFor([&] {
+        int presence = 0;
+        OnApp([&] {
+            presence =
+                app->Controller()->account_Manager->current_account->GetBuddy(Kwd::Base::String("amy@x"))->GetStatus();
+        });
+        return presence == 7;
+    })) << "the update reached the store under the finger";
+    Advance(200);  // and the form, which holds it
+    ASSERT_TRUE(device->host.Release(x, y));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN; })) << State();
+    std::string chatWith;
+    OnApp([&] { chatWith = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8(); });
+    EXPECT_EQ(chatWith, "bob@x");
+}
+
 // The footer's add-buddy button: on the buddies tab (and the search), not on the chats tab;
 // tapped, it moves to adding a buddy.
 TEST_F(ImBuddyActions, TheAddBuddyButtonStandsOnTheBuddiesTabOnly)

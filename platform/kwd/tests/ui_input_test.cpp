@@ -32,6 +32,7 @@ struct Recorder : IActionEventListener,
                   ITouchEventListener,
                   ITextEventListener,
                   IKeypadEventListener,
+                  IKeyEventListener,
                   IScrollPanelEventListener {
     void OnActionPerformed(const Control&, int actionId) override { Log("action " + std::to_string(actionId)); }
     void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("pressed", p); }
@@ -53,6 +54,9 @@ struct Recorder : IActionEventListener,
     {
         Log("keypad action " + std::to_string(action));
     }
+    void OnKeyPressed(const Control&, KeyCode key) override { Log("key pressed " + std::to_string(key)); }
+    void OnKeyReleased(const Control&, KeyCode key) override { Log("key released " + std::to_string(key)); }
+    void OnKeyLongPressed(const Control&, KeyCode) override {}
     void OnOverlayControlCreated(const Control&) override { Log("overlay created"); }
     void OnOverlayControlOpened(const Control&) override { Log("overlay opened"); }
     void OnOverlayControlClosed(const Control&) override { Log("overlay closed"); }
@@ -263,6 +267,32 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
     host.Call([&] {
         EXPECT_FALSE(field->IsKeypadOpened());
         EXPECT_EQ(Rectangle(0, 104, 800, 312), form->GetClientAreaBounds());
+    });
+}
+
+// The phone's backspace key, while the keypad edits a field, deletes there as the keypad's
+// delete key does (a character being composed too), and the form never hears it; with
+// the keypad closed it is a key like any other.
+TEST_F(InputTest, TheBackspaceKeyDeletesInTheFieldTheKeypadEdits)
+{
+    EditField* field = OpenShortField();
+    host.Call([&] { form->AddKeyEventListener(recorder); });
+    ASSERT_TRUE(host.Type("ab"));
+    ASSERT_TRUE(host.Compose("c"));
+    Lines();
+    for (const char* left : {"text ab", "text a", "text "}) {
+        ASSERT_TRUE(host.Key(KEY_BACKSPACE));
+        EXPECT_EQ((Lines_{left}), Lines());
+    }
+    ASSERT_TRUE(host.Key(KEY_BACKSPACE));
+    EXPECT_EQ((Lines_{}), Lines()) << "an empty field has nothing to delete";
+    ASSERT_TRUE(host.Key(KEY_BACK));
+    Lines();
+    ASSERT_TRUE(host.Key(KEY_BACKSPACE));
+    EXPECT_EQ((Lines_{"key pressed 17", "key released 17"}), Lines());
+    host.Call([&] {
+        EXPECT_EQ(0, field->GetTextLength());
+        form->RemoveKeyEventListener(recorder);
     });
 }
 

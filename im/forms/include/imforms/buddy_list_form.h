@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "imforms/finger_hold.h"
 #include "imforms/my_expandable_list.h"
 #include "imforms/presence_types.h"
 #include "imforms/ui_base_form.h"
@@ -118,6 +119,8 @@ public:
 private:
     bool Landscape() const;
     void RebuildFor(int tab);
+    // The updates that came while a finger was on a list, taken in order once it lifts.
+    void TakeHeldUpdates();
     // The groups give way to the result list (the search bar stays).
     void EnterSearchView();
     void RefreshSearch();
@@ -174,6 +177,10 @@ private:
     Entry_Buddy* pPopupEntrybuddy = nullptr;
     bool m_bShowOffline = true;
     std::unique_ptr<Kwd::Graphics::Font> pGroupFont;
+    // A finger on a list holds the updates that re-list it (a presence change, a new chat):
+    // rebuilt under the finger, the list would lose the tap.
+    FingerHold fingerOnList{[this] { TakeHeldUpdates(); }};
+    std::vector<RequestId> heldUpdates;
 
     Bitmap* pBmFooterBtnNomal = nullptr;
     Bitmap* pBmFooterBtnPress = nullptr;

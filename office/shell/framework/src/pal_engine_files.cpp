@@ -25,6 +25,7 @@ using FileManager = palCMadeForCall<efIFileManager, palCFileManager::kClassId>;
 
 BFileObject* Open(const char* path, const char* mode)
 {
+    porting::RestoreReplaced(path);
     return reinterpret_cast<BFileObject*>(framework::OpenFileObject(path, mode));
 }
 

@@ -77,6 +77,27 @@ TEST_F(PalEngineFiles, ReadWriteSeekTell)
     EXPECT_EQ(porting::OpenFiles(), 0);
 }
 
+// A cut between a replacement's renames leaves the name empty and the old file aside: the
+// engine's next open of the name finds the old file under it.
+TEST_F(PalEngineFiles, AnOpenGivesANameLeftEmptyByACutItsOldFileBack)
+{
+    OnPalFiles([] {
+        BFileObject* aside = BFopen("./clips~replaced", "wb");
+        ASSERT_NE(aside, nullptr);
+        EXPECT_EQ(BFwrite("old", 1, 3, aside), 3);
+        EXPECT_EQ(BFclose(aside), 0);
+        BFileObject* file = BFopen("./clips", "rb");
+        ASSERT_NE(file, nullptr);
+        char got[4] = {};
+        EXPECT_EQ(BFread(got, 1, 3, file), 3);
+        EXPECT_STREQ(got, "old");
+        EXPECT_EQ(BFclose(file), 0);
+        EXPECT_EQ(BFileExist("./clips~replaced"), 0);
+        EXPECT_EQ(BRemove("./clips"), 0);
+    });
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
 TEST_F(PalEngineFiles, FoldersGoWithEverythingInThem)
 {
     OnPalFiles([] {

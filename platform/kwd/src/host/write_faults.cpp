@@ -21,6 +21,8 @@ WriteFaults::Step current = WriteFaults::Step::kOther;
 
 void WriteFaults::FailAt(long n, result r) { counter.FailAt(n, r); }
 
+void WriteFaults::FailFrom(long n, result r) { counter.FailFrom(n, r); }
+
 void WriteFaults::CutAt(long n) { cutAt = n == 0 ? 0 : counter.Steps() + n; }
 
 void WriteFaults::Watch(std::function<void(long)> w) { watcher = std::move(w); }

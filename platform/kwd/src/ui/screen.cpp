@@ -369,12 +369,25 @@ void Screen::SecondTouch(TouchStatus status, const Point& screenPoint)
     Tell(*target, status, screenPoint, secondStart_, 1);
 }
 
+// While the keypad edits a control with nothing over it, the back key closes it and the
+// backspace key deletes as the keypad's own delete key does, in the control the keypad types
+// into: the controls and the form see neither.
+bool Screen::KeypadTakes(KeyCode key, KeyState state)
+{
+    if (!keypad_->IsOpen() || !overlays_.empty() || (key != KEY_BACK && key != KEY_BACKSPACE)) {
+        return false;
+    }
+    if (key == KEY_BACK && state == KEY_RELEASED) {
+        keypad_->Close();
+    } else if (key == KEY_BACKSPACE && state == KEY_PRESSED) {
+        keypad_->Target()->DeleteBackward();
+    }
+    return true;
+}
+
 void Screen::Key(KeyCode key, KeyState state)
 {
-    if (key == KEY_BACK && keypad_->IsOpen() && overlays_.empty()) {
-        if (state == KEY_RELEASED) {
-            keypad_->Close();
-        }
+    if (KeypadTakes(key, state)) {
         return;
     }
     Control* target = TopOverlay();

@@ -79,6 +79,8 @@ private:
     void StartLongPress();
     void CancelLongPress();
     Control* InputRoot() const;
+    // A key the open keypad takes before any control: true when it did.
+    bool KeypadTakes(KeyCode key, KeyState state);
 
     Controls::Frame* frame_ = nullptr;
     Kwd::Internal::EventLoop* loop_ = nullptr;

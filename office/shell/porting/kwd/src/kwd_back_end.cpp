@@ -18,6 +18,7 @@ bool Done(tqResult result) { return result == pl::kOk; }
 
 BFileObject* Open(const char* path, const char* mode)
 {
+    porting::RestoreReplaced(path);
     PL_FILE file = nullptr;
     return FileDone(pl_IFile_Open(&file, path, mode)) ? reinterpret_cast<BFileObject*>(file) : nullptr;
 }

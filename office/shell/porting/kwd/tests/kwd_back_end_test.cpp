@@ -168,6 +168,44 @@ TEST_F(KwdBackEnd, TheEnginesRenameReplacesWholeOrNotAtAllAndThePlatformsRefuses
     });
 }
 
+// A power cut after any step of a replacement (the old file aside, the new one onto the
+// name, the old copy removed): nothing reaches storage after it, and the next start finds the
+// old clips or the new ones under the name, never none, whether it reads the name first or
+// replaces it first.
+TEST_F(KwdBackEnd, ACutAtAnyStepOfAReplacementLeavesTheOldOrTheNewFileUnderTheName)
+{
+    struct Cut {
+        long step;
+        const char* held;  // under the name once restarted
+    };
+    const Cut cuts[] = {{1, "old clips"}, {2, "old clips"}, {3, "new clips"}, {4, "new clips"}};
+    host.Call([] { ASSERT_EQ(BMakeDirectory("/Home/c"), 1); });
+    for (const Cut& cut : cuts) {
+        for (bool readFirst : {true, false}) {
+            host.Call([&cut, readFirst] {
+                Put("/Home/c/clips", "old clips");
+                Put("/Home/c/clips.new", "new clips");
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CountRemovals(true);
+                Kwd::Host::WriteFaults::FailFrom(cut.step);
+                BRename("/Home/c/clips.new", "/Home/c/clips");
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CountRemovals(false);
+                // The restart: the engine's next calls, with storage as the cut left it.
+                if (readFirst) {
+                    EXPECT_EQ(Held("/Home/c/clips"), cut.held) << cut.step;
+                }
+                Put("/Home/c/clips.next", "next clips");
+                EXPECT_EQ(BRename("/Home/c/clips.next", "/Home/c/clips"), 0) << cut.step;
+                EXPECT_EQ(Held("/Home/c/clips"), "next clips") << cut.step;
+                EXPECT_EQ(BFileExist("/Home/c/clips~replaced"), 0) << cut.step << " " << readFirst;
+                BRemove("/Home/c/clips.new");
+                EXPECT_EQ(porting::OpenFiles(), 0);
+            });
+        }
+    }
+}
+
 TEST_F(KwdBackEnd, TheTickIsThePlatformsClock)
 {
     host.Call([] {

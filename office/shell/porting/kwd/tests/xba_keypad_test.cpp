@@ -96,6 +96,22 @@ TEST_F(KeypadTest, DeletingTheOnlyCharacterPostsBackspaceAndKeepsThePlaceholder)
     EXPECT_EQ((Lines{"4116 z"}), Taken());
 }
 
+// The phone's backspace key deletes as the keypad's delete key: the middleware hears the
+// backspace text its edits and documents delete by, never a key of its own.
+TEST_F(KeypadTest, ThePhonesBackspaceKeyPostsBackspaceAsTheDeleteKeyDoes)
+{
+    Open();
+    ASSERT_TRUE(host.Type("a"));
+    ASSERT_TRUE(host.Type("b"));
+    Taken();
+    ASSERT_TRUE(host.Key(Kwd::Ui::KEY_BACKSPACE));
+    EXPECT_EQ((Lines{"4116 <bs>"}), Taken());
+    ASSERT_TRUE(host.Key(Kwd::Ui::KEY_BACKSPACE));
+    EXPECT_EQ((Lines{"4116 <bs>", "4118 (0, 0)"}), Taken());
+    ASSERT_TRUE(host.Key(Kwd::Ui::KEY_BACKSPACE));
+    EXPECT_EQ((Lines{"4116 <bs>", "4118 (0, 0)"}), Taken()) << "the placeholder still meets it";
+}
+
 TEST_F(KeypadTest, OnlyTheSearchStylesActionKeyIsPosted)
 {
     Open();

@@ -21,6 +21,9 @@ public:
 
     // The `n`th step from now (1 = the next) fails with `failure`; 0 turns it off.
     static void FailAt(long n, result failure = Kwd::E_SYSTEM);
+    // The `n`th step from now and every one after it fail, as nothing reaches storage after a
+    // cut there while the process goes on; 0 turns it off.
+    static void FailFrom(long n, result failure = Kwd::E_SYSTEM);
     // The `n`th step from now ends the process with kCutExitCode; 0 turns it off.
     static void CutAt(long n);
     // Before each step, ahead of its cut or failure, `watcher` is called with the step's

@@ -11,4 +11,9 @@ namespace porting {
 // folder, are renamed only onto a free name, as the platform's rename does.
 int ReplaceByRename(const char* from, const char* to);
 
+// A cut between the replacement's two renames leaves `path` empty and its old file aside:
+// the old file takes its name back, so that whoever opens or replaces the name next finds
+// it. Nothing happens while `path` is taken or nothing is aside.
+void RestoreReplaced(const char* path);
+
 }  // namespace porting
