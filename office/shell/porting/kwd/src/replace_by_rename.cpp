@@ -20,6 +20,8 @@ bool IsPlainFile(const char* path)
 
 bool PlatformRename(const char* from, const char* to) { return common::Succeeded(pl_IFileMgr_Rename(from, to)); }
 
+std::string AsideOf(const char* path) { return std::string(path) + "~replaced"; }
+
 }  // namespace
 
 namespace porting {
@@ -38,7 +40,7 @@ int ReplaceByRename(const char* from, const char* to)
     // The old file keeps a name of its own until the new one holds `to`, so that a refused
     // step gives it its name back whole. One left aside by a cut between the steps is older
     // than the file at `to` now and goes.
-    const std::string aside = std::string(to) + "~replaced";
+    const std::string aside = AsideOf(to);
     if (NameTaken(aside.c_str())) {
         pl_IFileMgr_Remove(aside.c_str());
     }
@@ -52,6 +54,17 @@ int ReplaceByRename(const char* from, const char* to)
     // A copy whose removal fails is removed by the next replacement of the name.
     pl_IFileMgr_Remove(aside.c_str());
     return 0;
+}
+
+void TakeBackReplaced(const char* path)
+{
+    if (path == nullptr || NameTaken(path)) {
+        return;
+    }
+    const std::string aside = AsideOf(path);
+    if (IsPlainFile(aside.c_str())) {
+        PlatformRename(aside.c_str(), path);
+    }
 }
 
 }  // namespace porting
