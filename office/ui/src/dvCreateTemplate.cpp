@@ -8,6 +8,7 @@
 #include "common/tqWString.h"
 #include "common/tqcCString.h"
 #include "file_platform.h"
+#include "ui/dvFileManager.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvImageWidget.h"
@@ -192,8 +193,13 @@ int dvCreateTemplate::OnFileOperateFinished(int operation, int result, tqVoidLis
     }
     copying_ = false;
     dvMsgBox::Dismiss(progress_);
+    if (result != dvFileOperator::kResultSuccess) {
+        // No copy to open: the user is told rather than left at the list.
+        ui_strings::ToastOf(dvFileManager::ScreenOutcomeText(operation, result), 1);
+        return 1;
+    }
     dvFileNavigator* navigator = TemplateNavigator();
-    if (result != dvFileOperator::kResultSuccess || navigator == nullptr) {
+    if (navigator == nullptr) {
         return 1;
     }
     if (!inTemplates_) {

@@ -2,6 +2,32 @@
 
 #include <cstring>
 
+dvFolderChooser* dvFolderChooser::s_first = nullptr;
+
+dvIFolderSelectedEventListener::~dvIFolderSelectedEventListener() { dvFolderChooser::ForgetListener(this); }
+
+dvFolderChooser::dvFolderChooser() : next_(s_first) { s_first = this; }
+
+dvFolderChooser::~dvFolderChooser()
+{
+    for (dvFolderChooser** link = &s_first; *link != nullptr; link = &(*link)->next_) {
+        if (*link == this) {
+            *link = next_;
+            break;
+        }
+    }
+}
+
+void dvFolderChooser::ForgetListener(const dvIFolderSelectedEventListener* listener)
+{
+    for (dvFolderChooser* chooser = s_first; chooser != nullptr; chooser = chooser->next_) {
+        if (chooser->listener_ == listener) {
+            chooser->listener_ = nullptr;
+            chooser->Close();
+        }
+    }
+}
+
 bool dvFolderChooser::ListenToButtons()
 {
     dvViewGroup* bottom = GetView() != nullptr ? GetView()->FindViewGroupById("bottom_layout") : nullptr;

@@ -6,6 +6,7 @@
 #include "file_platform.h"
 #include "ui/dvCommon.h"
 #include "ui/dvDocManager.h"
+#include "ui/dvFileManager.h"
 #include "ui/dvFileOperator.h"
 #include "common/component_heap.h"
 #include "ui/dvFileUtils.h"
@@ -252,6 +253,9 @@ int dvViewer::OnFileOperateFinished(int operation, int result, tqVoidList* list)
     const char* copy = list != nullptr && list->GetCount() > 0 ? static_cast<const char*>(list->ElementAt(0)) : nullptr;
     if (result == dvFileOperator::kResultSuccess && copy != nullptr) {
         OpenOther(copy);
+    } else if (result != dvFileOperator::kResultSuccess) {
+        // The copy to edit never came: the document stays as shown, and the user is told why.
+        ui_strings::ToastOf(dvFileManager::ScreenOutcomeText(operation, result), 1);
     }
     if (list != nullptr) {
         dvFileUtils::ClearAllocatedListItems(*list);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/gui_events.h"
+#include "kwd/host/write_faults.h"
 #include "engine/results.h"
 #include "document_fixture.h"
 #include "porting/held_records.h"
@@ -870,6 +871,55 @@ TEST_F(DocumentScreen, EditingAFileOnTheCardCopiesItToThePhoneFirst)
         EXPECT_EQ(documents->GetDocInfo()->editorMode, 1) << "for editing";
         EXPECT_EQ(documents->GetDocInfo()->writable, 1);
     });
+}
+
+// The copy for editing failing at any step of its writes: "Importing failed." is told, the
+// card's document stays the one shown, and no short copy is left in the chosen folder.
+TEST_F(DocumentScreen, AnEditingCopyFailingAtAnyStepTellsSoAndKeepsTheCardsDocument)
+{
+    const std::string card = host.HostPath("/Storagecard/Media/r.doc");  // sdc:///r.doc
+    std::filesystem::create_directories(std::filesystem::path(card).parent_path());
+    std::ofstream(card) << std::string(300000, 'w');
+    long step = 1;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE("write step " + std::to_string(step) + " fails");
+        std::filesystem::remove_all(Local("docs"));
+        std::filesystem::create_directories(Local("docs"));
+        ChangedViewer* viewer = nullptr;
+        host.Call([&] {
+            viewer = OpenViewer("sdc:///r.doc", 2, 0);
+            viewer->ChangeEditMode();
+            viewer->OnPopupPositive(*viewer->GetMsgBox()->GetPositiveButton());
+        });
+        host.Advance(20);
+        host.Call([&] {
+            Kwd::Host::WriteFaults::FailAt(step);
+            EXPECT_EQ(viewer->OnFolderSelected("hom:///docs"), 1);
+        });
+        for (int i = 0; i < 200 && viewer->GetMsgBoxType() == kDocMsgBoxProgress; ++i) {
+            host.Advance(20);
+        }
+        std::u16string told;
+        std::string shown;
+        host.Call([&] {
+            Kwd::Host::WriteFaults::FailAt(0);
+            told = ShownToast();
+            shown = documents->GetDocInfo()->path;
+        });
+        CloseToast();
+        if (shown == "hom:///docs/r.doc") {
+            break;
+        }
+        EXPECT_EQ(told, u"Importing failed.");
+        EXPECT_EQ(shown, "sdc:///r.doc");
+        EXPECT_FALSE(std::filesystem::exists(Local("docs/r.doc"))) << "no short copy";
+        host.Call([&] {
+            manager->CloseAllPopup();
+            delete viewer;
+        });
+    }
+    EXPECT_GT(step, 2) << "the copy took several writes";
+    EXPECT_LT(step, 40) << "the copy never got through";
 }
 
 // Save as records the chosen name and path in the document's information; the save writes

@@ -160,6 +160,47 @@ TEST_F(FileChoosers, MovingToAShownPathStacksEachLevelAndAPathUnderNoRootEmpties
     });
 }
 
+// A listener gone while its chooser is still up (the document screen, save as or a file
+// screen closed under it): the chooser closes and its select reaches nobody.
+TEST_F(FileChoosers, AChooserWhoseListenerWentClosesAndTellsNobody)
+{
+    const struct {
+        const char* kind;
+        dvFolderChooser* (*open)(dvViewGroup* parent, dvIFolderSelectedEventListener* listener);
+    } rows[] = {
+        {"phone folders",
+         [](dvViewGroup* parent, dvIFolderSelectedEventListener* listener) -> dvFolderChooser* {
+             return dvSelectFolder::open(parent, dvFileUtils::LOCAL_ROOT_PATH, listener);
+         }},
+        {"export",
+         [](dvViewGroup* parent, dvIFolderSelectedEventListener* listener) -> dvFolderChooser* {
+             return dvExportSelectFolder::open(parent, listener);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        auto* gone = new Chosen(1);
+        Chosen other(1);
+        dvFolderChooser* chooser = nullptr;
+        dvFolderChooser* kept = nullptr;
+        host.Call([&] {
+            kept = row.open(files, &other);
+            chooser = row.open(files, gone);
+            ASSERT_NE(chooser, nullptr);
+            delete gone;
+            // Before the deferred close: select reaches nobody.
+            Press(chooser, "bottom_select_button");
+        });
+        EXPECT_FALSE(IsOpen(chooser));
+        host.Call([&] {
+            EXPECT_EQ(manager->GetActiveForm(), kept) << "another listener's chooser stays";
+            Press(kept, "bottom_select_button");
+            EXPECT_EQ(other.calls, 1);
+        });
+        EXPECT_FALSE(IsOpen(kept));
+    }
+}
+
 TEST_F(FileChoosers, TheExportChooserListsEachTabWhenChosenAndAlwaysClosesOnSelect)
 {
     Folder(Card("CardDocs"));

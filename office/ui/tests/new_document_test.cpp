@@ -1,7 +1,8 @@
 // New documents on a device over the file manager: each entry of the new-document form asks
 // the navigator for "Untitled" with its type's extension in the current folder, "new_folder"
 // waits where folders cannot be made, and a template chosen is copied into "Temp" (an older
-// copy there replaced, as Python reads it) and asked for as the new document.
+// copy there replaced, as Python reads it) and asked for as the new document; a copy failing
+// at any write is told and asks for nothing.
 #include "file_manager_fixture.h"
 #include "common/tqcCString.h"
 #include "ui/dvCreate.h"
@@ -133,6 +134,45 @@ TEST_F(NewDocument, AChosenTemplateReplacesItsCopyInTempAndIsAskedFor)
         delete form;
         EXPECT_STREQ(Navigator()->GetCurrentFolder(), "hom:///") << "out of Template once it goes";
     });
+}
+
+// The template's copy failing at any step of its writes: "Copying failed." is told, nothing
+// is asked for, and no short copy is left in "Temp".
+TEST_F(NewDocument, ATemplateCopyFailingAtAnyStepTellsSoAndAsksForNothing)
+{
+    const std::string templates = host.HostPath("/Home/Template") + "/";
+    const std::string copies = host.HostPath("/Home/Temp") + "/";
+    const std::string bytes(dvFileOperator::kCopyBlock * 3 / 2, 't');
+    Put(templates + "Letter.docx", bytes);
+    Relist();
+    long step = 1;
+    for (; step < 30; ++step) {
+        SCOPED_TRACE("write step " + std::to_string(step) + " fails");
+        dvCreateTemplate* form = nullptr;
+        host.Call([&] {
+            form = new dvCreateTemplate;
+            ASSERT_EQ(form->Create(files), 1);
+            Kwd::Host::WriteFaults::FailAt(step);
+            EXPECT_EQ(Choose(form, "Letter.docx"), 1);
+        });
+        RunOperator();
+        std::string told;
+        int request = 0;
+        host.Call([&] {
+            Kwd::Host::WriteFaults::FailAt(0);
+            told = Toast();
+            request = Navigator()->GetRequest();
+            delete form;
+        });
+        if (request == dvFileNavigator::kRequestTemplate) {
+            break;
+        }
+        EXPECT_EQ(told, "Copying failed.");
+        EXPECT_FALSE(std::filesystem::exists(copies + "Letter.docx")) << "no short copy";
+    }
+    EXPECT_GT(step, 2) << "the copy took several writes";
+    EXPECT_LT(step, 30) << "the copy never got through";
+    EXPECT_EQ(Text(copies + "Letter.docx"), bytes);
 }
 
 }  // namespace

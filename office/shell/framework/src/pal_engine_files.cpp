@@ -25,7 +25,7 @@ using FileManager = palCMadeForCall<efIFileManager, palCFileManager::kClassId>;
 
 BFileObject* Open(const char* path, const char* mode)
 {
-    porting::RestoreReplaced(path);
+    porting::TakeBackReplaced(path);
     return reinterpret_cast<BFileObject*>(framework::OpenFileObject(path, mode));
 }
 
@@ -77,6 +77,7 @@ int SyncFolderOf(const char* path) { return common::Succeeded(pl_IFileMgr_SyncFo
 
 int Info(const char* path, int* size, int* time, int* attributes)
 {
+    porting::TakeBackReplaced(path);
     FileManager manager;
     PAL_FILE_INFO info{};
     if (!manager || !common::Succeeded(manager->GetInfo(path, &info))) {
@@ -102,6 +103,7 @@ bool Exists(const FileManager& manager, const char* path) { return common::Succe
 
 int Exists(const char* path)
 {
+    porting::TakeBackReplaced(path);
     FileManager manager;
     return manager && Exists(manager, path) ? 1 : 0;
 }

@@ -9,17 +9,23 @@
 #include "ui/dvOpenCreated.h"
 
 // A folder chooser's answer: 1 when the chosen folder was taken (the chooser closes), 0 keeps
-// the chooser open.
+// the chooser open. A listener that goes first closes the choosers still naming it: their
+// answer would reach nobody.
 class dvIFolderSelectedEventListener {
 public:
     virtual int OnFolderSelected(const char* path) = 0;
 
 protected:
-    ~dvIFolderSelectedEventListener() = default;
+    ~dvIFolderSelectedEventListener();
 };
 
 class dvFolderChooser : public dvForm, public dvIListEventListener {
 public:
+    dvFolderChooser();
+    ~dvFolderChooser() override;
+    dvFolderChooser(const dvFolderChooser&) = delete;
+    dvFolderChooser& operator=(const dvFolderChooser&) = delete;
+
     // The pane shown listed again; the choice forgotten.
     int SetListItems();
     int OnListItemSelected(const dvListItem& item) override;
@@ -31,6 +37,8 @@ public:
     void SetFolderSelectedListener(dvIFolderSelectedEventListener* listener) { listener_ = listener; }
     const char* GetCurrentPath() const { return Shown().GetCurrentPath(); }
     const char* GetSelectedPath() const { return chosen_[0] != '\0' ? chosen_ : nullptr; }
+    // Every chooser naming `listener` forgets it and closes.
+    static void ForgetListener(const dvIFolderSelectedEventListener* listener);
 
 protected:
     // A chooser made with new, told its listener, created over `parent` and shown; null when
@@ -55,4 +63,7 @@ protected:
 private:
     char chosen_[dvFolderPane::kPathBytes] = {};
     dvIFolderSelectedEventListener* listener_ = nullptr;
+    // The choosers that exist, newest first.
+    static dvFolderChooser* s_first;
+    dvFolderChooser* next_ = nullptr;
 };

@@ -18,7 +18,7 @@ bool Done(tqResult result) { return result == pl::kOk; }
 
 BFileObject* Open(const char* path, const char* mode)
 {
-    porting::RestoreReplaced(path);
+    porting::TakeBackReplaced(path);
     PL_FILE file = nullptr;
     return FileDone(pl_IFile_Open(&file, path, mode)) ? reinterpret_cast<BFileObject*>(file) : nullptr;
 }
@@ -63,6 +63,7 @@ int SyncFolderOf(const char* path) { return Done(pl_IFileMgr_SyncFolderOf(path))
 // The pal's attribute bits 2 (directory) and 4 (read-only) as the engine's 2 and 1.
 int Info(const char* path, int* size, int* time, int* attributes)
 {
+    porting::TakeBackReplaced(path);
     PAL_FILE_INFO info{};
     if (!Done(pl_IFileMgr_GetInfo(path, &info))) {
         return 0;
@@ -80,7 +81,11 @@ int SetFileTime(const char* path, int, int modificationTime)
 
 int Remove(const char* path) { return Done(pl_IFileMgr_Remove(path)) ? 0 : -1; }
 
-int Exists(const char* path) { return Done(pl_IFileMgr_IsExist(path)) ? 1 : 0; }
+int Exists(const char* path)
+{
+    porting::TakeBackReplaced(path);
+    return Done(pl_IFileMgr_IsExist(path)) ? 1 : 0;
+}
 
 int MakeDirectory(const char* path)
 {

@@ -26,23 +26,12 @@ std::string AsideOf(const char* path) { return std::string(path) + "~replaced"; 
 
 namespace porting {
 
-void RestoreReplaced(const char* path)
-{
-    if (path == nullptr || NameTaken(path)) {
-        return;
-    }
-    const std::string aside = AsideOf(path);
-    if (IsPlainFile(aside.c_str())) {
-        PlatformRename(aside.c_str(), path);
-    }
-}
-
 int ReplaceByRename(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr) {
         return -1;
     }
-    RestoreReplaced(to);
+    TakeBackReplaced(to);
     if (std::strcmp(from, to) == 0) {
         return NameTaken(from) ? 0 : -1;
     }
@@ -50,8 +39,8 @@ int ReplaceByRename(const char* from, const char* to)
         return PlatformRename(from, to) ? 0 : -1;
     }
     // The old file keeps a name of its own until the new one holds `to`, so that a refused
-    // step gives it its name back whole. One left aside beside a file at `to` (restored
-    // above, or a cut after the new file took the name) is older than that file and goes.
+    // step gives it its name back whole. One left aside by a cut between the steps is older
+    // than the file at `to` now and goes.
     const std::string aside = AsideOf(to);
     if (NameTaken(aside.c_str())) {
         pl_IFileMgr_Remove(aside.c_str());
@@ -66,6 +55,17 @@ int ReplaceByRename(const char* from, const char* to)
     // A copy whose removal fails is removed by the next replacement of the name.
     pl_IFileMgr_Remove(aside.c_str());
     return 0;
+}
+
+void TakeBackReplaced(const char* path)
+{
+    if (path == nullptr || NameTaken(path)) {
+        return;
+    }
+    const std::string aside = AsideOf(path);
+    if (IsPlainFile(aside.c_str())) {
+        PlatformRename(aside.c_str(), path);
+    }
 }
 
 }  // namespace porting

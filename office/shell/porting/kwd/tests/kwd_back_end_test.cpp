@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/component.h"
 #include "common/pl_file.h"
@@ -204,6 +205,55 @@ TEST_F(KwdBackEnd, ACutAtAnyStepOfAReplacementLeavesTheOldOrTheNewFileUnderTheNa
             });
         }
     }
+}
+
+// A cut between the replacement's two renames leaves the name free and the old file aside:
+// whichever look-up the engine makes first finds that last whole copy under its name, never
+// no file (which would have the next write start from nothing).
+TEST_F(KwdBackEnd, ACutBetweenTheReplacementsRenamesLeavesTheOldFileFoundUnderItsName)
+{
+    host.Call([] {
+        ASSERT_EQ(BMakeDirectory("/Home/r"), 1);
+        Put("/Home/r/clips", "old clips");
+        Put("/Home/r/clips.new", "new clips");
+        // The state a cut at each step would leave, as the platform's watcher sees it.
+        std::vector<std::string> states;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::Watch([&states](long) {
+            states.push_back(std::to_string(common::Succeeded(pl_IFileMgr_IsExist("/Home/r/clips"))) +
+                             std::to_string(common::Succeeded(pl_IFileMgr_IsExist("/Home/r/clips~replaced"))));
+        });
+        EXPECT_EQ(BRename("/Home/r/clips.new", "/Home/r/clips"), 0);
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_EQ(states, (std::vector<std::string>{"10", "01"})) << "the second rename's cut leaves the name free";
+    });
+    const struct {
+        const char* lookUp;
+        int (*look)();
+    } rows[] = {
+        {"exists", [] { return BFileExist("/Home/r/clips"); }},
+        {"information",
+         [] {
+             int size = 0, time = 0;
+             return BGetFileInfo("/Home/r/clips", &size, &time);
+         }},
+        {"open",
+         [] {
+             BFileObject* file = BFopen("/Home/r/clips", "rb");
+             return file != nullptr && BFclose(file) == 0 ? 1 : 0;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lookUp);
+        host.Call([&row] {
+            BRemove("/Home/r/clips");
+            Put("/Home/r/clips~replaced", "old clips");
+            EXPECT_NE(row.look(), 0) << "found";
+            EXPECT_EQ(Held("/Home/r/clips"), "old clips");
+            EXPECT_EQ(BFileExist("/Home/r/clips~replaced"), 0) << "taken back, not copied";
+        });
+    }
+    host.Call([] { EXPECT_EQ(porting::OpenFiles(), 0); });
 }
 
 TEST_F(KwdBackEnd, TheTickIsThePlatformsClock)

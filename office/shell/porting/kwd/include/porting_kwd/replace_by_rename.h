@@ -11,9 +11,9 @@ namespace porting {
 // folder, are renamed only onto a free name, as the platform's rename does.
 int ReplaceByRename(const char* from, const char* to);
 
-// A cut between the replacement's two renames leaves `path` empty and its old file aside:
-// the old file takes its name back, so that whoever opens or replaces the name next finds
-// it. Nothing happens while `path` is taken or nothing is aside.
-void RestoreReplaced(const char* path);
+// A cut between the replacement's two renames leaves the name free and the old file aside:
+// the engine's look-ups at `path` (open, exists, information) first give it its name back,
+// so that the last whole copy is what they find rather than no file.
+void TakeBackReplaced(const char* path);
 
 }  // namespace porting
