@@ -10,9 +10,9 @@
 #include "ui/dvMyFiles.h"
 #include "ui_strings.h"
 
-static_assert(dvMultiSelectFiles::kStatusCompleted == dvFileOperator::kResultSuccess &&
-                  dvMultiSelectFiles::kStatusCanceled == dvFileOperator::kResultCancelled &&
-                  dvMultiSelectFiles::kStatusFailed == dvFileOperator::kResultFailed,
+static_assert(int{dvMultiSelectFiles::kStatusCompleted} == int{dvFileOperator::kResultSuccess} &&
+                  int{dvMultiSelectFiles::kStatusCanceled} == int{dvFileOperator::kResultCancelled} &&
+                  int{dvMultiSelectFiles::kStatusFailed} == int{dvFileOperator::kResultFailed},
               "a form records the operator's result as its status");
 
 namespace {

@@ -904,7 +904,7 @@ TEST_F(DocumentScreen, AnEditingCopyFailingAtAnyStepTellsSoAndKeepsTheCardsDocum
         host.Call([&] {
             Kwd::Host::WriteFaults::FailAt(0);
             told = ShownToast();
-            shown = documents->GetDocInfo()->path;
+            shown = documents->GetDocInfo()->GetFilePath();
         });
         CloseToast();
         if (shown == "hom:///docs/r.doc") {
