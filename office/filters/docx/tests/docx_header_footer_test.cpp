@@ -26,7 +26,7 @@ CDocxHeaderFooter Reference(const char* type, const char* id)
 {
     CDocxHeaderFooter r;
     DocxCopyText(r.type, type);
-    DocxCopyText(r.id, id);
+    r.id = id;
     return r;
 }
 
@@ -74,7 +74,7 @@ TEST_F(DocxHeaderFooter, OneReferenceOfEachTypeIsHeld)
     EXPECT_EQ(Ids(conv.headers), "default:rId99998 first:rIdF");
     const CDocxHeaderFooter* chosen = conv.searchHeaderFooter(&conv.headers, 0, 0, 3);
     ASSERT_NE(chosen, nullptr);
-    EXPECT_STREQ(chosen->id, "rId99998");
+    EXPECT_EQ(chosen->id, "rId99998");
     conv.SetCurHeaderFooter(&s);
     EXPECT_EQ(conv.headers.size(), 2u);
 }
@@ -120,7 +120,7 @@ TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
             EXPECT_EQ(chosen, nullptr);
         } else {
             ASSERT_NE(chosen, nullptr);
-            EXPECT_STREQ(chosen->id, row.expected);
+            EXPECT_STREQ(chosen->id.c_str(), row.expected);
         }
     }
     CDocxConv conv(nullptr, nullptr, nullptr);
@@ -385,6 +385,59 @@ TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
             if (h != nullptr) {
                 EXPECT_EQ(wordproc_testing::FrameWords(h).front(), "head");
             }
+        }
+    }
+}
+
+// A header's relationship is found by its whole id, however long: writers other than
+// python-docx name relationships at any length ("rIdHeader1", or 'R' and sixteen hex digits),
+// and ids cut to a fixed field found no part, or two sharing their start named one part.
+TEST_F(DocxHeaderFooterOpen, EachSectionShowsTheHeaderItsIdNamesHoweverLong)
+{
+    struct Row {
+        std::string first;
+        std::string second;
+    };
+    const std::string longest(300, 'h');
+    const std::vector<Row> rows = {
+        {"rId10", "rId11"},
+        {"rIdHeader1", "rIdHeader2"},
+        {"R3d5a4c6b2e1f4a7b", "R3d5a4c6b9e1f4a7c"},
+        {longest, longest + "2"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.first);
+        const std::string body = std::string("<w:p><w:pPr><w:sectPr><w:headerReference w:type='default' r:id='") +
+                                 r.first + "'/></w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+                                 "<w:p><w:r><w:t>two</w:t></w:r></w:p><w:sectPr><w:headerReference " +
+                                 "w:type='default' r:id='" + r.second + "'/></w:sectPr>";
+        const std::string path =
+            MakeRawDocx("ids.docx", body,
+                        {{"word/a/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>first</w:t></w:r></w:p></w:hdr>"},
+                         {"word/b/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>second</w:t></w:r></w:p></w:hdr>"}});
+        wordproc_testing::RunPython(
+            "import zipfile\n"
+            "p = '" +
+            path +
+            "'\n"
+            "with zipfile.ZipFile(p) as z:\n"
+            "    parts = {n: z.read(n) for n in z.namelist()}\n"
+            "n = 'word/_rels/document.xml.rels'\n"
+            "parts[n] = parts[n].replace(b'Id=\"rId10\"', b'Id=\"" +
+            r.first + "\"').replace(b'Id=\"rId11\"', b'Id=\"" + r.second +
+            "\"')\n"
+            "with zipfile.ZipFile(p, 'w') as z:\n"
+            "    for k, v in parts.items():\n"
+            "        z.writestr(k, v)\n");
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        LayOutWhatIsLeft();
+        ASSERT_EQ(doc->bodyPages.count(), 2u);
+        const char* shown[] = {"first", "second"};
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            const CFrame* h = doc->bodyPages.getPage(n)->getFirstHeaderFrame();
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(wordproc_testing::FrameWords(h), std::vector<std::string>{shown[n - 1]});
         }
     }
 }
