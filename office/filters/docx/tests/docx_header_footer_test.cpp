@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docx/docx_conv.h"
@@ -315,6 +316,31 @@ TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
 namespace docx_testing {
 namespace {
 
+// Rewrites the document's relationships in the package at `path`, each text replaced by its
+// second.
+void ReplaceInDocumentRelationships(const std::string& path,
+                                    const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    std::string replace;
+    for (const auto& [from, to] : replacements) {
+        replace += ".replace(b'" + from + "', b'" + to + "')";
+    }
+    wordproc_testing::RunPython(
+        "import zipfile\n"
+        "p = '" +
+        path +
+        "'\n"
+        "with zipfile.ZipFile(p) as z:\n"
+        "    parts = {n: z.read(n) for n in z.namelist()}\n"
+        "n = 'word/_rels/document.xml.rels'\n"
+        "parts[n] = parts[n]" +
+        replace +
+        "\n"
+        "with zipfile.ZipFile(p, 'w') as z:\n"
+        "    for k, v in parts.items():\n"
+        "        z.writestr(k, v)\n");
+}
+
 // A header relationship that names another part (the document itself, its styles, a footer,
 // a notes part) or none shows no header, and the part is not read as what it is: the
 // document read again as a header added sections the furniture had no room for.
@@ -357,20 +383,8 @@ TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
         const std::string path =
             MakeRawDocx("hostile-header.docx", body, {{"word/header.xml", r.header}, {"word/footer.xml", footer}});
         if (r.target[0] != 0) {
-            wordproc_testing::RunPython(
-                "import zipfile\n"
-                "p = '" +
-                path +
-                "'\n"
-                "with zipfile.ZipFile(p) as z:\n"
-                "    parts = {n: z.read(n) for n in z.namelist()}\n"
-                "n = 'word/_rels/document.xml.rels'\n"
-                "parts[n] = parts[n].replace(b'Target=\"header.xml\"', b'Target=\"" +
-                std::string(r.target) +
-                "\"')\n"
-                "with zipfile.ZipFile(p, 'w') as z:\n"
-                "    for k, v in parts.items():\n"
-                "        z.writestr(k, v)\n");
+            ReplaceInDocumentRelationships(path,
+                                           {{"Target=\"header.xml\"", std::string("Target=\"") + r.target + "\""}});
         }
         ASSERT_EQ(Open(path, INT_MAX), 1);
         EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"text", "text", "text", "text"}));
@@ -415,20 +429,8 @@ TEST_F(DocxHeaderFooterOpen, EachSectionShowsTheHeaderItsIdNamesHoweverLong)
             MakeRawDocx("ids.docx", body,
                         {{"word/a/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>first</w:t></w:r></w:p></w:hdr>"},
                          {"word/b/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>second</w:t></w:r></w:p></w:hdr>"}});
-        wordproc_testing::RunPython(
-            "import zipfile\n"
-            "p = '" +
-            path +
-            "'\n"
-            "with zipfile.ZipFile(p) as z:\n"
-            "    parts = {n: z.read(n) for n in z.namelist()}\n"
-            "n = 'word/_rels/document.xml.rels'\n"
-            "parts[n] = parts[n].replace(b'Id=\"rId10\"', b'Id=\"" +
-            r.first + "\"').replace(b'Id=\"rId11\"', b'Id=\"" + r.second +
-            "\"')\n"
-            "with zipfile.ZipFile(p, 'w') as z:\n"
-            "    for k, v in parts.items():\n"
-            "        z.writestr(k, v)\n");
+        ReplaceInDocumentRelationships(
+            path, {{"Id=\"rId10\"", "Id=\"" + r.first + "\""}, {"Id=\"rId11\"", "Id=\"" + r.second + "\""}});
         ASSERT_EQ(Open(path, INT_MAX), 1);
         LayOutWhatIsLeft();
         ASSERT_EQ(doc->bodyPages.count(), 2u);
