@@ -143,7 +143,7 @@ void CDocxConv::createPageFurniture()
 int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool header, const CDocxSection& section)
 {
     CPage* page = doc->bodyPages.getPage(1);
-    if (reference == nullptr || reference->id[0] == 0 || page == nullptr) {
+    if (reference == nullptr || reference->id.empty() || page == nullptr) {
         return CPageFurniture::kNone;
     }
     const int kind = header ? CFrame::kHeader : CFrame::kFooter;
@@ -172,8 +172,8 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     {
         const OutsideBody reading(*this, frame->lineList());
         headerSection = &section;
-        headerFooterPart = package->ReadRelationPartName(header ? "header" : "footer", reference->id);
-        loader->readHeaderFooterFile(reference->id, kind);
+        headerFooterPart = package->ReadRelationPartName(header ? "header" : "footer", reference->id.c_str());
+        loader->readHeaderFooterFile(reference->id.c_str(), kind);
         headerFooterPart.clear();
         headerSection = nullptr;
     }

@@ -53,11 +53,7 @@ int32_t ThemeColourIndex(const char* v)
 
 }  // namespace
 
-CDocxHeaderFooter::CDocxHeaderFooter()
-{
-    type[0] = 0;
-    id[0] = 0;
-}
+CDocxHeaderFooter::CDocxHeaderFooter() { type[0] = 0; }
 
 CDocxFootEndNotePr::CDocxFootEndNotePr(unsigned char noteKind) : kind(noteKind)
 {
@@ -155,7 +151,8 @@ void CDocxSection::readSection(TQ_XML_Parser_Callback_Info* info)
         if (info->element->attributes != nullptr && info->element->attributes[0] != nullptr) {
             CDocxHeaderFooter reference;
             DocxCopyText(reference.type, TqXmlAttribute(info, "w:type"));
-            DocxCopyText(reference.id, TqXmlAttribute(info, "r:id"));
+            const char* id = TqXmlAttribute(info, "r:id");
+            reference.id = id != nullptr ? id : "";
             (e[2] == 'h' ? headers : footers).push_back(reference);
         }
     } else if (std::strcmp(e, "w:footnotePr") == 0 || std::strcmp(e, "w:endnotePr") == 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docx/docx_conv.h"
@@ -26,7 +27,7 @@ CDocxHeaderFooter Reference(const char* type, const char* id)
 {
     CDocxHeaderFooter r;
     DocxCopyText(r.type, type);
-    DocxCopyText(r.id, id);
+    r.id = id;
     return r;
 }
 
@@ -74,7 +75,7 @@ TEST_F(DocxHeaderFooter, OneReferenceOfEachTypeIsHeld)
     EXPECT_EQ(Ids(conv.headers), "default:rId99998 first:rIdF");
     const CDocxHeaderFooter* chosen = conv.searchHeaderFooter(&conv.headers, 0, 0, 3);
     ASSERT_NE(chosen, nullptr);
-    EXPECT_STREQ(chosen->id, "rId99998");
+    EXPECT_EQ(chosen->id, "rId99998");
     conv.SetCurHeaderFooter(&s);
     EXPECT_EQ(conv.headers.size(), 2u);
 }
@@ -120,7 +121,7 @@ TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
             EXPECT_EQ(chosen, nullptr);
         } else {
             ASSERT_NE(chosen, nullptr);
-            EXPECT_STREQ(chosen->id, row.expected);
+            EXPECT_STREQ(chosen->id.c_str(), row.expected);
         }
     }
     CDocxConv conv(nullptr, nullptr, nullptr);
@@ -315,6 +316,31 @@ TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
 namespace docx_testing {
 namespace {
 
+// Rewrites the document's relationships in the package at `path`, each text replaced by its
+// second.
+void ReplaceInDocumentRelationships(const std::string& path,
+                                    const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    std::string replace;
+    for (const auto& [from, to] : replacements) {
+        replace += ".replace(b'" + from + "', b'" + to + "')";
+    }
+    wordproc_testing::RunPython(
+        "import zipfile\n"
+        "p = '" +
+        path +
+        "'\n"
+        "with zipfile.ZipFile(p) as z:\n"
+        "    parts = {n: z.read(n) for n in z.namelist()}\n"
+        "n = 'word/_rels/document.xml.rels'\n"
+        "parts[n] = parts[n]" +
+        replace +
+        "\n"
+        "with zipfile.ZipFile(p, 'w') as z:\n"
+        "    for k, v in parts.items():\n"
+        "        z.writestr(k, v)\n");
+}
+
 // A header relationship that names another part (the document itself, its styles, a footer,
 // a notes part) or none shows no header, and the part is not read as what it is: the
 // document read again as a header added sections the furniture had no room for.
@@ -357,20 +383,8 @@ TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
         const std::string path =
             MakeRawDocx("hostile-header.docx", body, {{"word/header.xml", r.header}, {"word/footer.xml", footer}});
         if (r.target[0] != 0) {
-            wordproc_testing::RunPython(
-                "import zipfile\n"
-                "p = '" +
-                path +
-                "'\n"
-                "with zipfile.ZipFile(p) as z:\n"
-                "    parts = {n: z.read(n) for n in z.namelist()}\n"
-                "n = 'word/_rels/document.xml.rels'\n"
-                "parts[n] = parts[n].replace(b'Target=\"header.xml\"', b'Target=\"" +
-                std::string(r.target) +
-                "\"')\n"
-                "with zipfile.ZipFile(p, 'w') as z:\n"
-                "    for k, v in parts.items():\n"
-                "        z.writestr(k, v)\n");
+            ReplaceInDocumentRelationships(path,
+                                           {{"Target=\"header.xml\"", std::string("Target=\"") + r.target + "\""}});
         }
         ASSERT_EQ(Open(path, INT_MAX), 1);
         EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"text", "text", "text", "text"}));
@@ -385,6 +399,47 @@ TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
             if (h != nullptr) {
                 EXPECT_EQ(wordproc_testing::FrameWords(h).front(), "head");
             }
+        }
+    }
+}
+
+// A header's relationship is found by its whole id, however long: writers other than
+// python-docx name relationships at any length ("rIdHeader1", or 'R' and sixteen hex digits),
+// and ids cut to a fixed field found no part, or two sharing their start named one part.
+TEST_F(DocxHeaderFooterOpen, EachSectionShowsTheHeaderItsIdNamesHoweverLong)
+{
+    struct Row {
+        std::string first;
+        std::string second;
+    };
+    const std::string longest(300, 'h');
+    const std::vector<Row> rows = {
+        {"rId10", "rId11"},
+        {"rIdHeader1", "rIdHeader2"},
+        {"R3d5a4c6b2e1f4a7b", "R3d5a4c6b9e1f4a7c"},
+        {longest, longest + "2"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.first);
+        const std::string body = std::string("<w:p><w:pPr><w:sectPr><w:headerReference w:type='default' r:id='") +
+                                 r.first + "'/></w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+                                 "<w:p><w:r><w:t>two</w:t></w:r></w:p><w:sectPr><w:headerReference " +
+                                 "w:type='default' r:id='" + r.second + "'/></w:sectPr>";
+        const std::string path =
+            MakeRawDocx("ids.docx", body,
+                        {{"word/a/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>first</w:t></w:r></w:p></w:hdr>"},
+                         {"word/b/header.xml", "<w:hdr W_NS><w:p><w:r><w:t>second</w:t></w:r></w:p></w:hdr>"}});
+        ReplaceInDocumentRelationships(
+            path, {{"Id=\"rId10\"", "Id=\"" + r.first + "\""}, {"Id=\"rId11\"", "Id=\"" + r.second + "\""}});
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        LayOutWhatIsLeft();
+        ASSERT_EQ(doc->bodyPages.count(), 2u);
+        const char* shown[] = {"first", "second"};
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            const CFrame* h = doc->bodyPages.getPage(n)->getFirstHeaderFrame();
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(wordproc_testing::FrameWords(h), std::vector<std::string>{shown[n - 1]});
         }
     }
 }

@@ -95,7 +95,7 @@ TEST_F(DocxRecords, SectionElementsSetTheirValues)
     EXPECT_EQ(s.linePitch, 360);
     EXPECT_EQ(s.sectionType, 2);
     ASSERT_EQ(s.headers.size(), 2u);
-    EXPECT_STREQ(s.headers[1].id, "rId8");
+    EXPECT_EQ(s.headers[1].id, "rId8");
     EXPECT_EQ(s.titlePage, 0);
     EXPECT_EQ(s.firstPageNumber, 0);
     EXPECT_STREQ(s.pageNumberFormat, "upperRoman");

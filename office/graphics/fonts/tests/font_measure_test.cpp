@@ -321,6 +321,27 @@ TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
     }
 }
 
+// A name's width row is measured by the host's face only where that face is metric-compatible
+// with the named one: a host face of another design, which sets lines of other lengths, keeps
+// the row.
+TEST_F(Measure, AHostFaceMeasuresANamesRowOnlyWhereItFitsTheRow)
+{
+    struct Row {
+        const char* host;
+        int family;  // the row's
+        bool fits;
+    };
+    Start();
+    for (const Row& r : {Row{"Liberation Serif", 3, true}, Row{"Liberation Sans", 4, true}, Row{"Carlito", 27, true},
+                         Row{"Caladea", 39, true}, Row{"DejaVu Serif", 3, false}, Row{"DejaVu Sans", 4, false},
+                         Row{"Liberation Sans", 3, false}, Row{"Liberation Mono", 4, false}}) {
+        SCOPED_TRACE(std::string(r.host) + " against family " + std::to_string(r.family));
+        const HostFaceMatch* match = HostFaceMatchOf(r.host, false, false);
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(HostFaceFitsRow(*match, arrFontTable[r.family - 1]), r.fits);
+    }
+}
+
 // The base face's width tables, measured once at the start at 200 pixels to the em, are its
 // unhinted advances as freetype-py loads them (a glyph's bold width grows by the emboldening
 // strength, 1.92 % of the em in 26.6 units, where it has an outline), every row of them:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "docx/docx_util.h"
@@ -20,7 +21,9 @@ class CDocxHeaderFooter {
 public:
     CDocxHeaderFooter();
     char type[10];
-    char id[10];
+    // A relationship's id, whole: writers name relationships at any length, and two cut to a
+    // fixed field would name the same part or none.
+    std::string id;
 };
 
 class CDocxFootEndNotePr : public TqCallbackBase {
