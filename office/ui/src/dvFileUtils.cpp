@@ -175,7 +175,9 @@ SlotCompare ComparisonFor(int method, bool ascending)
     return ascending ? kUp[m] : kDown[m];
 }
 
-bool IsNameRefused(char c) { return std::strchr("/*<>\\|\"?:", c) != nullptr; }
+// Control characters too: the phone's FAT storage refuses them in long names, so a name
+// holding a tab would be accepted here and fail on the device.
+bool IsNameRefused(char c) { return static_cast<unsigned char>(c) < 0x20 || std::strchr("/*<>\\|\"?:", c) != nullptr; }
 
 }  // namespace
 

@@ -100,7 +100,8 @@ TEST(FileNames, NamesAreCheckedAsTheyAreTyped)
         int folder;
     } rows[] = {{"final", 1, 1}, {"", 0, 0},     {" lead", 0, 0}, {".hidden", 0, 0}, {"a.b", 1, 0},
                 {"a/b", 0, 0},   {"a*b", 0, 0},  {"a<b", 0, 0},   {"a>b", 0, 0},     {"a\\b", 0, 0},
-                {"a|b", 0, 0},   {"a\"b", 0, 0}, {"a?b", 0, 0},   {"a:b", 0, 0},     {"tail ", 1, 1}};
+                {"a|b", 0, 0},   {"a\"b", 0, 0}, {"a?b", 0, 0},   {"a:b", 0, 0},     {"tail ", 1, 1},
+                {"a\tb", 0, 0},  {"a\nb", 0, 0}, {"a\x1f", 0, 0}, {"a\x7f", 1, 1},   {"caf\xc3\xa9", 1, 1}};
     for (const auto& row : rows) {
         EXPECT_EQ(dvFileUtils::CheckValidFileName(row.name), row.file) << row.name;
         EXPECT_EQ(dvFileUtils::CheckValidFolderName(row.name), row.folder) << row.name;
