@@ -21,6 +21,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc_bench_document.h"
 #include "wordproc_bench_setting.h"
 
 namespace {

@@ -88,70 +88,67 @@ bool ValidUtf8(const std::string& text)
     return true;
 }
 
+// The next two words as a point in screen pixels: false when either is missing or out of range.
+bool ReadPoint(std::istringstream& words, int& x, int& y)
+{
+    std::string a, b;
+    long long readX = 0, readY = 0;
+    words >> a >> b;
+    if (!Number(a, 0, kLargestCoordinate, readX) || !Number(b, 0, kLargestCoordinate, readY)) {
+        return false;
+    }
+    x = static_cast<int>(readX);
+    y = static_cast<int>(readY);
+    return true;
+}
+
+// The next word as a finger's number of moves, 1 to kMostMoves.
+bool ReadMoves(std::istringstream& words, int& moves)
+{
+    std::string n;
+    long long read = 0;
+    words >> n;
+    if (!Number(n, 1, kMostMoves, read)) {
+        return false;
+    }
+    moves = static_cast<int>(read);
+    return true;
+}
+
 // The step of one line's words; the complaint when it is none.
 std::string ParseStep(const std::string& verb, std::istringstream& words, const std::string& rest, InputStep& step)
 {
-    std::string a, b, more;
+    std::string a, more;
     if (verb == "tap") {
-        long long x = 0, y = 0;
-        words >> a >> b;
-        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) || (words >> more)) {
+        if (!ReadPoint(words, step.x, step.y) || (words >> more)) {
             return "tap wants X Y, two pixel coordinates";
         }
         step.kind = InputStep::Kind::kTap;
-        step.x = static_cast<int>(x);
-        step.y = static_cast<int>(y);
         return std::string();
     }
     if (verb == "drag") {
-        std::string c, d, n;
-        long long x = 0, y = 0, toX = 0, toY = 0, moves = 0;
-        words >> a >> b >> c >> d >> n;
-        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
-            !Number(c, 0, kLargestCoordinate, toX) || !Number(d, 0, kLargestCoordinate, toY) ||
-            !Number(n, 1, kMostMoves, moves) || (words >> more)) {
+        if (!ReadPoint(words, step.x, step.y) || !ReadPoint(words, step.toX, step.toY) ||
+            !ReadMoves(words, step.moves) || (words >> more)) {
             return "drag wants X Y TX TY N: from, to, and 1 to " + std::to_string(kMostMoves) + " moves";
         }
         step.kind = InputStep::Kind::kDrag;
-        step.x = static_cast<int>(x);
-        step.y = static_cast<int>(y);
-        step.toX = static_cast<int>(toX);
-        step.toY = static_cast<int>(toY);
-        step.moves = static_cast<int>(moves);
         return std::string();
     }
     if (verb == "pinch") {
-        std::string c, d, e, f, n;
-        long long x = 0, y = 0, fromX = 0, fromY = 0, toX = 0, toY = 0, moves = 0;
-        words >> a >> b >> c >> d >> e >> f >> n;
-        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
-            !Number(c, 0, kLargestCoordinate, fromX) || !Number(d, 0, kLargestCoordinate, fromY) ||
-            !Number(e, 0, kLargestCoordinate, toX) || !Number(f, 0, kLargestCoordinate, toY) ||
-            !Number(n, 1, kMostMoves, moves) || (words >> more)) {
+        if (!ReadPoint(words, step.x, step.y) || !ReadPoint(words, step.fromX, step.fromY) ||
+            !ReadPoint(words, step.toX, step.toY) || !ReadMoves(words, step.moves) || (words >> more)) {
             return "pinch wants X Y FX FY TX TY N: the held finger, the second's start and end, and 1 to " +
                    std::to_string(kMostMoves) + " moves";
         }
         step.kind = InputStep::Kind::kPinch;
-        step.x = static_cast<int>(x);
-        step.y = static_cast<int>(y);
-        step.fromX = static_cast<int>(fromX);
-        step.fromY = static_cast<int>(fromY);
-        step.toX = static_cast<int>(toX);
-        step.toY = static_cast<int>(toY);
-        step.moves = static_cast<int>(moves);
         return std::string();
     }
     if (verb == "hold") {
-        std::string c;
-        long long x = 0, y = 0;
-        words >> a >> b >> c;
-        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
-            !Number(c, 1, kLongestWait, step.milliseconds) || (words >> more)) {
+        if (!ReadPoint(words, step.x, step.y) || !(words >> a) || !Number(a, 1, kLongestWait, step.milliseconds) ||
+            (words >> more)) {
             return "hold wants X Y MS: a pixel and 1 to " + std::to_string(kLongestWait) + " milliseconds";
         }
         step.kind = InputStep::Kind::kHold;
-        step.x = static_cast<int>(x);
-        step.y = static_cast<int>(y);
         return std::string();
     }
     if (verb == "key") {

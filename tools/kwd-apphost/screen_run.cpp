@@ -20,6 +20,20 @@ constexpr std::chrono::milliseconds kFrameCap{60000};
 constexpr std::chrono::milliseconds kStepCap{60000};
 constexpr std::chrono::milliseconds kPoll{5};
 
+// A finger already down at fromX, fromY moved to toX, toY in `moves` moves: each lands on the
+// straight line, the last one on the end; the app takes each in turn.
+bool MoveFinger(bool (*finger)(Kwd::Ui::TouchStatus, int, int), int fromX, int fromY, int toX, int toY, int moves)
+{
+    for (int k = 1; k <= moves; ++k) {
+        const int x = fromX + (toX - fromX) * k / moves;
+        const int y = fromY + (toY - fromY) * k / moves;
+        if (!finger(Kwd::Ui::TOUCH_MOVED, x, y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One text of the trace as its line: position, size, then the text with its own line breaks
 // and backslashes escaped, so that every text stays one line.
 std::string TraceLine(const Kwd::Host::Screen::DrawnText& drawn)
@@ -181,15 +195,8 @@ bool ScreenRun::Drag(const InputStep& step)
     if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
         return false;
     }
-    // Each move lands on the straight line, the last one on the end; the app takes each in turn.
-    for (int k = 1; k <= step.moves; ++k) {
-        const int x = step.x + (step.toX - step.x) * k / step.moves;
-        const int y = step.y + (step.toY - step.y) * k / step.moves;
-        if (!Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
-            return false;
-        }
-    }
-    return Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
+    return MoveFinger(Screen::Touch, step.x, step.y, step.toX, step.toY, step.moves) &&
+           Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
 }
 
 bool ScreenRun::Pinch(const InputStep& step)
@@ -199,14 +206,8 @@ bool ScreenRun::Pinch(const InputStep& step)
         !Screen::SecondTouch(Kwd::Ui::TOUCH_PRESSED, step.fromX, step.fromY) || !Kwd::Host::RunUntilIdle(kStepCap)) {
         return false;
     }
-    for (int k = 1; k <= step.moves; ++k) {
-        const int x = step.fromX + (step.toX - step.fromX) * k / step.moves;
-        const int y = step.fromY + (step.toY - step.fromY) * k / step.moves;
-        if (!Screen::SecondTouch(Kwd::Ui::TOUCH_MOVED, x, y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
-            return false;
-        }
-    }
-    return Screen::SecondTouch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY) && Kwd::Host::RunUntilIdle(kStepCap) &&
+    return MoveFinger(Screen::SecondTouch, step.fromX, step.fromY, step.toX, step.toY, step.moves) &&
+           Screen::SecondTouch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY) && Kwd::Host::RunUntilIdle(kStepCap) &&
            Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
 }
 

@@ -90,10 +90,7 @@ def advance(f, size, ch):
 TABLE_MEASURED = {"LiberationMono"}
 HOST_UNITS = 2000
 def hosted(f, size, ch):
-    if ch in "\n":
-        return 0.0
-    f.load_char(ch, freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
-    return math.floor(f.glyph.advance.x * HOST_UNITS / f.units_per_EM + 0.5) * size / HOST_UNITS
+    return math.floor(advance(f, HOST_UNITS, ch) + 0.5) * size / HOST_UNITS
 def latin_word(ch):
     o = ord(ch)
     return ch not in " \t\n-" and (0x21 <= o <= 0xFF or 0x100 <= o <= 0x24F)

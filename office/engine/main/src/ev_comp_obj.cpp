@@ -71,6 +71,10 @@ tqResult SendPrintRequest(const FennikPrintRequest& request, FennikResultCallbac
                : kFailed;
 }
 
+// A clip's name read or a clip deleted answers non-zero; the busy viewer's refusal is
+// non-zero too and did neither.
+tqResult ClipCallAnswer(int result) { return result != 0 && result != kBookClipBusy ? kOk : kFailed; }
+
 // Request 28 carries the UI's offsets negated; the smallest int has no negation.
 int32_t NegatedSaturated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
@@ -632,8 +636,7 @@ tqResult evCompObj::IGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip)
     if (clip == nullptr) {
         return kNullArgument;
     }
-    const int result = TqGetBookClipName(index, clip);
-    return result != 0 && result != kBookClipBusy ? kOk : kFailed;
+    return ClipCallAnswer(TqGetBookClipName(index, clip));
 }
 
 tqResult evCompObj::IGetBookClipCount(int* out, const _tagFENNIKBOOKCLIP* clip)
@@ -676,8 +679,7 @@ tqResult evCompObj::IDeleteBookClip(const _tagFENNIKBOOKCLIP* clip)
     if (clip == nullptr) {
         return kNullArgument;
     }
-    const int result = TqDeleteBookClip(clip);
-    return result != 0 && result != kBookClipBusy ? kOk : kFailed;
+    return ClipCallAnswer(TqDeleteBookClip(clip));
 }
 
 tqResult evCompObj::IPrintDoc(int paper, int from, int to)

@@ -397,7 +397,7 @@ void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation)
 namespace {
 
 // The page a flick up or down asks for (request 6 previous, 8 next) when the UI lets flicks
-// turn pages (scroll type bit 8) and a page lies that way; 0 for none.
+// turn pages (scroll type 8) and a page lies that way; 0 for none.
 uint16_t FlickPageRequest(Painter* painter, int32_t vx, int32_t vy)
 {
     const FennikViewState* view = getViewState_Painter(painter);

@@ -32,6 +32,15 @@ int32_t IndentOf(FennikDoc* doc, const CLine* line)
 
 bool EndsLine(const CCharSet* entry) { return entry->isCRLink() || entry->code == kSoftBreak; }
 
+// The width a cell's text gives the line's entry at i: a horizontal line's own, else the
+// glyph's as the walk along the line measures it.
+int32_t EntryWidth(FennikDoc* doc, const CLine* line, int i, CTextProc::RunWalk& walk)
+{
+    const CCharSet* entry = line->getCharSet(i);
+    return entry->code == kHorizontalLine && !entry->isAnchorLink() ? kHorizontalLineWidth
+                                                                    : CTextProc::getCharWid(doc, line, i, &walk);
+}
+
 // The widest run of the line's text that cannot be broken.
 int32_t LongestUnbreakableRun(FennikDoc* doc, const CLine* line)
 {
@@ -43,9 +52,7 @@ int32_t LongestUnbreakableRun(FennikDoc* doc, const CLine* line)
         if (EndsLine(entry)) {
             break;
         }
-        const int32_t width = entry->code == kHorizontalLine && !entry->isAnchorLink()
-                                  ? kHorizontalLineWidth
-                                  : CTextProc::getCharWid(doc, line, i, &walk);
+        const int32_t width = EntryWidth(doc, line, i, walk);
         if (entry->code == kSpace) {
             run = 0;
             continue;
@@ -122,9 +129,7 @@ int CTableEngine::get_CellMaxContentsWidth(CBCell* cell)
                 width = entry->isCRLink() ? 0 : doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent;
                 continue;
             }
-            width += entry->code == kHorizontalLine && !entry->isAnchorLink()
-                         ? kHorizontalLineWidth
-                         : CTextProc::getCharWid(doc, line, i, &walk);
+            width += EntryWidth(doc, line, i, walk);
         }
     }
     return std::max(widest, width) + 2 * frame->m_rcInner.left;

@@ -97,7 +97,7 @@ TEST_F(KwdBackEnd, InformationFoldersAndFailuresAnswerAsTheCallsPromise)
     });
 }
 
-// A file's text written whole, or what the file holds ("" when it cannot be read).
+// The file written whole with the text.
 void Put(const char* path, const std::string& text)
 {
     BFileObject* file = BFopen(path, "wb");
@@ -106,6 +106,7 @@ void Put(const char* path, const std::string& text)
     EXPECT_EQ(BFclose(file), 0);
 }
 
+// What the file holds ("" when it cannot be read).
 std::string Held(const char* path)
 {
     BFileObject* file = BFopen(path, "rb");
