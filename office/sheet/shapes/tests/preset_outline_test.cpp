@@ -324,6 +324,12 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
          {1500},
          0,
          {{0, 69}, {250, -138}, {750, 276}, {1000, 69}, {1000, 819}, {750, 1026}, {250, 612}, {0, 819}}},
+        // 1566 / 21600 x 2000 = 145 exactly, where the ratio in floating point falls to 144.99.
+        {"wave",
+         64,
+         {1566},
+         0,
+         {{0, 72}, {250, -145}, {750, 290}, {1000, 72}, {1000, 822}, {750, 1040}, {250, 605}, {0, 822}}},
         // X1 = trunc(8000 / 21.6) = 370, Y2 = 185, X31 = trunc(6000 / 21.6) = 277.
         {"bentConnector5",
          36,
