@@ -433,19 +433,22 @@ TEST_F(SheetDrawingRecords, ArrowHeadsAndTheirSizes)
 }
 
 // The walk through a sheet: MSODRAWING records, then OBJ records making the objects.
+// An OBJ record of one object: its common subrecord and the end.
+Bytes ObjRecord(int type, int id)
+{
+    Bytes d;
+    Put16(d, 0x15);
+    Put16(d, 0x12);
+    Put16(d, type);
+    Put16(d, id);
+    Put16(d, 0x6011);
+    d.resize(22, 0);
+    Put32(d, 0);  // ftEnd
+    return d;
+}
+
 TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
 {
-    auto obj = [](int type, int id) {
-        Bytes d;
-        Put16(d, 0x15);
-        Put16(d, 0x12);
-        Put16(d, type);
-        Put16(d, id);
-        Put16(d, 0x6011);
-        d.resize(22, 0);
-        Put32(d, 0);  // ftEnd
-        return d;
-    };
     Bytes first = Cat({Rec(15, 0, 0xF002, {}, 400), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 300),
                        ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
                        ShapeContainer(Cat({Shape(5, 0x0A00, 1025), Properties({{327, 5400, {}}}),
@@ -454,9 +457,9 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
                                                         [&](Bytes& s) {
                                                             biff_testing::Record(s, 0x00EC, first);
-                                                            biff_testing::Record(s, 0x005D, obj(2, 1));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 1));
                                                             biff_testing::Record(s, 0x00EC, second);
-                                                            biff_testing::Record(s, 0x005D, obj(3, 2));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(3, 2));
                                                         });
     biff_testing::LoadedBook loaded(image);
     ASSERT_EQ(loaded.result, 1);
@@ -480,17 +483,6 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
 // coordinate rectangle (here twice as large, as a turned group's can be) does not place them.
 TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
 {
-    auto obj = [](int type, int id) {
-        Bytes d;
-        Put16(d, 0x15);
-        Put16(d, 0x12);
-        Put16(d, type);
-        Put16(d, id);
-        Put16(d, 0x6011);
-        d.resize(22, 0);
-        Put32(d, 0);  // ftEnd
-        return d;
-    };
     auto rect = [](int type, int left, int top, int right, int bottom) {
         Bytes p;
         for (int v : {left, top, right, bottom}) {
@@ -510,13 +502,13 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
     std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
                                                         [&](Bytes& s) {
                                                             biff_testing::Record(s, 0x00EC, first);
-                                                            biff_testing::Record(s, 0x005D, obj(0, 1));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
                                                             biff_testing::Record(s, 0x00EC, square);
-                                                            biff_testing::Record(s, 0x005D, obj(2, 2));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
                                                             biff_testing::Record(s, 0x00EC, oval);
-                                                            biff_testing::Record(s, 0x005D, obj(3, 3));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
                                                             biff_testing::Record(s, 0x00EC, after);
-                                                            biff_testing::Record(s, 0x005D, obj(2, 4));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
                                                         });
     biff_testing::LoadedBook loaded(image);
     ASSERT_EQ(loaded.result, 1);
