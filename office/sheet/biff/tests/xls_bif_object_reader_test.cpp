@@ -499,37 +499,46 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
     const Bytes first = Cat({Rec(15, 0, 0xF002, {}, 2000), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 1000),
                              ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
                              Rec(15, 0, 0xF003, {}, members), group});
-    std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
-                                                        [&](Bytes& s) {
-                                                            biff_testing::Record(s, 0x00EC, first);
-                                                            biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
-                                                            biff_testing::Record(s, 0x00EC, square);
-                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
-                                                            biff_testing::Record(s, 0x00EC, oval);
-                                                            biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
-                                                            biff_testing::Record(s, 0x00EC, after);
-                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
-                                                        });
-    biff_testing::LoadedBook loaded(image);
-    ASSERT_EQ(loaded.result, 1);
-    ASSERT_EQ(loaded.sheet()->getObjList()->getCount(), 4);
-    struct Expected {
-        int id, col1, row1, col2, row2;
-    };
-    // 100 units a cell: the children's 600 units over the group's six columns and six rows.
-    for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}, Expected{4, 9, 1, 10, 2}}) {
-        SCOPED_TRACE(e.id);
-        xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
-        ASSERT_NE(object, nullptr);
-        const xlsPosRange& a = object->getAnchor();
-        EXPECT_EQ(a.getCol1(), e.col1);
-        EXPECT_EQ(a.getRow1(), e.row1);
-        EXPECT_EQ(a.getCol2(), e.col2);
-        EXPECT_EQ(a.getRow2(), e.row2);
-        EXPECT_EQ(a.m_left, 0);
-        EXPECT_EQ(a.m_top, 0);
-        EXPECT_EQ(a.m_right, 0);
-        EXPECT_EQ(a.m_bottom, 0);
+    // The group is closed by the shape after it, or else by the end of the sheet's records.
+    for (const bool followed : {true, false}) {
+        SCOPED_TRACE(followed ? "a shape after the group" : "the group last");
+        std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
+                                                            [&](Bytes& s) {
+                                                                biff_testing::Record(s, 0x00EC, first);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
+                                                                biff_testing::Record(s, 0x00EC, square);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
+                                                                biff_testing::Record(s, 0x00EC, oval);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
+                                                                if (followed) {
+                                                                    biff_testing::Record(s, 0x00EC, after);
+                                                                    biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
+                                                                }
+                                                            });
+        biff_testing::LoadedBook loaded(image);
+        ASSERT_EQ(loaded.result, 1);
+        ASSERT_EQ(loaded.sheet()->getObjList()->getCount(), followed ? 4 : 3);
+        struct Expected {
+            int id, col1, row1, col2, row2;
+        };
+        // 100 units a cell: the children's 600 units over the group's six columns and six rows.
+        for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}, Expected{4, 9, 1, 10, 2}}) {
+            if (e.id == 4 && !followed) {
+                continue;
+            }
+            SCOPED_TRACE(e.id);
+            xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+            ASSERT_NE(object, nullptr);
+            const xlsPosRange& a = object->getAnchor();
+            EXPECT_EQ(a.getCol1(), e.col1);
+            EXPECT_EQ(a.getRow1(), e.row1);
+            EXPECT_EQ(a.getCol2(), e.col2);
+            EXPECT_EQ(a.getRow2(), e.row2);
+            EXPECT_EQ(a.m_left, 0);
+            EXPECT_EQ(a.m_top, 0);
+            EXPECT_EQ(a.m_right, 0);
+            EXPECT_EQ(a.m_bottom, 0);
+        }
     }
 }
 
