@@ -2,10 +2,10 @@
 """vantor-render's `render` of a workbook's drawing shapes against LibreOffice's.
 
 An XLSX whose drawing part holds preset shapes (`prstGeom` with `avLst`), a line with
-`headEnd`/`tailEnd` and a group of two children is written with zipfile and converted by
+`headEnd`/`tailEnd`, a group of two children and one such group turned by 30 degrees is written with zipfile and converted by
 `soffice --convert-to xls` (one conversion for every shape); the .xls is rendered by
 vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 96 dpi.
-Two filled marker cells (A1 red, J25 green) align the cell grids of both pages; each filled
+Two filled marker cells (A1 red, J45 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
 colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours. A PNG and a JPEG picture
 of one colour each are judged by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
@@ -23,8 +23,9 @@ from PIL import Image
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 DRAWING = ("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
            "http://schemas.openxmlformats.org/drawingml/2006/main")
-MARKERS = {"A1": (255, 0, 0), "J25": (0, 255, 0)}  # (column, row) 0 and 9, 0 and 24
-MARKER_CELLS = ((0, 0), (9, 24))
+MARKERS = {"A1": (255, 0, 0), "J45": (0, 255, 0)}  # (column, row) 0 and 9, 0 and 44
+MARKER_CELLS = ((0, 0), (9, 44))
+LAST_ROW = 45
 # name, preset, from (col, row), to (col, row), adjust values, fill colour
 SHAPES = [
     ("rectangle", "rect", (1, 1), (3, 5), "", "4472C4"),
@@ -35,7 +36,13 @@ SHAPES = [
     ("triangle", "triangle", (5, 7), (7, 11), "", "70AD47"),
     ("five-point star", "star5", (8, 7), (10, 11), "", "264478"),
 ]
-GROUP_CHILDREN = [("group's rectangle", "rect", "ED7D31"), ("group's ellipse", "ellipse", "9E480E")]
+# first row, turn in degrees, children (name, preset, fill colour); six columns by five rows
+GROUPS = [
+    (17, 0, [("group's rectangle", "rect", "ED7D31"), ("group's ellipse", "ellipse", "9E480E")]),
+    # The turned group's corners reach about four rows above and below its frame.
+    (31, 30, [("turned group's rectangle", "rect", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
+]
+GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
 # name, media file, Pillow format, from (col, row), to (col, row), its one colour
 PICTURES = [
     ("PNG picture", "image1.png", "PNG", (5, 12), (9, 16), (200, 30, 160)),
@@ -78,14 +85,16 @@ def drawing_part():
             '<a:srgbClr val="000000"/></a:solidFill><a:headEnd type="triangle"/><a:tailEnd type="oval"/></a:ln>'
             '</xdr:spPr></xdr:cxnSp>')
     parts.append(anchor(1, 13, 4, 15, line))
-    x0, y0, w, h = EMU_COL, 17 * EMU_ROW, 6 * EMU_COL, 5 * EMU_ROW
-    children = "".join(shape(41 + k, preset, "", fill, '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm>'
-                             % (x0 + k * (w * 7 // 12), y0, w * 5 // 12, h))
-                       for k, (_, preset, fill) in enumerate(GROUP_CHILDREN))
-    group = ('<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="40" name="g"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr>'
-             '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/><a:chOff x="%d" y="%d"/><a:chExt cx="%d" cy="%d"/>'
-             '</a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>' % (x0, y0, w, h, x0, y0, w, h, children))
-    parts.append(anchor(1, 17, 7, 22, group))
+    for g, (row, turn, members) in enumerate(GROUPS):
+        x0, y0, w, h = EMU_COL, row * EMU_ROW, 6 * EMU_COL, 5 * EMU_ROW
+        children = "".join(shape(41 + 10 * g + k, preset, "", fill, '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" '
+                                 'cy="%d"/></a:xfrm>' % (x0 + k * (w * 7 // 12), y0, w * 5 // 12, h))
+                           for k, (_, preset, fill) in enumerate(members))
+        group = ('<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="%d" name="g%d"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr>'
+                 '<xdr:grpSpPr><a:xfrm rot="%d"><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/><a:chOff x="%d" y="%d"/>'
+                 '<a:chExt cx="%d" cy="%d"/></a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>'
+                 % (40 + 10 * g, g, turn * 60000, x0, y0, w, h, x0, y0, w, h, children))
+        parts.append(anchor(1, row, 7, row + 5, group))
     parts += [anchor(a[0], a[1], b[0], b[1], picture(i + 1, name)) for i, (name, _, _, a, b, _) in enumerate(PICTURES)]
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><xdr:wsDr xmlns:xdr="%s" xmlns:a="%s" '
             'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">%s</xdr:wsDr>'
@@ -95,8 +104,9 @@ def drawing_part():
 def rows():
     # Every row of one stated height, so that both readers agree on the grid the shapes are
     # anchored to.
-    cells = {1: '<c r="A1" s="1"/>', 25: '<c r="J25" s="2"/>'}
-    return "".join('<row r="%d" ht="15" customHeight="1">%s</row>' % (r, cells.get(r, "")) for r in range(1, 26))
+    cells = {1: '<c r="A1" s="1"/>', LAST_ROW: '<c r="J%d" s="2"/>' % LAST_ROW}
+    return "".join('<row r="%d" ht="15" customHeight="1">%s</row>' % (r, cells.get(r, ""))
+                   for r in range(1, LAST_ROW + 1))
 
 
 def write_xlsx(path):
@@ -166,7 +176,7 @@ def grid_map(pixels):
     """Pixel place of a cell corner as a function of its column and row (fractions allowed)."""
     (c0, r0), (c1, r1) = MARKER_CELLS
     a = box(colour_mask(pixels, MARKERS["A1"], 60))
-    b = box(colour_mask(pixels, MARKERS["J25"], 60))
+    b = box(colour_mask(pixels, MARKERS["J45"], 60))
     if a is None or b is None:
         raise AssertionError("a marker cell is not on the page")
     width = (b[0] - a[0]) / (c1 - c0)
@@ -234,7 +244,7 @@ def main(tool):
         theirs = numpy.array(Image.open(os.path.join(folder, "theirs-1.png")).convert("RGB"))
         ours = numpy.array(Image.open(os.path.join(folder, "ours.png")).convert("RGB"))
         our_grid, their_grid = grid_map(ours), grid_map(theirs)
-        area = (0, 0, 10, 25)
+        area = (0, 0, 10, LAST_ROW)
         objects = [(name, fill) for name, _, _, _, _, fill in SHAPES] + [(name, fill) for name, _, fill in GROUP_CHILDREN]
         for name, fill in objects:
             rgb = tuple(int(fill[i:i + 2], 16) for i in (0, 2, 4))

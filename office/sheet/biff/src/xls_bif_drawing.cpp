@@ -2,6 +2,8 @@
 // record that makes the object (a shape of its type, a picture, a group and its children),
 // and the header and Excel 5 line and fill bytes every object shares.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "sheetbiff/xls_bif_object_reader.h"
@@ -33,6 +35,9 @@ void SetEdge(double at, int unit, int last, int* cell, uint16_t* offset)
 // The drawing records of one sheet, gathered with their CONTINUE records: more than any
 // sheet holds, and the bound on what one record's walk may allocate.
 constexpr size_t kMaxDrawingBytes = size_t{64} << 20;
+
+int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t Span(int32_t a, int32_t b) { return Clamped(std::abs(int64_t{b} - a)); }
 
 bool IsControl(int type) { return type == xlsGRObject::kChart || xlsGRObject::isControl(type); }
 
@@ -67,7 +72,11 @@ void xlsBifReader::readDrawing(xlsSheet* sheet)
     // Groups whose records were all read before this record take no more children.
     const size_t depth = m_objectReader->getGroupRemaining().size();
     while (!m_openGroups.empty() && m_openGroups.back().second > depth) {
+        xlsGRObject* closed = m_openGroups.back().first;
         m_openGroups.pop_back();
+        if (m_openGroups.empty()) {
+            placeGroupChildren(closed, 0);
+        }
     }
     const bool group = m_type == kMsoDrawingGroup;
     gatherDrawing(m_drawingBytes, group);
@@ -193,13 +202,14 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
         anchor.set(std::min(a.getRow1(), m_lastRow), std::min(a.getCol1(), m_lastCol), std::min(a.getRow2(), m_lastRow),
                    std::min(a.getCol2(), m_lastCol));
     } else if (shapes->isChild() && shapes->hasChildAnchor() && !m_openGroups.empty()) {
-        xlsGRObject* group = m_openGroups.back().first;
-        group->addChild(object);
-        placeChild(anchor, group->getAnchor(), group->getFrame(), shapes->getChildAnchor());
+        // Placed on the sheet once its whole group is read (placeGroupChildren).
+        m_openGroups.back().first->addChild(object);
+        const BRect& child = shapes->getChildAnchor();
+        xlsGroupInfo& info = object->getGroupInfo();
+        info.pos = BPoint(std::min(child.left, child.right), std::min(child.top, child.bottom));
+        info.size = {Span(child.left, child.right), Span(child.top, child.bottom)};
     }
     if (shapes->isGroup()) {
-        // The group's own coordinate space, kept for its children.
-        object->setFrame(shapes->getGroupRect());
         if (m_openGroups.size() < static_cast<size_t>(xlsBifObjectReader::kMaxGroupDepth)) {
             m_openGroups.emplace_back(object, shapes->getGroupRemaining().size());
         }
@@ -221,10 +231,43 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
     }
 }
 
+void xlsBifReader::closeOpenGroups()
+{
+    if (!m_openGroups.empty()) {
+        placeGroupChildren(m_openGroups.front().first, 0);
+    }
+    m_openGroups.clear();
+}
+
+void xlsBifReader::placeGroupChildren(xlsGRObject* group, int depth)
+{
+    auto* shapeGroup = dynamic_cast<xlsShapeGroup*>(group);
+    if (shapeGroup == nullptr || depth >= xlsBifObjectReader::kMaxGroupDepth) {
+        return;
+    }
+    // The children's extent, not the group's stated coordinate rectangle, is what spans the
+    // group: the rectangle of a turned group need not hold its children where they are.
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = 0, maxY = 0;
+    shapeGroup->GetMinMaxPos(minX, minY, maxX, maxY);
+    const BRect extent(minX, minY, maxX, maxY);
+    for (xlsGRObject* child : group->getChildren()) {
+        if (child == nullptr || child == group) {
+            continue;
+        }
+        const xlsGroupInfo& info = child->getGroupInfo();
+        const BRect own(info.pos.x, info.pos.y, Clamped(int64_t{info.pos.x} + info.size.width),
+                        Clamped(int64_t{info.pos.y} + info.size.height));
+        placeChild(child->getAnchor(), group->getAnchor(), extent, own);
+        if (child->isGroup()) {
+            placeGroupChildren(child, depth + 1);
+        }
+    }
+}
+
 void xlsBifReader::placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child)
 {
-    // A child lies in its group's own coordinates; they are spread over the group's cells
-    // evenly, as the group's cells are of one size in nearly every sheet.
+    // A child lies in its group's children's coordinates; they are spread over the group's
+    // cells evenly, as the group's cells are of one size in nearly every sheet.
     auto map = [](int32_t v, int32_t from0, int32_t from1, double to0, double to1) {
         if (from1 == from0) {
             return to0;

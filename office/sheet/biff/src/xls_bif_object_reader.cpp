@@ -19,7 +19,6 @@ constexpr int kGroupContainer = 0xF003;
 constexpr int kShapeContainer = 0xF004;
 constexpr int kSolverContainer = 0xF005;
 constexpr int kPictureEntry = 0xF007;
-constexpr int kGroupShape = 0xF009;
 constexpr int kShapeRecord = 0xF00A;
 constexpr int kProperties = 0xF00B;
 constexpr int kChildAnchor = 0xF00F;
@@ -68,7 +67,6 @@ void xlsBifObjectReader::resetShape()
     m_hasAnchor = false;
     m_childAnchor = BRect{0, 0, 0, 0};
     m_hasChildAnchor = false;
-    m_groupRect = BRect{0, 0, 0, 0};
     applyDefaultShapeStyle(0);
 }
 
@@ -224,7 +222,6 @@ bool xlsBifObjectReader::walkRecord(int64_t& remaining, xlsBook* book)
         case kShapeRecord: readShape(verInstance); break;
         case kProperties: readProperties(verInstance >> 4, length); break;
         case kChildAnchor: readChildAnchor(length); break;
-        case kGroupShape: readGroupRect(length); break;
         case kClientAnchor: readClientAnchor(length); break;
         default: break;
     }
@@ -291,13 +288,6 @@ void xlsBifObjectReader::readChildAnchor(int64_t length)
         return;
     }
     m_hasChildAnchor = true;
-}
-
-void xlsBifObjectReader::readGroupRect(int64_t length)
-{
-    if (length >= 16) {
-        m_groupRect = BRect{readInt(), readInt(), readInt(), readInt()};
-    }
 }
 
 void xlsBifObjectReader::readClientAnchor(int64_t length)

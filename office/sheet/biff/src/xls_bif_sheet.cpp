@@ -64,6 +64,7 @@ int xlsBifReader::readPage(int index, int* result)
     xlsYieldSchedule yields(50);
     for (;; yields.step()) {
         if (!readRecord()) {
+            closeOpenGroups();
             *result = kStreamEnded;
             return 1;
         }
@@ -71,10 +72,12 @@ int xlsBifReader::readPage(int index, int* result)
             break;
         }
         if (!readSheetRecord(sheet) || m_short) {
+            closeOpenGroups();
             *result = kStreamEnded;
             return 1;
         }
     }
+    closeOpenGroups();
     sheet->sortMergedCells();
     sheet->setLoadMark(true);
     if (m_stop) {

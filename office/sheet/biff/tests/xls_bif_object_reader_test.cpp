@@ -433,19 +433,22 @@ TEST_F(SheetDrawingRecords, ArrowHeadsAndTheirSizes)
 }
 
 // The walk through a sheet: MSODRAWING records, then OBJ records making the objects.
+// An OBJ record of one object: its common subrecord and the end.
+Bytes ObjRecord(int type, int id)
+{
+    Bytes d;
+    Put16(d, 0x15);
+    Put16(d, 0x12);
+    Put16(d, type);
+    Put16(d, id);
+    Put16(d, 0x6011);
+    d.resize(22, 0);
+    Put32(d, 0);  // ftEnd
+    return d;
+}
+
 TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
 {
-    auto obj = [](int type, int id) {
-        Bytes d;
-        Put16(d, 0x15);
-        Put16(d, 0x12);
-        Put16(d, type);
-        Put16(d, id);
-        Put16(d, 0x6011);
-        d.resize(22, 0);
-        Put32(d, 0);  // ftEnd
-        return d;
-    };
     Bytes first = Cat({Rec(15, 0, 0xF002, {}, 400), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 300),
                        ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
                        ShapeContainer(Cat({Shape(5, 0x0A00, 1025), Properties({{327, 5400, {}}}),
@@ -454,9 +457,9 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
                                                         [&](Bytes& s) {
                                                             biff_testing::Record(s, 0x00EC, first);
-                                                            biff_testing::Record(s, 0x005D, obj(2, 1));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(2, 1));
                                                             biff_testing::Record(s, 0x00EC, second);
-                                                            biff_testing::Record(s, 0x005D, obj(3, 2));
+                                                            biff_testing::Record(s, 0x005D, ObjRecord(3, 2));
                                                         });
     biff_testing::LoadedBook loaded(image);
     ASSERT_EQ(loaded.result, 1);
@@ -474,6 +477,69 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     ASSERT_NE(oval, nullptr);
     EXPECT_EQ(oval->getShapeType(), 3);
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
+}
+
+// A group's children are spread over its cells from their own extent: the group's stated
+// coordinate rectangle (here twice as large, as a turned group's can be) does not place them.
+TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
+{
+    auto rect = [](int type, int left, int top, int right, int bottom) {
+        Bytes p;
+        for (int v : {left, top, right, bottom}) {
+            Put32(p, v);
+        }
+        return Rec(type == 0xF009 ? 1 : 0, 0, type, p);
+    };
+    const Bytes group = ShapeContainer(
+        Cat({rect(0xF009, 0, 0, 1000, 1000), Shape(0, 0x0201, 1025), ClientAnchor(1, 0, 2, 0, 7, 0, 8, 0)}));
+    const Bytes square = ShapeContainer(Cat({Shape(1, 0x0A02, 1026), rect(0xF00F, 100, 100, 400, 400)}));
+    const Bytes oval = ShapeContainer(Cat({Shape(3, 0x0A02, 1027), rect(0xF00F, 400, 300, 700, 700)}));
+    const Bytes after = ShapeContainer(Cat({Shape(1, 0x0A00, 1028), ClientAnchor(9, 0, 1, 0, 10, 0, 2, 0)}));
+    const int64_t members = static_cast<int64_t>(group.size() + square.size() + oval.size());
+    const Bytes first = Cat({Rec(15, 0, 0xF002, {}, 2000), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 1000),
+                             ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
+                             Rec(15, 0, 0xF003, {}, members), group});
+    // The group is closed by the shape after it, or else by the end of the sheet's records.
+    for (const bool followed : {true, false}) {
+        SCOPED_TRACE(followed ? "a shape after the group" : "the group last");
+        std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
+                                                            [&](Bytes& s) {
+                                                                biff_testing::Record(s, 0x00EC, first);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
+                                                                biff_testing::Record(s, 0x00EC, square);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
+                                                                biff_testing::Record(s, 0x00EC, oval);
+                                                                biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
+                                                                if (followed) {
+                                                                    biff_testing::Record(s, 0x00EC, after);
+                                                                    biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
+                                                                }
+                                                            });
+        biff_testing::LoadedBook loaded(image);
+        ASSERT_EQ(loaded.result, 1);
+        ASSERT_EQ(loaded.sheet()->getObjList()->getCount(), followed ? 4 : 3);
+        struct Expected {
+            int id, col1, row1, col2, row2;
+        };
+        // 100 units a cell: the children's 600 units over the group's six columns and six rows.
+        for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}, Expected{4, 9, 1, 10, 2}}) {
+            if (e.id == 4 && !followed) {
+                continue;
+            }
+            SCOPED_TRACE(e.id);
+            xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+            ASSERT_NE(object, nullptr);
+            const xlsPosRange& a = object->getAnchor();
+            EXPECT_EQ(a.getCol1(), e.col1);
+            EXPECT_EQ(a.getRow1(), e.row1);
+            EXPECT_EQ(a.getCol2(), e.col2);
+            EXPECT_EQ(a.getRow2(), e.row2);
+            EXPECT_EQ(a.m_left, 0);
+            EXPECT_EQ(a.m_top, 0);
+            EXPECT_EQ(a.m_right, 0);
+            EXPECT_EQ(a.m_bottom, 0);
+        }
+    }
 }
 
 // Excel 5: the OBJ record's header, then its fill and line bytes.

@@ -131,11 +131,13 @@ int xlsShapeNotchedRightArrow::makeUnitShape(BRect frame)
 {
     const double a1 = getAdjust(0, 95000.0 / 127);
     const double a2 = getAdjust(1, 30000.0 / 127);
-    const double mid = 62500.0 / 127;
+    // The point and the notch lie halfway down, where the head and the shaft are mirrored,
+    // and the point reaches the frame.
+    const double mid = 500;
     Poly(*this).closed({{0, a2},
                         {a1, a2},
                         {a1, 0},
-                        {125000.0 / 127, mid},
+                        {1000, mid},
                         {a1, 1000},
                         {a1, 1000 - a2},
                         {0, 1000 - a2},

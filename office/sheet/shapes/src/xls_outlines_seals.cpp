@@ -1,5 +1,6 @@
 // Outlines of the seals, ribbons, scrolls and wavy bands.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "sheetshapes/xls_preset_shapes.h"
@@ -290,6 +291,10 @@ int xlsShapeVerticalScroll::makeUnitShape(BRect frame)
 namespace {
 
 // One section of a wavy band over the integer rectangle (l, t, r, b), left to right or back.
+// A wave's amplitude, 2000 units a full adjust range, in whole numbers: the same ratio worked
+// in floating point falls one short of whole values (1566 gives 144.99...).
+int WaveAmplitude(int32_t adjust) { return static_cast<int>(int64_t{adjust} * 2000 / 21600); }
+
 void WaveSection(Poly& p, int l, int t, int r, int b, bool leftToRight)
 {
     const int mid = (t + b) / 2;
@@ -313,7 +318,7 @@ int xlsShapeWave::makeUnitShape(BRect frame)
     const _AdjustValue& adjust = getAdjustValues();
     const double s = (adjust.value[1] / 21600.0 * 100 - 50) * 2;
     const int w = static_cast<int>((s >= 0 ? 100 - s : 100 + s) * 1000 / 100);
-    const int g = static_cast<int>(adjust.value[0] / 21600.0 * 100 * 2 * 1000 / 100);
+    const int g = WaveAmplitude(adjust.value[0]);
     const int k = static_cast<int>(std::fabs(s) * 1000 / 100);
     const int shift1 = s < 0 ? k : 0;
     const int shift2 = s > 0 ? k : 0;
@@ -334,7 +339,7 @@ int xlsShapeDoubleWave::makeUnitShape(BRect frame)
     const double d = adjust.value[1] / 21600.0 * 100;
     const double e = d <= 50 ? d : 100 - d;
     const double f = adjust.value[0] / 21600.0 * 100;
-    const int g = static_cast<int>(f * 2 * 1000 / 100);
+    const int g = WaveAmplitude(adjust.value[0]);
     const int h = static_cast<int>(e * 1000 / 100);
     const int l = static_cast<int>((100 - 2 * e) * 1000 / 100);
     const int o = static_cast<int>((100 - e) * 1000 / 100);

@@ -14,6 +14,7 @@
 #include "xls_shape_numbers.h"
 #include "xls_stored_picture.h"
 
+using sheet_numbers::Clamped;
 using sheet_numbers::DeviceCoordinate;
 
 namespace {
@@ -76,8 +77,12 @@ std::vector<tagBPoint> Raw(const BPoint* points, int count)
 
 bool xlsShape::paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip)
 {
-    if (!isGroup()) {
-        draw(painter, rect, rect.right - rect.left, rect.bottom - rect.top, clip, *getBrush(), *getPen(), 255);
+    // Measured in 64 bits: a box wider or taller than an int (no sheet's anchors at any zoom
+    // make one) is not drawn, as the outlines' sizes and the picture's are ints.
+    const int64_t width = int64_t{rect.right} - rect.left;
+    const int64_t height = int64_t{rect.bottom} - rect.top;
+    if (!isGroup() && width <= INT32_MAX && height <= INT32_MAX && width >= INT32_MIN && height >= INT32_MIN) {
+        draw(painter, rect, static_cast<int>(width), static_cast<int>(height), clip, *getBrush(), *getPen(), 255);
         paintFramePicture(painter, rect);
     }
     return true;
@@ -108,8 +113,8 @@ void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height
         return;
     }
     const int zoom = std::max(1, painter->getZoom());
-    const BRect target(0, 0, Device2twips(rect.right - rect.left, 100, 96),
-                       Device2twips(rect.bottom - rect.top, 100, 96));
+    const BRect target(0, 0, Device2twips(Clamped(int64_t{rect.right} - rect.left), 100, 96),
+                       Device2twips(Clamped(int64_t{rect.bottom} - rect.top), 100, 96));
     if (m_points.count() == 0) {
         makeUnitShape(BRect(0, 0, static_cast<int32_t>(100.0 / zoom * target.right),
                             static_cast<int32_t>(100.0 / zoom * target.bottom)));

@@ -1,5 +1,7 @@
 #include "xls_stored_picture.h"
 
+#include <cstdint>
+
 #include "ebase/tq_alloc.h"
 #include "ebase/tq_geometry.h"
 #include "graphics/dib.h"
@@ -66,11 +68,16 @@ void xlsDecodedPicture::decode(const uint8_t* data, int length, int kind, int32_
 
 bool xlsDecodedPicture::draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box)
 {
-    const int32_t width = box.right - box.left;
-    const int32_t height = box.bottom - box.top;
-    if (dc == nullptr || data == nullptr || length <= 0 || width <= 0 || height <= 0) {
+    // Measured in 64 bits: a box from far-off anchors may be wider than an int, and no picture
+    // is decoded at such a size.
+    const int64_t wide = int64_t{box.right} - box.left;
+    const int64_t high = int64_t{box.bottom} - box.top;
+    if (dc == nullptr || data == nullptr || length <= 0 || wide <= 0 || high <= 0 || wide > INT32_MAX ||
+        high > INT32_MAX) {
         return false;
     }
+    const auto width = static_cast<int32_t>(wide);
+    const auto height = static_cast<int32_t>(high);
     if (kind == kStoredWmf || kind == kStoredEmf) {
         const _TqRect target{box.left, box.top, box.right, box.bottom};
         const int type = kind == kStoredWmf ? kImageWmf : kImageEmf;

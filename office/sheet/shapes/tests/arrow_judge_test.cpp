@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "judge_runner.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetview/xls_window_dc.h"
+#include "testing/case_sample.h"
 #include "xls_shape_device.h"
 
 namespace {
@@ -23,9 +25,14 @@ namespace {
 constexpr int32_t kInk = 0x02000000;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kJudgedLineWidth = 2;
+// The kinds' nine sizes a run judges on the judged line: one in kSizeStride.
+constexpr const char* kSizes = "SheetArrowJudge/sizes";
+constexpr size_t kSizeStride = 2;
+constexpr int kSizeCount = 9;
 
 // The heads by DrawingML's names, with the kinds they are read into and the least IoU their
-// 5- to 12-pixel heads reach, where a pixel of rounding costs a tenth.
+// 5- to 12-pixel heads reach at any of the nine sizes, where a pixel of rounding costs a
+// tenth; the narrow long heads (small width, large length) are the lowest.
 struct ArrowHead {
     const char* name;
     int kind;
@@ -33,10 +40,10 @@ struct ArrowHead {
     const char* why;
 };
 constexpr ArrowHead kHeads[] = {
-    {"triangle", 1, 0.8, "points truncated to whole pixels"},
+    {"triangle", 1, 0.72, "points truncated to whole pixels, 5 pixels wide where LibreOffice's is 5.3"},
     // DrawingML's open arrow is a stroked chevron.
     {"arrow", 2, 0.65, "a filled head with a shallow notch for DrawingML's open chevron"},
-    {"stealth", 3, 0.68, "its notch at half the length"},
+    {"stealth", 3, 0.55, "its notch at half the length, on a 5-pixel-wide head"},
     {"diamond", 4, 0.77, "points truncated to whole pixels"},
     {"oval", 5, 0.68, "an upright ellipse: an uneven one cannot turn to the diagonals"},
 };
@@ -103,19 +110,22 @@ protected:
 
 TEST_F(SheetArrowJudge, HeadsAgreeWithLibreOffice)
 {
-    // CI judges every kind at the three even sizes and a wide short one (which tells width
-    // from length) on a 2-pixel line, where the heads' sizes, the line's width plus 3, 5 or
-    // 10 pixels, meet LibreOffice's 2, 3 or 5 times the line's width (at least 2.6 pixels);
-    // VORN_SHEET_ARROW_JUDGE_ALL=1 prints every size on 2- and 3-pixel lines as well (narrow
-    // long heads and thicker lines part the two).
+    // Every kind at its nine sizes is judged on a 2-pixel line, where the heads' sizes, the
+    // line's width plus 3, 5 or 10 pixels, meet LibreOffice's 2, 3 or 5 times the line's width
+    // (at least 2.6 pixels); CI takes a spread of the sizes that moves on with each commit.
+    // VORN_SHEET_ARROW_JUDGE_ALL=1 judges them all and prints every size on 3-pixel lines as
+    // well (thicker lines part the two, and an odd width falls on other pixels).
     const char* all = std::getenv("VORN_SHEET_ARROW_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
+    const case_sample::Sample sample(kSizes, std::size(kHeads) * kSizeCount, every ? 1 : kSizeStride);
     std::vector<ArrowPage> pages;
-    for (const ArrowHead& head : kHeads) {
+    for (size_t k = 0; k < std::size(kHeads); ++k) {
+        const ArrowHead& head = kHeads[k];
         for (int lineWidth : {2, 3}) {
             for (int w = 0; w < 3; ++w) {
                 for (int l = 0; l < 3; ++l) {
-                    const bool sampled = lineWidth == kJudgedLineWidth && (w == l || (w == 2 && l == 0));
+                    const bool sampled =
+                        lineWidth == kJudgedLineWidth && sample.takes(k * kSizeCount + static_cast<size_t>(w * 3 + l));
                     if (every || sampled) {
                         pages.push_back({&head, w, l, lineWidth, sampled});
                     }

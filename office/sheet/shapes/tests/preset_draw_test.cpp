@@ -146,6 +146,23 @@ TEST_F(PresetDrawing, FarVerticesOfAShapesOwnGeometryDrawWithinRange)
     EXPECT_EQ(shape.getPointList().count(), 6U);
 }
 
+// A box from far-off anchors wider or taller than an int is measured in 64 bits and not
+// drawn; one within reach is.
+TEST_F(PresetDrawing, ABoxBeyondAnIntIsMeasuredNotOverflowed)
+{
+    xlsShapeRectangle shape(nullptr);
+    shape.getBrush()->TqCopy(&brush_);
+    shape.getPen()->TqCopy(&pen_);
+    BRect clip(0, 0, 120, 120);
+    for (BRect rect : {BRect(INT32_MIN + 10, 20, INT32_MAX - 10, 60), BRect(20, INT32_MIN + 10, 60, INT32_MAX - 10)}) {
+        EXPECT_TRUE(shape.paintOnSheet(painter_.get(), rect, clip));
+        EXPECT_EQ(device_->Pixel(40, 40), kWhite);
+    }
+    BRect within(20, 20, 60, 60);
+    EXPECT_TRUE(shape.paintOnSheet(painter_.get(), within, clip));
+    EXPECT_EQ(device_->Pixel(40, 40), kDeviceBlack);
+}
+
 TEST_F(PresetDrawing, ArrowHeadsAlongTheirLines)
 {
     wdc_->getFillStyle().TqCopy(&brush_);

@@ -176,7 +176,7 @@ constexpr const char* kStarPoints =
     "its points (500, 0) (620, 400) (1000, 400) (680, 640) (820, 1000) (500, 780) (180, 1000) (320, 640) "
     "(0, 400) (380, 400): not DrawingML's regular star";
 constexpr const char* kHeartPoints =
-    "28 straight pieces from (495, 1000) (10, 341.12) (0, 294.39) to (990, 341.12): DrawingML's lobes are curves "
+    "28 straight pieces from (500, 1000) (10, 341.12) (0, 294.39) to (990, 341.12): DrawingML's lobes are curves "
     "reaching lower";
 constexpr const char* kBoltPoints =
     "its points in 127ths, (393.70, 0) (629.92, 275.59) (551.18, 314.96) ... (0, 157.48): not DrawingML's bolt";
@@ -268,7 +268,7 @@ const std::vector<Judged>& Rows()
         {101, "uturnArrow", {}, {}, UturnArrow, 0.92, kUturnBends},
         {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.87, kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
-        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
+        {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd},
         {102,
          "curvedRightArrow",
          {12960, 19440, 14472},

@@ -274,13 +274,13 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
           {354.330709, 393.700787},
           {0, 157.480315},
           {393.700787, 0}}},
-        {"heart", 74, {}, 1e-5, {{495, 1000},        {10, 341.121495},   {0, 294.392523},   {0, 210.280374},
+        {"heart", 74, {}, 1e-5, {{500, 1000},        {10, 341.121495},   {0, 294.392523},   {0, 210.280374},
                                  {25, 140.186916},   {75, 74.766355},    {95, 56.074766},   {165, 23.364486},
                                  {210, 9.345794},    {320, 9.345794},    {395, 32.71028},   {435, 56.074766},
                                  {460, 74.766355},   {490, 107.476636},  {510, 107.476636}, {540, 74.766355},
                                  {565, 56.074766},   {605, 32.71028},    {680, 9.345794},   {790, 9.345794},
                                  {835, 23.364486},   {905, 56.074766},   {925, 74.766355},  {975, 140.186916},
-                                 {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}, {495, 1000}}},
+                                 {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}, {500, 1000}}},
         {"flowChartOffpageConnector", 177, {}, 0, {{0, 0}, {1000, 0}, {1000, 500}, {500, 1000}, {0, 500}}},
         {"leftRightUpArrow",
          182,
@@ -324,6 +324,12 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
          {1500},
          0,
          {{0, 69}, {250, -138}, {750, 276}, {1000, 69}, {1000, 819}, {750, 1026}, {250, 612}, {0, 819}}},
+        // 1566 / 21600 x 2000 = 145 exactly, where the ratio in floating point falls to 144.99.
+        {"wave",
+         64,
+         {1566},
+         0,
+         {{0, 72}, {250, -145}, {750, 290}, {1000, 72}, {1000, 822}, {750, 1040}, {250, 605}, {0, 822}}},
         // X1 = trunc(8000 / 21.6) = 370, Y2 = 185, X31 = trunc(6000 / 21.6) = 277.
         {"bentConnector5",
          36,
@@ -362,21 +368,37 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
     }
 }
 
-// A star with one foot out of place is plainly lopsided: every point has its mirror about
-// the upright middle line, and so has the text rectangle.
-TEST(SheetPresetOutlines, TheFivePointStarIsSymmetricAboutItsMiddle)
+// An outline with one point out of place is plainly lopsided: every point of these has its
+// mirror about the middle line (upright, or across for the notched arrow, whose point reaches
+// the frame), and so has the text rectangle.
+TEST(SheetPresetOutlines, MirroredOutlinesAreSymmetricAboutTheirMiddle)
 {
-    std::unique_ptr<xlsPresetShape> star = Make(12);
-    const xlsShapeInfo& built = Built(*star);
-    ASSERT_EQ(built.count(), 11);
-    for (const xlsShapeUnit& unit : built.units) {
-        bool mirrored = false;
-        for (const xlsShapeUnit& other : built.units) {
-            mirrored = mirrored || (other.x == 1000 - unit.x && other.y == unit.y);
+    struct Mirrored {
+        const char* name;
+        int type;
+        bool across;  // mirrored about y = 500, else about x = 500
+        double tipX, tipY;
+    };
+    for (const Mirrored& m : {Mirrored{"five-point star", 12, false, 500, 0}, Mirrored{"heart", 74, false, 500, 1000},
+                              Mirrored{"notched right arrow", 94, true, 1000, 500}}) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<xlsPresetShape> shape = Make(m.type);
+        const xlsShapeInfo& built = Built(*shape);
+        bool tip = false;
+        for (const xlsShapeUnit& unit : built.units) {
+            const double x = m.across ? unit.x : 1000 - unit.x;
+            const double y = m.across ? 1000 - unit.y : unit.y;
+            bool mirrored = false;
+            for (const xlsShapeUnit& other : built.units) {
+                mirrored = mirrored || (std::fabs(other.x - x) < 1e-9 && std::fabs(other.y - y) < 1e-9);
+            }
+            EXPECT_TRUE(mirrored) << "(" << unit.x << ", " << unit.y << ")";
+            tip = tip || (unit.x == m.tipX && unit.y == m.tipY);
         }
-        EXPECT_TRUE(mirrored) << "(" << unit.x << ", " << unit.y << ")";
+        EXPECT_TRUE(tip) << "no point at (" << m.tipX << ", " << m.tipY << ")";
+        const double* text = shape->getRcText();
+        EXPECT_NEAR(m.across ? text[1] + text[3] : text[0] + text[2], 1000, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(star->getRcText()[0] + star->getRcText()[2], 1000);
 }
 
 // A connector runs from the unit square's top left to its bottom right whatever its ends

@@ -108,6 +108,13 @@ TEST_F(StoredPictures, ADeflatedMetafilePlaysIntoItsBox)
     EXPECT_EQ(device_->Pixel(60, 25), view_testing::kWhite);
 }
 
+// A 4 x 4 red PNG.
+const std::vector<uint8_t> kRedPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0x26, 0x93, 0x09, 0x29, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
+    0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
 TEST_F(StoredPictures, NothingToDrawLeavesThePage)
 {
     const std::vector<uint8_t> wmf = RedSquareWmf();
@@ -118,11 +125,14 @@ TEST_F(StoredPictures, NothingToDrawLeavesThePage)
         int kind;
         BRect box;
     };
-    for (const Case& c : {Case{"an empty box", &wmf, kWmfInstance, BRect(10, 10, 10, 40)},
-                          Case{"a turned-over box", &wmf, kWmfInstance, BRect(50, 40, 10, 10)},
-                          Case{"no bytes", nullptr, kPngInstance, BRect(10, 10, 50, 40)},
-                          Case{"bytes of no picture", &noise, kPngInstance, BRect(10, 10, 50, 40)},
-                          Case{"a metafile of noise", &noise, kWmfInstance, BRect(10, 10, 50, 40)}}) {
+    for (const Case& c :
+         {Case{"an empty box", &wmf, kWmfInstance, BRect(10, 10, 10, 40)},
+          Case{"a turned-over box", &wmf, kWmfInstance, BRect(50, 40, 10, 10)},
+          Case{"no bytes", nullptr, kPngInstance, BRect(10, 10, 50, 40)},
+          Case{"bytes of no picture", &noise, kPngInstance, BRect(10, 10, 50, 40)},
+          Case{"a metafile of noise", &noise, kWmfInstance, BRect(10, 10, 50, 40)},
+          Case{"a box wider than an int", &kRedPng, kPngInstance, BRect(INT32_MIN + 10, 10, INT32_MAX - 10, 40)},
+          Case{"a box taller than an int", &kRedPng, kPngInstance, BRect(10, INT32_MIN + 10, 50, INT32_MAX - 10)}}) {
         SCOPED_TRACE(c.what);
         const uint8_t* data = c.bytes != nullptr ? c.bytes->data() : nullptr;
         const int length = c.bytes != nullptr ? static_cast<int>(c.bytes->size()) : 0;
@@ -131,13 +141,6 @@ TEST_F(StoredPictures, NothingToDrawLeavesThePage)
     }
     EXPECT_FALSE(DrawStoredPicture(nullptr, wmf.data(), static_cast<int>(wmf.size()), kWmfInstance, BRect(0, 0, 9, 9)));
 }
-
-// A 4 x 4 red PNG.
-const std::vector<uint8_t> kRedPng = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-    0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0x26, 0x93, 0x09, 0x29, 0x00, 0x00, 0x00, 0x10, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC4, 0x71, 0x00, 0xAE, 0x93, 0x0F, 0xF1,
-    0xD0, 0x5F, 0x23, 0x9E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 TEST_F(StoredPictures, ARasterPictureIsDecodedOncePerSize)
 {

@@ -119,8 +119,6 @@ public:
     const BRect& getChildAnchor() const { return m_childAnchor; }
     bool hasChildAnchor() const { return m_hasChildAnchor; }
     const BRect& getGeometryRect() const { return m_geometryRect; }
-    // A group's own coordinate space, in which its children's anchors lie.
-    const BRect& getGroupRect() const { return m_groupRect; }
     bool isPatriarch() const { return (m_fsp.words[1] & 4) != 0; }
 
     static BArray<_tagShapeProperty>* copyGeometryAtts(const BArray<_tagShapeProperty>* props);
@@ -159,7 +157,6 @@ private:
     void readPictureEntry(int64_t length, xlsBook* book);
     bool readEmbeddedPicture(int64_t length, std::vector<uint8_t>& bytes, int* instance);
     void readChildAnchor(int64_t length);
-    void readGroupRect(int64_t length);
     void readClientAnchor(int64_t length);
 
     // Geometry (complex properties).
@@ -235,7 +232,6 @@ private:
     bool m_hasAnchor = false;
     BRect m_childAnchor{0, 0, 0, 0};
     bool m_hasChildAnchor = false;
-    BRect m_groupRect{0, 0, 0, 0};
     // Remaining byte counts of the open groups, the innermost last; lives across records.
     std::vector<int64_t> m_groups;
 };

@@ -143,7 +143,11 @@ private:
     void readDrawing(xlsSheet* sheet);
     void gatherDrawing(std::vector<uint8_t>& bytes, bool group);
     void takeDrawingSettings(xlsGRObject* object);
-    // The anchor of a group's child from its rectangle in the group's own coordinates.
+    // A group's children (and theirs) placed over the group's cells, from their extent; and
+    // the group still open when the sheet's records end.
+    void placeGroupChildren(xlsGRObject* group, int depth);
+    void closeOpenGroups();
+    // The anchor of a group's child from its rectangle in the children's coordinates.
     void placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child);
     void readTextObject();
     void readPageBreaks(xlsSheet* sheet, bool rows);
