@@ -1,6 +1,5 @@
 #include "store_testing/package_judge.h"
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>

@@ -1,7 +1,6 @@
 #include "hpa_area.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "base/le_bytes.h"

@@ -1,7 +1,6 @@
 #include "shapes_fixture.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <new>
