@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "kwdhost/host.h"
 #include "music/util/aes_util.h"
 #include "byte_buffers.h"
+#include "tools_common/run_command.h"
 
 using Kwd::Base::ByteBuffer;
 using Kwd::Base::String;
@@ -29,16 +29,7 @@ std::string OpensslDecrypt(const std::string& folder, const std::string& cipher)
     std::string in = folder + "/aes.bin";
     std::ofstream(in, std::ios::binary) << cipher;
     std::string command = std::string("openssl enc -d -aes-128-cbc -nopad -K ") + kKey + " -iv " + kIv + " -in " + in;
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[256];
-        std::size_t got = 0;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-            out.append(chunk, got);
-        }
-        pclose(pipe);
-    }
-    return out;
+    return vorn::tools::run_command(command).out;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "judge_table.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "tools_common/run_command.h"
 
 namespace dib_testing {
 
@@ -35,15 +35,9 @@ std::vector<std::vector<long>> JudgeTable::Judge(const std::string& scratchFolde
     std::string command = std::string(VORN_SYSTEM_PYTHON) + " '" +
                           (folder_.empty() ? std::string(JudgesFolder()) : folder_) + "/" + script_ + "' '" + input +
                           "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while (pipe != nullptr && (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        output.append(chunk.data(), n);
-    }
-    int status = pipe != nullptr ? pclose(pipe) : -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script_ << " failed";
+    const vorn::tools::CommandOutcome judged = vorn::tools::run_command(command);
+    const std::string& output = judged.out;
+    EXPECT_EQ(judged.exit_code, 0) << script_ << " failed";
     std::vector<std::vector<long>> answers;
     std::istringstream lines(output);
     std::string line;

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "graphics/dib.h"
+#include "tools_common/run_command.h"
 
 namespace scale_testing {
 
@@ -166,16 +166,8 @@ void RunJudge(const std::string& script, const std::string& arguments)
 {
     std::string command =
         std::string(VORN_SYSTEM_PYTHON) + " " + GRAPHICS_TESTS_DIR + "/judges/" + script + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr) << command;
-    std::string output;
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        output.append(chunk.data(), n);
-    }
-    int status = pclose(pipe);
-    ASSERT_EQ(status, 0) << command << "\n" << output;
+    const vorn::tools::CommandOutcome judged = vorn::tools::run_command(command);
+    ASSERT_EQ(judged.exit_code, 0) << command << "\n" << judged.out;
 }
 
 int StepsApart(uint16_t pixel, const uint8_t* rgb)

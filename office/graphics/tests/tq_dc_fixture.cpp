@@ -14,6 +14,7 @@
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc_painter_hooks.h"
 #include "rt/mem_pool.h"
+#include "tools_common/run_command.h"
 
 namespace dc_testing {
 
@@ -159,16 +160,10 @@ std::string RunPython(const std::string& program)
 {
     std::string path = ScratchPath("judge.py");
     WriteFile(path, program.data(), program.size());
-    FILE* pipe = popen((std::string(VORN_SYSTEM_PYTHON) + " '" + path + "' 2>&1").c_str(), "r");
-    std::string output;
-    char chunk[4096];
-    size_t n = 0;
-    while (pipe != nullptr && (n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-        output.append(chunk, n);
-    }
-    int status = pipe != nullptr ? pclose(pipe) : -1;
-    EXPECT_EQ(status, 0) << output;
-    return output;
+    vorn::tools::CommandOutcome judged =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + path + "' 2>&1");
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    return judged.out;
 }
 
 }  // namespace dc_testing

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "ebase/bstring.h"
 #include "model/kdw_text.h"
+#include "tools_common/run_command.h"
 
 namespace script_testing {
 
@@ -30,17 +29,10 @@ inline std::string RunPython(const std::string& program)
     FILE* file = fdopen(fd, "w");
     std::fputs(program.c_str(), file);
     std::fclose(file);
-    FILE* pipe = popen((std::string(VORN_SYSTEM_PYTHON) + " '" + path + "'").c_str(), "r");
-    std::string output;
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while (pipe != nullptr && (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        output.append(chunk.data(), n);
-    }
-    int status = pipe != nullptr ? pclose(pipe) : -1;
+    vorn::tools::CommandOutcome judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + path + "'");
     std::remove(path.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program;
-    return output;
+    EXPECT_EQ(judged.exit_code, 0) << program;
+    return judged.out;
 }
 
 // The whitespace-separated numbers of a judge's output (hex with 0x, or decimal).

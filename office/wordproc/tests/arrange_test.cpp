@@ -974,37 +974,59 @@ TEST_F(KeepingParagraphs, TheWalkStopsAtItsLastLineAndPageLimit)
     EXPECT_EQ(CTextProc::protectWidowLine(nullptr, first, nullptr, 0), nullptr);
 }
 
-// Laying a paragraph out again joins its rest into its first line: the caret on a later
-// line goes along with its character, at the same place in the paragraph.
+// Laying a paragraph out again joins its rest into its first line: both ends of the caret on
+// a later line go along with their characters, at the same place in the paragraph. On a
+// right-to-left line an end names its character by its place in the text (its real column)
+// apart from its place on screen.
 TEST_F(Arranging, TheCaretKeepsItsPlaceInAParagraphJoinedForLayout)
 {
-    std::u16string text;
-    for (int i = 0; i < 40; ++i) {
-        text += u"lorem ipsum dolor ";
+    struct Case {
+        const char* what;
+        std::u16string words;
+        bool rightToLeft;
+    };
+    const Case cases[] = {{"left to right", u"lorem ipsum dolor ", false},
+                          {"right to left", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        std::u16string text;
+        for (int i = 0; i < 40; ++i) {
+            text += c.words;
+        }
+        AddParagraph(text, Att(u"Times New Roman", 240));
+        Arrange();
+        CLine* first = doc->getFirstLine();
+        ASSERT_NE(first, nullptr);
+        CLine* third = first->getNext() != nullptr ? first->getNext()->getNext() : nullptr;
+        ASSERT_NE(third, nullptr);
+        ASSERT_GE(third->getCharNum(), 4);
+        // On screen a right-to-left line runs from its last character to its first.
+        const int last = third->getCharNum() - 1;
+        const int caretReal = c.rightToLeft ? last - 2 : -1;
+        const int anchorReal = c.rightToLeft ? last - 1 : -1;
+        CCaret& caret = doc->cmdEngine.caret;
+        caret.update(third, 2, CCaret::kCaret, 0, 0);
+        caret.realColumn = caretReal;
+        caret.updateMS(third, 1, anchorReal);
+        int para = 0;
+        int offset = 0;
+        ASSERT_EQ(caret.getParaColumn(para, offset), 1);
+        const int before = first->getCharNum() + first->getNext()->getCharNum();
+        first->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeAndExpandFrame(doc, first, nullptr, 1, 7);
+        int paraAfter = -1;
+        int offsetAfter = -1;
+        ASSERT_EQ(caret.getParaColumn(paraAfter, offsetAfter), 1);
+        EXPECT_EQ(paraAfter, para);
+        EXPECT_EQ(offsetAfter, offset);
+        EXPECT_EQ(caret.line, first);
+        EXPECT_EQ(caret.realColumn, c.rightToLeft ? before + caretReal : -1);
+        EXPECT_EQ(caret.anchorLine, first);
+        EXPECT_EQ(caret.anchorColumn, before + 1);
+        EXPECT_EQ(caret.anchorRealColumn, c.rightToLeft ? before + anchorReal : -1);
+        EXPECT_EQ(BodyText(), text + u"\n");
     }
-    AddParagraph(text, Att(u"Times New Roman", 240));
-    Arrange();
-    CLine* first = doc->getFirstLine();
-    ASSERT_NE(first, nullptr);
-    CLine* third = first->getNext() != nullptr ? first->getNext()->getNext() : nullptr;
-    ASSERT_NE(third, nullptr);
-    CCaret& caret = doc->cmdEngine.caret;
-    caret.update(third, 2, CCaret::kCaret, 0, 0);
-    caret.updateMS(third, 1, -1);
-    int para = 0;
-    int offset = 0;
-    ASSERT_EQ(caret.getParaColumn(para, offset), 1);
-    const int anchorOffset = first->getCharNum() + first->getNext()->getCharNum() + 1;
-    first->setStatus(CLine::kDirty, 1);
-    CTextProc::arrangeAndExpandFrame(doc, first, nullptr, 1, 7);
-    int paraAfter = -1;
-    int offsetAfter = -1;
-    ASSERT_EQ(caret.getParaColumn(paraAfter, offsetAfter), 1);
-    EXPECT_EQ(paraAfter, para);
-    EXPECT_EQ(offsetAfter, offset);
-    EXPECT_EQ(caret.anchorLine, first);
-    EXPECT_EQ(caret.anchorColumn, anchorOffset);
-    EXPECT_EQ(BodyText(), text + u"\n");
 }
 
 // Whichever step frees a line, an end of the caret on it moves to the end of the line that

@@ -1,6 +1,5 @@
 #include "store_testing/package_judge.h"
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -8,6 +7,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tools_common/run_command.h"
 
 int FreeUdpPort()
 {
@@ -28,15 +29,7 @@ std::string DigestByHashlib(int size, int seed)
 {
     std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
                           ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
-    std::string digest;
-    FILE* judge = ::popen(command.c_str(), "r");
-    char buffer[128];
-    for (std::size_t n = 0; judge != nullptr && (n = std::fread(buffer, 1, sizeof buffer, judge)) > 0;) {
-        digest.append(buffer, n);
-    }
-    if (judge != nullptr) {
-        ::pclose(judge);
-    }
+    const std::string digest = vorn::tools::run_command(command).out;
     return digest.substr(0, digest.find('\n'));
 }
 

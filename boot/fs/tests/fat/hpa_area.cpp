@@ -1,11 +1,11 @@
 #include "hpa_area.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "base/le_bytes.h"
 #include "fs/testing/disk_image.h"
+#include "tools_common/run_command.h"
 
 ImageGeometry ReadGeometry(const DiskImage& image)
 {
@@ -111,18 +111,13 @@ std::vector<std::string> MdirRoot(const std::string& imagePath)
 {
     std::vector<std::string> names;
     const std::string cmd = "MTOOLS_SKIP_CHECK=1 mdir -a -b -i '" + imagePath + "' ::/ 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr)
-        return names;
-    char line[1024];
-    while (fgets(line, sizeof(line), p) != nullptr) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+    std::istringstream lines(vorn::tools::run_command(cmd).out);
+    for (std::string s; std::getline(lines, s);) {
+        while (!s.empty() && s.back() == '\r')
             s.pop_back();
         const size_t slash = s.find_last_of('/');
         names.push_back(slash == std::string::npos ? s : s.substr(slash + 1));
     }
-    pclose(p);
     return names;
 }
 

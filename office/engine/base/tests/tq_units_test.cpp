@@ -18,6 +18,7 @@
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -203,15 +204,7 @@ std::string Python(const std::string& script, const std::string& lines)
     std::ofstream(base + ".py") << script;
     std::ofstream(base + ".in") << lines;
     std::string command = "python3 " + base + ".py " + base + ".in 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
+    std::string output = vorn::tools::run_command(command).out;
     std::remove((base + ".py").c_str());
     std::remove((base + ".in").c_str());
     return output;

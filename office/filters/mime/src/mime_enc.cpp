@@ -14,6 +14,7 @@
 
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
+#include "ebase/tq_save_temporary.h"
 #include "ebase/tq_text.h"
 #include "mime/base64.h"
 #include "mime/own_folder.h"
@@ -409,22 +410,8 @@ int CMimeEnc::WriteMessage(const char* path)
     if (temporary.empty()) {
         return 0;
     }
-    // The temporary goes however the write ends, an engine stop included.
-    struct Temporary {
-        const std::string& name;
-        TqFILE* file = nullptr;
-        bool placed = false;
-        ~Temporary()
-        {
-            if (file != nullptr) {
-                TqFileClose(file);
-            }
-            if (!placed) {
-                TqFileRemove(name.c_str());
-            }
-        }
-    } output{temporary};
-    output.file = TqFileOpen(temporary.c_str(), "wb", 0);
+    TqSaveTemporary output(temporary);
+    output.file = TqFileOpen(output.name(), "wb", 0);
     if (output.file == nullptr) {
         return 0;
     }
@@ -433,14 +420,12 @@ int CMimeEnc::WriteMessage(const char* path)
     Yield();
     // The bytes are on the storage before they replace the user's file.
     written = TqFileSync(output.file) == 0 && written;
-    TqFILE* file = output.file;
-    output.file = nullptr;
-    written = TqFileClose(file) == 0 && written;
+    written = output.Close() == 0 && written;
     // One rename over the target: a failure leaves it as it was, nothing removed first.
-    if (!written || TqFileRename(temporary.c_str(), target.c_str()) != 0) {
+    if (!written || TqFileRename(output.name(), target.c_str()) != 0) {
         return 0;
     }
-    output.placed = true;
+    output.Placed();
     // The new archive is in place whole: a folder that cannot be synced only leaves a cut
     // to find the old file or the new one.
     TqSyncFolderOf(target.c_str());

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools_common/run_command.h"
+
 namespace archive_judge {
 
 // The judge script's output for the arguments (its exit status checked).
@@ -20,18 +21,9 @@ inline std::string Run(const std::string& script, const std::string& arguments)
 {
     const std::string command =
         std::string(VORN_SYSTEM_PYTHON) + " " + std::string(MIME_TEST_DIR) + "/" + script + " " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string out;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        out.append(chunk.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
+    vorn::tools::CommandOutcome judged = vorn::tools::run_command(command);
+    EXPECT_EQ(judged.exit_code, 0) << command;
+    return judged.out;
 }
 
 // Each output line cut at its tabs.

@@ -18,6 +18,7 @@
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
 #include "wordproc/para_att.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -642,15 +643,9 @@ TEST(Word97Fonts, HostLinesAreTheMatchedFacesOwn)
         command += " '" + family + "'";
     }
     setenv("JUDGE", judge, 1);
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string read;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, out) != nullptr) {
-        read += chunk;
-    }
-    ASSERT_EQ(pclose(out), 0) << read;
-    std::istringstream rows(read);
+    const vorn::tools::CommandOutcome judged = vorn::tools::run_command(command);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream rows(judged.out);
     for (const std::string& family : families) {
         double line = 0, extent = 0;
         ASSERT_TRUE(rows >> line >> extent) << family;

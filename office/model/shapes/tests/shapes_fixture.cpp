@@ -1,7 +1,6 @@
 #include "shapes_fixture.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <new>
@@ -12,6 +11,7 @@
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
+#include "tools_common/run_command.h"
 
 namespace shapes_testing {
 
@@ -227,17 +227,7 @@ std::string RunPython(const std::string& program, const std::string& input)
         std::ofstream(in) << input;
     }
     const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + SHAPES_TESTS_DIR + "/" + program + " < " + in;
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        out.append(buffer.data(), n);
-    }
-    pclose(pipe);
+    std::string out = vorn::tools::run_command(command).out;
     std::remove(in.c_str());
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
+#include "ebase/tq_save_temporary.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
@@ -500,23 +501,22 @@ int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* even
     }
     BString temporary = target;
     temporary += BString(kTemporarySuffix);
-    const std::string temporaryBytes = Bytes(temporary);
-    const int result = g_writer(book(), sheet(), temporaryBytes.c_str(), kSavedVersion, event);
+    // The writer yields: an engine error there unwinds through the save.
+    TqSaveTemporary written(Bytes(temporary));
+    const int result = g_writer(book(), sheet(), written.name(), kSavedVersion, event);
     if (result != 1) {
-        BFile::Remove(temporary);
         return result;
     }
     int size = 0, time = 0;
-    if (TqGetFileInfo(temporaryBytes.c_str(), &size, &time) == 0 || size < kSmallestWorkbook) {
-        BFile::Remove(temporary);
+    if (TqGetFileInfo(written.name(), &size, &time) == 0 || size < kSmallestWorkbook) {
         return size == 0 ? kWrittenEmpty : kWrittenTooSmall;
     }
     // The rename replaces the target in one step: removing it first would lose the last
     // whole copy to a rename that fails, or to a cut between the two.
     if (BFile::Rename(temporary, target) == 0) {
-        BFile::Remove(temporary);
         return kWrittenTooSmall;
     }
+    written.Placed();
     TqSyncFolderOf(Bytes(target).c_str());  // the rename itself on the storage
     return 1;
 }

@@ -24,6 +24,8 @@
 #include "frame_fixture.h"
 #include "sheet_text.h"
 #include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
 #include "rt/mem_pool.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_book_file.h"
@@ -684,10 +686,13 @@ TEST_F(FrameTest, ThePageExtentCoversCellsRunningTextAndObjects)
     }
 }
 
-// The writer a save goes through: `bytes` bytes into the file, or the code given.
+// The writer a save goes through: `bytes` bytes into the file, or the code given; an engine
+// error raised where the real writer yields, before or after its bytes.
+enum class WriterStop { kNone, kBeforeWriting, kAfterWriting };
 int g_writtenBytes = 0;
 int g_writerResult = 1;
 int g_writes = 0;
+WriterStop g_writerStop = WriterStop::kNone;
 std::string g_writtenTo;
 
 int TestWriter(xlsBook*, xlsSheet*, const char* path, int version, void*)
@@ -695,10 +700,16 @@ int TestWriter(xlsBook*, xlsSheet*, const char* path, int version, void*)
     ++g_writes;
     g_writtenTo = path;
     EXPECT_EQ(version, 11);
+    if (g_writerStop == WriterStop::kBeforeWriting) {
+        ThrowTqThreadErr(FennikCurrentThread(), kTqThreadErrCancel);
+    }
     if (g_writerResult != 1) {
         return g_writerResult;
     }
     WriteText(path, std::string(static_cast<size_t>(g_writtenBytes), 'w'));
+    if (g_writerStop == WriterStop::kAfterWriting) {
+        ThrowTqThreadErr(FennikCurrentThread(), kTqThreadErrCancel);
+    }
     return 1;
 }
 
@@ -718,6 +729,7 @@ protected:
         g_writes = 0;
         g_writtenBytes = 4096;
         g_writerResult = 1;
+        g_writerStop = WriterStop::kNone;
         made = std::make_unique<xlsFrame>();
         made->FrameInit();
         int status = 1;
@@ -801,6 +813,30 @@ TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
     EXPECT_FALSE(Exists(target + ".xls.qbk"));
     EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
     EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
+}
+
+// An engine error that stops the save in the writer, before or after it wrote its bytes,
+// goes on outwards; the earlier file stays and no temporary is left.
+TEST_F(SaveTest, AStopInTheWriterLeavesNoTemporary)
+{
+    const std::string target = Scratch("stopped");
+    for (WriterStop stop : {WriterStop::kBeforeWriting, WriterStop::kAfterWriting}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        WriteText(target + ".xls", "the earlier file");
+        g_writerStop = stop;
+        int result = 0;
+        bool stopped = false;
+        FennikPMTTry(
+            Tqcontext, [&] { result = Save(target); }, [&](FennikPMTTryHelper&) { stopped = true; });
+        g_writerStop = WriterStop::kNone;
+        EXPECT_TRUE(stopped) << "the error went on";
+        EXPECT_EQ(result, 0) << "no result";
+        EXPECT_EQ(g_writtenTo, target + ".xls.qbk");
+        EXPECT_FALSE(Exists(target + ".xls.qbk")) << "no temporary left";
+        EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
+    }
+    EXPECT_EQ(Save(target), 1) << "the next save is whole";
+    EXPECT_EQ(biff_testing::FileText(target + ".xls"), std::string(4096, 'w'));
 }
 
 // The binary writer through the temporary file: a save-as without extension becomes

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tools_common/run_command.h"
 
 namespace sheet_shapes_testing {
 
@@ -27,15 +28,7 @@ inline std::string RunJudge(const std::string& script, const std::string& masks,
     std::ofstream(in) << input;
     const std::string command = std::string("SHAPES_JUDGES_DIR=") + SHAPES_JUDGES_DIR + " " + VORN_SYSTEM_PYTHON + " " +
                                 SHEET_SHAPES_TESTS_DIR + "/" + script + " " + masks + " < " + in;
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            out.append(buffer.data(), n);
-        }
-        pclose(pipe);
-    }
+    std::string out = vorn::tools::run_command(command).out;
     std::remove(in.c_str());
     return out;
 }

@@ -79,17 +79,26 @@ void FollowEntry(FennikDoc* doc, const CCharSet& entry, const CLine* from, CLine
     }
 }
 
+// An end of the caret on a joined line moves with its text: its column, and its real column
+// (its place in the text where that differs from its place on screen: tabs, wide characters,
+// right-to-left runs) when it has one.
+void FollowCaretEnd(CLine*& line, int32_t& column, int32_t& realColumn, const CLine* from, CLine* to, int offset)
+{
+    if (line != from) {
+        return;
+    }
+    line = to;
+    column += offset;
+    if (realColumn >= 0) {
+        realColumn += offset;
+    }
+}
+
 // The caret and its selection's other end on a joined line move with its text.
 void FollowCaret(CCaret& caret, const CLine* from, CLine* to, int offset)
 {
-    if (caret.line == from) {
-        caret.line = to;
-        caret.column += offset;
-    }
-    if (caret.anchorLine == from) {
-        caret.anchorLine = to;
-        caret.anchorColumn += offset;
-    }
+    FollowCaretEnd(caret.line, caret.column, caret.realColumn, from, to, offset);
+    FollowCaretEnd(caret.anchorLine, caret.anchorColumn, caret.anchorRealColumn, from, to, offset);
 }
 
 // What kinds of entries `from` holds, `to` holds once it has taken them: look-ups pass over
