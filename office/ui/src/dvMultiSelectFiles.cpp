@@ -46,6 +46,19 @@ int dvMultiSelectFiles::CreateForm(dvViewGroup* parent, const char* layout)
     return 1;
 }
 
+int dvMultiSelectFiles::CreateForm(dvViewGroup* parent, const char* layout, const char* listId, tqVoidList* entries)
+{
+    if (CreateForm(parent, layout) != 1) {
+        return 0;
+    }
+    auto* list = dynamic_cast<dvListView*>(GetContent()->FindViewGroupById(listId));
+    if (list == nullptr) {
+        return 0;
+    }
+    UseList(list, entries);
+    return 1;
+}
+
 void dvMultiSelectFiles::Destroy()
 {
     // An operation still running would report to a form that is gone.

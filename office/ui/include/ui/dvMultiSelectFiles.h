@@ -71,6 +71,8 @@ protected:
     // The form from `layout` with its buttons in "back_view" listened to; 0 without the
     // layout's content or that group.
     int CreateForm(dvViewGroup* parent, const char* layout);
+    // The same form showing its one list `listId` of `entries`; 0 also without that list.
+    int CreateForm(dvViewGroup* parent, const char* layout, const char* listId, tqVoidList* entries);
     void Destroy() override;
 
     // What each form decides.
