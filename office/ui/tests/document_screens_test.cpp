@@ -24,18 +24,11 @@
 #include "ui/dvTTS.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvZoom.h"
+#include "widget_text.h"
 
 namespace {
 
 using forms_fixture::FormsTest;
-
-std::u16string TextOf(const dvWidget* widget)
-{
-    const auto* text = dynamic_cast<const dvTextWidget*>(widget);
-    return text != nullptr && text->GetText() != nullptr
-               ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-               : std::u16string();
-}
 
 std::u16string EditText(const dvEditTextWidget* edit)
 {

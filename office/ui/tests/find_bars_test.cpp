@@ -25,6 +25,7 @@
 #include "ui/dvTextWidget.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
+#include "widget_text.h"
 
 namespace {
 
@@ -128,11 +129,7 @@ protected:
     static std::u16string BoxText(const dvDocBase* screen)
     {
         dvMsgBox* box = screen->GetMsgBox();
-        const auto* text =
-            box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById("content")) : nullptr;
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
+        return TextOf(box != nullptr ? box->GetView()->FindWidgetById("content") : nullptr);
     }
     static bool Enabled(dvViewGroup* bar, const char* id) { return Widget(bar, id)->IsEnabled(); }
 
