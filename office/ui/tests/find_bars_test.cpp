@@ -14,6 +14,7 @@
 
 #include "common/component_heap.h"
 #include "engine/gui_events.h"
+#include "find_bar_input.h"
 #include "forms_fixture.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+using find_bar_input::Click;
+using find_bar_input::Type;
+using find_bar_input::Widget;
 using forms_fixture::FormsTest;
 
 std::vector<std::string> gBarRequests;
@@ -93,33 +97,12 @@ protected:
         return screen;
     }
 
-    static void Type(dvEditTextWidget* edit, const char* text)
-    {
-        ASSERT_NE(edit, nullptr);
-        // The keypad types into the focused field.
-        edit->SetFocus(1);
-        for (const char* c = text; *c != 0; ++c) {
-            edit->InsertChar(static_cast<uint8_t>(*c));
-        }
-    }
     // The keypad's backspace until the field is empty.
     static void Erase(dvEditTextWidget* edit)
     {
         while (edit->GetEditTextLen() > 0) {
             edit->OnClearData();
         }
-    }
-    // A widget of the bar's "content", or of the popup's view.
-    static dvWidget* Widget(dvViewGroup* group, const char* id)
-    {
-        dvViewGroup* content = group->FindViewGroupById("content");
-        return (content != nullptr ? content : group)->FindWidgetById(id);
-    }
-    static void Click(dvViewGroup* group, const char* id)
-    {
-        dvWidget* widget = Widget(group, id);
-        ASSERT_NE(widget, nullptr) << id;
-        widget->OnClick();
     }
     static dvEditTextWidget* ReplaceEdit(dvViewGroup* bar)
     {
