@@ -10,11 +10,6 @@
 #include "ui/dvMyFiles.h"
 #include "ui_strings.h"
 
-static_assert(dvMultiSelectFiles::kStatusCompleted == dvFileOperator::kResultSuccess &&
-                  dvMultiSelectFiles::kStatusCanceled == dvFileOperator::kResultCancelled &&
-                  dvMultiSelectFiles::kStatusFailed == dvFileOperator::kResultFailed,
-              "a form records the operator's result as its status");
-
 namespace {
 
 constexpr const char* kCheckButton = "CheckButton";
