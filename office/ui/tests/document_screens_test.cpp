@@ -30,14 +30,6 @@ namespace {
 
 using forms_fixture::FormsTest;
 
-std::u16string EditText(const dvEditTextWidget* edit)
-{
-    std::u16string text(static_cast<size_t>(edit->GetEditTextLen()) + 1, u'\0');
-    edit->GetEditText(reinterpret_cast<uint16_t*>(text.data()));
-    text.pop_back();
-    return text;
-}
-
 // A main frame without a layout (no engine behind it) and a document screen over it.
 class DocumentScreens : public FormsTest {
 protected:
@@ -173,7 +165,7 @@ TEST_F(DocumentScreens, TheBookClipFieldProposesTheFirstNameAndABlankNameAddsNot
         ASSERT_NE(layer, nullptr);
         auto* edit = dynamic_cast<dvEditTextWidget*>(layer->FindWidgetById("bookclip_edit_text"));
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(EditText(edit), u"Clip [1]");
+        EXPECT_EQ(EditTextOf(edit), u"Clip [1]");
         edit->SetEditText(reinterpret_cast<const uint16_t*>(u"  \t "));
         uint16_t name[64] = {};
         EXPECT_EQ(clips->GetBookClipName(name, 64), 0);

@@ -168,13 +168,7 @@ struct ClipScreen {
         screen.list = dynamic_cast<dvListView*>(screen.form->GetContent());
         return screen;
     }
-    std::u16string Field() const
-    {
-        std::u16string text(static_cast<size_t>(edit->GetEditTextLen()) + 1, u'\0');
-        edit->GetEditText(reinterpret_cast<uint16_t*>(text.data()));
-        text.pop_back();
-        return text;
-    }
+    std::u16string Field() const { return EditTextOf(edit); }
     std::vector<std::u16string> Rows() const
     {
         std::vector<std::u16string> rows;
