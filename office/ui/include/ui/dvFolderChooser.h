@@ -30,7 +30,6 @@ public:
 
     void SetFolderSelectedListener(dvIFolderSelectedEventListener* listener) { listener_ = listener; }
     const char* GetCurrentPath() const { return Shown().GetCurrentPath(); }
-    const char* GetSelectedPath() const { return chosen_[0] != '\0' ? chosen_ : nullptr; }
 
 protected:
     // A chooser made with new, told its listener, created over `parent` and shown; null when
