@@ -335,16 +335,7 @@ void dvMultiSelectFiles::OpenProgressDialog(const uint16_t* title)
     ui_strings::Show(progress_->GetView(), "title", title);
 }
 
-void dvMultiSelectFiles::CloseProgressDialog()
-{
-    if (progress_ != nullptr) {
-        dvMsgBox* box = progress_;
-        progress_ = nullptr;
-        box->SetPopupEventListener(nullptr);
-        box->SetOnDismissListener(nullptr);
-        box->Close();
-    }
-}
+void dvMultiSelectFiles::CloseProgressDialog() { dvMsgBox::Dismiss(progress_); }
 
 int dvMultiSelectFiles::OnPopupNegative(const dvWidget& button)
 {
