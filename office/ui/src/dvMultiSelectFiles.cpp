@@ -326,13 +326,7 @@ bool dvMultiSelectFiles::CopyTickedTo(int operation, const char* folder)
 void dvMultiSelectFiles::OpenProgressDialog(const uint16_t* title)
 {
     CloseProgressDialog();
-    progress_ = dvMsgBox::open(this, "dvMsgBoxWithCancel", 0);
-    if (progress_ == nullptr) {
-        return;
-    }
-    progress_->SetPopupEventListener(this);
-    progress_->SetOnDismissListener(this);
-    ui_strings::Show(progress_->GetView(), "title", title);
+    progress_ = dvMsgBox::OpenProgress(this, this, this, title);
 }
 
 void dvMultiSelectFiles::CloseProgressDialog() { dvMsgBox::Dismiss(progress_); }

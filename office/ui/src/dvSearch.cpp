@@ -100,14 +100,9 @@ int dvSearch::SearchFiles(const char* keyword)
         return 0;
     }
     dvMsgBox::Dismiss(progress_);
-    progress_ = dvMsgBox::open(owner_, "dvMsgBoxWithCancel", 0);
-    if (progress_ != nullptr) {
-        tqWString title;
-        dvSearchResult::SearchTitle(title, keyword);
-        ui_strings::Show(progress_->GetView(), "title", title.GetWStr());
-        progress_->SetPopupEventListener(this);
-        progress_->SetOnDismissListener(this);
-    }
+    tqWString title;
+    dvSearchResult::SearchTitle(title, keyword);
+    progress_ = dvMsgBox::OpenProgress(owner_, this, this, title.GetWStr());
     searching_ =
         operator_->StartCommand(dvFileOperator::kOperateSearch, const_cast<char*>(keyword), nullptr, this, owner_) == 1;
     if (!searching_) {
