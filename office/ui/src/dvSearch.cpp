@@ -9,6 +9,7 @@
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvForm.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvIME.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvSearchResult.h"
@@ -164,17 +165,10 @@ int dvSearch::OnFileOperateFinished(int operation, int result, tqVoidList* list)
         return 1;
     }
     SortSearchList(list);
-    auto* form = new (std::nothrow) dvSearchResult;
-    if (form == nullptr) {
-        return 1;
+    result_ = dvOpenCreated(new (std::nothrow) dvSearchResult, owner_, keyword_, list);
+    if (result_ != nullptr) {
+        result_->SetOnDismissListener(this);
     }
-    if (form->Create(owner_, keyword_, list) != 1) {
-        delete form;
-        return 1;
-    }
-    result_ = form;
-    form->SetOnDismissListener(this);
-    form->ShowWindow(1, 1);
     return 1;
 }
 
