@@ -57,8 +57,7 @@ int dvCreateTemplate::Create(dvViewGroup* parent)
     dvFileNavigator* navigator = TemplateNavigator();
     inTemplates_ = navigator != nullptr && navigator->NavigateToAbsoluteFolder(kTemplateFolder) == 1;
     if (inTemplates_) {
-        FetchEntries();
-        SetListTemplateItems();
+        ShowTeplateFiles();
     }
     list_->SetListEventListener(this);
     return 1;

@@ -1,3 +1,5 @@
+// The document screen's find bar: one at a time, built by the kind asked and docked over the
+// page area.
 #include <new>
 
 #include "ui/dvDocBase.h"

@@ -13,14 +13,9 @@ dvExportFiles::~dvExportFiles() { dvExportFiles::Destroy(); }
 
 int dvExportFiles::Create(dvViewGroup* parent)
 {
-    if (CreateForm(parent, kLayout) != 1) {
+    if (CreateForm(parent, kLayout, "exportfile_list", &entries_) != 1) {
         return 0;
     }
-    auto* list = dynamic_cast<dvListView*>(GetContent()->FindViewGroupById("exportfile_list"));
-    if (list == nullptr) {
-        return 0;
-    }
-    UseList(list, &entries_);
     SetListItems();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "ui/dvFileTypes.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvFindOption.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvIME.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvWndManager.h"
@@ -211,14 +212,12 @@ int dvFindBar::OpenOption(unsigned char replaceAllowed, unsigned char replaceOn)
     }
     dvRect placed;
     button->GetRect(placed);
-    auto* popup = new (std::nothrow) dvFindOption(this);
-    if (popup == nullptr ||
-        popup->Create(GetParentViewGroup(), placed.left + placed.Width() / 2, docInfo_->IsMatchCase(),
-                      docInfo_->IsWholeWord(), replaceAllowed, replaceOn) == 0) {
-        delete popup;
+    auto* popup =
+        dvOpenCreated(new (std::nothrow) dvFindOption(this), GetParentViewGroup(), placed.left + placed.Width() / 2,
+                      docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), replaceAllowed, replaceOn);
+    if (popup == nullptr) {
         return 0;
     }
-    popup->ShowWindow(1, 1);
     optionSequence_ = popup->GetSequence();
     return 1;
 }

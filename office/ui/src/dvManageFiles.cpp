@@ -23,14 +23,9 @@ dvManageFiles::~dvManageFiles() { dvManageFiles::Destroy(); }
 
 int dvManageFiles::Create(dvViewGroup* parent)
 {
-    if (CreateForm(parent, kLayout) != 1) {
+    if (CreateForm(parent, kLayout, "managefile_list", &entries_) != 1) {
         return 0;
     }
-    auto* list = dynamic_cast<dvListView*>(GetContent()->FindViewGroupById("managefile_list"));
-    if (list == nullptr) {
-        return 0;
-    }
-    UseList(list, &entries_);
     if (dvFileNavigator* navigator = dvFileNavigator::instance()) {
         navigator->AddListener(this);
         listening_ = true;

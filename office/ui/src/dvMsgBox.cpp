@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ui_strings.h"
+
 int dvMsgBox::Create(dvViewGroup* parent, const char* layoutId)
 {
     return dvPopupWindow::Create(parent, layoutId, 1, 1);
@@ -33,4 +35,17 @@ void dvMsgBox::Dismiss(dvMsgBox*& slot)
     box->SetPopupEventListener(nullptr);
     box->SetOnDismissListener(nullptr);
     box->Close();
+}
+
+dvMsgBox* dvMsgBox::OpenProgress(dvViewGroup* parent, dvIPopupEventListener* answers,
+                                 dvIDismissEventListener* dismissal, const uint16_t* title)
+{
+    dvMsgBox* box = open(parent, "dvMsgBoxWithCancel", 0);
+    if (box == nullptr) {
+        return nullptr;
+    }
+    box->SetPopupEventListener(answers);
+    box->SetOnDismissListener(dismissal);
+    ui_strings::Show(box->GetView(), "title", title);
+    return box;
 }

@@ -10,11 +10,6 @@
 #include "ui/dvMyFiles.h"
 #include "ui_strings.h"
 
-static_assert(int{dvMultiSelectFiles::kStatusCompleted} == int{dvFileOperator::kResultSuccess} &&
-                  int{dvMultiSelectFiles::kStatusCanceled} == int{dvFileOperator::kResultCancelled} &&
-                  int{dvMultiSelectFiles::kStatusFailed} == int{dvFileOperator::kResultFailed},
-              "a form records the operator's result as its status");
-
 namespace {
 
 constexpr const char* kCheckButton = "CheckButton";
@@ -43,6 +38,19 @@ int dvMultiSelectFiles::CreateForm(dvViewGroup* parent, const char* layout)
     if (dvWidget* all = buttons->FindWidgetById(kSelectAll)) {
         all->SetOnClickListener(this);
     }
+    return 1;
+}
+
+int dvMultiSelectFiles::CreateForm(dvViewGroup* parent, const char* layout, const char* listId, tqVoidList* entries)
+{
+    if (CreateForm(parent, layout) != 1) {
+        return 0;
+    }
+    auto* list = dynamic_cast<dvListView*>(GetContent()->FindViewGroupById(listId));
+    if (list == nullptr) {
+        return 0;
+    }
+    UseList(list, entries);
     return 1;
 }
 
@@ -318,25 +326,10 @@ bool dvMultiSelectFiles::CopyTickedTo(int operation, const char* folder)
 void dvMultiSelectFiles::OpenProgressDialog(const uint16_t* title)
 {
     CloseProgressDialog();
-    progress_ = dvMsgBox::open(this, "dvMsgBoxWithCancel", 0);
-    if (progress_ == nullptr) {
-        return;
-    }
-    progress_->SetPopupEventListener(this);
-    progress_->SetOnDismissListener(this);
-    ui_strings::Show(progress_->GetView(), "title", title);
+    progress_ = dvMsgBox::OpenProgress(this, this, this, title);
 }
 
-void dvMultiSelectFiles::CloseProgressDialog()
-{
-    if (progress_ != nullptr) {
-        dvMsgBox* box = progress_;
-        progress_ = nullptr;
-        box->SetPopupEventListener(nullptr);
-        box->SetOnDismissListener(nullptr);
-        box->Close();
-    }
-}
+void dvMultiSelectFiles::CloseProgressDialog() { dvMsgBox::Dismiss(progress_); }
 
 int dvMultiSelectFiles::OnPopupNegative(const dvWidget& button)
 {

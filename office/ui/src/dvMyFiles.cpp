@@ -601,13 +601,7 @@ void dvMyFiles::DeleteSelectedFileOrFolder()
 void dvMyFiles::OpenProgressDialog(const uint16_t* title)
 {
     Drop(progress_);
-    progress_ = dvMsgBox::open(form_, "dvMsgBoxWithCancel", 0);
-    if (progress_ == nullptr) {
-        return;
-    }
-    progress_->SetPopupEventListener(this);
-    progress_->SetOnDismissListener(this);
-    ui_strings::Show(progress_->GetView(), "title", title);
+    progress_ = dvMsgBox::OpenProgress(form_, this, this, title);
 }
 
 void dvMyFiles::CloseProgressDialog() { Drop(progress_); }

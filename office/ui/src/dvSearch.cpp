@@ -9,6 +9,7 @@
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvForm.h"
+#include "ui/dvOpenCreated.h"
 #include "ui/dvIME.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvSearchResult.h"
@@ -100,14 +101,9 @@ int dvSearch::SearchFiles(const char* keyword)
         return 0;
     }
     dvMsgBox::Dismiss(progress_);
-    progress_ = dvMsgBox::open(owner_, "dvMsgBoxWithCancel", 0);
-    if (progress_ != nullptr) {
-        tqWString title;
-        dvSearchResult::SearchTitle(title, keyword);
-        ui_strings::Show(progress_->GetView(), "title", title.GetWStr());
-        progress_->SetPopupEventListener(this);
-        progress_->SetOnDismissListener(this);
-    }
+    tqWString title;
+    dvSearchResult::SearchTitle(title, keyword);
+    progress_ = dvMsgBox::OpenProgress(owner_, this, this, title.GetWStr());
     searching_ =
         operator_->StartCommand(dvFileOperator::kOperateSearch, const_cast<char*>(keyword), nullptr, this, owner_) == 1;
     if (!searching_) {
@@ -169,17 +165,10 @@ int dvSearch::OnFileOperateFinished(int operation, int result, tqVoidList* list)
         return 1;
     }
     SortSearchList(list);
-    auto* form = new (std::nothrow) dvSearchResult;
-    if (form == nullptr) {
-        return 1;
+    result_ = dvOpenCreated(new (std::nothrow) dvSearchResult, owner_, keyword_, list);
+    if (result_ != nullptr) {
+        result_->SetOnDismissListener(this);
     }
-    if (form->Create(owner_, keyword_, list) != 1) {
-        delete form;
-        return 1;
-    }
-    result_ = form;
-    form->SetOnDismissListener(this);
-    form->ShowWindow(1, 1);
     return 1;
 }
 

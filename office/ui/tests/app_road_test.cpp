@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_trees.h"
 #include "find_documents.h"
 #include "kwdhost/test_folder.h"
 #include "shell_graphics/ftFontManager.h"
@@ -963,19 +964,6 @@ constexpr int kTabbedTop = 88;
 // The memory card's folder on the device ("sdc:///").
 fs::path CardOf(const kwdhost::TestFolder& device) { return fs::path(device.Path()) / "Storagecard" / "Media"; }
 
-// Whether Python's filecmp finds the two trees equal, file bytes included.
-bool SameTrees(const fs::path& a, const fs::path& b)
-{
-    return RunPython(
-               "import filecmp, sys\n"
-               "def same(d):\n"
-               "    if d.left_only or d.right_only or d.funny_files: return False\n"
-               "    m, mis, err = filecmp.cmpfiles(d.left, d.right, d.common_files, shallow=False)\n"
-               "    return not mis and not err and all(same(s) for s in d.subdirs.values())\n"
-               "print(same(filecmp.dircmp(sys.argv[1], sys.argv[2])))\n",
-               {a.string(), b.string()}) == "True\n";
-}
-
 // Fingers tick three of the phone's files in the manage form and delete them, tick a file in
 // the export form and copy it to the card's root, then tick a card folder and file in the
 // import form's card tab and copy them into a phone folder: each tree is as Python's filecmp
@@ -1025,8 +1013,8 @@ TEST_F(ApplicationRoad, TickedFilesAreDeletedAndCopiedIntoAndOutOfTheCard)
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
-    EXPECT_TRUE(SameTrees(local, expected / "local")) << Listed(local);
-    EXPECT_TRUE(SameTrees(card, expected / "card")) << Listed(card);
+    EXPECT_TRUE(file_trees::SameTrees(local, expected / "local")) << Listed(local);
+    EXPECT_TRUE(file_trees::SameTrees(card, expected / "card")) << Listed(card);
 }
 
 }  // namespace

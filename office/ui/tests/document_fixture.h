@@ -10,7 +10,7 @@
 #include "ui/dvDocManager.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvMsgBox.h"
-#include "ui/dvTextWidget.h"
+#include "widget_text.h"
 #include "ui/dvToast.h"
 #include "vantor/ph_CGlVarMgr.h"
 
@@ -48,14 +48,6 @@ protected:
         FormsTest::TearDown();
     }
 
-    // The text widget's text, empty without one.
-    static std::u16string TextOf(const dvWidget* widget)
-    {
-        const auto* text = dynamic_cast<const dvTextWidget*>(widget);
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
-    }
     // The text of the toast shown now; empty without one.
     static std::u16string ShownToast()
     {

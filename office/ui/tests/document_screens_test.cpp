@@ -24,26 +24,11 @@
 #include "ui/dvTTS.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvZoom.h"
+#include "widget_text.h"
 
 namespace {
 
 using forms_fixture::FormsTest;
-
-std::u16string TextOf(const dvWidget* widget)
-{
-    const auto* text = dynamic_cast<const dvTextWidget*>(widget);
-    return text != nullptr && text->GetText() != nullptr
-               ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-               : std::u16string();
-}
-
-std::u16string EditText(const dvEditTextWidget* edit)
-{
-    std::u16string text(static_cast<size_t>(edit->GetEditTextLen()) + 1, u'\0');
-    edit->GetEditText(reinterpret_cast<uint16_t*>(text.data()));
-    text.pop_back();
-    return text;
-}
 
 // A main frame without a layout (no engine behind it) and a document screen over it.
 class DocumentScreens : public FormsTest {
@@ -180,7 +165,7 @@ TEST_F(DocumentScreens, TheBookClipFieldProposesTheFirstNameAndABlankNameAddsNot
         ASSERT_NE(layer, nullptr);
         auto* edit = dynamic_cast<dvEditTextWidget*>(layer->FindWidgetById("bookclip_edit_text"));
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(EditText(edit), u"Clip [1]");
+        EXPECT_EQ(EditTextOf(edit), u"Clip [1]");
         edit->SetEditText(reinterpret_cast<const uint16_t*>(u"  \t "));
         uint16_t name[64] = {};
         EXPECT_EQ(clips->GetBookClipName(name, 64), 0);

@@ -33,16 +33,9 @@
 #include "ui/dvWndManager.h"
 #include "ui/dvZoom.h"
 #include "ui/evCompInterface.h"
+#include "widget_text.h"
 
 namespace {
-
-std::u16string ShownText(const dvWidget* widget)
-{
-    const auto* text = dynamic_cast<const dvTextWidget*>(widget);
-    return text != nullptr && text->GetText() != nullptr
-               ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-               : std::u16string();
-}
 
 // The application started on a device with the engine's component library and the engine's
 // files on the device (as the app's middleware steps put them), over a PDF it has loaded.
@@ -175,18 +168,12 @@ struct ClipScreen {
         screen.list = dynamic_cast<dvListView*>(screen.form->GetContent());
         return screen;
     }
-    std::u16string Field() const
-    {
-        std::u16string text(static_cast<size_t>(edit->GetEditTextLen()) + 1, u'\0');
-        edit->GetEditText(reinterpret_cast<uint16_t*>(text.data()));
-        text.pop_back();
-        return text;
-    }
+    std::u16string Field() const { return EditTextOf(edit); }
     std::vector<std::u16string> Rows() const
     {
         std::vector<std::u16string> rows;
         for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
-            rows.push_back(ShownText(list->GetItem(k)->FindWidgetById("bookclip_name")));
+            rows.push_back(TextOf(list->GetItem(k)->FindWidgetById("bookclip_name")));
         }
         return rows;
     }
@@ -249,7 +236,7 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
     typeAndAdd(u"Zeta");
     host.Call([&] {
         ASSERT_NE(dvToast::Current(), nullptr);
-        EXPECT_EQ(ShownText(dvToast::Current()->GetView()->FindWidgetById("text")),
+        EXPECT_EQ(TextOf(dvToast::Current()->GetView()->FindWidgetById("text")),
                   std::u16string(reinterpret_cast<const char16_t*>(ui_IResource_GetWString("BOOKCLIP_DUPLICATE"))));
         EXPECT_TRUE(screen.keypad.open) << "the keypad stays for another name";
         EXPECT_TRUE(dvIME::instance()->IsShowKeypad());
@@ -310,7 +297,7 @@ TEST_F(EngineScreens, AClipTheBusyViewerRefusesIsToldAsNotSaved)
     host.Call([&] {
         clips.form->OnWidgetClicked(*clips.add);
         ASSERT_NE(dvToast::Current(), nullptr);
-        EXPECT_EQ(ShownText(dvToast::Current()->GetView()->FindWidgetById("text")), failed);
+        EXPECT_EQ(TextOf(dvToast::Current()->GetView()->FindWidgetById("text")), failed);
         EXPECT_EQ(clips.Rows(), Rows{});
     });
     suspend(0);

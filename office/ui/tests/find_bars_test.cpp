@@ -14,6 +14,7 @@
 
 #include "common/component_heap.h"
 #include "engine/gui_events.h"
+#include "find_bar_input.h"
 #include "forms_fixture.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
@@ -25,9 +26,13 @@
 #include "ui/dvTextWidget.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
+#include "widget_text.h"
 
 namespace {
 
+using find_bar_input::Click;
+using find_bar_input::Type;
+using find_bar_input::Widget;
 using forms_fixture::FormsTest;
 
 std::vector<std::string> gBarRequests;
@@ -92,33 +97,12 @@ protected:
         return screen;
     }
 
-    static void Type(dvEditTextWidget* edit, const char* text)
-    {
-        ASSERT_NE(edit, nullptr);
-        // The keypad types into the focused field.
-        edit->SetFocus(1);
-        for (const char* c = text; *c != 0; ++c) {
-            edit->InsertChar(static_cast<uint8_t>(*c));
-        }
-    }
     // The keypad's backspace until the field is empty.
     static void Erase(dvEditTextWidget* edit)
     {
         while (edit->GetEditTextLen() > 0) {
             edit->OnClearData();
         }
-    }
-    // A widget of the bar's "content", or of the popup's view.
-    static dvWidget* Widget(dvViewGroup* group, const char* id)
-    {
-        dvViewGroup* content = group->FindViewGroupById("content");
-        return (content != nullptr ? content : group)->FindWidgetById(id);
-    }
-    static void Click(dvViewGroup* group, const char* id)
-    {
-        dvWidget* widget = Widget(group, id);
-        ASSERT_NE(widget, nullptr) << id;
-        widget->OnClick();
     }
     static dvEditTextWidget* ReplaceEdit(dvViewGroup* bar)
     {
@@ -128,11 +112,7 @@ protected:
     static std::u16string BoxText(const dvDocBase* screen)
     {
         dvMsgBox* box = screen->GetMsgBox();
-        const auto* text =
-            box != nullptr ? dynamic_cast<const dvTextWidget*>(box->GetView()->FindWidgetById("content")) : nullptr;
-        return text != nullptr && text->GetText() != nullptr
-                   ? std::u16string(reinterpret_cast<const char16_t*>(text->GetText()))
-                   : std::u16string();
+        return TextOf(box != nullptr ? box->GetView()->FindWidgetById("content") : nullptr);
     }
     static bool Enabled(dvViewGroup* bar, const char* id) { return Widget(bar, id)->IsEnabled(); }
 

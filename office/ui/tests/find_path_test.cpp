@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "find_bar_input.h"
 #include "find_documents.h"
 #include "framework/pl_link.h"
 #include "pack_fixture.h"
@@ -29,6 +30,10 @@
 #include "ui/mfMMIFramework.h"
 
 namespace {
+
+using find_bar_input::Click;
+using find_bar_input::Type;
+using find_bar_input::Widget;
 
 class FindPath : public PackFilesTest {
 protected:
@@ -151,25 +156,6 @@ protected:
                                        std::to_string(page) + " lantern");
         EXPECT_EQ(run.exit_code, 0) << run.out;
         return run.out;
-    }
-
-    static void Type(dvEditTextWidget* edit, const char* text)
-    {
-        ASSERT_NE(edit, nullptr);
-        edit->SetFocus(1);
-        for (const char* c = text; *c != 0; ++c) {
-            edit->InsertChar(static_cast<uint8_t>(*c));
-        }
-    }
-    static dvWidget* Widget(dvViewGroup* bar, const char* id)
-    {
-        return bar->FindViewGroupById("content")->FindWidgetById(id);
-    }
-    static void Click(dvViewGroup* bar, const char* id)
-    {
-        dvWidget* widget = Widget(bar, id);
-        ASSERT_NE(widget, nullptr) << id;
-        widget->OnClick();
     }
 
     dvAppMain* app = nullptr;

@@ -44,7 +44,6 @@ public:
     int OnFileOperateFinished(int operation, int result, tqVoidList* list) override;
 
     dvMsgBox* GetProgressBox() const { return progress_; }
-    int GetTemplateCount() const { return entries_.GetCount(); }
 
 private:
     void FetchEntries();

@@ -209,7 +209,6 @@ public:
     int IsDrawn() const { return drawn_; }
     int GetPageAreaWidth() const { return pageWidth_; }
     int GetPageAreaHeight() const { return pageHeight_; }
-    unsigned GetEditorMode() const { return editorMode_; }
     int GetDismissReason() const { return dismissReason_; }
     void SetDismissReason(int reason) { dismissReason_ = reason; }
     int GetAutoAction() const { return autoAction_; }
@@ -217,8 +216,6 @@ public:
     int GetAdjustReason() const { return adjustReason_; }
     dvViewUnit* GetDockedUnit() const { return docked_; }
     dvSaveAs* GetSaveAs() const { return saveAs_; }
-    dvDocPageInfo* GetPageInfo() const { return pageInfo_; }
-    dvDocScrollBar* GetScrollBar(int type) const { return type == 0 ? vScroll_ : hScroll_; }
     const char* GetRequestedFile() const { return requestFile_.IsEmpty() ? nullptr : requestFile_.GetBuffer(); }
     // The page counter (1) or zoom (2) overlay shown.
     void ActivePageInfo(int kind);
@@ -247,7 +244,6 @@ protected:
     void ToastWithName(const char* id);
     dvWidget* GetMainWidget() const { return main_; }
     void ShowScrollBars(unsigned char on);
-    int HasTouchDown() const { return touchDown_; }
     // The open box's type when `button` is its button `which` (the box then closed), else 0.
     int TakeAnswer(const dvWidget& button, dvWidget* (dvPopupWindow::*which)() const);
 

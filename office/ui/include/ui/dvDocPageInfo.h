@@ -28,7 +28,6 @@ public:
     void Clear();
     void Update();
     int GetKind() const { return kind_; }
-    bool IsFading() const { return static_cast<bool>(fade_); }
 
 private:
     static unsigned int OnFadeTimer(void* user);

@@ -61,8 +61,6 @@ public:
     dvSearch* GetSearch() const { return search_; }
     dvViewUnit* GetDockedUnit() const { return docked_; }
     dvManageFiles* GetManageFiles() const { return manage_; }
-    dvImportFiles* GetImportFiles() const { return import_; }
-    dvExportFiles* GetExportFiles() const { return export_; }
     // The toast's text of a screen's recorded operation and status; null for none.
     static const char* ScreenOutcomeText(int operation, int status);
 

@@ -66,7 +66,6 @@ public:
     // 1 for a workbook (file types 1 and 8).
     static int IsSheet(const dvDocInfo* info);
     dvEditTextWidget* GetKeywordEdit() const { return keyword_; }
-    dvDocBase* GetDocForm() const { return docForm_; }
 
 protected:
     dvFindBar() = default;

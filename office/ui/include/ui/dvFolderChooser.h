@@ -36,7 +36,6 @@ public:
 
     void SetFolderSelectedListener(dvIFolderSelectedEventListener* listener) { listener_ = listener; }
     const char* GetCurrentPath() const { return Shown().GetCurrentPath(); }
-    const char* GetSelectedPath() const { return chosen_[0] != '\0' ? chosen_ : nullptr; }
     // Every chooser naming `listener` forgets it and closes.
     static void ForgetListener(const dvIFolderSelectedEventListener* listener);
 

@@ -2,6 +2,8 @@
 // opened it.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/dvPopupWindow.h"
 
 class dvMsgBox final : public dvPopupWindow {
@@ -20,4 +22,8 @@ public:
     // The box held in `slot` closed without telling its listeners anything more; the slot
     // emptied. Nothing for an empty slot.
     static void Dismiss(dvMsgBox*& slot);
+    // The progress box with its cancel button over `parent`, showing `title`, its answers and
+    // its dismissal told to the listeners given; null as open.
+    static dvMsgBox* OpenProgress(dvViewGroup* parent, dvIPopupEventListener* answers,
+                                  dvIDismissEventListener* dismissal, const uint16_t* title);
 };

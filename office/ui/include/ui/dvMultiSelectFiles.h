@@ -22,9 +22,6 @@ class dvMultiSelectFiles : public dvForm,
                            public dvIFileOperatorEventListener,
                            public dvIDismissEventListener {
 public:
-    // The recorded outcome of the operation (dvFileOperator's results), 0 until one ended.
-    enum eStatus : int { kStatusNone = 0, kStatusCompleted = 1, kStatusCanceled = 2, kStatusFailed = 3 };
-
     ~dvMultiSelectFiles() override;
 
     // The entries fetched again and listed, each with its check button; nothing ticked.
@@ -49,6 +46,7 @@ public:
     int OnFileOperateFinished(int operation, int status, tqVoidList* list) override;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
 
+    // The operation and its dvFileOperator::eResult as recorded, both 0 until one ended.
     void GetResult(int& operation, int& status) const
     {
         operation = operation_;
@@ -71,6 +69,8 @@ protected:
     // The form from `layout` with its buttons in "back_view" listened to; 0 without the
     // layout's content or that group.
     int CreateForm(dvViewGroup* parent, const char* layout);
+    // The same form showing its one list `listId` of `entries`; 0 also without that list.
+    int CreateForm(dvViewGroup* parent, const char* layout, const char* listId, tqVoidList* entries);
     void Destroy() override;
 
     // What each form decides.
@@ -138,5 +138,5 @@ private:
     int ticked_ = 0;
     bool allSelected_ = false;
     int operation_ = 0;
-    int status_ = kStatusNone;
+    int status_ = 0;
 };

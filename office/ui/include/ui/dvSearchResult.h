@@ -28,7 +28,6 @@ public:
 
     // "CONTEXT_SEARCH 'keyword'", the bar's progress box and this form's title.
     static void SearchTitle(tqWString& title, const char* keyword);
-    int GetResultCount() const { return results_.GetCount(); }
 
 private:
     dvListView* list_ = nullptr;
