@@ -53,9 +53,9 @@ uint32_t FontHash(const KDWFont& f)
 uint32_t HashOf(const KDWFont& f, KDWFontIndex::Likeness likeness)
 {
     switch (likeness) {
-    case KDWFontIndex::kKDWSameFont: return FontHash(f);
-    case KDWFontIndex::kKDWSameLayout: return LayoutHash(f);
-    default: return FaceAndSizeHash(f);
+        case KDWFontIndex::kKDWSameFont: return FontHash(f);
+        case KDWFontIndex::kKDWSameLayout: return LayoutHash(f);
+        default: return FaceAndSizeHash(f);
     }
 }
 
@@ -69,11 +69,11 @@ bool SameLayout(const KDWFont& a, const KDWFont& b, bool withPosition)
 bool Alike(const KDWFont& a, const KDWFont& b, bool withPosition, KDWFontIndex::Likeness likeness)
 {
     switch (likeness) {
-    case KDWFontIndex::kKDWSameFont:
-        return a.color == b.color && a.backColor == b.backColor && a.shadowColor == b.shadowColor &&
-               SameLayout(a, b, withPosition);
-    case KDWFontIndex::kKDWSameLayout: return SameLayout(a, b, withPosition);
-    default: return a.size == b.size && SameFace(a, b);
+        case KDWFontIndex::kKDWSameFont:
+            return a.color == b.color && a.backColor == b.backColor && a.shadowColor == b.shadowColor &&
+                   SameLayout(a, b, withPosition);
+        case KDWFontIndex::kKDWSameLayout: return SameLayout(a, b, withPosition);
+        default: return a.size == b.size && SameFace(a, b);
     }
 }
 
