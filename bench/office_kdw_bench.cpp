@@ -1,11 +1,14 @@
 // The viewer page model's page stream beside zlib alone, in one run: composing, writing and
 // reading back a 300-page text document with pictures, against zlib compressing and
-// inflating the same page bytes; and a page lookup in streams of 10 and 1,000 pages, which
-// the block index the document keeps makes cost about the same.
+// inflating the same page bytes; a page lookup in streams of 10 and 1,000 pages, which
+// the block index the document keeps makes cost about the same; and the fonts of a
+// paragraph of runs each in its own colour shared through the document's font index,
+// beside a scan of every stored font as the export once made.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,6 +188,67 @@ void BM_KDW_PageLookup(benchmark::State& state)
     rt_testing::StopEngineFloor();
 }
 BENCHMARK(BM_KDW_PageLookup)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A run's font in the colour `n`, as the page export asks for it.
+KDWFont RunFont(int n)
+{
+    KDWFont font;
+    font.size = 200;
+    font.faceName[0] = 'S';
+    font.color = n;
+    return font;
+}
+
+// range(0) runs, each in its own colour, then each asked again: all through the index.
+void BM_KDW_FontsOfTheirOwnColours(benchmark::State& state)
+{
+    rt_testing::StartEngineFloor();
+    const auto runs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        KDWDoc doc{BString()};
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 0; n < runs; ++n) {
+                int16_t index = -1;
+                benchmark::DoNotOptimize(FindOrAddFont(doc, index, RunFont(n), true));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * runs);
+    rt_testing::StopEngineFloor();
+}
+BENCHMARK(BM_KDW_FontsOfTheirOwnColours)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The peer: the same requests met by comparing each with every stored font.
+void BM_KDW_FontsOfTheirOwnColoursByScan(benchmark::State& state)
+{
+    const auto runs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<KDWFont> fonts;
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 0; n < runs; ++n) {
+                const KDWFont wanted = RunFont(n);
+                // Every value, as the scan compared them.
+                const auto same = [&](const KDWFont& f) {
+                    return f.size == wanted.size && f.bold == wanted.bold && f.italic == wanted.italic &&
+                           f.underline == wanted.underline && f.strikeOut == wanted.strikeOut &&
+                           f.outline == wanted.outline && f.color == wanted.color && f.backColor == wanted.backColor &&
+                           f.shadowColor == wanted.shadowColor && f.emboss == wanted.emboss &&
+                           f.engrave == wanted.engrave && f.widthRatio == wanted.widthRatio &&
+                           f.position == wanted.position &&
+                           std::equal(std::begin(f.faceName), std::end(f.faceName), std::begin(wanted.faceName));
+                };
+                auto kept = std::find_if(fonts.begin(), fonts.end(), same);
+                if (kept == fonts.end()) {
+                    fonts.push_back(wanted);
+                    kept = fonts.end() - 1;
+                }
+                benchmark::DoNotOptimize(&*kept);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * runs);
+}
+BENCHMARK(BM_KDW_FontsOfTheirOwnColoursByScan)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -182,6 +182,41 @@ KDWFont* KDWComposer::AddFont()
     return doc.fonts.Add(zeroed);
 }
 
+KDWFont* FindOrAddFont(KDWDoc& doc, int16_t& index, const KDWFont& wanted, bool withPosition)
+{
+    index = -1;
+    bool filed = false;
+    const auto kept = [&](KDWFontIndex::Likeness likeness) {
+        const int32_t row = doc.fontIndex.Find(doc.fonts, wanted, withPosition, likeness, filed);
+        if (row >= 0) {
+            index = static_cast<int16_t>(row);
+        }
+        return row >= 0;
+    };
+    if (kept(KDWFontIndex::kKDWSameFont)) {
+        return doc.fonts.at(static_cast<uint32_t>(index));
+    }
+    if (!filed) {
+        return nullptr;
+    }
+    if (doc.fonts.count() < kKDWLargestFontCount) {
+        KDWFont* font = doc.fonts.Add(wanted);
+        if (font != nullptr) {
+            index = static_cast<int16_t>(doc.fonts.count() - 1);
+        }
+        return font;
+    }
+    if (kept(KDWFontIndex::kKDWSameLayout) || (filed && kept(KDWFontIndex::kKDWSameFaceAndSize))) {
+        return doc.fonts.at(static_cast<uint32_t>(index));
+    }
+    if (!filed) {
+        return nullptr;
+    }
+    // Nothing of the run's face and size: its text in the first font still shows.
+    index = 0;
+    return doc.fonts.at(0);
+}
+
 KDWFormat* FindOrAddFormat(KDWDoc& doc, int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
                            int32_t penColor, int32_t fillColor, int16_t extra)
 {

@@ -58,6 +58,7 @@ void KDWDoc::Reset()
 
 int KDWDoc::FontReSize(int16_t n)
 {
+    fontIndex.Forget();
     uint32_t had = fonts.count();
     if (fonts.resize(CountOf(n)) == 0) {
         return 0;
@@ -127,6 +128,7 @@ void KDWDoc::restoreProperty()
     property.pageCount = savedProperty->pageCount;
     property.currentPage = savedProperty->currentPage;
     uint32_t keep = CountOf(savedProperty->fontCount);
+    fontIndex.Forget();
     while (fonts.count() > keep) {
         fonts.resize(fonts.count() - 1);
     }

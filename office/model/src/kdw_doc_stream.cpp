@@ -164,6 +164,7 @@ int KDWDoc::ReadDocPropertyStream(KDWStream* stream, uint32_t size)
 {
     uint32_t start = stream->Tell();
     fonts.resize(0);
+    fontIndex.Forget();
     FreeRows(bitmapFonts);
     FreeRows(formats);
     FreeRows(sheetFormats);

@@ -100,7 +100,7 @@ TEST_F(ViewerRecords, ManyLinksAreSharedByTargetInBoundedWork)
             }
         }
         ASSERT_EQ(doc.hyperlinks.count(), static_cast<uint32_t>(n));
-        const double perLink = static_cast<double>(doc.hyperlinkIndex.probes) / (2 * n);
+        const double perLink = static_cast<double>(doc.hyperlinkIndex.probes()) / (2 * n);
         EXPECT_GE(perLink, 1.0) << "every link is looked up in the index";
         EXPECT_LE(perLink, 8.0) << n << " links";
         if (perLinkAtHalf > 0) {
@@ -188,6 +188,136 @@ TEST_F(ViewerRecords, TheLinkIndexFollowsItsTableAndSurvivesRefusals)
     sweep.operation = addAll;
     sweep.check = allFound;
     sweep.release = [&] { doc.Reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
+}
+
+// A font of the export's values: `face` at `size`, in `colour`, bold when asked.
+ViewerFontValues FontOf(const std::u16string& face, int16_t size, int32_t colour, bool bold = false)
+{
+    ViewerFontValues v;
+    v.faceName = reinterpret_cast<const uint16_t*>(face.c_str());
+    v.size = size;
+    v.color = colour;
+    v.bold = static_cast<int8_t>(bold);
+    return v;
+}
+
+// A paragraph of thousands of runs, each in its own colour: each font is found or added in
+// a few probes however many came before, doubling the fonts at most doubles the work.
+TEST_F(ViewerRecords, ManyFontsOfTheirOwnColoursAreSharedInBoundedWork)
+{
+    const std::u16string arial = u"Arial";
+    double perFontAtHalf = 0;
+    for (const int n : {10000, 20000}) {
+        KDWDoc doc{BString()};
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < n; ++i) {
+                int16_t index = -1;
+                ASSERT_NE(AddSharedFont(doc, index, FontOf(arial, 200, i)), nullptr) << i;
+                ASSERT_EQ(index, i) << "round " << round << ": the second meets the first's record";
+            }
+        }
+        ASSERT_EQ(doc.fonts.count(), static_cast<uint32_t>(n));
+        const double perFont = static_cast<double>(doc.fontIndex.probes()) / (2 * n);
+        EXPECT_GE(perFont, 1.0) << "every font is looked up in the index";
+        EXPECT_LE(perFont, 8.0) << n << " fonts";
+        if (perFontAtHalf > 0) {
+            EXPECT_LE(perFont, perFontAtHalf * 1.5) << "twice the fonts, about the same work each";
+        }
+        perFontAtHalf = perFont;
+    }
+}
+
+// A run names its font by a 16-bit index: once the document holds INT16_MAX fonts a new
+// one is not stored and never wraps to a negative index; the run takes the likest stored
+// font (same face, size and style in another colour, else same face and size, else the
+// first), and stored fonts are still found as they are.
+TEST_F(ViewerRecords, FontsPastWhatAPageCanNameTakeTheLikestStoredOne)
+{
+    KDWDoc doc{BString()};
+    const std::u16string times = u"Times";
+    const std::u16string arial = u"Arial";
+    const std::u16string courier = u"Courier";
+    constexpr int kBold = 5;
+    for (int i = 0; i < INT16_MAX; ++i) {
+        int16_t index = -1;
+        const ViewerFontValues v = i == 0 ? FontOf(times, 300, 0) : FontOf(arial, 200, i, i == kBold);
+        ASSERT_NE(AddSharedFont(doc, index, v), nullptr) << i;
+        ASSERT_EQ(index, i);
+    }
+    struct Case {
+        const char* name;
+        ViewerFontValues values;
+        bool withPosition;
+        int16_t expected;
+    };
+    ViewerFontValues raised = FontOf(arial, 200, 777);
+    raised.position = 1;
+    ViewerFontValues italic = FontOf(arial, 200, 0x123456);
+    italic.italic = 1;
+    const Case cases[] = {
+        {"another colour takes the first of its layout", FontOf(arial, 200, 0x654321), true, 1},
+        {"bold in another colour takes the bold one", FontOf(arial, 200, 0x654321, true), true, kBold},
+        {"italic, stored in no colour, takes its face and size", italic, true, 1},
+        {"a face and size never stored take the first font", FontOf(courier, 100, 1), true, 0},
+        {"a stored font is found as it is", FontOf(arial, 200, 777), true, 777},
+        {"and without its position when asked", raised, false, 777},
+        {"raised, with no raised one stored, it takes its face and size", raised, true, 1},
+    };
+    for (const Case& c : cases) {
+        int16_t index = -1;
+        const KDWFont* font = AddSharedFont(doc, index, c.values, c.withPosition);
+        EXPECT_EQ(index, c.expected) << c.name;
+        EXPECT_EQ(font, doc.GetKDWFont(static_cast<uint32_t>(c.expected))) << c.name;
+    }
+    EXPECT_EQ(doc.fonts.count(), static_cast<uint32_t>(INT16_MAX)) << "nothing stored past the limit";
+    EXPECT_EQ(doc.GetFontSize(), INT16_MAX);
+}
+
+// The font index follows its table when it is resized or refilled behind it, and a refused
+// request leaves nothing half filed: every font is still found, none stored twice.
+TEST_F(ViewerRecords, TheFontIndexFollowsItsTableAndSurvivesRefusals)
+{
+    KDWDoc doc{BString()};
+    const std::u16string arial = u"Arial";
+    constexpr int kFonts = 70;  // past two growths of the index
+    const auto addAll = [&] {
+        for (int i = 0; i < kFonts; ++i) {
+            int16_t index = -1;
+            if (AddSharedFont(doc, index, FontOf(arial, 200, i)) == nullptr) {
+                return;
+            }
+        }
+    };
+    const auto allFound = [&] {
+        for (int i = 0; i < kFonts; ++i) {
+            int16_t index = -1;
+            AddSharedFont(doc, index, FontOf(arial, 200, i));
+            ASSERT_GE(index, 0) << i;
+            ASSERT_EQ(doc.fonts[static_cast<uint32_t>(index)].color, i) << i;
+        }
+        EXPECT_EQ(doc.fonts.count(), static_cast<uint32_t>(kFonts)) << "no font stored twice";
+    };
+    addAll();
+    allFound();
+    // Another table of as many fonts, filled behind the index's back, in reverse order.
+    ASSERT_EQ(doc.FontReSize(0), 1);
+    for (int i = kFonts - 1; i >= 0; --i) {
+        KDWFont font;
+        font.size = 200;
+        std::copy(arial.begin(), arial.end(), font.faceName);
+        font.color = i;
+        doc.fonts.Add(font);
+    }
+    int16_t last = -1;
+    AddSharedFont(doc, last, FontOf(arial, 200, 0));
+    EXPECT_EQ(last, kFonts - 1) << "the table's own record, not a second one";
+    ASSERT_EQ(doc.FontReSize(0), 1);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = addAll;
+    sweep.check = allFound;
+    sweep.release = [&] { doc.FontReSize(0); };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
 }
 

@@ -25,6 +25,8 @@ memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 f
 long and large ones). Documents heavy with lists and tables cut over pages
 (lists_and_tables.py) hold every numbered word on one page, `info`, `render` and `text`
 counting the same pages: two seeds in CI, twenty with VORN_EVERY_CASE=1.
+A paragraph of more run formats than a page's font index can name reads and draws its
+text on every page.
 Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import itertools
@@ -980,6 +982,51 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertEqual(done.returncode, 1, done.stdout)
             self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")
             self.assertNotIn("did not lay out", done.stderr)
+
+
+def runs_of_their_own_colours(words):
+    """One paragraph of numbered words, each letter and space a run in a colour of its own:
+    more distinct run formats than a page's 16-bit font index can name."""
+    text = " ".join("w%04d" % n for n in range(words))
+    runs = (b'<w:r><w:rPr><w:color w:val="%06X"/></w:rPr><w:t xml:space="preserve">%s</w:t></w:r>' %
+            (n, c.encode()) for n, c in enumerate(text))
+    yield from body_of(b"<w:p>", *runs, b"</w:p>")
+
+
+class RunsOfTheirOwnFormatsTest(unittest.TestCase):
+    """A paragraph of 35,000 runs, each of its own colour: every page reads and draws all its
+    text. Once the fonts shared by the pages passed 32,767 their index wrapped, a page was
+    cut part-way and those after it stayed blank; past the limit a run now takes the likest
+    font stored, its text drawn in another colour."""
+
+    def test_every_page_holds_its_words_past_the_font_limit(self):
+        words = 5900
+        with tempfile.TemporaryDirectory(prefix="vantor-render-runs-") as folder:
+            document = os.path.join(folder, "runs.docx")
+            docx_with_part(document, "word/document.xml", runs_of_their_own_colours(words))
+            read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(read.returncode, 0, read.stderr)
+            pages = read.stdout.split("\f")
+            if pages and not pages[-1].strip():
+                pages.pop()
+            self.assertGreater(len(pages), 5)
+            numbered = re.compile(r"w\d{4}")
+            for n, page in enumerate(pages, 1):
+                self.assertTrue(numbered.search(page), "page %d of %d holds no word" % (n, len(pages)))
+            found = [w for page in pages for w in numbered.findall(page)]
+            self.assertEqual(found, ["w%04d" % n for n in range(words)], "words lost, cut or out of order")
+            # The text read is the runs', whatever their fonts: what is drawn shows the runs
+            # a font index outside the table left out. Each page's ink follows its letters.
+            drawn = subprocess.run([TOOL, "render", "--dpi", "30", document, os.path.join(folder, "page")],
+                                   capture_output=True, text=True, timeout=300)
+            self.assertEqual(drawn.returncode, 0, drawn.stderr)
+            ink = []
+            for n, page in enumerate(pages, 1):
+                grey = numpy.asarray(Image.open(os.path.join(folder, "page-%d.png" % n)).convert("L"))
+                ink.append(int((grey < 250).sum()) / len(page.replace(" ", "")))
+            for n, per_letter in enumerate(ink, 1):
+                self.assertGreater(per_letter, 0.5 * sorted(ink)[len(ink) // 2],
+                                   "page %d of %d draws too little of its text: %s" % (n, len(pages), ink))
 
 
 # Documents of lists and tables (lists_and_tables.py): five in CI, fifty with VORN_EVERY_CASE=1.

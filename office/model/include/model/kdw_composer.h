@@ -61,6 +61,16 @@ public:
 KDWFormat* FindOrAddFormat(KDWDoc& doc, int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
                            int32_t penColor, int32_t fillColor, int16_t extra);
 
+// A page's run names its font by a 16-bit index: the most fonts a document holds.
+constexpr uint32_t kKDWLargestFontCount = INT16_MAX;
+
+// The font record of `doc` equal to `wanted` (without `withPosition` the position takes no
+// part), added when none is yet, and its index. When the document already holds
+// kKDWLargestFontCount fonts, the likest stored one (KDWFontIndex) and its index: the run
+// keeps its text in another colour, or at worst in the first font, never under an index
+// past the table. Null, with index -1, only when the heap refuses the record or the index.
+KDWFont* FindOrAddFont(KDWDoc& doc, int16_t& index, const KDWFont& wanted, bool withPosition);
+
 // A page stores a link's index in 16 bits: the largest number of links a document holds.
 constexpr uint32_t kKDWLargestLinkCount = INT16_MAX;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model/kdw_font_index.h"
 #include "model/kdw_link.h"
 #include "model/kdw_link_index.h"
 #include "model/kdw_page.h"
@@ -160,6 +161,8 @@ public:
     BString selectedWord;
     KDWDocProperty property;
     BArray<KDWFont> fonts;
+    // The fonts by their values, for the composers' sharing of one record per font.
+    KDWFontIndex fontIndex;
     BArray<KDWBitmapFont*> bitmapFonts;
     BArray<KDWFormat*> formats;
     BArray<KDWHyperLink*> hyperlinks;

@@ -36,7 +36,8 @@ struct ViewerFontValues {
 
 // The index of an equal font record of the document (compared over every value, the face
 // within its first 32 units), or of a new one; null when memory fails. Without
-// `withPosition` the position takes no part in the comparison.
+// `withPosition` the position takes no part in the comparison. A document holding the most
+// fonts a page can name gives the likest stored font instead (FindOrAddFont).
 KDWFont* AddSharedFont(KDWDoc& doc, int16_t& index, const ViewerFontValues& values, bool withPosition = true);
 KDWFormat* AddSharedFormat(KDWDoc& doc, int16_t& index, uint16_t width, int8_t lineStyle, int8_t penType,
                            int32_t lineColor, int32_t fillColor, int16_t value);

@@ -17,57 +17,29 @@ int FaceLength(const uint16_t* face)
     return n;
 }
 
-bool SameStoredFace(const uint16_t (&stored)[32], const uint16_t* face)
-{
-    const int n = FaceLength(face);
-    if (FaceLength(stored) != n) {
-        return false;
-    }
-    return std::memcmp(stored, face, static_cast<size_t>(n) * sizeof(uint16_t)) == 0;
-}
-
-bool SameFont(const KDWFont& f, const ViewerFontValues& v, bool withPosition)
-{
-    return f.size == v.size && f.bold == v.bold && f.italic == v.italic && f.underline == v.underline &&
-           f.strikeOut == v.strikeOut && f.outline == v.outline && f.color == v.color && f.backColor == v.backColor &&
-           f.shadowColor == v.shadowColor && f.emboss == v.emboss && f.engrave == v.engrave &&
-           f.widthRatio == v.widthRatio && (!withPosition || f.position == v.position) &&
-           SameStoredFace(f.faceName, v.faceName);
-}
-
 }  // namespace
 
 KDWFont* AddSharedFont(KDWDoc& doc, int16_t& index, const ViewerFontValues& values, bool withPosition)
 {
-    for (uint32_t i = 0; i < doc.fonts.count(); ++i) {
-        if (SameFont(doc.fonts[i], values, withPosition)) {
-            index = static_cast<int16_t>(i);
-            return doc.fonts.at(i);
-        }
-    }
-    KDWFont fresh;
-    fresh.size = values.size;
-    fresh.bold = values.bold;
-    fresh.italic = values.italic;
-    fresh.underline = values.underline;
-    fresh.strikeOut = values.strikeOut;
-    fresh.outline = values.outline;
-    fresh.color = values.color;
-    fresh.backColor = values.backColor;
-    fresh.shadowColor = values.shadowColor;
-    fresh.emboss = values.emboss;
-    fresh.engrave = values.engrave;
-    fresh.widthRatio = values.widthRatio;
-    fresh.position = values.position;
+    KDWFont wanted;
+    wanted.size = values.size;
+    wanted.bold = values.bold;
+    wanted.italic = values.italic;
+    wanted.underline = values.underline;
+    wanted.strikeOut = values.strikeOut;
+    wanted.outline = values.outline;
+    wanted.color = values.color;
+    wanted.backColor = values.backColor;
+    wanted.shadowColor = values.shadowColor;
+    wanted.emboss = values.emboss;
+    wanted.engrave = values.engrave;
+    wanted.widthRatio = values.widthRatio;
+    wanted.position = values.position;
     const int n = FaceLength(values.faceName);
     if (n > 0) {
-        std::memcpy(fresh.faceName, values.faceName, static_cast<size_t>(n) * sizeof(uint16_t));
+        std::memcpy(wanted.faceName, values.faceName, static_cast<size_t>(n) * sizeof(uint16_t));
     }
-    KDWFont* font = doc.fonts.Add(fresh);
-    if (font != nullptr) {
-        index = static_cast<int16_t>(doc.fonts.count() - 1);
-    }
-    return font;
+    return FindOrAddFont(doc, index, wanted, withPosition);
 }
 
 KDWFormat* AddSharedFormat(KDWDoc& doc, int16_t& index, uint16_t width, int8_t lineStyle, int8_t penType,
