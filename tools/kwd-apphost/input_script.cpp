@@ -126,12 +126,13 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.kind = InputStep::Kind::kTap;
         return std::string();
     }
-    if (verb == "drag") {
+    if (verb == "drag" || verb == "flick") {
         if (!ReadPoint(words, step.x, step.y) || !ReadPoint(words, step.toX, step.toY) ||
             !ReadMoves(words, step.moves) || (words >> more)) {
-            return "drag wants X Y TX TY N: from, to, and 1 to " + std::to_string(kMostMoves) + " moves";
+            return verb + " wants X Y TX TY N: from, to, and 1 to " + std::to_string(kMostMoves) + " moves";
         }
         step.kind = InputStep::Kind::kDrag;
+        step.fingerPaced = verb == "flick";
         return std::string();
     }
     if (verb == "pinch") {

@@ -2,6 +2,9 @@
 //
 //   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
 //   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
+//   flick X Y TX TY N the same at a finger's pace: a move every 16 ms, whether or not the app
+//                    has come to rest after the one before (a slow app takes them late, as a
+//                    phone's would)
 //   hold X Y MS      a finger pressed at X, Y, kept there MS milliseconds, lifted (a long press)
 //   pinch X Y FX FY TX TY N
 //                    a finger held at X, Y while a second goes down at FX, FY, moves to TX, TY
@@ -38,6 +41,7 @@ struct InputStep {
     int y = 0;
     int toX = 0;  // a drag's end, and its number of moves
     int toY = 0;
+    bool fingerPaced = false;  // a flick: moves at a finger's pace, not the app's
     int moves = 0;
     int fromX = 0;  // where a pinch's second finger goes down (it ends at toX, toY)
     int fromY = 0;

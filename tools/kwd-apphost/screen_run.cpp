@@ -19,6 +19,7 @@ namespace {
 constexpr std::chrono::milliseconds kFrameCap{60000};
 constexpr std::chrono::milliseconds kStepCap{60000};
 constexpr std::chrono::milliseconds kPoll{5};
+constexpr std::chrono::milliseconds kFingerPace{16};
 
 // A finger already down at fromX, fromY moved to toX, toY in `moves` moves: each lands on the
 // straight line, the last one on the end; the app takes each in turn.
@@ -31,6 +32,22 @@ bool MoveFinger(bool (*finger)(Kwd::Ui::TouchStatus, int, int), int fromX, int f
             return false;
         }
     }
+    return true;
+}
+
+// A flick's moves at a finger's pace: the app's speed gauge sees the finger's speed even
+// when drawing each step of the page takes it longer than the finger takes to move.
+bool FlickFinger(const apphost::InputStep& step)
+{
+    for (int k = 1; k <= step.moves; ++k) {
+        std::this_thread::sleep_for(kFingerPace);
+        const int x = step.x + (step.toX - step.x) * k / step.moves;
+        const int y = step.y + (step.toY - step.y) * k / step.moves;
+        if (!Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y)) {
+            return false;
+        }
+    }
+    std::this_thread::sleep_for(kFingerPace);
     return true;
 }
 
@@ -194,6 +211,9 @@ bool ScreenRun::Drag(const InputStep& step)
     namespace Screen = Kwd::Host::Screen;
     if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
         return false;
+    }
+    if (step.fingerPaced) {
+        return FlickFinger(step) && Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
     }
     return MoveFinger(Screen::Touch, step.x, step.y, step.toX, step.toY, step.moves) &&
            Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);

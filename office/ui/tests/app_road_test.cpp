@@ -826,11 +826,13 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
     WriteTwentyPages(pdf);
     const std::string shot = device.Path() + "/screen";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
-    const std::string flick = "drag 250 600 230 300 12\nwait 4000\n";
+    const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
     const std::string doubleTap = "tap 240 400\ntap 240 400\nwait 3000\n";
     // Each step waits long enough for a page drawn on a loaded machine (a page turn took over
-    // 1.5 s under a busy sanitizer build). The app takes a finger's fourth move first: a drag of two moves is a step
-    // without a flick, which shows the page counter; a purely sideways drag scrolls without one.
+    // 1.5 s under a busy sanitizer build), and the flicks move at a finger's pace: a drag that
+    // waits for each drawn step reads as slow there and turns no page. The app takes a finger's fourth move first: a
+    // drag of two moves is a step without a flick, which shows the page counter; a purely sideways drag scrolls without
+    // one.
     const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) +
                                "\n" + flick + "shot " + shotAt(1) + "\n" + flick +
                                "drag 240 600 240 300 2\nwait 150\nshot " + shotAt(2) + "\nwait 3000\n" + doubleTap +

@@ -165,6 +165,8 @@ class ApphostScreens(unittest.TestCase):
             ("drag 1 2 3 4 0\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 4 1001\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 -4 5\n", ":1: drag wants X Y TX TY N"),
+            ("flick 1 2 3 4\n", ":1: flick wants X Y TX TY N"),
+            ("flick 1 2 3 4 0\n", ":1: flick wants X Y TX TY N"),
             ("pinch 1 2 3 4 5 6\n", ":1: pinch wants X Y FX FY TX TY N"),
             ("pinch 1 2 3 4 5 6 0\n", ":1: pinch wants X Y FX FY TX TY N"),
             ("pinch 1 2 3 4 5 -6 2\n", ":1: pinch wants X Y FX FY TX TY N"),
