@@ -479,14 +479,14 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
 }
 
-// A group's children are spread over its cells from their own extent: the group's stated
-// coordinate rectangle (here twice as large, as a turned group's can be) does not place them.
-TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
+// A group of a square and an oval at `shift` in the group's own space (its stated rectangle
+// twice as large as theirs, as a turned group's can be), then, when `followed`, a shape after it.
+std::vector<uint8_t> GroupOfTwo(int shift, bool followed)
 {
-    auto rect = [](int type, int left, int top, int right, int bottom) {
+    auto rect = [shift](int type, int left, int top, int right, int bottom) {
         Bytes p;
         for (int v : {left, top, right, bottom}) {
-            Put32(p, v);
+            Put32(p, v + shift);
         }
         return Rec(type == 0xF009 ? 1 : 0, 0, type, p);
     };
@@ -499,22 +499,29 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
     const Bytes first = Cat({Rec(15, 0, 0xF002, {}, 2000), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 1000),
                              ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
                              Rec(15, 0, 0xF003, {}, members), group});
+    return biff_testing::Workbook([](Bytes&) {},
+                                  [&](Bytes& s) {
+                                      biff_testing::Record(s, 0x00EC, first);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
+                                      biff_testing::Record(s, 0x00EC, square);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
+                                      biff_testing::Record(s, 0x00EC, oval);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
+                                      if (followed) {
+                                          biff_testing::Record(s, 0x00EC, after);
+                                          biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
+                                      }
+                                  });
+}
+
+// A group's children are spread over its cells from their own extent: the group's stated
+// coordinate rectangle does not place them.
+TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
+{
     // The group is closed by the shape after it, or else by the end of the sheet's records.
     for (const bool followed : {true, false}) {
         SCOPED_TRACE(followed ? "a shape after the group" : "the group last");
-        std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
-                                                            [&](Bytes& s) {
-                                                                biff_testing::Record(s, 0x00EC, first);
-                                                                biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
-                                                                biff_testing::Record(s, 0x00EC, square);
-                                                                biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
-                                                                biff_testing::Record(s, 0x00EC, oval);
-                                                                biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
-                                                                if (followed) {
-                                                                    biff_testing::Record(s, 0x00EC, after);
-                                                                    biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
-                                                                }
-                                                            });
+        std::vector<uint8_t> image = GroupOfTwo(0, followed);
         biff_testing::LoadedBook loaded(image);
         ASSERT_EQ(loaded.result, 1);
         ASSERT_EQ(loaded.sheet()->getObjList()->getCount(), followed ? 4 : 3);
@@ -538,6 +545,31 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
             EXPECT_EQ(a.m_top, 0);
             EXPECT_EQ(a.m_right, 0);
             EXPECT_EQ(a.m_bottom, 0);
+        }
+    }
+}
+
+// Disabled probe: a group's space may lie at negative coordinates (they are signed in the
+// file); its children's extent then starts its right and bottom edges at 0, not at theirs,
+// and the children shrink towards the group's top left (the oval ends at column 5, row 6).
+TEST_F(SheetDrawingRecords, DISABLED_ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhere)
+{
+    for (const int shift : {0, -1000, -100000}) {
+        SCOPED_TRACE(shift);
+        biff_testing::LoadedBook loaded(GroupOfTwo(shift, false));
+        ASSERT_EQ(loaded.result, 1);
+        struct Expected {
+            int id, col1, row1, col2, row2;
+        };
+        for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}}) {
+            SCOPED_TRACE(e.id);
+            xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+            ASSERT_NE(object, nullptr);
+            const xlsPosRange& a = object->getAnchor();
+            EXPECT_EQ(a.getCol1(), e.col1);
+            EXPECT_EQ(a.getRow1(), e.row1);
+            EXPECT_EQ(a.getCol2(), e.col2);
+            EXPECT_EQ(a.getRow2(), e.row2);
         }
     }
 }
