@@ -514,6 +514,32 @@ std::vector<uint8_t> GroupOfTwo(int shift, bool followed)
                                   });
 }
 
+// The children of GroupOfTwo and the shape after it on whole cells, 100 of their units a cell:
+// their 600 units over the group's six columns and six rows.
+void ExpectGroupOfTwoOnItsCells(biff_testing::LoadedBook& loaded, bool followed)
+{
+    struct Expected {
+        int id, col1, row1, col2, row2;
+    };
+    for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}, Expected{4, 9, 1, 10, 2}}) {
+        if (e.id == 4 && !followed) {
+            continue;
+        }
+        SCOPED_TRACE(e.id);
+        xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+        ASSERT_NE(object, nullptr);
+        const xlsPosRange& a = object->getAnchor();
+        EXPECT_EQ(a.getCol1(), e.col1);
+        EXPECT_EQ(a.getRow1(), e.row1);
+        EXPECT_EQ(a.getCol2(), e.col2);
+        EXPECT_EQ(a.getRow2(), e.row2);
+        EXPECT_EQ(a.m_left, 0);
+        EXPECT_EQ(a.m_top, 0);
+        EXPECT_EQ(a.m_right, 0);
+        EXPECT_EQ(a.m_bottom, 0);
+    }
+}
+
 // A group's children are spread over its cells from their own extent: the group's stated
 // coordinate rectangle does not place them.
 TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
@@ -521,31 +547,10 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
     // The group is closed by the shape after it, or else by the end of the sheet's records.
     for (const bool followed : {true, false}) {
         SCOPED_TRACE(followed ? "a shape after the group" : "the group last");
-        std::vector<uint8_t> image = GroupOfTwo(0, followed);
-        biff_testing::LoadedBook loaded(image);
+        biff_testing::LoadedBook loaded(GroupOfTwo(0, followed));
         ASSERT_EQ(loaded.result, 1);
         ASSERT_EQ(loaded.sheet()->getObjList()->getCount(), followed ? 4 : 3);
-        struct Expected {
-            int id, col1, row1, col2, row2;
-        };
-        // 100 units a cell: the children's 600 units over the group's six columns and six rows.
-        for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}, Expected{4, 9, 1, 10, 2}}) {
-            if (e.id == 4 && !followed) {
-                continue;
-            }
-            SCOPED_TRACE(e.id);
-            xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
-            ASSERT_NE(object, nullptr);
-            const xlsPosRange& a = object->getAnchor();
-            EXPECT_EQ(a.getCol1(), e.col1);
-            EXPECT_EQ(a.getRow1(), e.row1);
-            EXPECT_EQ(a.getCol2(), e.col2);
-            EXPECT_EQ(a.getRow2(), e.row2);
-            EXPECT_EQ(a.m_left, 0);
-            EXPECT_EQ(a.m_top, 0);
-            EXPECT_EQ(a.m_right, 0);
-            EXPECT_EQ(a.m_bottom, 0);
-        }
+        ExpectGroupOfTwoOnItsCells(loaded, followed);
     }
 }
 
@@ -554,23 +559,11 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
 // and the children shrink towards the group's top left (the oval ends at column 5, row 6).
 TEST_F(SheetDrawingRecords, DISABLED_ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhere)
 {
-    for (const int shift : {0, -1000, -100000}) {
+    for (const int shift : {-1000, -100000}) {
         SCOPED_TRACE(shift);
         biff_testing::LoadedBook loaded(GroupOfTwo(shift, false));
         ASSERT_EQ(loaded.result, 1);
-        struct Expected {
-            int id, col1, row1, col2, row2;
-        };
-        for (const Expected& e : {Expected{2, 1, 2, 4, 5}, Expected{3, 4, 4, 7, 8}}) {
-            SCOPED_TRACE(e.id);
-            xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
-            ASSERT_NE(object, nullptr);
-            const xlsPosRange& a = object->getAnchor();
-            EXPECT_EQ(a.getCol1(), e.col1);
-            EXPECT_EQ(a.getRow1(), e.row1);
-            EXPECT_EQ(a.getCol2(), e.col2);
-            EXPECT_EQ(a.getRow2(), e.row2);
-        }
+        ExpectGroupOfTwoOnItsCells(loaded, false);
     }
 }
 
