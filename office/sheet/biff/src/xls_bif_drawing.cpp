@@ -247,7 +247,8 @@ void xlsBifReader::placeGroupChildren(xlsGRObject* group, int depth)
     }
     // The children's extent, not the group's stated coordinate rectangle, is what spans the
     // group: the rectangle of a turned group need not hold its children where they are.
-    int minX = INT32_MAX, minY = INT32_MAX, maxX = 0, maxY = 0;
+    // Child anchors are signed: a group's space may lie left of or above its origin.
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     shapeGroup->GetMinMaxPos(minX, minY, maxX, maxY);
     const BRect extent(minX, minY, maxX, maxY);
     for (xlsGRObject* child : group->getChildren()) {

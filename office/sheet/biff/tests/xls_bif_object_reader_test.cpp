@@ -554,10 +554,10 @@ TEST_F(SheetDrawingRecords, AGroupsChildrenSpanItsCellsByTheirExtent)
     }
 }
 
-// Disabled probe: a group's space may lie at negative coordinates (they are signed in the
-// file); its children's extent then starts its right and bottom edges at 0, not at theirs,
-// and the children shrink towards the group's top left (the oval ends at column 5, row 6).
-TEST_F(SheetDrawingRecords, DISABLED_ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhere)
+// A group's space may lie at negative coordinates (they are signed in the file): its
+// children's extent is theirs there too (an extent whose far edges started at 0 shrank them
+// towards the group's top left: the oval ended at column 5, row 6).
+TEST_F(SheetDrawingRecords, ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhere)
 {
     for (const int shift : {-1000, -100000}) {
         SCOPED_TRACE(shift);

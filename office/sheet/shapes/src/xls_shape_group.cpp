@@ -170,11 +170,12 @@ void xlsShapeGroup::getGroupRatio(int depth)
         childExtent[2] = Clamped(int64_t{own.pos.x} + own.size.width);
         childExtent[3] = Clamped(int64_t{own.pos.y} + own.size.height);
     } else {
-        // Each layout measures the children as they are now.
+        // Each layout measures the children as they are now; their places are signed, so
+        // the far edges start below any place.
         childExtent[0] = INT32_MAX;
         childExtent[1] = INT32_MAX;
-        childExtent[2] = 0;
-        childExtent[3] = 0;
+        childExtent[2] = INT32_MIN;
+        childExtent[3] = INT32_MIN;
         GetMinMaxPos(childExtent[0], childExtent[1], childExtent[2], childExtent[3]);
     }
     const int64_t w = int64_t{childExtent[2]} - childExtent[0];
