@@ -45,10 +45,11 @@ void rotatePoint(double cx, double cy, double angle, double& x, double& y)
     y = cy + dx * std::sin(angle) + dy * std::cos(angle);
 }
 
-// The bounding box of the rectangle turned about its centre.
+// The bounding box of the rectangle turned about its centre: a quarter turn's is the
+// rectangle on its side, not the rectangle itself.
 xlsPixelRect RotatedBounds(const xlsPixelRect& rect, int degrees)
 {
-    if (degrees % 90 == 0) {
+    if (degrees % 180 == 0) {
         return rect;
     }
     double cx = (rect.left + rect.right) / 2.0;
