@@ -125,8 +125,8 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_pen = other->m_pen;
     m_brush.copy(&other->m_brush, nullptr);
     m_frame = other->m_frame;
-    m_rectIsAuthoritative = other->m_rectIsAuthoritative;
-    m_extraRotation = other->m_extraRotation;
+    rectIsAuthoritative = other->rectIsAuthoritative;
+    extraRotation = other->extraRotation;
 }
 
 void xlsGRObject::getConnectorPoint(BPoint& start, BPoint& end)

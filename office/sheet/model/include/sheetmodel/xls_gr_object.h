@@ -182,16 +182,16 @@ public:
     // the anchor, places the object.
     const BRect& getFrame() const { return m_frame; }
     void setFrame(const BRect& frame) { m_frame = frame; }
-    bool isRectAuthoritative() const { return m_rectIsAuthoritative; }
-    void setRectAuthoritative(bool on) { m_rectIsAuthoritative = on; }
+    bool isRectAuthoritative() const { return rectIsAuthoritative; }
+    void setRectAuthoritative(bool on) { rectIsAuthoritative = on; }
     // A second angle in degrees the page model adds to the rotation.
-    int getExtraRotation() const { return m_extraRotation; }
-    void setExtraRotation(int degrees) { m_extraRotation = degrees; }
+    int getExtraRotation() const { return extraRotation; }
+    void setExtraRotation(int degrees) { extraRotation = degrees; }
     // Set for group objects, whose children a group layout places.
     bool isGroup() const { return m_isGroup; }
     void setGroup(bool on) { m_isGroup = on; }
-    xlsGroupInfo& getGroupInfo() { return m_groupInfo; }
-    const xlsGroupInfo& getGroupInfo() const { return m_groupInfo; }
+    xlsGroupInfo& getGroupInfo() { return groupInfo; }
+    const xlsGroupInfo& getGroupInfo() const { return groupInfo; }
     // The size the object was last laid out at, in pixels at 96 dpi.
     int getPixelWidth() const { return m_pixelWidth; }
     int getPixelHeight() const { return m_pixelHeight; }
@@ -234,10 +234,12 @@ private:
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     BRect m_frame{0, 0, 0, 0};
-    bool m_rectIsAuthoritative = false;
-    int m_extraRotation = 0;
+    // Read and written by a group's layout: whether the frame rather than the anchor places
+    // the object, the second angle the page adds to the rotation, and the layout's record.
+    bool rectIsAuthoritative = false;
+    int extraRotation = 0;
     bool m_isGroup = false;
-    xlsGroupInfo m_groupInfo;
+    xlsGroupInfo groupInfo;
     std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
     xlsGRObject* m_parent = nullptr;
 };
