@@ -49,11 +49,19 @@ void rotatePoint(double cx, double cy, double angle, double& x, double& y)
 // rectangle on its side, not the rectangle itself.
 xlsPixelRect RotatedBounds(const xlsPixelRect& rect, int degrees)
 {
-    if (degrees % 180 == 0) {
+    const int d = ((degrees % 360) + 360) % 360;
+    if (d % 180 == 0) {
         return rect;
     }
     double cx = (rect.left + rect.right) / 2.0;
     double cy = (rect.top + rect.bottom) / 2.0;
+    if (d % 90 == 0) {
+        // Exchanged exactly: a sine a hair off 1 would widen the box by a pixel each way.
+        const double halfWidth = (rect.right - rect.left) / 2.0;
+        const double halfHeight = (rect.bottom - rect.top) / 2.0;
+        return {static_cast<int32_t>(std::floor(cx - halfHeight)), static_cast<int32_t>(std::floor(cy - halfWidth)),
+                static_cast<int32_t>(std::ceil(cx + halfHeight)), static_cast<int32_t>(std::ceil(cy + halfWidth))};
+    }
     double angle = degrees * kPi / 180.0;
     double xs[4] = {double(rect.left), double(rect.right), double(rect.right), double(rect.left)};
     double ys[4] = {double(rect.top), double(rect.top), double(rect.bottom), double(rect.bottom)};

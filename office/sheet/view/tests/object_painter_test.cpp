@@ -207,6 +207,12 @@ TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
         EXPECT_EQ(height, c.turned ? 128 : 40) << c.degrees;
         EXPECT_EQ(r.left + r.right, 64 + 191) << c.degrees;  // the same centre
         EXPECT_EQ(r.top + r.bottom, 20 + 59) << c.degrees;
+        if (c.degrees % 90 == 0) {
+            // What shows of it is the turned object, on its side again: the stored box.
+            const xlsPixelRect& shown = v->getVisibleRect();
+            EXPECT_EQ(shown.right - shown.left + 1, 128) << c.degrees;
+            EXPECT_EQ(shown.bottom - shown.top + 1, 40) << c.degrees;
+        }
     }
 }
 
