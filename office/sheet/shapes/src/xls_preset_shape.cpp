@@ -69,7 +69,7 @@ xlsShape* xlsShape::Clone(BRect /*box*/)
     made->getBrush()->TqCopy(getBrush());
     made->getPen()->TqCopy(getPen());
     made->setBook(getBook());
-    made->getAdjustValues() = m_adjust;
+    made->getAdjustValues() = adjustValues;
     m_unitBox = BRect(0, 0, 1000, 1000);
     return made;
 }

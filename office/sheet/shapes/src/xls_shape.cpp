@@ -20,20 +20,20 @@ void xlsShape::setRcText(double left, double top, double right, double bottom)
 void xlsShape::setAdjustValue(int index, int32_t value)
 {
     if (index >= 0 && index < 10) {
-        m_adjust.value[index] = value;
-        m_adjust.set[index] = 1;
+        adjustValues.value[index] = value;
+        adjustValues.set[index] = 1;
     }
 }
 
 double xlsShape::getAdjust(int index, double unitDefault) const
 {
-    return m_adjust.set[index] != 0 ? getRule(m_adjust.value[index]) : unitDefault;
+    return adjustValues.set[index] != 0 ? getRule(adjustValues.value[index]) : unitDefault;
 }
 
 void xlsShape::storeAdjustDefault(int index, int32_t value)
 {
-    if (m_adjust.set[index] == 0) {
-        m_adjust.value[index] = value;
+    if (adjustValues.set[index] == 0) {
+        adjustValues.value[index] = value;
     }
 }
 
@@ -62,7 +62,7 @@ bool xlsShape::hasArrow() const
 
 bool xlsShape::isTransparentShape() const
 {
-    for (const auto& info : m_unitPolygons) {
+    for (const auto& info : unitPolygons) {
         if (info->fillCode == xlsShapeInfo::kTransparent) {
             return true;
         }
@@ -72,8 +72,8 @@ bool xlsShape::isTransparentShape() const
 
 xlsShapeInfo* xlsShape::makePolygon(int count, unsigned char penCode, unsigned char fillCode)
 {
-    m_unitPolygons.push_back(std::make_unique<xlsShapeInfo>(count, penCode, fillCode));
-    return m_unitPolygons.back().get();
+    unitPolygons.push_back(std::make_unique<xlsShapeInfo>(count, penCode, fillCode));
+    return unitPolygons.back().get();
 }
 
 void xlsShape::setAddedPolygonBrushInfo(xlsWindowDC* wdc, unsigned char fillCode)
@@ -106,7 +106,7 @@ void xlsShape::setAddedPolygonPenInfo(xlsWindowDC* wdc, int penCode)
 void xlsShape::copyShape(const xlsShape& other, bool withFill, bool withQuadrant)
 {
     xlsGRObject::copy(&other);
-    m_adjust = other.m_adjust;
+    adjustValues = other.adjustValues;
     if (withFill) {
         getBrush()->TqCopy(const_cast<xlsShape&>(other).getBrush());
     }

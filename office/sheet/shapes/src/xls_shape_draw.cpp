@@ -367,7 +367,12 @@ void xlsShape::walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& r
 void xlsShape::drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha,
                          int first, int last, bool lit, bool penCodes)
 {
-    xlsWindowDC* wdc = painter != nullptr ? painter->getDC() : nullptr;
+    drawUnitsOn(painter != nullptr ? painter->getDC() : nullptr, rect, brush, pen, alpha, first, last, lit, penCodes);
+}
+
+void xlsShape::drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
+                           int last, bool lit, bool penCodes)
+{
     TqDC* dc = wdc != nullptr ? wdc->getDevice() : nullptr;
     if (dc == nullptr) {
         return;
@@ -375,17 +380,17 @@ void xlsShape::drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush,
     xlsShapeDevice device(dc);
     device.setUpShape(getFigureFlipType(), alpha, getRotation() % 360, rect);
     LoadedPenBrush loaded(wdc, brush, pen);
-    if (m_unitPolygons.empty()) {
+    if (unitPolygons.empty()) {
         makeUnitShape(rect);
     }
-    const int end = last < 0 ? static_cast<int>(m_unitPolygons.size()) - 1
-                             : std::min(last, static_cast<int>(m_unitPolygons.size()) - 1);
+    const int end = last < 0 ? static_cast<int>(unitPolygons.size()) - 1
+                             : std::min(last, static_cast<int>(unitPolygons.size()) - 1);
     for (int i = first; i <= end; ++i) {
-        xlsShapeInfo* info = m_unitPolygons[static_cast<size_t>(i)].get();
+        xlsShapeInfo* info = unitPolygons[static_cast<size_t>(i)].get();
         // The transparent unit shapes after one are cut out of it.
         std::vector<xlsShapeInfo*> group{info};
-        while (i + 1 <= end && m_unitPolygons[static_cast<size_t>(i + 1)]->fillCode == xlsShapeInfo::kTransparent) {
-            group.push_back(m_unitPolygons[static_cast<size_t>(++i)].get());
+        while (i + 1 <= end && unitPolygons[static_cast<size_t>(i + 1)]->fillCode == xlsShapeInfo::kTransparent) {
+            group.push_back(unitPolygons[static_cast<size_t>(++i)].get());
         }
         if (penCodes) {
             setAddedPolygonPenInfo(wdc, info->penCode);

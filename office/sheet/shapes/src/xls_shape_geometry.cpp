@@ -48,7 +48,7 @@ double xlsShape::getEqutionConstValue(int16_t value, bool isReference)
         case 323: return m_geometry.height * m_yAspect;
         default:
             if (value >= 327 && value <= 336) {
-                return m_adjust.value[value - 327];
+                return adjustValues.value[value - 327];
             }
             return value;
     }

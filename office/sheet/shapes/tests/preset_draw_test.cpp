@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "base_fixture.h"
 #include "device_target.h"
@@ -206,3 +207,82 @@ TEST(SheetArrowRecord, SizesAnglesAndDefaults)
 }
 
 }  // namespace
+
+// The columns of row y drawn in `colour`, left to right.
+std::vector<int> ColumnsOf(const DeviceTarget& device, int y, uint32_t colour)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < 120; ++x) {
+        if (device.Pixel(x, y) == colour) {
+            columns.push_back(x);
+        }
+    }
+    return columns;
+}
+
+TEST_F(PresetDrawing, OnDrawFillsThroughTheBrushAndFramesOnePixelIn)
+{
+    constexpr int32_t kRed = 0x020000FF;  // red in the low byte
+    constexpr uint32_t kDeviceRed = view_testing::kRed;
+    // The pen's own frame of the whole box, to measure OnDraw's against.
+    xlsShapeRectangle plain(nullptr);
+    plain.getPen()->set(1, kBlack, 15, false);  // a pixel
+    plain.getPen()->drawTemplate(wdc_.get(), BRect(10, 10, 110, 60), &plain);
+    const std::vector<int> whole = ColumnsOf(*device_, 35, kDeviceBlack);
+    ASSERT_EQ(whole.size(), 2u);
+    struct Case {
+        bool filled;
+        bool framed;
+    } const cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "filled " << c.filled << " framed " << c.framed);
+        device_->Clear();
+        xlsShapeRectangle shape(nullptr);
+        shape.getBrush()->set(c.filled ? 1 : 0, kRed, kRed, false);
+        shape.getPen()->set(static_cast<int16_t>(c.framed ? 1 : xlsPen::kNoLine), kBlack, 15, false);
+        EXPECT_EQ(shape.OnDraw(wdc_.get(), 10, 10, 110, 60), 1);
+        const std::vector<int> frame = ColumnsOf(*device_, 35, kDeviceBlack);
+        if (c.framed) {
+            // The left side where the pen puts it, the right one pixel in.
+            EXPECT_EQ(frame, (std::vector<int>{whole[0], whole[1] - 1}));
+        } else {
+            EXPECT_TRUE(frame.empty());
+        }
+        // The fill spans the whole box, under the frame where they meet.
+        const std::vector<int> fill = ColumnsOf(*device_, 35, kDeviceRed);
+        if (c.filled) {
+            ASSERT_FALSE(fill.empty());
+            EXPECT_EQ(fill.front(), 10);
+            EXPECT_EQ(fill.back(), 109);
+            EXPECT_EQ(fill.size(), c.framed ? 99u : 100u);
+        } else {
+            EXPECT_TRUE(fill.empty());
+        }
+    }
+}
+
+TEST_F(PresetDrawing, APensTemplateDrawsGuideUnitsGreyAndSkipsUnitsWithoutPen)
+{
+    constexpr uint32_t kGrey = 0xC0C0C0;
+    xlsShapeRectangle shape(nullptr);
+    const struct {
+        int x;
+        uint8_t penCode;
+    } lines[] = {{300, xlsShapeInfo::kGuidePen}, {500, 1}, {700, xlsShapeInfo::kNoPen}};
+    for (const auto& line : lines) {
+        xlsShapeInfo* info = shape.makePolygon(2, line.penCode, xlsShapeInfo::kOpenFigure);
+        info->set(0, line.x, 0, xlsShapeUnit::unitMoveTo);
+        info->set(1, line.x, 1000, xlsShapeUnit::unitLineTo);
+    }
+    xlsPen pen;
+    pen.set(1, kBlack, 15, false);
+    pen.drawTemplate(wdc_.get(), BRect(10, 10, 110, 110), &shape);
+    const std::vector<int> grey = ColumnsOf(*device_, 60, kGrey);
+    const std::vector<int> black = ColumnsOf(*device_, 60, kDeviceBlack);  // the plain unit's line alone
+    ASSERT_EQ(grey.size(), 1u);
+    ASSERT_EQ(black.size(), 1u);
+    EXPECT_EQ(black[0] - grey[0], 20);  // 200 units of 1000 over 100 pixels
+    for (int x = black[0] + 1; x < 120; ++x) {
+        EXPECT_EQ(device_->Pixel(x, 60), kWhite) << x;  // nothing of the unit without pen
+    }
+}

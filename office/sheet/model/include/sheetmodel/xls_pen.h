@@ -1,14 +1,18 @@
 // The line and fill of drawing objects and chart parts: xlsPen and xlsBrush as plain value
 // objects, the 8x8 fill patterns, and the colour arithmetic of shaded faces and gradients.
-// Drawing them into a context belongs with the sheet view.
+// Drawing them into a context belongs with the sheet view and, for shape templates and arrow
+// heads, with the sheet's shapes.
 #pragma once
 
 #include <cstdint>
 
+#include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
 #include "sheetmodel/xls_obj.h"
 
 class TqDC;
+class xlsShape;
+class xlsWindowDC;
 
 // The arrow heads of a line: kinds 1 triangle, 2 open, 3 stealth, 4 diamond, 5 oval (0
 // none) and size indexes 0 to 8 (3 x the width class + the length class). The drawing of the
@@ -127,6 +131,11 @@ public:
     using xlsObj::equals;
     void TqCopy(const xlsPen* other);
 
+    // Strokes the shape's unit shapes in the rectangle (device pixels) with this pen and no
+    // fill; units with their own pen code keep it. Drawn by the sheet's shapes, which hold
+    // the units (office/sheet/shapes).
+    void drawTemplate(xlsWindowDC* dc, BRect rect, xlsShape* shape);
+
     // The screen resolution one device pixel is measured at; the sheet view sets it.
     static int screenDpi;
 
@@ -194,6 +203,11 @@ public:
     bool equals(const xlsBrush* other) const;
     using xlsObj::equals;
     void TqCopy(const xlsBrush* other);
+
+    // Fills the shape's unit shapes in the rectangle (device pixels) with this brush, each
+    // lit by its fill code, the transparent units cut out; no line. Drawn by the sheet's
+    // shapes (office/sheet/shapes).
+    void fillTemplate(xlsWindowDC* dc, BRect rect, xlsShape* shape);
 
     // The eight rows of pattern 2 to 60, bottom row first; null for any other number.
     static const uint8_t* getPatternBits(int pattern);

@@ -51,6 +51,10 @@ public:
     // Its outline with its own fill and line; a group draws nothing itself, its children
     // being objects of the sheet.
     bool paintOnSheet(xlsSheetPainter* painter, BRect& rect, BRect& clip) override;
+    // An object drawn as a plain box (the chart object among them): its fill through the
+    // brush's template fill, then its line one pixel in at the right and bottom, so that the
+    // frame lies on the box's last pixels. 1.
+    virtual int OnDraw(xlsWindowDC* dc, int left, int top, int right, int bottom);
     // A picture frame's picture from the workbook's store, over what the outline drew; the
     // frame keeps it decoded at the size it was last drawn.
     void paintFramePicture(xlsSheetPainter* painter, const BRect& rect);
@@ -99,8 +103,12 @@ public:
     // Unit shapes drawn as one path: the later ones cut into the first (the transparent parts
     // of a shape); the first's fill code decides the fill.
     void drawUnitGroup(TqDC* dc, xlsShapeInfo* const* infos, int count, BRect target);
-    const std::vector<std::unique_ptr<xlsShapeInfo>>& getUnitPolygons() const { return m_unitPolygons; }
-    void clearUnitPolygons() { m_unitPolygons.clear(); }
+    const std::vector<std::unique_ptr<xlsShapeInfo>>& getUnitPolygons() const { return unitPolygons; }
+    void clearUnitPolygons() { unitPolygons.clear(); }
+    // Draws the unit shapes `first` to `last` (inclusive; -1 for all) into the context, each
+    // lit with its fill code when `lit` and with its pen code when `penCodes`.
+    void drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
+                     int last, bool lit, bool penCodes);
     // Ellipse and arc outlines as integer points (empty for a box without area, or one
     // whose outline would pass kMaxOutlinePoints).
     static std::vector<BPoint> makeEllipse(int left, int top, int width, int height);
@@ -125,11 +133,11 @@ public:
     void setRcText(double left, double top, double right, double bottom);
     const double* getRcText() const { return m_textRect; }
     bool isTransparentShape() const;
-    _AdjustValue& getAdjustValues() { return m_adjust; }
-    const _AdjustValue& getAdjustValues() const { return m_adjust; }
+    _AdjustValue& getAdjustValues() { return adjustValues; }
+    const _AdjustValue& getAdjustValues() const { return adjustValues; }
     // Sets adjust value `index` (0 to 9) present.
     void setAdjustValue(int index, int32_t value);
-    bool hasAdjustValue(int index) const { return m_adjust.set[index] != 0; }
+    bool hasAdjustValue(int index) const { return adjustValues.set[index] != 0; }
     // The value of `index` mapped into the unit square, or the default when absent.
     double getAdjust(int index, double unitDefault) const;
     // Stores `value` when the value is absent; its presence flag stays clear.
@@ -148,8 +156,7 @@ public:
 protected:
     // Copies what every shape carries (adjust values, quadrant, fill and line).
     void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
-    // Draws the unit shapes `first` to `last` (inclusive; -1 for all), each lit with its fill
-    // code when `lit` and with its pen code when `penCodes`.
+    // drawUnitsOn into the painter's context.
     void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                    int last, bool lit, bool penCodes);
 
@@ -173,10 +180,10 @@ private:
     bool m_hasCache = false;
     BPointArray m_points;
 
-    _AdjustValue m_adjust{};
+    _AdjustValue adjustValues{};
     double m_textRect[4] = {0, 0, kUnit, kUnit};
     BRect m_unitBox{0, 0, 1000, 1000};
     int m_quadrant = 0;
-    std::vector<std::unique_ptr<xlsShapeInfo>> m_unitPolygons;
+    std::vector<std::unique_ptr<xlsShapeInfo>> unitPolygons;
     std::unique_ptr<xlsDecodedPicture> m_picture;  // a picture frame's, made at its first paint
 };
