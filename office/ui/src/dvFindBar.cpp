@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/component_heap.h"
+#include "result_words.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFileTypes.h"
@@ -124,14 +125,18 @@ bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text)
     return !text.IsEmpty();
 }
 
-void dvFindBar::MarkSent()
+int dvFindBar::MarkSent(tqResult sent)
 {
+    if (!ui_result::Succeeded(sent)) {
+        return 0;
+    }
     if (docInfo_ != nullptr) {
         docInfo_->SetFindStart(1);
     }
     if (docForm_ != nullptr) {
         docForm_->SetSearchStatus(kDocSearching);
     }
+    return 1;
 }
 
 int dvFindBar::Search(unsigned char backward)
@@ -142,14 +147,12 @@ int dvFindBar::Search(unsigned char backward)
         return 0;
     }
     if (IsSheet() != 0) {
-        engine->SheetFindReplace(keyword, nullptr, nullptr, nullptr,
-                                 SheetFlags() | (backward != 0 ? kSheetBackward : 0));
-    } else {
-        // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind);
+        return MarkSent(engine->SheetFindReplace(keyword, nullptr, nullptr, nullptr,
+                                                 SheetFlags() | (backward != 0 ? kSheetBackward : 0)));
     }
-    MarkSent();
-    return 1;
+    // The engine's search record takes match case before whole word.
+    return MarkSent(
+        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind));
 }
 
 int dvFindBar::SearchEnd()

@@ -2,8 +2,9 @@
 // the device's files: the find command's bar finds a word poppler's pdftotext places on pages 4
 // and 9 of a PDF on 4, then 9, then tells the end of the document, its mark on the screen
 // covering the word's box as `pdftotext -bbox` gives it, scaled to the screen; an empty
-// keyword sends nothing; a keyword changed while the engine searches stops it; and on a plain
-// text, which the viewer shows read-only, replacing finds and marks the word and writes nothing.
+// keyword sends nothing; a keyword changed while the engine searches stops it; a search the
+// engine refuses leaves no box waiting; and on a plain text, which the viewer shows read-only,
+// replacing finds and marks the word and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -298,3 +299,27 @@ TEST_F(FindPath, ReplacingInAPlainTextTheViewerShowsFindsTheWordAndWritesNothing
 }
 
 }  // namespace
+
+// A search the engine refuses (the viewer suspended) opens no box waiting for a result that
+// never comes: the screen stays usable, and once the viewer is back the same search finds.
+TEST_F(FindPath, ASearchTheEngineRefusesLeavesNoBoxWaiting)
+{
+    dvDocBase* screen = nullptr;
+    dvFind* find = FindBarOver("10 4", screen);
+    ASSERT_NE(find, nullptr);
+    const auto suspend = [&](uint8_t on) {
+        host.Call([&] { ASSERT_EQ(Engine()->Engine()->IThreadSuspend(on), evcomp::kOk); });
+        Searched();
+    };
+    suspend(1);
+    host.Call([&] {
+        Type(find->GetKeywordEdit(), "lantern");
+        Click(find, "next");
+        EXPECT_EQ(screen->GetMsgBoxType(), kDocMsgBoxNone);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 0);
+    });
+    suspend(0);
+    host.Call([&] { Click(find, "next"); });
+    Searched();
+    EXPECT_EQ(CurrentPage(), 4);
+}

@@ -83,8 +83,9 @@ protected:
     int SheetFlags() const;
     // An edit's text in the engine's form; false when it is empty or could not be converted.
     static bool EngineText(const dvEditTextWidget* edit, tqcCString& text);
-    // The engine was asked: the search runs and the document screen shows it.
-    void MarkSent();
+    // The engine's answer to the request: taken, the search runs and the document screen shows
+    // it (1); refused, nothing waits for a result that will not come (0).
+    int MarkSent(tqResult sent);
     dvWidget* ContentWidget(const char* id) const;
 
     dvDocInfo* docInfo_ = nullptr;
