@@ -34,8 +34,8 @@ int dvFindReplace::Replace(unsigned char all)
 {
     tqcCString keyword, replacement;
     evCompInterface* engine = GetEngine();
-    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword) ||
-        !EngineText(replaceWith_, replacement)) {
+    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword, KeywordArea()) ||
+        !EngineText(replaceWith_, replacement, evcomp::kReplacementArea)) {
         return 0;
     }
     if (IsSheet() != 0) {

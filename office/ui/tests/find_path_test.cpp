@@ -3,8 +3,9 @@
 // and 9 of a PDF on 4, then 9, then tells the end of the document, its mark on the screen
 // covering the word's box as `pdftotext -bbox` gives it, scaled to the screen; an empty
 // keyword sends nothing; a keyword changed while the engine searches stops it; a search the
-// engine refuses leaves no box waiting; and on a plain text, which the viewer shows read-only,
-// replacing finds and marks the word and writes nothing.
+// engine refuses leaves no box waiting; a keyword the request cannot carry whole is not sent;
+// and on a plain text, which the viewer shows read-only, replacing finds and marks the word
+// and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -298,8 +299,6 @@ TEST_F(FindPath, ReplacingInAPlainTextTheViewerShowsFindsTheWordAndWritesNothing
     EXPECT_EQ(Bytes("Local/notes.txt"), text);
 }
 
-}  // namespace
-
 // A search the engine refuses (the viewer suspended) opens no box waiting for a result that
 // never comes: the screen stays usable, and once the viewer is back the same search finds.
 TEST_F(FindPath, ASearchTheEngineRefusesLeavesNoBoxWaiting)
@@ -323,3 +322,49 @@ TEST_F(FindPath, ASearchTheEngineRefusesLeavesNoBoxWaiting)
     Searched();
     EXPECT_EQ(CurrentPage(), 4);
 }
+
+// A keyword longer than the engine's request carries would be searched for cut, and its
+// first part found where the whole is not: the bar takes no more characters and does not
+// send it; the longest keyword that goes whole is searched as typed.
+TEST_F(FindPath, AKeywordTheRequestCannotCarryWholeIsNotSent)
+{
+    Put("Local/long.txt", std::string(140, 'a') + " one\r\nother line\r\n");
+    dvDocBase* screen = Loaded("long.txt");
+    ASSERT_NE(screen, nullptr);
+    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    ASSERT_NE(find, nullptr);
+    const struct {
+        std::string keyword;
+        bool sent;
+        const char* told;
+    } rows[] = {
+        {std::string(evcomp::kSearchTextArea - 1, 'a'), true, ""},
+        {std::string(evcomp::kSearchTextArea - 1, 'a') + "z", false, ""},
+        {std::string(evcomp::kSearchTextArea - 2, 'a') + "z", true, "End of document reached."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keyword.size());
+        host.Call([&] {
+            screen->CloseMsgBox();
+            dvEditTextWidget* keyword = find->GetKeywordEdit();
+            while (keyword->GetEditTextLen() > 0) {
+                keyword->OnClearData();
+            }
+            Type(keyword, row.keyword.c_str());
+            EXPECT_EQ(Widget(find, "next")->IsEnabled(), row.sent);
+            Click(find, "next");
+            EXPECT_EQ(screen->GetMsgBoxType(), row.sent ? kDocMsgBoxSearching : kDocMsgBoxNone);
+        });
+        Searched();
+        EXPECT_EQ(Told(screen), row.told);
+    }
+    host.Call([&] {
+        dvEditTextWidget* keyword = find->GetKeywordEdit();
+        // The character that made it too long is the last one taken, and nothing is sent.
+        Type(keyword, "zz");
+        EXPECT_EQ(keyword->GetEditTextLen(), static_cast<int>(evcomp::kSearchTextArea)) << "no more taken";
+        EXPECT_FALSE(Widget(find, "next")->IsEnabled());
+    });
+}
+
+}  // namespace
