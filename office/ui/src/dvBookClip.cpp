@@ -1,5 +1,7 @@
 #include "ui/dvBookClip.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -55,7 +57,7 @@ void HideKeypad()
 }
 
 // The number between the brackets of a name made from the default name's prefix; -1 for
-// another name.
+// another name, and for a typed number too large to have a next one.
 int DefaultNameNumber(const char* name, const char* prefix)
 {
     const size_t prefixLength = std::strlen(prefix);
@@ -64,7 +66,12 @@ int DefaultNameNumber(const char* name, const char* prefix)
     }
     const char* open = std::strchr(name, '[');
     const char* close = open != nullptr ? std::strchr(open + 1, ']') : nullptr;
-    return close != nullptr ? std::atoi(open + 1) : -1;
+    if (close == nullptr) {
+        return -1;
+    }
+    errno = 0;
+    const long number = std::strtol(open + 1, nullptr, 10);
+    return errno == 0 && number >= 0 && number < INT_MAX ? static_cast<int>(number) : -1;
 }
 
 }  // namespace

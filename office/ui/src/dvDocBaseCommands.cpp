@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/component_heap.h"
+#include "file_platform.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvConfig.h"
 #include "ui/dvDocBase.h"
@@ -135,7 +136,9 @@ void dvDocBase::Save(uint8_t command, bool checkInPlace)
     if (dvConfig* config = dvConfig::instance()) {
         config->GetSettingValue(kDvaCreateBackup, &backup);
     }
-    if (backup == 0) {
+    // Nothing under the path (a save as under a new name, a document whose file went) is
+    // saved over: there is nothing to keep a copy of.
+    if (backup == 0 || !ui_files::Exists(path)) {
         StartSave(path, command);
         return;
     }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/component_heap.h"
+#include "result_words.h"
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFileTypes.h"
@@ -53,6 +54,7 @@ int dvFindBar::CreateBar(dvDocBase* docForm, const char* layoutId, const char* c
     }
     keyword_ = dynamic_cast<dvEditTextWidget*>(ContentWidget("keyword"));
     if (keyword_ != nullptr) {
+        keywordMaxLength_ = keyword_->GetMaxLength();
         keyword_->SetOnEditEventListener(this);
     }
     sendingCount_ = 0;
@@ -107,7 +109,9 @@ int dvFindBar::SheetFlags() const
     return flags;
 }
 
-bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text)
+size_t dvFindBar::KeywordArea() const { return IsSheet() != 0 ? evcomp::kReplacementArea : evcomp::kSearchTextArea; }
+
+bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text, size_t area)
 {
     text.Empty();
     if (edit == nullptr || edit->GetEditTextLen() == 0) {
@@ -121,35 +125,37 @@ bool dvFindBar::EngineText(const dvEditTextWidget* edit, tqcCString& text)
     edit->GetEditText(units);
     dvFileUtils::WStringToString(text, units, kUtf8CodePage);
     common_IHeapInl_Free(units);
-    return !text.IsEmpty();
+    return !text.IsEmpty() && static_cast<size_t>(text.GetLength()) < area;
 }
 
-void dvFindBar::MarkSent()
+int dvFindBar::MarkSent(tqResult sent)
 {
+    if (!ui_result::Succeeded(sent)) {
+        return 0;
+    }
     if (docInfo_ != nullptr) {
         docInfo_->SetFindStart(1);
     }
     if (docForm_ != nullptr) {
         docForm_->SetSearchStatus(kDocSearching);
     }
+    return 1;
 }
 
 int dvFindBar::Search(unsigned char backward)
 {
     tqcCString keyword;
     evCompInterface* engine = GetEngine();
-    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword)) {
+    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword, KeywordArea())) {
         return 0;
     }
     if (IsSheet() != 0) {
-        engine->SheetFindReplace(keyword, nullptr, nullptr, nullptr,
-                                 SheetFlags() | (backward != 0 ? kSheetBackward : 0));
-    } else {
-        // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind);
+        return MarkSent(engine->SheetFindReplace(keyword, nullptr, nullptr, nullptr,
+                                                 SheetFlags() | (backward != 0 ? kSheetBackward : 0)));
     }
-    MarkSent();
-    return 1;
+    // The engine's search record takes match case before whole word.
+    return MarkSent(
+        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), backward, nullptr, kTextFind));
 }
 
 int dvFindBar::SearchEnd()
@@ -169,9 +175,14 @@ int dvFindBar::OnAfterTextChange(dvEditTextWidget* edit)
     if (edit != keyword_) {
         return 0;
     }
-    const unsigned char typed = keyword_ != nullptr && keyword_->GetEditTextLen() > 0 ? 1 : 0;
+    // A keyword the request cannot carry whole takes no more characters and is not sent.
+    tqcCString text;
+    const bool whole = EngineText(keyword_, text, KeywordArea());
+    if (keyword_ != nullptr) {
+        keyword_->TakeMoreWhileFitting(whole || keyword_->GetEditTextLen() == 0, keywordMaxLength_);
+    }
     for (size_t k = 0; k < sendingCount_; ++k) {
-        sending_[k]->SetEnable(typed);
+        sending_[k]->SetEnable(whole ? 1 : 0);
     }
     SearchEnd();
     return 1;

@@ -34,28 +34,30 @@ int dvFindReplace::Replace(unsigned char all)
 {
     tqcCString keyword, replacement;
     evCompInterface* engine = GetEngine();
-    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword) ||
-        !EngineText(replaceWith_, replacement)) {
+    if (docInfo_ == nullptr || engine == nullptr || !EngineText(keyword_, keyword, KeywordArea()) ||
+        !EngineText(replaceWith_, replacement, evcomp::kReplacementArea)) {
         return 0;
     }
     if (IsSheet() != 0) {
         int flags = SheetFlags();
+        const bool findsFirst = all == 0 && replaceMode_ == 0;
         if (all != 0) {
             flags |= kSheetReplaceAll;
-        } else if (replaceMode_ != 0) {
-            flags |= kSheetReplaceFound;
-        } else {
+        } else if (findsFirst) {
             // This step only finds; the engine's "found" brings the replacing one.
             SetReplaceMode(1);
+        } else {
+            flags |= kSheetReplaceFound;
         }
-        engine->SheetFindReplace(keyword, replacement, nullptr, nullptr, flags);
-    } else {
-        // The engine's search record takes match case before whole word.
-        engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), 0, replacement,
-                           all != 0 ? kTextReplaceAll : kTextReplaceOne);
+        const int sent = MarkSent(engine->SheetFindReplace(keyword, replacement, nullptr, nullptr, flags));
+        if (sent == 0 && findsFirst) {
+            SetReplaceMode(0);
+        }
+        return sent;
     }
-    MarkSent();
-    return 1;
+    // The engine's search record takes match case before whole word.
+    return MarkSent(engine->SetReplace(keyword, docInfo_->IsMatchCase(), docInfo_->IsWholeWord(), 0, replacement,
+                                       all != 0 ? kTextReplaceAll : kTextReplaceOne));
 }
 
 void dvFindReplace::Replace()

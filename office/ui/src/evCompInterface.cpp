@@ -401,10 +401,10 @@ tqResult evCompInterface::SetParaAttribute(int v1, int v2, int v3, int v4, int v
 {
     return Call(&evIEditorView::ISetParaAttribute, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10);
 }
-void evCompInterface::SetReplace(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement,
-                                 int mode)
+tqResult evCompInterface::SetReplace(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement,
+                                     int mode)
 {
-    Call(&evIEditorView::ISetReplace, text, a2, a3, a4, replacement, mode);
+    return Call(&evIEditorView::ISetReplace, text, a2, a3, a4, replacement, mode);
 }
 tqResult evCompInterface::SetLineSpace(int spacing) { return Call(&evIEditorView::ISetLineSpace, spacing); }
 tqResult evCompInterface::SetLineShape(int style, int width, int arrow, long colour)

@@ -475,8 +475,21 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
     host.Advance(20);
     host.Call([&] { EXPECT_EQ(manager->GetActiveForm(), frame) << "saved, then closed"; });
 
-    // A backup that cannot be made (the file went): nothing is saved.
+    // Nothing under the path (a save as under a new name, or the file went): nothing is
+    // saved over, so the save goes on without a backup.
     host.Call([&] { viewer = OpenViewer("hom:///gone.pdf", 5); });
+    EXPECT_EQ(Asked([&] { viewer->OnCommand(static_cast<E_DV_COMMAND>(18), 0); }), (Asks{"262 hom:///gone.pdf"}));
+    host.Call([&] {
+        EXPECT_EQ(documents->GetDocInfo()->saving, 1);
+        viewer->OnSave(1);
+    });
+    EXPECT_FALSE(std::filesystem::exists(Local("gone_backup.pdf")));
+    // A backup that cannot be made of a file that is there (an empty one): nothing is saved.
+    std::ofstream(Local("empty.pdf")).flush();
+    host.Call([&] {
+        delete viewer;
+        viewer = OpenViewer("hom:///empty.pdf", 5);
+    });
     CloseToast();
     gRequests.clear();
     host.Call([&] { viewer->OnCommand(static_cast<E_DV_COMMAND>(18), 0); });
@@ -485,7 +498,7 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
     }
     EXPECT_EQ(gRequests, Asks{}) << "no save without its backup";
     host.Call([&] {
-        EXPECT_EQ(ShownToast(), u"gone.pdf could not be saved.");
+        EXPECT_EQ(ShownToast(), u"empty.pdf could not be saved.");
         EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxNone);
         EXPECT_EQ(documents->GetDocInfo()->saving, 0);
         dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(0));

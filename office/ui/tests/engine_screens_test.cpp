@@ -282,6 +282,34 @@ TEST_F(EngineScreens, BookClipsAreAddedListedAppliedAndDeletedAndATakenNameKeeps
     EXPECT_EQ(config.zoom, 150) << "the clip's zoom";
 }
 
+// A number typed between the brackets that leaves no next one (past the largest integer) is
+// no default name's number: the proposal goes by the others.
+TEST_F(EngineScreens, ADefaultNameNumberWithNoNextIsPassedOver)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* proposed;
+    } rows[] = {
+        {u"Clip [2147483647]", u"Clip [1]"},
+        {u"Clip [99999999999]", u"Clip [1]"},
+        {u"Clip [7]", u"Clip [8]"},
+    };
+    ClipScreen clips;
+    host.Call([&] { clips = ClipScreen::Open(Doc()); });
+    uint32_t number = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name, row.name + std::char_traits<char16_t>::length(row.name)));
+        host.Call([&] { Proxy()->MovePage(6, number++); });
+        Settle();
+        host.Call([&] {
+            clips.edit->SetEditText(reinterpret_cast<const uint16_t*>(row.name));
+            clips.form->OnWidgetClicked(*clips.add);
+            EXPECT_EQ(clips.Field(), row.proposed);
+        });
+    }
+    host.Call([&] { delete clips.form; });
+}
+
 // A clip added while the viewer is suspended is refused: the screen tells it as a clip not
 // saved, lists none, and takes the same name once the viewer is back.
 TEST_F(EngineScreens, AClipTheBusyViewerRefusesIsToldAsNotSaved)

@@ -2,8 +2,10 @@
 // the device's files: the find command's bar finds a word poppler's pdftotext places on pages 4
 // and 9 of a PDF on 4, then 9, then tells the end of the document, its mark on the screen
 // covering the word's box as `pdftotext -bbox` gives it, scaled to the screen; an empty
-// keyword sends nothing; a keyword changed while the engine searches stops it; and on a plain
-// text, which the viewer shows read-only, replacing finds and marks the word and writes nothing.
+// keyword sends nothing; a keyword changed while the engine searches stops it; a search the
+// engine refuses leaves no box waiting; a keyword the request cannot carry whole is not sent;
+// and on a plain text, which the viewer shows read-only, replacing finds and marks the word
+// and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -295,6 +297,74 @@ TEST_F(FindPath, ReplacingInAPlainTextTheViewerShowsFindsTheWordAndWritesNothing
         EXPECT_EQ(replace->IsReplaceMode(), 0);
     }
     EXPECT_EQ(Bytes("Local/notes.txt"), text);
+}
+
+// A search the engine refuses (the viewer suspended) opens no box waiting for a result that
+// never comes: the screen stays usable, and once the viewer is back the same search finds.
+TEST_F(FindPath, ASearchTheEngineRefusesLeavesNoBoxWaiting)
+{
+    dvDocBase* screen = nullptr;
+    dvFind* find = FindBarOver("10 4", screen);
+    ASSERT_NE(find, nullptr);
+    const auto suspend = [&](uint8_t on) {
+        host.Call([&] { ASSERT_EQ(Engine()->Engine()->IThreadSuspend(on), evcomp::kOk); });
+        Searched();
+    };
+    suspend(1);
+    host.Call([&] {
+        Type(find->GetKeywordEdit(), "lantern");
+        Click(find, "next");
+        EXPECT_EQ(screen->GetMsgBoxType(), kDocMsgBoxNone);
+        EXPECT_EQ(dvDocManager::instance()->GetDocInfo()->IsFindStart(), 0);
+    });
+    suspend(0);
+    host.Call([&] { Click(find, "next"); });
+    Searched();
+    EXPECT_EQ(CurrentPage(), 4);
+}
+
+// A keyword longer than the engine's request carries would be searched for cut, and its
+// first part found where the whole is not: the bar takes no more characters and does not
+// send it; the longest keyword that goes whole is searched as typed.
+TEST_F(FindPath, AKeywordTheRequestCannotCarryWholeIsNotSent)
+{
+    Put("Local/long.txt", std::string(140, 'a') + " one\r\nother line\r\n");
+    dvDocBase* screen = Loaded("long.txt");
+    ASSERT_NE(screen, nullptr);
+    auto* find = Docked<dvFind>(screen, dvDocBase::kCommandFind, 0);
+    ASSERT_NE(find, nullptr);
+    const struct {
+        std::string keyword;
+        bool sent;
+        const char* told;
+    } rows[] = {
+        {std::string(evcomp::kSearchTextArea - 1, 'a'), true, ""},
+        {std::string(evcomp::kSearchTextArea - 1, 'a') + "z", false, ""},
+        {std::string(evcomp::kSearchTextArea - 2, 'a') + "z", true, "End of document reached."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keyword.size());
+        host.Call([&] {
+            screen->CloseMsgBox();
+            dvEditTextWidget* keyword = find->GetKeywordEdit();
+            while (keyword->GetEditTextLen() > 0) {
+                keyword->OnClearData();
+            }
+            Type(keyword, row.keyword.c_str());
+            EXPECT_EQ(Widget(find, "next")->IsEnabled(), row.sent);
+            Click(find, "next");
+            EXPECT_EQ(screen->GetMsgBoxType(), row.sent ? kDocMsgBoxSearching : kDocMsgBoxNone);
+        });
+        Searched();
+        EXPECT_EQ(Told(screen), row.told);
+    }
+    host.Call([&] {
+        dvEditTextWidget* keyword = find->GetKeywordEdit();
+        // The character that made it too long is the last one taken, and nothing is sent.
+        Type(keyword, "zz");
+        EXPECT_EQ(keyword->GetEditTextLen(), static_cast<int>(evcomp::kSearchTextArea)) << "no more taken";
+        EXPECT_FALSE(Widget(find, "next")->IsEnabled());
+    });
 }
 
 }  // namespace

@@ -81,15 +81,20 @@ protected:
     int IsSheet() const { return IsSheet(docInfo_); }
     // The sheet flags of the match options, without direction or replace bits.
     int SheetFlags() const;
-    // An edit's text in the engine's form; false when it is empty or could not be converted.
-    static bool EngineText(const dvEditTextWidget* edit, tqcCString& text);
-    // The engine was asked: the search runs and the document screen shows it.
-    void MarkSent();
+    // An edit's text in the engine's form; false when it is empty, could not be converted or
+    // would not go whole into the request's `area` bytes (the engine would use it cut).
+    static bool EngineText(const dvEditTextWidget* edit, tqcCString& text, size_t area);
+    // The request's bytes for the keyword: a sheet's search carries fewer than a text's.
+    size_t KeywordArea() const;
+    // The engine's answer to the request: taken, the search runs and the document screen shows
+    // it (1); refused, nothing waits for a result that will not come (0).
+    int MarkSent(tqResult sent);
     dvWidget* ContentWidget(const char* id) const;
 
     dvDocInfo* docInfo_ = nullptr;
     dvDocBase* docForm_ = nullptr;
     dvEditTextWidget* keyword_ = nullptr;
+    uint32_t keywordMaxLength_ = 0;
 
 private:
     static constexpr size_t kMostSending = 3;

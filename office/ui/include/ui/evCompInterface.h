@@ -147,7 +147,7 @@ public:
     tqResult HyperlinkEditor(const char* a, const char* b);
     tqResult PopupOffset(int onoff, int a2, int a3, int a4, int a5);
     tqResult SetParaAttribute(int v1, int v2, int v3, int v4, int v5, int v6, int v7, int v8, int v9, int v10);
-    void SetReplace(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode);
+    tqResult SetReplace(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode);
     tqResult SetLineSpace(int spacing);
     tqResult SetLineShape(int style, int width, int arrow, long colour);
     tqResult SetTemplateShape(uint32_t shape, long value);
