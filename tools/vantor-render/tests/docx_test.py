@@ -51,6 +51,7 @@ from docx.shared import Inches, Pt, RGBColor, Twips
 from likeness import likeness
 import positional_reading
 import batch_runs
+import face_fitting
 import lists_and_tables
 import merged_cut_tables
 import page_borders
@@ -77,6 +78,14 @@ def sentence(rng, n, numbers=None):
 
 # A numbered word of the body text; headers and footers, repeated on every page, are not.
 NUMBERED = re.compile(r"[a-z]+\d{4}", re.I)
+
+
+def moved_pages(ours, peer):
+    """Page number: (our first and last numbered word, LibreOffice's) of each page that holds
+    other words than LibreOffice's or ends otherwise."""
+    ends = lambda page: (NUMBERED.findall(page)[:1], NUMBERED.findall(page)[-1:])
+    return {n: (ends(a), ends(b)) for n, (a, b) in enumerate(zip(ours, peer), 1)
+            if set(a.split()) != set(b.split()) or ends(a) != ends(b)}
 
 
 def seeded_document(seed, path, kinds, numbered=False):
@@ -179,8 +188,21 @@ def kept_document(seed, path):
 
 # Faces of the review's documents: the theme's (python-docx's Cambria) where none is named.
 PAGED_FACES = ("Calibri", "Cambria", "Times New Roman", "Arial", None)
-# The seeds of paged_document whose pages do not end as LibreOffice's yet.
-UNMET_PAGED_SEEDS = {10}
+# The seeds of paged_document whose pages do not end as LibreOffice's yet, and why, each figure
+# checked: the pages that end otherwise, and the lines of LibreOffice's PDF whose words the
+# face's own advances, summed unrounded as the engine sums a face it carries, set past the
+# column ((page, last word, twips past)): LibreOffice keeps them, the engine moves their last
+# word on. Neither kerning nor ligatures part them: LibreOffice kerns none of the face's pairs
+# (`kerned`: the mean share by which its words whose pairs the face kerns by at least 0.02 em
+# stand off their unkerned and their kerned sums; -0.15 %, as its other words stand), and the
+# lines hold no "ffi" (it sets "office" some 11 twips narrower). Seed 10's line is 1.91 twips
+# past where seed 0 has LibreOffice break a line 1.24 twips past: no width of the face's own
+# meets both; the whole twips a glyph that the text metrics give would keep it, but put eight
+# other lines of the Calibri seeds 3 to 19 twips past where LibreOffice keeps them.
+UNMET_PAGED_SEEDS = {
+    10: {"face": "Calibri", "points": 14, "moved": (11, 12, 13), "overset": ((11, "plan2298", 1.91),),
+         "kerned": (-0.0015, 0.0047)},
+}
 
 
 def paged_document(seed, path):
@@ -707,11 +729,8 @@ class DocxTest(unittest.TestCase):
         """As many pages within 3 %, and on at least 90 % of them the same words, each page's
         first and last numbered word LibreOffice's (a line moved to another page moves them)."""
         self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
-        ends = lambda page: (NUMBERED.findall(page)[:1], NUMBERED.findall(page)[-1:])
-        same = [n for n, (a, b) in enumerate(zip(ours, peer), 1)
-                if set(a.split()) == set(b.split()) and ends(a) == ends(b)]
-        moved = {n: (ends(a), ends(b)) for n, (a, b) in enumerate(zip(ours, peer), 1) if n not in same}
-        self.assertGreaterEqual(len(same), 0.9 * len(peer), moved)
+        moved = moved_pages(ours, peer)
+        self.assertGreaterEqual(min(len(ours), len(peer)) - len(moved), 0.9 * len(peer), moved)
 
     def test_pages_are_libreoffices(self):
         for document in self.documents["built"]:
@@ -732,14 +751,30 @@ class DocxTest(unittest.TestCase):
     def test_pages_of_plain_documents_end_as_libreoffices(self):
         self.check_plain_pages(lambda seed: seed not in UNMET_PAGED_SEEDS)
 
-    # Not met yet: seed 10's Calibri lines at 14 points are some two twips a word wider than
-    # LibreOffice sets Carlito (its pairs kerned, it seems), and its last three pages of
-    # thirteen end a word early. It fails loudly once it holds.
-    @unittest.expectedFailure
-    def test_pages_of_plain_documents_not_met_yet_end_as_libreoffices(self):
-        if not UNMET_PAGED_SEEDS & set(PAGED_SEEDS):
+    # Not met yet: every word LibreOffice's, and the pages ending otherwise and the lines
+    # parting them those UNMET_PAGED_SEEDS names, figure by figure. It fails loudly once a
+    # seed holds or parts elsewhere.
+    def test_pages_of_plain_documents_not_met_yet_part_where_their_table_says(self):
+        if not UNMET_PAGED_SEEDS.keys() & set(PAGED_SEEDS):
             self.skipTest("VANTOR_RENDER_DOCX_EVERY=1 reads them")
-        self.check_plain_pages(lambda seed: seed in UNMET_PAGED_SEEDS)
+        for seed, document in zip(PAGED_SEEDS, self.documents["paged"]):
+            if seed not in UNMET_PAGED_SEEDS:
+                continue
+            unmet = UNMET_PAGED_SEEDS[seed]
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                self.assertEqual(" ".join(ours).split(), " ".join(peer).split())
+                self.assertEqual(tuple(moved_pages(ours, peer)), unmet["moved"])
+                face, points, pdf = face_fitting.FaceAdvances(unmet["face"]), unmet["points"], document[:-5] + ".pdf"
+                section = docx.Document(document).sections[0]
+                column = section.page_width.twips - section.left_margin.twips - section.right_margin.twips
+                overset = face_fitting.overset_lines(pdf, face, points, column)
+                self.assertEqual([line[:2] for line in overset], [line[:2] for line in unmet["overset"]])
+                for line, expected in zip(overset, unmet["overset"]):
+                    self.assertAlmostEqual(line[2], expected[2], delta=0.01, msg=line)
+                _, unkerned, kerned = face_fitting.kerned_word_widths(pdf, face, points, 0.02)
+                for share, expected in zip((unkerned, kerned), unmet["kerned"]):
+                    self.assertAlmostEqual(share, expected, delta=0.0001)
 
     def check_plain_pages(self, chosen):
         for seed, document in zip(PAGED_SEEDS, self.documents["paged"]):
