@@ -305,9 +305,8 @@ TEST_F(ZipArchives, AnEntryOfAMethodWeDoNotReadFails)
         bool reads;
     };
     const Case cases[] = {
-        {"ZIP_STORED", -1, true},  {"ZIP_DEFLATED", -1, true}, {"ZIP_BZIP2", -1, false},
-        {"ZIP_LZMA", -1, false},   {"ZIP_DEFLATED", 12, false}, {"ZIP_DEFLATED", 14, false},
-        {"ZIP_STORED", 12, false}, {"ZIP_STORED", 99, false},
+        {"ZIP_STORED", -1, true},    {"ZIP_DEFLATED", -1, true},  {"ZIP_BZIP2", -1, false},  {"ZIP_LZMA", -1, false},
+        {"ZIP_DEFLATED", 12, false}, {"ZIP_DEFLATED", 14, false}, {"ZIP_STORED", 12, false}, {"ZIP_STORED", 99, false},
     };
     const std::string data = std::string(3000, 'm') + "end";
     for (const Case& c : cases) {

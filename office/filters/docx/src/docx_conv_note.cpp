@@ -44,16 +44,21 @@ bool CDocxConv::readNotesPart(NoteStore& store, char which)
         return false;
     }
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
+    bool readWhole = false;
     {
         const OutsideBody reading(*this, store.frame->lineList());
         readingNotes = &store;
-        loader->ReadFootEndNodeFile(which);
+        readWhole = loader->ReadFootEndNodeFile(which) != 0;
         readingNotes = nullptr;
     }
-    // A refusal while the part was read lost notes: the step fails (a part that is missing
-    // or does not parse leaves them out).
+    // A refusal while the part was read lost notes: the step fails. A part that is missing
+    // or does not read whole (malformed, or nested past what the reader follows) leaves all
+    // its notes out, not those read before the parse stopped, as a header's part does.
     if (!refusedBefore && g_FennikThreadAtom.errorCode == -1) {
         memoryShort = true;
+    }
+    if (!readWhole) {
+        store.lines.clear();
     }
     return !memoryShort;
 }

@@ -377,6 +377,39 @@ TEST_F(DocxEndnotes, ReferencesOfNoIdOrAnIdThatNamesNoNote)
               "i:endtwo\n");
 }
 
+// A notes part that does not read whole (malformed, or nested past what the reader follows,
+// after a whole first note) leaves all its notes out, as a header's part does: the reference
+// keeps its mark.
+TEST_F(DocxEndnotes, ANotesPartThatDoesNotReadWholeIsLeftOut)
+{
+    struct Row {
+        const char* name;
+        std::string after;  // what follows the part's first note
+        bool whole;
+    };
+    const std::vector<Row> rows = {
+        {"whole", "", true},
+        {"malformed", "<w:p><w:r><w:t>cut</w:p>", false},
+        {"nested past the reader's depth", NestedPastTheReadersDepth(), false},
+    };
+    for (const char* kind : {"footnote", "endnote"}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(kind) + ", " + r.name);
+            const std::string k = kind;
+            const std::string part = "<w:" + k + "s W_NS><w:" + k + " w:id=\"1\"><w:p><w:r><w:" + k +
+                                     "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> noteone</w:t></w:r></w:p></w:" + k +
+                                     ">" + r.after + "</w:" + k + "s>";
+            const std::string path = MakeRawDocx(
+                "part.docx", "<w:p><w:r><w:t>word</w:t></w:r><w:r><w:" + k + "Reference w:id=\"1\"/></w:r></w:p>",
+                {{"word/" + k + "s.xml", part}});
+            const std::string mark = k == "footnote" ? "1" : "i";
+            const std::string note = r.whole ? mark + ":noteone" : "";
+            EXPECT_EQ(MarksOfTheOpenedFile(path), "word:" + mark + "\n" + (k == "footnote" ? note : "") + "\n" +
+                                                      (k == "endnote" ? note : "") + "\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing
 
