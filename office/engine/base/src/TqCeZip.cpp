@@ -252,7 +252,10 @@ bool ReadCurrent(TqZipArchive* zip, const char* password, const unz_file_info64&
             Pump([&crypt](uint8_t* buffer, int n) { return crypt.Read(buffer, n); }, info.uncompressed_size, sink);
         return crypt.Close() && ok;
     }
-    if (unzOpenCurrentFile(zip->reader) != UNZ_OK) {
+    // Stored and deflated are what we read; the library opens an entry of another method it
+    // was built without (bzip2) and would inflate its bytes as if deflated.
+    if ((info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
+        unzOpenCurrentFile(zip->reader) != UNZ_OK) {
         return false;
     }
     unzFile reader = zip->reader;

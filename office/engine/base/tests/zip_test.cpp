@@ -294,6 +294,53 @@ TEST_F(ZipArchives, ADeclaredSizeThatIsNotTheDataFails)
     }
 }
 
+// Only stored and deflated entries are read: one of another method (bzip2, LZMA, or bytes
+// labelled so) fails to extract. The library, built without bzip2, hands such an entry's
+// bytes out as they stand, unchecked: stored bytes labelled bzip2 would read as stored.
+TEST_F(ZipArchives, AnEntryOfAMethodWeDoNotReadFails)
+{
+    struct Case {
+        const char* how;  // zipfile's method, and the label patched in over it (none: kept)
+        int label;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"ZIP_STORED", -1, true},    {"ZIP_DEFLATED", -1, true},  {"ZIP_BZIP2", -1, false},  {"ZIP_LZMA", -1, false},
+        {"ZIP_DEFLATED", 12, false}, {"ZIP_DEFLATED", 14, false}, {"ZIP_STORED", 12, false}, {"ZIP_STORED", 99, false},
+    };
+    const std::string data = std::string(3000, 'm') + "end";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " as " + std::to_string(c.label));
+        std::filesystem::remove("out/data.bin");
+        int code = -1;
+        Shell(std::string("python3 -c \"import zipfile\nz = zipfile.ZipFile('method.zip', 'w', zipfile.") + c.how +
+                  ")\nz.writestr('data.bin', 'm' * 3000 + 'end')\"",
+              &code);
+        ASSERT_EQ(code, 0);
+        std::string bytes = scratch.Read("method.zip");
+        if (c.label >= 0) {
+            const size_t central = bytes.find("PK\x01\x02");
+            ASSERT_NE(central, std::string::npos);
+            for (size_t at : {size_t{8}, central + 10}) {
+                bytes[at] = static_cast<char>(c.label);
+                bytes[at + 1] = 0;
+            }
+        }
+        TqZipArchive* zip = TqZipMemoryOpen(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+        ASSERT_NE(zip, nullptr);
+        std::vector<char> read(data.size());
+        EXPECT_EQ(TqZipExtractMemory(nullptr, zip, 0, read.data()), c.reads ? 1 : 0);
+        if (c.reads) {
+            EXPECT_EQ(std::string(read.begin(), read.end()), data);
+        }
+        InOut([&] {
+            EXPECT_EQ(TqZipExtractFile(nullptr, zip, 0), c.reads ? 1 : 0);
+            EXPECT_EQ(TqFileExist("data.bin"), c.reads ? 1 : 0);
+        });
+        TqZipClose(zip);
+    }
+}
+
 TEST_F(ZipArchives, NamesAndSizesBeyondTheEntryRecordAreNeverTrusted)
 {
     // A name longer than the entry record holds, one with a NUL inside, and a stored entry

@@ -169,15 +169,18 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     frame->m_rcFrame = BRect(c.left, top, std::max(c.left + 1, width - c.right), header ? std::max(top, c.top) : top);
 
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
+    bool readWhole = false;
     {
         const OutsideBody reading(*this, frame->lineList());
         headerSection = &section;
         headerFooterPart = package->ReadRelationPartName(header ? "header" : "footer", reference->id.c_str());
-        loader->readHeaderFooterFile(reference->id.c_str(), kind);
+        readWhole = loader->readHeaderFooterFile(reference->id.c_str(), kind) != 0;
         headerFooterPart.clear();
         headerSection = nullptr;
     }
-    // A missing or unreadable part leaves its header out. But memory refused on the way (the
+    // A missing or unreadable part leaves its header out whole (one malformed or nested past
+    // what the reader follows, like the document part that refuses the file; not the lines
+    // read before the parse stopped). But memory refused on the way (the
     // engine's error word says so) fails the step: a refusal while the part was read, or an
     // empty header after one before (the package's reading of the relationships gives up
     // on a refusal as on a missing part).
@@ -185,7 +188,7 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     if ((refused && !refusedBefore) || (refused && frame->getFirstLine() == nullptr)) {
         memoryShort = true;
     }
-    if (memoryShort || frame->getFirstLine() == nullptr) {
+    if (memoryShort || !readWhole || frame->getFirstLine() == nullptr) {
         return CPageFurniture::kNone;
     }
     CTextProc::arrangeOnlyOneFrame(doc, frame.get());

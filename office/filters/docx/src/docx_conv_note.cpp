@@ -44,16 +44,21 @@ bool CDocxConv::readNotesPart(NoteStore& store, char which)
         return false;
     }
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
+    bool readWhole = false;
     {
         const OutsideBody reading(*this, store.frame->lineList());
         readingNotes = &store;
-        loader->ReadFootEndNodeFile(which);
+        readWhole = loader->ReadFootEndNodeFile(which) != 0;
         readingNotes = nullptr;
     }
-    // A refusal while the part was read lost notes: the step fails (a part that is missing
-    // or does not parse leaves them out).
+    // A refusal while the part was read lost notes: the step fails. A part that is missing
+    // or does not read whole (malformed, or nested past what the reader follows) leaves all
+    // its notes out, not those read before the parse stopped, as a header's part does.
     if (!refusedBefore && g_FennikThreadAtom.errorCode == -1) {
         memoryShort = true;
+    }
+    if (!readWhole) {
+        store.lines.clear();
     }
     return !memoryShort;
 }
@@ -67,7 +72,7 @@ void CDocxConv::createFootnote(char which)
     }
 }
 
-void CDocxConv::beginNote(int32_t fileId)
+void CDocxConv::beginNote(std::optional<int32_t> fileId)
 {
     noteId = fileId;
     noteBefore = readingNotes != nullptr ? readingNotes->frame->getLastLine() : nullptr;
@@ -81,15 +86,16 @@ void CDocxConv::endNote()
                    : frame != nullptr    ? frame->getFirstLine()
                                          : nullptr;
     // Of two notes of one id the last is its text, as LibreOffice shows it.
-    if (first != nullptr && last != nullptr) {
-        readingNotes->lines.insert_or_assign(noteId, std::make_pair(first, last));
+    if (noteId && first != nullptr && last != nullptr) {
+        readingNotes->lines.insert_or_assign(*noteId, std::make_pair(first, last));
     }
     noteBefore = nullptr;
 }
 
-bool CDocxConv::takeNote(NoteStore& store, int32_t fileId, int32_t number, int numberKind, CLineList* lines)
+bool CDocxConv::takeNote(NoteStore& store, std::optional<int32_t> fileId, int32_t number, int numberKind,
+                         CLineList* lines)
 {
-    const auto found = store.lines.find(fileId);
+    const auto found = fileId ? store.lines.find(*fileId) : store.lines.end();
     if (found == store.lines.end() || lines == nullptr) {
         return false;
     }
@@ -114,7 +120,7 @@ bool CDocxConv::takeNote(NoteStore& store, int32_t fileId, int32_t number, int n
     return true;
 }
 
-void CDocxConv::createNotenode(int32_t fileId, int kind, uint16_t attId)
+void CDocxConv::createNotenode(std::optional<int32_t> fileId, int kind, uint16_t attId)
 {
     if (kind == CTextProc::kFootnoteNumber || kind == CTextProc::kEndnoteNumber) {
         // The note's own number, given when a reference takes the note.
@@ -141,12 +147,18 @@ void CDocxConv::createNotenode(int32_t fileId, int kind, uint16_t attId)
         appendChar(static_cast<uint16_t>(number), attId, CCharSet::kTypeset, CTextProc::kEndnoteRef);
         return;
     }
-    if (footnotes.lines.find(fileId) == footnotes.lines.end()) {
-        // A reference to no note; but after a refused request (the engine's error word says
-        // so) the note may have been lost with its part, and the step fails.
+    const int32_t number = ++footnoteCount;
+    doc->docFlags |= FennikDoc::kNotesOrHeaders;
+    doc->typesetInfo.m_footnote.m_nCount = number;
+    if (!fileId || footnotes.lines.find(*fileId) == footnotes.lines.end()) {
+        // A reference to no note keeps its mark and number, as an endnote's does; but after a
+        // refused request (the engine's error word says so) the note may have been lost with
+        // its part, and the step fails.
         if (g_FennikThreadAtom.errorCode == -1) {
             memoryShort = true;
+            return;
         }
+        appendChar(static_cast<uint16_t>(number), attId, CCharSet::kTypeset, CTextProc::kFootnoteRef);
         return;
     }
     // A reference in a cell has no frame yet: its note waits on the first page's, and the
@@ -162,12 +174,9 @@ void CDocxConv::createNotenode(int32_t fileId, int kind, uint16_t attId)
         memoryShort = true;
         return;
     }
-    const int32_t number = ++footnoteCount;
     if (!takeNote(footnotes, fileId, number, CTextProc::kFootnoteNumber, note->lineList())) {
         return;
     }
-    doc->docFlags |= FennikDoc::kNotesOrHeaders;
-    doc->typesetInfo.m_footnote.m_nCount = number;
     appendChar(static_cast<uint16_t>(number), attId, CCharSet::kTypeset, CTextProc::kFootnoteRef);
 }
 

@@ -143,7 +143,7 @@ int CDocxLoader::readNotes(TQ_XML_Parser_Callback_Info* info)
     }
     const char* id = TqXmlAttribute(info, "w:id");
     currentNote = std::make_unique<CDocxFootEndNote>(conv);
-    conv->beginNote(id != nullptr ? DocxDecimal(id) : -1);
+    conv->beginNote(DocxNoteId(id));
     info->handler = currentNote.get();
     info->word1 = kFootnotes;
     info->flags |= kTqXmlWantEnd;

@@ -60,11 +60,13 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
     } else if (DocxIs(e, "w:br") || DocxIs(e, "w:cr")) {
         breakCharacter(info);
     } else if (DocxIs(e, "w:footnoteReference") || DocxIs(e, "w:endnoteReference")) {
-        const char* id = TqXmlAttribute(info, "w:id");
-        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1,
-                             e[2] == 'f' ? CTextProc::kFootnoteRef : CTextProc::kEndnoteRef, conv->getTextID(textAtt));
+        // Without an id the element names nothing and makes no mark, as LibreOffice reads it.
+        if (const char* id = TqXmlAttribute(info, "w:id")) {
+            conv->createNotenode(DocxNoteId(id), e[2] == 'f' ? CTextProc::kFootnoteRef : CTextProc::kEndnoteRef,
+                                 conv->getTextID(textAtt));
+        }
     } else if (DocxIs(e, "w:footnoteRef") || DocxIs(e, "w:endnoteRef")) {
-        conv->createNotenode(-1, e[2] == 'f' ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber,
+        conv->createNotenode(std::nullopt, e[2] == 'f' ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber,
                              conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:noBreakHyphen")) {
         conv->appendChar(0x2011, conv->getTextID(textAtt));

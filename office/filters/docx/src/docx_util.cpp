@@ -176,6 +176,19 @@ bool DocxIsDecimal(const char* value)
     return *at == 0;
 }
 
+std::optional<int32_t> DocxNoteId(const char* value)
+{
+    if (!DocxIsDecimal(value)) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const long long read = std::strtoll(value, nullptr, 10);
+    if (errno == ERANGE || read > INT32_MAX || read < INT32_MIN) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(read);
+}
+
 int32_t DocxHex(const char* value, int32_t fallback)
 {
     if (value == nullptr) {

@@ -95,6 +95,16 @@ void DocxImport::TearDown()
     WordDoc::TearDown();
 }
 
+std::string NestedPastTheReadersDepth()
+{
+    std::string open, close;
+    for (int i = 0; i <= kTqXmlStackDepth / 2; ++i) {
+        open += "<w:sdt><w:sdtContent>";
+        close += "</w:sdtContent></w:sdt>";
+    }
+    return open + "<w:p><w:r><w:t>deeptext</w:t></w:r></w:p>" + close;
+}
+
 std::string DocxImport::MakeDocx(const std::string& name, const std::string& program)
 {
     const std::string path = folder.path() + "/" + name;

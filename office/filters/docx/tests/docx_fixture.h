@@ -23,6 +23,10 @@ int ParseInto(TqCallbackBase* receiver, int kind, const std::string& xml);
 // it, sorted and space-separated, "-" where none.
 std::vector<std::string> LibreOfficePageWords(const std::vector<std::string>& paths, const std::string& pattern);
 
+// A paragraph inside content controls nested past the levels the XML reader follows (a part
+// holding it does not read whole).
+std::string NestedPastTheReadersDepth();
+
 class DocxImport : public wordproc_testing::WordDoc {
 protected:
     void SetUp() override;

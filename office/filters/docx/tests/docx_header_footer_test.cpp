@@ -377,6 +377,11 @@ TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
          "<w:footnotes W_NS><w:footnote w:id='1'><w:p><w:r><w:t>n</w:t></w:r></w:p></w:footnote></w:footnotes>", "",
          false},
         {"3,000 paragraphs", huge, "", true},
+        // A part that does not read whole is left out whole, not shown up to where it stopped.
+        {"malformed after its first paragraph",
+         "<w:hdr W_NS><w:p><w:r><w:t>head</w:t></w:r></w:p><w:p><w:r><w:t>cut</w:p></w:hdr>", "", false},
+        {"nested past the reader's depth after its first paragraph",
+         "<w:hdr W_NS><w:p><w:r><w:t>head</w:t></w:r></w:p>" + NestedPastTheReadersDepth() + "</w:hdr>", "", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -76,7 +76,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(n, data)
 if not ordered:
     # xml.etree's reading: each reference in order, the text of the last note of its id;
-    # a reference to no note shows none; a note referenced again shows again.
+    # a reference to no note is numbered and shows none; a note referenced again shows again.
     w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
     texts = {}
     for note in E.fromstring(parts["word/footnotes.xml"]).iter(w + "footnote"):
@@ -84,8 +84,7 @@ if not ordered:
             texts[note.get(w + "id")] = "".join(t.text for t in note.iter(w + "t")).split()[0]
     for note in E.fromstring(parts["word/document.xml"]).iter(w + "footnoteReference"):
         n = note.get(w + "id")
-        if n in texts:
-            print(texts[n])
+        print(texts.get(n, ""))
 )";
 
 class DocxNotes : public DocxImport {};
@@ -143,7 +142,7 @@ TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 }
 
 // Notes out of order, an id twice, a reference to no note and a note referenced twice:
-// each reference that finds its note is numbered in turn and takes the note its id names,
+// each reference is numbered in turn and takes the note its id names, if any,
 // as xml.etree reads the parts (a note referenced again shows again: LibreOffice numbers
 // the second reference too, with an empty note); the note's own mark and lines carry that
 // number.
@@ -287,31 +286,128 @@ protected:
             }
         }
     }
+    // The file at `path` opened and laid out: the references' marks, the first page's
+    // footnotes and the endnotes, a line each.
+    std::string MarksOfTheOpenedFile(const std::string& path)
+    {
+        EXPECT_EQ(Open(path, 1), 1);
+        if (doc == nullptr || !doc->importRestOfText()) {
+            ADD_FAILURE() << "not read to its end";
+            return {};
+        }
+        LayOutWhatIsLeft();
+        std::string refs, endnotes, footnotes;
+        bool afterBody = false;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            afterBody = afterBody || l->getStatus(CLine::kTypeset8) != 0;
+            EXPECT_EQ(l->getStatus(CLine::kTypeset8) != 0, afterBody) << "the endnotes follow the whole body";
+            Read(l, refs, endnotes);
+        }
+        const CPage* page = doc->bodyPages.getPage(1);
+        for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                Read(l, refs, footnotes);
+            }
+        }
+        auto trimmed = [](std::string s) { return s.empty() ? s : s.substr(0, s.size() - 1); };
+        return refs + "\n" + trimmed(footnotes) + "\n" + trimmed(endnotes) + "\n";
+    }
 };
 
 TEST_F(DocxEndnotes, ReferencesAndNotesShowTheMarksLibreOfficeShows)
 {
     const std::string path = folder.path() + "/endnotes.docx";
     const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kEndnotes);
-    ASSERT_EQ(Open(path, 1), 1);
-    ASSERT_TRUE(doc->importRestOfText());
-    LayOutWhatIsLeft();
-    std::string refs, endnotes, footnotes;
-    bool afterBody = false;
-    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
-        afterBody = afterBody || l->getStatus(CLine::kTypeset8) != 0;
-        EXPECT_EQ(l->getStatus(CLine::kTypeset8) != 0, afterBody) << "the endnotes follow the whole body";
-        Read(l, refs, endnotes);
+    EXPECT_EQ(MarksOfTheOpenedFile(path), judged);
+}
+
+// A reference is an element with an id: without one it makes no mark (as LibreOffice shows
+// the file); with one it takes its number and shows its mark, with the note its id names or
+// none, footnote and endnote alike (LibreOffice's marks). An id that is not a 32-bit decimal
+// names no note, never one it would be clamped or wrapped to.
+TEST_F(DocxEndnotes, ReferencesOfNoIdOrAnIdThatNamesNoNote)
+{
+    struct Row {
+        const char* word;
+        const char* kind;
+        const char* id;  // nullptr: no w:id
+    };
+    const Row rows[] = {
+        {"fone", "footnote", "1"},
+        {"fpastmax", "footnote", "4294967297"},
+        {"fovermax", "footnote", "2147483648"},
+        {"fundermin", "footnote", "-2147483649"},
+        {"fnoid", "footnote", nullptr},
+        {"fmax", "footnote", "2147483647"},
+        {"funknown", "footnote", "9"},
+        {"fword", "footnote", "x"},
+        {"enoid", "endnote", nullptr},
+        {"etwo", "endnote", "2"},
+        {"epastmax", "endnote", "4294967298"},
+        {"eunknown", "endnote", "4"},
+    };
+    std::string body;
+    for (const Row& r : rows) {
+        body += std::string("<w:p><w:r><w:t>") + r.word + "</w:t></w:r><w:r><w:" + r.kind + "Reference" +
+                (r.id != nullptr ? std::string(" w:id=\"") + r.id + "\"" : "") + "/></w:r></w:p>";
     }
-    const CPage* page = doc->bodyPages.getPage(1);
-    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
-        for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-             l = l->getNextInFrame()) {
-            Read(l, refs, footnotes);
+    body += "<w:sectPr/>";
+    // Besides each kind's own, notes of the ids a clamp or a wrap would reach, and one of none.
+    auto notes = [](const std::string& kind, const std::vector<std::pair<const char*, const char*>>& texts) {
+        std::string out = "<w:" + kind + "s W_NS>";
+        for (const auto& [id, text] : texts) {
+            out += "<w:" + kind + (id != nullptr ? std::string(" w:id=\"") + id + "\"" : "") + "><w:p><w:r><w:" + kind +
+                   "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> " + text + "</w:t></w:r></w:p></w:" + kind + ">";
+        }
+        return out + "</w:" + kind + "s>";
+    };
+    const std::string path = MakeRawDocx(
+        "ids.docx", body,
+        {{"word/footnotes.xml", notes("footnote", {{"1", "footone"},
+                                                   {"2147483647", "footmax"},
+                                                   {"-2147483648", "footmin"},
+                                                   {nullptr, "footnoid"},
+                                                   {"0", "footzero"}})},
+         {"word/endnotes.xml", notes("endnote", {{"2", "endtwo"}, {"2147483647", "endmax"}, {nullptr, "endnoid"}})}});
+    EXPECT_EQ(MarksOfTheOpenedFile(path),
+              "fone:1 fpastmax:2 fovermax:3 fundermin:4 fmax:5 funknown:6 fword:7 etwo:i "
+              "epastmax:ii eunknown:iii\n"
+              "1:footone 5:footmax\n"
+              "i:endtwo\n");
+}
+
+// A notes part that does not read whole (malformed, or nested past what the reader follows,
+// after a whole first note) leaves all its notes out, as a header's part does: the reference
+// keeps its mark.
+TEST_F(DocxEndnotes, ANotesPartThatDoesNotReadWholeIsLeftOut)
+{
+    struct Row {
+        const char* name;
+        std::string after;  // what follows the part's first note
+        bool whole;
+    };
+    const std::vector<Row> rows = {
+        {"whole", "", true},
+        {"malformed", "<w:p><w:r><w:t>cut</w:p>", false},
+        {"nested past the reader's depth", NestedPastTheReadersDepth(), false},
+    };
+    for (const char* kind : {"footnote", "endnote"}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(kind) + ", " + r.name);
+            const std::string k = kind;
+            const std::string part = "<w:" + k + "s W_NS><w:" + k + " w:id=\"1\"><w:p><w:r><w:" + k +
+                                     "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> noteone</w:t></w:r></w:p></w:" + k +
+                                     ">" + r.after + "</w:" + k + "s>";
+            const std::string path = MakeRawDocx(
+                "part.docx", "<w:p><w:r><w:t>word</w:t></w:r><w:r><w:" + k + "Reference w:id=\"1\"/></w:r></w:p>",
+                {{"word/" + k + "s.xml", part}});
+            const std::string mark = k == "footnote" ? "1" : "i";
+            const std::string note = r.whole ? mark + ":noteone" : "";
+            EXPECT_EQ(MarksOfTheOpenedFile(path), "word:" + mark + "\n" + (k == "footnote" ? note : "") + "\n" +
+                                                      (k == "endnote" ? note : "") + "\n");
         }
     }
-    auto trimmed = [](std::string s) { return s.empty() ? s : s.substr(0, s.size() - 1); };
-    EXPECT_EQ(refs + "\n" + trimmed(footnotes) + "\n" + trimmed(endnotes) + "\n", judged);
 }
 
 }  // namespace

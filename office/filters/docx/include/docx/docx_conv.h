@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -199,11 +200,14 @@ public:
     // (`createFootnote(0)`) and each referenced note follows the body, in reference order.
     // A note referenced again shows again.
     void createFootnote(char footnotes);
-    void beginNote(int32_t fileId);
+    // A note of no id (`DocxNoteId`) is kept for no reference.
+    void beginNote(std::optional<int32_t> fileId);
     void endNote();
     // A reference (kind CTextProc::kFootnoteRef or kEndnoteRef: in the body) or a note's own
-    // mark (kFootnoteNumber or kEndnoteNumber: in a note) in the last line.
-    void createNotenode(int32_t fileId, int kind, uint16_t attId);
+    // mark (kFootnoteNumber or kEndnoteNumber: in a note) in the last line. A reference takes
+    // its number and shows its mark whether or not its id (none when it does not fit) names
+    // a note, as both kinds do; an element without an id is no reference (the caller's).
+    void createNotenode(std::optional<int32_t> fileId, int kind, uint16_t attId);
     int32_t footnoteCount = 0;
     int32_t endnoteCount = 0;
 
@@ -382,14 +386,14 @@ private:
     NoteStore footnotes, endnotes;
     NoteStore* readingNotes = nullptr;
     CLine* noteBefore = nullptr;
-    int32_t noteId = 0;
+    std::optional<int32_t> noteId;
     // The endnote references in order: the note's id and its number.
-    std::vector<std::pair<int32_t, int32_t>> endnoteReferences;
+    std::vector<std::pair<std::optional<int32_t>, int32_t>> endnoteReferences;
     // The store's frame made and its part read; false (memory short) when refused.
     bool readNotesPart(NoteStore& store, char footnotes);
     // The note's lines, numbered, out of the store (a copy when it was taken before) into
     // `lines`; false when it has none or memory was refused.
-    bool takeNote(NoteStore& store, int32_t fileId, int32_t number, int numberKind, CLineList* lines);
+    bool takeNote(NoteStore& store, std::optional<int32_t> fileId, int32_t number, int numberKind, CLineList* lines);
     void placeEndnotes();
 
     CLineList* getCurLineList();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class BString;
@@ -31,6 +32,9 @@ int32_t DocxDecimal(const char* value);
 // Whether the value is a whole decimal number and nothing else (blanks around it, an
 // optional sign): "NaN", "INF", "1e30" and "8.5in" are not.
 bool DocxIsDecimal(const char* value);
+// A note's id: a whole decimal number within 32 bits; none for anything else (absent, not a
+// number, or past the range), which names no note rather than a clamped other one.
+std::optional<int32_t> DocxNoteId(const char* value);
 // A hexadecimal value; `fallback` when it has no hexadecimal digit.
 int32_t DocxHex(const char* value, int32_t fallback);
 // "off", "0" and "false".
