@@ -189,6 +189,8 @@ private:
     // Hands the memory of the frame kept to the engine as its screen, the engine's former
     // one being the caller's from then on (or the memory moved).
     void HandScreen();
+    // The frame kept takes `count` pixels the engine sent, its header words kept.
+    void TakePixels(const uint16_t* pixels, size_t count);
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);

@@ -72,29 +72,32 @@ TEST(FramePng, PillowReadsEveryPixelInEitherForm)
         {"256 colours", 64, 8, Ramp(256, 257), "P"},
         {"257 colours", 64, 9, Ramp(257, 251), "RGB"},
         {"every colour", 256, 256, Ramp(65536, 1), "RGB"},
-        {"many colours after many rows of few", 300, 40, [] {
+        {"many colours after many rows of few", 300, 40,
+         [] {
              std::vector<uint16_t> c(300 * 30, 0xFFFF);
              const std::vector<uint16_t> many = Ramp(3000, 7);
              c.insert(c.end(), many.begin(), many.end());
              return c;
-         }(), "RGB"},
+         }(),
+         "RGB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Frame frame = FrameOf(c.width, c.height, c.colours);
         const std::string png = folder + "/frame.png";
         ASSERT_TRUE(vantor_render::WritePng(png, frame));
-        const std::string program = "import sys\n"
-                                    "from PIL import Image\n"
-                                    "with Image.open(sys.argv[1]) as i:\n"
-                                    "    i.load()\n"
-                                    "    print(i.mode, i.size[0], i.size[1], i.convert('RGB').tobytes().hex())\n";
-        const auto read = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                                   vorn::tools::shell_quoted(program) + " " +
-                                                   vorn::tools::shell_quoted(png));
+        const std::string program =
+            "import sys\n"
+            "from PIL import Image\n"
+            "with Image.open(sys.argv[1]) as i:\n"
+            "    i.load()\n"
+            "    print(i.mode, i.size[0], i.size[1], i.convert('RGB').tobytes().hex())\n";
+        const auto read =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(program) +
+                                     " " + vorn::tools::shell_quoted(png));
         ASSERT_EQ(read.exit_code, 0);
-        EXPECT_EQ(read.out, std::string(c.mode) + " " + std::to_string(c.width) + " " + std::to_string(c.height) +
-                                " " + ExpectedRgb(frame) + "\n");
+        EXPECT_EQ(read.out, std::string(c.mode) + " " + std::to_string(c.width) + " " + std::to_string(c.height) + " " +
+                                ExpectedRgb(frame) + "\n");
     }
     std::filesystem::remove_all(folder);
 }
