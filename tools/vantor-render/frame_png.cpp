@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +131,13 @@ bool PngFile::Begin(int32_t width, int32_t height)
                  palette_ != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette_ != nullptr) {
-        std::vector<png_color> colours;
-        colours.reserve(palette_->colours.size());
-        for (const uint16_t p : palette_->colours) {
-            colours.push_back(Widened(p));
+        // A plain array: libpng's long jump would skip a destructor.
+        png_color colours[FramePalette::kLargest];
+        const size_t count = std::min(palette_->colours.size(), FramePalette::kLargest);
+        for (size_t i = 0; i < count; ++i) {
+            colours[i] = Widened(palette_->colours[i]);
         }
-        png_set_PLTE(png_, info_, colours.data(), static_cast<int>(colours.size()));
+        png_set_PLTE(png_, info_, colours, static_cast<int>(count));
     }
     // A rendered page is mostly flat: choosing a row filter for each row made the encoding
     // four times as slow (most of the time from opening a document to its first page
