@@ -4,13 +4,19 @@
 // off as start-up). Goals: the first page within a fifth of LibreOffice's time, and every
 // page the engine has laid out within its time. A second file of 3,000 styles, each based on
 // the first and named by a paragraph, measures the style lookups: its first page too within
-// a fifth of LibreOffice's time.
-// Usage: office_docx_bench [PAGES]
+// a fifth of LibreOffice's time. Each side runs ROUNDS times (5 by default), the runs taking
+// turns (the engine, LibreOffice on each file, LibreOffice's start-up), and each is judged
+// by its median: a single start-up sample moved the verdict either way. The engine runs in a
+// process of its own each round, as a document is first opened.
+// Usage: office_docx_bench [PAGES [ROUNDS]]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "viewer_session.h"
 #include "word_bench_document.h"
@@ -24,6 +30,9 @@ using word_bench::WriteWithPython;
 namespace {
 
 constexpr int kStyles = 3000;
+constexpr int kRounds = 5;
+// The option by which the bench runs the engine's side alone, in a process of its own.
+constexpr const char* kEngineRun = "--engine-run";
 
 // `styles` paragraph styles, each based on the first, and a paragraph naming each: every
 // style lookup by id (a w:basedOn, a paragraph's) against that many styles.
@@ -80,39 +89,107 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
     return run;
 }
 
+// The engine's run on `docx` in a process of its own: the bench run again with kEngineRun.
+EngineRun RunEngineAlone(const std::string& docx)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    FILE* child = popen(("'" + self + "' " + kEngineRun + " '" + docx + "'").c_str(), "r");
+    EngineRun run;
+    const bool read = child != nullptr && std::fscanf(child, "%lf %lf %d", &run.first, &run.laidOut, &run.pages) == 3;
+    if (child == nullptr || pclose(child) != 0 || !read) {
+        std::fprintf(stderr, "office_docx_bench: the engine's run on %s failed\n", docx.c_str());
+        std::exit(1);
+    }
+    return run;
+}
+
+double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// The samples of one measure: their median, and their range for the reader.
+struct Samples {
+    std::vector<double> values;
+    double median() const { return Median(values); }
+    std::string range() const
+    {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.2f-%.2f", *low, *high);
+        return text;
+    }
+};
+
+int RoundsAsked(int argc, char** argv)
+{
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : kRounds;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: office_docx_bench [PAGES [ROUNDS]]\n");
+        std::exit(2);
+    }
+    return rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kEngineRun) == 0) {
+        const EngineRun run = RunEngine(argv[2], std::filesystem::path(argv[2]).parent_path().string());
+        std::printf("%.6f %.6f %d\n", run.first, run.laidOut, run.pages);
+        return 0;
+    }
     const int blocks = word_bench::BlocksAsked(argc, argv, "office_docx_bench");
+    const int rounds = RoundsAsked(argc, argv);
     const std::string work = word_bench::MakeWorkFolder("office_docx_bench");
     const std::string docx = work + "/bench.docx";
     const std::string small = work + "/one.docx";
     WriteDocument(docx, blocks);
     WriteDocument(small, 7);
-
     const std::string styled = work + "/styles.docx";
     WriteStyledDocument(styled, kStyles);
-    const EngineRun engine = RunEngine(docx, work);
-    const EngineRun manyStyles = RunEngine(styled, work);
+
     const std::string profile = "-env:UserInstallation=file://" + work + "/profile";
     const std::string soffice = "soffice '" + profile + "' --headless --convert-to pdf --outdir '" + work + "' ";
-    TimedCommand(soffice + "'" + small + "' > /dev/null 2>&1");  // the profile made once
-    const double startUp = TimedCommand(soffice + "'" + small + "' > /dev/null 2>&1");
-    const double office = TimedCommand(soffice + "'" + docx + "' > /dev/null 2>&1") - startUp;
-    const double officeStyles = TimedCommand(soffice + "'" + styled + "' > /dev/null 2>&1") - startUp;
+    const auto office = [&](const std::string& file) {
+        return TimedCommand(soffice + "'" + file + "' > /dev/null 2>&1");
+    };
+    office(small);  // the profile made once, not timed
+    Samples first, laidOut, firstStyles, officeAll, officeStyles, startUp;
+    int pages = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const EngineRun engine = RunEngineAlone(docx);
+        first.values.push_back(engine.first);
+        laidOut.values.push_back(engine.laidOut);
+        pages = engine.pages;
+        firstStyles.values.push_back(RunEngineAlone(styled).first);
+        officeAll.values.push_back(office(docx));
+        officeStyles.values.push_back(office(styled));
+        startUp.values.push_back(office(small));
+    }
     std::filesystem::remove_all(work);
 
-    std::printf("%-40s %10s\n", "", "seconds");
-    std::printf("%-40s %10.2f\n", "engine: open to page 1 as PNG", engine.first);
-    std::printf("%-40s %10.2f (%d pages laid out)\n", "engine: every page laid out, drawn", engine.laidOut,
-                engine.pages);
-    std::printf("%-40s %10.2f (start-up %.2f taken off)\n", "soffice --convert-to pdf", office, startUp);
+    // LibreOffice's time on a file: the median of its runs less the median of its start-up.
+    const double start = startUp.median();
+    const double all = officeAll.median() - start;
+    const double styles = officeStyles.median() - start;
+    std::printf("medians of %d runs a side, taking turns (range)   seconds\n", rounds);
+    std::printf("%-40s %10.2f (%s)\n", "engine: open to page 1 as PNG", first.median(), first.range().c_str());
+    std::printf("%-40s %10.2f (%s; %d pages laid out)\n", "engine: every page laid out, drawn", laidOut.median(),
+                laidOut.range().c_str(), pages);
+    std::printf("%-40s %10.2f (%s less start-up %.2f, %s)\n", "soffice --convert-to pdf", all,
+                officeAll.range().c_str(), start, startUp.range().c_str());
     std::printf("%d styles, a paragraph in each:\n", kStyles);
-    std::printf("%-40s %10.2f\n", "engine: open to page 1 as PNG", manyStyles.first);
-    std::printf("%-40s %10.2f\n", "soffice --convert-to pdf", officeStyles);
-    const bool met = engine.first <= kFirstPageShare * office && engine.laidOut <= office &&
-                     manyStyles.first <= kFirstPageShare * officeStyles;
+    std::printf("%-40s %10.2f (%s)\n", "engine: open to page 1 as PNG", firstStyles.median(),
+                firstStyles.range().c_str());
+    std::printf("%-40s %10.2f (%s less start-up)\n", "soffice --convert-to pdf", styles, officeStyles.range().c_str());
+    std::printf("page 1 at %.0f %% of LibreOffice's time (styles file %.0f %%), all pages at %.0f %%\n",
+                100 * first.median() / all, 100 * firstStyles.median() / styles, 100 * laidOut.median() / all);
+    const bool met = first.median() <= kFirstPageShare * all && laidOut.median() <= all &&
+                     firstStyles.median() <= kFirstPageShare * styles;
     std::printf("goal: page 1 within a fifth of LibreOffice's time (both files), the pages within its time: %s\n",
                 met ? "met" : "missed");
     return met ? 0 : 1;

@@ -171,8 +171,7 @@ void ViewerSession::Take(const void* record)
                 lastFrame_.height = bitmap.height;
                 if (!inPlace && !held) {
                     const uint16_t* before = lastFrame_.memory.data();
-                    lastFrame_.memory.resize(Frame::kHeaderWords + count);
-                    std::copy(pixels, pixels + count, lastFrame_.Pixels());
+                    TakePixels(pixels, count);
                     if (lastFrame_.memory.data() != before) {
                         HandScreen();
                     }
@@ -543,6 +542,25 @@ bool ViewerSession::RenderInBands(int page, int32_t width, int32_t height, bool 
 }
 
 void ViewerSession::ForgetFrame() { lastFrame_.width = lastFrame_.height = 0; }
+
+// Grown memory takes the pixels as it is made, never zeroed first: a page's 7.5 MB written
+// twice, and faulted in by the zeroing, was a tenth of the time to the first page.
+void ViewerSession::TakePixels(const uint16_t* pixels, size_t count)
+{
+    std::vector<uint16_t>& memory = lastFrame_.memory;
+    const size_t header = std::min(memory.size(), Frame::kHeaderWords);
+    if (memory.size() >= Frame::kHeaderWords + count) {
+        memory.resize(Frame::kHeaderWords + count);
+        std::copy(pixels, pixels + count, lastFrame_.Pixels());
+        return;
+    }
+    std::vector<uint16_t> grown;
+    grown.reserve(Frame::kHeaderWords + count);
+    grown.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(header));
+    grown.resize(Frame::kHeaderWords);
+    grown.insert(grown.end(), pixels, pixels + count);
+    memory.swap(grown);
+}
 
 void ViewerSession::HandScreen()
 {

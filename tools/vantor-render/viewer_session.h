@@ -4,10 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +66,19 @@ public:
 
 // An 8-bit RGB PNG file written with libpng as its rows come: the file is made by Begin,
 // and complete once Finish says so.
+// The colours of a picture that has at most 256, in the order first met, and each pixel
+// value's place among them.
+struct FramePalette {
+    static constexpr size_t kPixelValues = 65536;
+    static constexpr size_t kLargest = 256;
+    FramePalette();
+    // Whether the pixels have at most kLargest colours; when they do, the palette is theirs.
+    bool Take(const uint16_t* pixels, size_t count);
+
+    std::vector<uint16_t> colours;
+    std::unique_ptr<std::array<uint8_t, kPixelValues>> index;  // read only for the colours'
+};
+
 class PngFile : public RowSink {
 public:
     explicit PngFile(std::string path) : path_(std::move(path)) {}
@@ -71,6 +86,9 @@ public:
     PngFile(const PngFile&) = delete;
     PngFile& operator=(const PngFile&) = delete;
 
+    // Before Begin: the picture is written as indices into `palette`, which holds every
+    // colour of the rows to come and outlives the writing.
+    void UsePalette(const FramePalette* palette) { palette_ = palette; }
     bool Begin(int32_t width, int32_t height) override;
     bool Rows(const uint16_t* pixels, int32_t count) override;
     // The picture takes the path's place, only when every row and the file's end were
@@ -94,13 +112,15 @@ private:
     ::png_struct_def* png_ = nullptr;
     ::png_info_def* info_ = nullptr;
     std::vector<uint8_t> row_;
+    const FramePalette* palette_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t written_ = 0;
     bool failed_ = false;
 };
 
-// Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
+// Writes the frame as a PNG (libpng), with a palette when it has at most 256 colours, else
+// as 8-bit RGB: false when the file cannot be written.
 bool WritePng(const std::string& path, const Frame& frame);
 
 // When a web page's screen is drawn a band of rows at a time instead of whole, in pixels.
@@ -169,6 +189,8 @@ private:
     // Hands the memory of the frame kept to the engine as its screen, the engine's former
     // one being the caller's from then on (or the memory moved).
     void HandScreen();
+    // The frame kept takes `count` pixels the engine sent, its header words kept.
+    void TakePixels(const uint16_t* pixels, size_t count);
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);

@@ -315,8 +315,7 @@ int32_t FennikFont::HostFaceSlot(const HostFaceMatch* match)
         return -1;
     }
     // The size and slant every face in use has now.
-    const auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
-    FT_Set_Pixel_Sizes(face, px, px);
+    SizeFace(face, static_cast<FT_UInt>(std::max(pixelHeight, 1)));
     FT_Matrix shear = {kOne, italic != 0 && !match->slanted ? kShear : 0, 0, kOne};
     FT_Set_Transform(face, &shear, nullptr);
     hostFaces[hostFaceCount] = face;
@@ -544,8 +543,7 @@ void FennikFont::SetEmFamilyFontIndex(int32_t familyNumber)
     if (slot >= 0 && familyFaces[slot] != nullptr) {
         familySlot = static_cast<int8_t>(slot);
         // The face takes the size and slant set while another face was in use.
-        FT_Set_Pixel_Sizes(familyFaces[slot], static_cast<FT_UInt>(std::max(pixelWidth, 1)),
-                           static_cast<FT_UInt>(std::max(pixelHeight, 1)));
+        SizeFace(familyFaces[slot], static_cast<FT_UInt>(std::max(pixelHeight, 1)));
         FT_Matrix shear = {kOne, kShear, 0, kOne};
         FT_Set_Transform(familyFaces[slot], italic != 0 ? &shear : nullptr, nullptr);
     }
@@ -586,8 +584,7 @@ FT_Face FennikFont::GetFamilyFontFace()
         }
         if (chosen != nullptr) {
             familyStyleChosen = 0;
-            FT_Set_Pixel_Sizes(chosen, static_cast<FT_UInt>(std::max(pixelWidth, 1)),
-                               static_cast<FT_UInt>(std::max(pixelHeight, 1)));
+            SizeFace(chosen, static_cast<FT_UInt>(std::max(pixelHeight, 1)));
             // The bold face slanted when no bold-italic face exists; turned when rotated.
             if (rotation != 0) {
                 RotatebyAngle(0, 0);
@@ -838,7 +835,18 @@ void FennikFont::SetFontSize(int32_t /*scaledSize*/, int32_t newSize, bool /*sca
     ForgetNarrowLimit();
     ClearFamilyTransFont();
     auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
-    ForEachActiveFace([px](FT_Face face) { FT_Set_Pixel_Sizes(face, px, px); });
+    ForEachActiveFace([px](FT_Face face) { SizeFace(face, px); });
+}
+
+// Setting a face's size resets its scaled metrics, a tenth of drawing a page when done
+// for every string; the face's own size says whether it already has this one, so no copy of
+// it can go stale when another face, a zoom or a size comes between.
+void FennikFont::SizeFace(FT_Face face, FT_UInt px)
+{
+    const FT_Size_Metrics* held = face->size != nullptr ? &face->size->metrics : nullptr;
+    if (held == nullptr || held->x_ppem != px || held->y_ppem != px) {
+        FT_Set_Pixel_Sizes(face, px, px);
+    }
 }
 
 void FennikFont::SetFontWidthbyRatio(int32_t percent)

@@ -1,6 +1,8 @@
 // Width fitting, rotation, hollow outlines and outline capture: the transforms the glyph
 // loads get and where rotated glyphs land.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "font_fixture.h"
 
@@ -15,6 +17,16 @@ protected:
         FT_Vector d = {};
         FT_Get_Transform(font().faces[0], &m, &d);
         return m;
+    }
+    // Every face the font has opened.
+    std::vector<FT_Face> AllFaces()
+    {
+        std::vector<FT_Face> all(font().faces, font().faces + font().faceCount);
+        all.insert(all.end(), font().hostFaces, font().hostFaces + font().hostFaceCount);
+        all.insert(all.end(), std::begin(font().familyFaces), std::end(font().familyFaces));
+        all.insert(all.end(), std::begin(font().serifStyleFaces), std::end(font().serifStyleFaces));
+        std::erase(all, nullptr);
+        return all;
     }
     // The width and rows of an H drawn at 60 units turned by `angle`, its style face chosen anew.
     std::pair<int32_t, int32_t> DrawnH(int angle)
@@ -198,6 +210,63 @@ TEST_F(Styles, SerifStyleFacesTakeRatioAndRotation)
         EXPECT_NEAR(turned.second, full.first, 2) << "and the upright width down";
         SetFontRotate_UTF(manager, 0);
         EXPECT_EQ(drawnH(100, 0), full) << "and upright again, slanted only as before";
+    }
+}
+
+// A size is set on a face only when the face does not already have it: every face a string
+// is drawn in has the size last asked for, whatever faces and sizes came between (size A,
+// B, A; a size set while another face was in use; the serif family's bold face), as wide as
+// the same face and size drawn with the size set after the name.
+TEST_F(Styles, EveryFaceDrawsAtTheSizeLastAskedForWhateverCameBetween)
+{
+    Start(PlatformFontFolder());
+    struct Face {
+        const char16_t* name;
+        int bold;
+    };
+    const Face faces[] = {{u"Verdana", 0}, {u"Arial", 0}, {u"Times New Roman", 1}, {u"Calibri", 0}, {u"Batang", 0}};
+    auto inkWidth = [&](const Face& face, int32_t size, bool sizeFirst) {
+        if (sizeFirst) {
+            SetFontSize_UTF(manager, size, 1000);
+        }
+        SetName(face.name);
+        SetFontBold_UTF(manager, face.bold);
+        if (!sizeFirst) {
+            SetFontSize_UTF(manager, size, 1000);
+        }
+        font().glyphCache->reset_MEMIDHash();
+        RecordingTarget dc;
+        DrawChar_UTF(manager, &dc, 0, 200, 'H');
+        EXPECT_EQ(dc.drawn.size(), 1u);
+        return dc.drawn.empty() ? 0 : dc.drawn[0].width;
+    };
+    constexpr int32_t kSmall = 40;
+    constexpr int32_t kLarge = 120;
+    for (const Face& face : faces) {
+        SCOPED_TRACE(std::string(face.name, face.name + std::char_traits<char16_t>::length(face.name)));
+        const int32_t small = inkWidth(face, kSmall, false);
+        const int32_t large = inkWidth(face, kLarge, false);
+        EXPECT_GT(large, small * 2) << "the size reaches the face";
+        EXPECT_EQ(inkWidth(face, kSmall, false), small) << "size A, B, A";
+        for (const Face& other : faces) {
+            inkWidth(other, kLarge, false);
+            EXPECT_EQ(inkWidth(face, kSmall, true), small) << "the size set while another face was in use";
+            inkWidth(other, kSmall, true);
+            EXPECT_EQ(inkWidth(face, kLarge, true), large);
+        }
+        // In twips at 96 dpi: the small size at three times the zoom is the large one, the
+        // size asked for unchanged; and a face resized behind the font's back takes the size
+        // asked for again.
+        constexpr int32_t kSmallTwips = kSmall * 1440 / 96;
+        font().SetCoordinateType(2, 300, 96, 96);
+        EXPECT_EQ(inkWidth(face, kSmallTwips, false), large) << "the zoom changed";
+        font().SetCoordinateType(2, 100, 96, 96);
+        EXPECT_EQ(inkWidth(face, kSmallTwips, false), small) << "and back";
+        font().SetCoordinateType(0, 100, 96, 96);
+        for (FT_Face drawing : AllFaces()) {
+            FT_Set_Pixel_Sizes(drawing, 7, 7);
+        }
+        EXPECT_EQ(inkWidth(face, kSmall, false), small) << "resized underneath";
     }
 }
 

@@ -277,6 +277,8 @@ private:
     // Every loaded face and the family-slot face, each once.
     template <class Visit>
     void ForEachActiveFace(Visit visit);
+    // The face at px pixels a side (width and height alike, as every face here is set).
+    static void SizeFace(FT_Face face, FT_UInt px);
     int32_t DefaultFaceIndex() const;
     // The slot of the host face opened for `match` (opened now if need be), or -1.
     int32_t HostFaceSlot(const HostFaceMatch* match);
