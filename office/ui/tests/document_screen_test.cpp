@@ -6,6 +6,7 @@
 // and the editing state the editors ask about.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -283,12 +284,12 @@ TEST_F(DocumentScreen, ScrollThumbsFollowTheDocumentAndAreNeverUnder12Pixels)
         } rows[] = {
             {1000, 250, 0, 0, 62, true},
             {1000, 250, 500, 125, 62, true},
-            {100000, 250, 99750, 249, 12, true},
-            {20000, 272, 10000, 136, 12, true},
+            {100000, 250, 99750, 237, 12, true},
+            {20000, 272, 10000, 131, 12, true},
             {250, 250, 0, 0, 250, false},
             {200, 250, 0, 0, 312, false},
             // A long document's offset times the screen's extent passes 32 bits.
-            {2000000000, 400, 1999999600, 399, 12, true},
+            {2000000000, 400, 1999999600, 387, 12, true},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.range);
@@ -310,6 +311,34 @@ TEST_F(DocumentScreen, ScrollThumbsFollowTheDocumentAndAreNeverUnder12Pixels)
         empty.SetValue(0, 100);
         EXPECT_EQ(empty.GetThumbLength(), 0) << "no range yet, no thumb";
     });
+}
+
+// The floor makes a long document's thumb longer than its share of the track: it still
+// moves only within the track, at the document's start, its end and past them.
+TEST_F(DocumentScreen, AScrollThumbStaysWithinItsTrackAtEveryOffset)
+{
+    const struct {
+        int range, visible;
+    } bars[] = {{100000, 400}, {2000000000, 400}, {20000, 272}, {1000, 250}, {413, 400}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.range);
+        dvDocScrollBar thumb(dvDocScrollBar::kHorizontal, nullptr);
+        thumb.SetRange(0, bar.range);
+        thumb.SetValue(0, bar.visible);
+        const int last = bar.range - bar.visible;
+        for (const int start : {-2, last - 300}) {
+            int before = 0;
+            for (int offset = start; offset <= std::min(start + 302, last + 2); ++offset) {
+                thumb.SetOffset(offset);
+                const int position = thumb.GetThumbPosition();
+                ASSERT_GE(position, before) << "never back as the offset grows, " << offset;
+                ASSERT_LE(position + thumb.GetThumbLength(), bar.visible) << offset;
+                before = position;
+            }
+        }
+        thumb.SetOffset(last);
+        EXPECT_GE(thumb.GetThumbPosition() + thumb.GetThumbLength(), bar.visible - 1) << "at the end, the track's end";
+    }
 }
 
 // The overlay shows the page counter or the zoom at the proxy's requests, fades 500 ms after
