@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "engine/gui_events.h"
 #include "kwd/host/write_faults.h"
 #include "engine/results.h"
@@ -591,6 +592,47 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
 }
 
 // Print shows its box and asks the engine for the current page; send hands the file to the
+// A save whose backup the heap refuses at any step, the list for the operator included:
+// the save is refused and told, or the backup and then the save go; the list's path and
+// command are never left behind (the sanitizer's leak check judges).
+TEST_F(DocumentScreen, ABackupTheHeapRefusesAtAnyStepLeavesNothingBehind)
+{
+    std::filesystem::create_directories(Local(""));
+    std::ofstream(Local("paper.pdf")) << "%PDF-1.4 the document's bytes";
+    ChangedViewer* viewer = nullptr;
+    host.Call([&] {
+        viewer = OpenViewer("hom:///paper.pdf", 5);
+        dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(1));
+    });
+    const auto backingUp = [&] {
+        bool waiting = false;
+        host.Call(
+            [&] { waiting = viewer->GetMsgBoxType() == kDocMsgBoxSaving && documents->GetDocInfo()->saving == 0; });
+        return waiting;
+    };
+    bool reached = true;
+    for (long n = 1; reached; ++n) {
+        SCOPED_TRACE(n);
+        std::filesystem::remove(Local("paper_backup.pdf"));
+        host.Call([&] {
+            common::RefuseComponentHeapRequest(n);
+            viewer->OnCommand(static_cast<E_DV_COMMAND>(18), 0);
+            reached = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+        });
+        for (int i = 0; i < 200 && backingUp(); ++i) {
+            host.Advance(20);
+        }
+        host.Call([&] {
+            if (documents->GetDocInfo()->saving == 1) {
+                viewer->OnSave(1);
+            }
+            EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxNone) << "nothing left waiting";
+        });
+    }
+    host.Call([&] { dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(0)); });
+}
+
 // platform's send screen and tells its refusals.
 TEST_F(DocumentScreen, PrintAndSendGoToTheEngineAndThePlatform)
 {
