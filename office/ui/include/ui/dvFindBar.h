@@ -86,6 +86,13 @@ protected:
     static bool EngineText(const dvEditTextWidget* edit, tqcCString& text, size_t area);
     // The request's bytes for the keyword: a sheet's search carries fewer than a text's.
     size_t KeywordArea() const;
+    // The edit takes characters up to `maxLength` while its text goes whole into `area` bytes,
+    // and no more once it does not: true while it goes (an empty edit does).
+    static bool TakeWhileWhole(dvEditTextWidget* edit, uint32_t maxLength, size_t area);
+    // The buttons that send, enabled while the keyword goes whole and each `MaySend`.
+    void EnableSending();
+    // What a sending button needs besides the keyword: nothing on the find bar.
+    virtual bool MaySend(const dvWidget&) const { return true; }
     // The engine's answer to the request: taken, the search runs and the document screen shows
     // it (1); refused, nothing waits for a result that will not come (0).
     int MarkSent(tqResult sent);
