@@ -50,7 +50,8 @@ public:
     // option popup, and the switch to the other bar (15), which closes this one and hands the
     // command to the document screen.
     int OnCommand(E_DV_COMMAND command, unsigned int param) override;
-    // The buttons that send are enabled exactly while the keyword is not empty; a running
+    // The keyword takes no more characters once the request would not carry it whole; the
+    // buttons that send are enabled exactly while it is not empty and goes whole; a running
     // search ends.
     int OnAfterTextChange(dvEditTextWidget* edit) override;
     int OnBeforeTextChange(dvEditTextWidget*) override { return 0; }
