@@ -51,30 +51,32 @@ const char* SendFailure(tqResult answer)
     }
 }
 
-// The backup operation's list: the path to save and the command that asked.
-tqVoidList* BackupList(const char* path, uint8_t command)
-{
-    auto* list = new (std::nothrow) tqVoidList;
-    char* kept = dvUtil::strDuplicate(path);
-    auto* asked = static_cast<uint8_t*>(common_IHeapInl_Alloc(1));
-    if (list == nullptr || kept == nullptr || asked == nullptr) {
-        common_IHeapInl_Free(kept);
-        common_IHeapInl_Free(asked);
-        delete list;
-        return nullptr;
-    }
-    *asked = command;
-    list->AddTail(kept);
-    list->AddTail(asked);
-    return list;
-}
-
 void FreeBackupList(tqVoidList* list)
 {
     if (list != nullptr) {
         dvFileUtils::ClearAllocatedListItems(*list);
         delete list;
     }
+}
+
+// The backup operation's list: the path to save and the command that asked; null, nothing
+// kept, when the heap refuses any of it.
+tqVoidList* BackupList(const char* path, uint8_t command)
+{
+    auto* list = new (std::nothrow) tqVoidList;
+    char* kept = dvUtil::strDuplicate(path);
+    auto* asked = static_cast<uint8_t*>(common_IHeapInl_Alloc(1));
+    const bool keptIn = list != nullptr && kept != nullptr && list->AddTail(kept) != 0;
+    if (!keptIn) {
+        common_IHeapInl_Free(kept);
+    }
+    if (!keptIn || asked == nullptr || list->AddTail(asked) == 0) {
+        common_IHeapInl_Free(asked);
+        FreeBackupList(list);
+        return nullptr;
+    }
+    *asked = command;
+    return list;
 }
 
 }  // namespace

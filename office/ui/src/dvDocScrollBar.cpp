@@ -32,8 +32,13 @@ void dvDocScrollBar::Place()
         return;
     }
     // In 64 bits: a long document's offset times the screen's extent passes 32 bits.
-    thumbPosition_ = static_cast<int>(static_cast<int64_t>(offset_) * visible / range);
-    thumbLength_ = std::max(kMinThumb, static_cast<int>(static_cast<int64_t>(visible) * visible / range));
+    const int64_t natural = static_cast<int64_t>(visible) * visible / range;
+    thumbLength_ = static_cast<int>(std::max<int64_t>(kMinThumb, natural));
+    // What the floor adds to the thumb comes off the track it travels: at the document's end
+    // the thumb ends where the track does.
+    const int64_t track = visible - (thumbLength_ - natural);
+    const int64_t along = static_cast<int64_t>(offset_) * track / range;
+    thumbPosition_ = static_cast<int>(std::clamp<int64_t>(along, 0, std::max(0, visible - thumbLength_)));
     if (widget_ == nullptr) {
         return;
     }

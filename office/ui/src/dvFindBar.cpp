@@ -175,17 +175,31 @@ int dvFindBar::OnAfterTextChange(dvEditTextWidget* edit)
     if (edit != keyword_) {
         return 0;
     }
-    // A keyword the request cannot carry whole takes no more characters and is not sent.
-    tqcCString text;
-    const bool whole = EngineText(keyword_, text, KeywordArea());
-    if (keyword_ != nullptr) {
-        keyword_->TakeMoreWhileFitting(whole || keyword_->GetEditTextLen() == 0, keywordMaxLength_);
-    }
-    for (size_t k = 0; k < sendingCount_; ++k) {
-        sending_[k]->SetEnable(whole ? 1 : 0);
-    }
+    TakeWhileWhole(keyword_, keywordMaxLength_, KeywordArea());
+    EnableSending();
     SearchEnd();
     return 1;
+}
+
+bool dvFindBar::TakeWhileWhole(dvEditTextWidget* edit, uint32_t maxLength, size_t area)
+{
+    if (edit == nullptr) {
+        return true;
+    }
+    tqcCString text;
+    const bool whole = edit->GetEditTextLen() == 0 || EngineText(edit, text, area);
+    edit->TakeMoreWhileFitting(whole, maxLength);
+    return whole;
+}
+
+void dvFindBar::EnableSending()
+{
+    // A keyword the request cannot carry whole is not sent.
+    tqcCString keyword;
+    const bool whole = EngineText(keyword_, keyword, KeywordArea());
+    for (size_t k = 0; k < sendingCount_; ++k) {
+        sending_[k]->SetEnable(whole && MaySend(*sending_[k]) ? 1 : 0);
+    }
 }
 
 int dvFindBar::OnCommand(E_DV_COMMAND command, unsigned int param)

@@ -19,8 +19,26 @@ int dvFindReplace::Create(dvDocBase* docForm)
         return 0;
     }
     replaceWith_ = dynamic_cast<dvEditTextWidget*>(ContentWidget("replacewith"));
+    if (replaceWith_ != nullptr) {
+        replacementMaxLength_ = replaceWith_->GetMaxLength();
+        replaceWith_->SetOnEditEventListener(this);
+        OnAfterTextChange(replaceWith_);
+    }
     return 1;
 }
+
+int dvFindReplace::OnAfterTextChange(dvEditTextWidget* edit)
+{
+    if (edit == nullptr || edit != replaceWith_) {
+        return dvFindBar::OnAfterTextChange(edit);
+    }
+    // The replacement ends no search: only what is searched for does.
+    replacementWhole_ = TakeWhileWhole(replaceWith_, replacementMaxLength_, evcomp::kReplacementArea);
+    EnableSending();
+    return 1;
+}
+
+bool dvFindReplace::MaySend(const dvWidget& button) const { return button.IsID("next") || replacementWhole_; }
 
 int dvFindReplace::Search(unsigned char)
 {

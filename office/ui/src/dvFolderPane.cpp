@@ -34,8 +34,9 @@ const char* ChooserRootOf(const char* path)
 
 dvFolderPane::dvFolderPane(const char* root)
 {
-    if (root != nullptr) {
-        Push(root, static_cast<int>(std::strlen(root)));
+    if (root != nullptr && std::strlen(root) < sizeof(root_)) {
+        std::strcpy(root_, root);
+        Push(root_, static_cast<int>(std::strlen(root_)));
     }
 }
 
@@ -166,12 +167,23 @@ void dvFolderPane::ToastCurrentPath() const
 int dvFolderPane::StandIn(const char* path)
 {
     dvFileUtils::ClearAllocatedListItems(paths_);
-    const char* root = ChooserRootOf(path);
-    if (root == nullptr) {
-        dvFileUtils::ClearAllocatedListItems(folders_);
-        EmptyList();
+    const char* root = path != nullptr ? ChooserRootOf(path) : nullptr;
+    if (root == nullptr || !StackDownTo(path, root)) {
+        // Where the path cannot be stood in, the chooser still offers its own root.
+        dvFileUtils::ClearAllocatedListItems(paths_);
+        if (root_[0] == '\0' || Push(root_, static_cast<int>(std::strlen(root_))) == 0) {
+            dvFileUtils::ClearAllocatedListItems(folders_);
+            EmptyList();
+        } else {
+            SetListItems();
+        }
         return 0;
     }
+    return SetListItems();
+}
+
+bool dvFolderPane::StackDownTo(const char* path, const char* root)
+{
     const int length = static_cast<int>(std::strlen(path));
     const int rootLength = static_cast<int>(std::strlen(root));
     bool whole = Push(path, rootLength) != 0;
@@ -183,10 +195,5 @@ int dvFolderPane::StandIn(const char* path)
     if (whole && length > rootLength && path[length - 1] != '/') {
         whole = Push(path, length) != 0;
     }
-    if (!whole) {
-        dvFileUtils::ClearAllocatedListItems(paths_);
-        EmptyList();
-        return 0;
-    }
-    return SetListItems();
+    return whole;
 }

@@ -63,6 +63,7 @@ int dvSearch::Create(dvForm* owner)
     edit_ = dynamic_cast<dvEditTextWidget*>(FindWidgetById(kEditId));
     if (edit_ != nullptr) {
         edit_->SetEditMode(kSearchEditMode);
+        edit_->SetOnEditEventListener(this);
     }
     for (const char* id : {kDeleteId, kSearchId}) {
         if (dvWidget* button = FindWidgetById(id)) {
@@ -73,25 +74,46 @@ int dvSearch::Create(dvForm* owner)
     return 1;
 }
 
+bool dvSearch::TypedKeyword(tqcCString& keyword) const
+{
+    keyword.Empty();
+    const int length = edit_ != nullptr ? edit_->GetEditTextLen() : 0;
+    if (length == 0 || length > kMaxKeywordLength) {
+        return false;
+    }
+    uint16_t typed[kMaxKeywordLength + 1] = {};
+    edit_->GetEditText(typed);
+    dvFileUtils::WStringToString(keyword, typed, kKeywordCodePage);
+    return !keyword.IsEmpty() && static_cast<size_t>(keyword.GetLength()) < dvFileOperator::kSearchTextBytes;
+}
+
 int dvSearch::StartSearch()
 {
     if (edit_ == nullptr || edit_->GetEditTextLen() == 0) {
         return 0;
     }
-    uint16_t typed[kMaxKeywordLength + 1] = {};
-    if (edit_->GetEditTextLen() > kMaxKeywordLength) {
-        return 0;
-    }
-    edit_->GetEditText(typed);
     tqcCString keyword;
-    dvFileUtils::WStringToString(keyword, typed, kKeywordCodePage);
-    if (keyword.IsEmpty() || keyword.GetLength() > kMaxKeywordLength) {
+    if (!TypedKeyword(keyword) || SearchFiles(keyword.GetBuffer()) == 0) {
+        // The text stays for another try once the operator is free.
+        ui_strings::ToastOf("ERROR_UNKNOWN", 1);
         return 0;
     }
+    // Kept for the results form; a refused start leaves the running search's keyword.
     std::memcpy(keyword_, keyword.GetBuffer(), static_cast<size_t>(keyword.GetLength()) + 1);
     const uint16_t none = 0;
     edit_->SetEditText(&none);
-    return SearchFiles(keyword_);
+    return 1;
+}
+
+int dvSearch::OnAfterTextChange(dvEditTextWidget* edit)
+{
+    if (edit == nullptr || edit != edit_) {
+        return 0;
+    }
+    tqcCString keyword;
+    edit_->TakeMoreWhileFitting(edit_->GetEditTextLen() == 0 || TypedKeyword(keyword),
+                                static_cast<uint32_t>(kMaxKeywordLength));
+    return 1;
 }
 
 int dvSearch::SearchFiles(const char* keyword)

@@ -6,12 +6,14 @@
 // and the editing state the editors ask about.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "engine/gui_events.h"
 #include "kwd/host/write_faults.h"
 #include "engine/results.h"
@@ -283,12 +285,12 @@ TEST_F(DocumentScreen, ScrollThumbsFollowTheDocumentAndAreNeverUnder12Pixels)
         } rows[] = {
             {1000, 250, 0, 0, 62, true},
             {1000, 250, 500, 125, 62, true},
-            {100000, 250, 99750, 249, 12, true},
-            {20000, 272, 10000, 136, 12, true},
+            {100000, 250, 99750, 237, 12, true},
+            {20000, 272, 10000, 131, 12, true},
             {250, 250, 0, 0, 250, false},
             {200, 250, 0, 0, 312, false},
             // A long document's offset times the screen's extent passes 32 bits.
-            {2000000000, 400, 1999999600, 399, 12, true},
+            {2000000000, 400, 1999999600, 387, 12, true},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.range);
@@ -310,6 +312,34 @@ TEST_F(DocumentScreen, ScrollThumbsFollowTheDocumentAndAreNeverUnder12Pixels)
         empty.SetValue(0, 100);
         EXPECT_EQ(empty.GetThumbLength(), 0) << "no range yet, no thumb";
     });
+}
+
+// The floor makes a long document's thumb longer than its share of the track: it still
+// moves only within the track, at the document's start, its end and past them.
+TEST_F(DocumentScreen, AScrollThumbStaysWithinItsTrackAtEveryOffset)
+{
+    const struct {
+        int range, visible;
+    } bars[] = {{100000, 400}, {2000000000, 400}, {20000, 272}, {1000, 250}, {413, 400}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.range);
+        dvDocScrollBar thumb(dvDocScrollBar::kHorizontal, nullptr);
+        thumb.SetRange(0, bar.range);
+        thumb.SetValue(0, bar.visible);
+        const int last = bar.range - bar.visible;
+        for (const int start : {-2, last - 300}) {
+            int before = 0;
+            for (int offset = start; offset <= std::min(start + 302, last + 2); ++offset) {
+                thumb.SetOffset(offset);
+                const int position = thumb.GetThumbPosition();
+                ASSERT_GE(position, before) << "never back as the offset grows, " << offset;
+                ASSERT_LE(position + thumb.GetThumbLength(), bar.visible) << offset;
+                before = position;
+            }
+        }
+        thumb.SetOffset(last);
+        EXPECT_GE(thumb.GetThumbPosition() + thumb.GetThumbLength(), bar.visible - 1) << "at the end, the track's end";
+    }
 }
 
 // The overlay shows the page counter or the zoom at the proxy's requests, fades 500 ms after
@@ -562,6 +592,47 @@ TEST_F(DocumentScreen, SaveGoesThroughTheBackupSettingAndFallsBackToSaveAs)
 }
 
 // Print shows its box and asks the engine for the current page; send hands the file to the
+// A save whose backup the heap refuses at any step, the list for the operator included:
+// the save is refused and told, or the backup and then the save go; the list's path and
+// command are never left behind (the sanitizer's leak check judges).
+TEST_F(DocumentScreen, ABackupTheHeapRefusesAtAnyStepLeavesNothingBehind)
+{
+    std::filesystem::create_directories(Local(""));
+    std::ofstream(Local("paper.pdf")) << "%PDF-1.4 the document's bytes";
+    ChangedViewer* viewer = nullptr;
+    host.Call([&] {
+        viewer = OpenViewer("hom:///paper.pdf", 5);
+        dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(1));
+    });
+    const auto backingUp = [&] {
+        bool waiting = false;
+        host.Call(
+            [&] { waiting = viewer->GetMsgBoxType() == kDocMsgBoxSaving && documents->GetDocInfo()->saving == 0; });
+        return waiting;
+    };
+    bool reached = true;
+    for (long n = 1; reached; ++n) {
+        SCOPED_TRACE(n);
+        std::filesystem::remove(Local("paper_backup.pdf"));
+        host.Call([&] {
+            common::RefuseComponentHeapRequest(n);
+            viewer->OnCommand(static_cast<E_DV_COMMAND>(18), 0);
+            reached = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+        });
+        for (int i = 0; i < 200 && backingUp(); ++i) {
+            host.Advance(20);
+        }
+        host.Call([&] {
+            if (documents->GetDocInfo()->saving == 1) {
+                viewer->OnSave(1);
+            }
+            EXPECT_EQ(viewer->GetMsgBoxType(), kDocMsgBoxNone) << "nothing left waiting";
+        });
+    }
+    host.Call([&] { dvConfig::instance()->SetSettingValue(kDvaCreateBackup, static_cast<uint8_t>(0)); });
+}
+
 // platform's send screen and tells its refusals.
 TEST_F(DocumentScreen, PrintAndSendGoToTheEngineAndThePlatform)
 {

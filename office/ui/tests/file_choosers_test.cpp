@@ -6,6 +6,7 @@
 #include <set>
 
 #include "file_manager_fixture.h"
+#include "common/component_heap.h"
 #include "ui/dvExportSelectFolder.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvProperty.h"
@@ -138,7 +139,7 @@ TEST_F(FileChoosers, TheChooserGoesDownAndUpWithThePathToastedAndStaysOpenWhenRe
     EXPECT_FALSE(IsOpen(chooser)) << "a taken folder closes it";
 }
 
-TEST_F(FileChoosers, MovingToAShownPathStacksEachLevelAndAPathUnderNoRootEmptiesTheChooser)
+TEST_F(FileChoosers, MovingToAShownPathStacksEachLevelAndAPathUnderNoRootFallsBackToTheRoot)
 {
     Folder(Local("Docs/Work/Deep"));
     host.Call([&] {
@@ -154,9 +155,23 @@ TEST_F(FileChoosers, MovingToAShownPathStacksEachLevelAndAPathUnderNoRootEmpties
         EXPECT_EQ(chooser->MoveFolder((shown + "/").c_str()), 1) << "a trailing slash adds no level";
         EXPECT_EQ(chooser->GetPane().GetDepth(), 3);
         EXPECT_EQ(chooser->MoveFolder("/nowhere/at/all"), 0);
-        EXPECT_EQ(chooser->GetCurrentPath(), nullptr);
-        EXPECT_EQ(folders->GetItemNum(), 0u) << "under no root the chooser is empty";
+        EXPECT_EQ(chooser->GetPane().GetDepth(), 1) << "under no root the chooser is back at its own";
+        EXPECT_STREQ(chooser->GetCurrentPath(), dvFileUtils::LOCAL_ROOT_PATH);
+        EXPECT_EQ(Names(folders), (std::vector<std::string>{"Docs"}));
         EXPECT_NE(chooser->MoveFolder(nullptr), 1) << "no path";
+        EXPECT_STREQ(chooser->GetCurrentPath(), dvFileUtils::LOCAL_ROOT_PATH);
+        // A level the heap refuses: the whole stack, or the root again, never a part or nothing.
+        bool reached = true;
+        for (long n = 1; reached; ++n) {
+            SCOPED_TRACE(n);
+            common::RefuseComponentHeapRequest(n);
+            chooser->MoveFolder(shown.c_str());
+            reached = !common::ComponentHeapRefusalPending();
+            common::RefuseComponentHeapRequest(0);
+            const bool whole = chooser->GetPane().GetDepth() == 3;
+            EXPECT_EQ(whole ? 3 : 1, chooser->GetPane().GetDepth());
+            EXPECT_STREQ(chooser->GetCurrentPath(), whole ? "hom:///Docs/Work" : dvFileUtils::LOCAL_ROOT_PATH);
+        }
     });
 }
 

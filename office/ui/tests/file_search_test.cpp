@@ -7,6 +7,7 @@
 #include "ui/dvFileNavigator.h"
 #include "ui/dvSearch.h"
 #include "ui/dvSearchResult.h"
+#include "ui/dvToast.h"
 
 namespace {
 
@@ -128,6 +129,49 @@ TEST_F(FileSearch, TheClearButtonEmptiesTheEditWithoutSearching)
         EXPECT_EQ(dvFileOperator::instance()->GetState(), dvFileOperator::kStateIdle);
         EXPECT_EQ(bar->StartSearch(), 0) << "an empty edit searches nothing";
     });
+}
+
+// A start the operator refuses (a search already running, a keyword it cannot carry whole)
+// keeps the typed text for another try and says so; the keypad takes no more once the
+// keyword would not go whole, and the longest that does is searched.
+TEST_F(FileSearch, ARefusedStartKeepsTheTextAndIsTold)
+{
+    const std::u16string longest(dvFileOperator::kSearchTextBytes - 1, u'a');
+    dvSearch* bar = OpenBar();
+    ASSERT_NE(bar, nullptr);
+    host.Call([&] {
+        dvEditTextWidget* edit = bar->GetEdit();
+        const std::u16string pasted(longest.size() - 2, u'a');
+        edit->SetEditText(reinterpret_cast<const uint16_t*>(pasted.c_str()));
+        edit->SetFocus(1);
+        for (int i = 0; i < 6; ++i) {
+            edit->InsertChar(u'a');
+        }
+        EXPECT_EQ(edit->GetEditTextLen(), static_cast<int>(longest.size()) + 1) << "no more taken once over";
+        EXPECT_EQ(bar->StartSearch(), 0);
+        EXPECT_EQ(bar->GetProgressBox(), nullptr);
+        EXPECT_EQ(edit->GetEditTextLen(), static_cast<int>(longest.size()) + 1) << "the text kept";
+        EXPECT_EQ(Toast(), "Unknown error.");
+        dvToast::Current()->Close();
+    });
+    host.Advance(20);
+    host.Call([&] {
+        bar->GetEdit()->OnClearData();
+        EXPECT_EQ(bar->StartSearch(), 1) << "the longest that goes whole";
+        EXPECT_EQ(bar->GetEdit()->GetEditTextLen(), 0) << "a started search empties the edit";
+    });
+    TypeKeyword(bar, u"second");
+    host.Call([&] {
+        dvMsgBox* running = bar->GetProgressBox();
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(bar->StartSearch(), 0) << "one search at a time";
+        EXPECT_EQ(Toast(), "Unknown error.");
+        EXPECT_EQ(bar->GetEdit()->GetEditTextLen(), 6) << "the text kept";
+        EXPECT_EQ(bar->GetProgressBox(), running) << "the running search's box stays";
+        EXPECT_EQ(std::string(bar->GetKeyword()), std::string(longest.size(), 'a')) << "and its keyword";
+    });
+    RunOperator();
+    host.Call([&] { EXPECT_EQ(bar->GetProgressBox(), nullptr); });
 }
 
 TEST_F(FileSearch, ACancelledSearchOpensNoResults)

@@ -169,6 +169,49 @@ TEST_F(FindBars, AnEmptyKeywordSendsNothingAndDisablesTheButtonsThatSend)
     });
 }
 
+// A replacement longer than the request carries would be refused without a word: like the
+// keyword, the edit takes no more characters once it would not go whole, "replace" and
+// "replaceall" are off and send nothing until it goes again, and "next" stays on.
+TEST_F(FindBars, AReplacementTheRequestCannotCarryWholeIsNotTakenNorSent)
+{
+    const std::string longest(evcomp::kReplacementArea - 1, 'r');
+    for (const char* path : {"hom:///paper.pdf", "hom:///book.xlsx"}) {
+        SCOPED_TRACE(path);
+        dvDocBase* screen = Opened(path);
+        host.Call([&] {
+            auto* replace = new dvFindReplace;
+            ASSERT_EQ(replace->Create(screen), 1);
+            Type(replace->GetKeywordEdit(), "ab");
+            dvEditTextWidget* replacement = ReplaceEdit(replace);
+            const struct {
+                const char* typed;
+                int length;
+                bool sent;
+            } rows[] = {
+                {longest.c_str(), static_cast<int>(longest.size()), true},
+                {"z", static_cast<int>(longest.size()) + 1, false},
+                {"zz", static_cast<int>(longest.size()) + 1, false},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.length);
+                Type(replacement, row.typed);
+                EXPECT_EQ(replacement->GetEditTextLen(), row.length) << "no more taken once over";
+                EXPECT_TRUE(Enabled(replace, "next"));
+                for (const char* id : {"replace", "replaceall"}) {
+                    EXPECT_EQ(Enabled(replace, id), row.sent) << id;
+                    EXPECT_EQ(Asked([&] { Click(replace, id); }).size(), row.sent ? 1u : 0u) << id;
+                }
+            }
+            replacement->OnClearData();
+            EXPECT_TRUE(Enabled(replace, "replaceall")) << "whole again";
+            const Sent all = Asked([&] { Click(replace, "replaceall"); });
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NE(all[0].find(" " + longest), std::string::npos) << "sent whole";
+            delete replace;
+        });
+    }
+}
+
 // A text document: keyword, match case, whole word, backward, mode, replacement.
 TEST_F(FindBars, ATextDocumentIsSearchedAndReplacedThroughTheTextOperation)
 {

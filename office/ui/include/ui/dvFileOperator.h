@@ -86,6 +86,8 @@ public:
     static constexpr uint32_t kSendEvent = 0x710B;
     static constexpr int kCopyBlock = 0xA0000;
     static constexpr unsigned kStepPeriod = 1;
+    // The bytes a search keyword may take, its terminator included.
+    static constexpr size_t kSearchTextBytes = kDvaNameLength;
 
     dvFileOperator() = default;
     ~dvFileOperator() override;
@@ -209,7 +211,7 @@ private:
     tqVoidList* callerList_ = nullptr;
 
     char destination_[kDvaPathLength] = {};
-    char searchText_[kDvaNameLength] = {};
+    char searchText_[kSearchTextBytes] = {};
     char from_[kDvaPathLength] = {};
     char to_[kDvaPathLength] = {};
     char question_[kDvaNameLength] = {};

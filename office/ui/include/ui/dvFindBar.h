@@ -50,7 +50,8 @@ public:
     // option popup, and the switch to the other bar (15), which closes this one and hands the
     // command to the document screen.
     int OnCommand(E_DV_COMMAND command, unsigned int param) override;
-    // The buttons that send are enabled exactly while the keyword is not empty; a running
+    // The keyword takes no more characters once the request would not carry it whole; the
+    // buttons that send are enabled exactly while it is not empty and goes whole; a running
     // search ends.
     int OnAfterTextChange(dvEditTextWidget* edit) override;
     int OnBeforeTextChange(dvEditTextWidget*) override { return 0; }
@@ -86,6 +87,13 @@ protected:
     static bool EngineText(const dvEditTextWidget* edit, tqcCString& text, size_t area);
     // The request's bytes for the keyword: a sheet's search carries fewer than a text's.
     size_t KeywordArea() const;
+    // The edit takes characters up to `maxLength` while its text goes whole into `area` bytes,
+    // and no more once it does not: true while it goes (an empty edit does).
+    static bool TakeWhileWhole(dvEditTextWidget* edit, uint32_t maxLength, size_t area);
+    // The buttons that send, enabled while the keyword goes whole and each `MaySend`.
+    void EnableSending();
+    // What a sending button needs besides the keyword: nothing on the find bar.
+    virtual bool MaySend(const dvWidget&) const { return true; }
     // The engine's answer to the request: taken, the search runs and the document screen shows
     // it (1); refused, nothing waits for a result that will not come (0).
     int MarkSent(tqResult sent);

@@ -30,9 +30,16 @@ public:
     // The panel's "back" first; "option" opens the options (with the replace toggle on),
     // "next" searches, "replace" replaces one and "replaceall" all.
     int OnWidgetClicked(const dvWidget& widget) override;
+    // The replacement, like the keyword, takes no more characters once the request would not
+    // carry it whole, and "replace" and "replaceall" are off until it goes again.
+    int OnAfterTextChange(dvEditTextWidget* edit) override;
 
 private:
+    bool MaySend(const dvWidget& button) const override;
+
     dvEditTextWidget* replaceWith_ = nullptr;
+    uint32_t replacementMaxLength_ = 0;
+    bool replacementWhole_ = true;
     uint8_t findResult_ = 0;
     uint8_t replaceMode_ = 0;
 };

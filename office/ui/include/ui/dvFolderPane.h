@@ -27,7 +27,8 @@ public:
     // new path toasted. 0 for a row the pane does not hold.
     int Select(unsigned long index);
     // The stack from the root down to `path` (a protocol path under one of the storage roots),
-    // listed; 0, the stack empty and the list cleared, when the path is under none.
+    // listed; 0, the pane back at the root it was made with, when the path is under none or
+    // its stack could not be kept whole.
     int StandIn(const char* path);
 
     // The folder shown, or null when the stack is empty.
@@ -39,11 +40,14 @@ public:
 
 private:
     int Push(const char* path, int bytes);
+    // One level per folder of `path` from `root` down; false when a level was refused.
+    bool StackDownTo(const char* path, const char* root);
     void Pop();
     void ToastCurrentPath() const;
     void EmptyList();
 
     dvListView* list_ = nullptr;
-    tqVoidList folders_;  // names, component-heap strings
-    tqVoidList paths_;    // kPathBytes buffers, the root first
+    tqVoidList folders_;          // names, component-heap strings
+    tqVoidList paths_;            // kPathBytes buffers, the root first
+    char root_[kPathBytes] = {};  // the root the pane was made with
 };

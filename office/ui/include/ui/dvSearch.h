@@ -4,15 +4,19 @@
 #pragma once
 
 #include "common/tqVoidList.h"
+#include "common/tqcCString.h"
+#include "ui/dvEditTextWidget.h"
 #include "ui/dvFileOperator.h"
 #include "ui/dvViewUnit.h"
 
-class dvEditTextWidget;
 class dvForm;
 class dvMsgBox;
 class dvSearchResult;
 
-class dvSearch final : public dvViewUnit, public dvIDismissEventListener, public dvIFileOperatorEventListener {
+class dvSearch final : public dvViewUnit,
+                       public dvIDismissEventListener,
+                       public dvIFileOperatorEventListener,
+                       public dvIEditEventListener {
 public:
     static constexpr const char* kLayout = "dvSearch";
     static constexpr int kSearchEditMode = 2048;
@@ -27,7 +31,8 @@ public:
     // The bar from its layout in the owner's view, its edit focused; 1, or 0 when the bar
     // could not be built.
     int Create(dvForm* owner);
-    // The edit's text becomes the keyword and is searched for; nothing for an empty edit.
+    // The edit's text becomes the keyword and is searched for, the edit emptied; nothing for
+    // an empty edit. A start the operator refuses keeps the text and is told.
     int StartSearch();
     // The progress box over the owner and the search started; 1 when it started.
     int SearchFiles(const char* keyword);
@@ -38,6 +43,10 @@ public:
     int OnPopupPositive(const dvWidget&) override { return 0; }
     int OnFileOperateFinished(int operation, int result, tqVoidList* list) override;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
+    // The edit takes no more characters once its keyword would not go whole to the operator.
+    int OnAfterTextChange(dvEditTextWidget* edit) override;
+    int OnBeforeTextChange(dvEditTextWidget*) override { return 0; }
+    int OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE) override { return 0; }
 
     // The results ordered by file name, equal names by their folders.
     static void SortSearchList(tqVoidList* list);
@@ -49,6 +58,10 @@ public:
     dvSearchResult* GetResultForm() const { return result_; }
 
 private:
+    // The edit's text in the locale's character set; false when there is none or it would not
+    // go whole to the operator.
+    bool TypedKeyword(tqcCString& keyword) const;
+
     dvForm* owner_ = nullptr;
     dvEditTextWidget* edit_ = nullptr;
     char keyword_[kMaxKeywordLength + 1] = {};
