@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/clock.h"
+#include "kwd/host/screen.h"
 #include "kwd/net/socket.h"
 #include "kwd/runtime/timer.h"
 #include "kwd/ui/controls/button.h"
@@ -37,7 +39,12 @@ struct Recorder : IActionEventListener,
     void OnActionPerformed(const Control&, int actionId) override { Log("action " + std::to_string(actionId)); }
     void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("pressed", p); }
     void OnTouchLongPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("long", p); }
-    void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override { Log("released", p); }
+    void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override
+    {
+        Log("released", p);
+        // A busy app: the clock runs on while the lift is handled.
+        Kwd::Host::Clock::SetVirtualTicks(Kwd::Host::Clock::Ticks() + releaseTakes);
+    }
     void OnTouchMoved(const Control&, const Point&, const TouchEventInfo&) override { ++moves; }
     void OnTouchDoublePressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("double", p); }
     void OnTouchFocusIn(const Control&, const Point&, const TouchEventInfo&) override {}
@@ -69,6 +76,7 @@ struct Recorder : IActionEventListener,
     void Log(const std::string& line) { lines.push_back(line); }
     std::vector<std::string> lines;
     int moves = 0;
+    long long releaseTakes = 0;
 };
 
 class InputTest : public UiTest {
@@ -226,6 +234,42 @@ TEST_F(InputTest, LongPressFiresOnTheClockAndDoublePressIsSeen)
     ASSERT_TRUE(host.Tap(102, 201));
     EXPECT_EQ((Lines_{"pressed 100,90", "released 100,90", "pressed 102,91", "double 102,91", "released 102,91"}),
               Lines());
+}
+
+// Two taps are a double press by when the panel sensed them: a lift the app takes a second to
+// handle does not part two taps sensed close together, and two sensed apart stay two.
+TEST_F(InputTest, ADoublePressGoesByWhenTheFingersCameNotByWhenTheyWereHandled)
+{
+    host.Call([&] {
+        auto* button = new Button();
+        button->Construct(Rectangle(0, 0, 480, 200), L"Twice");
+        button->AddTouchEventListener(recorder);
+        form->AddControl(*button);
+    });
+    recorder.releaseTakes = 1000;
+    const struct {
+        long long apart;
+        Lines_ seen;
+    } cases[] = {
+        {100, {"pressed 100,90", "released 100,90", "pressed 102,91", "double 102,91", "released 102,91"}},
+        {400, {"pressed 100,90", "released 100,90", "pressed 102,91", "released 102,91"}},
+    };
+    namespace Panel = Kwd::Host::Screen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.apart);
+        ASSERT_TRUE(host.Advance(2000));
+        // Sensed from the UI thread, so that none is handled before all four are in.
+        bool sensed = false;
+        host.Call([&] {
+            const long long first = Kwd::Host::Clock::Ticks();
+            sensed = Panel::Touch(TOUCH_PRESSED, 100, 200) && Panel::Touch(TOUCH_RELEASED, 100, 200);
+            Kwd::Host::Clock::SetVirtualTicks(first + c.apart);
+            sensed = sensed && Panel::Touch(TOUCH_PRESSED, 102, 201) && Panel::Touch(TOUCH_RELEASED, 102, 201);
+        });
+        ASSERT_TRUE(sensed);
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(c.seen, Lines());
+    }
 }
 
 TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)

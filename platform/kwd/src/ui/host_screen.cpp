@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 
+#include "kwd/host/clock.h"
 #include "kwd/ui/controls/frame.h"
 #include "graphics/text_trace.h"
 #include "media/codecs.h"
@@ -58,7 +59,9 @@ bool HasFrame() { return Screen::Get().Frame() != nullptr; }
 
 bool Touch(Ui::TouchStatus status, int x, int y)
 {
-    return Post([status, x, y] { Screen::Get().Touch(status, Graphics::Point(x, y)); });
+    // Stamped now, as the panel's interrupt would stamp it.
+    const long long at = Clock::Ticks();
+    return Post([status, x, y, at] { Screen::Get().Touch(status, Graphics::Point(x, y), at); });
 }
 
 bool SecondTouch(Ui::TouchStatus status, int x, int y)

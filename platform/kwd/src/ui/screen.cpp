@@ -67,6 +67,8 @@ void Screen::Detach(Controls::Frame* frame)
         overlays_.clear();
         focused_ = pressed_ = nullptr;
         CancelLongPress();
+        // The next app's first tap is no second one of this app's last.
+        lastRelease_ = kNoRelease;
     }
 }
 
@@ -266,7 +268,7 @@ void Screen::CancelLongPress()
     longPressTimer_ = 0;
 }
 
-void Screen::Touch(TouchStatus status, const Point& screenPoint)
+void Screen::Touch(TouchStatus status, const Point& screenPoint, long long at)
 {
     finger_ = screenPoint;
     switch (status) {
@@ -283,7 +285,7 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
             pressed_ = target ? target : root;
             start_ = screenPoint;
             dragging_ = longPressed_ = false;
-            bool twice = Host::Clock::Ticks() - lastRelease_ <= Metrics::kDoublePressMs &&
+            bool twice = at - lastRelease_ <= Metrics::kDoublePressMs &&
                          std::abs(lastReleasePoint_.x - screenPoint.x) <= Metrics::kDragThreshold &&
                          std::abs(lastReleasePoint_.y - screenPoint.y) <= Metrics::kDragThreshold;
             StartLongPress();
@@ -333,7 +335,7 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
             CancelLongPress();
             Control* target = pressed_;
             pressed_ = nullptr;
-            lastRelease_ = Host::Clock::Ticks();
+            lastRelease_ = at;
             lastReleasePoint_ = screenPoint;
             const bool second = secondDown_;
             if (target && Tell(*target, TOUCH_RELEASED, screenPoint, start_) && second && secondDown_) {

@@ -53,8 +53,10 @@ public:
     bool IsOverlay(const Control& control) const;
     Control* TopOverlay() const;
 
-    // Input, as the touch panel and keys give it.
-    void Touch(TouchStatus status, const Graphics::Point& screenPoint);
+    // Input, as the touch panel and keys give it. `at` is the clock's ticks when the panel
+    // sensed the touch: a double press is told by when the fingers came, not by when a busy
+    // UI thread got to them.
+    void Touch(TouchStatus status, const Graphics::Point& screenPoint, long long at);
     void Key(KeyCode key, KeyState state);
     void Type(const Base::String& text);
     void Compose(const Base::String& text);
@@ -101,7 +103,8 @@ private:
     Graphics::Point secondStart_;
     Graphics::Point second_;
     std::uint64_t longPressTimer_ = 0;
-    long long lastRelease_ = -1000000;
+    static constexpr long long kNoRelease = -1000000;  // long before any press
+    long long lastRelease_ = kNoRelease;
     Graphics::Point lastReleasePoint_;
     std::unique_ptr<Keypad> keypad_;
 };
