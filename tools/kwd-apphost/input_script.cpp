@@ -119,11 +119,12 @@ bool ReadMoves(std::istringstream& words, int& moves)
 std::string ParseStep(const std::string& verb, std::istringstream& words, const std::string& rest, InputStep& step)
 {
     std::string a, more;
-    if (verb == "tap") {
+    if (verb == "tap" || verb == "doubletap") {
         if (!ReadPoint(words, step.x, step.y) || (words >> more)) {
-            return "tap wants X Y, two pixel coordinates";
+            return verb + " wants X Y, two pixel coordinates";
         }
         step.kind = InputStep::Kind::kTap;
+        step.fingerPaced = verb == "doubletap";
         return std::string();
     }
     if (verb == "drag" || verb == "flick") {

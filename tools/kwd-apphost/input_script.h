@@ -1,6 +1,8 @@
 // The input script of an app run: what a user's fingers and keys do, one step a line.
 //
 //   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
+//   doubletap X Y    two taps there at a finger's pace, 120 ms apart, whether or not the app
+//                    has come to rest after the first
 //   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
 //   flick X Y TX TY N the same at a finger's pace: a move every 16 ms, whether or not the app
 //                    has come to rest after the one before (a slow app takes them late, as a
@@ -41,7 +43,7 @@ struct InputStep {
     int y = 0;
     int toX = 0;  // a drag's end, and its number of moves
     int toY = 0;
-    bool fingerPaced = false;  // a flick: moves at a finger's pace, not the app's
+    bool fingerPaced = false;  // a flick or a double tap: goes at a finger's pace, not the app's
     int moves = 0;
     int fromX = 0;  // where a pinch's second finger goes down (it ends at toX, toY)
     int fromY = 0;

@@ -20,6 +20,8 @@ constexpr std::chrono::milliseconds kFrameCap{60000};
 constexpr std::chrono::milliseconds kStepCap{60000};
 constexpr std::chrono::milliseconds kPoll{5};
 constexpr std::chrono::milliseconds kFingerPace{16};
+// A double tap's two taps: well within the platform's double-press time.
+constexpr std::chrono::milliseconds kBetweenTaps{120};
 
 // A finger already down at fromX, fromY moved to toX, toY in `moves` moves: each lands on the
 // straight line, the last one on the end; the app takes each in turn.
@@ -219,6 +221,22 @@ bool ScreenRun::Drag(const InputStep& step)
            Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
 }
 
+bool ScreenRun::DoubleTap(const InputStep& step)
+{
+    namespace Screen = Kwd::Host::Screen;
+    for (int tap = 0; tap < 2; ++tap) {
+        std::this_thread::sleep_for(tap == 0 ? std::chrono::milliseconds(0) : kBetweenTaps);
+        if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y)) {
+            return false;
+        }
+        std::this_thread::sleep_for(kFingerPace);
+        if (!Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ScreenRun::Pinch(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
@@ -269,10 +287,14 @@ bool ScreenRun::RunStep(const InputStep& step)
                 (step.kind == InputStep::Kind::kDrag && !OnScreen(step, step.toX, step.toY))) {
                 return false;
             }
-            posted = step.kind == InputStep::Kind::kTap
-                         ? Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
-                               Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y)
-                         : Drag(step);
+            if (step.kind == InputStep::Kind::kDrag) {
+                posted = Drag(step);
+            } else if (step.fingerPaced) {
+                posted = DoubleTap(step);
+            } else {
+                posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
+                         Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
+            }
             break;
         }
         case InputStep::Kind::kPinch:

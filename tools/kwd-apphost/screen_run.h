@@ -39,6 +39,7 @@ private:
     bool OnScreen(const InputStep& step, int x, int y);
     // A finger pressed, moved and lifted as the step says: false when the app shows no screen.
     bool Drag(const InputStep& step);
+    bool DoubleTap(const InputStep& step);
     // The second finger's way while the first is held.
     bool Pinch(const InputStep& step);
     // Each character of `text` typed on its own, the app at rest before the next.

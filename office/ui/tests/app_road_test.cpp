@@ -827,7 +827,7 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
     const std::string shot = device.Path() + "/screen";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
     const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
-    const std::string doubleTap = "tap 240 400\ntap 240 400\nwait 3000\n";
+    const std::string doubleTap = "doubletap 240 400\nwait 3000\n";
     // Each step waits long enough for a page drawn on a loaded machine (a page turn took over
     // 1.5 s under a busy sanitizer build), and the flicks move at a finger's pace: a drag that
     // waits for each drawn step reads as slow there and turns no page. The app takes a finger's fourth move first: a

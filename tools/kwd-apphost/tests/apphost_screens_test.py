@@ -161,6 +161,7 @@ class ApphostScreens(unittest.TestCase):
             ("tap 10\n", ":1: tap wants X Y"),
             ("tap 10 -4\n", ":1: tap wants X Y"),
             ("tap 1 2 3\n", ":1: tap wants X Y"),
+            ("doubletap 1\n", ":1: doubletap wants X Y"),
             ("drag 1 2 3 4\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 4 0\n", ":1: drag wants X Y TX TY N"),
             ("drag 1 2 3 4 1001\n", ":1: drag wants X Y TX TY N"),
