@@ -70,9 +70,13 @@ void CHtmlTextPool::addCWSTR(const uint16_t* text)
     while (text[n] != 0) {
         ++n;
     }
-    Reserve(std::max(m_nLength + n + 1, m_nCapacity * 2));
     if (m_nLength + n + 1 > m_nCapacity) {
-        return;
+        // Doubled only when the text does not fit: a page's thousand runs are not a thousand
+        // doublings of its buffer.
+        Reserve(std::max(m_nLength + n + 1, m_nCapacity * 2));
+        if (m_nLength + n + 1 > m_nCapacity) {
+            return;
+        }
     }
     std::copy(text, text + n, m_pBuffer + m_nLength);
     m_nLength += n;

@@ -148,6 +148,23 @@ protected:
         return OpenThroughDispatch(folder.Write(name, bytes));
     }
     int Save(const std::string& target) { return doc->doExportHtml(BString(target.c_str())); }
+    // The page of a save's archive (empty, the test failed, when there is none); the save is
+    // to run within the engine's memory, never stopping it.
+    std::string SavedPage(const std::string& target)
+    {
+        Tqcontext.fatalErrorPending = 0;
+        if (Save(target) != 1) {
+            ADD_FAILURE() << "not saved";
+            return {};
+        }
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 0) << "the save ran out of the engine's memory";
+        const auto rows = archive_judge::Written(target);
+        if (rows.size() != 4u) {
+            ADD_FAILURE() << rows.size() << " rows in the archive";
+            return {};
+        }
+        return archive_judge::FromHex(rows[3][4]);
+    }
     // A picture of Pillow's at the caret, in the line.
     CImageObject* PlacePicture(const std::string& name, int width, int height)
     {
@@ -232,6 +249,34 @@ TEST_F(HtmlWriterTest, ASavedPageReadsBackToTheSameTextAndRuns)
     }
 }
 
+// A page of many runs is saved whole and within the engine's memory: each text written once
+// doubled the page's buffer, and past a few dozen the engine's memory was gone, which stops
+// the engine on its long-process fiber.
+TEST_F(HtmlWriterTest, APageOfManyRunsIsSavedWhole)
+{
+    std::string page = "<html><body>";
+    for (int i = 0; i < 64; ++i) {
+        page += "<p>paragraph <b>" + std::to_string(i) + "</b> <i>of</i> <u>many</u></p>";
+    }
+    ASSERT_EQ(Open(page + "</body></html>"), 1);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_EQ(paragraphs.size(), 64u);
+    const std::vector<std::string> runs = Runs(doc);
+    const std::string target = folder.path() + "/many.mht";
+    const std::string html = SavedPage(target);
+    ASSERT_FALSE(html.empty());
+    size_t tags = 0;
+    for (size_t at = html.find("<p"); at != std::string::npos; at = html.find("<p", at + 1)) {
+        ++tags;
+    }
+    EXPECT_EQ(tags, 64u) << "every paragraph's tag written";
+    EXPECT_NE(html.find("</html>"), std::string::npos) << "the page written to its end";
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(target), 1);
+    EXPECT_EQ(Paragraphs(doc), paragraphs);
+    EXPECT_EQ(Runs(doc), runs);
+}
+
 // The bar a save shows rises to each step's share from 1, whatever the work before it left,
 // and never falls: adding each step's share to the last overshot and was clamped.
 TEST(HtmlSaveProgress, RisesToEachStepAndNeverFalls)
@@ -262,10 +307,8 @@ TEST_F(HtmlWriterTest, TabsAndEmptyParagraphsReadBackAsThemselves)
     const std::vector<std::string> paragraphs = Paragraphs(doc);
     ASSERT_EQ(paragraphs, (std::vector<std::string>{"first\tafter a tab", "", "after an empty one\t"}));
     const std::string target = folder.path() + "/tabs.mht";
-    ASSERT_EQ(Save(target), 1);
-    const auto rows = archive_judge::Written(target);
-    ASSERT_EQ(rows.size(), 4u);
-    const std::string html = archive_judge::FromHex(rows[3][4]);
+    const std::string html = SavedPage(target);
+    ASSERT_FALSE(html.empty());
     EXPECT_NE(html.find("q:tab=\"1\">&nbsp;"), std::string::npos) << "a tab shows as blanks";
     EXPECT_NE(html.find("\">&nbsp;</"), std::string::npos) << "an empty paragraph holds a blank";
     Renew();

@@ -453,10 +453,13 @@ TEST_F(NetworkManager, TheConnectionClosesAfterTheLingerTimeOfIdleness)
     OpenConnection();
     Client* client = Connected();
     ASSERT_NE(client, nullptr);
-    // Each socket operation starts the countdown again.
+    // Each socket operation starts the countdown again. The echo comes back in real time and
+    // reading it is an operation too: it is read before the clock moves on, or a late echo
+    // would start the idle countdown again in the middle of it.
     for (int second = 0; second < 5; ++second) {
         ASSERT_TRUE(host.Advance(1000));
         SendAll(client, "x");
+        ASSERT_TRUE(host.WaitFor([&] { return client->received.size() == static_cast<size_t>(second + 1); }));
         EXPECT_EQ(State(), kNetStateOpen) << "closed while busy, after " << second + 1 << " s";
     }
     // Idle: the countdown runs down once a second and closes below 0 (the ticks come a
