@@ -480,11 +480,33 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
 }
 
+// Column C four times as wide as the other columns and row 5 four times as tall.
+void UnevenCells(Bytes& sheet)
+{
+    // COLINFO: first and last column, width in 256ths of a character, format, options, reserved.
+    for (const auto& [from, to, width] : {std::array<int, 3>{0, 1, 2560}, {2, 2, 10240}, {3, 20, 2560}}) {
+        Bytes info;
+        for (int v : {from, to, width, 15, 0, 0}) {
+            Put16(info, v);
+        }
+        biff_testing::Record(sheet, 0x007D, info);
+    }
+    // DEFAULTROWHEIGHT of its own (300 twips), then ROW: number, first and last column,
+    // height, reserved; options (a height of its own).
+    biff_testing::Record(sheet, 0x0225, {1, 0, 0x2C, 0x01});
+    Bytes row;
+    for (int v : {4, 0, 0, 1200, 0, 0}) {
+        Put16(row, v);
+    }
+    Put32(row, 0x40);
+    biff_testing::Record(sheet, 0x0208, row);
+}
+
 // A group of a square and an oval at `shift` in the group's own space (its stated rectangle
 // twice as large as theirs, as a turned group's can be), then, when `followed`, a shape after it.
 // A group of a square and an oval (units 100 to 700 both ways) over columns B to G and rows 3 to 8;
-// `wideC` makes column C four times as wide as the other columns.
-std::vector<uint8_t> GroupOfTwo(int shift, bool followed, bool wideC = false)
+// `uneven` gives it UnevenCells.
+std::vector<uint8_t> GroupOfTwo(int shift, bool followed, bool uneven = false)
 {
     auto rect = [shift](int type, int left, int top, int right, int bottom) {
         Bytes p;
@@ -502,31 +524,22 @@ std::vector<uint8_t> GroupOfTwo(int shift, bool followed, bool wideC = false)
     const Bytes first = Cat({Rec(15, 0, 0xF002, {}, 2000), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 1000),
                              ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
                              Rec(15, 0, 0xF003, {}, members), group});
-    return biff_testing::Workbook(
-        [](Bytes&) {},
-        [&](Bytes& s) {
-            if (wideC) {
-                // COLINFO: first and last column, width in 256ths of a
-                // character, format, options, reserved.
-                for (const auto& [from, to, width] : {std::array<int, 3>{0, 1, 2560}, {2, 2, 10240}, {3, 20, 2560}}) {
-                    Bytes info;
-                    for (int v : {from, to, width, 15, 0, 0}) {
-                        Put16(info, v);
-                    }
-                    biff_testing::Record(s, 0x007D, info);
-                }
-            }
-            biff_testing::Record(s, 0x00EC, first);
-            biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
-            biff_testing::Record(s, 0x00EC, square);
-            biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
-            biff_testing::Record(s, 0x00EC, oval);
-            biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
-            if (followed) {
-                biff_testing::Record(s, 0x00EC, after);
-                biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
-            }
-        });
+    return biff_testing::Workbook([](Bytes&) {},
+                                  [&](Bytes& s) {
+                                      if (uneven) {
+                                          UnevenCells(s);
+                                      }
+                                      biff_testing::Record(s, 0x00EC, first);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
+                                      biff_testing::Record(s, 0x00EC, square);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(2, 2));
+                                      biff_testing::Record(s, 0x00EC, oval);
+                                      biff_testing::Record(s, 0x005D, ObjRecord(3, 3));
+                                      if (followed) {
+                                          biff_testing::Record(s, 0x00EC, after);
+                                          biff_testing::Record(s, 0x005D, ObjRecord(2, 4));
+                                      }
+                                  });
 }
 
 // The children of GroupOfTwo and the shape after it on whole cells, 100 of their units a cell:
@@ -582,13 +595,14 @@ TEST_F(SheetDrawingRecords, ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhe
     }
 }
 
-// The children's units spread over the group's width in the sheet, not over its count of
-// columns: with column C four times as wide, the left half of the group (the square, units
-// 100 to 400 of 100 to 700) is column B and seven eighths of C, and the oval starts there.
-// Probe of a fault not mended yet: the children are spread evenly over the cells (the square
-// ends at column E, the oval starts there; LibreOffice draws three equal children of such a
-// group 123 pixels wide each where the sheet shows them 112, 164 and 57 wide).
-TEST_F(SheetDrawingRecords, DISABLED_ChildrenSpreadOverTheGroupsWidthNotItsCells)
+// The children's units spread over the group's width and height on the sheet, not over its
+// count of cells: with column C four times as wide, the left half of the group (the square,
+// units 100 to 400 of 100 to 700) is column B and seven eighths of C, and the oval starts
+// there; with row 5 four times as tall, the square's bottom (half the height) lies five
+// eighths into it and the oval's top (a third) a quarter. Spread evenly over the cells they
+// ended at column E and row 6 (LibreOffice drew three equal children of such a group 123
+// pixels wide each where the sheet showed them 112, 164 and 57 wide).
+TEST_F(SheetDrawingRecords, ChildrenSpreadOverTheGroupsSizeNotItsCells)
 {
     biff_testing::LoadedBook loaded(GroupOfTwo(0, false, true));
     ASSERT_EQ(loaded.result, 1);
@@ -602,6 +616,12 @@ TEST_F(SheetDrawingRecords, DISABLED_ChildrenSpreadOverTheGroupsWidthNotItsCells
     EXPECT_EQ(oval->getAnchor().getCol1(), 2);
     EXPECT_NEAR(oval->getAnchor().m_left, 896, 40);
     EXPECT_EQ(oval->getAnchor().getCol2(), 7);
+    EXPECT_EQ(square->getAnchor().getRow1(), 2);
+    EXPECT_EQ(square->getAnchor().getRow2(), 4);
+    EXPECT_NEAR(square->getAnchor().m_bottom, 160, 10);
+    EXPECT_EQ(oval->getAnchor().getRow1(), 4);
+    EXPECT_NEAR(oval->getAnchor().m_top, 64, 10);
+    EXPECT_EQ(oval->getAnchor().getRow2(), 8);
 }
 
 // Excel 5: the OBJ record's header, then its fill and line bytes.
