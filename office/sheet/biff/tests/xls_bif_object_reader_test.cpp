@@ -606,22 +606,19 @@ TEST_F(SheetDrawingRecords, ChildrenSpreadOverTheGroupsSizeNotItsCells)
 {
     biff_testing::LoadedBook loaded(GroupOfTwo(0, false, true));
     ASSERT_EQ(loaded.result, 1);
-    xlsGRObject* square = loaded.sheet()->getGRObject(2);
-    xlsGRObject* oval = loaded.sheet()->getGRObject(3);
-    ASSERT_NE(square, nullptr);
-    ASSERT_NE(oval, nullptr);
-    EXPECT_EQ(square->getAnchor().getCol1(), 1);
-    EXPECT_EQ(square->getAnchor().getCol2(), 2);
-    EXPECT_NEAR(square->getAnchor().m_right, 896, 40);
-    EXPECT_EQ(oval->getAnchor().getCol1(), 2);
-    EXPECT_NEAR(oval->getAnchor().m_left, 896, 40);
-    EXPECT_EQ(oval->getAnchor().getCol2(), 7);
-    EXPECT_EQ(square->getAnchor().getRow1(), 2);
-    EXPECT_EQ(square->getAnchor().getRow2(), 4);
-    EXPECT_NEAR(square->getAnchor().m_bottom, 160, 10);
-    EXPECT_EQ(oval->getAnchor().getRow1(), 4);
-    EXPECT_NEAR(oval->getAnchor().m_top, 64, 10);
-    EXPECT_EQ(oval->getAnchor().getRow2(), 8);
+    struct Expected {
+        int id;
+        int col1, left, row1, top, col2, right, row2, bottom;  // cells and their shares
+    };
+    for (const Expected& e : {Expected{2, 1, 0, 2, 0, 2, 896, 4, 160}, Expected{3, 2, 896, 4, 64, 7, 0, 8, 0}}) {
+        SCOPED_TRACE(e.id);
+        xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+        ASSERT_NE(object, nullptr);
+        const xlsPosRange& a = object->getAnchor();
+        EXPECT_EQ((std::array<int, 8>{a.getCol1(), a.m_left, a.getRow1(), a.m_top, a.getCol2(), a.m_right, a.getRow2(),
+                                      a.m_bottom}),
+                  (std::array<int, 8>{e.col1, e.left, e.row1, e.top, e.col2, e.right, e.row2, e.bottom}));
+    }
 }
 
 // Excel 5: the OBJ record's header, then its fill and line bytes.
