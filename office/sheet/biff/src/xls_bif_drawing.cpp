@@ -3,6 +3,7 @@
 // and the header and Excel 5 line and fill bytes every object shares.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
@@ -23,14 +25,24 @@ constexpr int kPictureFrame = 75;
 constexpr int kRowUnit = 256;
 constexpr int kColUnit = 1024;
 
-// A place between two anchor edges, in cells and fractions of a cell.
-double Edge(int cell, uint16_t offset, int unit) { return cell + static_cast<double>(offset) / unit; }
-
-void SetEdge(double at, int unit, int last, int* cell, uint16_t* offset)
+// An anchor edge (a cell and its share of it) as twips past the header band, the cells
+// before it at their sizes.
+double EdgeTwips(const xlsSheet* sheet, xlsRCInfoList* list, int cell, uint16_t offset, int unit)
 {
-    at = std::clamp(at, 0.0, static_cast<double>(last));
-    *cell = static_cast<int>(at);
-    *offset = static_cast<uint16_t>(std::min<double>(unit - 1, (at - *cell) * unit + 0.5));
+    int64_t before = 0, through = 0;
+    sheet->getRCSize(list, cell, &before);
+    sheet->getRCSize(list, cell + 1, &through);
+    return static_cast<double>(before - list->getHeaderSize()) + static_cast<double>(through - before) * offset / unit;
+}
+
+void SetEdge(xlsSheet* sheet, xlsRCInfoList* list, double at, int unit, int last, int* cell, uint16_t* offset)
+{
+    const auto twips = static_cast<int32_t>(std::clamp(std::round(at), 0.0, static_cast<double>(INT32_MAX)));
+    sheet->posToRange(list, twips, cell, offset, unit, false);
+    if (*cell > last) {
+        *cell = last;
+        *offset = 0;
+    }
 }
 // The drawing records of one sheet, gathered with their CONTINUE records: more than any
 // sheet holds, and the bound on what one record's walk may allocate.
@@ -242,7 +254,7 @@ void xlsBifReader::closeOpenGroups()
 void xlsBifReader::placeGroupChildren(xlsGRObject* group, int depth)
 {
     auto* shapeGroup = dynamic_cast<xlsShapeGroup*>(group);
-    if (shapeGroup == nullptr || depth >= xlsBifObjectReader::kMaxGroupDepth) {
+    if (shapeGroup == nullptr || group->getSheet() == nullptr || depth >= xlsBifObjectReader::kMaxGroupDepth) {
         return;
     }
     // The children's extent, not the group's stated coordinate rectangle, is what spans the
@@ -251,6 +263,14 @@ void xlsBifReader::placeGroupChildren(xlsGRObject* group, int depth)
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     shapeGroup->GetMinMaxPos(minX, minY, maxX, maxY);
     const BRect extent(minX, minY, maxX, maxY);
+    // The children are spread over the group's width and height on the sheet: over the sizes
+    // of its columns and rows, not their count.
+    xlsSheet* sheet = group->getSheet();
+    const xlsPosRange& cells = group->getAnchor();
+    const double box[4] = {EdgeTwips(sheet, sheet->getColInfos(), cells.getCol1(), cells.m_left, kColUnit),
+                           EdgeTwips(sheet, sheet->getRowInfos(), cells.getRow1(), cells.m_top, kRowUnit),
+                           EdgeTwips(sheet, sheet->getColInfos(), cells.getCol2(), cells.m_right, kColUnit),
+                           EdgeTwips(sheet, sheet->getRowInfos(), cells.getRow2(), cells.m_bottom, kRowUnit)};
     for (xlsGRObject* child : group->getChildren()) {
         if (child == nullptr || child == group) {
             continue;
@@ -258,36 +278,31 @@ void xlsBifReader::placeGroupChildren(xlsGRObject* group, int depth)
         const xlsGroupInfo& info = child->getGroupInfo();
         const BRect own(info.pos.x, info.pos.y, Clamped(int64_t{info.pos.x} + info.size.width),
                         Clamped(int64_t{info.pos.y} + info.size.height));
-        placeChild(child->getAnchor(), group->getAnchor(), extent, own);
+        placeChild(sheet, child->getAnchor(), box, extent, own);
         if (child->isGroup()) {
             placeGroupChildren(child, depth + 1);
         }
     }
 }
 
-void xlsBifReader::placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child)
+void xlsBifReader::placeChild(xlsSheet* sheet, xlsPosRange& anchor, const double box[4], const BRect& space,
+                              const BRect& child)
 {
-    // A child lies in its group's children's coordinates; they are spread over the group's
-    // cells evenly, as the group's cells are of one size in nearly every sheet.
     auto map = [](int32_t v, int32_t from0, int32_t from1, double to0, double to1) {
         if (from1 == from0) {
             return to0;
         }
         return to0 + (static_cast<double>(v) - from0) / (static_cast<double>(from1) - from0) * (to1 - to0);
     };
-    const double left = Edge(group.getCol1(), group.m_left, kColUnit);
-    const double right = Edge(group.getCol2(), group.m_right, kColUnit);
-    const double top = Edge(group.getRow1(), group.m_top, kRowUnit);
-    const double bottom = Edge(group.getRow2(), group.m_bottom, kRowUnit);
-    double x1 = map(child.left, space.left, space.right, left, right);
-    double x2 = map(child.right, space.left, space.right, left, right);
-    double y1 = map(child.top, space.top, space.bottom, top, bottom);
-    double y2 = map(child.bottom, space.top, space.bottom, top, bottom);
+    const double x1 = map(child.left, space.left, space.right, box[0], box[2]);
+    const double x2 = map(child.right, space.left, space.right, box[0], box[2]);
+    const double y1 = map(child.top, space.top, space.bottom, box[1], box[3]);
+    const double y2 = map(child.bottom, space.top, space.bottom, box[1], box[3]);
     int row1, col1, row2, col2;
-    SetEdge(std::min(x1, x2), kColUnit, m_lastCol, &col1, &anchor.m_left);
-    SetEdge(std::max(x1, x2), kColUnit, m_lastCol, &col2, &anchor.m_right);
-    SetEdge(std::min(y1, y2), kRowUnit, m_lastRow, &row1, &anchor.m_top);
-    SetEdge(std::max(y1, y2), kRowUnit, m_lastRow, &row2, &anchor.m_bottom);
+    SetEdge(sheet, sheet->getColInfos(), std::min(x1, x2), kColUnit, m_lastCol, &col1, &anchor.m_left);
+    SetEdge(sheet, sheet->getColInfos(), std::max(x1, x2), kColUnit, m_lastCol, &col2, &anchor.m_right);
+    SetEdge(sheet, sheet->getRowInfos(), std::min(y1, y2), kRowUnit, m_lastRow, &row1, &anchor.m_top);
+    SetEdge(sheet, sheet->getRowInfos(), std::max(y1, y2), kRowUnit, m_lastRow, &row2, &anchor.m_bottom);
     anchor.set(row1, col1, row2, col2);
 }
 

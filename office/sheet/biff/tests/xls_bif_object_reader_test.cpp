@@ -3,6 +3,7 @@
 // claim more than they hold.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -479,9 +480,33 @@ TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
     EXPECT_EQ(oval->getAnchor().getRow2(), 9);
 }
 
+// Column C four times as wide as the other columns and row 5 four times as tall.
+void UnevenCells(Bytes& sheet)
+{
+    // COLINFO: first and last column, width in 256ths of a character, format, options, reserved.
+    for (const auto& [from, to, width] : {std::array<int, 3>{0, 1, 2560}, {2, 2, 10240}, {3, 20, 2560}}) {
+        Bytes info;
+        for (int v : {from, to, width, 15, 0, 0}) {
+            Put16(info, v);
+        }
+        biff_testing::Record(sheet, 0x007D, info);
+    }
+    // DEFAULTROWHEIGHT of its own (300 twips), then ROW: number, first and last column,
+    // height, reserved; options (a height of its own).
+    biff_testing::Record(sheet, 0x0225, {1, 0, 0x2C, 0x01});
+    Bytes row;
+    for (int v : {4, 0, 0, 1200, 0, 0}) {
+        Put16(row, v);
+    }
+    Put32(row, 0x40);
+    biff_testing::Record(sheet, 0x0208, row);
+}
+
 // A group of a square and an oval at `shift` in the group's own space (its stated rectangle
 // twice as large as theirs, as a turned group's can be), then, when `followed`, a shape after it.
-std::vector<uint8_t> GroupOfTwo(int shift, bool followed)
+// A group of a square and an oval (units 100 to 700 both ways) over columns B to G and rows 3 to 8;
+// `uneven` gives it UnevenCells.
+std::vector<uint8_t> GroupOfTwo(int shift, bool followed, bool uneven = false)
 {
     auto rect = [shift](int type, int left, int top, int right, int bottom) {
         Bytes p;
@@ -501,6 +526,9 @@ std::vector<uint8_t> GroupOfTwo(int shift, bool followed)
                              Rec(15, 0, 0xF003, {}, members), group});
     return biff_testing::Workbook([](Bytes&) {},
                                   [&](Bytes& s) {
+                                      if (uneven) {
+                                          UnevenCells(s);
+                                      }
                                       biff_testing::Record(s, 0x00EC, first);
                                       biff_testing::Record(s, 0x005D, ObjRecord(0, 1));
                                       biff_testing::Record(s, 0x00EC, square);
@@ -564,6 +592,32 @@ TEST_F(SheetDrawingRecords, ChildrenAtNegativeCoordinatesSpanTheirGroupAsElsewhe
         biff_testing::LoadedBook loaded(GroupOfTwo(shift, false));
         ASSERT_EQ(loaded.result, 1);
         ExpectGroupOfTwoOnItsCells(loaded, false);
+    }
+}
+
+// The children's units spread over the group's width and height on the sheet, not over its
+// count of cells: with column C four times as wide, the left half of the group (the square,
+// units 100 to 400 of 100 to 700) is column B and seven eighths of C, and the oval starts
+// there; with row 5 four times as tall, the square's bottom (half the height) lies five
+// eighths into it and the oval's top (a third) a quarter. Spread evenly over the cells they
+// ended at column E and row 6 (LibreOffice drew three equal children of such a group 123
+// pixels wide each where the sheet showed them 112, 164 and 57 wide).
+TEST_F(SheetDrawingRecords, ChildrenSpreadOverTheGroupsSizeNotItsCells)
+{
+    biff_testing::LoadedBook loaded(GroupOfTwo(0, false, true));
+    ASSERT_EQ(loaded.result, 1);
+    struct Expected {
+        int id;
+        int col1, left, row1, top, col2, right, row2, bottom;  // cells and their shares
+    };
+    for (const Expected& e : {Expected{2, 1, 0, 2, 0, 2, 896, 4, 160}, Expected{3, 2, 896, 4, 64, 7, 0, 8, 0}}) {
+        SCOPED_TRACE(e.id);
+        xlsGRObject* object = loaded.sheet()->getGRObject(e.id);
+        ASSERT_NE(object, nullptr);
+        const xlsPosRange& a = object->getAnchor();
+        EXPECT_EQ((std::array<int, 8>{a.getCol1(), a.m_left, a.getRow1(), a.m_top, a.getCol2(), a.m_right, a.getRow2(),
+                                      a.m_bottom}),
+                  (std::array<int, 8>{e.col1, e.left, e.row1, e.top, e.col2, e.right, e.row2, e.bottom}));
     }
 }
 

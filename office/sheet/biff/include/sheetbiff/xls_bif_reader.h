@@ -143,12 +143,14 @@ private:
     void readDrawing(xlsSheet* sheet);
     void gatherDrawing(std::vector<uint8_t>& bytes, bool group);
     void takeDrawingSettings(xlsGRObject* object);
-    // A group's children (and theirs) placed over the group's cells, from their extent; and
-    // the group still open when the sheet's records end.
+    // A group's children (and theirs) placed over the group's box on the sheet, from their
+    // extent; and the group still open when the sheet's records end.
     void placeGroupChildren(xlsGRObject* group, int depth);
     void closeOpenGroups();
-    // The anchor of a group's child from its rectangle in the children's coordinates.
-    void placeChild(xlsPosRange& anchor, const xlsPosRange& group, const BRect& space, const BRect& child);
+    // The anchor of a group's child from its rectangle in the children's coordinates
+    // (`space` their extent), mapped onto the group's box in twips past the header bands
+    // (left, top, right, bottom).
+    void placeChild(xlsSheet* sheet, xlsPosRange& anchor, const double box[4], const BRect& space, const BRect& child);
     void readTextObject();
     void readPageBreaks(xlsSheet* sheet, bool rows);
     void readDefaultRowHeight(xlsSheet* sheet);
