@@ -963,8 +963,8 @@ def one_word_paragraphs(count):
 class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
     """A document the engine's memory cannot hold fails with the engine's code and what it
     means, never as a document without pages or an error without a code; one that fits shows
-    its pages. 47,000 one-word paragraphs run out while the pages are read in the background
-    (past page 1,700); the whitespace run and the styles are parts larger than the memory,
+    its pages. 55,000 one-word paragraphs run out while the pages are read in the background
+    (past page 2,000); the whitespace run and the styles are parts larger than the memory,
     the row's cells run out while the first page is made. VORN_EVERY_CASE=1 adds the long
     and large ones."""
 
@@ -972,7 +972,7 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
         return subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=600)
 
     def test_a_long_document_shows_its_pages_or_says_where_memory_ran_out(self):
-        cases = [(47000, None)] + ([(40000, 1500), (50000, None)] if EVERY_CASE else [])
+        cases = [(55000, None)] + ([(40000, 1500), (47000, 1800), (65000, None)] if EVERY_CASE else [])
         with tempfile.TemporaryDirectory(prefix="vantor-render-long-") as folder:
             for paragraphs, at_least in cases:
                 with self.subTest(paragraphs=paragraphs):
@@ -1007,15 +1007,20 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
                     self.assertNotIn("engine error 0", done.stderr)
 
     def test_a_table_whose_layout_spends_the_memory_says_so(self):
-        # Read whole, its pages' layout spends what is left about page 40: the page asked for
-        # is not made because the engine closed the document, and that is what is said. 1,000
-        # rows now fit in 38 pages; from about 1,120 the first page's layout runs out instead.
+        # 1,090 rows of 16 cells once spent what was left about page 40; since the lines keep
+        # no room to spare they fit in 41 pages. From 1,212 rows the first page's layout runs
+        # out: the page asked for is not made because the engine closed the document, and
+        # that is what is said.
         with tempfile.TemporaryDirectory(prefix="vantor-render-rows-") as folder:
             document = os.path.join(folder, "rows.docx")
             docx_with_part(document, "word/document.xml", rows_of_cells(1090, 16))
             done = self.info(document)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertGreaterEqual(int(re.search(r"^Pages: (\d+)$", done.stdout, re.M).group(1)), 40)
+            docx_with_part(document, "word/document.xml", rows_of_cells(1240, 16))
+            done = self.info(document)
             self.assertEqual(done.returncode, 1, done.stdout)
-            self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")
+            self.assertRegex(done.stderr.strip(), r": cannot be read: out of memory \(engine error -1\)$")
             self.assertNotIn("did not lay out", done.stderr)
 
 

@@ -200,7 +200,11 @@ BGArray& BGArray::TqDuplicate(const char* bytes, uint32_t length)
     return *this;
 }
 
-int BGArray::resize(uint32_t n)
+int BGArray::resize(uint32_t n) { return Resize(n, true); }
+
+int BGArray::resizeExactly(uint32_t n) { return Resize(n, false); }
+
+int BGArray::Resize(uint32_t n, bool withRoom)
 {
     if (n == size()) {
         return 1;
@@ -220,12 +224,14 @@ int BGArray::resize(uint32_t n)
     } else if (d->data == nullptr || n > d->alloc) {
         // Room for half as much again, so that an array grown one element at a time costs
         // copies in proportion to its size, not to its square.
-        size_t capacity = 0;
-        if (!TqSizeAdd(n, kHeadroom, capacity)) {
-            BGArrayRefuse();
-            return 0;
+        size_t capacity = n;
+        if (withRoom) {
+            if (!TqSizeAdd(n, kHeadroom, capacity)) {
+                BGArrayRefuse();
+                return 0;
+            }
+            capacity = std::max<size_t>(capacity, std::min<size_t>(size_t{n} + n / 2, UINT32_MAX));
         }
-        capacity = std::max<size_t>(capacity, std::min<size_t>(size_t{n} + n / 2, UINT32_MAX));
         auto* grown = static_cast<char*>(TqAllocOrTerminate(capacity));
         if (grown == nullptr) {
             return 0;

@@ -27,7 +27,10 @@ void ShiftLaterAnchors(const FennikDoc* doc, const CLine* line, int index, int d
 int InsertAnchorEntry(CLine* line, int index, const CCharSet& entry)
 {
     CCharSetArray* chars = line->charSets();
-    if (chars == nullptr || index > chars->n() || chars->InsertAt(static_cast<uint32_t>(index), entry) == 0) {
+    // The positions' room first: laid-out positions keep none to spare, and a short heap
+    // ends the operation in the request, which must find the line as it was.
+    if (chars == nullptr || index > chars->n() || line->m_arPos.roomFor(1) == 0 ||
+        chars->InsertAt(static_cast<uint32_t>(index), entry) == 0) {
         return 0;
     }
     if (line->m_arPos.count() > 0 && static_cast<uint32_t>(index) <= line->m_arPos.count() &&

@@ -31,7 +31,9 @@ uint16_t AttributeAt(const CLine* line, int index)
 // to the line: 1, or 0 with nothing changed when the character cannot be inserted.
 int TieFrameToLine(FennikDoc* doc, CLine* line, int index, CFrame* frame, uint16_t attribute, int32_t listPosition)
 {
-    if (CTextProc::insertCharSet(doc, line, index, CCharSet(frame->anchorId(), attribute, CCharSet::kAnchor, 0),
+    // The positions' room first (see InsertAnchorEntry).
+    if (line->m_arPos.roomFor(1) == 0 ||
+        CTextProc::insertCharSet(doc, line, index, CCharSet(frame->anchorId(), attribute, CCharSet::kAnchor, 0),
                                  nullptr) == 0) {
         return 0;
     }

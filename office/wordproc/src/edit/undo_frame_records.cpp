@@ -105,21 +105,10 @@ int AnchorsGoingBack(FennikDoc* doc, const CUndoFramePos* record, BArray<uint32_
     return 1;
 }
 
-// Room for `n` more elements, so that they go in without a request.
-template <typename T>
-int RoomFor(BArray<T>& values, uint32_t n)
-{
-    const uint32_t count = values.count();
-    if (count == 0 || (count + n) * sizeof(T) <= values.capacity()) {
-        return 1;
-    }
-    return values.resize(count + n) != 0 && values.resize(count) != 0 ? 1 : 0;
-}
-
 int RoomInLine(CLine* line, uint32_t n)
 {
     CCharSetArray* chars = line->charSets();
-    return chars == nullptr || (RoomFor(*chars, n) != 0 && RoomFor(line->m_arPos, n) != 0) ? 1 : 0;
+    return chars == nullptr || (chars->roomFor(n) != 0 && line->m_arPos.roomFor(n) != 0) ? 1 : 0;
 }
 
 // Room for every anchor going back in the line its place names now, and in that line's

@@ -173,15 +173,22 @@ int CTextEngine::getBasePositionOfLine(int pull)
         resetPositionOfCharSet();
     }
     uint32_t k = static_cast<uint32_t>(n()) + 1;
-    BArray<uint32_t> positions;
-    if (positions.resize(k) == 0) {
+    // Set whole at every layout of the line: in the line's own storage when it holds them
+    // (room made there for an anchor to come stays), else in storage of their size, with
+    // none to spare (see CopyOfTheirSize in line_moves.cpp).
+    BArray<uint32_t> fresh;
+    const bool inPlace = line->m_arPos.sharers() == 1 && line->m_arPos.capacity() >= k * sizeof(uint32_t);
+    BArray<uint32_t>& positions = inPlace ? line->m_arPos : fresh;
+    if (positions.resizeExactly(k) == 0) {
         line->setStatus(CLine::kDirty, 1);
         return CTextProc::kFailed;
     }
     for (uint32_t i = 0; i < k; ++i) {
         positions[i] = static_cast<uint32_t>(at(charPositions, static_cast<int>(i)));
     }
-    line->m_arPos.assign(positions);
+    if (!inPlace) {
+        line->m_arPos.assign(fresh);
+    }
     line->m_arBand.RemoveAll();
     for (uint32_t b = 0; b < bandStarts.count(); ++b) {
         if (line->m_arBand.Add(bandStarts[b]) == nullptr) {

@@ -34,11 +34,40 @@ CLine* NewLineLike(const CLine* like)
     return line.release();
 }
 
+// Characters [from, to) of a line's.
+struct CharRange {
+    const CCharSetArray* chars = nullptr;
+    int from = 0;
+    int to = 0;
+};
+
+// The characters of `first` then those of `second` into `out`, an empty array, in storage
+// of their size. A long paragraph is broken line by line: room to spare, for each of its
+// lines, took so much of the heap that a page's lines filled the pool block its page record
+// had taken, and every page needed a block of its own until none was left. False when
+// memory fails.
+bool CopyOfTheirSize(CCharSetArray& out, CharRange first, CharRange second = {})
+{
+    if (out.resizeExactly(static_cast<uint32_t>(first.to - first.from + second.to - second.from)) == 0) {
+        return false;
+    }
+    int copied = 0;
+    for (const CharRange& range : {first, second}) {
+        if (range.to > range.from) {
+            if (out.TqCopy(range.chars, range.from, range.to, copied > 0) != range.to - range.from) {
+                return false;
+            }
+            copied += range.to - range.from;
+        }
+    }
+    return true;
+}
+
 // A new line like `like` holding its characters [from, to), or null.
 CLine* CopyOfRange(const CLine* like, int from, int to)
 {
     std::unique_ptr<CLine> copy(NewLineLike(like));
-    if (copy == nullptr || (to > from && copy->charSets()->TqCopy(like->m_pCharSets, from, to, true) != to - from)) {
+    if (copy == nullptr || (to > from && !CopyOfTheirSize(*copy->charSets(), {like->m_pCharSets, from, to}))) {
         return nullptr;
     }
     MarkChanged(copy.get());
@@ -99,15 +128,14 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     if (to == nullptr) {
         return nullptr;
     }
-    int k = line->getCharNum() - index;
     CCharSetArray moved;
-    if (moved.TqCopy(line->m_pCharSets, index, line->getCharNum(), true) != k || moved.Append(*to) == 0) {
+    if (!CopyOfTheirSize(moved, {line->m_pCharSets, index, line->getCharNum()}, {to, 0, to->n()})) {
         return nullptr;
     }
     // What stays goes into storage of its own size: a line broken off a long paragraph
     // would otherwise keep the room of the whole rest of it, once for every line.
     CCharSetArray kept;
-    if (index > 0 && kept.TqCopy(line->m_pCharSets, 0, index, true) != index) {
+    if (index > 0 && !CopyOfTheirSize(kept, {line->m_pCharSets, 0, index})) {
         return nullptr;
     }
     // Nothing can fail from here on; both records become their lines' own as `moved` and
@@ -144,7 +172,7 @@ int CTextProc::cutLongLine(CLine* line, int piece)
         pieces.push_back(std::move(next));
     }
     CCharSetArray kept;
-    if (kept.TqCopy(line->m_pCharSets, 0, starts.front(), true) != starts.front()) {
+    if (!CopyOfTheirSize(kept, {line->m_pCharSets, 0, starts.front()})) {
         return 0;
     }
     // Nothing can fail from here on.
@@ -170,7 +198,10 @@ CLine* CTextProc::moveToPrevLine(CLine* line, int count, CLine* target)
         return nullptr;
     }
     CCharSetArray* to = target->charSets();
-    if (to == nullptr || to->TqCopy(line->m_pCharSets, 0, count, true) != count) {
+    // The line taken into grows by what it takes and no more (see CopyOfTheirSize).
+    if (to == nullptr || to->resizeExactly(static_cast<uint32_t>(to->n() + count)) == 0 ||
+        to->resize(static_cast<uint32_t>(to->n() - count)) == 0 ||
+        to->TqCopy(line->m_pCharSets, 0, count, true) != count) {
         return nullptr;
     }
     line->m_pCharSets->removeCharSets(0, count);

@@ -59,6 +59,10 @@ public:
     // n in bytes; 1, or 0 with the array unchanged when memory fails. A shared record is
     // changed for every sharer.
     int resize(uint32_t n);
+    // As resize, but a buffer it has to make holds n bytes and no more: for arrays set whole
+    // and kept as they are, made by the thousand (a laid-out line's characters and
+    // positions), whose room to spare would add half to what they take.
+    int resizeExactly(uint32_t n);
     // As resize, but an array without a record gets its record and buffer in one block:
     // for arrays sized once, made by the thousand (a page's text runs). The buffer's room
     // serves the array while it fits; a larger one is a block of its own.
@@ -96,6 +100,8 @@ protected:
     void DropBytes();
     // Installs a new buffer of length bytes; false (nothing changed) when memory fails.
     bool Install(char* bytes, uint32_t length, uint32_t capacity);
+    // resize, with room to spare or not.
+    int Resize(uint32_t n, bool withRoom);
 
     mutable array_data* d = nullptr;
 };
@@ -145,18 +151,20 @@ public:
     }
 
     EBASE_ACCESSOR uint32_t count() const { return size() / sizeof(T); }
-    int resize(uint32_t n)
+    int resize(uint32_t n) { return ResizeElements(n, true); }
+    // Room for `more` elements past the count, so that they go in without a request: made
+    // before an edit that must not be stopped halfway. 1, or 0 when memory fails (nothing
+    // for an empty array, which gets its buffer as it grows).
+    int roomFor(uint32_t more)
     {
-        size_t bytes = 0;
-        if (!TqSizeMul(n, sizeof(T), bytes)) {
-            return Refuse();
+        const uint32_t n = count();
+        if (n == 0 || (size_t{n} + more) * sizeof(T) <= capacity()) {
+            return 1;
         }
-        // Emptying a shared array leaves the record, elements and all, to the other sharers.
-        if (n > 0 || sharers() == 1) {
-            ReleaseElements(n, count());
-        }
-        return BGArray::resize(static_cast<uint32_t>(bytes));
+        return resize(n + more) != 0 && resize(n) != 0 ? 1 : 0;
     }
+    // As resize, a buffer it has to make of n elements and no more (BGArray::resizeExactly).
+    int resizeExactly(uint32_t n) { return ResizeElements(n, false); }
 
     // As resize, with record and buffer in one block when the array has no record.
     int resizeInOneBlock(uint32_t n)
@@ -257,6 +265,19 @@ public:
     int find(const T& v, uint32_t start = 0) const { return BGArray::find(&v, start, sizeof(T)); }
 
 private:
+    // resize and resizeExactly: n elements, with room to spare or not.
+    int ResizeElements(uint32_t n, bool withRoom)
+    {
+        size_t bytes = 0;
+        if (!TqSizeMul(n, sizeof(T), bytes)) {
+            return Refuse();
+        }
+        // Emptying a shared array leaves the record, elements and all, to the other sharers.
+        if (n > 0 || sharers() == 1) {
+            ReleaseElements(n, count());
+        }
+        return Resize(static_cast<uint32_t>(bytes), withRoom);
+    }
     static int Bytes(int count)
     {
         size_t bytes = 0;
