@@ -142,6 +142,7 @@ int main(int argc, char** argv)
         std::printf("%.6f %.6f %d\n", run.first, run.laidOut, run.pages);
         return 0;
     }
+    const int asked = word_bench::PagesAsked(argc, argv, "office_docx_bench");
     const int blocks = word_bench::BlocksAsked(argc, argv, "office_docx_bench");
     const int rounds = RoundsAsked(argc, argv);
     const std::string work = word_bench::MakeWorkFolder("office_docx_bench");
@@ -171,6 +172,11 @@ int main(int argc, char** argv)
         startUp.values.push_back(office(small));
     }
     std::filesystem::remove_all(work);
+    // The goals are a file of that many pages: one the layout makes shorter measures less.
+    if (std::abs(pages - asked) > asked * 3 / 100) {
+        std::fprintf(stderr, "office_docx_bench: the file asked as %d pages was laid out in %d\n", asked, pages);
+        return 1;
+    }
 
     // LibreOffice's time on a file: the median of its runs less the median of its start-up.
     const double start = startUp.median();

@@ -43,7 +43,8 @@ inline void WriteWithPython(const std::string& path, const std::string& program)
     TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
 }
 
-// python-docx writes `paragraphs` blocks: about 200 pages for 1,400.
+// python-docx writes `blocks` blocks: 200 pages for 2,290 (as the engine and LibreOffice
+// both lay them out).
 inline void WriteDocument(const std::string& path, int blocks)
 {
     const std::string program =
@@ -70,16 +71,26 @@ inline void WriteDocument(const std::string& path, int blocks)
     WriteWithPython(path, program);
 }
 
-// The blocks of the document a run asks for (PAGES, 200 by default, seven blocks a page);
-// a usage message and exit 2 for fewer than one page.
-inline int BlocksAsked(int argc, char** argv, const char* program)
+// The blocks a page holds, counted over twenty pages: 2,290 blocks make 200 pages, 1,400
+// only 123.
+constexpr int kBlocksInTwentyPages = 229;
+
+// The pages a run asks for (PAGES, 200 by default); a usage message and exit 2 for fewer
+// than one page or more than a benchmark needs.
+inline int PagesAsked(int argc, char** argv, const char* program)
 {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
-    if (blocks < 7) {
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 200;
+    if (pages < 1 || pages > 100000) {
         std::fprintf(stderr, "usage: %s [PAGES]\n", program);
         std::exit(2);
     }
-    return blocks;
+    return pages;
+}
+
+// The blocks of the document of that many pages.
+inline int BlocksAsked(int argc, char** argv, const char* program)
+{
+    return PagesAsked(argc, argv, program) * kBlocksInTwentyPages / 20;
 }
 
 // A new folder of the run's own in /dev/shm.

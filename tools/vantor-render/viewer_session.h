@@ -64,8 +64,6 @@ public:
     virtual bool Rows(const uint16_t* pixels, int32_t count) = 0;
 };
 
-// An 8-bit RGB PNG file written with libpng as its rows come: the file is made by Begin,
-// and complete once Finish says so.
 // The colours of a picture that has at most 256, in the order first met, and each pixel
 // value's place among them.
 struct FramePalette {
@@ -79,6 +77,8 @@ struct FramePalette {
     std::unique_ptr<std::array<uint8_t, kPixelValues>> index;  // read only for the colours'
 };
 
+// A PNG file written with libpng as its rows come, 8-bit RGB or indices into a palette: the
+// file is made by Begin, and complete once Finish says so.
 class PngFile : public RowSink {
 public:
     explicit PngFile(std::string path) : path_(std::move(path)) {}
