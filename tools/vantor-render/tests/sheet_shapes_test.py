@@ -1,106 +1,82 @@
 #!/usr/bin/env python3
 """vantor-render's `render` of a workbook's drawing shapes against LibreOffice's.
 
-A flat ODS holds preset shapes (`draw:custom-shape` of types LibreOffice keeps as the binary
-format's own preset types, with adjust values), a line with two arrow heads, a group of a
-rectangle and an ellipse, the same group turned by 30 degrees and two pictures. It is converted
-by `soffice --convert-to xls` (one conversion for every object); the .xls is rendered by
+An XLSX whose drawing part holds preset shapes (`prstGeom` with `avLst`), a line with
+`headEnd`/`tailEnd`, a group of two children and one such group turned by 30 degrees is written with zipfile and converted by
+`soffice --convert-to xls` (one conversion for every shape); the .xls is rendered by
 vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 96 dpi.
 Two filled marker cells (A1 red, J45 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
-colour). Every shape must give IoU >= 0.95 with LibreOffice's (0.93 to 0.94 for the presets
-named in BARS), and where LibreOffice draws
-nothing of one, we draw nothing either. A PNG and a JPEG picture of one colour each are judged
-by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
+colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours; those its export leaves
+without a type or a place (UNPLACED) neither reader may draw. A PNG and a JPEG picture
+of one colour each are judged by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
 Usage: sheet_shapes_test.py VANTOR_RENDER"""
-import base64
 import io
-import math
 import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import numpy
 from PIL import Image
 
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+DRAWING = ("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
+           "http://schemas.openxmlformats.org/drawingml/2006/main")
 MARKERS = {"A1": (255, 0, 0), "J45": (0, 255, 0)}  # (column, row) 0 and 9, 0 and 44
 MARKER_CELLS = ((0, 0), (9, 44))
 LAST_ROW = 45
-PT_COL, PT_ROW = 48, 15  # every column and row of the sheet, in points
-# name, custom-shape type, from (col, row), to (col, row), adjust values (of a 21,600 square), fill
-# colour. An XLSX's presets come out of LibreOffice's export as shapes of no type with an empty
-# box, which no reader draws; these types keep their own.
+# name, preset, from (col, row), to (col, row), adjust values, fill colour
 SHAPES = [
-    ("rectangle", "rectangle", (1, 1), (3, 5), "", "4472C4"),
-    ("rounded rectangle", "round-rectangle", (4, 1), (6, 5), "6480", "7030A0"),
+    ("rectangle", "rect", (1, 1), (3, 5), "", "4472C4"),
+    ("rounded rectangle", "roundRect", (4, 1), (6, 5), '<a:gd name="adj" fmla="val 30000"/>', "7030A0"),
     ("ellipse", "ellipse", (7, 1), (9, 5), "", "FFC000"),
-    ("right arrow", "right-arrow", (1, 7), (4, 10), "12960 4320", "00B0F0"),
-    ("triangle", "isosceles-triangle", (5, 7), (7, 11), "", "70AD47"),
+    ("right arrow", "rightArrow", (1, 7), (4, 10),
+     '<a:gd name="adj1" fmla="val 40000"/><a:gd name="adj2" fmla="val 60000"/>', "00B0F0"),
+    ("triangle", "triangle", (5, 7), (7, 11), "", "70AD47"),
     ("five-point star", "star5", (8, 7), (10, 11), "", "264478"),
 ]
-# first row, turn in degrees clockwise, children (name, custom-shape type, fill colour); six
-# columns by five rows
+# first row, turn in degrees, children (name, preset, fill colour); six columns by five rows
 GROUPS = [
-    (17, 0, [("group's rectangle", "rectangle", "ED7D31"), ("group's ellipse", "ellipse", "9E480E")]),
+    (17, 0, [("group's rectangle", "rect", "ED7D31"), ("group's ellipse", "ellipse", "9E480E")]),
     # The turned group's corners reach about four rows above and below its frame.
-    (31, 30, [("turned group's rectangle", "rectangle", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
+    (31, 30, [("turned group's rectangle", "rect", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
 ]
-# Our outlines end a pixel or two short of LibreOffice's on the right and at the bottom (the
-# frame is drawn one pixel in). A rectangle's straight edges lose little by it; a star's points,
-# an arrow's thin shaft, a triangle's slopes and round corners unsmoothed by us lose more.
-BARS = {"rounded rectangle": 0.94, "right arrow": 0.93, "triangle": 0.94, "five-point star": 0.93}
-BAR = 0.95
+# LibreOffice's export writes every preset here but the rectangle as a shape of type 0xFFF (no
+# preset) with an empty anchor box: no reader has an outline or a place to draw it, and
+# LibreOffice draws nothing of it. Ours must draw nothing of it either; a pixel of its colour
+# would be an outline made up from nothing. The flat-ODS road of sheet_preset_shapes_test.py
+# brings these presets through with their types and judges their outlines.
+UNPLACED = {"rounded rectangle", "ellipse", "right arrow", "triangle", "five-point star", "group's ellipse",
+            "turned group's ellipse"}
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
-# name, Pillow format, from (col, row), to (col, row), its one colour
+# name, media file, Pillow format, from (col, row), to (col, row), its one colour
 PICTURES = [
-    ("PNG picture", "PNG", (5, 12), (9, 16), (200, 30, 160)),
-    ("JPEG picture", "JPEG", (8, 17), (10, 23), (30, 160, 200)),
+    ("PNG picture", "image1.png", "PNG", (5, 12), (9, 16), (200, 30, 160)),
+    ("JPEG picture", "image2.jpeg", "JPEG", (8, 17), (10, 23), (30, 160, 200)),
 ]
-NAMESPACES = " ".join('xmlns:%s="urn:oasis:names:tc:opendocument:xmlns:%s"' % pair for pair in (
-    ("office", "office:1.0"), ("style", "style:1.0"), ("table", "table:1.0"), ("draw", "drawing:1.0"),
-    ("svg", "svg-compatible:1.0"), ("fo", "xsl-fo-compatible:1.0"), ("text", "text:1.0")))
+EMU_COL, EMU_ROW = 609600, 190500  # LibreOffice's default cell of an XLSX without sizes
 
 
-def place(col, row):
-    return 'svg:x="%gpt" svg:y="%gpt"' % (col * PT_COL, row * PT_ROW)
+def anchor(c1, r1, c2, r2, body):
+    return ('<xdr:twoCellAnchor><xdr:from><xdr:col>%d</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row>'
+            '<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>%d</xdr:col><xdr:colOff>0</xdr:colOff>'
+            '<xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>%s<xdr:clientData/></xdr:twoCellAnchor>'
+            % (c1, r1, c2, r2, body))
 
 
-def graphic_style(fill):
-    return ('<style:style style:name="f%s" style:family="graphic"><style:graphic-properties draw:stroke="solid" '
-            'svg:stroke-color="#%s" svg:stroke-width="1pt" draw:fill="solid" draw:fill-color="#%s"/></style:style>'
-            % (fill, fill, fill))
+def shape(ident, preset, adjust, fill, xfrm="", line=""):
+    return ('<xdr:sp macro=""><xdr:nvSpPr><xdr:cNvPr id="%d" name="s%d"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>%s'
+            '<a:prstGeom prst="%s"><a:avLst>%s</a:avLst></a:prstGeom><a:solidFill><a:srgbClr val="%s"/></a:solidFill>'
+            '<a:ln w="12700"><a:solidFill><a:srgbClr val="%s"/></a:solidFill>%s</a:ln></xdr:spPr></xdr:sp>'
+            % (ident, ident, xfrm, preset, adjust, fill, fill, line))
 
 
-def custom_shape(kind, fill, frame, adjust=""):
-    modifiers = ' draw:modifiers="%s"' % adjust if adjust else ""
-    return ('<draw:custom-shape draw:style-name="f%s" %s><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" '
-            'draw:type="%s"%s/></draw:custom-shape>' % (fill, frame, kind, modifiers))
-
-
-def box_frame(c1, r1, c2, r2):
-    return '%s svg:width="%gpt" svg:height="%gpt"' % (place(c1, r1), (c2 - c1) * PT_COL, (r2 - r1) * PT_ROW)
-
-
-def turned_frame(x, y, w, h, turn, centre):
-    """A box (in points) turned clockwise by `turn` degrees about `centre`, as a drawing transform."""
-    a = math.radians(turn)
-    cx, cy = x + w / 2 - centre[0], y + h / 2 - centre[1]
-    mx = centre[0] + cx * math.cos(a) - cy * math.sin(a)
-    my = centre[1] + cx * math.sin(a) + cy * math.cos(a)
-    # The transform turns the box about its own top left corner, then moves that corner.
-    tx = mx - (w / 2 * math.cos(a) - h / 2 * math.sin(a))
-    ty = my - (w / 2 * math.sin(a) + h / 2 * math.cos(a))
-    return ('svg:width="%gpt" svg:height="%gpt" draw:transform="rotate (%.9f) translate (%.4fpt %.4fpt)"'
-            % (w, h, -a, tx, ty))
-
-
-def group(row, turn, members):
-    x0, y0, w, h = PT_COL, row * PT_ROW, 6 * PT_COL, 5 * PT_ROW
-    centre = (x0 + w / 2, y0 + h / 2)
-    children = "".join(custom_shape(kind, fill, turned_frame(x0 + k * w * 7 / 12, y0, w * 5 / 12, h, turn, centre))
-                       for k, (_, kind, fill) in enumerate(members))
-    return "<draw:g>%s</draw:g>" % children
+def picture(index, name):
+    return ('<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="%d" name="%s"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>'
+            '<a:blip r:embed="rIdP%d"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:prstGeom '
+            'prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>' % (60 + index, name, index))
 
 
 def picture_bytes(form, rgb):
@@ -109,54 +85,84 @@ def picture_bytes(form, rgb):
     return out.getvalue()
 
 
-def picture(form, c1, r1, c2, r2, rgb):
-    return ('<draw:frame %s><draw:image><office:binary-data>%s</office:binary-data></draw:image></draw:frame>'
-            % (box_frame(c1, r1, c2, r2), base64.b64encode(picture_bytes(form, rgb)).decode()))
-
-
-def drawing():
-    parts = [custom_shape(kind, fill, box_frame(a[0], a[1], b[0], b[1]), adjust)
-             for _, kind, a, b, adjust, fill in SHAPES]
-    parts.append('<draw:line draw:style-name="line" svg:x1="%gpt" svg:y1="%gpt" svg:x2="%gpt" svg:y2="%gpt"/>'
-                 % (1 * PT_COL, 13 * PT_ROW, 4 * PT_COL, 15 * PT_ROW))
-    parts += [group(row, turn, members) for row, turn, members in GROUPS]
-    parts += [picture(form, a[0], a[1], b[0], b[1], rgb) for _, form, a, b, rgb in PICTURES]
-    return "".join(parts)
-
-
-def styles():
-    fills = [fill for *_, fill in SHAPES] + [fill for _, _, fill in GROUP_CHILDREN]
-    cells = "".join('<style:style style:name="%s" style:family="table-cell"><style:table-cell-properties '
-                    'fo:background-color="#%02X%02X%02X"/></style:style>' % ((cell,) + rgb)
-                    for cell, rgb in MARKERS.items())
-    return ('<style:style style:name="co" style:family="table-column"><style:table-column-properties '
-            'style:column-width="%dpt"/></style:style><style:style style:name="ro" style:family="table-row">'
-            '<style:table-row-properties style:row-height="%dpt" style:use-optimal-row-height="false"/></style:style>'
-            '<style:style style:name="line" style:family="graphic"><style:graphic-properties draw:stroke="solid" '
-            'svg:stroke-color="#000000" svg:stroke-width="1pt" draw:marker-start="Arrow" draw:marker-start-width="6pt" '
-            'draw:marker-end="Circle" draw:marker-end-width="6pt"/></style:style>%s%s'
-            % (PT_COL, PT_ROW, "".join(graphic_style(fill) for fill in fills), cells))
+def drawing_part():
+    parts = [anchor(a[0], a[1], b[0], b[1], shape(i + 2, preset, adjust, fill))
+             for i, (_, preset, a, b, adjust, fill) in enumerate(SHAPES)]
+    line = ('<xdr:cxnSp macro=""><xdr:nvCxnSpPr><xdr:cNvPr id="30" name="line"/><xdr:cNvCxnSpPr/></xdr:nvCxnSpPr>'
+            '<xdr:spPr><a:prstGeom prst="line"><a:avLst/></a:prstGeom><a:ln w="12700"><a:solidFill>'
+            '<a:srgbClr val="000000"/></a:solidFill><a:headEnd type="triangle"/><a:tailEnd type="oval"/></a:ln>'
+            '</xdr:spPr></xdr:cxnSp>')
+    parts.append(anchor(1, 13, 4, 15, line))
+    for g, (row, turn, members) in enumerate(GROUPS):
+        x0, y0, w, h = EMU_COL, row * EMU_ROW, 6 * EMU_COL, 5 * EMU_ROW
+        children = "".join(shape(41 + 10 * g + k, preset, "", fill, '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" '
+                                 'cy="%d"/></a:xfrm>' % (x0 + k * (w * 7 // 12), y0, w * 5 // 12, h))
+                           for k, (_, preset, fill) in enumerate(members))
+        group = ('<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="%d" name="g%d"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr>'
+                 '<xdr:grpSpPr><a:xfrm rot="%d"><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/><a:chOff x="%d" y="%d"/>'
+                 '<a:chExt cx="%d" cy="%d"/></a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>'
+                 % (40 + 10 * g, g, turn * 60000, x0, y0, w, h, x0, y0, w, h, children))
+        parts.append(anchor(1, row, 7, row + 5, group))
+    parts += [anchor(a[0], a[1], b[0], b[1], picture(i + 1, name)) for i, (name, _, _, a, b, _) in enumerate(PICTURES)]
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><xdr:wsDr xmlns:xdr="%s" xmlns:a="%s" '
+            'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">%s</xdr:wsDr>'
+            % (DRAWING[0], DRAWING[1], "".join(parts)))
 
 
 def rows():
-    # Every row of one stated height, so that both readers agree on the grid the shapes sit on.
-    marked = {1: '<table:table-cell table:style-name="A1"/>',
-              LAST_ROW: '<table:table-cell table:number-columns-repeated="9"/><table:table-cell table:style-name="J45"/>'}
-    return "".join('<table:table-row table:style-name="ro">%s</table:table-row>' % marked.get(r, "<table:table-cell/>")
+    # Every row of one stated height, so that both readers agree on the grid the shapes are
+    # anchored to.
+    cells = {1: '<c r="A1" s="1"/>', LAST_ROW: '<c r="J%d" s="2"/>' % LAST_ROW}
+    return "".join('<row r="%d" ht="15" customHeight="1">%s</row>' % (r, cells.get(r, ""))
                    for r in range(1, LAST_ROW + 1))
 
 
-def write_ods(path):
-    markers = ('<draw:marker draw:name="Arrow" svg:viewBox="0 0 20 30" svg:d="M10 0l-10 30h20z"/>'
-               '<draw:marker draw:name="Circle" svg:viewBox="0 0 20 20" svg:d="M0 10a10 10 0 1 0 20 0a10 10 0 1 0 -20 0z"/>')
-    document = ('<?xml version="1.0" encoding="UTF-8"?><office:document %s office:version="1.2" '
-                'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:styles>%s</office:styles>'
-                '<office:automatic-styles>%s</office:automatic-styles><office:body><office:spreadsheet><table:table '
-                'table:name="Shapes"><table:shapes>%s</table:shapes><table:table-column table:style-name="co" '
-                'table:number-columns-repeated="12"/>%s</table:table></office:spreadsheet></office:body></office:document>'
-                % (NAMESPACES, markers, styles(), drawing(), rows()))
-    with open(path, "w") as out:
-        out.write(document)
+def write_xlsx(path):
+    rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    package = "http://schemas.openxmlformats.org/package/2006/relationships"
+    fills = "".join('<fill><patternFill patternType="solid"><fgColor rgb="FF%02X%02X%02X"/></patternFill></fill>' % c
+                    for c in MARKERS.values())
+    files = {
+        "[Content_Types].xml":
+            '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+            'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+            'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Default Extension="png" '
+            'ContentType="image/png"/><Default Extension="jpeg" ContentType="image/jpeg"/><Override PartName="/xl/'
+            'workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-'
+            'officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="'
+            'application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/'
+            'drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>',
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/'
+                       'officeDocument" Target="xl/workbook.xml"/></Relationships>' % (package, rels),
+        "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Shapes" '
+                           'sheetId="1" r:id="rId1"/></sheets></workbook>' % (MAIN, rels),
+        "xl/_rels/workbook.xml.rels":
+            '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/worksheet" '
+            'Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/>'
+            '</Relationships>' % (package, rels, rels),
+        "xl/styles.xml":
+            '<?xml version="1.0"?><styleSheet xmlns="%s"><fonts count="1"><font><sz val="10"/><name val="Arial"/>'
+            '</font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill '
+            'patternType="gray125"/></fill>%s</fills><borders count="1"><border/></borders><cellStyleXfs count="1">'
+            '<xf/></cellStyleXfs><cellXfs count="3"><xf/><xf fillId="2" applyFill="1"/><xf fillId="3" applyFill="1"/>'
+            '</cellXfs></styleSheet>' % (MAIN, fills),
+        "xl/worksheets/sheet1.xml":
+            '<?xml version="1.0"?><worksheet xmlns="%s" xmlns:r="%s"><sheetData>%s</sheetData><drawing r:id="rId1"/>'
+            '</worksheet>' % (MAIN, rels, rows()),
+        "xl/worksheets/_rels/sheet1.xml.rels":
+            '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/drawing" '
+            'Target="../drawings/drawing1.xml"/></Relationships>' % (package, rels),
+        "xl/drawings/drawing1.xml": drawing_part(),
+        "xl/drawings/_rels/drawing1.xml.rels":
+            '<?xml version="1.0"?><Relationships xmlns="%s">%s</Relationships>'
+            % (package, "".join('<Relationship Id="rIdP%d" Type="%s/image" Target="../media/%s"/>' % (i + 1, rels, p[1])
+                                for i, p in enumerate(PICTURES))),
+    }
+    files.update({"xl/media/" + media: picture_bytes(form, rgb) for _, media, form, _, _, rgb in PICTURES})
+    with zipfile.ZipFile(path, "w") as z:
+        for name, text in files.items():
+            z.writestr(name, text)
 
 
 def soffice(target, source, folder):
@@ -199,11 +205,11 @@ def masks_in_grid(pixels, where, rgb, area, tolerance=16):
     return colour_mask(pixels[numpy.ix_(ys, xs)], rgb, tolerance)
 
 
-def judge_pictures(ours, our_grid, theirs, their_grid):
+def judge_pictures(ours, our_grid, theirs, their_grid, pictures):
     """Each picture's box in cell units against LibreOffice's (IoU >= 0.95), and its colour over our box."""
     failures = []
     area = (5, 12, 11, 24)
-    for name, _, _, _, rgb in PICTURES:
+    for name, rgb in pictures:
         ours_mask = colour_mask_in_grid(ours, our_grid, rgb, area)
         a = box(ours_mask)
         b = box(colour_mask_in_grid(theirs, their_grid, rgb, area))
@@ -231,48 +237,59 @@ def colour_mask_in_grid(pixels, where, rgb, area):
     return masks_in_grid(pixels, where, rgb, area, tolerance=24)
 
 
-def main(tool):
+def render_both(tool, source, folder):
+    """`source` converted to .xls by LibreOffice (once), then that .xls as LibreOffice's PDF page at 96 dpi
+    and as ours: the two pages' pixels and their cell grids."""
+    soffice("xls", source, folder)
+    xls = os.path.splitext(source)[0] + ".xls"
+    soffice("pdf", xls, folder)
+    stem = os.path.splitext(xls)[0]
+    subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", stem + ".pdf", stem + "-theirs"], check=True)
+    subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png", xls], check=True)
+    theirs = numpy.array(Image.open(stem + "-theirs-1.png").convert("RGB"))
+    ours = numpy.array(Image.open(stem + "-ours.png").convert("RGB"))
+    return ours, grid_map(ours), theirs, grid_map(theirs)
+
+
+def judge_shapes(pages, objects, bar_of, unplaced=()):
+    """Each (name, fill) object's mask against LibreOffice's at its bar; those named in `unplaced` may be
+    missing from LibreOffice's page, and then must be missing from ours too. Answers the failures and how
+    many were judged by IoU."""
+    ours, our_grid, theirs, their_grid = pages
     failures, judged = [], 0
-    with tempfile.TemporaryDirectory() as folder:
-        ods = os.path.join(folder, "shapes.fods")
-        write_ods(ods)
-        soffice("xls", ods, folder)
-        xls = os.path.join(folder, "shapes.xls")
-        soffice("pdf", xls, folder)
-        subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", os.path.join(folder, "shapes.pdf"),
-                        os.path.join(folder, "theirs")], check=True)
-        subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", os.path.join(folder, "ours.png"),
-                        xls], check=True)
-        theirs = numpy.array(Image.open(os.path.join(folder, "theirs-1.png")).convert("RGB"))
-        ours = numpy.array(Image.open(os.path.join(folder, "ours.png")).convert("RGB"))
-        our_grid, their_grid = grid_map(ours), grid_map(theirs)
-        area = (0, 0, 10, LAST_ROW)
-        objects = [(name, fill) for name, _, _, _, _, fill in SHAPES] + [(name, fill) for name, _, fill in GROUP_CHILDREN]
-        for name, fill in objects:
-            rgb = tuple(int(fill[i:i + 2], 16) for i in (0, 2, 4))
-            a = masks_in_grid(ours, our_grid, rgb, area)
-            b = masks_in_grid(theirs, their_grid, rgb, area)
-            if b.sum() == 0:
-                # Nothing of it is what LibreOffice shows, so nothing is what we must show.
-                print("%-24s LibreOffice draws nothing of it; we draw %d samples" % (name, a.sum()))
-                if a.sum():
-                    failures.append(name)
-                continue
-            judged += 1
-            iou = (a & b).sum() / max(1, (a | b).sum())
-            bar = BARS.get(name, BAR)
-            print("%-24s IoU %.3f (bar %.2f)" % (name, iou, bar))
-            if iou < bar:
+    area = (0, 0, 10, LAST_ROW)
+    for name, fill in objects:
+        rgb = tuple(int(fill[i:i + 2], 16) for i in (0, 2, 4))
+        a = masks_in_grid(ours, our_grid, rgb, area)
+        b = masks_in_grid(theirs, their_grid, rgb, area)
+        if b.sum() == 0:
+            print("%-24s LibreOffice draws nothing of it; we draw %d samples" % (name, a.sum()))
+            if a.sum() or name not in unplaced:
                 failures.append(name)
-        failures += judge_pictures(ours, our_grid, theirs, their_grid)
+            continue
+        judged += 1
+        iou = (a & b).sum() / max(1, (a | b).sum())
+        print("%-24s IoU %.3f (bar %.2f)" % (name, iou, bar_of(name)))
+        if iou < bar_of(name):
+            failures.append(name)
+    return failures, judged
+
+
+def main(tool):
+    with tempfile.TemporaryDirectory() as folder:
+        xlsx = os.path.join(folder, "shapes.xlsx")
+        write_xlsx(xlsx)
+        pages = render_both(tool, xlsx, folder)
+        objects = [(name, fill) for name, _, _, _, _, fill in SHAPES] + [(name, fill) for name, _, fill in GROUP_CHILDREN]
+        failures, judged = judge_shapes(pages, objects, lambda name: 0.95, UNPLACED)
+        failures += judge_pictures(*pages, [(name, rgb) for name, _, _, _, _, rgb in PICTURES])
     if judged == 0:
         print("LibreOffice drew none of the shapes")
         return 1
     if failures:
-        print("below their bars: " + ", ".join(failures))
+        print("below 0.95 or drawn where LibreOffice draws nothing: " + ", ".join(failures))
         return 1
     return 0
-
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1]))
