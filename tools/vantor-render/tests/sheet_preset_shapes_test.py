@@ -42,9 +42,10 @@ GROUPS = [
     # The turned group's corners reach about four rows above and below its frame.
     (31, 30, [("turned group's rectangle", "rectangle", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
 ]
-# Our outlines end a pixel or two short of LibreOffice's on the right and at the bottom (the
-# frame is drawn one pixel in). A rectangle's straight edges lose little by it; a star's points,
-# an arrow's thin shaft, a triangle's slopes and round corners unsmoothed by us lose more.
+# Our fills end a pixel or two short of LibreOffice's on the right and at the bottom: the XLSX
+# road's rectangle, boxed over columns 1 to 3, fills to the pixel before its box's last one,
+# LibreOffice's to the pixel past it. A rectangle's straight edges lose little by it; a star's
+# points, an arrow's thin shaft, a triangle's slopes and round corners unsmoothed by us lose more.
 BARS = {"rounded rectangle": 0.94, "right arrow": 0.93, "triangle": 0.94, "five-point star": 0.93}
 BAR = 0.95
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
