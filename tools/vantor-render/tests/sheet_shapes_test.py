@@ -8,7 +8,7 @@ vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 
 Two filled marker cells (A1 red, J45 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
 colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours; those its export leaves
-without a type or a place (UNPLACED) neither reader may draw. A PNG and a JPEG picture
+without a type or an outline (UNPLACED) neither reader may draw. A PNG and a JPEG picture
 of one colour each are judged by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
 Usage: sheet_shapes_test.py VANTOR_RENDER"""
 import io
@@ -44,10 +44,10 @@ GROUPS = [
     (31, 30, [("turned group's rectangle", "rect", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
 ]
 # LibreOffice's export writes every preset here but the rectangle as a shape of type 0xFFF (no
-# preset) with an empty anchor box: no reader has an outline or a place to draw it, and
-# LibreOffice draws nothing of it. Ours must draw nothing of it either; a pixel of its colour
-# would be an outline made up from nothing. The flat-ODS road of sheet_preset_shapes_test.py
-# brings these presets through with their types and judges their outlines.
+# preset): its anchor is right, but its vertices sit in a geometry box of 0 by 0, a box with no
+# size to scale them from, and LibreOffice draws nothing of it. Ours must draw nothing either: a
+# pixel of its colour would be an outline made up from nothing. sheet_preset_shapes_test.py brings these presets through a flat ODS with their
+# types and judges their outlines.
 UNPLACED = {"rounded rectangle", "ellipse", "right arrow", "triangle", "five-point star", "group's ellipse",
             "turned group's ellipse"}
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
