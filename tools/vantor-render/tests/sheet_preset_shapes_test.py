@@ -25,8 +25,9 @@ import sheet_shapes_test as shapes
 MARKERS, LAST_ROW = shapes.MARKERS, shapes.LAST_ROW
 PT_COL, PT_ROW = 48, 15  # every column and row of the sheet, in points
 # name, custom-shape type, from (col, row), to (col, row), adjust values (of a 21,600 square), fill
-# colour. An XLSX's presets come out of LibreOffice's export as shapes of no type with an empty
-# box, which no reader draws; these types keep their own.
+# colour. An XLSX's presets come out of LibreOffice's export as shapes of no type whose geometry
+# box is 0 by 0, which no reader draws (see UNPLACED in sheet_shapes_test.py); these types keep
+# their own.
 SHAPES = [
     ("rectangle", "rectangle", (1, 1), (3, 5), "", "4472C4"),
     ("rounded rectangle", "round-rectangle", (4, 1), (6, 5), "6480", "7030A0"),

@@ -46,8 +46,8 @@ GROUPS = [
 # LibreOffice's export writes every preset here but the rectangle as a shape of type 0xFFF (no
 # preset): its anchor is right, but its vertices sit in a geometry box of 0 by 0, a box with no
 # size to scale them from, and LibreOffice draws nothing of it. Ours must draw nothing either: a
-# pixel of its colour would be an outline made up from nothing. sheet_preset_shapes_test.py brings these presets through a flat ODS with their
-# types and judges their outlines.
+# pixel of its colour would be an outline made up from nothing. sheet_preset_shapes_test.py brings
+# these presets through a flat ODS with their types and judges their outlines.
 UNPLACED = {"rounded rectangle", "ellipse", "right arrow", "triangle", "five-point star", "group's ellipse",
             "turned group's ellipse"}
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
