@@ -7,7 +7,8 @@ An XLSX whose drawing part holds preset shapes (`prstGeom` with `avLst`), a line
 vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 96 dpi.
 Two filled marker cells (A1 red, J45 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
-colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours. A PNG and a JPEG picture
+colour). Every shape LibreOffice draws must give IoU >= 0.95 with ours; those its export leaves
+without a type or an outline (UNPLACED) neither reader may draw. A PNG and a JPEG picture
 of one colour each are judged by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
 Usage: sheet_shapes_test.py VANTOR_RENDER"""
 import io
@@ -42,6 +43,13 @@ GROUPS = [
     # The turned group's corners reach about four rows above and below its frame.
     (31, 30, [("turned group's rectangle", "rect", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
 ]
+# LibreOffice's export writes every preset here but the rectangle as a shape of type 0xFFF (no
+# preset): its anchor is right, but its vertices sit in a geometry box of 0 by 0, a box with no
+# size to scale them from, and LibreOffice draws nothing of it. Ours must draw nothing either: a
+# pixel of its colour would be an outline made up from nothing. sheet_preset_shapes_test.py brings
+# these presets through a flat ODS with their types and judges their outlines.
+UNPLACED = {"rounded rectangle", "ellipse", "right arrow", "triangle", "five-point star", "group's ellipse",
+            "turned group's ellipse"}
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
 # name, media file, Pillow format, from (col, row), to (col, row), its one colour
 PICTURES = [
@@ -197,11 +205,11 @@ def masks_in_grid(pixels, where, rgb, area, tolerance=16):
     return colour_mask(pixels[numpy.ix_(ys, xs)], rgb, tolerance)
 
 
-def judge_pictures(ours, our_grid, theirs, their_grid):
+def judge_pictures(ours, our_grid, theirs, their_grid, pictures):
     """Each picture's box in cell units against LibreOffice's (IoU >= 0.95), and its colour over our box."""
     failures = []
     area = (5, 12, 11, 24)
-    for name, _, _, _, _, rgb in PICTURES:
+    for name, rgb in pictures:
         ours_mask = colour_mask_in_grid(ours, our_grid, rgb, area)
         a = box(ours_mask)
         b = box(colour_mask_in_grid(theirs, their_grid, rgb, area))
@@ -229,44 +237,59 @@ def colour_mask_in_grid(pixels, where, rgb, area):
     return masks_in_grid(pixels, where, rgb, area, tolerance=24)
 
 
-def main(tool):
+def render_both(tool, source, folder):
+    """`source` converted to .xls by LibreOffice (once), then that .xls as LibreOffice's PDF page at 96 dpi
+    and as ours: the two pages' pixels and their cell grids."""
+    soffice("xls", source, folder)
+    xls = os.path.splitext(source)[0] + ".xls"
+    soffice("pdf", xls, folder)
+    stem = os.path.splitext(xls)[0]
+    subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", stem + ".pdf", stem + "-theirs"], check=True)
+    subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png", xls], check=True)
+    theirs = numpy.array(Image.open(stem + "-theirs-1.png").convert("RGB"))
+    ours = numpy.array(Image.open(stem + "-ours.png").convert("RGB"))
+    return ours, grid_map(ours), theirs, grid_map(theirs)
+
+
+def judge_shapes(pages, objects, bar_of, unplaced=()):
+    """Each (name, fill) object's mask against LibreOffice's at its bar; those named in `unplaced` may be
+    missing from LibreOffice's page, and then must be missing from ours too. Answers the failures and how
+    many were judged by IoU."""
+    ours, our_grid, theirs, their_grid = pages
     failures, judged = [], 0
+    area = (0, 0, 10, LAST_ROW)
+    for name, fill in objects:
+        rgb = tuple(int(fill[i:i + 2], 16) for i in (0, 2, 4))
+        a = masks_in_grid(ours, our_grid, rgb, area)
+        b = masks_in_grid(theirs, their_grid, rgb, area)
+        if b.sum() == 0:
+            print("%-24s LibreOffice draws nothing of it; we draw %d samples" % (name, a.sum()))
+            if a.sum() or name not in unplaced:
+                failures.append(name)
+            continue
+        judged += 1
+        iou = (a & b).sum() / max(1, (a | b).sum())
+        print("%-24s IoU %.3f (bar %.2f)" % (name, iou, bar_of(name)))
+        if iou < bar_of(name):
+            failures.append(name)
+    return failures, judged
+
+
+def main(tool):
     with tempfile.TemporaryDirectory() as folder:
         xlsx = os.path.join(folder, "shapes.xlsx")
         write_xlsx(xlsx)
-        soffice("xls", xlsx, folder)
-        xls = os.path.join(folder, "shapes.xls")
-        soffice("pdf", xls, folder)
-        subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", os.path.join(folder, "shapes.pdf"),
-                        os.path.join(folder, "theirs")], check=True)
-        subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", os.path.join(folder, "ours.png"),
-                        xls], check=True)
-        theirs = numpy.array(Image.open(os.path.join(folder, "theirs-1.png")).convert("RGB"))
-        ours = numpy.array(Image.open(os.path.join(folder, "ours.png")).convert("RGB"))
-        our_grid, their_grid = grid_map(ours), grid_map(theirs)
-        area = (0, 0, 10, LAST_ROW)
+        pages = render_both(tool, xlsx, folder)
         objects = [(name, fill) for name, _, _, _, _, fill in SHAPES] + [(name, fill) for name, _, fill in GROUP_CHILDREN]
-        for name, fill in objects:
-            rgb = tuple(int(fill[i:i + 2], 16) for i in (0, 2, 4))
-            a = masks_in_grid(ours, our_grid, rgb, area)
-            b = masks_in_grid(theirs, their_grid, rgb, area)
-            if b.sum() == 0:
-                print("%-20s LibreOffice draws nothing of it: not judged" % name)
-                continue
-            judged += 1
-            iou = (a & b).sum() / max(1, (a | b).sum())
-            print("%-20s IoU %.3f" % (name, iou))
-            if iou < 0.95:
-                failures.append(name)
-        failures += judge_pictures(ours, our_grid, theirs, their_grid)
+        failures, judged = judge_shapes(pages, objects, lambda name: 0.95, UNPLACED)
+        failures += judge_pictures(*pages, [(name, rgb) for name, _, _, _, _, rgb in PICTURES])
     if judged == 0:
         print("LibreOffice drew none of the shapes")
         return 1
     if failures:
-        print("below 0.95: " + ", ".join(failures))
+        print("below 0.95 or drawn where LibreOffice draws nothing: " + ", ".join(failures))
         return 1
     return 0
-
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1]))
