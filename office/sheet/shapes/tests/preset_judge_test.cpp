@@ -558,6 +558,8 @@ struct LeaderBar {
 constexpr const char* kAccentBar =
     "its accent bar stands at x = -78.74 or 1078.74 (10/127 beside the box) whatever the leader; DrawingML's stands "
     "at the leader's end on the box";
+constexpr const char* kNoAccentBar =
+    "the 90-degree kinds draw no accent bar; DrawingML's one-line accented callout draws one at the leader's end";
 constexpr std::array<LeaderBar, 8> kLeaderBars = {{{47, 0.97, ""},
                                                    {48, 0.97, ""},
                                                    {49, 0.97, ""},
@@ -565,7 +567,7 @@ constexpr std::array<LeaderBar, 8> kLeaderBars = {{{47, 0.97, ""},
                                                    {50, 0.82, kAccentBar},
                                                    {51, 0.82, kAccentBar},
                                                    {52, 0.71, kAccentBar},
-                                                   {181, 0.96, kAccentBar}}};
+                                                   {181, 0.96, kNoAccentBar}}};
 const LeaderBar* LeaderOf(int type)
 {
     for (const LeaderBar& bar : kLeaderBars) {
