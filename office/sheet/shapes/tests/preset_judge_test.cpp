@@ -173,6 +173,21 @@ Guides SmileyFace(const Values& v)
 // ribbon's tails reach 1000 - a2, the upper one's start there).
 Guides Ribbon(const Values& v) { return {{"adj1", U(v[1]) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 100}}; }
 Guides Ribbon2(const Values& v) { return {{"adj1", (1000 - U(v[1])) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 100}}; }
+// The ellipse ribbons: the centre band from a1 to 1000 - a1, its top (or bottom) edge a2 from
+// the frame's; their arcs, c high on an ellipse 1500 wide, sag (1 - sqrt(5)/3) c/2 from the
+// frame's sides to the middle (c = (1000 - a3) x 8, or 1000, arched down: a3 x 8, or 750).
+Guides EllipseRibbonOf(double a1, double band, double c)
+{
+    return {{"adj1", band * 100}, {"adj2", (1000 - 2 * a1) * 100}, {"adj3", (1 - std::sqrt(5.0) / 3) * c / 2 * 100}};
+}
+Guides EllipseRibbon(const Values& v)
+{
+    return EllipseRibbonOf(U(v[0]), U(v[1]), v.size() > 2 ? (1000 - U(v[2])) * 8 : 1000);
+}
+Guides EllipseRibbon2(const Values& v)
+{
+    return EllipseRibbonOf(U(v[0]), 1000 - U(v[1]), v.size() > 2 ? U(v[2]) * 8 : 750);
+}
 // The line callouts' leaders run from the tip (a1, a2) to the box; DrawingML's adjust pairs
 // run (y, x) from the box to the tip.
 Guides Leader(const Values& v)
@@ -363,8 +378,20 @@ const std::vector<Judged>& Rows()
          CurvedArrowHeadLast,
          0.93,
          kCurvedBands},
-        {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
-        {108, "ellipseRibbon2", {}, {}, nullptr, 0.93, kOwnBands},
+        {107,
+         "ellipseRibbon",
+         {5184, 5400},
+         {{4000, 4500, 19440}, {6500, 7000, 18360}},
+         EllipseRibbon,
+         0.93,
+         kOwnBands},
+        {108,
+         "ellipseRibbon2",
+         {5184, 16200},
+         {{4000, 16800, 2400}, {6500, 15000, 1500}},
+         EllipseRibbon2,
+         0.93,
+         kOwnBands},
         {77,
          "leftArrowCallout",
          {6803, 5102, 3402, 7654},
