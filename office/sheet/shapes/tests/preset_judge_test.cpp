@@ -339,6 +339,8 @@ const std::vector<Judged>& Rows()
         {88, "rightBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
         {89, "leftUpArrow", {}, {{8000, 18000, 5000}, {10000, 19500, 7500}}, LeftUpArrow},
         {90, "bentUpArrow", {}, {{8000, 18000, 6000}, {10000, 19500, 8500}}, BentUpArrow, 0.93, kOwnProportions},
+        // Reads two values: its head's width and its bend are fixed where DrawingML's adjust
+        // them (FixedProportionsIgnoreFurtherValues draws the same outline over a third).
         {91, "bentArrow", {}, {{14000, 2400}, {17000, 3400}}, BentArrow, 0.93, kOwnProportions},
         {101, "uturnArrow", {}, {}, UturnArrow, 0.92, kUturnBends},
         {182,
@@ -427,6 +429,8 @@ const std::vector<Judged>& Rows()
          {5443, 8164, 2721, 9439},
          {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
          CalloutBoxMiddle},
+        // Reads two values: the band is mirrored about the upright, so DrawingML's end angle
+        // follows from its start (FixedProportionsIgnoreFurtherValues: a third moves nothing).
         {95, "blockArc", {11796480, 5400}, {{9830400, 4000}, {14417920, 7000}}, BlockArc},
         {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
         {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace},
