@@ -16,6 +16,17 @@ std::unique_ptr<xlsPresetShape> Make(int type)
     return std::unique_ptr<xlsPresetShape>(xlsPresetShape::createPresetShape(type, nullptr));
 }
 
+// A shape given adjust values (slot 0 first), its outline built in a 100 x 100 frame.
+std::unique_ptr<xlsPresetShape> BuiltWith(int type, const std::vector<int32_t>& values)
+{
+    std::unique_ptr<xlsPresetShape> shape = Make(type);
+    for (size_t i = 0; i < values.size(); ++i) {
+        shape->setAdjustValue(static_cast<int>(i), values[i]);
+    }
+    shape->makeUnitShape(BRect(0, 0, 100, 100));
+    return shape;
+}
+
 const xlsShapeInfo& Built(xlsPresetShape& shape, BRect frame = BRect(0, 0, 100, 100))
 {
     shape.makeUnitShape(frame);
@@ -463,11 +474,7 @@ TEST(SheetPresetOutlines, FixedProportionsIgnoreFurtherValues)
         {"blockArc", 95, {9830400, 4000, 3000}, {9830400, 4000, 9000}},
     };
     const auto build = [](int type, const std::vector<int32_t>& values) {
-        std::unique_ptr<xlsPresetShape> shape = Make(type);
-        for (size_t i = 0; i < values.size(); ++i) {
-            shape->setAdjustValue(static_cast<int>(i), values[i]);
-        }
-        shape->makeUnitShape(BRect(0, 0, 100, 100));
+        const std::unique_ptr<xlsPresetShape> shape = BuiltWith(type, values);
         std::vector<xlsShapeUnit> units;
         for (const auto& info : shape->getUnitPolygons()) {
             units.insert(units.end(), info->units.begin(), info->units.end());
@@ -514,11 +521,7 @@ TEST(SheetPresetOutlines, AccentBarsStandBesideTheBox)
         {"accentBorderCallout3", 52, {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}, 1000 * 137 / 127.0},
     };
     for (const Accent& accent : accents) {
-        std::unique_ptr<xlsPresetShape> shape = Make(accent.type);
-        for (size_t i = 0; i < accent.values.size(); ++i) {
-            shape->setAdjustValue(static_cast<int>(i), accent.values[i]);
-        }
-        shape->makeUnitShape(BRect(0, 0, 100, 100));
+        const std::unique_ptr<xlsPresetShape> shape = BuiltWith(accent.type, accent.values);
         const auto& polygons = shape->getUnitPolygons();
         ASSERT_EQ(polygons.size(), 3U) << accent.name;
         EXPECT_EQ(polygons[0]->count(), 5) << accent.name << ": the box comes first";
