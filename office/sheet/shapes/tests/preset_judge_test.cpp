@@ -433,6 +433,7 @@ const std::vector<Judged>& Rows()
         // follows from its start (FixedProportionsIgnoreFurtherValues: a third moves nothing).
         {95, "blockArc", {11796480, 5400}, {{9830400, 4000}, {14417920, 7000}}, BlockArc},
         {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
+        // The mouth is an open line in both, which the fill does not show.
         {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
