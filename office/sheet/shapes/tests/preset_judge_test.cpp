@@ -147,11 +147,21 @@ Guides UturnArrow(const Values&)
     return {{"adj1", 28000}, {"adj2", 27500}, {"adj3", 28000}, {"adj4", 39000}, {"adj5", 67000}};
 }
 
-// The ring 250 thick from the left through the top to the right, the head 500 wide with
-// its point 33.7 degrees on; DrawingML's frame holds the head, so it goes 1.25 times as wide.
-Guides CircularArrow(const Values&)
+// The ring 500 - 1000 h thick, counter-clockwise from the head's base at g to the tail at f
+// (the negated integer degrees of the 16.16 values), the point D = 375 - 500 h along the
+// tangent from the base's middle, 250 + 500 h out: atan(D / (250 + 500 h)) on, 33.7 degrees
+// by default. DrawingML's angles run clockwise and its frame holds the head, so it goes 1.25
+// times as wide.
+Guides CircularArrow(const Values& v)
 {
-    return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
+    const auto clockwise = [](double degrees) { return std::fmod(std::fmod(degrees, 360) + 360, 360) * 60000; };
+    const double h = v[2] / 21600.0;
+    const double tip = std::atan((375 - 500 * h) / (250 + 500 * h)) * 180 / 3.141592653589793;
+    return {{"adj1", (0.5 - h) * 80000},
+            {"adj2", tip * 60000},
+            {"adj3", clockwise(v[1] >> 16)},
+            {"adj4", clockwise(v[0] >> 16)},
+            {"adj5", 20000}};
 }
 
 // The block arc: the band from e - 180 to 360 - e degrees counter-clockwise is DrawingML's
@@ -262,7 +272,7 @@ constexpr const char* kThreeHeads =
     "k = 1.4285714: the side heads and the bar are 1/0.7 of the upward head's and shaft's widths, "
     "DrawingML's heads share one width";
 constexpr const char* kTangentHead =
-    "the head from radius 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
+    "the head from radius 1000 h - 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
     "DrawingML's point lies on the band's middle circle";
 constexpr const char* kDisplayPoint =
     "arc (720, 0, 280, 1000) 270 to 90; line (280, 0); line (0, 500): its point and curve start at 280, "
@@ -432,7 +442,15 @@ const std::vector<Judged>& Rows()
         // Reads two values: the band is mirrored about the upright, so DrawingML's end angle
         // follows from its start (FixedProportionsIgnoreFurtherValues: a third moves nothing).
         {95, "blockArc", {11796480, 5400}, {{9830400, 4000}, {14417920, 7000}}, BlockArc},
-        {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
+        {99,
+         "circularArrow",
+         {11796480, 23592960, 5400},
+         {{9830400, 25559040, 5000}, {11141120, 22937600, 5800}},
+         CircularArrow,
+         0.85,
+         kTangentHead,
+         false,
+         "-5,-5,250,250"},
         // The mouth is an open line in both, which the fill does not show.
         {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
