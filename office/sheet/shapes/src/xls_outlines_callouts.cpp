@@ -23,10 +23,14 @@ struct LineCallout {
 
 void Build(xlsShape& shape, const LineCallout& c)
 {
-    Poly box(shape, c.boxPen, 0);
-    box.closed({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
-    if (c.boxUnits == 5) {
-        box.point(0, 0);
+    {
+        // A polygon joins the outline when its builder goes: the box comes first, under the
+        // leader and the bar.
+        Poly box(shape, c.boxPen, 0);
+        box.closed({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+        if (c.boxUnits == 5) {
+            box.point(0, 0);
+        }
     }
     double a[8];
     for (int i = 0; i < 8; ++i) {

@@ -101,21 +101,45 @@ Guides CalloutBoxMiddle(const Values& v)
     return g;
 }
 
-// Outlines without adjust values whose fixed proportions DrawingML's adjust values can state:
-// the shaft's width, the head's width and length (and the bend) measured on the outline.
-Guides BentArrow(const Values&)
+// The bent arrows' head and shaft measured on the outline, in the unit square (their
+// defaults are not whole in 21600ths, so an empty set stands for them).
+double UnitOr(const Values& v, size_t i, double unitDefault) { return v.empty() ? unitDefault : U(v[i]); }
+// Shaft B - 2 a2 thick under a head B = 562.87 wide (fixed) and 1000 - a1 long; the outer
+// bend's ellipse, 575 by B - a2, given as the circle between them (49600 at the defaults).
+Guides BentArrow(const Values& v)
 {
-    // Shaft 293.15 thick, head 562.87 wide and 300 long; the outer bend an ellipse of
-    // 575 by 428, given as the circle between them.
-    return {{"adj1", 29315}, {"adj2", 28144}, {"adj3", 29972}, {"adj4", 49600}};
+    constexpr double kHead = 562.8703703703703;
+    const double a1 = UnitOr(v, 0, 15126 / 21.6);
+    const double a2 = UnitOr(v, 1, 134.861111);
+    return {{"adj1", (kHead - 2 * a2) * 100},
+            {"adj2", kHead * 50},
+            {"adj3", (1000 - a1) * 100},
+            {"adj4", 49600 + (134.861111 - a2) * 50}};
 }
-// Head 571.43 wide and 333.33 long on a shaft 285.71 wide.
-Guides BentUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 33333}}; }
-// Both heads 571.43 wide and 285.71 long on shafts 285.71 wide.
-Guides LeftUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 28571}}; }
-// The side heads 571.43 wide and 140 long on a bar 285.71 wide (the upward head and its
-// shaft are 0.7 of them).
-Guides LeftRightUpArrow(const Values&) { return {{"adj1", 28571}, {"adj2", 28571}, {"adj3", 14000}}; }
+// Head 1000 - a1 wide and a3 long on an upright shaft 2 a2 - 1000 - a1 wide (the lying
+// shaft is 1.16 times as thick).
+Guides BentUpArrow(const Values& v)
+{
+    const double a1 = UnitOr(v, 0, 3000.0 / 7);
+    const double a2 = UnitOr(v, 1, 6000.0 / 7);
+    return {{"adj1", (2 * a2 - 1000 - a1) * 100}, {"adj2", (1000 - a1) * 50}, {"adj3", UnitOr(v, 2, 1000.0 / 3) * 100}};
+}
+// Both heads 1000 - a1 wide and a3 long on shafts 2 a2 - 1000 - a1 wide.
+Guides LeftUpArrow(const Values& v)
+{
+    const double a1 = UnitOr(v, 0, 3000.0 / 7);
+    const double a2 = UnitOr(v, 1, 6000.0 / 7);
+    return {{"adj1", (2 * a2 - 1000 - a1) * 100}, {"adj2", (1000 - a1) * 50}, {"adj3", UnitOr(v, 2, 2000.0 / 7) * 100}};
+}
+// The side heads 1000 - k a1 wide and a3 / k long on a bar 1000 + k (a1 - 2 a2) wide, k = 1/0.7
+// (the upward head and its shaft are 0.7 of them).
+Guides LeftRightUpArrow(const Values& v)
+{
+    constexpr double k = 1.4285714285714286;
+    const double a1 = U(v[0]);
+    return {
+        {"adj1", (1000 + k * (a1 - 2 * U(v[1]))) * 100}, {"adj2", (1000 - k * a1) * 50}, {"adj3", U(v[2]) / k * 100}};
+}
 // Shafts 280 wide, the head 550 wide and 280 long with its tip at y = 670, the bend as
 // round as the height above the head allows.
 Guides UturnArrow(const Values&)
@@ -123,12 +147,73 @@ Guides UturnArrow(const Values&)
     return {{"adj1", 28000}, {"adj2", 27500}, {"adj3", 28000}, {"adj4", 39000}, {"adj5", 67000}};
 }
 
-// The ring 250 thick from the left through the top to the right, the head 500 wide with
-// its point 33.7 degrees on; DrawingML's frame holds the head, so it goes 1.25 times as wide.
-Guides CircularArrow(const Values&)
+// The ring 500 - 1000 h thick, counter-clockwise from the head's base at g to the tail at f
+// (the negated integer degrees of the 16.16 values), the point D = 375 - 500 h along the
+// tangent from the base's middle, 250 + 500 h out: atan(D / (250 + 500 h)) on, 33.7 degrees
+// by default. DrawingML's angles run clockwise and its frame holds the head, so it goes 1.25
+// times as wide.
+Guides CircularArrow(const Values& v)
 {
-    return {{"adj1", 20000}, {"adj2", 2022000}, {"adj3", 2022000}, {"adj4", 10800000}, {"adj5", 20000}};
+    const auto clockwise = [](double degrees) { return std::fmod(std::fmod(degrees, 360) + 360, 360) * 60000; };
+    const double h = v[2] / 21600.0;
+    const double tip = std::atan((375 - 500 * h) / (250 + 500 * h)) * 180 / 3.141592653589793;
+    return {{"adj1", (0.5 - h) * 80000},
+            {"adj2", tip * 60000},
+            {"adj3", clockwise(v[1] >> 16)},
+            {"adj4", clockwise(v[0] >> 16)},
+            {"adj5", 20000}};
 }
+
+// The block arc: the band from e - 180 to 360 - e degrees counter-clockwise is DrawingML's
+// from e to 540 - e clockwise, 500 - a2 thick (e the integer degrees of the 16.16 value).
+Guides BlockArc(const Values& v)
+{
+    const int e = static_cast<uint16_t>(static_cast<uint32_t>(v[0]) >> 16);
+    return {{"adj1", e * 60000.0}, {"adj2", ((540 - e) % 360) * 60000.0}, {"adj3", (500 - U(v[1])) * 100}};
+}
+// The smile's depth: the mouth's arc from 235 to 305 degrees on an ellipse c high sags
+// (1 - sin 55) c / 2 below its ends, c = |16514 - adj| / 1.004; a frown below 16514.
+Guides SmileyFace(const Values& v)
+{
+    const double c = std::fabs(16514 - v[0]) / 1.004;
+    const double sag = (1 - std::sin(55 * 3.141592653589793 / 180)) * c / 2;
+    return {{"adj", (v[0] > 16514 ? sag : -sag) * 100}};
+}
+// The ribbons: the centre band from a1 to 1000 - a1, its ends' fold a2 deep (the lower
+// ribbon's tails reach 1000 - a2, the upper one's start there).
+Guides Ribbon(const Values& v) { return {{"adj1", U(v[1]) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 100}}; }
+Guides Ribbon2(const Values& v) { return {{"adj1", (1000 - U(v[1])) * 100}, {"adj2", (1000 - 2 * U(v[0])) * 100}}; }
+// The ellipse ribbons: the centre band from a1 to 1000 - a1, its top (or bottom) edge a2 from
+// the frame's; their arcs, c high on an ellipse 1500 wide, sag (1 - sqrt(5)/3) c/2 from the
+// frame's sides to the middle (c = (1000 - a3) x 8, or 1000, arched down: a3 x 8, or 750).
+Guides EllipseRibbonOf(double a1, double band, double c)
+{
+    return {{"adj1", band * 100}, {"adj2", (1000 - 2 * a1) * 100}, {"adj3", (1 - std::sqrt(5.0) / 3) * c / 2 * 100}};
+}
+Guides EllipseRibbon(const Values& v)
+{
+    return EllipseRibbonOf(U(v[0]), U(v[1]), v.size() > 2 ? (1000 - U(v[2])) * 8 : 1000);
+}
+Guides EllipseRibbon2(const Values& v)
+{
+    return EllipseRibbonOf(U(v[0]), 1000 - U(v[1]), v.size() > 2 ? U(v[2]) * 8 : 750);
+}
+// The line callouts' leaders run from the tip (a1, a2) to the box; DrawingML's adjust pairs
+// run (y, x) from the box to the tip.
+Guides Leader(const Values& v)
+{
+    static constexpr std::array<const char*, 8> kNames = {"adj1", "adj2", "adj3", "adj4",
+                                                          "adj5", "adj6", "adj7", "adj8"};
+    Guides g;
+    for (size_t pair = v.size() / 2; pair-- > 0;) {
+        g.push_back({kNames[g.size()], Pct(v[2 * pair + 1])});
+        g.push_back({kNames[g.size()], Pct(v[2 * pair])});
+    }
+    return g;
+}
+// The 90-degree callouts' leaders run from (a3, a4) to the box end (a1, a2). (The callouts'
+// defaults are not whole in 21600ths: without a set DrawingML's own stand.)
+Guides Leader90(const Values& v) { return v.empty() ? Guides{} : Leader({v[2], v[3], v[0], v[1]}); }
 
 // The curved arrows: the band e = 1000 - a1 - 2 (1000 - a2) thick between its two ellipses,
 // the head 1000 - a1 wide and as long as a3 leaves of the side it points to.
@@ -187,7 +272,7 @@ constexpr const char* kThreeHeads =
     "k = 1.4285714: the side heads and the bar are 1/0.7 of the upward head's and shaft's widths, "
     "DrawingML's heads share one width";
 constexpr const char* kTangentHead =
-    "the head from radius 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
+    "the head from radius 1000 h - 125 to 625 points along the tangent, P3 = M + (0.375 - h/2) turned by g - 90; "
     "DrawingML's point lies on the band's middle circle";
 constexpr const char* kDisplayPoint =
     "arc (720, 0, 280, 1000) 270 to 90; line (280, 0); line (0, 500): its point and curve start at 280, "
@@ -262,11 +347,19 @@ const std::vector<Judged>& Rows()
         {86, "rightBracket", {1800}, {{900}, {3600}}, One},
         {87, "leftBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
         {88, "rightBrace", {1800, 10800}, {{900, 8000}, {2400, 14000}}, TwoAdj},
-        {89, "leftUpArrow", {}, {}, LeftUpArrow, 0.93, kOwnProportions},
-        {90, "bentUpArrow", {}, {}, BentUpArrow, 0.93, kOwnProportions},
-        {91, "bentArrow", {}, {}, BentArrow, 0.93, kOwnProportions},
+        {89, "leftUpArrow", {}, {{8000, 18000, 5000}, {10000, 19500, 7500}}, LeftUpArrow},
+        {90, "bentUpArrow", {}, {{8000, 18000, 6000}, {10000, 19500, 8500}}, BentUpArrow, 0.93, kOwnProportions},
+        // Reads two values: its head's width and its bend are fixed where DrawingML's adjust
+        // them (FixedProportionsIgnoreFurtherValues draws the same outline over a third).
+        {91, "bentArrow", {}, {{14000, 2400}, {17000, 3400}}, BentArrow, 0.93, kOwnProportions},
         {101, "uturnArrow", {}, {}, UturnArrow, 0.92, kUturnBends},
-        {182, "leftRightUpArrow", {}, {}, LeftRightUpArrow, 0.87, kThreeHeads},
+        {182,
+         "leftRightUpArrow",
+         {6480, 8640, 4320},
+         {{5400, 7560, 3500}, {6000, 7000, 5000}},
+         LeftRightUpArrow,
+         0.87,
+         kThreeHeads},
         {93, "stripedRightArrow", {16416, 5184}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd, 0.93, kOwnProportions},
         {94, "notchedRightArrow", {16157, 5102}, {{14000, 4000}, {18000, 7000}}, ArrowHeadEnd},
         {102,
@@ -297,8 +390,20 @@ const std::vector<Judged>& Rows()
          CurvedArrowHeadLast,
          0.93,
          kCurvedBands},
-        {107, "ellipseRibbon", {}, {}, nullptr, 0.93, kOwnBands},
-        {108, "ellipseRibbon2", {}, {}, nullptr, 0.93, kOwnBands},
+        {107,
+         "ellipseRibbon",
+         {5184, 5400},
+         {{4000, 4500, 19440}, {6500, 7000, 18360}},
+         EllipseRibbon,
+         0.93,
+         kOwnBands},
+        {108,
+         "ellipseRibbon2",
+         {5184, 16200},
+         {{4000, 16800, 2400}, {6500, 15000, 1500}},
+         EllipseRibbon2,
+         0.93,
+         kOwnBands},
         {77,
          "leftArrowCallout",
          {6803, 5102, 3402, 7654},
@@ -334,37 +439,84 @@ const std::vector<Judged>& Rows()
          {5443, 8164, 2721, 9439},
          {{4000, 7000, 2000, 9000}, {6000, 8500, 3000, 9800}},
          CalloutBoxMiddle},
-        {95, "blockArc", {}, {}, nullptr},
-        {99, "circularArrow", {}, {}, CircularArrow, 0.83, kTangentHead, false, "-5,-5,250,250"},
-        {96, "smileyFace", {}, {}, nullptr},
+        // Reads two values: the band is mirrored about the upright, so DrawingML's end angle
+        // follows from its start (FixedProportionsIgnoreFurtherValues: a third moves nothing).
+        {95, "blockArc", {11796480, 5400}, {{9830400, 4000}, {14417920, 7000}}, BlockArc},
+        {99,
+         "circularArrow",
+         {11796480, 23592960, 5400},
+         {{9830400, 25559040, 5000}, {11141120, 22937600, 5800}},
+         CircularArrow,
+         0.85,
+         kTangentHead,
+         false,
+         "-5,-5,250,250"},
+        // The mouth is an open line in both, which the fill does not show.
+        {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
-        {53, "ribbon", {}, {}, nullptr, 0.93, kOwnBands},
-        {54, "ribbon2", {}, {}, nullptr, 0.93, kOwnBands},
+        {53, "ribbon", {5184, 2592}, {{4000, 2000}, {6500, 4000}}, Ribbon},
+        {54, "ribbon2", {5184, 19008}, {{4000, 19500}, {6500, 17500}}, Ribbon2},
         {183, "sun", {5400}, {{3000}, {8000}}, One, 0.93, kOwnProportions},
         {184, "moon", {10800}, {{5000}, {16000}}, One, 0.93, kOwnCurves},
         {185, "bracketPair", {3600}, {{1800}, {5400}}, One},
         {186, "bracePair", {1800}, {{900}, {3000}}, One},
         // The arc's frame is the quarter it shows: DrawingML's ellipse is twice the box.
         {19, "arc", {}, {}, nullptr, 0.97, "", false, "-180,20,400,400"},
-        {41, "callout1", {}, {}, nullptr},
-        {44, "accentCallout1", {}, {}, nullptr},
-        {47, "borderCallout1", {}, {}, nullptr},
-        {50, "accentBorderCallout1", {}, {}, nullptr},
-        {42, "callout2", {}, {}, nullptr},
-        {45, "accentCallout2", {}, {}, nullptr},
-        {48, "borderCallout2", {}, {}, nullptr},
-        {51, "accentBorderCallout2", {}, {}, nullptr},
-        {43, "callout3", {}, {}, nullptr},
-        {46, "accentCallout3", {}, {}, nullptr},
-        {49, "borderCallout3", {}, {}, nullptr},
-        {52, "accentBorderCallout3", {}, {}, nullptr},
+        {41, "callout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
+        {44, "accentCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
+        {47, "borderCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
+        {50, "accentBorderCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
+        {42,
+         "callout2",
+         {},
+         {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
+         Leader},
+        {45,
+         "accentCallout2",
+         {},
+         {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
+         Leader},
+        {48,
+         "borderCallout2",
+         {},
+         {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
+         Leader},
+        {51,
+         "accentBorderCallout2",
+         {},
+         {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
+         Leader},
+        {43,
+         "callout3",
+         {},
+         {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
+          {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
+         Leader},
+        {46,
+         "accentCallout3",
+         {},
+         {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
+          {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
+         Leader},
+        {49,
+         "borderCallout3",
+         {},
+         {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
+          {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
+         Leader},
+        {52,
+         "accentBorderCallout3",
+         {},
+         {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
+          {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
+         Leader},
         // DrawingML names no 90-degree callout: their boxes are judged against the one-line
         // callouts' (the lines are not filled).
-        {178, "callout1", {}, {}, nullptr},
-        {179, "accentCallout1", {}, {}, nullptr},
-        {180, "borderCallout1", {}, {}, nullptr},
-        {181, "accentBorderCallout1", {}, {}, nullptr},
+        {178, "callout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
+        {179, "accentCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
+        {180, "borderCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
+        {181, "accentBorderCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
         // Connectors are line figures: their 8-pixel strokes are judged.
         {32, "straightConnector1", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
         {33, "bentConnector2", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
@@ -443,9 +595,46 @@ const std::vector<Judged>& Rows()
     return rows;
 }
 
+// The line callouts' leaders and accent bars are open lines that no fill shows: each given
+// set of the bordered ones is judged a second time as strokes of this width over the whole
+// page (the borderless ones build their leaders through the same code; their boxes are
+// dashed guides where DrawingML's have no line).
+constexpr int kLeaderStroke = 8;
+struct LeaderBar {
+    int type;
+    double threshold;
+    const char* why;
+};
+constexpr const char* kAccentBar =
+    "its accent bar stands at x = -78.74 or 1078.74 (10/127 beside the box) whatever the leader; DrawingML's stands "
+    "at the leader's end on the box";
+constexpr const char* kNoAccentBar =
+    "the 90-degree kinds draw no accent bar; DrawingML's one-line accented callout draws one at the leader's end";
+constexpr std::array<LeaderBar, 8> kLeaderBars = {{{47, 0.97, ""},
+                                                   {48, 0.97, ""},
+                                                   {49, 0.97, ""},
+                                                   {180, 0.97, ""},
+                                                   {50, 0.82, kAccentBar},
+                                                   {51, 0.82, kAccentBar},
+                                                   {52, 0.71, kAccentBar},
+                                                   {181, 0.96, kNoAccentBar}}};
+const LeaderBar* LeaderOf(int type)
+{
+    for (const LeaderBar& bar : kLeaderBars) {
+        if (bar.type == type) {
+            return &bar;
+        }
+    }
+    return nullptr;
+}
+
 struct Job {
     const Judged* row;
-    Values values;  // empty: the class's defaults, absent from the object
+    Values values;            // empty: the class's defaults, absent from the object
+    const LeaderBar* leader;  // judging the leader's strokes, or null
+    int Stroke() const { return leader != nullptr ? kLeaderStroke : row->stroke; }
+    double Threshold() const { return leader != nullptr ? leader->threshold : row->threshold; }
+    const char* Why() const { return leader != nullptr ? leader->why : row->why; }
 };
 
 class SheetPresetJudge : public base_testing::EngineBase {
@@ -457,7 +646,7 @@ protected:
         xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
         xlsSheetPainter painter;
         painter.init(&wdc);
-        const int stroke = job.row->stroke;
+        const int stroke = job.Stroke();
         xlsBrush brush(stroke > 0 ? 0 : 1, 0x02000000, 0x02000000, false);
         xlsPen pen(stroke > 0 ? 1 : xlsPen::kNoLine, 0x02000000, stroke * 15, false);
         std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(job.row->type, nullptr));
@@ -465,7 +654,7 @@ protected:
             shape->setAdjustValue(static_cast<int>(i), job.values[i]);
         }
         BRect rect(kOffset, kOffset, kOffset + kBox, kOffset + kBox);
-        BRect clip = rect;
+        BRect clip = job.leader != nullptr ? BRect(0, 0, kJudgePageW, kJudgePageH) : rect;
         shape->draw(&painter, rect, kBox, kBox, clip, brush, pen, 255);
         return sheet_shapes_testing::Coverage(device.Pixels());
     }
@@ -485,10 +674,13 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
     std::vector<Job> jobs;
     size_t set = 0;
     for (const Judged& row : Rows()) {
-        jobs.push_back({&row, {}});
+        jobs.push_back({&row, {}, nullptr});
         for (const Values& given : row.given) {
             if (sample.takes(set++)) {
-                jobs.push_back({&row, given});
+                jobs.push_back({&row, given, nullptr});
+                if (const LeaderBar* leader = LeaderOf(row.type)) {
+                    jobs.push_back({&row, given, leader});
+                }
             }
         }
     }
@@ -503,8 +695,8 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
             if (job.row->frame != nullptr) {
                 input << " frame=" << job.row->frame;
             }
-            if (job.row->stroke > 0) {
-                input << " stroke=" << job.row->stroke;
+            if (job.Stroke() > 0) {
+                input << " stroke=" << job.Stroke();
             }
             const Values& values = job.values.empty() ? job.row->defaults : job.values;
             if (job.row->convert != nullptr) {
@@ -524,8 +716,11 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
         for (int32_t g : jobs[i].values) {
             values += " " + std::to_string(g);
         }
+        if (jobs[i].leader != nullptr) {
+            values += " leader";
+        }
         std::cout << jobs[i].row->preset << values << ' ' << ious[i] << '\n';
-        EXPECT_GE(ious[i], jobs[i].row->threshold) << jobs[i].row->preset << values << ' ' << jobs[i].row->why;
+        EXPECT_GE(ious[i], jobs[i].Threshold()) << jobs[i].row->preset << values << ' ' << jobs[i].Why();
     }
 }
 

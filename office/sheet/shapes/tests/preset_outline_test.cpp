@@ -16,6 +16,17 @@ std::unique_ptr<xlsPresetShape> Make(int type)
     return std::unique_ptr<xlsPresetShape>(xlsPresetShape::createPresetShape(type, nullptr));
 }
 
+// A shape given adjust values (slot 0 first), its outline built in a 100 x 100 frame.
+std::unique_ptr<xlsPresetShape> BuiltWith(int type, const std::vector<int32_t>& values)
+{
+    std::unique_ptr<xlsPresetShape> shape = Make(type);
+    for (size_t i = 0; i < values.size(); ++i) {
+        shape->setAdjustValue(static_cast<int>(i), values[i]);
+    }
+    shape->makeUnitShape(BRect(0, 0, 100, 100));
+    return shape;
+}
+
 const xlsShapeInfo& Built(xlsPresetShape& shape, BRect frame = BRect(0, 0, 100, 100))
 {
     shape.makeUnitShape(frame);
@@ -444,5 +455,83 @@ TEST(SheetPresetOutlines, CurvedArrowsBandAndHeadAreTheirOwnDefinitions)
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(built.units[head - 1 + i].x, expected[i].x) << i;
         EXPECT_DOUBLE_EQ(built.units[head - 1 + i].y, expected[i].y) << i;
+    }
+}
+
+// Outlines with fixed proportions where DrawingML's have adjust values: the bent arrow's head
+// is 562.87 wide and its bend fixed whatever follows its two values, the block arc's band is
+// mirrored about the upright (its end angle follows from its start) and reads no third value.
+// A value the outline does not read leaves every unit where it was.
+TEST(SheetPresetOutlines, FixedProportionsIgnoreFurtherValues)
+{
+    struct Pair {
+        const char* name;
+        int type;
+        std::vector<int32_t> first, second;  // the same read values, different unread ones
+    };
+    const Pair pairs[] = {
+        {"bentArrow", 91, {14000, 2400, 5000, 9000}, {14000, 2400, 12000, 3000}},
+        {"blockArc", 95, {9830400, 4000, 3000}, {9830400, 4000, 9000}},
+    };
+    const auto build = [](int type, const std::vector<int32_t>& values) {
+        const std::unique_ptr<xlsPresetShape> shape = BuiltWith(type, values);
+        std::vector<xlsShapeUnit> units;
+        for (const auto& info : shape->getUnitPolygons()) {
+            units.insert(units.end(), info->units.begin(), info->units.end());
+        }
+        return units;
+    };
+    for (const Pair& pair : pairs) {
+        const std::vector<xlsShapeUnit> first = build(pair.type, pair.first);
+        const std::vector<xlsShapeUnit> second = build(pair.type, pair.second);
+        ASSERT_EQ(first.size(), second.size()) << pair.name;
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(first[i].x, second[i].x) << pair.name << " unit " << i;
+            EXPECT_EQ(first[i].y, second[i].y) << pair.name << " unit " << i;
+            EXPECT_EQ(first[i].kind, second[i].kind) << pair.name << " unit " << i;
+        }
+    }
+    // The bent arrow's head keeps its width and point over different shafts.
+    for (const std::vector<int32_t>& values : {std::vector<int32_t>{14000, 2400}, std::vector<int32_t>{17000, 3400}}) {
+        const std::vector<xlsShapeUnit> units = build(91, values);
+        bool point = false;
+        for (const xlsShapeUnit& unit : units) {
+            point = point || (unit.x == 1000 && std::fabs(unit.y - 281.435185) < 1e-6);
+        }
+        EXPECT_TRUE(point) << values[1];
+    }
+}
+
+// The accented callouts' bars, judged below the bar: each stands 10/127 beside the box, on
+// the side the tip's sign picks (a3's for three leader lines), wherever the leader meets the
+// box; the box is the first polygon, drawn under the leader and the bar.
+TEST(SheetPresetOutlines, AccentBarsStandBesideTheBox)
+{
+    struct Accent {
+        const char* name;
+        int type;
+        std::vector<int32_t> values;
+        double x;
+    };
+    const Accent accents[] = {
+        {"accentBorderCallout1", 50, {-1500, 28000, -1000, 3000}, -1000 * 10 / 127.0},
+        {"accentBorderCallout1", 50, {26000, 26000, 23000, 18000}, 1000 * 137 / 127.0},
+        {"accentBorderCallout2", 51, {-1500, 28000, -1200, 6000, -1000, 3000}, -1000 * 10 / 127.0},
+        {"accentBorderCallout3", 52, {-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000}, -1000 * 10 / 127.0},
+        {"accentBorderCallout3", 52, {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}, 1000 * 137 / 127.0},
+    };
+    for (const Accent& accent : accents) {
+        const std::unique_ptr<xlsPresetShape> shape = BuiltWith(accent.type, accent.values);
+        const auto& polygons = shape->getUnitPolygons();
+        ASSERT_EQ(polygons.size(), 3U) << accent.name;
+        EXPECT_EQ(polygons[0]->count(), 5) << accent.name << ": the box comes first";
+        const xlsShapeInfo& bar = *polygons[2];
+        ASSERT_EQ(bar.count(), 2) << accent.name;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(bar.units[static_cast<size_t>(i)].x, accent.x, 1e-6) << accent.name;
+            EXPECT_DOUBLE_EQ(bar.units[static_cast<size_t>(i)].y, i * 1000.0) << accent.name;
+        }
+        const xlsShapeInfo& leader = *polygons[1];
+        EXPECT_GT(std::fabs(leader.units.back().x - accent.x), 10) << accent.name << ": the leader meets the box apart";
     }
 }
