@@ -150,8 +150,9 @@ Guides UturnArrow(const Values&)
 // The ring 500 - 1000 h thick, counter-clockwise from the head's base at g to the tail at f
 // (the negated integer degrees of the 16.16 values), the point D = 375 - 500 h along the
 // tangent from the base's middle, 250 + 500 h out: atan(D / (250 + 500 h)) on, 33.7 degrees
-// by default. DrawingML's angles run clockwise and its frame holds the head, so it goes 1.25
-// times as wide.
+// by default; the head's base runs from h - 125 to 625, 750 - 1000 h wide, 500 at the defaults
+// (DrawingML's 20000 of its frame). DrawingML's angles run clockwise and its frame holds the
+// head, so it goes 1.25 times as wide.
 Guides CircularArrow(const Values& v)
 {
     const auto clockwise = [](double degrees) { return std::fmod(std::fmod(degrees, 360) + 360, 360) * 60000; };
@@ -161,7 +162,7 @@ Guides CircularArrow(const Values& v)
             {"adj2", tip * 60000},
             {"adj3", clockwise(v[1] >> 16)},
             {"adj4", clockwise(v[0] >> 16)},
-            {"adj5", 20000}};
+            {"adj5", (0.75 - h) * 40000}};
 }
 
 // The block arc: the band from e - 180 to 360 - e degrees counter-clockwise is DrawingML's
@@ -240,7 +241,7 @@ struct Judged {
     int type;
     const char* preset;
     Values defaults;            // the class's own defaults, for the converted values
-    std::vector<Values> given;  // two sets, judged on request
+    std::vector<Values> given;  // judged on request (SetBars holds any set's own bar)
     Guides (*convert)(const Values&);
     double threshold = 0.97;
     const char* why = "";
@@ -293,6 +294,10 @@ constexpr const char* kWholePixelBends =
 constexpr const char* kCurveStroke =
     "its curves are DrawingML's (each S, P, M the cubic S, mid(S, P), mid(P, M), M) on points landing on whole "
     "pixels, int(left + x sx); the two 8-pixel strokes' slanted edges fall a pixel apart here and there";
+constexpr const char* kUnseenMouth = "its values move only the mouth, an open line no fill shows";
+constexpr const char* kUnseenLeaders =
+    "its values move only the leaders (and accent bars), open lines no fill shows: the bordered kinds' strokes are "
+    "judged below";
 constexpr const char* kOwnBar = "the bar's half-angle taken with 3.14 for pi";
 constexpr const char* kWholeDegrees = "points at whole degrees, truncated to whole units";
 
@@ -356,7 +361,7 @@ const std::vector<Judged>& Rows()
         {182,
          "leftRightUpArrow",
          {6480, 8640, 4320},
-         {{5400, 7560, 3500}, {6000, 7000, 5000}},
+         {{5400, 7560, 3500}, {6000, 7000, 5000}, {7560, 9720, 5400}},
          LeftRightUpArrow,
          0.87,
          kThreeHeads},
@@ -445,14 +450,13 @@ const std::vector<Judged>& Rows()
         {99,
          "circularArrow",
          {11796480, 23592960, 5400},
-         {{9830400, 25559040, 5000}, {11141120, 22937600, 5800}},
+         {{9830400, 25559040, 5000}, {11141120, 22937600, 5800}, {9830400, 21626880, 6000}, {13107200, 28835840, 4500}},
          CircularArrow,
-         0.85,
+         0.91,
          kTangentHead,
          false,
          "-5,-5,250,250"},
-        // The mouth is an open line in both, which the fill does not show.
-        {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace},
+        {96, "smileyFace", {17280}, {{16000}, {18500}}, SmileyFace, 0.97, kUnseenMouth},
         {97, "verticalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {98, "horizontalScroll", {2592}, {{1800}, {4000}}, One, 0.93, kOwnCurves},
         {53, "ribbon", {5184, 2592}, {{4000, 2000}, {6500, 4000}}, Ribbon},
@@ -463,60 +467,118 @@ const std::vector<Judged>& Rows()
         {186, "bracePair", {1800}, {{900}, {3000}}, One},
         // The arc's frame is the quarter it shows: DrawingML's ellipse is twice the box.
         {19, "arc", {}, {}, nullptr, 0.97, "", false, "-180,20,400,400"},
-        {41, "callout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
-        {44, "accentCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
-        {47, "borderCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
-        {50, "accentBorderCallout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader},
+        {41, "callout1", {}, {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}}, Leader, 0.97, kUnseenLeaders},
+        {44,
+         "accentCallout1",
+         {},
+         {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}},
+         Leader,
+         0.97,
+         kUnseenLeaders},
+        {47,
+         "borderCallout1",
+         {},
+         {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}},
+         Leader,
+         0.97,
+         kUnseenLeaders},
+        {50,
+         "accentBorderCallout1",
+         {},
+         {{-1500, 28000, -1000, 3000}, {26000, 26000, 23000, 18000}},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {42,
          "callout2",
          {},
          {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {45,
          "accentCallout2",
          {},
          {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {48,
          "borderCallout2",
          {},
          {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {51,
          "accentBorderCallout2",
          {},
          {{-1500, 28000, -1200, 6000, -1000, 3000}, {27000, 25000, 25000, 12000, 23000, 10000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {43,
          "callout3",
          {},
          {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
           {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {46,
          "accentCallout3",
          {},
          {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
           {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {49,
          "borderCallout3",
          {},
          {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
           {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         {52,
          "accentBorderCallout3",
          {},
          {{-1500, 26000, -3000, 20000, -3000, 4000, -1000, 4000},
           {24000, 26000, 26000, 22000, 26000, 3000, 23000, 3000}},
-         Leader},
+         Leader,
+         0.97,
+         kUnseenLeaders},
         // DrawingML names no 90-degree callout: their boxes are judged against the one-line
         // callouts' (the lines are not filled).
-        {178, "callout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
-        {179, "accentCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
-        {180, "borderCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
-        {181, "accentBorderCallout1", {}, {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}}, Leader90},
+        {178,
+         "callout1",
+         {},
+         {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}},
+         Leader90,
+         0.97,
+         kUnseenLeaders},
+        {179,
+         "accentCallout1",
+         {},
+         {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}},
+         Leader90,
+         0.97,
+         kUnseenLeaders},
+        {180,
+         "borderCallout1",
+         {},
+         {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}},
+         Leader90,
+         0.97,
+         kUnseenLeaders},
+        {181,
+         "accentBorderCallout1",
+         {},
+         {{-1500, 4000, -1500, 28000}, {23000, 4000, 23000, 27000}},
+         Leader90,
+         0.97,
+         kUnseenLeaders},
         // Connectors are line figures: their 8-pixel strokes are judged.
         {32, "straightConnector1", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
         {33, "bentConnector2", {}, {}, nullptr, 0.93, kConnectorEnds, false, nullptr, 8},
@@ -628,13 +690,44 @@ const LeaderBar* LeaderOf(int type)
     return nullptr;
 }
 
+// A given set that reaches less than its row's bar is held at what it reaches, for the
+// reason given.
+struct SetBar {
+    int type;
+    Values values;
+    double threshold;
+    const char* why;
+};
+constexpr const char* kThreeHeadsApart =
+    "a1 350, a2 450, a3 250: the upward head 300 wide and 250 long on a shaft 100 wide under side heads 500 wide "
+    "and 175 long on a bar 214.29 (642.86 to 857.14), 0.6 and 0.47 of them where the defaults' are 0.7; "
+    "DrawingML's three heads share the side ones' 500, 175 and 214.29";
+const std::vector<SetBar>& SetBars()
+{
+    static const std::vector<SetBar> bars = {{182, {7560, 9720, 5400}, 0.78, kThreeHeadsApart}};
+    return bars;
+}
+const SetBar* SetBarOf(int type, const Values& values)
+{
+    for (const SetBar& bar : SetBars()) {
+        if (bar.type == type && bar.values == values) {
+            return &bar;
+        }
+    }
+    return nullptr;
+}
+
 struct Job {
     const Judged* row;
     Values values;            // empty: the class's defaults, absent from the object
     const LeaderBar* leader;  // judging the leader's strokes, or null
+    const SetBar* bar;        // the set's own bar, or null
     int Stroke() const { return leader != nullptr ? kLeaderStroke : row->stroke; }
-    double Threshold() const { return leader != nullptr ? leader->threshold : row->threshold; }
-    const char* Why() const { return leader != nullptr ? leader->why : row->why; }
+    double Threshold() const
+    {
+        return leader != nullptr ? leader->threshold : bar != nullptr ? bar->threshold : row->threshold;
+    }
+    const char* Why() const { return leader != nullptr ? leader->why : bar != nullptr ? bar->why : row->why; }
 };
 
 class SheetPresetJudge : public base_testing::EngineBase {
@@ -674,12 +767,12 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
     std::vector<Job> jobs;
     size_t set = 0;
     for (const Judged& row : Rows()) {
-        jobs.push_back({&row, {}, nullptr});
+        jobs.push_back({&row, {}, nullptr, nullptr});
         for (const Values& given : row.given) {
             if (sample.takes(set++)) {
-                jobs.push_back({&row, given, nullptr});
+                jobs.push_back({&row, given, nullptr, SetBarOf(row.type, given)});
                 if (const LeaderBar* leader = LeaderOf(row.type)) {
-                    jobs.push_back({&row, given, leader});
+                    jobs.push_back({&row, given, leader, nullptr});
                 }
             }
         }
