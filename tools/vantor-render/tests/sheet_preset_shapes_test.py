@@ -8,8 +8,8 @@ by `soffice --convert-to xls` (one conversion for every object); the .xls is ren
 vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at 96 dpi.
 Two filled marker cells (A1 red, J45 green) align the cell grids of both pages; each filled
 shape has a colour of its own, whose pixels are its mask (cut at half coverage of that
-colour). Every shape must give IoU >= 0.95 with LibreOffice's (0.93 to 0.94 for the presets
-named in BARS); LibreOffice draws every one of them. A PNG and a JPEG picture of one colour each are judged
+colour). Every shape must give IoU >= 0.95 with LibreOffice's (0.93 for the star, named in
+BARS); LibreOffice draws every one of them. A PNG and a JPEG picture of one colour each are judged
 by their boxes (IoU >= 0.95) and that colour over 95 % of ours.
 Usage: sheet_preset_shapes_test.py VANTOR_RENDER"""
 import base64
@@ -43,11 +43,9 @@ GROUPS = [
     # The turned group's corners reach about four rows above and below its frame.
     (31, 30, [("turned group's rectangle", "rectangle", "C00000"), ("turned group's ellipse", "ellipse", "548235")]),
 ]
-# Our fills end a pixel or two short of LibreOffice's on the right and at the bottom: the XLSX
-# road's rectangle, boxed over columns 1 to 3, fills to the pixel before its box's last one,
-# LibreOffice's to the pixel past it. A rectangle's straight edges lose little by it; a star's
-# points, an arrow's thin shaft, a triangle's slopes and round corners unsmoothed by us lose more.
-BARS = {"rounded rectangle": 0.94, "right arrow": 0.93, "triangle": 0.94, "five-point star": 0.93}
+# Both fill every pixel from the grid line before a shape's first cell to the one after its
+# last; a star's thin points, drawn without smoothing by us, still differ by more.
+BARS = {"five-point star": 0.93}
 BAR = 0.95
 GROUP_CHILDREN = [child for _, _, children in GROUPS for child in children]
 # name, Pillow format, from (col, row), to (col, row), its one colour

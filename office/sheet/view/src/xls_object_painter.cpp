@@ -192,19 +192,23 @@ int32_t xlsSheetPainter::EdgePos(bool rows, int32_t index, uint16_t offset, bool
     if (absolute) {
         inside = rows ? m_dc->Twips2DeviceY(offset) : m_dc->Twips2DeviceX(offset);
     } else {
-        inside = static_cast<int32_t>(int64_t{size} * offset / (rows ? kRowUnit : kColUnit));
+        const int unit = rows ? kRowUnit : kColUnit;
+        inside = static_cast<int32_t>((unit / 2 + int64_t{size} * offset) / unit);
     }
-    return span[0] + std::clamp(inside, 0, std::max(size, 0));
+    // Counted from the grid line before the cell: an offset of 0 lies on that line, a whole
+    // cell on the cell's own closing line.
+    return span[0] - 1 + std::clamp(inside, 0, std::max(size, 0));
 }
 
 xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
 {
     const xlsPosRange& a = object->getAnchor();
     bool absolute = object->isAbsoluteOffsets();
-    // The far edges lie between pixels: the box ends on the pixel before them.
+    // Both edges are pixels the box covers: an object over whole cells covers the grid lines
+    // around them.
     xlsPixelRect rect{EdgePos(false, a.getCol1(), a.m_left, absolute), EdgePos(true, a.getRow1(), a.m_top, absolute),
-                      EdgePos(false, a.getCol2(), a.m_right, absolute) - 1,
-                      EdgePos(true, a.getRow2(), a.m_bottom, absolute) - 1};
+                      EdgePos(false, a.getCol2(), a.m_right, absolute),
+                      EdgePos(true, a.getRow2(), a.m_bottom, absolute)};
     // An object starting in the frozen rows shows there unscrolled: its lower edge, placed
     // where the scrolled rows put it, goes back down by what they scrolled.
     if (frozenRows && !IsFrozen(true, a.getRow2())) {

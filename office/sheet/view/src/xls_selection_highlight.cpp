@@ -425,8 +425,9 @@ bool xlsSSView::reportObject(const xlsWindowDC* dc, const xlsSelection* selectio
         const int64_t twips = pixels * 1440 * 100 / (std::max<int64_t>(dpi, 1) * zoom);
         return static_cast<int32_t>(twips * 254 / 14400);
     };
-    report.objectWidth = millimetres(box.right - box.left + 1, dpiX);
-    report.objectHeight = millimetres(box.bottom - box.top + 1, dpiY);
+    // The box covers the grid lines at both ends: the object's size is the distance between them.
+    report.objectWidth = millimetres(box.right - box.left, dpiX);
+    report.objectHeight = millimetres(box.bottom - box.top, dpiY);
     return true;
 }
 
