@@ -9,13 +9,9 @@ and by LibreOffice (PDF, pdftoppm at 96 dpi) and every child's mask, in cell uni
 the grids, must reach its bar of IoU with LibreOffice's.
 Usage: sheet_turned_children_test.py VANTOR_RENDER"""
 import os
-import subprocess
 import sys
 import tempfile
 import zipfile
-
-import numpy
-from PIL import Image
 
 import sheet_shapes_test as judge
 
@@ -163,29 +159,13 @@ def write_xlsx(path):
 
 
 def main(tool):
-    failures = []
     with tempfile.TemporaryDirectory() as folder:
         xlsx = os.path.join(folder, "turned.xlsx")
         write_xlsx(xlsx)
-        judge.soffice("xls", xlsx, folder)
-        xls = os.path.join(folder, "turned.xls")
-        judge.soffice("pdf", xls, folder)
-        subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", os.path.join(folder, "turned.pdf"),
-                        os.path.join(folder, "theirs")], check=True)
-        subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", os.path.join(folder, "ours.png"),
-                        xls], check=True)
-        theirs = numpy.array(Image.open(os.path.join(folder, "theirs-1.png")).convert("RGB"))
-        ours = numpy.array(Image.open(os.path.join(folder, "ours.png")).convert("RGB"))
-        our_grid, their_grid = judge.grid_map(ours), judge.grid_map(theirs)
-        area = (0, 0, 10, judge.LAST_ROW)
-        for item in (item for group in GROUPS for item in group.children):
-            rgb = tuple(int(item.fill[i:i + 2], 16) for i in (0, 2, 4))
-            a = judge.masks_in_grid(ours, our_grid, rgb, area)
-            b = judge.masks_in_grid(theirs, their_grid, rgb, area)
-            iou = (a & b).sum() / max(1, (a | b).sum())
-            print("%-24s IoU %.3f (bar %.2f)" % (item.name, iou, item.bar))
-            if b.sum() == 0 or iou < item.bar:
-                failures.append(item.name)
+        pages = judge.render_both(tool, xlsx, folder)
+        items = [item for group in GROUPS for item in group.children]
+        bars = {item.name: item.bar for item in items}
+        failures, _ = judge.judge_shapes(pages, [(item.name, item.fill) for item in items], bars.get)
     if failures:
         print("below their bars: " + ", ".join(failures))
         return 1
