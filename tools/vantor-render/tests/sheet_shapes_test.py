@@ -118,6 +118,13 @@ def rows():
 
 
 def write_xlsx(path):
+    write_sheet_package(path, drawing_part(), [(i + 1, media, picture_bytes(form, rgb))
+                                               for i, (_, media, form, _, _, rgb) in enumerate(PICTURES)])
+
+
+def write_sheet_package(path, drawing, media=()):
+    """An XLSX of one sheet of `rows()` holding `drawing`, its (rIdP number, file name, bytes) `media`
+    beside it."""
     rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
     package = "http://schemas.openxmlformats.org/package/2006/relationships"
     fills = "".join('<fill><patternFill patternType="solid"><fgColor rgb="FF%02X%02X%02X"/></patternFill></fill>' % c
@@ -153,13 +160,14 @@ def write_xlsx(path):
         "xl/worksheets/_rels/sheet1.xml.rels":
             '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/drawing" '
             'Target="../drawings/drawing1.xml"/></Relationships>' % (package, rels),
-        "xl/drawings/drawing1.xml": drawing_part(),
-        "xl/drawings/_rels/drawing1.xml.rels":
-            '<?xml version="1.0"?><Relationships xmlns="%s">%s</Relationships>'
-            % (package, "".join('<Relationship Id="rIdP%d" Type="%s/image" Target="../media/%s"/>' % (i + 1, rels, p[1])
-                                for i, p in enumerate(PICTURES))),
+        "xl/drawings/drawing1.xml": drawing,
     }
-    files.update({"xl/media/" + media: picture_bytes(form, rgb) for _, media, form, _, _, rgb in PICTURES})
+    if media:
+        files["xl/drawings/_rels/drawing1.xml.rels"] = (
+            '<?xml version="1.0"?><Relationships xmlns="%s">%s</Relationships>'
+            % (package, "".join('<Relationship Id="rIdP%d" Type="%s/image" Target="../media/%s"/>' % (n, rels, name)
+                                for n, name, _ in media)))
+        files.update({"xl/media/" + name: data for _, name, data in media})
     with zipfile.ZipFile(path, "w") as z:
         for name, text in files.items():
             z.writestr(name, text)

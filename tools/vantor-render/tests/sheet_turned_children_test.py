@@ -11,11 +11,9 @@ Usage: sheet_turned_children_test.py VANTOR_RENDER"""
 import os
 import sys
 import tempfile
-import zipfile
 
 import sheet_shapes_test as judge
 
-MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 DRAWING = ("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
            "http://schemas.openxmlformats.org/drawingml/2006/main")
 EMU_COL, EMU_ROW = 609600, 190500  # LibreOffice's default cell of an XLSX without sizes
@@ -108,54 +106,8 @@ def drawing_part():
             % (DRAWING[0], DRAWING[1], "".join(parts)))
 
 
-def rows():
-    # Every row of one stated height, so that both readers agree on the grid the shapes are
-    # anchored to.
-    last = judge.LAST_ROW
-    cells = {1: '<c r="A1" s="1"/>', last: '<c r="J%d" s="2"/>' % last}
-    return "".join('<row r="%d" ht="15" customHeight="1">%s</row>' % (r, cells.get(r, "")) for r in range(1, last + 1))
-
-
 def write_xlsx(path):
-    rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
-    package = "http://schemas.openxmlformats.org/package/2006/relationships"
-    fills = "".join('<fill><patternFill patternType="solid"><fgColor rgb="FF%02X%02X%02X"/></patternFill></fill>' % c
-                    for c in judge.MARKERS.values())
-    files = {
-        "[Content_Types].xml":
-            '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
-            'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-            'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/'
-            'workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-'
-            'officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="'
-            'application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/'
-            'drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>',
-        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/'
-                       'officeDocument" Target="xl/workbook.xml"/></Relationships>' % (package, rels),
-        "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Shapes" '
-                           'sheetId="1" r:id="rId1"/></sheets></workbook>' % (MAIN, rels),
-        "xl/_rels/workbook.xml.rels":
-            '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/worksheet" '
-            'Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/>'
-            '</Relationships>' % (package, rels, rels),
-        "xl/styles.xml":
-            '<?xml version="1.0"?><styleSheet xmlns="%s"><fonts count="1"><font><sz val="10"/><name val="Arial"/>'
-            '</font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill '
-            'patternType="gray125"/></fill>%s</fills><borders count="1"><border/></borders><cellStyleXfs count="1">'
-            '<xf/></cellStyleXfs><cellXfs count="3"><xf/><xf fillId="2" applyFill="1"/><xf fillId="3" applyFill="1"/>'
-            '</cellXfs></styleSheet>' % (MAIN, fills),
-        "xl/worksheets/sheet1.xml":
-            '<?xml version="1.0"?><worksheet xmlns="%s" xmlns:r="%s"><sheetData>%s</sheetData><drawing r:id="rId1"/>'
-            '</worksheet>' % (MAIN, rels, rows()),
-        "xl/worksheets/_rels/sheet1.xml.rels":
-            '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/drawing" '
-            'Target="../drawings/drawing1.xml"/></Relationships>' % (package, rels),
-        "xl/drawings/drawing1.xml": drawing_part(),
-    }
-    with zipfile.ZipFile(path, "w") as z:
-        for name, text in files.items():
-            z.writestr(name, text)
+    judge.write_sheet_package(path, drawing_part())
 
 
 def main(tool):
