@@ -420,11 +420,8 @@ TEST(SheetPresetOutlines, OutlinesJudgedBelowTheBarAreTheirOwnDefinitions)
           {1000, 1000}}},
     };
     for (const Row& row : rows) {
-        std::unique_ptr<xlsPresetShape> shape = Make(row.type);
-        for (size_t i = 0; i < row.adjust.size(); ++i) {
-            shape->setAdjustValue(static_cast<int>(i), row.adjust[i]);
-        }
-        const xlsShapeInfo& built = Built(*shape);
+        const std::unique_ptr<xlsPresetShape> shape = BuiltWith(row.type, row.adjust);
+        const xlsShapeInfo& built = *shape->getUnitPolygons().front();
         ASSERT_EQ(built.count(), static_cast<int>(row.units.size())) << row.name;
         for (size_t i = 0; i < row.units.size(); ++i) {
             EXPECT_NEAR(built.units[i].x, row.units[i].x, row.tolerance) << row.name << " unit " << i;
