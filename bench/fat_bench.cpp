@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fs/testing/disk_image.h"
+#include "median_of.h"
 #include "fs/testing/fat_tools.h"
 
 extern char** environ;
@@ -123,8 +124,7 @@ double StartCpu(const std::vector<std::string>& args)
     for (int i = 0; i < kStarts; ++i)
         times.push_back(Reap(Spawn(args, &quiet), args));
     posix_spawn_file_actions_destroy(&quiet);
-    std::nth_element(times.begin(), times.begin() + kStarts / 2, times.end());
-    return times[kStarts / 2];
+    return MedianOf(times);
 }
 
 struct Tool {

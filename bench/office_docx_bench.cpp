@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "median_of.h"
 #include "viewer_session.h"
 #include "word_bench_document.h"
 
@@ -103,17 +104,10 @@ EngineRun RunEngineAlone(const std::string& docx)
     return run;
 }
 
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
 // The samples of one measure: their median, and their range for the reader.
 struct Samples {
     std::vector<double> values;
-    double median() const { return Median(values); }
+    double median() const { return MedianOf(values); }
     std::string range() const
     {
         const auto [low, high] = std::minmax_element(values.begin(), values.end());

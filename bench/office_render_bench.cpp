@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "median_of.h"
 #include "viewer_session.h"
 
 namespace {
@@ -78,11 +79,7 @@ StartTimes TimeStarts(const std::string& pdf)
         engine.push_back(ProcessorSecondsOfRun({VANTOR_RENDER, "text", pdf}));
         pdftotext.push_back(ProcessorSecondsOfRun({"pdftotext", pdf, "-"}));
     }
-    auto median = [](std::vector<double>& times) {
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-        return times[times.size() / 2];
-    };
-    return {median(engine), median(pdftotext)};
+    return {MedianOf(engine), MedianOf(pdftotext)};
 }
 
 constexpr int kTextPages = 3000;
