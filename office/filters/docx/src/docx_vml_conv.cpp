@@ -1,0 +1,584 @@
+// VML drawing records into frames of the editable document: shapes, rectangles and
+// ellipses, lines, polylines, groups and pictures, inline in the text or floating.
+#include "docx_kinds.h"
+#include "docx/docx_conv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "docx/docx_para.h"
+#include "docx/docx_section.h"
+#include "docx/docx_util.h"
+#include "docx/docx_vml.h"
+#include "opc/fennik_package.h"
+#include "rt/mem_pool.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/image_reader.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr uint8_t kAnchorBits = 0x03;
+constexpr uint8_t kInline = 1;
+constexpr int kRectangle = 1;
+constexpr int kRoundRectangle = 2;
+constexpr int kEllipse = 3;
+constexpr int kFreeForm = 100;
+constexpr int kPictureFrameType = 75;
+constexpr int kStraightConnector = 32;
+constexpr uint32_t kPlaceholderFill = 0xF0F0F0;
+// The layout's references: page, margin, paragraph, line, column.
+constexpr uint8_t kReferenceOfHorizontalBase[] = {0, 1, 4, 3};
+constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
+
+// The rectangle of a drawing: in its group's space for a member, else at (0, 0).
+BRect RectOf(const CDocxDrawStyle* style, bool inGroup)
+{
+    if (style == nullptr) {
+        return BRect(0, 0, 1, 1);
+    }
+    const int32_t x = inGroup ? style->left : 0, y = inGroup ? style->top : 0;
+    return BRect(x, y, x + std::max(style->width, 1), y + std::max(style->height, 1));
+}
+
+bool Floats(const CDocxDrawStyle* style) { return style != nullptr && style->position == 1; }
+
+std::unique_ptr<CFrame> NewFrame(uint8_t type, const BRect& rect, bool picture)
+{
+    std::unique_ptr<CFrame> frame(picture ? new CImageObject() : new CFrame());
+    if (frame != nullptr) {
+        frame->m_nType = type;
+        frame->m_rcFrame = rect;
+        if (picture) {
+            frame->m_flags[1] |= CImageObject::kPictureFrameBit;
+        }
+    }
+    return frame;
+}
+
+// The digits after the first eight characters of the VML shape's spid (or id).
+int32_t ShapeNumber(const CDocxDrawAttr& record)
+{
+    const std::string& name = !record.spid.empty() ? record.spid : record.id;
+    return name.size() > 8 ? DocxDecimal(name.c_str() + 8) : 0;
+}
+
+}  // namespace
+
+DocxPageBox CDocxConv::pageBox() const
+{
+    const CDocxSection* s = currentSection;
+    if (s == nullptr) {
+        return DocxPageBox{12240, 15840, 1440, 1440, 1440, 1440};
+    }
+    const DocxColumns c = createColumn(*s);
+    return DocxPageBox{pagedSize(s->pageWidth), pagedSize(s->pageHeight), c.left, c.right, c.top, c.bottom};
+}
+
+void CDocxConv::RealCalOrgXY(int32_t x, int32_t y, int horizontalAlign, int verticalAlign, int horizontalRelative,
+                             int verticalRelative, const BRect& rect, const DocxPageBox& page,
+                             uint8_t& horizontalBase, uint8_t& verticalBase, int32_t& outX, int32_t& outY)
+{
+    const int64_t W = page.width, H = page.height, L = page.left, R = page.right, T = page.top, B = page.bottom;
+    const int64_t w = rect.GetWidth(), h = rect.GetHeight();
+    // Relative-from codes: horizontal 0 margin, 1 page, 2 column, 3 character, 5 left and
+    // 6 right margin area; vertical 0 margin, 1 page, 2 paragraph, 4 line, 7 top and 8
+    // bottom margin area.
+    const int hr = horizontalRelative, vr = verticalRelative;
+    horizontalBase = hr == 1 ? 0 : hr == 2 ? 2 : hr == 3 ? 3 : 1;
+    verticalBase = vr == 1 ? 0 : vr == 2 ? 2 : vr == 4 ? 3 : 1;
+    int64_t ox = 0, oy = 0;
+    const bool hMarginOrColumn = hr == 0 || hr == 2;
+    switch (horizontalAlign) {
+        case 0: ox = hr == 5 ? x - L : hr == 6 ? W + x - R - L : x; break;
+        case 1: ox = hr == 5 ? -L : hr == 6 ? W - R - L : 0; break;
+        case 3:
+            ox = hMarginOrColumn ? W - R - L - w : hr == 1 ? W - w : hr == 3 || hr == 5 ? -w : hr == 6 ? W - L - w : 0;
+            break;
+        case 5:
+            ox = hMarginOrColumn ? (W - w) / 2 - L
+                 : hr == 1       ? (W - w) / 2
+                 : hr == 3       ? -w / 2
+                 : hr == 5       ? (L - w) / 2 - L
+                 : hr == 6       ? W + (R - w) / 2 - R - L
+                                 : 0;
+            break;
+        default: break;
+    }
+    switch (verticalAlign) {
+        case 0: oy = vr == 7 ? y - T : vr == 8 ? H + y - B - T : y; break;
+        case 2: oy = vr == 7 ? -T : vr == 8 ? H - T - B : 0; break;
+        case 4:
+            oy = vr == 0 ? H - T - B - h : vr == 1 ? H - h : vr == 4 || vr == 7 ? -h : vr == 8 ? H - T - h : 0;
+            break;
+        case 5:
+            oy = vr == 0   ? (H - h) / 2 - T
+                 : vr == 1 ? (H - h) / 2
+                 : vr == 4 ? -h / 2
+                 : vr == 7 ? (T - h) / 2 - T
+                 : vr == 8 ? H + (B - h) / 2 - B - T
+                           : 0;
+            break;
+        default: break;
+    }
+    outX = static_cast<int32_t>(std::clamp<int64_t>(ox, -(1 << 28), 1 << 28));
+    outY = static_cast<int32_t>(std::clamp<int64_t>(oy, -(1 << 28), 1 << 28));
+}
+
+void CDocxConv::CalOrgXY3(const CFrame* frame, const CDocxDrawStyle* style, uint8_t& horizontalBase,
+                          uint8_t& verticalBase, int32_t& x, int32_t& y) const
+{
+    RealCalOrgXY(style->marginLeft + style->left, style->marginTop + style->top, style->horizontalAlign,
+                 style->verticalAlign, style->horizontalRelative, style->verticalRelative, frame->m_rcFrame,
+                 pageBox(), horizontalBase, verticalBase, x, y);
+}
+
+void CDocxConv::setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style, int wrap)
+{
+    uint8_t hBase = 0, vBase = 0;
+    int32_t x = 0, y = 0;
+    CalOrgXY3(frame, style, hBase, vBase, x, y);
+    frame->m_flags[1] = static_cast<uint8_t>(frame->m_flags[1] & ~kAnchorBits);
+    frame->m_nHorzRel = kReferenceOfHorizontalBase[hBase & 3];
+    frame->m_nVertRel = kReferenceOfVerticalBase[vBase & 3];
+    frame->m_nOffsetX = x;
+    frame->m_nOffsetY = y;
+    // A page-based place is known now; the others the layout finds from the anchor line.
+    const DocxPageBox page = pageBox();
+    const int32_t left = frame->m_nHorzRel == 0 ? x : page.left + x;
+    const int32_t top = frame->m_nVertRel == 0 ? y : page.top + y;
+    frame->m_rcFrame = BRect(left, top, left + frame->width(), top + frame->height());
+    if (wrap >= 0) {
+        frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x30) | ((wrap & 0x3) << 4));
+    }
+    const CDocxDrawTextBox box;
+    const CDocxDrawTextBox& insets = style->textBox != nullptr ? *style->textBox : box;
+    frame->m_rcInner = insets.inset;
+    frame->setVerticalAlign(insets.anchor);
+    frame->m_rcDist = style->wrapDistance;
+}
+
+bool CDocxConv::addToGroup(CDocxGroup* group, CFrame* frame)
+{
+    CFrameList* children = group->groupFrame != nullptr ? group->groupFrame->getChildList() : nullptr;
+    if (children == nullptr) {
+        delete frame;  // a group whose frame was not made has no list to join
+        return true;
+    }
+    children->insertAtTail(frame, frame->m_nZOrder);
+    return true;
+}
+
+bool CDocxConv::AddShapeFrame(CFrame* frame, char inGroup)
+{
+    std::unique_ptr<CFrame> held(frame);
+    if (inGroup != 0 && currentGroup != nullptr) {
+        return addToGroup(currentGroup, held.release());
+    }
+    CLine* line = lastLine();
+    CPage* page = doc->bodyPages.getPage(1);
+    if (line == nullptr || page == nullptr) {
+        return false;
+    }
+    std::vector<CFrame*> unnumbered = {frame};
+    while (!unnumbered.empty()) {
+        CFrame* each = unnumbered.back();
+        unnumbered.pop_back();
+        each->m_pPage = page;
+        each->m_nPageNum = page->m_nPageNum;
+        if (doc->assignFrameId(each) == 0) {
+            memoryShort = true;
+            return false;
+        }
+        each->m_nOrgID = each->m_nID;
+        if (CFrameList* children = each->getChildList(); children != nullptr) {
+            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                unnumbered.push_back(child);
+            }
+        }
+    }
+    CFrame* placed = held.release();
+    doc->frameList.insertAtTail(placed, placed->m_nZOrder);
+    // A paragraph-based float stands at its paragraph's first line's start.
+    const bool atStart = !placed->isInline() && placed->m_nVertRel == 2 && paraFirstLine != nullptr;
+    CLine* anchor = atStart ? paraFirstLine : line;
+    if (placed->moveAnchorNode(anchor, static_cast<uint16_t>(atStart ? 0 : anchor->getCharNum())) == 0) {
+        memoryShort = true;
+        return false;
+    }
+    return true;
+}
+
+void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup)
+{
+    const CDocxDrawStyle* style = record->style.get();
+    if (inGroup == 0) {
+        if (Floats(style)) {
+            setFloatingFrameInfo(frame, style, record->wrap);
+        } else {
+            frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | kInline);
+            runningHeight += frame->height();
+        }
+    }
+    if (style != nullptr) {
+        if (style->zIndex < 0 && style->zIndex != -99999) {
+            frame->m_flags2 |= 0x20;  // behind the text
+        }
+        frame->m_nZOrder = style->zIndex != 0 ? style->zIndex : frame->m_nZOrder;
+    }
+    frame->m_nPresA = ShapeNumber(*record);
+}
+
+CFrame* CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
+{
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
+    CShape* shape = frame != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
+    if (shape == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->setShape(shape);
+    shape->m_Brush.setForeColor(kPlaceholderFill);
+    shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+    shape->m_Pen.m_nLineStyle = 0;
+    shape->m_Pen.m_nColor = 0xFFFFFFFF;
+    (void)inGroup;
+    return frame.release();
+}
+
+CFrame* CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup)
+{
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
+    CShape* shape = frame != nullptr ? CShape::createShape(type, rect, false, false) : nullptr;
+    if (shape == nullptr && frame != nullptr) {
+        shape = CShape::createShape(kRectangle, rect, false, false);
+    }
+    if (shape == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->setShape(shape);
+    CDocxDrawStyle* style = record->style.get();
+    // The text box's paragraphs move into the frame; a frame without any gets one.
+    CLineList* lines = frame->lineList();
+    if (lines == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    if (style != nullptr && style->textLines != nullptr) {
+        while (CLine* line = style->textLines->getFirst()) {
+            style->textLines->unLink(line);
+            lines->insertAtTail(line);
+        }
+    }
+    if (lines->getFirst() == nullptr && CTextProc::setDefaultTextFrame(doc, frame.get(), 0, doc->docType) == 0) {
+        memoryShort = true;
+        return nullptr;
+    }
+    if (style != nullptr && style->textBox != nullptr) {
+        frame->m_rcInner = style->textBox->inset;
+        frame->m_nTextDir = style->textBox->vertical;
+    }
+    placeFrame(frame.get(), record, inGroup);
+    return frame.release();
+}
+
+CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, char inGroup)
+{
+    const CDocxDrawStyle* style = record->style.get();
+    const BRect rect = RectOf(style, inGroup != 0);
+    const int type = getTemplateType(record->shapeType);
+    if (type == kStraightConnector) {
+        CDocxDrawLine line(static_cast<uint8_t>(inGroup));
+        line.style = std::move(record->style);
+        line.stroke = std::move(record->stroke);
+        line.stroked = record->stroked;
+        line.fromX = rect.left;
+        line.fromY = rect.top;
+        line.toX = rect.right;
+        line.toY = rect.bottom;
+        return convertDrawLine(&line, inGroup);
+    }
+    if (type == kPictureFrameType) {
+        return nullptr;
+    }
+    const bool pictureFill = record->fill != nullptr && (std::strcmp(record->fill->type, "frame") == 0 ||
+                                                         std::strcmp(record->fill->type, "tile") == 0);
+    if (pictureFill) {
+        return ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
+    }
+    const bool freeForm = type <= 0 || type == kFreeForm;
+    const int shapeType = freeForm ? kFreeForm : (type >= 202 && type <= 401) || type > 401 ? kRectangle : type;
+    CFrame* frame = makeShapeFrame(record, shapeType, rect, inGroup);
+    CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
+    if (shape == nullptr) {
+        return nullptr;
+    }
+    convertGrapAttForShape(shape, record, frame);
+    for (size_t i = 0; i < record->adjust.size() && i < static_cast<size_t>(CShape::kAdjustCount); ++i) {
+        shape->adjust.value[i] = record->adjust[i];
+        shape->adjust.set[i] = 1;
+    }
+    if (!setShapeGeometryAttributes(shape, record)) {
+        memoryShort = true;
+        delete frame;
+        return nullptr;
+    }
+    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
+    shape->reCreateShape(frame->m_rcFrame);
+    return frame;
+}
+
+CFrame* CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
+{
+    const BRect rect = RectOf(record->style.get(), inGroup != 0);
+    const int type = record->kind == 7 ? kEllipse : record->arcSize != 0 ? kRoundRectangle : kRectangle;
+    CFrame* frame = makeShapeFrame(record, type, rect, inGroup);
+    CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
+    if (shape == nullptr) {
+        return nullptr;
+    }
+    convertGrapAttForDraw(shape, record, frame);
+    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
+    shape->reCreateShape(frame->m_rcFrame);
+    return frame;
+}
+
+CFrame* CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
+{
+    const int32_t x0 = std::min(record->fromX, record->toX), y0 = std::min(record->fromY, record->toY);
+    const int32_t w = std::max(std::abs(record->toX - record->fromX), 1);
+    const int32_t h = std::max(std::abs(record->toY - record->fromY), 1);
+    const BRect rect = inGroup != 0 ? BRect(x0, y0, x0 + w, y0 + h) : BRect(0, 0, w, h);
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kLine, rect, false);
+    auto* line = frame != nullptr ? new CDrawLine() : nullptr;
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->setDrawObj(line);
+    const CDocxDrawStyle* style = record->style.get();
+    // The line runs from the start corner to the end one; a flip swaps the ends' coordinates.
+    const bool leftward = (record->toX < record->fromX) != (style != nullptr && style->flipX != 0);
+    const bool upward = (record->toY < record->fromY) != (style != nullptr && style->flipY != 0);
+    line->setCoordinate(BPoint(leftward ? w : 0, upward ? h : 0), BPoint(leftward ? 0 : w, upward ? 0 : h));
+    convertGrapAtt(line, record, 0, record->stroked, frame.get());
+    if (style != nullptr) {
+        line->m_nRotation = style->rotation;
+    }
+    placeFrame(frame.get(), record, inGroup);
+    return frame.release();
+}
+
+CFrame* CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, char inGroup)
+{
+    CDocxShape shape(nullptr, record->filled, record->inGroup);
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (size_t i = 0; i + 1 < record->points.size(); i += 2) {
+        minX = i == 0 ? record->points[i] : std::min(minX, record->points[i]);
+        minY = i == 0 ? record->points[i + 1] : std::min(minY, record->points[i + 1]);
+        maxX = i == 0 ? record->points[i] : std::max(maxX, record->points[i]);
+        maxY = i == 0 ? record->points[i + 1] : std::max(maxY, record->points[i + 1]);
+    }
+    std::string path = "m";
+    for (size_t i = 0; i + 1 < record->points.size(); i += 2) {
+        path += std::to_string(int64_t{record->points[i]} - minX) + "," +
+                std::to_string(int64_t{record->points[i + 1]} - minY) + (i == 0 ? "l" : ",");
+    }
+    if (!path.empty() && path.back() == ',') {
+        path.pop_back();
+    }
+    path += "e";
+    shape.path = record->points.empty() ? std::string() : path;
+    shape.coordWidth = record->coordWidth != 0 ? record->coordWidth : std::max(maxX - minX, 1);
+    shape.coordHeight = record->coordHeight != 0 ? record->coordHeight : std::max(maxY - minY, 1);
+    shape.style = std::move(record->style);
+    shape.stroke = std::move(record->stroke);
+    shape.shadow = std::move(record->shadow);
+    shape.fillColor = record->fillColor;
+    shape.stroked = record->stroked;
+    shape.id = record->id;
+    shape.spid = record->spid;
+    shape.wrap = record->wrap;
+    return convertDrawShape(&shape, nullptr, inGroup);
+}
+
+CFrame* CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)
+{
+    const BRect rect = RectOf(record->style.get(), inGroup != 0);
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kGroup, rect, false);
+    void* children = frame != nullptr ? frame->newElementByType(CFrame::kGroup) : nullptr;
+    CShape* shape = children != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
+    if (shape == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->m_pContent = children;
+    frame->setShape(shape);
+    convertGrapAttForGroup(shape, record);
+    return frame.release();
+}
+
+void CDocxConv::completeDrawGroup(CDocxGroup* record)
+{
+    CFrame* frame = record->groupFrame;
+    if (frame == nullptr) {
+        return;
+    }
+    placeFrame(frame, record, record->inGroup);
+}
+
+CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)
+{
+    std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, true);
+    auto* frame = static_cast<CImageObject*>(held.get());
+    CShape* shape = frame != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
+    if (shape == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->setShape(shape);
+    shape->m_Brush.m_nFillType = CBrushObj::kFillByContext;
+    shape->m_Pen.m_nLineStyle = 0;
+    shape->m_Pen.m_nColor = 0xFFFFFFFF;
+    (void)crop;
+    // Only an entry of the package: a relationship that names no entry (an external target,
+    // a path out of the package) leaves the frame empty.
+    const std::string name =
+        relId != nullptr && relId[0] != '\0' ? package->ReadRelationPartName("image", relId) : std::string();
+    int size = 0;
+    char* bytes = name.empty() ? nullptr : package->GetEmbedingPackageByPartname(name.c_str(), &size);
+    if (bytes == nullptr || size <= 0) {
+        TqFree(bytes);
+        return held.release();
+    }
+    BArray<uint8_t> data;
+    const bool copied = data.resize(static_cast<uint32_t>(size)) != 0;
+    if (copied) {
+        std::copy(bytes, bytes + size, data.at(0));
+    }
+    TqFree(bytes);
+    const int type = copied ? CImageReader::GetImageMemHeaderType(&data) : 0;
+    if (type == 0) {
+        return held.release();
+    }
+    auto* image = new CFennikImage();
+    if (image == nullptr || image->SetImage(data) == 0) {
+        delete image;
+        return held.release();
+    }
+    const int32_t id = doc->imageArray.AddImageObject(image, type, 1);
+    if (id > 0) {
+        frame->m_nRawID = static_cast<uint16_t>(id);
+        frame->m_nOpenType = type;
+    }
+    return held.release();
+}
+
+CFrame* CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, const char* partName, char,
+                                        CDocxShape* shape, int, char inGroup)
+{
+    DocxCrop crop;
+    if (const CDocxImageData* data = shape->imageData.get()) {
+        auto fraction = [](const std::string& text) {
+            if (text.empty()) {
+                return 0.0;
+            }
+            const double v = std::strtod(text.c_str(), nullptr);
+            const double f = text.back() == 'f' ? v / 65536.0 : v;
+            return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+        };
+        crop.left = fraction(data->cropleft);
+        crop.top = fraction(data->croptop);
+        crop.right = fraction(data->cropright);
+        crop.bottom = fraction(data->cropbottom);
+    }
+    CFrame* frame = createImage(rect, relId, partName, crop);
+    if (frame != nullptr) {
+        placeFrame(frame, shape, inGroup);
+    }
+    return frame;
+}
+
+void CDocxConv::setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind)
+{
+    const CDocxDrawStyle* style = record->style.get();
+    if (style != nullptr && style->visible == 0) {
+        return;
+    }
+    CFrame* frame = nullptr;
+    switch (kind) {
+        case DocxVmlKind::kShape: {
+            auto* shape = static_cast<CDocxShape*>(record);
+            if (shape->imageData != nullptr && !shape->imageData->relId.empty()) {
+                frame = ConvertImageForShape(RectOf(style, false), shape->imageData->relId.c_str(), nullptr,
+                                             !Floats(style), shape, 6, 0);
+            } else {
+                frame = convertDrawShape(shape, nullptr, 0);
+            }
+            break;
+        }
+        case DocxVmlKind::kRect:
+        case DocxVmlKind::kRoundRect:
+        case DocxVmlKind::kOval: frame = convertDraw(static_cast<CDocxDraw*>(record), nullptr, 0); break;
+        case DocxVmlKind::kLine: frame = convertDrawLine(static_cast<CDocxDrawLine*>(record), 0); break;
+        case DocxVmlKind::kPolyLine: frame = convertDrawPoly(static_cast<CDocxDrawPolyLine*>(record), 0); break;
+        case DocxVmlKind::kGroup: {
+            auto* group = static_cast<CDocxGroup*>(record);
+            completeDrawGroup(group);
+            frame = group->groupFrame;
+            group->groupFrame = nullptr;
+            break;
+        }
+    }
+    if (frame != nullptr && !AddShapeFrame(frame, 0)) {
+        memoryShort = true;
+    }
+}
+
+void CDocxConv::beginTextBoxParagraph(CLineList* lines)
+{
+    textBoxReadings.push_back(TextBoxReading{currentPara, paraFirstLine, paraLargestSize, paraLargestAtt, paraLines,
+                                             lineListOverride, currentCell, outsideBody, inCell});
+    currentPara = new CDocxPara(this, nullptr);
+    lineListOverride = lines;
+    currentCell = nullptr;
+    outsideBody = true;
+    inCell = false;
+    InitVarForPara();
+    createLine();
+}
+
+void CDocxConv::endTextBoxParagraph()
+{
+    if (textBoxReadings.empty()) {
+        return;
+    }
+    if (currentPara != nullptr) {
+        setParaAttInfo(currentPara);
+        reCorrectPara(currentPara);
+        delete currentPara;
+    }
+    const TextBoxReading saved = textBoxReadings.back();
+    textBoxReadings.pop_back();
+    currentPara = saved.para;
+    paraFirstLine = saved.firstLine;
+    paraLargestSize = saved.largestSize;
+    paraLargestAtt = saved.largestAtt;
+    paraLines = saved.lines;
+    lineListOverride = saved.override;
+    currentCell = saved.cell;
+    outsideBody = saved.outside;
+    inCell = saved.inCell;
+}

@@ -1,0 +1,248 @@
+// v:group: its attributes, its children's records read one at a time, each mapped into the
+// group's space, converted and deleted at its end; nested groups within a bound.
+#include "docx_kinds.h"
+#include "docx/docx_vml.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_util.h"
+#include "wordproc/frame.h"
+
+namespace {
+
+using namespace docx_kind;
+
+// A coordinate of the child's space scaled into the group's size: a child space of no
+// size (a group without `coordsize`) is the group's own size, unscaled.
+int32_t Scaled(int64_t value, int32_t size, int32_t coordSize)
+{
+    const int64_t v = coordSize > 0 ? value * size / coordSize : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28));
+}
+
+}  // namespace
+
+CDocxGroup::CDocxGroup(CDocxConv* conv, uint8_t group, int nesting) : converter(conv), depth(nesting)
+{
+    inGroup = group;
+}
+
+CDocxGroup::~CDocxGroup() { delete groupFrame; }
+
+void CDocxGroup::readDrawGroupInfo(const TQ_XML_Parser_Callback_Info* info)
+{
+    const char** a = info->element->attributes;
+    for (int i = 0; a != nullptr && a[i] != nullptr && a[i + 1] != nullptr; i += 2) {
+        const char* name = a[i];
+        const char* value = a[i + 1];
+        if (DocxIs(name, "editas")) {
+            DocxCopyText(editAs, value);
+        } else if (DocxIs(name, "style")) {
+            styleRecord(converter).readStyleInfo(value);
+        } else if (DocxIs(name, "coordsize")) {
+            DocxVmlPair(value, coordWidth, coordHeight, DocxDecimal);
+        } else if (DocxIs(name, "coordorigin")) {
+            DocxVmlPair(value, coordOriginX, coordOriginY, DocxDecimal);
+        } else if (DocxIs(name, "filled")) {
+            filled = DocxVmlBool(value);
+        } else if (DocxIs(name, "o:allowoverlap")) {
+            allowOverlap = DocxVmlBool(value);
+        } else if (DocxIs(name, "stroked")) {
+            stroked = DocxVmlBool(value);
+        } else {
+            readStrokeAttribute(name, value);
+        }
+    }
+}
+
+void CDocxGroup::readDrawShapeType(const TQ_XML_Parser_Callback_Info* info)
+{
+    if (const char* value = TqXmlAttribute(info, "stroked")) {
+        stroked = DocxVmlBool(value);
+    }
+    if (const char* value = TqXmlAttribute(info, "filled")) {
+        typeFilled = DocxVmlBool(value);
+    }
+}
+
+int32_t CDocxGroup::mapX(int32_t x) const
+{
+    const CDocxDrawStyle* g = style.get();
+    const int32_t width = g != nullptr ? g->width : 0;
+    const int32_t base = g != nullptr ? g->marginLeft + g->left : 0;
+    return base + Scaled(int64_t{x} - coordOriginX, width, coordWidth);
+}
+
+int32_t CDocxGroup::mapY(int32_t y) const
+{
+    const CDocxDrawStyle* g = style.get();
+    const int32_t height = g != nullptr ? g->height : 0;
+    const int32_t base = g != nullptr ? g->marginTop + g->top : 0;
+    return base + Scaled(int64_t{y} - coordOriginY, height, coordHeight);
+}
+
+int32_t CDocxGroup::mapWidth(int32_t width) const
+{
+    return width > 0 ? Scaled(width, style != nullptr ? style->width : 0, coordWidth) : width;
+}
+
+int32_t CDocxGroup::mapHeight(int32_t height) const
+{
+    return height > 0 ? Scaled(height, style != nullptr ? style->height : 0, coordHeight) : height;
+}
+
+void CDocxGroup::MakeRectDrawInGroup(CDocxDrawStyle& child) const
+{
+    const int32_t left = mapX(child.left), top = mapY(child.top);
+    child.width = mapWidth(child.width);
+    child.height = mapHeight(child.height);
+    child.left = left;
+    child.top = top;
+    child.marginLeft = child.marginTop = 0;
+}
+
+int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 != kVmlGroup) {
+        return CDocxDrawAttr::CallbackStartElement(info);
+    }
+    const char* e = info->element->name;
+    std::unique_ptr<CDocxDrawAttr> made;
+    if (DocxIs(e, "v:group")) {
+        if (depth + 1 >= kMaxGroupDepth) {
+            info->flags |= kTqXmlSkip;  // nested past the bound: read as nothing
+            return 1;
+        }
+        auto group = std::make_unique<CDocxGroup>(converter, 1, depth + 1);
+        group->readDrawGroupInfo(info);
+        childKind = DocxVmlKind::kGroup;
+        made = std::move(group);
+    } else if (DocxIs(e, "v:shapetype")) {
+        readDrawShapeType(info);
+        info->flags |= kTqXmlSkip;
+        return 1;
+    } else if (DocxIs(e, "v:shape")) {
+        auto shape = std::make_unique<CDocxShape>(converter, typeFilled, 1);
+        shape->readDrawShapeInfo(info);
+        shape->group = this;
+        childKind = DocxVmlKind::kShape;
+        made = std::move(shape);
+    } else if (DocxIs(e, "v:rect") || DocxIs(e, "v:roundrect") || DocxIs(e, "v:oval")) {
+        auto draw = std::make_unique<CDocxDraw>(converter, 1);
+        draw->readDrawInfo(info);
+        draw->kind = DocxIs(e, "v:oval") ? 7 : 6;
+        childKind = DocxIs(e, "v:oval") ? DocxVmlKind::kOval : DocxVmlKind::kRect;
+        made = std::move(draw);
+    } else if (DocxIs(e, "v:line")) {
+        auto line = std::make_unique<CDocxDrawLine>(1);
+        line->readDrawLineInfo(info);
+        childKind = DocxVmlKind::kLine;
+        made = std::move(line);
+    } else if (DocxIs(e, "v:polyline")) {
+        auto poly = std::make_unique<CDocxDrawPolyLine>(1);
+        poly->readDrawPolyLineInfo(info);
+        childKind = DocxVmlKind::kPolyLine;
+        made = std::move(poly);
+    } else if (DocxIs(e, "w10:wrap")) {
+        const char* type = TqXmlAttribute(info, "type");
+        wrap = DocxEquals(type, "topAndBottom") ? 2 : DocxEquals(type, "none") ? 0 : 1;
+        return 1;
+    } else if (DocxIs(e, "w10:anchorlock")) {
+        anchorLock = 1;
+        return 1;
+    } else {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    child = std::move(made);
+    if (childKind == DocxVmlKind::kGroup) {
+        auto* nested = static_cast<CDocxGroup*>(child.get());
+        if (nested->style != nullptr) {
+            MakeRectDrawInGroup(*nested->style);
+        }
+        nested->groupFrame = converter->convertDrawGroup(nested, 1);
+        info->word1 = kVmlGroup;
+    } else {
+        info->word1 = kVmlDrawing;
+    }
+    info->handler = child.get();
+    info->flags |= kTqXmlWantEnd;
+    return 1;
+}
+
+void CDocxGroup::convertChild()
+{
+    std::unique_ptr<CDocxDrawAttr> record = std::move(child);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->style != nullptr && record->style->visible == 0) {
+        return;  // a hidden nested group's frame goes with its record
+    }
+    if (record->style != nullptr && childKind != DocxVmlKind::kGroup) {
+        MakeRectDrawInGroup(*record->style);
+    }
+    CDocxGroup* outer = converter->currentGroup;
+    converter->currentGroup = this;
+    CFrame* frame = nullptr;
+    switch (childKind) {
+        case DocxVmlKind::kShape: {
+            auto* shape = static_cast<CDocxShape*>(record.get());
+            const CDocxDrawStyle* s = shape->style.get();
+            if (shape->imageData != nullptr && !shape->imageData->relId.empty()) {
+                const BRect rect = s != nullptr ? BRect(s->left, s->top, s->left + s->width, s->top + s->height)
+                                                : BRect(0, 0, 1, 1);
+                frame = converter->ConvertImageForShape(rect, shape->imageData->relId.c_str(), nullptr,
+                                                        s == nullptr || s->position == 0, shape, 6, 1);
+            } else {
+                frame = converter->convertDrawShape(shape, nullptr, 1);
+            }
+            if (frame != nullptr && s != nullptr && s->zIndex != 0 &&
+                (frame->m_nZOrder == 0 || frame->m_nZOrder == -99999)) {
+                frame->m_nZOrder = s->zIndex;
+            }
+            break;
+        }
+        case DocxVmlKind::kLine: {
+            auto* line = static_cast<CDocxDrawLine*>(record.get());
+            line->fromX = mapX(line->fromX);
+            line->fromY = mapY(line->fromY);
+            line->toX = mapX(line->toX);
+            line->toY = mapY(line->toY);
+            frame = converter->convertDrawLine(line, 1);
+            break;
+        }
+        case DocxVmlKind::kRect:
+        case DocxVmlKind::kRoundRect:
+        case DocxVmlKind::kOval: frame = converter->convertDraw(static_cast<CDocxDraw*>(record.get()), nullptr, 1); break;
+        case DocxVmlKind::kPolyLine:
+            frame = converter->convertDrawPoly(static_cast<CDocxDrawPolyLine*>(record.get()), 1);
+            break;
+        case DocxVmlKind::kGroup: {
+            auto* nested = static_cast<CDocxGroup*>(record.get());
+            frame = nested->groupFrame;
+            nested->groupFrame = nullptr;
+            if (frame != nullptr) {
+                converter->placeFrame(frame, nested, 1);
+            }
+            break;
+        }
+    }
+    if (frame != nullptr) {
+        addToGroupFrame(frame);
+    }
+    converter->currentGroup = outer;
+}
+
+void CDocxGroup::addToGroupFrame(CFrame* frame) { converter->addToGroup(this, frame); }
+
+int CDocxGroup::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (child != nullptr && !DocxIs(info->element->name, "v:shapetype")) {
+        convertChild();
+    }
+    return 1;
+}
