@@ -14,15 +14,23 @@
 
 namespace {
 
-constexpr DocxVmlCode kDashes[] = {{"1 1", 2},          {"dot", 2},         {"shortDot", 2},    {"dash", 4},
-                            {"shortDash", 4},    {"dashDot", 5},     {"shortDashDot", 5}, {"longDash", 6},
-                            {"longDashDot", 7},  {"longDashDotDot", 8}, {"shortDashDotDot", 9}};
+constexpr DocxVmlCode kDashes[] = {{"1 1", 2},
+                                   {"dot", 2},
+                                   {"shortDot", 2},
+                                   {"dash", 4},
+                                   {"shortDash", 4},
+                                   {"dashDot", 5},
+                                   {"shortDashDot", 5},
+                                   {"longDash", 6},
+                                   {"longDashDot", 7},
+                                   {"longDashDotDot", 8},
+                                   {"shortDashDotDot", 9}};
 constexpr DocxVmlCode kLineStyles[] = {{"thinThin", 2}, {"thickThin", 3}, {"thinThick", 4}, {"thickBetweenThin", 5}};
 constexpr DocxVmlCode kArrows[] = {{"block", 1}, {"open", 2}, {"classic", 3}, {"diamond", 4}, {"oval", 5}};
 constexpr DocxVmlCode kSizes[] = {{"narrow", 0}, {"medium", 1}, {"wide", 2}};
 constexpr DocxVmlCode kLengths[] = {{"short", 0}, {"medium", 1}, {"long", 2}};
-constexpr DocxVmlCode kShadowTypes[] = {{"single", 0},         {"double", 1},          {"perspective", 2},
-                                 {"shaperelative", 3}, {"drawingrelative", 4}, {"emboss", 5}};
+constexpr DocxVmlCode kShadowTypes[] = {{"single", 0},        {"double", 1},          {"perspective", 2},
+                                        {"shaperelative", 3}, {"drawingrelative", 4}, {"emboss", 5}};
 
 bool Empty(const char* value) { return value == nullptr || value[0] == '\0'; }
 
@@ -136,8 +144,8 @@ void CDocxConv::convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFil
     }
     CBrushObj& brush = att->m_Brush;
     const char* type = fill->type;
-    const uint32_t back = fill->color2[0] != '\0' ? static_cast<uint32_t>(CDocxUtil::getColor(fill->color2))
-                                                  : brush.m_nForeColor;
+    const uint32_t back =
+        fill->color2[0] != '\0' ? static_cast<uint32_t>(CDocxUtil::getColor(fill->color2)) : brush.m_nForeColor;
     if (std::strcmp(type, "frame") == 0 || std::strcmp(type, "tile") == 0) {
         brush.m_nFillType = CBrushObj::kFillByContext;
         (void)frame;
@@ -174,14 +182,13 @@ void CDocxConv::convertShadowMatrixInfo(const char* matrix, CGrapAtt* att, char)
     if (shadow == nullptr || Empty(matrix)) {
         return;
     }
-    int32_t* fields[] = {&shadow->m_nScale[0],       &shadow->m_nScale[1],       &shadow->m_nScale[2],
-                         &shadow->m_nScale[3],       &shadow->m_nPerspective[0], &shadow->m_nPerspective[1]};
+    int32_t* fields[] = {&shadow->m_nScale[0], &shadow->m_nScale[1],       &shadow->m_nScale[2],
+                         &shadow->m_nScale[3], &shadow->m_nPerspective[0], &shadow->m_nPerspective[1]};
     const char* at = matrix;
     for (int32_t* field : fields) {
         const char* comma = std::strchr(at, ',');
-        *field = convertUnitValue(std::string(at, comma != nullptr ? static_cast<size_t>(comma - at) : std::strlen(at))
-                                      .c_str(),
-                                  0);
+        *field = convertUnitValue(
+            std::string(at, comma != nullptr ? static_cast<size_t>(comma - at) : std::strlen(at)).c_str(), 0);
         if (comma == nullptr) {
             return;
         }
@@ -204,8 +211,8 @@ void CDocxConv::convertShadowInfo(CGrapAtt* att, const CDocxDrawAttr* record, ch
     shadow->m_nBackColor = 0xBEBEBE;
     shadow->m_nShadowType = static_cast<uint8_t>(DocxVmlLookup(kShadowTypes, s->type, false, 0));
     shadow->m_nForeColor = s->color[0] != '\0' ? static_cast<uint32_t>(CDocxUtil::getColor(s->color)) : 0x808080;
-    shadow->m_nOpacity = s->opacity.empty() ? 255 : static_cast<int32_t>(
-                                                        int64_t{convertUnitValue(s->opacity.c_str(), 0)} * 255 / 65536);
+    shadow->m_nOpacity =
+        s->opacity.empty() ? 255 : static_cast<int32_t>(int64_t{convertUnitValue(s->opacity.c_str(), 0)} * 255 / 65536);
     if (inGroup != 0) {
         shadow->m_nOffsetX = shadow->m_nOffsetY = 0;
     }

@@ -46,10 +46,10 @@ constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
 BRect RectOf(const CDocxDrawStyle* style, bool inGroup)
 {
     if (style == nullptr) {
-        return BRect(0, 0, 1, 1);
+        return BRect(0, 0, 0, 0);
     }
     const int32_t x = inGroup ? style->left : 0, y = inGroup ? style->top : 0;
-    return BRect(x, y, x + std::max(style->width, 1), y + std::max(style->height, 1));
+    return BRect(x, y, x + std::max(style->width, 1) - 1, y + std::max(style->height, 1) - 1);
 }
 
 bool Floats(const CDocxDrawStyle* style) { return style != nullptr && style->position == 1; }
@@ -87,8 +87,8 @@ DocxPageBox CDocxConv::pageBox() const
 }
 
 void CDocxConv::RealCalOrgXY(int32_t x, int32_t y, int horizontalAlign, int verticalAlign, int horizontalRelative,
-                             int verticalRelative, const BRect& rect, const DocxPageBox& page,
-                             uint8_t& horizontalBase, uint8_t& verticalBase, int32_t& outX, int32_t& outY)
+                             int verticalRelative, const BRect& rect, const DocxPageBox& page, uint8_t& horizontalBase,
+                             uint8_t& verticalBase, int32_t& outX, int32_t& outY)
 {
     const int64_t W = page.width, H = page.height, L = page.left, R = page.right, T = page.top, B = page.bottom;
     const int64_t w = rect.GetWidth(), h = rect.GetHeight();
@@ -140,8 +140,8 @@ void CDocxConv::CalOrgXY3(const CFrame* frame, const CDocxDrawStyle* style, uint
                           uint8_t& verticalBase, int32_t& x, int32_t& y) const
 {
     RealCalOrgXY(style->marginLeft + style->left, style->marginTop + style->top, style->horizontalAlign,
-                 style->verticalAlign, style->horizontalRelative, style->verticalRelative, frame->m_rcFrame,
-                 pageBox(), horizontalBase, verticalBase, x, y);
+                 style->verticalAlign, style->horizontalRelative, style->verticalRelative, frame->m_rcFrame, pageBox(),
+                 horizontalBase, verticalBase, x, y);
 }
 
 void CDocxConv::setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style, int wrap)
@@ -158,7 +158,7 @@ void CDocxConv::setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style,
     const DocxPageBox page = pageBox();
     const int32_t left = frame->m_nHorzRel == 0 ? x : page.left + x;
     const int32_t top = frame->m_nVertRel == 0 ? y : page.top + y;
-    frame->m_rcFrame = BRect(left, top, left + frame->width(), top + frame->height());
+    frame->m_rcFrame = BRect(left, top, left + frame->width() - 1, top + frame->height() - 1);
     if (wrap >= 0) {
         frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x30) | ((wrap & 0x3) << 4));
     }
@@ -360,7 +360,7 @@ CFrame* CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
     const int32_t x0 = std::min(record->fromX, record->toX), y0 = std::min(record->fromY, record->toY);
     const int32_t w = std::max(std::abs(record->toX - record->fromX), 1);
     const int32_t h = std::max(std::abs(record->toY - record->fromY), 1);
-    const BRect rect = inGroup != 0 ? BRect(x0, y0, x0 + w, y0 + h) : BRect(0, 0, w, h);
+    const BRect rect = inGroup != 0 ? BRect(x0, y0, x0 + w - 1, y0 + h - 1) : BRect(0, 0, w - 1, h - 1);
     std::unique_ptr<CFrame> frame = NewFrame(CFrame::kLine, rect, false);
     auto* line = frame != nullptr ? new CDrawLine() : nullptr;
     if (line == nullptr) {

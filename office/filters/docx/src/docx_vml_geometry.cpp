@@ -83,7 +83,8 @@ _tagShapeVertex VertexCoordinate(const std::string& text)
 std::vector<_tagShapeVertices> Pairs(const std::string& parameters)
 {
     std::vector<_tagShapeVertex> coordinates;
-    if (parameters.find_first_not_of(' ') != std::string::npos) {
+    // Parameters are numbers, references and commas; anything else between commands is none.
+    if (parameters.find_first_of("0123456789#@,") != std::string::npos) {
         size_t from = 0;
         while (true) {
             const size_t comma = parameters.find(',', from);
@@ -143,15 +144,15 @@ uint16_t GetSegmentType(const char* command)
         uint16_t type;
     };
     static constexpr Entry kTypes[] = {
-        {"m", kSegmentMove},         {"t", kSegmentMove},
-        {"l", kSegmentLine},         {"r", kSegmentLine},
-        {"c", kSegmentCurve},        {"v", kSegmentCurve},
-        {"x", kSegmentClose},        {"e", kSegmentEnd},
+        {"m", kSegmentMove},          {"t", kSegmentMove},
+        {"l", kSegmentLine},          {"r", kSegmentLine},
+        {"c", kSegmentCurve},         {"v", kSegmentCurve},
+        {"x", kSegmentClose},         {"e", kSegmentEnd},
         {"al", kSegmentAngleEllipse}, {"ae", kSegmentAngleEllipseClosed},
-        {"ar", kSegmentArc},         {"at", kSegmentArcTo},
+        {"ar", kSegmentArc},          {"at", kSegmentArcTo},
         {"wr", kSegmentClockwiseArc}, {"wa", kSegmentClockwiseArcTo},
-        {"qx", kSegmentQuadrantX},   {"qy", kSegmentQuadrantY},
-        {"nf", kSegmentNoFill},      {"ns", kSegmentNoStroke},
+        {"qx", kSegmentQuadrantX},    {"qy", kSegmentQuadrantY},
+        {"nf", kSegmentNoFill},       {"ns", kSegmentNoStroke},
     };
     for (const Entry& e : kTypes) {
         if (std::strcmp(e.name, command) == 0) {
@@ -207,9 +208,9 @@ uint16_t GetEquationFlag(const char* name)
         uint16_t code;
     };
     static constexpr Entry kOperations[] = {
-        {"val", 0},       {"sum", 0},   {"product", 1}, {"abs", 3},       {"min", 4},  {"max", 5},
-        {"if", 6},        {"mod", 7},   {"cosatan2", 11}, {"sinatan2", 12}, {"sqrt", 13}, {"tan", 16},
-        {"mid", 17},      {"atan2", 18}, {"sumangle", 23}, {"sin", 24},      {"cos", 25},
+        {"val", 0},  {"sum", 0},    {"product", 1},   {"abs", 3},       {"min", 4},   {"max", 5},
+        {"if", 6},   {"mod", 7},    {"cosatan2", 11}, {"sinatan2", 12}, {"sqrt", 13}, {"tan", 16},
+        {"mid", 17}, {"atan2", 18}, {"sumangle", 23}, {"sin", 24},      {"cos", 25},
     };
     for (const Entry& e : kOperations) {
         if (std::strcmp(e.name, name) == 0) {
@@ -348,6 +349,6 @@ bool CDocxConv::setShapeGeoText(const CDocxShape* record, CShape* shape)
 
 bool CDocxConv::setShapeGeometryAttributes(CShape* shape, const CDocxShape* record)
 {
-    return setShapeGeoText(record, shape) && setShapeGeoViewBox(shape, record) &&
-           setShapeGeoEquation(shape, record) && ShapePathAnalyze(shape, record);
+    return setShapeGeoText(record, shape) && setShapeGeoViewBox(shape, record) && setShapeGeoEquation(shape, record) &&
+           ShapePathAnalyze(shape, record);
 }

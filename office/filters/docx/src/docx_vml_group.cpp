@@ -193,8 +193,9 @@ void CDocxGroup::convertChild()
             auto* shape = static_cast<CDocxShape*>(record.get());
             const CDocxDrawStyle* s = shape->style.get();
             if (shape->imageData != nullptr && !shape->imageData->relId.empty()) {
-                const BRect rect = s != nullptr ? BRect(s->left, s->top, s->left + s->width, s->top + s->height)
-                                                : BRect(0, 0, 1, 1);
+                const BRect rect = s != nullptr ? BRect(s->left, s->top, s->left + std::max(s->width, 1) - 1,
+                                                        s->top + std::max(s->height, 1) - 1)
+                                                : BRect(0, 0, 0, 0);
                 frame = converter->ConvertImageForShape(rect, shape->imageData->relId.c_str(), nullptr,
                                                         s == nullptr || s->position == 0, shape, 6, 1);
             } else {
@@ -217,7 +218,9 @@ void CDocxGroup::convertChild()
         }
         case DocxVmlKind::kRect:
         case DocxVmlKind::kRoundRect:
-        case DocxVmlKind::kOval: frame = converter->convertDraw(static_cast<CDocxDraw*>(record.get()), nullptr, 1); break;
+        case DocxVmlKind::kOval:
+            frame = converter->convertDraw(static_cast<CDocxDraw*>(record.get()), nullptr, 1);
+            break;
         case DocxVmlKind::kPolyLine:
             frame = converter->convertDrawPoly(static_cast<CDocxDrawPolyLine*>(record.get()), 1);
             break;

@@ -310,8 +310,7 @@ int CDocxDrawAttr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 
 // v:shape
 
-CDocxShape::CDocxShape(CDocxConv* conv, uint8_t filledStart, uint8_t group)
-    : converter(conv), filled(filledStart)
+CDocxShape::CDocxShape(CDocxConv* conv, uint8_t filledStart, uint8_t group) : converter(conv), filled(filledStart)
 {
     inGroup = group;
     readsFill = readsShadow = readsTextBox = 1;

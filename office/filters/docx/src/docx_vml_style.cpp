@@ -20,24 +20,25 @@ namespace {
 using namespace docx_kind;
 
 constexpr DocxVmlCode kHorizontal[] = {{"absolute", 0}, {"left", 1},   {"center", 5},
-                                {"right", 3},    {"inside", 6}, {"outside", 7}};
+                                       {"right", 3},    {"inside", 6}, {"outside", 7}};
 constexpr DocxVmlCode kHorizontalRelative[] = {{"margin", 0},
-                                        {"page", 1},
-                                        {"text", 2},
-                                        {"char", 3},
-                                        {"left-margin-area", 5},
-                                        {"inner-margin-area", 5},
-                                        {"right-margin-area", 6},
-                                        {"outer-margin-area", 6}};
-constexpr DocxVmlCode kVertical[] = {{"absolute", 0}, {"top", 2}, {"center", 5}, {"bottom", 4}, {"inside", 6}, {"outside", 7}};
+                                               {"page", 1},
+                                               {"text", 2},
+                                               {"char", 3},
+                                               {"left-margin-area", 5},
+                                               {"inner-margin-area", 5},
+                                               {"right-margin-area", 6},
+                                               {"outer-margin-area", 6}};
+constexpr DocxVmlCode kVertical[] = {{"absolute", 0}, {"top", 2},    {"center", 5},
+                                     {"bottom", 4},   {"inside", 6}, {"outside", 7}};
 constexpr DocxVmlCode kVerticalRelative[] = {{"margin", 0},
-                                      {"page", 1},
-                                      {"text", 2},
-                                      {"line", 4},
-                                      {"top-margin-area", 7},
-                                      {"inner-margin-area", 7},
-                                      {"bottom-margin-area", 8},
-                                      {"outer-margin-area", 8}};
+                                             {"page", 1},
+                                             {"text", 2},
+                                             {"line", 4},
+                                             {"top-margin-area", 7},
+                                             {"inner-margin-area", 7},
+                                             {"bottom-margin-area", 8},
+                                             {"outer-margin-area", 8}};
 constexpr DocxVmlCode kPosition[] = {{"absolute", 1}, {"relative", 2}, {"static", 0}};
 constexpr DocxVmlCode kTextAnchor[] = {{"top", 0}, {"middle", 1}, {"bottom", 2}};
 
@@ -101,13 +102,13 @@ void CDocxDrawStyle::readStyleInfo(const char* text)
 
 void CDocxDrawStyle::convertStyleInfo(const char* name, const char* value)
 {
-    int32_t* length = DocxIs(name, "margin-left") ? &marginLeft
-                      : DocxIs(name, "margin-top")  ? &marginTop
-                      : DocxIs(name, "left")        ? &left
-                      : DocxIs(name, "top")         ? &top
-                      : DocxIs(name, "width")       ? &width
-                      : DocxIs(name, "height")      ? &height
-                                                : nullptr;
+    int32_t* length = DocxIs(name, "margin-left")  ? &marginLeft
+                      : DocxIs(name, "margin-top") ? &marginTop
+                      : DocxIs(name, "left")       ? &left
+                      : DocxIs(name, "top")        ? &top
+                      : DocxIs(name, "width")      ? &width
+                      : DocxIs(name, "height")     ? &height
+                                                   : nullptr;
     if (length != nullptr) {
         *length = DocxVmlLength(value);
     } else if (DocxIs(name, "position")) {
