@@ -32,6 +32,7 @@ int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
+int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
 int FuzzMhtArchive(const uint8_t* data, size_t size);
@@ -89,6 +90,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_package", FuzzOoxmlPackage},
     {"ooxml_theme", FuzzOoxmlTheme},
     {"docx_package", FuzzDocxPackage},
+    {"docx_vml", FuzzDocxVml},
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
     {"mht_archive", FuzzMhtArchive},

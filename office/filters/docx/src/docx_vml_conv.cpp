@@ -319,7 +319,7 @@ CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, ch
         return ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
     }
     const bool freeForm = type <= 0 || type == kFreeForm;
-    const int shapeType = freeForm ? kFreeForm : (type >= 202 && type <= 401) || type > 401 ? kRectangle : type;
+    const int shapeType = freeForm ? kFreeForm : type == 202 || type > 401 ? kRectangle : type;
     CFrame* frame = makeShapeFrame(record, shapeType, rect, inGroup);
     CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
     if (shape == nullptr) {
@@ -376,6 +376,11 @@ CFrame* CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
     convertGrapAtt(line, record, 0, record->stroked, frame.get());
     if (style != nullptr) {
         line->m_nRotation = style->rotation;
+    }
+    if (inGroup == 0 && Floats(style)) {
+        // A floating line stands where its start and end points are, from its anchor's base.
+        record->style->marginLeft += x0;
+        record->style->marginTop += y0;
     }
     placeFrame(frame.get(), record, inGroup);
     return frame.release();

@@ -188,9 +188,13 @@ TEST(DocxVmlGeometry, PathsGiveVerticesAndSegments)
         std::vector<std::pair<uint16_t, uint32_t>> segments;
     };
     for (const Row& r : {
-             Row{"m0,0l21600,0,21600,21600xe", {{0, 0}, {21600, 0}, {21600, 21600}}, {{4, 1}, {1, 2}, {16, 0}, {17, 0}}},
+             Row{"m0,0l21600,0,21600,21600xe",
+                 {{0, 0}, {21600, 0}, {21600, 21600}},
+                 {{4, 1}, {1, 2}, {16, 0}, {17, 0}}},
              Row{"m10,10r5,0,0,5e", {{10, 10}, {15, 10}, {10, 15}}, {{4, 1}, {1, 2}, {17, 0}}},
-             Row{"m0,0c1,1,2,2,3,3l4,4l5,5e", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, {{4, 1}, {2, 1}, {1, 2}, {17, 0}}},
+             Row{"m0,0c1,1,2,2,3,3l4,4l5,5e",
+                 {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}},
+                 {{4, 1}, {2, 1}, {1, 2}, {17, 0}}},
              Row{"m,l5,x", {{0, 0}, {5, 0}}, {{4, 1}, {1, 1}, {16, 0}}},
              Row{"ar0,0,10,10,0,5,5,0nfns?e", {{0, 0}, {10, 10}, {0, 5}, {5, 0}}, {{9, 1}, {18, 0}, {19, 0}, {17, 0}}},
          }) {
@@ -310,9 +314,14 @@ TEST(DocxVmlAttributes, GradientKinds)
         int kind;
     };
     for (const Row& r : {
-             Row{"gradient", 50, 0, "", 6},       Row{"gradient", 50, -135, "", 13},  Row{"gradient", 100, -90, "", 0},
-             Row{"gradient", -50, -45, "", 14},   Row{"gradient", 0, -45, "", 11},    Row{"gradient", 0, 30, "", 3},
-             Row{"gradientRadial", 100, 0, "", 25}, Row{"gradientRadial", 0, 0, "", 24},
+             Row{"gradient", 50, 0, "", 6},
+             Row{"gradient", 50, -135, "", 13},
+             Row{"gradient", 100, -90, "", 0},
+             Row{"gradient", -50, -45, "", 14},
+             Row{"gradient", 0, -45, "", 11},
+             Row{"gradient", 0, 30, "", 3},
+             Row{"gradientRadial", 100, 0, "", 25},
+             Row{"gradientRadial", 0, 0, "", 24},
              Row{"gradientRadial", 0, 0, "gradientCenter", 16},
          }) {
         CDocxDrawFill fill;
@@ -362,8 +371,9 @@ TEST(DocxVmlPlacement, FloatingOffsetsByAlignmentAndBase)
 TEST_F(DocxVmlRecords, GroupsMapTheirChildren)
 {
     CDocxGroup group(nullptr, 0);
-    ReadDrawing(group, "style='position:absolute;left:100;top:200;width:1000;height:500' coordsize='2000,1000' "
-                       "coordorigin='-100,0'");
+    ReadDrawing(group,
+                "style='position:absolute;left:100;top:200;width:1000;height:500' coordsize='2000,1000' "
+                "coordorigin='-100,0'");
     CDocxDrawStyle child(nullptr);
     child.readStyleInfo("left:900;top:500;width:1000;height:-4");
     group.MakeRectDrawInGroup(child);
@@ -413,27 +423,34 @@ protected:
         }
         return wordproc_testing::Utf8(text);
     }
-    static std::string Pict(const std::string& drawing) { return "<w:p><w:r><w:pict>" + drawing + "</w:pict></w:r></w:p>"; }
+    static std::string Pict(const std::string& drawing)
+    {
+        return "<w:p><w:r><w:pict>" + drawing + "</w:pict></w:r></w:p>";
+    }
 };
 
 TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
 {
     const std::string body =
-        Pict("<v:rect style='position:absolute;margin-left:10pt;margin-top:20pt;width:100pt;height:50pt;"
-             "mso-position-horizontal-relative:page;mso-position-vertical-relative:page' fillcolor='#FF0000'/>") +
+        Pict(
+            "<v:rect style='position:absolute;margin-left:10pt;margin-top:20pt;width:100pt;height:50pt;"
+            "mso-position-horizontal-relative:page;mso-position-vertical-relative:page' fillcolor='#FF0000'/>") +
         Pict("<v:oval style='width:50pt;height:50pt' fillcolor='#00FF00' stroked='f'/>") +
         Pict("<v:roundrect arcsize='10923f' style='width:50pt;height:30pt'/>") +
         Pict("<v:line from='0,0' to='100pt,50pt' strokecolor='#0000FF'/>") +
         Pict("<v:shape type='#_x0000_t5' style='width:40pt;height:40pt' adj='5400'/>") +
-        Pict("<v:shape coordsize='21600,21600' path='m0,0l21600,0,21600,21600xe' style='width:40pt;height:40pt'>"
-             "<v:f eqn='sum #0 0 10800'/></v:shape>") +
+        Pict(
+            "<v:shape coordsize='21600,21600' path='m0,0l21600,0,21600,21600xe' style='width:40pt;height:40pt'>"
+            "<v:f eqn='sum #0 0 10800'/></v:shape>") +
         Pict("<v:shape type='#_x0000_t75' style='width:40pt;height:40pt'/>") +
         Pict("<v:rect style='width:40pt;height:40pt;visibility:hidden'/>") +
-        Pict("<v:rect style='width:100pt;height:60pt'><v:textbox><w:txbxContent><w:p><w:r><w:t>Inside</w:t></w:r>"
-             "</w:p></w:txbxContent></v:textbox></v:rect>") +
-        Pict("<v:group style='position:absolute;width:200pt;height:100pt' coordsize='2000,1000'>"
-             "<v:rect style='position:absolute;left:0;top:0;width:1000;height:1000'/>"
-             "<v:oval style='position:absolute;left:1000;top:0;width:1000;height:1000'/></v:group>");
+        Pict(
+            "<v:rect style='width:100pt;height:60pt'><v:textbox><w:txbxContent><w:p><w:r><w:t>Inside</w:t></w:r>"
+            "</w:p></w:txbxContent></v:textbox></v:rect>") +
+        Pict(
+            "<v:group style='position:absolute;width:200pt;height:100pt' coordsize='2000,1000'>"
+            "<v:rect style='position:absolute;left:0;top:0;width:1000;height:1000'/>"
+            "<v:oval style='position:absolute;left:1000;top:0;width:1000;height:1000'/></v:group>");
     ASSERT_EQ(Open(MakeRawDocx("kinds.docx", body), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
     ASSERT_EQ(frames.size(), 8u) << "the picture frame type and the hidden rectangle make none";
@@ -481,12 +498,14 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         "with zipfile.ZipFile('" +
         path +
         "', 'w') as z:\n"
-        "    z.writestr('[Content_Types].xml', '<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
+        "    z.writestr('[Content_Types].xml', '<?xml version=\"1.0\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/"
         "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
         "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"png\" "
         "ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd."
         "openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>')\n"
-        "    z.writestr('_rels/.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+        "    z.writestr('_rels/.rels', '<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/"
         "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"' + R + '/officeDocument\" Target=\"word/"
         "document.xml\"/></Relationships>')\n"
         "    z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas."
@@ -496,7 +515,8 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         "    z.writestr('word/media/image1.png', base64.b64decode('" +
         kPng +
         "'))\n"
-        "    z.writestr('word/document.xml', '<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats."
+        "    z.writestr('word/document.xml', '<?xml version=\"1.0\"?><w:document "
+        "xmlns:w=\"http://schemas.openxmlformats."
         "org/wordprocessingml/2006/main\" xmlns:r=\"' + R + '\"><w:body>' + '''" +
         body + "''' + '</w:body></w:document>')\n");
     ASSERT_EQ(Open(path, INT_MAX), 1);
@@ -525,11 +545,16 @@ TEST_F(DocxVmlOpen, HostileDrawingsOpen)
         points += "l" + std::to_string(i % 977) + "," + std::to_string(i % 613);
     }
     const std::string body =
-        Pict(deep) + Pict("<v:group style='width:100pt;height:100pt' coordsize='0,0'><v:rect style='left:5;top:5;"
-                          "width:50;height:50'/></v:group>") +
-        Pict("<v:shape coordsize='0,-5' style='width:10pt;height:10pt' path='" + points + "e'>"
-             "<v:f eqn='sum @0 @0 @0'/><v:f eqn='" + std::string(5000, 'x') + "'/></v:shape>") +
-        Pict("<v:shape style='width:99999999in;height:-1e308pt;rotation:1e400fd' adj='" + std::string(300, ',') + "'/>") +
+        Pict(deep) +
+        Pict(
+            "<v:group style='width:100pt;height:100pt' coordsize='0,0'><v:rect style='left:5;top:5;"
+            "width:50;height:50'/></v:group>") +
+        Pict("<v:shape coordsize='0,-5' style='width:10pt;height:10pt' path='" + points +
+             "e'>"
+             "<v:f eqn='sum @0 @0 @0'/><v:f eqn='" +
+             std::string(5000, 'x') + "'/></v:shape>") +
+        Pict("<v:shape style='width:99999999in;height:-1e308pt;rotation:1e400fd' adj='" + std::string(300, ',') +
+             "'/>") +
         Pict("<v:polyline points='" + std::string(2000, ',') + "'/><v:line from='1e30in,nan' to='-1e30pt,inf'/>");
     ASSERT_EQ(Open(MakeRawDocx("hostile.docx", body), INT_MAX), 1);
     EXPECT_TRUE(doc->isFullyLoaded());
