@@ -457,7 +457,13 @@ CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*
     shape->m_Brush.m_nFillType = CBrushObj::kFillByContext;
     shape->m_Pen.m_nLineStyle = 0;
     shape->m_Pen.m_nColor = 0xFFFFFFFF;
-    (void)crop;
+    // Crops that leave nothing of the picture are none: a hostile file sums them past 1.
+    const bool acrossWhole = crop.left + crop.right < 1.0, downWhole = crop.top + crop.bottom < 1.0;
+    frame->m_dCrop[0] = acrossWhole ? crop.left : 0;
+    frame->m_dCrop[1] = acrossWhole ? crop.right : 0;
+    frame->m_dCrop[2] = downWhole ? crop.top : 0;
+    frame->m_dCrop[3] = downWhole ? crop.bottom : 0;
+    frame->m_bCropMode = frame->m_dCrop[0] + frame->m_dCrop[1] + frame->m_dCrop[2] + frame->m_dCrop[3] > 0 ? 1 : 0;
     // Only an entry of the package: a relationship that names no entry (an external target,
     // a path out of the package) leaves the frame empty.
     const std::string name =
@@ -509,9 +515,15 @@ CFrame* CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, co
         crop.right = fraction(data->cropright);
         crop.bottom = fraction(data->cropbottom);
     }
+    return ConvertImage(rect, relId, partName, crop, shape, inGroup);
+}
+
+CFrame* CDocxConv::ConvertImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop,
+                                const CDocxDrawAttr* record, char inGroup)
+{
     CFrame* frame = createImage(rect, relId, partName, crop);
     if (frame != nullptr) {
-        placeFrame(frame, shape, inGroup);
+        placeFrame(frame, record, inGroup);
     }
     return frame;
 }

@@ -104,24 +104,36 @@ std::vector<_tagShapeVertices> Pairs(const std::string& parameters)
 
 bool IsRelative(const std::string& command) { return command == "r" || command == "t" || command == "v"; }
 
-// The segment's count from its number of points.
-uint32_t SegmentCount(uint16_t type, size_t points)
+// The segment of a command: its type and its count from its number of points.
+shape_geometry::_tagShapeSegment setSegment(uint16_t type, size_t points)
 {
     switch (type) {
         case kSegmentCurve:
         case kSegmentAngleEllipse:
-        case kSegmentAngleEllipseClosed: return static_cast<uint32_t>(points / 3);
+        case kSegmentAngleEllipseClosed: return {type, static_cast<uint32_t>(points / 3)};
         case kSegmentArc:
         case kSegmentArcTo:
         case kSegmentClockwiseArc:
-        case kSegmentClockwiseArcTo: return static_cast<uint32_t>(points / 4);
-        default: return static_cast<uint32_t>(points);
+        case kSegmentClockwiseArcTo: return {type, static_cast<uint32_t>(points / 4)};
+        default: return {type, static_cast<uint32_t>(points)};
     }
 }
 
-// AddSegment: merged with the one before when of the same type.
-void AddSegment(VmlPath& out, uint16_t type, uint32_t count)
+// AddVertices: the pairs after those of the path, as many as the path has room for.
+void AddVertices(VmlPath& out, std::vector<_tagShapeVertices>& pairs)
 {
+    const size_t room = kMaxPathPoints - out.vertices.size();
+    if (pairs.size() > room) {
+        pairs.resize(room);
+    }
+    out.vertices.insert(out.vertices.end(), pairs.begin(), pairs.end());
+}
+
+// AddSegment: merged with the one before when of the same type.
+void AddSegment(VmlPath& out, const _tagShapeSegment& segment)
+{
+    const uint16_t type = segment.type;
+    const uint32_t count = segment.count;
     if (!out.segments.empty() && out.segments.back().type == type) {
         out.segments.back().count += count;
     } else {
@@ -190,12 +202,8 @@ void ShapePathAnalyze(const char* path, VmlPath& out)
                 referenceX = referenceY = 0;
             }
         }
-        const size_t room = kMaxPathPoints - out.vertices.size();
-        if (pairs.size() > room) {
-            pairs.resize(room);
-        }
-        out.vertices.insert(out.vertices.end(), pairs.begin(), pairs.end());
-        AddSegment(out, type, SegmentCount(type, pairs.size()));
+        AddVertices(out, pairs);
+        AddSegment(out, setSegment(type, pairs.size()));
         previousAbsolute = !relative && !pairs.empty();
         lastAbsolute = previousAbsolute ? std::move(pairs) : std::vector<_tagShapeVertices>{};
     }
@@ -330,7 +338,17 @@ bool CDocxConv::ShapePathAnalyze(CShape* shape, const CDocxShape* record)
     }
     docx_vml::VmlPath path;
     docx_vml::ShapePathAnalyze(record->path.c_str(), path);
-    return AddArrayProperty(*shape, 3, path.vertices) && AddArrayProperty(*shape, 4, path.segments);
+    return setShapeGeoVertex(shape, path.vertices) && setShapeGeoSegment(shape, path.segments);
+}
+
+bool CDocxConv::setShapeGeoVertex(CShape* shape, const std::vector<shape_geometry::_tagShapeVertices>& vertices)
+{
+    return AddArrayProperty(*shape, 3, vertices);
+}
+
+bool CDocxConv::setShapeGeoSegment(CShape* shape, const std::vector<shape_geometry::_tagShapeSegment>& segments)
+{
+    return AddArrayProperty(*shape, 4, segments);
 }
 
 bool CDocxConv::setShapeGeoText(const CDocxShape* record, CShape* shape)

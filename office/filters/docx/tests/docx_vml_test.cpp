@@ -525,6 +525,7 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
     auto* picture = static_cast<CImageObject*>(frames[0]);
     EXPECT_TRUE(picture->isPictureFrame());
     EXPECT_GT(picture->m_nRawID, 0) << "the package's entry is the picture";
+    EXPECT_DOUBLE_EQ(picture->m_dCrop[0], 0.25);
     auto* outside = static_cast<CImageObject*>(frames[1]);
     EXPECT_EQ(outside->m_nRawID, 0) << "an external target is never opened";
 }
@@ -558,7 +559,15 @@ TEST_F(DocxVmlOpen, HostileDrawingsOpen)
         Pict("<v:polyline points='" + std::string(2000, ',') + "'/><v:line from='1e30in,nan' to='-1e30pt,inf'/>");
     ASSERT_EQ(Open(MakeRawDocx("hostile.docx", body), INT_MAX), 1);
     EXPECT_TRUE(doc->isFullyLoaded());
-    EXPECT_FALSE(Drawings().empty());
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_FALSE(frames.empty());
+    // Groups nest no deeper than the bound: the deeper ones are read as nothing.
+    int depth = 0;
+    for (CFrame* group = frames[0]; group != nullptr && group->getChildList() != nullptr;
+         group = group->getChildList()->getFirst()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, CDocxGroup::kMaxGroupDepth);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ class CDocxShape;
 class CGrapAtt;
 class CShape;
 enum class DocxVmlKind : uint8_t;
+namespace shape_geometry {
+struct _tagShapeVertices;
+struct _tagShapeSegment;
+}  // namespace shape_geometry
 class CDocxHeaderFooter;
 class CFrame;
 class CDocxLevel;
@@ -397,6 +401,9 @@ public:
     // external target: those leave the frame empty), cropped by the fractions.
     CFrame* ConvertImageForShape(const BRect& rect, const char* relId, const char* partName, char inlined,
                                  CDocxShape* shape, int kind, char inGroup);
+    // The picture frame placed as its drawing's style says (inline, floating or in a group).
+    CFrame* ConvertImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop,
+                         const CDocxDrawAttr* record, char inGroup);
     CFrame* createImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop);
     // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
     CFrame* MakeInvalidShape(const BRect& rect, char inGroup);
@@ -440,6 +447,8 @@ public:
     static bool ShapePathAnalyze(CShape* shape, const CDocxShape* record);
     static bool setShapeGeoEquation(CShape* shape, const CDocxShape* record);
     static bool setShapeGeoViewBox(CShape* shape, const CDocxShape* record);
+    static bool setShapeGeoVertex(CShape* shape, const std::vector<shape_geometry::_tagShapeVertices>& vertices);
+    static bool setShapeGeoSegment(CShape* shape, const std::vector<shape_geometry::_tagShapeSegment>& segments);
     // A text box's paragraph read into its own lines, the run's paragraph set aside.
     void beginTextBoxParagraph(CLineList* lines);
     void endTextBoxParagraph();
