@@ -118,37 +118,17 @@ void CDocxTextRun::breakCharacter(const TQ_XML_Parser_Callback_Info* info)
 void CDocxTextRun::readPictDrawing(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
-    std::unique_ptr<CDocxDrawAttr> made;
     int kind = kVmlDrawing;
-    if (DocxIs(e, "v:shape")) {
-        auto shape = std::make_unique<CDocxShape>(conv, 1, 0);
-        shape->readDrawShapeInfo(info);
-        drawingKind = DocxVmlKind::kShape;
-        made = std::move(shape);
-    } else if (DocxIs(e, "v:rect") || DocxIs(e, "v:roundrect") || DocxIs(e, "v:oval")) {
-        auto draw = std::make_unique<CDocxDraw>(conv, 0);
-        draw->readDrawInfo(info);
-        draw->kind = DocxIs(e, "v:oval") ? 7 : 6;
-        drawingKind = DocxIs(e, "v:oval") ? DocxVmlKind::kOval : DocxVmlKind::kRect;
-        made = std::move(draw);
-    } else if (DocxIs(e, "v:line")) {
-        auto line = std::make_unique<CDocxDrawLine>(0);
-        line->readDrawLineInfo(info);
-        drawingKind = DocxVmlKind::kLine;
-        made = std::move(line);
-    } else if (DocxIs(e, "v:polyline")) {
-        auto poly = std::make_unique<CDocxDrawPolyLine>(0);
-        poly->readDrawPolyLineInfo(info);
-        drawingKind = DocxVmlKind::kPolyLine;
-        made = std::move(poly);
-    } else if (DocxIs(e, "v:group")) {
+    std::unique_ptr<CDocxDrawAttr> made = DocxVmlRecordOf(info, conv, 1, 0, drawingKind);
+    if (made == nullptr && DocxIs(e, "v:group")) {
         auto group = std::make_unique<CDocxGroup>(conv, 0);
         group->readDrawGroupInfo(info);
         group->groupFrame = conv->convertDrawGroup(group.get(), 0);
         drawingKind = DocxVmlKind::kGroup;
         kind = kVmlGroup;
         made = std::move(group);
-    } else {
+    }
+    if (made == nullptr) {
         info->flags |= kTqXmlSkip;  // shape types, OLE objects and controls
         return;
     }

@@ -110,8 +110,12 @@ int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         return CDocxDrawAttr::CallbackStartElement(info);
     }
     const char* e = info->element->name;
-    std::unique_ptr<CDocxDrawAttr> made;
-    if (DocxIs(e, "v:group")) {
+    std::unique_ptr<CDocxDrawAttr> made = DocxVmlRecordOf(info, converter, typeFilled, 1, childKind);
+    if (made != nullptr) {
+        if (childKind == DocxVmlKind::kShape) {
+            static_cast<CDocxShape*>(made.get())->group = this;
+        }
+    } else if (DocxIs(e, "v:group")) {
         if (depth + 1 >= kMaxGroupDepth) {
             info->flags |= kTqXmlSkip;  // nested past the bound: read as nothing
             return 1;
@@ -124,37 +128,11 @@ int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         readDrawShapeType(info);
         info->flags |= kTqXmlSkip;
         return 1;
-    } else if (DocxIs(e, "v:shape")) {
-        auto shape = std::make_unique<CDocxShape>(converter, typeFilled, 1);
-        shape->readDrawShapeInfo(info);
-        shape->group = this;
-        childKind = DocxVmlKind::kShape;
-        made = std::move(shape);
-    } else if (DocxIs(e, "v:rect") || DocxIs(e, "v:roundrect") || DocxIs(e, "v:oval")) {
-        auto draw = std::make_unique<CDocxDraw>(converter, 1);
-        draw->readDrawInfo(info);
-        draw->kind = DocxIs(e, "v:oval") ? 7 : 6;
-        childKind = DocxIs(e, "v:oval") ? DocxVmlKind::kOval : DocxVmlKind::kRect;
-        made = std::move(draw);
-    } else if (DocxIs(e, "v:line")) {
-        auto line = std::make_unique<CDocxDrawLine>(1);
-        line->readDrawLineInfo(info);
-        childKind = DocxVmlKind::kLine;
-        made = std::move(line);
-    } else if (DocxIs(e, "v:polyline")) {
-        auto poly = std::make_unique<CDocxDrawPolyLine>(1);
-        poly->readDrawPolyLineInfo(info);
-        childKind = DocxVmlKind::kPolyLine;
-        made = std::move(poly);
-    } else if (DocxIs(e, "w10:wrap")) {
-        const char* type = TqXmlAttribute(info, "type");
-        wrap = DocxEquals(type, "topAndBottom") ? 2 : DocxEquals(type, "none") ? 0 : 1;
-        return 1;
-    } else if (DocxIs(e, "w10:anchorlock")) {
-        anchorLock = 1;
-        return 1;
     } else {
-        info->flags |= kTqXmlSkip;
+        // The group's own wrap, anchor lock and stroke; anything else is skipped.
+        if (!readDrawObjInfo(info)) {
+            info->flags |= kTqXmlSkip;
+        }
         return 1;
     }
     child = std::move(made);

@@ -121,13 +121,7 @@ const char* GetFormulaToken(const char* text, char* buffer, int capacity, int& l
 
 CDocxDrawAttr::~CDocxDrawAttr() = default;
 
-CDocxDrawStroke& CDocxDrawAttr::strokeRecord()
-{
-    if (stroke == nullptr) {
-        stroke = std::make_unique<CDocxDrawStroke>();
-    }
-    return *stroke;
-}
+CDocxDrawStroke& CDocxDrawAttr::strokeRecord() { return DocxVmlMade(stroke); }
 
 CDocxDrawStyle& CDocxDrawAttr::styleRecord(CDocxConv* converter)
 {
@@ -154,12 +148,7 @@ void CDocxDrawAttr::readStrokeAttribute(const char* name, const char* value)
 
 void CDocxDrawStroke::read(const TQ_XML_Parser_Callback_Info* info)
 {
-    auto arrow = [this]() -> CDocxDrawArrow& {
-        if (arrows == nullptr) {
-            arrows = std::make_unique<CDocxDrawArrow>();
-        }
-        return *arrows;
-    };
+    auto arrow = [this]() -> CDocxDrawArrow& { return DocxVmlMade(arrows); };
     EachAttribute(info, [&](const char* name, const char* value) {
         if (Is(name, "dashstyle")) {
             DocxCopyText(dashStyle, value);
@@ -189,12 +178,7 @@ void CDocxDrawAttr::readStrokeInfo(const TQ_XML_Parser_Callback_Info* info) { st
 
 void CDocxDrawFill::read(const TQ_XML_Parser_Callback_Info* info)
 {
-    auto grad = [this]() -> CDocxDrawGradient& {
-        if (gradient == nullptr) {
-            gradient = std::make_unique<CDocxDrawGradient>();
-        }
-        return *gradient;
-    };
+    auto grad = [this]() -> CDocxDrawGradient& { return DocxVmlMade(gradient); };
     EachAttribute(info, [&](const char* name, const char* value) {
         if (Is(name, "r:id")) {
             DocxCopyText(relId, value);
@@ -244,10 +228,7 @@ void CDocxDrawAttr::readFillExtInfo(const TQ_XML_Parser_Callback_Info* info)
 
 void CDocxDrawAttr::readShadowInfo(const TQ_XML_Parser_Callback_Info* info)
 {
-    if (shadow == nullptr) {
-        shadow = std::make_unique<CDocxDrawShadow>();
-    }
-    CDocxDrawShadow& s = *shadow;
+    CDocxDrawShadow& s = DocxVmlMade(shadow);
     EachAttribute(info, [&](const char* name, const char* value) {
         if (Is(name, "type")) {
             DocxCopyText(s.type, value);
@@ -343,18 +324,12 @@ void CDocxShape::readDrawShapeInfo(const TQ_XML_Parser_Callback_Info* info)
 
 void CDocxShape::readTextPathInfo(const TQ_XML_Parser_Callback_Info* info)
 {
-    if (textPath == nullptr) {
-        textPath = std::make_unique<CDocxDrawTextPath>();
-    }
-    textPath->string = Text(TqXmlAttribute(info, "string"));
+    DocxVmlMade(textPath).string = Text(TqXmlAttribute(info, "string"));
 }
 
 void CDocxShape::readImageDataInfo(const TQ_XML_Parser_Callback_Info* info)
 {
-    if (imageData == nullptr) {
-        imageData = std::make_unique<CDocxImageData>();
-    }
-    CDocxImageData& d = *imageData;
+    CDocxImageData& d = DocxVmlMade(imageData);
     EachAttribute(info, [&](const char* name, const char* value) {
         std::string* field = Is(name, "r:id")         ? &d.relId
                              : Is(name, "o:title")    ? &d.title
@@ -484,4 +459,37 @@ void CDocxDrawPolyLine::readDrawPolyLineInfo(const TQ_XML_Parser_Callback_Info* 
             readStrokeAttribute(name, value);
         }
     });
+}
+
+std::unique_ptr<CDocxDrawAttr> DocxVmlRecordOf(const TQ_XML_Parser_Callback_Info* info, CDocxConv* converter,
+                                               uint8_t filledStart, uint8_t inGroup, DocxVmlKind& kind)
+{
+    const char* e = info->element->name;
+    if (Is(e, "v:shape")) {
+        auto shape = std::make_unique<CDocxShape>(converter, filledStart, inGroup);
+        shape->readDrawShapeInfo(info);
+        kind = DocxVmlKind::kShape;
+        return shape;
+    }
+    if (Is(e, "v:rect") || Is(e, "v:roundrect") || Is(e, "v:oval")) {
+        auto draw = std::make_unique<CDocxDraw>(converter, inGroup);
+        draw->readDrawInfo(info);
+        const bool oval = Is(e, "v:oval");
+        draw->kind = oval ? 7 : 6;
+        kind = oval ? DocxVmlKind::kOval : DocxVmlKind::kRect;
+        return draw;
+    }
+    if (Is(e, "v:line")) {
+        auto line = std::make_unique<CDocxDrawLine>(inGroup);
+        line->readDrawLineInfo(info);
+        kind = DocxVmlKind::kLine;
+        return line;
+    }
+    if (Is(e, "v:polyline")) {
+        auto poly = std::make_unique<CDocxDrawPolyLine>(inGroup);
+        poly->readDrawPolyLineInfo(info);
+        kind = DocxVmlKind::kPolyLine;
+        return poly;
+    }
+    return nullptr;
 }

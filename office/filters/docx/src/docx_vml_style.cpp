@@ -78,13 +78,7 @@ CDocxDrawStyle::CDocxDrawStyle(CDocxConv* conv) : converter(conv) {}
 
 CDocxDrawStyle::~CDocxDrawStyle() { delete textLines; }
 
-CDocxDrawTextBox& CDocxDrawStyle::textBoxRecord()
-{
-    if (textBox == nullptr) {
-        textBox = std::make_unique<CDocxDrawTextBox>();
-    }
-    return *textBox;
-}
+CDocxDrawTextBox& CDocxDrawStyle::textBoxRecord() { return DocxVmlMade(textBox); }
 
 void CDocxDrawStyle::readStyleInfo(const char* text)
 {

@@ -267,6 +267,22 @@ private:
     void addToGroupFrame(CFrame* frame);
 };
 
+// The record of a drawing of one element (v:shape, v:rect, v:roundrect, v:oval, v:line,
+// v:polyline) with its attributes read, and its kind; null for any other element. A shape
+// starts filled as `filledStart` says.
+std::unique_ptr<CDocxDrawAttr> DocxVmlRecordOf(const TQ_XML_Parser_Callback_Info* info, CDocxConv* converter,
+                                               uint8_t filledStart, uint8_t inGroup, DocxVmlKind& kind);
+
+// The record in the slot, made when missing.
+template <typename T>
+T& DocxVmlMade(std::unique_ptr<T>& slot)
+{
+    if (slot == nullptr) {
+        slot = std::make_unique<T>();
+    }
+    return *slot;
+}
+
 // GetFormulaToken: skips leading blanks, copies one blank-delimited token into the buffer
 // (at most `capacity` characters, no terminator), stores its whole length and returns the
 // position after it; null when the text ended.
