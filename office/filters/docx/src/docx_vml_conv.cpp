@@ -38,6 +38,8 @@ constexpr int kFreeForm = 100;
 constexpr int kPictureFrameType = 75;
 constexpr int kStraightConnector = 32;
 constexpr uint32_t kPlaceholderFill = 0xF0F0F0;
+constexpr uint8_t kBehindTextBit = 0x02;
+constexpr uint32_t kOverlapBit = 0x10;
 // The layout's references: page, margin, paragraph, line, column.
 constexpr uint8_t kReferenceOfHorizontalBase[] = {0, 1, 4, 3};
 constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
@@ -167,6 +169,9 @@ void CDocxConv::setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style,
     frame->m_rcInner = insets.inset;
     frame->setVerticalAlign(insets.anchor);
     frame->m_rcDist = style->wrapDistance;
+    if (!headerFooterPart.empty()) {
+        frame->m_flags[0] |= kBehindTextBit;  // a header's drawing stays under the body's text
+    }
 }
 
 bool CDocxConv::addToGroup(CDocxGroup* group, CFrame* frame)
@@ -233,7 +238,7 @@ void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGr
     }
     if (style != nullptr) {
         if (style->zIndex < 0 && style->zIndex != -99999) {
-            frame->m_flags2 |= 0x20;  // behind the text
+            frame->m_flags[0] |= kBehindTextBit;
         }
         frame->m_nZOrder = style->zIndex != 0 ? style->zIndex : frame->m_nZOrder;
     }
@@ -326,6 +331,9 @@ CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, ch
         return nullptr;
     }
     convertGrapAttForShape(shape, record, frame);
+    if (record->allowOverlap == 0) {
+        frame->m_flags2 &= ~kOverlapBit;
+    }
     for (size_t i = 0; i < record->adjust.size() && i < static_cast<size_t>(CShape::kAdjustCount); ++i) {
         shape->adjust.value[i] = record->adjust[i];
         shape->adjust.set[i] = 1;
@@ -350,6 +358,9 @@ CFrame* CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
         return nullptr;
     }
     convertGrapAttForDraw(shape, record, frame);
+    if (record->allowOverlap == 0) {
+        frame->m_flags2 &= ~kOverlapBit;
+    }
     convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
     shape->reCreateShape(frame->m_rcFrame);
     return frame;

@@ -435,7 +435,9 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
         Pict(
             "<v:rect style='position:absolute;margin-left:10pt;margin-top:20pt;width:100pt;height:50pt;"
             "mso-position-horizontal-relative:page;mso-position-vertical-relative:page' fillcolor='#FF0000'/>") +
-        Pict("<v:oval style='width:50pt;height:50pt' fillcolor='#00FF00' stroked='f'/>") +
+        Pict(
+            "<v:oval style='width:50pt;height:50pt;z-index:-4' fillcolor='#00FF00' stroked='f' "
+            "o:allowoverlap='f'/>") +
         Pict("<v:roundrect arcsize='10923f' style='width:50pt;height:30pt'/>") +
         Pict("<v:line from='0,0' to='100pt,50pt' strokecolor='#0000FF'/>") +
         Pict("<v:shape type='#_x0000_t5' style='width:40pt;height:40pt' adj='5400'/>") +
@@ -464,6 +466,9 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(frames[1]->getShape()->shapeType, 3);
     EXPECT_TRUE(frames[1]->isInline());
     EXPECT_EQ(frames[1]->getShape()->m_Pen.m_nLineStyle, 0);
+    EXPECT_NE(frames[1]->m_flags[0] & 0x02, 0) << "a negative z-index is behind the text";
+    EXPECT_FALSE(frames[1]->allowsOverlap());
+    EXPECT_TRUE(rect->allowsOverlap());
     EXPECT_EQ(frames[2]->getShape()->shapeType, 2);
     ASSERT_EQ(frames[3]->m_nType, CFrame::kLine);
     EXPECT_EQ(frames[3]->width(), 2000);
