@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace docx_kind;
-
 // A coordinate of the child's space scaled into the group's size: a child space of no
 // size (a group without `coordsize`) is the group's own size, unscaled.
 int32_t Scaled(int64_t value, int32_t size, int32_t coordSize)
@@ -94,19 +92,19 @@ int32_t CDocxGroup::mapHeight(int32_t height) const
     return height > 0 ? Scaled(height, style != nullptr ? style->height : 0, coordHeight) : height;
 }
 
-void CDocxGroup::MakeRectDrawInGroup(CDocxDrawStyle& child) const
+void CDocxGroup::MakeRectDrawInGroup(CDocxDrawStyle& member) const
 {
-    const int32_t left = mapX(child.left), top = mapY(child.top);
-    child.width = mapWidth(child.width);
-    child.height = mapHeight(child.height);
-    child.left = left;
-    child.top = top;
-    child.marginLeft = child.marginTop = 0;
+    const int32_t left = mapX(member.left), top = mapY(member.top);
+    member.width = mapWidth(member.width);
+    member.height = mapHeight(member.height);
+    member.left = left;
+    member.top = top;
+    member.marginLeft = member.marginTop = 0;
 }
 
 int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (info->word1 != kVmlGroup) {
+    if (info->word1 != docx_kind::kVmlGroup) {
         return CDocxDrawAttr::CallbackStartElement(info);
     }
     const char* e = info->element->name;
@@ -142,9 +140,9 @@ int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
             MakeRectDrawInGroup(*nested->style);
         }
         nested->groupFrame = converter->convertDrawGroup(nested, 1);
-        info->word1 = kVmlGroup;
+        info->word1 = docx_kind::kVmlGroup;
     } else {
-        info->word1 = kVmlDrawing;
+        info->word1 = docx_kind::kVmlDrawing;
     }
     info->handler = child.get();
     info->flags |= kTqXmlWantEnd;

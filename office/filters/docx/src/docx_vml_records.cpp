@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace docx_kind;
-
 // Lengths are held well inside 32 bits: a group maps its children by products of two.
 constexpr double kLargestLength = 1 << 28;
 
@@ -271,7 +269,7 @@ bool CDocxDrawAttr::readDrawObjInfo(TQ_XML_Parser_Callback_Info* info)
         if (style != nullptr) {
             style->readTextBoxInfo(info);
             info->handler = style.get();
-            info->word1 = kVmlTextBox;
+            info->word1 = docx_kind::kVmlTextBox;
             return true;
         }
         info->flags |= kTqXmlSkip;
@@ -283,7 +281,7 @@ bool CDocxDrawAttr::readDrawObjInfo(TQ_XML_Parser_Callback_Info* info)
 
 int CDocxDrawAttr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (info->word1 == kVmlDrawing) {
+    if (info->word1 == docx_kind::kVmlDrawing) {
         readDrawObjInfo(info);
     }
     return 1;

@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace docx_kind;
-
 constexpr DocxVmlCode kHorizontal[] = {{"absolute", 0}, {"left", 1},   {"center", 5},
                                        {"right", 3},    {"inside", 6}, {"outside", 7}};
 constexpr DocxVmlCode kHorizontalRelative[] = {{"margin", 0},
@@ -170,7 +168,7 @@ void CDocxDrawStyle::readTextBoxInfo(const TQ_XML_Parser_Callback_Info* info)
 // the converter's paragraph in the run that holds the drawing set aside meanwhile.
 int CDocxDrawStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (converter == nullptr || info->word1 != kVmlTextBox) {
+    if (converter == nullptr || info->word1 != docx_kind::kVmlTextBox) {
         return 1;
     }
     const char* e = info->element->name;
@@ -187,7 +185,7 @@ int CDocxDrawStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     }
     converter->beginTextBoxParagraph(textLines);
     info->handler = converter->currentPara;
-    info->word1 = kParagraph;
+    info->word1 = docx_kind::kParagraph;
     info->flags |= kTqXmlWantEnd;
     return 1;
 }

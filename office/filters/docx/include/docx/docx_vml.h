@@ -242,7 +242,7 @@ public:
     void readDrawGroupInfo(const TQ_XML_Parser_Callback_Info* info);
     void readDrawShapeType(const TQ_XML_Parser_Callback_Info* info);
     // A child's place (its style) into the group's space.
-    void MakeRectDrawInGroup(CDocxDrawStyle& child) const;
+    void MakeRectDrawInGroup(CDocxDrawStyle& member) const;
     int32_t mapX(int32_t x) const;
     int32_t mapY(int32_t y) const;
     int32_t mapWidth(int32_t width) const;
