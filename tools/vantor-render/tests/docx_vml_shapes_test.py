@@ -7,7 +7,9 @@ a `v:textbox` and a `v:shape` showing a picture through `v:imagedata`) is writte
 drawing placed on the page (`mso-position-*-relative:page`) and filled with a colour of its own. It is
 converted once by `soffice --convert-to pdf` and rasterised by pdftoppm at 96 dpi, and rendered by
 vantor-render at 96 dpi. Each drawing's pixels of its colour are its mask: the masks must give IoU
->= 0.97 and the mean colour under both masks must be within 8 per channel.
+>= 0.97 and the mean colour under both masks must be within 8 per channel. A second DOCX of hostile
+drawings (formulas naming themselves and each other, a path of 200,000 points, a group and a shape of
+no coordinate size) must be drawn by vantor-render alone, within 60 seconds.
 Usage: docx_vml_shapes_test.py VANTOR_RENDER"""
 import io
 import os
@@ -55,9 +57,7 @@ GROUP = ('<v:group style="%s" coordsize="2000,1000" coordorigin="0,0">'
          '</v:group>' % at(72, 330, 140, 70))
 
 
-def document_xml():
-    drawings = [d for _, _, d in DRAWINGS if d is not None] + [GROUP]
-    runs = "".join('<w:p><w:r><w:pict>%s</w:pict></w:r></w:p>' % d for d in drawings)
+def document_xml(runs):
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document '
             'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="%s" '
             'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
@@ -67,8 +67,14 @@ def document_xml():
 
 
 def write_docx(path):
+    drawings = [d for _, _, d in DRAWINGS if d is not None] + [GROUP]
     picture = io.BytesIO()
     Image.new("RGB", (64, 48), (90, 200, 210)).save(picture, "PNG")
+    write_package(path, document_xml("".join('<w:p><w:r><w:pict>%s</w:pict></w:r></w:p>' % d for d in drawings)),
+                  picture.getvalue())
+
+
+def write_package(path, document, picture):
     package = "http://schemas.openxmlformats.org/package/2006/relationships"
     files = {
         "[Content_Types].xml":
@@ -82,12 +88,28 @@ def write_docx(path):
         "word/_rels/document.xml.rels":
             '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rIdP" Type="%s/image" '
             'Target="media/image1.png"/></Relationships>' % (package, R),
-        "word/document.xml": document_xml(),
+        "word/document.xml": document,
     }
     with zipfile.ZipFile(path, "w") as z:
         for name, text in files.items():
             z.writestr(name, text)
-        z.writestr("word/media/image1.png", picture.getvalue())
+        if picture is not None:
+            z.writestr("word/media/image1.png", picture)
+
+
+def write_hostile_docx(path):
+    points = "m0,0" + "".join("l%d,%d" % (i % 977 * 20, i % 613 * 30) for i in range(200000)) + "xe"
+    drawings = [
+        '<v:shape coordsize="21600,21600" path="m@0,@1l@2,21600,0,21600xe" style="%s" fillcolor="red">'
+        '<v:formulas><v:f eqn="sum @0 @0 @0"/><v:f eqn="sum @2 0 0"/><v:f eqn="sum @1 0 0"/>'
+        '<v:f eqn="prod @9999 w h"/></v:formulas></v:shape>' % at(72, 72, 100, 100),
+        '<v:shape coordsize="20000,20000" path="%s" style="%s" fillcolor="blue"/>' % (points, at(72, 200, 300, 300)),
+        '<v:group style="%s" coordsize="0,0"><v:oval style="left:0;top:0;width:50;height:50"/></v:group>'
+        % at(300, 72, 100, 100),
+        '<v:shape coordsize="0,-5" path="m0,0l10,10e" style="width:10pt;height:10pt"/>',
+    ]
+    body = "".join('<w:p><w:r><w:pict>%s</w:pict></w:r></w:p>' % d for d in drawings)
+    write_package(path, document_xml(body), None)
 
 
 def colour_mask(pixels, rgb, tolerance=20):
@@ -124,6 +146,13 @@ def main(tool):
             print("%-14s IoU %.3f, mean colour within %.1f" % (name, iou, drift))
             if iou < 0.97 or drift > 8:
                 failures.append(name)
+        hostile = os.path.join(folder, "hostile.docx")
+        write_hostile_docx(hostile)
+        drawn = subprocess.run([tool, "render", "--dpi", "48", "--page", "1", "--output", hostile + ".png", hostile],
+                               capture_output=True, timeout=60)
+        print("hostile drawings: exit %d" % drawn.returncode)
+        if drawn.returncode != 0:
+            failures.append("hostile drawings")
     if failures:
         print("below IoU 0.97 or colour off by more than 8: " + ", ".join(failures))
         return 1
