@@ -321,7 +321,11 @@ CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, ch
     const bool pictureFill = record->fill != nullptr && (std::strcmp(record->fill->type, "frame") == 0 ||
                                                          std::strcmp(record->fill->type, "tile") == 0);
     if (pictureFill) {
-        return ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
+        CFrame* picture = ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
+        if (picture != nullptr && std::strcmp(record->fill->type, "tile") == 0) {
+            static_cast<CImageObject*>(picture)->m_nImageFlags |= CImageObject::kTiled;
+        }
+        return picture;
     }
     const bool freeForm = type <= 0 || type == kFreeForm;
     const int shapeType = freeForm ? kFreeForm : type == 202 || type > 401 ? kRectangle : type;
@@ -452,7 +456,18 @@ void CDocxConv::completeDrawGroup(CDocxGroup* record)
     if (frame == nullptr) {
         return;
     }
+    // A group turned by about a quarter keeps its box across: its place and size swap round
+    // its centre.
     placeFrame(frame, record, record->inGroup);
+    const int32_t turn = record->style != nullptr ? record->style->rotation : 0;
+    if ((turn >= 45 && turn < 135) || (turn >= 225 && turn < 315)) {
+        const BRect& r = frame->m_rcFrame;
+        const int32_t w = r.GetWidth(), h = r.GetHeight();
+        const int32_t dx = (w - h) / 2, dy = (h - w) / 2;
+        frame->m_rcFrame = BRect(r.left + dx, r.top + dy, r.left + dx + h - 1, r.top + dy + w - 1);
+        frame->m_nOffsetX += dx;
+        frame->m_nOffsetY += dy;
+    }
 }
 
 CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)

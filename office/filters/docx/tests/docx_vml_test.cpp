@@ -488,6 +488,25 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(second->width(), 2000);
 }
 
+TEST_F(DocxVmlOpen, GroupsTurnedByAQuarterSwapTheirBox)
+{
+    const std::string body =
+        Pict(
+            "<v:group style='position:absolute;width:100pt;height:50pt;rotation:90' coordsize='100,50'>"
+            "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>") +
+        Pict(
+            "<v:group style='position:absolute;width:100pt;height:50pt;rotation:30' coordsize='100,50'>"
+            "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>");
+    ASSERT_EQ(Open(MakeRawDocx("turned.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->width(), 1000);
+    EXPECT_EQ(frames[0]->height(), 2000);
+    EXPECT_EQ(frames[0]->m_rcFrame.left - frames[1]->m_rcFrame.left, 500) << "swapped round its centre";
+    EXPECT_EQ(frames[1]->width(), 2000);
+    EXPECT_EQ(frames[1]->height(), 1000);
+}
+
 TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
 {
     // A one-pixel PNG as the package's picture, named by the first relationship (rId10).
