@@ -79,7 +79,8 @@ int32_t CDocxConv::opacityPercent(const char* value)
         return 0;
     }
     if (value[0] == '.') {
-        return static_cast<int32_t>(std::strtod(value, nullptr) * 100);
+        const double percent = std::strtod(value, nullptr) * 100;
+        return std::isfinite(percent) ? static_cast<int32_t>(std::clamp(percent, 0.0, 100.0)) : 0;
     }
     const size_t n = std::strlen(value);
     if (value[n - 1] == 'f') {

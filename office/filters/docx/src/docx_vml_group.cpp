@@ -13,12 +13,15 @@
 
 namespace {
 
+// Places are held well inside 32 bits, so that groups nested to the bound never add past it.
+int32_t HeldPlace(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); }
+
 // A coordinate of the child's space scaled into the group's size: a child space of no
 // size (a group without `coordsize`) is the group's own size, unscaled.
 int32_t Scaled(int64_t value, int32_t size, int32_t coordSize)
 {
     const int64_t v = coordSize > 0 ? value * size / coordSize : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28));
+    return HeldPlace(v);
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ int32_t CDocxGroup::mapX(int32_t x) const
     const CDocxDrawStyle* g = style.get();
     const int32_t width = g != nullptr ? g->width : 0;
     const int32_t base = g != nullptr ? g->marginLeft + g->left : 0;
-    return base + Scaled(int64_t{x} - coordOriginX, width, coordWidth);
+    return HeldPlace(int64_t{base} + Scaled(int64_t{x} - coordOriginX, width, coordWidth));
 }
 
 int32_t CDocxGroup::mapY(int32_t y) const
@@ -79,7 +82,7 @@ int32_t CDocxGroup::mapY(int32_t y) const
     const CDocxDrawStyle* g = style.get();
     const int32_t height = g != nullptr ? g->height : 0;
     const int32_t base = g != nullptr ? g->marginTop + g->top : 0;
-    return base + Scaled(int64_t{y} - coordOriginY, height, coordHeight);
+    return HeldPlace(int64_t{base} + Scaled(int64_t{y} - coordOriginY, height, coordHeight));
 }
 
 int32_t CDocxGroup::mapWidth(int32_t width) const

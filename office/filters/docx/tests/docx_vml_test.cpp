@@ -558,7 +558,8 @@ TEST_F(DocxVmlOpen, HostileDrawingsOpen)
 {
     std::string deep;
     for (int i = 0; i < 1000; ++i) {
-        deep += "<v:group style='width:100;height:100'>";
+        // Each level far out and wide: places that add up level by level stay held.
+        deep += "<v:group style='left:1e9in;top:-1e9in;width:1e9in;height:100' coordsize='1,1'>";
     }
     deep += "<v:rect style='width:10;height:10'/>";
     for (int i = 0; i < 1000; ++i) {
