@@ -10,6 +10,7 @@
 #include "docx/docx_vml.h"
 #include "ebase/tq_units.h"
 #include "wordproc/drawing/grap_att.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -155,8 +156,17 @@ void CDocxConv::convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFil
         brush.setBackColor(back);
         brush.m_nGradient = getGradientKind(*fill, ext);
     } else if (std::strcmp(type, "pattern") == 0) {
-        // The pattern's picture is not matched against the hatches: its two colours show
-        // as the fore colour.
+        // The pattern's 8 x 8 picture names one of the engine's hatches; another picture
+        // leaves the fill solid in its fore colour.
+        BArray<uint8_t> bytes;
+        CFennikImage picture;
+        const int hatch = readPackagePicture(fill->relId, bytes) && picture.SetImage(bytes) != 0
+                              ? CBrushObj::ComparePattern_DOCX(&picture)
+                              : -1;
+        if (hatch >= 0) {
+            brush.m_nFillType = CBrushObj::kFillPattern;
+            brush.setPattern(hatch + 1);
+        }
         brush.setBackColor(back);
     } else if (wordArt) {
         brush.setBackColor(back);

@@ -470,6 +470,22 @@ void CDocxConv::completeDrawGroup(CDocxGroup* record)
     }
 }
 
+bool CDocxConv::readPackagePicture(const char* relId, BArray<uint8_t>& data)
+{
+    // Only an entry of the package: a relationship that names no entry (an external target,
+    // a path out of the package) gives nothing.
+    const std::string name =
+        relId != nullptr && relId[0] != '\0' ? package->ReadRelationPartName("image", relId) : std::string();
+    int size = 0;
+    char* bytes = name.empty() ? nullptr : package->GetEmbedingPackageByPartname(name.c_str(), &size);
+    const bool copied = bytes != nullptr && size > 0 && data.resize(static_cast<uint32_t>(size)) != 0;
+    if (copied) {
+        std::copy(bytes, bytes + size, data.at(0));
+    }
+    TqFree(bytes);
+    return copied;
+}
+
 CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)
 {
     std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, true);
@@ -490,22 +506,8 @@ CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*
     frame->m_dCrop[2] = downWhole ? crop.top : 0;
     frame->m_dCrop[3] = downWhole ? crop.bottom : 0;
     frame->m_bCropMode = frame->m_dCrop[0] + frame->m_dCrop[1] + frame->m_dCrop[2] + frame->m_dCrop[3] > 0 ? 1 : 0;
-    // Only an entry of the package: a relationship that names no entry (an external target,
-    // a path out of the package) leaves the frame empty.
-    const std::string name =
-        relId != nullptr && relId[0] != '\0' ? package->ReadRelationPartName("image", relId) : std::string();
-    int size = 0;
-    char* bytes = name.empty() ? nullptr : package->GetEmbedingPackageByPartname(name.c_str(), &size);
-    if (bytes == nullptr || size <= 0) {
-        TqFree(bytes);
-        return held.release();
-    }
     BArray<uint8_t> data;
-    const bool copied = data.resize(static_cast<uint32_t>(size)) != 0;
-    if (copied) {
-        std::copy(bytes, bytes + size, data.at(0));
-    }
-    TqFree(bytes);
+    const bool copied = readPackagePicture(relId, data);
     const int type = copied ? CImageReader::GetImageMemHeaderType(&data) : 0;
     if (type == 0) {
         return held.release();

@@ -514,7 +514,10 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
     const std::string body =
         Pict("<v:shape style='width:50pt;height:50pt'><v:imagedata r:id='rId10' cropleft='.25'/></v:shape>") +
-        Pict("<v:shape style='width:50pt;height:50pt'><v:imagedata r:id='rId404'/></v:shape>");
+        Pict("<v:shape style='width:50pt;height:50pt'><v:imagedata r:id='rId404'/></v:shape>") +
+        Pict(
+            "<v:rect style='width:50pt;height:50pt' fillcolor='#0000FF'><v:fill type='pattern' r:id='rId10' "
+            "color2='#00FF00'/></v:rect>");
     const std::string path = folder.path() + "/picture.docx";
     wordproc_testing::RunPython(
         "import zipfile, base64\n"
@@ -545,7 +548,13 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         body + "''' + '</w:body></w:document>')\n");
     ASSERT_EQ(Open(path, INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
-    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(frames.size(), 3u);
+    // A pattern picture that is none of the hatches leaves the fill solid, its back colour
+    // the second colour.
+    const CBrushObj& pattern = frames[2]->getShape()->m_Brush;
+    EXPECT_EQ(pattern.m_nFillType, CBrushObj::kFillSolid);
+    EXPECT_EQ(pattern.m_nForeColor, 0xFF0000u);
+    EXPECT_EQ(pattern.m_nBackColor, 0x00FF00u);
     auto* picture = static_cast<CImageObject*>(frames[0]);
     EXPECT_TRUE(picture->isPictureFrame());
     EXPECT_GT(picture->m_nRawID, 0) << "the package's entry is the picture";

@@ -15,6 +15,7 @@
 
 #include "docx/docx_section.h"
 #include "docx/docx_util.h"
+#include "ebase/bgarray.h"
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "opc/xml_glue.h"
@@ -404,6 +405,9 @@ public:
     // The picture frame placed as its drawing's style says (inline, floating or in a group).
     CFrame* ConvertImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop,
                          const CDocxDrawAttr* record, char inGroup);
+    // The bytes of the package entry an image relationship of the document names; false
+    // when there are none (no such relationship, an external target, no such entry).
+    bool readPackagePicture(const char* relId, BArray<uint8_t>& data);
     CFrame* createImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop);
     // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
     CFrame* MakeInvalidShape(const BRect& rect, char inGroup);
