@@ -47,13 +47,7 @@ void CDocxGroup::readDrawGroupInfo(const TQ_XML_Parser_Callback_Info* info)
             DocxVmlPair(value, coordWidth, coordHeight, DocxDecimal);
         } else if (DocxIs(name, "coordorigin")) {
             DocxVmlPair(value, coordOriginX, coordOriginY, DocxDecimal);
-        } else if (DocxIs(name, "filled")) {
-            filled = DocxVmlBool(value);
-        } else if (DocxIs(name, "o:allowoverlap")) {
-            allowOverlap = DocxVmlBool(value);
-        } else if (DocxIs(name, "stroked")) {
-            stroked = DocxVmlBool(value);
-        } else {
+        } else if (!readFlagAttribute(name, value, filled, allowOverlap, stroked)) {
             readStrokeAttribute(name, value);
         }
     }

@@ -40,6 +40,17 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 int32_t Integer(const char* value) { return DocxDecimal(value); }
 
+// The value into the text field when the attribute is `key`; whether it was.
+template <size_t N>
+bool Take(const char* name, const char* key, char (&field)[N], const char* value)
+{
+    if (!Is(name, key)) {
+        return false;
+    }
+    DocxCopyText(field, value);
+    return true;
+}
+
 // The comma-separated values of a list, each read by `read`; an empty entry is 0.
 template <typename Add>
 void EachListValue(const char* value, Add add)
@@ -129,6 +140,19 @@ CDocxDrawStyle& CDocxDrawAttr::styleRecord(CDocxConv* converter)
     return *style;
 }
 
+bool CDocxDrawAttr::readFlagAttribute(const char* name, const char* value, uint8_t& filled, uint8_t& allowOverlap,
+                                      uint8_t& stroked)
+{
+    uint8_t* flag = Is(name, "filled")           ? &filled
+                    : Is(name, "o:allowoverlap") ? &allowOverlap
+                    : Is(name, "stroked")        ? &stroked
+                                                 : nullptr;
+    if (flag != nullptr) {
+        *flag = DocxVmlBool(value);
+    }
+    return flag != nullptr;
+}
+
 void CDocxDrawAttr::readStrokeAttribute(const char* name, const char* value)
 {
     if (Is(name, "id")) {
@@ -146,24 +170,15 @@ void CDocxDrawAttr::readStrokeAttribute(const char* name, const char* value)
 
 void CDocxDrawStroke::read(const TQ_XML_Parser_Callback_Info* info)
 {
-    auto arrow = [this]() -> CDocxDrawArrow& { return DocxVmlMade(arrows); };
     EachAttribute(info, [&](const char* name, const char* value) {
-        if (Is(name, "dashstyle")) {
-            DocxCopyText(dashStyle, value);
-        } else if (Is(name, "linestyle")) {
-            DocxCopyText(lineStyle, value);
-        } else if (Is(name, "startarrow")) {
-            DocxCopyText(arrow().startArrow, value);
-        } else if (Is(name, "startarrowwidth")) {
-            DocxCopyText(arrow().startWidth, value);
-        } else if (Is(name, "startarrowlength")) {
-            DocxCopyText(arrow().startLength, value);
-        } else if (Is(name, "endarrow")) {
-            DocxCopyText(arrow().endArrow, value);
-        } else if (Is(name, "endarrowwidth")) {
-            DocxCopyText(arrow().endWidth, value);
-        } else if (Is(name, "endarrowlength")) {
-            DocxCopyText(arrow().endLength, value);
+        if (Take(name, "dashstyle", dashStyle, value) || Take(name, "linestyle", lineStyle, value)) {
+            return;
+        }
+        if (std::strstr(name, "arrow") != nullptr) {
+            CDocxDrawArrow& a = DocxVmlMade(arrows);
+            Take(name, "startarrow", a.startArrow, value) || Take(name, "startarrowwidth", a.startWidth, value) ||
+                Take(name, "startarrowlength", a.startLength, value) || Take(name, "endarrow", a.endArrow, value) ||
+                Take(name, "endarrowwidth", a.endWidth, value) || Take(name, "endarrowlength", a.endLength, value);
         } else if (Is(name, "color")) {
             color = value;
         } else if (Is(name, "weight")) {
@@ -176,32 +191,28 @@ void CDocxDrawAttr::readStrokeInfo(const TQ_XML_Parser_Callback_Info* info) { st
 
 void CDocxDrawFill::read(const TQ_XML_Parser_Callback_Info* info)
 {
-    auto grad = [this]() -> CDocxDrawGradient& { return DocxVmlMade(gradient); };
     EachAttribute(info, [&](const char* name, const char* value) {
-        if (Is(name, "r:id")) {
-            DocxCopyText(relId, value);
-        } else if (Is(name, "o:title")) {
-            DocxCopyText(title, value);
-        } else if (Is(name, "type")) {
-            DocxCopyText(type, value);
-        } else if (Is(name, "color2")) {
-            DocxCopyText(color2, value);
-        } else if (Is(name, "rotate")) {
+        if (Take(name, "r:id", relId, value) || Take(name, "o:title", title, value) ||
+            Take(name, "type", type, value) || Take(name, "color2", color2, value)) {
+            return;
+        }
+        if (Is(name, "rotate")) {
             rotate = DocxVmlBool(value);
         } else if (Is(name, "opacity")) {
             opacity = value;
         } else if (Is(name, "method")) {
-            DocxCopyText(grad().method, value);
+            DocxCopyText(DocxVmlMade(gradient).method, value);
         } else if (Is(name, "focus")) {
-            grad().focus = Integer(value);
-            grad().hasFocus = true;
+            DocxVmlMade(gradient).focus = Integer(value);
+            gradient->hasFocus = true;
         } else if (Is(name, "focussize")) {
-            grad().focusSize = Integer(value);
+            DocxVmlMade(gradient).focusSize = Integer(value);
         } else if (Is(name, "angle")) {
-            grad().angle = Integer(value);
-            grad().hasAngle = true;
+            DocxVmlMade(gradient).angle = Integer(value);
+            gradient->hasAngle = true;
         } else if (Is(name, "focusposition")) {
-            DocxVmlPair(value, grad().focusX, grad().focusY, Integer);
+            CDocxDrawGradient& g = DocxVmlMade(gradient);
+            DocxVmlPair(value, g.focusX, g.focusY, Integer);
         }
     });
 }
@@ -216,11 +227,7 @@ void CDocxDrawAttr::readFillExtInfo(const TQ_XML_Parser_Callback_Info* info)
 {
     fillExt = std::make_unique<CDocxDrawFillExt>();
     EachAttribute(info, [&](const char* name, const char* value) {
-        if (Is(name, "v:ext")) {
-            DocxCopyText(fillExt->ext, value);
-        } else if (Is(name, "type")) {
-            DocxCopyText(fillExt->type, value);
-        }
+        Take(name, "v:ext", fillExt->ext, value) || Take(name, "type", fillExt->type, value);
     });
 }
 
@@ -228,20 +235,17 @@ void CDocxDrawAttr::readShadowInfo(const TQ_XML_Parser_Callback_Info* info)
 {
     CDocxDrawShadow& s = DocxVmlMade(shadow);
     EachAttribute(info, [&](const char* name, const char* value) {
-        if (Is(name, "type")) {
-            DocxCopyText(s.type, value);
-        } else if (Is(name, "color")) {
-            DocxCopyText(s.color, value);
-        } else if (Is(name, "offset")) {
-            s.offset = value;
-        } else if (Is(name, "offset2")) {
-            s.offset2 = value;
-        } else if (Is(name, "matrix")) {
-            s.matrix = value;
-        } else if (Is(name, "origin")) {
-            s.origin = value;
-        } else if (Is(name, "opacity")) {
-            s.opacity = value;
+        if (Take(name, "type", s.type, value) || Take(name, "color", s.color, value)) {
+            return;
+        }
+        std::string* text = Is(name, "offset")    ? &s.offset
+                            : Is(name, "offset2") ? &s.offset2
+                            : Is(name, "matrix")  ? &s.matrix
+                            : Is(name, "origin")  ? &s.origin
+                            : Is(name, "opacity") ? &s.opacity
+                                                  : nullptr;
+        if (text != nullptr) {
+            *text = value;
         } else if (Is(name, "on")) {
             s.on = Is(value, "t") ? 1 : 0;
         }
@@ -306,12 +310,7 @@ void CDocxShape::readDrawShapeInfo(const TQ_XML_Parser_Callback_Info* info)
             DocxVmlPair(value, coordWidth, coordHeight, Integer);
         } else if (Is(name, "path")) {
             path = value;
-        } else if (Is(name, "filled")) {
-            filled = DocxVmlBool(value);
-        } else if (Is(name, "o:allowoverlap")) {
-            allowOverlap = DocxVmlBool(value);
-        } else if (Is(name, "stroked")) {
-            stroked = DocxVmlBool(value);
+        } else if (readFlagAttribute(name, value, filled, allowOverlap, stroked)) {
         } else if (Is(name, "adj")) {
             EachListValue(value, [this](const char* entry) { adjust.push_back(Integer(entry)); });
         } else {
@@ -393,12 +392,7 @@ void CDocxDraw::readDrawInfo(const TQ_XML_Parser_Callback_Info* info)
     EachAttribute(info, [&](const char* name, const char* value) {
         if (Is(name, "style")) {
             styleRecord(converter).readStyleInfo(value);
-        } else if (Is(name, "filled")) {
-            filled = DocxVmlBool(value);
-        } else if (Is(name, "o:allowoverlap")) {
-            allowOverlap = DocxVmlBool(value);
-        } else if (Is(name, "stroked")) {
-            stroked = DocxVmlBool(value);
+        } else if (readFlagAttribute(name, value, filled, allowOverlap, stroked)) {
         } else if (Is(name, "arcsize")) {
             arcSize = Integer(value);
         } else {

@@ -156,6 +156,9 @@ public:
 
     // The stroke and style attributes every drawing element shares.
     void readStrokeAttribute(const char* name, const char* value);
+    // `filled`, `o:allowoverlap` and `stroked` into the kind's own flags; whether it was one.
+    static bool readFlagAttribute(const char* name, const char* value, uint8_t& filled, uint8_t& allowOverlap,
+                                  uint8_t& stroked);
     CDocxDrawStroke& strokeRecord();
     void readStrokeInfo(const TQ_XML_Parser_Callback_Info* info);
     void readFillInfo(const TQ_XML_Parser_Callback_Info* info);
