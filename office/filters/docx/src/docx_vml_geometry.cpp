@@ -41,7 +41,7 @@ struct Command {
     std::string parameters;
 };
 
-// GetShapePathToken: the next command and the text of its parameters; false at the end.
+// The next command and the text of its parameters; false at the end.
 bool GetShapePathToken(const char*& at, Command& out)
 {
     while (*at != '\0' && !IsLetter(*at)) {
@@ -65,22 +65,28 @@ bool GetShapePathToken(const char*& at, Command& out)
     return true;
 }
 
-// GetVtxTokenType and ChgVtxTokenValue: one coordinate ("#n", "@n", a number or empty).
-_tagShapeVertex VertexCoordinate(const std::string& text)
+// The kind of one coordinate: "#n" an adjust value, "@n" a formula, else a number (or empty).
+int16_t GetVtxTokenType(const std::string& text, size_t at)
+{
+    if (at < text.size() && text[at] == '#') {
+        return kVertexAdjust;
+    }
+    return at < text.size() && text[at] == '@' ? kVertexFormula : kVertexValue;
+}
+
+// One coordinate's kind and value.
+_tagShapeVertex ChgVtxTokenValue(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
     }
-    if (i < text.size() && (text[i] == '#' || text[i] == '@')) {
-        const int32_t n = DocxDecimal(text.c_str() + i + 1);
-        return _tagShapeVertex{text[i] == '#' ? kVertexAdjust : kVertexFormula, n};
-    }
-    return _tagShapeVertex{kVertexValue, DocxDecimal(text.c_str() + i)};
+    const int16_t kind = GetVtxTokenType(text, i);
+    return _tagShapeVertex{kind, DocxDecimal(text.c_str() + i + (kind == kVertexValue ? 0 : 1))};
 }
 
-// GetShapeSegVtxAnalyze: the parameters as coordinate pairs (a last lone x pairs with 0).
-std::vector<_tagShapeVertices> Pairs(const std::string& parameters)
+// The parameters as coordinate pairs (a last lone x pairs with 0).
+std::vector<_tagShapeVertices> GetShapeSegVtxAnalyze(const std::string& parameters)
 {
     std::vector<_tagShapeVertex> coordinates;
     // Parameters are numbers, references and commas; anything else between commands is none.
@@ -88,7 +94,7 @@ std::vector<_tagShapeVertices> Pairs(const std::string& parameters)
         size_t from = 0;
         while (true) {
             const size_t comma = parameters.find(',', from);
-            coordinates.push_back(VertexCoordinate(parameters.substr(from, comma - from)));
+            coordinates.push_back(ChgVtxTokenValue(parameters.substr(from, comma - from)));
             if (comma == std::string::npos) {
                 break;
             }
@@ -185,7 +191,7 @@ void ShapePathAnalyze(const char* path, VmlPath& out)
     std::vector<_tagShapeVertices> lastAbsolute;
     while (GetShapePathToken(at, command)) {
         const uint16_t type = GetSegmentType(command.name.c_str());
-        std::vector<_tagShapeVertices> pairs = Pairs(command.parameters);
+        std::vector<_tagShapeVertices> pairs = GetShapeSegVtxAnalyze(command.parameters);
         const bool relative = IsRelative(command.name);
         if (relative && previousAbsolute && !lastAbsolute.empty()) {
             // The absolute command just before gives the point the relative pairs start from.
