@@ -69,13 +69,6 @@ std::unique_ptr<CFrame> NewFrame(uint8_t type, const BRect& rect, bool picture)
     return frame;
 }
 
-// The digits after the first eight characters of the VML shape's spid (or id).
-int32_t ShapeNumber(const CDocxDrawAttr& record)
-{
-    const std::string& name = !record.spid.empty() ? record.spid : record.id;
-    return name.size() > 8 ? DocxDecimal(name.c_str() + 8) : 0;
-}
-
 }  // namespace
 
 DocxPageBox CDocxConv::pageBox() const
@@ -242,7 +235,6 @@ void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGr
         }
         frame->m_nZOrder = style->zIndex != 0 ? style->zIndex : frame->m_nZOrder;
     }
-    frame->m_nPresA = ShapeNumber(*record);
 }
 
 CFrame* CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
