@@ -123,7 +123,7 @@ void CDocxTextRun::readPictDrawing(TQ_XML_Parser_Callback_Info* info)
     if (made == nullptr && DocxIs(e, "v:group")) {
         auto group = std::make_unique<CDocxGroup>(conv, 0);
         group->readDrawGroupInfo(info);
-        group->groupFrame = conv->convertDrawGroup(group.get(), 0);
+        group->groupFrame = conv->convertDrawGroup(group.get(), 0).release();
         drawingKind = DocxVmlKind::kGroup;
         kind = kVmlGroup;
         made = std::move(group);

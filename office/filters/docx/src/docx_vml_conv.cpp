@@ -167,23 +167,23 @@ void CDocxConv::setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style,
     }
 }
 
-bool CDocxConv::addToGroup(CDocxGroup* group, CFrame* frame)
+void CDocxConv::addToGroup(CDocxGroup* group, std::unique_ptr<CFrame> frame)
 {
+    // A group whose frame was not made has no list to join: the frame goes.
     CFrameList* children = group->groupFrame != nullptr ? group->groupFrame->getChildList() : nullptr;
-    if (children == nullptr) {
-        delete frame;  // a group whose frame was not made has no list to join
-        return true;
+    if (children != nullptr) {
+        const int32_t order = frame->m_nZOrder;
+        children->insertAtTail(frame.release(), order);
     }
-    children->insertAtTail(frame, frame->m_nZOrder);
-    return true;
 }
 
-bool CDocxConv::AddShapeFrame(CFrame* frame, char inGroup)
+bool CDocxConv::AddShapeFrame(std::unique_ptr<CFrame> held, char inGroup)
 {
-    std::unique_ptr<CFrame> held(frame);
     if (inGroup != 0 && currentGroup != nullptr) {
-        return addToGroup(currentGroup, held.release());
+        addToGroup(currentGroup, std::move(held));
+        return true;
     }
+    CFrame* frame = held.get();
     CLine* line = lastLine();
     CPage* page = doc->bodyPages.getPage(1);
     if (line == nullptr || page == nullptr) {
@@ -237,7 +237,7 @@ void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGr
     }
 }
 
-CFrame* CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
 {
     std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
     CShape* shape = frame != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
@@ -251,10 +251,10 @@ CFrame* CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
     shape->m_Pen.m_nLineStyle = 0;
     shape->m_Pen.m_nColor = 0xFFFFFFFF;
     (void)inGroup;
-    return frame.release();
+    return frame;
 }
 
-CFrame* CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup)
 {
     std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
     CShape* shape = frame != nullptr ? CShape::createShape(type, rect, false, false) : nullptr;
@@ -288,10 +288,10 @@ CFrame* CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& 
         frame->m_nTextDir = style->textBox->vertical;
     }
     placeFrame(frame.get(), record, inGroup);
-    return frame.release();
+    return frame;
 }
 
-CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, char inGroup)
 {
     const CDocxDrawStyle* style = record->style.get();
     const BRect rect = RectOf(style, inGroup != 0);
@@ -308,25 +308,26 @@ CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, ch
         return convertDrawLine(&line, inGroup);
     }
     if (type == kPictureFrameType) {
-        return nullptr;
+        return {};
     }
     const bool pictureFill = record->fill != nullptr && (std::strcmp(record->fill->type, "frame") == 0 ||
                                                          std::strcmp(record->fill->type, "tile") == 0);
     if (pictureFill) {
-        CFrame* picture = ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
+        std::unique_ptr<CFrame> picture =
+            ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
         if (picture != nullptr && std::strcmp(record->fill->type, "tile") == 0) {
-            static_cast<CImageObject*>(picture)->m_nImageFlags |= CImageObject::kTiled;
+            static_cast<CImageObject*>(picture.get())->m_nImageFlags |= CImageObject::kTiled;
         }
         return picture;
     }
     const bool freeForm = type <= 0 || type == kFreeForm;
     const int shapeType = freeForm ? kFreeForm : type == 202 || type > 401 ? kRectangle : type;
-    CFrame* frame = makeShapeFrame(record, shapeType, rect, inGroup);
+    std::unique_ptr<CFrame> frame = makeShapeFrame(record, shapeType, rect, inGroup);
     CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
     if (shape == nullptr) {
-        return nullptr;
+        return {};
     }
-    convertGrapAttForShape(shape, record, frame);
+    convertGrapAttForShape(shape, record, frame.get());
     if (record->allowOverlap == 0) {
         frame->m_flags2 &= ~kOverlapBit;
     }
@@ -336,24 +337,23 @@ CFrame* CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, ch
     }
     if (!setShapeGeometryAttributes(shape, record)) {
         memoryShort = true;
-        delete frame;
-        return nullptr;
+        return {};
     }
     convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
     shape->reCreateShape(frame->m_rcFrame);
     return frame;
 }
 
-CFrame* CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
 {
     const BRect rect = RectOf(record->style.get(), inGroup != 0);
     const int type = record->kind == 7 ? kEllipse : record->arcSize != 0 ? kRoundRectangle : kRectangle;
-    CFrame* frame = makeShapeFrame(record, type, rect, inGroup);
+    std::unique_ptr<CFrame> frame = makeShapeFrame(record, type, rect, inGroup);
     CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
     if (shape == nullptr) {
-        return nullptr;
+        return {};
     }
-    convertGrapAttForDraw(shape, record, frame);
+    convertGrapAttForDraw(shape, record, frame.get());
     if (record->allowOverlap == 0) {
         frame->m_flags2 &= ~kOverlapBit;
     }
@@ -362,7 +362,7 @@ CFrame* CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
     return frame;
 }
 
-CFrame* CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
 {
     const int32_t x0 = std::min(record->fromX, record->toX), y0 = std::min(record->fromY, record->toY);
     const int32_t w = std::max(std::abs(record->toX - record->fromX), 1);
@@ -390,10 +390,10 @@ CFrame* CDocxConv::convertDrawLine(CDocxDrawLine* record, char inGroup)
         record->style->marginTop += y0;
     }
     placeFrame(frame.get(), record, inGroup);
-    return frame.release();
+    return frame;
 }
 
-CFrame* CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, char inGroup)
 {
     CDocxShape shape(nullptr, record->filled, record->inGroup);
     int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -426,20 +426,23 @@ CFrame* CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, char inGroup)
     return convertDrawShape(&shape, nullptr, inGroup);
 }
 
-CFrame* CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)
 {
     const BRect rect = RectOf(record->style.get(), inGroup != 0);
     std::unique_ptr<CFrame> frame = NewFrame(CFrame::kGroup, rect, false);
-    void* children = frame != nullptr ? frame->newElementByType(CFrame::kGroup) : nullptr;
-    CShape* shape = children != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
+    if (frame != nullptr) {
+        frame->m_pContent = frame->newElementByType(CFrame::kGroup);  // the frame's from now on
+    }
+    CShape* shape = frame != nullptr && frame->m_pContent != nullptr
+                        ? CShape::createShape(kRectangle, rect, false, false)
+                        : nullptr;
     if (shape == nullptr) {
         memoryShort = true;
         return nullptr;
     }
-    frame->m_pContent = children;
     frame->setShape(shape);
     convertGrapAttForGroup(shape, record);
-    return frame.release();
+    return frame;
 }
 
 void CDocxConv::completeDrawGroup(CDocxGroup* record)
@@ -478,7 +481,7 @@ bool CDocxConv::readPackagePicture(const char* relId, BArray<uint8_t>& data)
     return copied;
 }
 
-CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)
+std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)
 {
     std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, true);
     auto* frame = static_cast<CImageObject*>(held.get());
@@ -502,23 +505,23 @@ CFrame* CDocxConv::createImage(const BRect& rect, const char* relId, const char*
     const bool copied = readPackagePicture(relId, data);
     const int type = copied ? CImageReader::GetImageMemHeaderType(&data) : 0;
     if (type == 0) {
-        return held.release();
+        return held;
     }
     auto* image = new CFennikImage();
     if (image == nullptr || image->SetImage(data) == 0) {
         delete image;
-        return held.release();
+        return held;
     }
     const int32_t id = doc->imageArray.AddImageObject(image, type, 1);
     if (id > 0) {
         frame->m_nRawID = static_cast<uint16_t>(id);
         frame->m_nOpenType = type;
     }
-    return held.release();
+    return held;
 }
 
-CFrame* CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, const char* partName, char,
-                                        CDocxShape* shape, int, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,
+                                                        char, CDocxShape* shape, int, char inGroup)
 {
     DocxCrop crop;
     if (const CDocxImageData* data = shape->imageData.get()) {
@@ -538,12 +541,12 @@ CFrame* CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, co
     return ConvertImage(rect, relId, partName, crop, shape, inGroup);
 }
 
-CFrame* CDocxConv::ConvertImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop,
-                                const CDocxDrawAttr* record, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::ConvertImage(const BRect& rect, const char* relId, const char* partName,
+                                                const DocxCrop& crop, const CDocxDrawAttr* record, char inGroup)
 {
-    CFrame* frame = createImage(rect, relId, partName, crop);
+    std::unique_ptr<CFrame> frame = createImage(rect, relId, partName, crop);
     if (frame != nullptr) {
-        placeFrame(frame, record, inGroup);
+        placeFrame(frame.get(), record, inGroup);
     }
     return frame;
 }
@@ -554,7 +557,7 @@ void CDocxConv::setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind)
     if (style != nullptr && style->visible == 0) {
         return;
     }
-    CFrame* frame = nullptr;
+    std::unique_ptr<CFrame> frame;
     switch (kind) {
         case DocxVmlKind::kShape: {
             auto* shape = static_cast<CDocxShape*>(record);
@@ -574,12 +577,12 @@ void CDocxConv::setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind)
         case DocxVmlKind::kGroup: {
             auto* group = static_cast<CDocxGroup*>(record);
             completeDrawGroup(group);
-            frame = group->groupFrame;
+            frame.reset(group->groupFrame);
             group->groupFrame = nullptr;
             break;
         }
     }
-    if (frame != nullptr && !AddShapeFrame(frame, 0)) {
+    if (frame != nullptr && !AddShapeFrame(std::move(frame), 0)) {
         memoryShort = true;
     }
 }

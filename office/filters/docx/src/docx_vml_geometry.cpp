@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "docx/docx_conv.h"
 #include "docx/docx_util.h"
@@ -277,24 +278,44 @@ namespace {
 
 // An owned geometry property of the shape (BArray of `T`, kinds 2 to 4); false when memory
 // was refused.
+// A block of the pool, freed unless taken (also when the engine unwinds past it).
+struct PoolBlock {
+    void* block;
+    explicit PoolBlock(size_t size) : block(TqMalloc(static_cast<int>(size))) {}
+    ~PoolBlock() { TqFree(block); }
+    PoolBlock(const PoolBlock&) = delete;
+    PoolBlock& operator=(const PoolBlock&) = delete;
+    void* take() { return std::exchange(block, nullptr); }
+};
+
+// An owned geometry property of the shape (an array of `T`, kinds 2 to 4), held as the shape
+// frees it: pool memory, the array built in place; false when memory was refused.
 template <typename T>
 bool AddArrayProperty(CShape& shape, int16_t kind, const std::vector<T>& values)
 {
-    // Held as the shape frees it: pool memory, the array built in place.
-    void* block = TqMalloc(static_cast<int>(sizeof(BArray<T>)));
-    if (block == nullptr) {
+    PoolBlock block(sizeof(BArray<T>));
+    if (block.block == nullptr) {
         return false;
     }
-    auto* array = new (block) BArray<T>();
+    auto* array = new (block.block) BArray<T>();
+    struct Built {
+        BArray<T>* array;
+        ~Built()
+        {
+            if (array != nullptr) {
+                array->~BArray<T>();
+            }
+        }
+    } built{array};
     const bool whole = values.empty() || array->resize(static_cast<uint32_t>(values.size())) != 0;
     for (size_t i = 0; whole && i < values.size(); ++i) {
         (*array)[static_cast<uint32_t>(i)] = values[i];
     }
     if (!whole || !CDocxConv::setShapeGeometry(kind, array, &shape)) {
-        array->~BArray<T>();
-        TqFree(block);
         return false;
     }
+    built.array = nullptr;
+    block.take();
     return true;
 }
 
@@ -310,7 +331,8 @@ bool CDocxConv::setShapeGeoViewBox(CShape* shape, const CDocxShape* record)
     if (record->coordWidth <= 0 || record->coordHeight <= 0) {
         return true;  // no view box: the shape's own
     }
-    auto* box = static_cast<int32_t*>(TqMalloc(4 * sizeof(int32_t)));
+    PoolBlock block(4 * sizeof(int32_t));
+    auto* box = static_cast<int32_t*>(block.block);
     if (box == nullptr) {
         return false;
     }
@@ -318,9 +340,9 @@ bool CDocxConv::setShapeGeoViewBox(CShape* shape, const CDocxShape* record)
     box[2] = record->coordWidth;
     box[3] = record->coordHeight;
     if (!setShapeGeometry(1, box, shape)) {
-        TqFree(box);
         return false;
     }
+    block.take();
     return true;
 }
 

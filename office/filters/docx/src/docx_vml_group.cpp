@@ -136,7 +136,7 @@ int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         if (nested->style != nullptr) {
             MakeRectDrawInGroup(*nested->style);
         }
-        nested->groupFrame = converter->convertDrawGroup(nested, 1);
+        nested->groupFrame = converter->convertDrawGroup(nested, 1).release();
         info->word1 = docx_kind::kVmlGroup;
     } else {
         info->word1 = docx_kind::kVmlDrawing;
@@ -160,7 +160,7 @@ void CDocxGroup::convertChild()
     }
     CDocxGroup* outer = converter->currentGroup;
     converter->currentGroup = this;
-    CFrame* frame = nullptr;
+    std::unique_ptr<CFrame> frame;
     switch (childKind) {
         case DocxVmlKind::kShape: {
             auto* shape = static_cast<CDocxShape*>(record.get());
@@ -199,21 +199,19 @@ void CDocxGroup::convertChild()
             break;
         case DocxVmlKind::kGroup: {
             auto* nested = static_cast<CDocxGroup*>(record.get());
-            frame = nested->groupFrame;
+            frame.reset(nested->groupFrame);
             nested->groupFrame = nullptr;
             if (frame != nullptr) {
-                converter->placeFrame(frame, nested, 1);
+                converter->placeFrame(frame.get(), nested, 1);
             }
             break;
         }
     }
     if (frame != nullptr) {
-        addToGroupFrame(frame);
+        converter->addToGroup(this, std::move(frame));
     }
     converter->currentGroup = outer;
 }
-
-void CDocxGroup::addToGroupFrame(CFrame* frame) { converter->addToGroup(this, frame); }
 
 int CDocxGroup::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {

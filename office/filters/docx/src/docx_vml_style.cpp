@@ -183,6 +183,12 @@ int CDocxDrawStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     if (textLines == nullptr) {
         textLines = new CLineList();
     }
+    if (textLines == nullptr) {
+        // Without its lines the text box's text would be lost: the step fails.
+        converter->memoryShort = true;
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
     converter->beginTextBoxParagraph(textLines);
     info->handler = converter->currentPara;
     info->word1 = docx_kind::kParagraph;

@@ -604,5 +604,41 @@ TEST_F(DocxVmlOpen, HostileDrawingsOpen)
     EXPECT_EQ(depth, CDocxGroup::kMaxGroupDepth);
 }
 
+// Every refused heap request of an open of VML drawings (a sample in CI; VORN_EVERY_CASE
+// names the sweep for each one), answered with null and unwound by the engine's escape: the
+// open fails or has every drawing, and deleting the document frees what was made.
+TEST_F(DocxVmlOpen, EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing)
+{
+    const std::string body =
+        Pict(
+            "<v:rect style='position:absolute;width:100pt;height:50pt' fillcolor='red'><v:fill type='gradient' "
+            "color2='blue'/><v:shadow on='t' offset='2pt,2pt'/><v:textbox><w:txbxContent><w:p><w:r><w:t>box</w:t>"
+            "</w:r></w:p></w:txbxContent></v:textbox></v:rect>") +
+        Pict(
+            "<v:shape coordsize='21600,21600' path='m0,0l21600,0,21600,21600xe' style='width:40pt;height:40pt'>"
+            "<v:f eqn='sum #0 0 10800'/></v:shape>") +
+        Pict("<v:line from='0,0' to='10pt,10pt'><v:stroke endarrow='block'/></v:line>") +
+        Pict(
+            "<v:group style='width:100pt;height:50pt' coordsize='100,50'><v:oval style='width:50;height:50'/>"
+            "<v:polyline points='0,0,10,10,20,0'/></v:group>");
+    const std::string path = MakeRawDocx("sweep.docx", body);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const size_t drawings = Drawings().size();
+    ASSERT_EQ(drawings, 4u);
+    DropDocument();
+    base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        EXPECT_EQ(Drawings().size(), drawings);
+        const std::vector<CFrame*> frames = Drawings();
+        ASSERT_EQ(frames.size(), drawings);
+        EXPECT_EQ(LineText(frames[0]->getFirstLine()), "box");
+        EXPECT_EQ(frames[1]->getShape()->geometryAtts.count(), 4u);
+        ASSERT_NE(frames[3]->getChildList(), nullptr);
+        EXPECT_EQ(frames[3]->getChildList()->count(), 2);
+    });
+    sweep.stride = 48;
+    sweep.sample = "DocxVmlOpen.EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
 }  // namespace
 }  // namespace docx_testing

@@ -389,32 +389,33 @@ public:
 
     // VML drawings (docx_vml_*.cpp): the records of a w:pict into frames. A top-level
     // drawing is handed over at its end; a group converts its own children. Each returns
-    // the frame made, or null (dropped, or memory refused: `memoryShort`).
+    // the frame made, or none (dropped, or memory refused: `memoryShort`).
     void setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind);
-    CFrame* convertDrawShape(CDocxShape* shape, const char* partName, char inGroup);
-    CFrame* convertDraw(CDocxDraw* draw, const char* partName, char inGroup);
-    CFrame* convertDrawLine(CDocxDrawLine* line, char inGroup);
-    CFrame* convertDrawPoly(CDocxDrawPolyLine* poly, char inGroup);
-    CFrame* convertDrawGroup(CDocxGroup* group, char inGroup);
+    std::unique_ptr<CFrame> convertDrawShape(CDocxShape* shape, const char* partName, char inGroup);
+    std::unique_ptr<CFrame> convertDraw(CDocxDraw* draw, const char* partName, char inGroup);
+    std::unique_ptr<CFrame> convertDrawLine(CDocxDrawLine* line, char inGroup);
+    std::unique_ptr<CFrame> convertDrawPoly(CDocxDrawPolyLine* poly, char inGroup);
+    std::unique_ptr<CFrame> convertDrawGroup(CDocxGroup* group, char inGroup);
     // The group's frame completed at its end: its place, its wrap and its insets.
     void completeDrawGroup(CDocxGroup* group);
     // A picture frame of the package entry the relationship names (never a local file nor an
     // external target: those leave the frame empty), cropped by the fractions.
-    CFrame* ConvertImageForShape(const BRect& rect, const char* relId, const char* partName, char inlined,
-                                 CDocxShape* shape, int kind, char inGroup);
+    std::unique_ptr<CFrame> ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,
+                                                 char inlined, CDocxShape* shape, int kind, char inGroup);
     // The picture frame placed as its drawing's style says (inline, floating or in a group).
-    CFrame* ConvertImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop,
-                         const CDocxDrawAttr* record, char inGroup);
+    std::unique_ptr<CFrame> ConvertImage(const BRect& rect, const char* relId, const char* partName,
+                                         const DocxCrop& crop, const CDocxDrawAttr* record, char inGroup);
     // The bytes of the package entry an image relationship of the document names; false
     // when there are none (no such relationship, an external target, no such entry).
     bool readPackagePicture(const char* relId, BArray<uint8_t>& data);
-    CFrame* createImage(const BRect& rect, const char* relId, const char* partName, const DocxCrop& crop);
+    std::unique_ptr<CFrame> createImage(const BRect& rect, const char* relId, const char* partName,
+                                        const DocxCrop& crop);
     // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
-    CFrame* MakeInvalidShape(const BRect& rect, char inGroup);
+    std::unique_ptr<CFrame> MakeInvalidShape(const BRect& rect, char inGroup);
     // The frame anchored in the last line and put into the document's frames (or, in a
     // group, into the group's); false when memory was refused (the frame is then freed).
-    bool AddShapeFrame(CFrame* frame, char inGroup);
-    bool addToGroup(CDocxGroup* group, CFrame* frame);
+    bool AddShapeFrame(std::unique_ptr<CFrame> frame, char inGroup);
+    void addToGroup(CDocxGroup* group, std::unique_ptr<CFrame> frame);
     void setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style, int wrap);
     void CalOrgXY3(const CFrame* frame, const CDocxDrawStyle* style, uint8_t& horizontalBase, uint8_t& verticalBase,
                    int32_t& x, int32_t& y) const;
@@ -424,7 +425,7 @@ public:
     DocxPageBox pageBox() const;
     // The shape, rectangle and ellipse frame every kind shares: its shape of `type`, text,
     // attributes and place.
-    CFrame* makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
+    std::unique_ptr<CFrame> makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
     void placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup);
     // Attributes.
     void convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8_t filled, uint8_t stroked, CFrame* frame);

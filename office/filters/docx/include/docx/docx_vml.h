@@ -267,7 +267,6 @@ private:
     std::unique_ptr<CDocxDrawAttr> child;
     DocxVmlKind childKind = DocxVmlKind::kShape;
     void convertChild();
-    void addToGroupFrame(CFrame* frame);
 };
 
 // The record of a drawing of one element (v:shape, v:rect, v:roundrect, v:oval, v:line,
