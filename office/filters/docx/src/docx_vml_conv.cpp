@@ -305,7 +305,11 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         line.fromY = rect.top;
         line.toX = rect.right;
         line.toY = rect.bottom;
-        return convertDrawLine(&line, inGroup);
+        std::unique_ptr<CFrame> frame = convertDrawLine(&line, inGroup);
+        // The records stay the shape's: its group reads its style after the conversion.
+        record->style = std::move(line.style);
+        record->stroke = std::move(line.stroke);
+        return frame;
     }
     if (type == kPictureFrameType) {
         return {};
@@ -423,7 +427,11 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, ch
     shape.id = record->id;
     shape.spid = record->spid;
     shape.wrap = record->wrap;
-    return convertDrawShape(&shape, nullptr, inGroup);
+    std::unique_ptr<CFrame> frame = convertDrawShape(&shape, nullptr, inGroup);
+    record->style = std::move(shape.style);
+    record->stroke = std::move(shape.stroke);
+    record->shadow = std::move(shape.shadow);
+    return frame;
 }
 
 std::unique_ptr<CFrame> CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)
