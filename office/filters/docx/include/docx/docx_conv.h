@@ -79,12 +79,9 @@ struct DocxPageBox {
     int32_t width, height, left, right, top, bottom;
 };
 
-// A picture's crop (fractions of its size cut off each side) and its brightness and
-// contrast, each with its flag.
+// A picture's crop: the fractions of its size cut off each side.
 struct DocxCrop {
     double left = 0, top = 0, right = 0, bottom = 0;
-    int32_t brightness = 0, contrast = 0;
-    bool hasBrightness = false, hasContrast = false;
 };
 
 class CDocxConv : public TqCallbackBase {
