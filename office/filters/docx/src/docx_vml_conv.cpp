@@ -45,6 +45,13 @@ constexpr uint8_t kReferenceOfHorizontalBase[] = {0, 1, 4, 3};
 constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
 
 // The rectangle of a drawing: in its group's space for a member, else at (0, 0).
+void keepFromOverlapping(CFrame& frame, uint8_t allowOverlap)
+{
+    if (allowOverlap == 0) {
+        frame.m_flags2 &= ~kOverlapBit;
+    }
+}
+
 BRect RectOf(const CDocxDrawStyle* style, bool inGroup)
 {
     if (style == nullptr) {
@@ -291,6 +298,12 @@ std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int typ
     return frame;
 }
 
+void CDocxConv::finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup)
+{
+    convertShadowInfo(&shape, record, inGroup, frame.width(), frame.height());
+    shape.reCreateShape(frame.m_rcFrame);
+}
+
 std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, char inGroup)
 {
     const CDocxDrawStyle* style = record->style.get();
@@ -332,9 +345,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         return {};
     }
     convertGrapAttForShape(shape, record, frame.get());
-    if (record->allowOverlap == 0) {
-        frame->m_flags2 &= ~kOverlapBit;
-    }
+    keepFromOverlapping(*frame, record->allowOverlap);
     for (size_t i = 0; i < record->adjust.size() && i < static_cast<size_t>(CShape::kAdjustCount); ++i) {
         shape->adjust.value[i] = record->adjust[i];
         shape->adjust.set[i] = 1;
@@ -343,8 +354,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         memoryShort = true;
         return {};
     }
-    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
-    shape->reCreateShape(frame->m_rcFrame);
+    finishShape(*shape, *frame, record, inGroup);
     return frame;
 }
 
@@ -358,11 +368,8 @@ std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char*, c
         return {};
     }
     convertGrapAttForDraw(shape, record, frame.get());
-    if (record->allowOverlap == 0) {
-        frame->m_flags2 &= ~kOverlapBit;
-    }
-    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
-    shape->reCreateShape(frame->m_rcFrame);
+    keepFromOverlapping(*frame, record->allowOverlap);
+    finishShape(*shape, *frame, record, inGroup);
     return frame;
 }
 

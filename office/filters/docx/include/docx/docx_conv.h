@@ -424,6 +424,8 @@ public:
     // attributes and place.
     std::unique_ptr<CFrame> makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
     void placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup);
+    // The shape's shadow and its outline rebuilt at the frame's rectangle.
+    void finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup);
     // Attributes.
     void convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8_t filled, uint8_t stroked, CFrame* frame);
     void convertGrapAttForShape(CGrapAtt* att, const CDocxShape* shape, CFrame* frame);
