@@ -125,8 +125,8 @@ void xlsGRObject::getRotateRect(const BRect& rect, BRect& out, int degrees, bool
         return;
     }
     const BPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    BPoint corners[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.left, rect.bottom},
-                         {rect.right, rect.bottom}};
+    BPoint corners[4] = {
+        {rect.left, rect.top}, {rect.right, rect.top}, {rect.left, rect.bottom}, {rect.right, rect.bottom}};
     for (BPoint& corner : corners) {
         rotatePoint(centre, corner, degrees);
     }

@@ -379,7 +379,10 @@ void xlsGRObject::drawInverted(xlsGRObjectHost* host) const
     restoreInvertDC(host);
 }
 
-void xlsGRObject::setupInvertDC(xlsGRObjectHost* host, const BRect& rect) const { host->beginInvert(m_clickMode, rect); }
+void xlsGRObject::setupInvertDC(xlsGRObjectHost* host, const BRect& rect) const
+{
+    host->beginInvert(m_clickMode, rect);
+}
 
 void xlsGRObject::restoreInvertDC(xlsGRObjectHost* host) const { host->endInvert(); }
 

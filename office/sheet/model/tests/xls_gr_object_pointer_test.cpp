@@ -107,13 +107,18 @@ TEST_F(ObjectPointer, HitsTheFrameWithinTheTolerance)
         int rotation, flips, width, height, x, y;
         bool edgeOnly, inside;
     } rows[] = {
-        {0, 0, 100, 100, 50, 50, false, true},  {0, 0, 100, 100, -3, 50, false, true},
-        {0, 0, 100, 100, -4, 50, false, false}, {0, 0, 100, 100, 102, 50, false, true},
-        {0, 0, 100, 100, 103, 50, false, false}, {0, 0, 100, 100, 50, 50, true, false},
-        {0, 0, 100, 100, 50, 2, true, true},    {0, 0, 100, 100, 97, 50, true, true},
+        {0, 0, 100, 100, 50, 50, false, true},
+        {0, 0, 100, 100, -3, 50, false, true},
+        {0, 0, 100, 100, -4, 50, false, false},
+        {0, 0, 100, 100, 102, 50, false, true},
+        {0, 0, 100, 100, 103, 50, false, false},
+        {0, 0, 100, 100, 50, 50, true, false},
+        {0, 0, 100, 100, 50, 2, true, true},
+        {0, 0, 100, 100, 97, 50, true, true},
         {0, 0, 100, 100, 96, 50, true, false},
         // Turned by 90 degrees the 100 x 50 frame stands upright about its centre.
-        {90, 0, 100, 50, 40, 60, false, true},  {0, 0, 100, 50, 40, 60, false, false},
+        {90, 0, 100, 50, 40, 60, false, true},
+        {0, 0, 100, 50, 40, 60, false, false},
         {90, 0, 100, 50, 5, 25, false, false},
     };
     for (const Row& row : rows) {
@@ -201,7 +206,10 @@ TEST_F(ObjectPointer, HandlesSitOnTheCornersAndSetTheDrag)
     struct Row {
         int x, y, knob, mode, cursor;
     } rows[] = {
-        {-26, -26, 0, 0, 8}, {126, -10, 1, 2, 1}, {0, 76, 2, 5, 2}, {100, 50, 3, 7, 7},
+        {-26, -26, 0, 0, 8},
+        {126, -10, 1, 2, 1},
+        {0, 76, 2, 5, 2},
+        {100, 50, 3, 7, 7},
     };
     for (const Row& row : rows) {
         ASSERT_EQ(object->hit(&host, 100, 50, row.x, row.y, true), 1) << row.x << "," << row.y;
