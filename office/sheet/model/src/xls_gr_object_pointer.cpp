@@ -307,7 +307,7 @@ void xlsGRObject::clickUp(xlsGRObjectHost* host, int x, int y)
 
 // ---- drawing out a new object ----
 
-void xlsGRObject::createDown(xlsGRObjectHost* host, int x, int y)
+int xlsGRObject::createDown(xlsGRObjectHost* host, int x, int y)
 {
     m_creating = true;
     if (getType() == kButton || getType() == kCheckBox) {
@@ -325,9 +325,10 @@ void xlsGRObject::createDown(xlsGRObjectHost* host, int x, int y)
     m_pressRect = BRect(point.x, point.y, point.x, point.y);
     m_pressOffset = point;
     m_dragMode = kDragBottomRight;
+    return 0;
 }
 
-void xlsGRObject::createUp(xlsGRObjectHost* host, int x, int y)
+int xlsGRObject::createUp(xlsGRObjectHost* host, int x, int y)
 {
     m_creating = false;
     mouseUp(host, x, y);
@@ -338,6 +339,7 @@ void xlsGRObject::createUp(xlsGRObjectHost* host, int x, int y)
         // Released where it was pressed: nothing was drawn out.
         sheet->getObjList()->remove(this);
     }
+    return 0;
 }
 
 int xlsGRObject::createNewChart(xlsGRObjectHost* host, int width, int height)

@@ -113,7 +113,8 @@ int32_t xlsTextLayout::FitLine(const BChar* units, int32_t start, int32_t stop, 
         }
     }
     // A guess in proportion, then one character at a time to the last that fits.
-    int32_t t = std::min(stop, start + static_cast<int32_t>(0.5 + static_cast<double>(stop - start) * available / width));
+    int32_t t =
+        std::min(stop, start + static_cast<int32_t>(0.5 + static_cast<double>(stop - start) * available / width));
     if (getTextExtentX(units, start, t) <= available) {
         while (t < stop && getTextExtentX(units, start, t + 1) <= available) {
             ++t;

@@ -10,70 +10,15 @@
 #include "base_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
-#include "sheetmodel/xls_gr_object_host.h"
 #include "sheetmodel/xls_region.h"
+#include "recording_object_host.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
 
 using ObjectPointer = base_testing::EngineBase;
 
-// A controller whose pane coordinates are the anchor's own: the anchor is kept as the
-// device rectangle it was given, and every inverted frame is logged.
-class FakeHost : public xlsGRObjectHost {
-public:
-    bool isShiftDown() const override { return shift; }
-    bool isCtrlDown() const override { return ctrl; }
-    bool isAltDown() const override { return alt; }
-    int getZoom() const override { return zoom; }
-    BRect getSheetBounds(const xlsGRObject*) override { return bounds; }
-    BRect rangeToPos(const xlsGRObject*) override { return anchor; }
-    void posToRange(xlsGRObject*, const BRect& rect) override { anchor = rect; }
-    void pinPointToGrid(BPoint& p) override
-    {
-        p.x = p.x / 10 * 10;
-        p.y = p.y / 10 * 10;
-    }
-    bool isObjectSelected(const xlsGRObject* o) const override { return Find(o) >= 0; }
-    void addToSelection(xlsGRObject* o) override { selected.push_back(o); }
-    void removeFromSelection(xlsGRObject* o) override { selected.erase(selected.begin() + Find(o)); }
-    void setSelection(xlsGRObject* o) override { selected = {o}; }
-    int getSelectedObjectCount() const override { return static_cast<int>(selected.size()); }
-    void restoreCellSelection() override { ++cellSelections; }
-    bool wantsInvertedMoves() const override { return inverted; }
-    void setCursor(int c) override { cursor = c; }
-    void beginInvert(bool solid, const BRect&) override { log += solid ? "[solid " : "[frame "; }
-    void invertFrame(const BRect& r, int style, int twips) override
-    {
-        log += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom) + " s" + std::to_string(style) + " w" + std::to_string(twips);
-    }
-    void endInvert() override { log += "]"; }
-    void invalidateView() override { ++invalidations; }
-    void objectChanged(xlsGRObject*) override { ++changes; }
-    void objectClicked(xlsGRObject* o) override { clicked = o; }
-    void creationStarted(xlsGRObject*) override { ++creations; }
-
-    bool shift = false, ctrl = false, alt = false, inverted = true;
-    int zoom = 100;
-    BRect bounds{0, 0, 10000, 10000};
-    BRect anchor{100, 100, 200, 150};
-    std::vector<xlsGRObject*> selected;
-    int cellSelections = 0, cursor = -1, invalidations = 0, changes = 0, creations = 0;
-    xlsGRObject* clicked = nullptr;
-    std::string log;
-
-private:
-    int Find(const xlsGRObject* o) const
-    {
-        for (size_t i = 0; i < selected.size(); ++i) {
-            if (selected[i] == o) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
-    }
-};
+using RecordingObjectHost = object_pointer_testing::RecordingObjectHost;
 
 struct Sheet {
     Sheet()
@@ -198,7 +143,7 @@ TEST_F(ObjectPointer, TurnsFlipsAndArcPoints)
 TEST_F(ObjectPointer, HandlesSitOnTheCornersAndSetTheDrag)
 {
     Sheet s;
-    FakeHost host;
+    RecordingObjectHost host;
     xlsGRObject* object = s.Add(xlsGRObject::kRectangle);
     BRect box;
     object->getKnob(&host, 100, 50, 0, box);
@@ -251,7 +196,7 @@ TEST_F(ObjectPointer, DraggingAHandleResizesAndTheBodyMoves)
     };
     for (const Drag& d : drags) {
         Sheet s;
-        FakeHost host;
+        RecordingObjectHost host;
         host.shift = d.shift;
         xlsGRObject* object = s.Add(xlsGRObject::kRectangle);
         const BRect frame = host.anchor;
@@ -278,7 +223,7 @@ TEST_F(ObjectPointer, DraggingAHandleResizesAndTheBodyMoves)
 TEST_F(ObjectPointer, MovesWithoutInvertedFeedbackFollowThePointer)
 {
     Sheet s;
-    FakeHost host;
+    RecordingObjectHost host;
     host.inverted = false;
     host.zoom = 200;
     xlsGRObject* object = s.Add(xlsGRObject::kRectangle);
@@ -295,7 +240,7 @@ TEST_F(ObjectPointer, MovesWithoutInvertedFeedbackFollowThePointer)
 TEST_F(ObjectPointer, ShiftPressesAddAndRemoveFromTheSelection)
 {
     Sheet s;
-    FakeHost host;
+    RecordingObjectHost host;
     xlsGRObject* a = s.Add(xlsGRObject::kRectangle);
     xlsGRObject* b = s.Add(xlsGRObject::kRectangle);
     a->mouseDown(&host, host.anchor, 150, 120);
@@ -319,7 +264,7 @@ TEST_F(ObjectPointer, ShiftPressesAddAndRemoveFromTheSelection)
 TEST_F(ObjectPointer, AControlClicksOnlyWhenReleasedOverIt)
 {
     Sheet s;
-    FakeHost host;
+    RecordingObjectHost host;
     xlsGRObject* button = s.Add(xlsGRObject::kButton);
     const BRect frame(100, 100, 200, 150);
     button->clickDown(&host, frame, 150, 120);
@@ -342,7 +287,7 @@ TEST_F(ObjectPointer, AControlClicksOnlyWhenReleasedOverIt)
 TEST_F(ObjectPointer, ANewObjectIsDrawnOutOrDroppedAtTheOrigin)
 {
     Sheet s;
-    FakeHost host;
+    RecordingObjectHost host;
     xlsGRObject* button = s.Add(xlsGRObject::kButton);
     button->createDown(&host, 300, 200);
     EXPECT_TRUE(button->isCreating());

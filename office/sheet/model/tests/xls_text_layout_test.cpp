@@ -55,8 +55,9 @@ std::u16string Lines(CharWidthsLayout& layout, const std::u16string& text, int w
     layout.layoutText(buffer, box, flags);
     std::u16string out;
     for (int i = 0; i < layout.getLayoutLineCount(); ++i) {
-        out += (i > 0 ? u"|" : u"") + text.substr(static_cast<size_t>(layout.getLayoutStart(i)),
-                                                  static_cast<size_t>(layout.getLayoutEnd(i) - layout.getLayoutStart(i)));
+        out +=
+            (i > 0 ? u"|" : u"") + text.substr(static_cast<size_t>(layout.getLayoutStart(i)),
+                                               static_cast<size_t>(layout.getLayoutEnd(i) - layout.getLayoutStart(i)));
     }
     return out;
 }
@@ -85,7 +86,8 @@ TEST_F(TextLayout, BreaksAtBlanksHyphensAndHardBreaks)
         {u"a long text stays whole", 30, 0, u"a long text stays whole"},
         {u"", 100, brk, u""},
         // Wide characters, blanks between the words as Korean writes them.
-        {u"\uD55C\uAD6D\uC5B4 \uBB38\uC7A5\uC744 \uB098\uB220", 100, brk, u"\uD55C\uAD6D\uC5B4|\uBB38\uC7A5\uC744|\uB098\uB220"},
+        {u"\uD55C\uAD6D\uC5B4 \uBB38\uC7A5\uC744 \uB098\uB220", 100, brk,
+         u"\uD55C\uAD6D\uC5B4|\uBB38\uC7A5\uC744|\uB098\uB220"},
     };
     for (const Row& row : rows) {
         CharWidthsLayout layout;

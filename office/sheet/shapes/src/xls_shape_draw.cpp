@@ -11,6 +11,7 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_shape_device.h"
+#include "xls_segment_kinds.h"
 #include "xls_shape_numbers.h"
 #include "xls_stored_picture.h"
 
@@ -18,6 +19,8 @@ using sheet_numbers::Clamped;
 using sheet_numbers::DeviceCoordinate;
 
 namespace {
+
+using namespace xls_segments;  // NOLINT(google-build-using-namespace)
 
 // The window context's fill and line, loaded for one draw and put back after it.
 class LoadedPenBrush {
@@ -43,24 +46,6 @@ private:
     xlsWindowDC* wdc_;
     xlsBrush keptFill_;
     xlsPen keptLine_;
-};
-
-enum SegmentKind : int16_t {
-    kLineTo = 1,
-    kCurveTo = 2,
-    kSmoothCurve = 3,
-    kMoveTo = 4,
-    kAngleEllipseFirst = 5,
-    kAngleEllipseLast = 8,
-    kArcFirst = 9,
-    kArcLast = 12,
-    kSkip = 13,
-    kQuadrantX = 14,
-    kQuadrantY = 15,
-    kClose = 16,
-    kEnd = 17,
-    kNoFill = 18,
-    kNoStroke = 19,
 };
 
 std::vector<tagBPoint> Raw(const BPoint* points, int count)

@@ -249,8 +249,10 @@ public:
     virtual void clickDown(xlsGRObjectHost* host, const BRect& frame, int x, int y);
     virtual void clickMove(xlsGRObjectHost* host, int x, int y);
     virtual void clickUp(xlsGRObjectHost* host, int x, int y);
-    virtual void createDown(xlsGRObjectHost* host, int x, int y);
-    virtual void createUp(xlsGRObjectHost* host, int x, int y);
+    // Pointer work while the object is drawn out; 1 when the object finished itself.
+    virtual int createDown(xlsGRObjectHost* host, int x, int y);
+    virtual void createMove(xlsGRObjectHost* host, int dx, int dy) { mouseMove(host, dx, dy); }
+    virtual int createUp(xlsGRObjectHost* host, int x, int y);
     int createNewChart(xlsGRObjectHost* host, int width, int height);
     // What a shape does once drawn out (more points, its text); the base has nothing to add.
     virtual void finishCreating(xlsGRObjectHost* /*host*/) {}

@@ -17,6 +17,8 @@ public:
     virtual bool isShiftDown() const = 0;
     virtual bool isCtrlDown() const = 0;
     virtual bool isAltDown() const = 0;
+    // Whether a button is held: moves without one only hover.
+    virtual bool isPointerDown() const = 0;
     // Percent.
     virtual int getZoom() const = 0;
 
@@ -45,6 +47,7 @@ public:
     // the pane holding `rect`. invertFrame draws inside it; drawing twice erases.
     virtual void beginInvert(bool solid, const BRect& rect) = 0;
     virtual void invertFrame(const BRect& rect, int penStyle, int penTwips) = 0;
+    virtual void invertLine(const BPoint& from, const BPoint& to) = 0;
     virtual void endInvert() = 0;
     // Asks for a repaint of the view (feedback drawn at the next paint).
     virtual void invalidateView() = 0;

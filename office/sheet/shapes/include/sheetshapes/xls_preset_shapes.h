@@ -970,8 +970,3 @@ public:
     int makeUnitShape(BRect frame) override;
     void recalcTextPos(BRect frame) override;
 };
-
-class xlsShapeScribble final : public xlsPresetShape {
-public:
-    explicit xlsShapeScribble(xlsSheet* sheet) : xlsPresetShape(sheet, 206) {}
-};

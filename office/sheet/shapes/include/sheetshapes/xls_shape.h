@@ -82,6 +82,9 @@ public:
     BPoint* twipsToDeviceScaledPoints(const BRect& unitTarget, const BPointArray& points, int first, int& count,
                                       BPointArray& out, const BPoint& origin) const;
     const BPointArray& getPointList() const { return m_points; }
+    // A geometry of the shape's own (a drawn scribble's): the shape keeps copies.
+    void setOwnGeometry(const BRect& rect, const BArray<_tagShapeVertices>& vertices,
+                        const BArray<_tagShapeSegment>& segments);
     // The formula geometry the shape was given (a file's own outline), null for none.
     const _tagFreeFormShapeAtts* getTemplateGeometry() const { return m_template != nullptr ? &m_geometry : nullptr; }
     // An OfficeArt array of the file's own geometry that drawing has no use for (adjust
@@ -159,8 +162,11 @@ protected:
     // drawUnitsOn into the painter's context.
     void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                    int last, bool lit, bool penCodes);
+    BPointArray& pointList() { return m_points; }
 
 private:
+    // Takes the geometry's arrays as copies; the template keeps the rest.
+    void KeepGeometry(std::unique_ptr<KDWGeometryAtts> atts);
     void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
                       xlsPen& pen);
     double evaluateGuide(int index);
