@@ -391,3 +391,52 @@ void xlsShape::drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPe
         }
     }
 }
+
+void xlsShape::drawArrow(TqDC* dc, int zoom, xlsShapeInfo* info, BRect target)
+{
+    const xlsDrawArrow* arrow = getPen()->getArrow();
+    const double unitW = static_cast<double>(m_unitBox.right) - m_unitBox.left;
+    const double unitH = static_cast<double>(m_unitBox.bottom) - m_unitBox.top;
+    if (dc == nullptr || info == nullptr || arrow == nullptr || unitW <= 0 || unitH <= 0) {
+        return;
+    }
+    const double sx = target.GetWidth() / unitW;
+    const double sy = target.GetHeight() / unitH;
+    std::vector<tagBPoint> points;
+    for (int i = 0; i < info->count(); ++i) {
+        const xlsShapeUnit& unit = info->units[static_cast<size_t>(i)];
+        // A curve's first unit after a move repeats the move's point.
+        if (i > 0 && unit.kind == xlsShapeUnit::unitCurve &&
+            info->units[static_cast<size_t>(i - 1)].kind == xlsShapeUnit::unitMoveTo) {
+            continue;
+        }
+        points.push_back({DeviceCoordinate(target.left + (unit.x - m_unitBox.left) * sx),
+                          DeviceCoordinate(target.top + (unit.y - m_unitBox.top) * sy)});
+    }
+    if (points.size() < 2) {
+        return;
+    }
+    const tagBPoint ends[4] = {points[0], points[1], points[points.size() - 2], points.back()};
+    const int lineWidth = std::max(1, Clamped(int64_t{getPen()->getWeight()} * zoom / 100 / 15));
+    arrow->draw(dc, zoom, lineWidth, ends, 4);
+}
+
+void xlsShape::drawArrowsOn(xlsWindowDC* wdc, BRect& rect, xlsPen& pen, unsigned char alpha, int zoom)
+{
+    TqDC* dc = wdc != nullptr ? wdc->getDevice() : nullptr;
+    if (dc == nullptr || !hasArrow()) {
+        return;
+    }
+    if (unitPolygons.empty()) {
+        makeUnitShape(rect);
+    }
+    if (unitPolygons.empty()) {
+        return;
+    }
+    xlsBrush head;
+    head.set(1, pen.getColor(), 0, false);
+    xlsShapeDevice device(dc);
+    device.setUpShape(getFigureFlipType(), alpha, getRotation() % 360, rect);
+    LoadedPenBrush loaded(wdc, head, pen);
+    drawArrow(dc, zoom, unitPolygons[0].get(), rect);
+}

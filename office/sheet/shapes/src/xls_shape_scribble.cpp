@@ -20,7 +20,6 @@ bool NearStart(const BPoint& start, int x, int y)
            y <= start.y + kCloseAfter;
 }
 
-
 }  // namespace
 
 int xlsShapeScribble::createDown(xlsGRObjectHost* host, int x, int y)
@@ -91,8 +90,8 @@ void xlsShapeScribble::createPointsToPoints(xlsGRObjectHost* host)
     const BRect& box = m_chainBox;
     host->posToRange(this, box);
     // Once the box stops growing a new point maps alone; the rest keep their places.
-    const bool sameBox = box.left == m_mappedBox.left && box.top == m_mappedBox.top &&
-                         box.right == m_mappedBox.right && box.bottom == m_mappedBox.bottom;
+    const bool sameBox = box.left == m_mappedBox.left && box.top == m_mappedBox.top && box.right == m_mappedBox.right &&
+                         box.bottom == m_mappedBox.bottom;
     const auto count = static_cast<uint32_t>(m_chain.size());
     const uint32_t first = sameBox && list.count() + 1 == count ? count - 1 : 0;
     m_mappedBox = box;

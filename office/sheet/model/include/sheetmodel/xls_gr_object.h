@@ -278,6 +278,7 @@ public:
     static bool isSnapToGrid(xlsGRObjectHost* host);
 
     int getDragMode() const { return m_dragMode; }
+    void setDragMode(int mode) { m_dragMode = mode; }
     int getActiveKnob() const { return m_activeKnob; }
     bool isTracking() const { return m_tracking; }
     bool isClickMode() const { return m_clickMode; }

@@ -190,58 +190,115 @@ public:
     void recalcTextPos(BRect frame) override;
 };
 
-class CStraightConnector1 final : public xlsPresetShape {
+// The connectors' common part: a line through its unit shape 0, never filled, with the
+// pen's arrow heads at its ends, and the hit of a line rather than of an area.
+class xlsConnectorShape : public xlsPresetShape {
 public:
-    explicit CStraightConnector1(xlsSheet* sheet) : xlsPresetShape(sheet, 32) {}
+    using xlsPresetShape::xlsPresetShape;
+    void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
+              unsigned char alpha) override;
+    // The line's end points in a frame of width x height device pixels (the connectors'
+    // ends and direction decide them).
+    void getStartEnd(tagBPoint& start, tagBPoint& end, int width, int height) const;
+
+protected:
+    // On a knob (when asked) or within the tolerance of the line: its straight runs, or
+    // (curved) the cubic control polygons of its curve units.
+    int hitConnectorLine(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs, bool curved);
+};
+
+class CStraightConnector1 final : public xlsConnectorShape {
+public:
+    explicit CStraightConnector1(xlsSheet* sheet) : xlsConnectorShape(sheet, 32) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CBentConnector2 final : public xlsPresetShape {
+class CBentConnector2 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 33) {}
+    explicit CBentConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 33) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector3 final : public xlsPresetShape {
+class CBentConnector3 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 34) {}
+    explicit CBentConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 34) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector4 final : public xlsPresetShape {
+class CBentConnector4 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 35) {}
+    explicit CBentConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 35) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector5 final : public xlsPresetShape {
+class CBentConnector5 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 36) {}
+    explicit CBentConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 36) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CCurvedConnector2 final : public xlsPresetShape {
+class CCurvedConnector2 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 37) {}
+    explicit CCurvedConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 37) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector3 final : public xlsPresetShape {
+class CCurvedConnector3 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 38) {}
+    explicit CCurvedConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 38) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector4 final : public xlsPresetShape {
+class CCurvedConnector4 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 39) {}
+    explicit CCurvedConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 39) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector5 final : public xlsPresetShape {
+class CCurvedConnector5 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 40) {}
+    explicit CCurvedConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 40) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
 class xlsShapeCallout1 final : public xlsPresetShape {

@@ -110,6 +110,12 @@ public:
     void clearUnitPolygons() { unitPolygons.clear(); }
     // Draws the unit shapes `first` to `last` (inclusive; -1 for all) into the context, each
     // lit with its fill code when `lit` and with its pen code when `penCodes`.
+    // The pen's arrow heads at the ends of the unit shape mapped into `target` (device
+    // pixels): along its first two and its last two points.
+    void drawArrow(TqDC* dc, int zoom, xlsShapeInfo* info, BRect target);
+    // drawArrow for unit shape 0 with the context set up as drawUnitsOn sets it, the heads
+    // filled in the pen's colour.
+    void drawArrowsOn(xlsWindowDC* wdc, BRect& rect, xlsPen& pen, unsigned char alpha, int zoom);
     void drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                      int last, bool lit, bool penCodes);
     // Ellipse and arc outlines as integer points (empty for a box without area, or one
