@@ -36,8 +36,8 @@ TEST_F(Connectors, ABentConnectorIsHitOnItsRunsOnly)
     struct Row {
         int x, y;
         bool hit;
-    } rows[] = {{25, 1, true}, {25, 3, true}, {25, 10, false}, {49, 25, true}, {40, 25, false}, {75, 48, true},
-                {75, 30, false}, {90, 2, false}};
+    } rows[] = {{25, 1, true},   {25, 3, true},  {25, 10, false}, {49, 25, true},
+                {40, 25, false}, {75, 48, true}, {75, 30, false}, {90, 2, false}};
     for (const Row& row : rows) {
         EXPECT_EQ(bent->hit(nullptr, 100, 50, row.x, row.y, false), row.hit ? 1 : 0) << row.x << "," << row.y;
     }

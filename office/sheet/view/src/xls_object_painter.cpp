@@ -128,6 +128,16 @@ void xlsGRObjView::draw(xlsWindowDC* dc, int32_t width, int32_t height) const
     fill.setPatternColor(keptPatternColour);
 }
 
+int xlsGRObjView::move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect)
+{
+    if (m_object->isCreating()) {
+        return 0;
+    }
+    m_objectRect = objectRect;
+    m_visibleRect = visibleRect;
+    return 1;
+}
+
 bool xlsGRObjView::excludeRectFromHighlight(xlsPixelRect& rect) const
 {
     const int type = m_object->getType();

@@ -18,12 +18,9 @@ public:
     xlsGRObjView* getNext() const { return m_next; }
     void setNext(xlsGRObjView* next) { m_next = next; }
 
-    // The object's rectangle in view pixels and the part that shows (inclusive pixels).
-    void move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect)
-    {
-        m_objectRect = objectRect;
-        m_visibleRect = visibleRect;
-    }
+    // The object's rectangle in view pixels and the part that shows (inclusive pixels); 0,
+    // and nothing kept, while the user is still drawing the object out.
+    int move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect);
     const xlsPixelRect& getObjectRect() const { return m_objectRect; }
     const xlsPixelRect& getVisibleRect() const { return m_visibleRect; }
     // Whether the object lies in the frozen rows (columns): it is then laid out unscrolled.
