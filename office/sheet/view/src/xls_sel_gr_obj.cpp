@@ -9,9 +9,8 @@
 void xlsSelGRObj::getRgn(const xlsSheetPainter* painter, xlsGRObjectHost* host, xlsRgn& out) const
 {
     out.clear();
-    const xlsGRObjView* view = painter != nullptr && host != nullptr && m_object != nullptr
-                                   ? painter->findGRObjView(m_object)
-                                   : nullptr;
+    const xlsGRObjView* view =
+        painter != nullptr && host != nullptr && m_object != nullptr ? painter->findGRObjView(m_object) : nullptr;
     if (view == nullptr) {
         return;
     }
