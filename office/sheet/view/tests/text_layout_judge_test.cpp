@@ -15,6 +15,8 @@
 
 #include "base_fixture.h"
 #include "device_target.h"
+#include "ebase/tq_text.h"
+#include "sheet_text.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetview/xls_wnd_text_layout.h"
@@ -38,54 +40,28 @@ const Box kBoxes[] = {
     {"DejaVu Sans", 10, 240, "Shapes hold their own words, and a box keeps them inside its width line by line."},
     {"DejaVu Sans", 12, 110, "Spreadsheet text boxes break at blanks between words first."},
     {"DejaVu Sans", 10, 200, "First paragraph here.\nSecond paragraph follows after the break."},
-    {"NanumGothic", 10, 170, "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEC\x9E\xA5\xEC\x9D\x80 "
-                             "\xEB\x9D\x84\xEC\x96\xB4\xEC\x93\xB0\xEA\xB8\xB0\xEB\xA1\x9C \xEB\x82\x98\xEB\x89\x9C\xEB\x8B\xA4. "
-                             "\xEC\x83\x81\xEC\x9E\x90 \xEC\x95\x88\xEC\x9D\x98 \xEA\xB8\x80\xEC\x9E\x90\xEB\x8A\x94 "
-                             "\xEC\xA4\x84\xEB\xA7\x88\xEB\x8B\xA4 \xEB\x82\x98\xEB\x89\x98\xEC\x96\xB4 "
-                             "\xEB\xB3\xB4\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4."},
-    {"NanumGothic", 12, 200, "\xEC\x98\xA4\xEB\x8A\x98\xEC\x9D\x80 \xEB\x82\xA0\xEC\x94\xA8\xEA\xB0\x80 "
-                             "\xEB\xA7\x91\xEA\xB3\xA0 \xEB\xB0\x94\xEB\x9E\x8C\xEC\x9D\xB4 "
-                             "\xEC\x8B\x9C\xEC\x9B\x90\xED\x95\xA9\xEB\x8B\x88\xEB\x8B\xA4. "
-                             "\xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 \xEA\xB3\xB5\xEC\x9B\x90\xEC\x97\x90\xEC\x84\x9C "
-                             "\xEC\xB1\x85\xEC\x9D\x84 \xEC\x9D\xBD\xEC\x97\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4."},
+    {"NanumGothic", 10, 170,
+     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEC\x9E\xA5\xEC\x9D\x80 "
+     "\xEB\x9D\x84\xEC\x96\xB4\xEC\x93\xB0\xEA\xB8\xB0\xEB\xA1\x9C \xEB\x82\x98\xEB\x89\x9C\xEB\x8B\xA4. "
+     "\xEC\x83\x81\xEC\x9E\x90 \xEC\x95\x88\xEC\x9D\x98 \xEA\xB8\x80\xEC\x9E\x90\xEB\x8A\x94 "
+     "\xEC\xA4\x84\xEB\xA7\x88\xEB\x8B\xA4 \xEB\x82\x98\xEB\x89\x98\xEC\x96\xB4 "
+     "\xEB\xB3\xB4\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4."},
+    {"NanumGothic", 12, 200,
+     "\xEC\x98\xA4\xEB\x8A\x98\xEC\x9D\x80 \xEB\x82\xA0\xEC\x94\xA8\xEA\xB0\x80 "
+     "\xEB\xA7\x91\xEA\xB3\xA0 \xEB\xB0\x94\xEB\x9E\x8C\xEC\x9D\xB4 "
+     "\xEC\x8B\x9C\xEC\x9B\x90\xED\x95\xA9\xEB\x8B\x88\xEB\x8B\xA4. "
+     "\xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 \xEA\xB3\xB5\xEC\x9B\x90\xEC\x97\x90\xEC\x84\x9C "
+     "\xEC\xB1\x85\xEC\x9D\x84 \xEC\x9D\xBD\xEC\x97\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4."},
 };
 
 BString FromUtf8(const std::string& text)
 {
+    std::vector<uint16_t> units(text.size());
+    const int n =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), units.data());
     BString out;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        uint32_t code = c;
-        size_t n = 1;
-        if (c >= 0xE0) {
-            code = (c & 0x0F) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6 |
-                   (static_cast<unsigned char>(text[i + 2]) & 0x3F);
-            n = 3;
-        } else if (c >= 0xC0) {
-            code = (c & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-            n = 2;
-        }
-        out += BChar(static_cast<uint16_t>(code));
-        i += n;
-    }
-    return out;
-}
-
-std::string ToUtf8(const BString& text, int32_t from, int32_t to)
-{
-    std::string out;
-    for (int32_t i = from; i < to; ++i) {
-        const uint16_t c = text.at(static_cast<uint32_t>(i)).unicode;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    for (int i = 0; i < n; ++i) {
+        out += BChar(units[static_cast<size_t>(i)]);
     }
     return out;
 }
@@ -121,7 +97,9 @@ TEST_F(TextLayoutJudge, ShapeTextsBreakIntoLibreOfficesLines)
         layout.layoutText(buffer, rect, xlsTextLayout::kBreakLines);
         jobs << box.font << '\x1f' << box.points << '\x1f' << box.width << '\x1f' << box.text;
         for (int i = 0; i < layout.getLayoutLineCount(); ++i) {
-            jobs << '\x1f' << ToUtf8(text, layout.getLayoutStart(i), layout.getLayoutEnd(i));
+            const int32_t start = layout.getLayoutStart(i);
+            jobs << '\x1f'
+                 << Utf8(text.mid(static_cast<uint32_t>(start), static_cast<uint32_t>(layout.getLayoutEnd(i) - start)));
         }
         jobs << '\x1e';
     }
