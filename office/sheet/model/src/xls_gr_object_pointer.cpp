@@ -126,7 +126,7 @@ void xlsGRObject::mouseDown(xlsGRObjectHost* host, const BRect& frame, int x, in
     if (host->isShiftDown() || host->isCtrlDown()) {
         if (!host->isObjectSelected(this)) {
             host->addToSelection(this);
-        } else if (m_activeKnob < 0 || m_dragMode == kDragMove) {
+        } else if (m_dragMode == kDragMove) {
             host->removeFromSelection(this);
             if (host->getSelectedObjectCount() == 0) {
                 host->restoreCellSelection();

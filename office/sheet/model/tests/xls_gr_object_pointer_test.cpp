@@ -192,6 +192,8 @@ TEST_F(ObjectPointer, DraggingAHandleResizesAndTheBodyMoves)
         {"body stops at the sheet's start", 150, 120, {{-500, -500}}, false, "0,0,99,49"},
         // 100 x 50 dragged 100 wider with Shift: it grows 50 taller as well.
         {"corner with Shift keeps the proportions", 200, 150, {{100, 10}}, true, "100,100,300,200"},
+        // At the top-left corner the height grows upward: the correction takes the corner's side.
+        {"top-left corner with Shift", 100, 100, {{-100, -10}}, true, "0,50,200,150"},
         {"a press without a move changes nothing", 150, 120, {{0, 0}}, false, "100,100,200,150"},
     };
     for (const Drag& d : drags) {
