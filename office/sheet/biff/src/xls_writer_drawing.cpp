@@ -133,6 +133,19 @@ int ShapeType(const xlsGRObject* object)
 
 bool IsPicture(const xlsGRObject* object) { return ShapeType(object) == xlsShape::kPictureFrame; }
 
+// A freehand scribble drawn here: its own path, flagged as the format's drawn free forms are.
+bool IsScribble(const xlsGRObject* object)
+{
+    return object->getShapeType() == kFreeForm && Geometry(object) != nullptr;
+}
+// The boolean groups a scribble carries: text, geometry (with vertices from 3 on) and group.
+constexpr int32_t kScribbleTextFlags = 0x00080008;
+constexpr int32_t kScribbleGeometryFlags = 0x00010000;
+constexpr int32_t kScribbleVerticesFlag = 0x00000001;
+constexpr int32_t kScribbleGroupFlags = 0x00080000;
+// The shape path of a free form: complex.
+constexpr int32_t kComplexPath = 4;
+
 // A fill of a stored picture: 76 tiled, 77 stretched.
 constexpr int kTextureFill = 76;
 bool IsPictureFill(int pattern) { return pattern == kTextureFill || pattern == xlsBrush::kPictureFill; }
@@ -668,6 +681,9 @@ std::vector<uint8_t> xlsBifWriter::writeMsofbtSpContainer(xlsGRObject* object, i
 
 void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
 {
+    if (IsScribble(object)) {
+        out.prop(0x00BF, false, false, kScribbleTextFlags);
+    }
     if (IsPicture(object)) {
         out.prop(0x00BF, false, false, 0x00080008);
         if (int blip = getBlipNumber(object, false)) {
@@ -679,6 +695,10 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
     }
     writeGeometry(out, object);
     writeAdjustValue(out, object);
+    if (IsScribble(object)) {
+        const bool vertices = Geometry(object)->vertices.count() >= 3;
+        out.prop(0x017F, false, false, kScribbleGeometryFlags | (vertices ? kScribbleVerticesFlag : 0));
+    }
     writeBrush(out, object);
     writePen(out, object);
     writeShadow(out, object);
@@ -690,7 +710,7 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
         const std::vector<uint8_t> name = getUnicodeByte(terminated);
         out.prop(0x0380, false, true, static_cast<int32_t>(name.size()));
     }
-    if (IsPicture(object)) {
+    if (IsPicture(object) || IsScribble(object)) {
         out.prop(0x03BF, false, false, 0x00080000);
     }
 }
@@ -705,6 +725,9 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
     out.prop(0x0141, false, false, geometry->top);
     out.prop(0x0142, false, false, static_cast<int32_t>(int64_t{geometry->left} + geometry->width));
     out.prop(0x0143, false, false, static_cast<int32_t>(int64_t{geometry->top} + geometry->height));
+    if (IsScribble(object)) {
+        out.prop(0x0144, false, false, kComplexPath);
+    }
     // The vertices in 16 bits each when they all fit, as files mostly keep them.
     constexpr uint32_t kMostVertices = 0xFFFF;
     const uint32_t vertices = std::min(geometry->vertices.count(), kMostVertices);

@@ -23,6 +23,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "writer_fixture.h"
 
 namespace drawing_writer_testing {
@@ -379,6 +380,38 @@ std::vector<std::map<int, uint32_t>> SavedProperties(xlsBook* book, const std::s
     EXPECT_EQ(saved.result, 1);
     *unsupported = saved.unsupported;
     return Properties(DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 1), 0x00EC));
+}
+
+// Scribbles go out as free forms of a complex path with their flags; one of two points, a
+// line, keeps its vertices as well (written without them it would come back with no outline).
+TEST_F(DrawingWriter, ScribblesKeepTheirPathAndFlags)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* drawn = Place(sheet, new xlsShapeScribble(sheet), 1, 1, 4, 4);
+    ASSERT_TRUE(drawn->setPoints({{0, 0}, {500, 1000}, {1000, 200}}, true));
+    auto* line = Place(sheet, new xlsShapeScribble(sheet), 6, 1, 8, 4);
+    ASSERT_TRUE(line->setPoints({{0, 0}, {1000, 1000}}, false));
+    bool unsupported = true;
+    const auto tables = SavedProperties(book.get(), "scribbles.xls", &unsupported);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].at(0x00BF), 0x00080008u);
+    EXPECT_EQ(tables[0].at(0x0144), 4u);
+    EXPECT_EQ(tables[0].at(0x0142), 1000u);
+    EXPECT_EQ(tables[0].at(0x017F), 0x00010001u);
+    EXPECT_EQ(tables[0].at(0x03BF), 0x00080000u);
+    EXPECT_EQ(tables[1].at(0x017F), 0x00010000u) << "fewer than three vertices";
+
+    Opened back(Path("scribbles.xls"));
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto* shape = dynamic_cast<const xlsShape*>(objects[i]);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->getTemplateGeometry(), nullptr) << i;
+        EXPECT_EQ(shape->getTemplateGeometry()->vertices.count(), i == 0 ? 3u : 2u);
+    }
+    EXPECT_EQ(dynamic_cast<const xlsShape*>(objects[0])->getTemplateGeometry()->vertices[1].y, 1000);
 }
 
 TEST_F(DrawingWriter, FillAndLinePropertiesFollowTheObjects)
