@@ -73,3 +73,26 @@ xlsShape* xlsShape::Clone(BRect /*box*/)
     m_unitBox = BRect(0, 0, 1000, 1000);
     return made;
 }
+
+bool xlsPresetShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+                         xlsMouser* mouser)
+{
+    setDragMode(kDragMove);
+    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+        return true;
+    }
+    return hitFrame(x, y, width, height, getBrush()->getPattern() == 0);
+}
+
+bool xlsShapeEllipse::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+                          xlsMouser* mouser)
+{
+    setDragMode(kDragMove);
+    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+        return true;
+    }
+    if (!inBoundingRect(width, height, x, y, kHitTolerance)) {
+        return false;
+    }
+    return hitOval(width, height, x, y, getBrush()->getPattern() == 0);
+}

@@ -4,9 +4,16 @@
 // preset base's; the classes add their outlines.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "ebase/bstring.h"
 #include "sheetshapes/xls_shape_group.h"
+
+struct TqShapeWordartInfo;
+struct _TqShapeShadowInfo;
 
 // How a class draws its unit shapes.
 enum class xlsPresetDraw : uint8_t {
@@ -55,9 +62,48 @@ public:
     xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const override;
     void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
               unsigned char alpha) override;
+    // Half the pen's width on every side.
+    void getExtraClipRect(xlsWindowDC& dc, BRect& rect) override;
+    // The frame with what leader lines, tails and curved bands add, and 3 painter pixels.
+    void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out) override;
+    // The frame test (its edges only when unfilled), the handles of a selected shape first.
+    bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+             xlsMouser* mouser) override;
 
 private:
     const xlsPresetRow* m_row;
+};
+
+// What the nine connectors share: a line from a start to an end corner of the frame, two
+// handles on its ends, the direction it was placed in, and margins that follow the line.
+class xlsConnectorShape : public xlsPresetShape {
+public:
+    xlsConnectorShape(xlsSheet* sheet, int shapeType);
+
+    int getKnobCount(xlsSSController* /*controller*/) override { return 2; }
+    int getKnobCursor(xlsSSController* /*controller*/, int /*handle*/) override { return kEndCursor; }
+    int getOffsetType(xlsSSController* controller, int handle) override;
+    void getKnob(xlsSSController* controller, int width, int height, int handle, BRect& rect) override;
+    std::unique_ptr<xlsGRObjectPos> getPos() override;
+    void setPos(double x0, double y0, double x1, double y1) override;
+    // On entry `rect` holds the frame; on return the line's margins.
+    void getExtraClipRect(xlsWindowDC& dc, BRect& rect) override;
+    BRect getExtraRect(xlsWindowDC& dc, int width, int height) override;
+    void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out) override;
+    // The line's ends in a frame of width x height, on its last pixels.
+    void getStartEnd(tagBPoint& start, tagBPoint& end, int width, int height) const;
+    // The margins of the line's pen (its own, as the object holds it): half its width each
+    // side, the odd pixel right and below, at least one pixel there.
+    void getExtra(xlsWindowDC& dc, int x0, int y0, int x1, int y1, BRect& rect);
+    void setConnectorEnds(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { connectorEnds = {x0, y0, x1, y1}; }
+    const std::array<int32_t, 4>& getConnectorEnds() const { return connectorEnds; }
+
+    static constexpr int kEndCursor = 9;
+
+private:
+    std::array<int32_t, 4> connectorEnds{};  // start x, y, end x, y: only their order counts
+    // The offset type of each handle for each quadrant, [handle * 4 + quadrant].
+    std::array<int16_t, 8> offsetTypeTable{{0, 2, 7, 5, 7, 5, 0, 2}};
 };
 
 class xlsShapeRectangle final : public xlsPresetShape {
@@ -78,6 +124,9 @@ public:
     explicit xlsShapeEllipse(xlsSheet* sheet) : xlsPresetShape(sheet, 3) {}
     int makeUnitShape(BRect frame) override;
     void recalcTextPos(BRect frame) override;
+    // Inside the oval (near its curve when unfilled), within 3 pixels.
+    bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+             xlsMouser* mouser) override;
 };
 
 class xlsShapeDiamond final : public xlsPresetShape {
@@ -167,6 +216,29 @@ class xlsShapeArc final : public xlsPresetShape {
 public:
     explicit xlsShapeArc(xlsSheet* sheet) : xlsPresetShape(sheet, 19) {}
     int makeUnitShape(BRect frame) override;
+    // The arc's ellipse and frame for a frame of width x height (negative when dragged
+    // across an edge, which mirrors the quarter drawn).
+    void getRectAndStartEnd(int width, int height);
+    // Inside the quarter of its ellipse (near its curve when unfilled).
+    bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+             xlsMouser* mouser) override;
+    void setPos(double x0, double y0, double x1, double y1) override;
+    std::unique_ptr<xlsGRObjectPos> getPos() override;
+    // Where the frame's top-left lies on the device: its view's, or the last drag's start.
+    void setFrameOrigin(BPoint origin) { m_origin = origin; }
+    const BRect& getEllipseRect() const { return ellipseRect; }
+    const BRect& getFrameRect() const { return frameRect; }
+    int getDrawQuadrant() const { return drawQuadrant; }
+    // A finished drag across an edge keeps the mirrored quarter.
+    void keepDrawQuadrant() { setQuadrant(drawQuadrant); }
+
+private:
+    BRect ellipseRect{0, 0, 0, 0};  // relative to the frame's top-left
+    BRect frameRect{0, 0, 0, 0};    // on the device
+    int16_t drawQuadrant = 0;
+    static constexpr std::array<int16_t, 4> mirrorX{{1, 0, 3, 2}};
+    static constexpr std::array<int16_t, 4> mirrorY{{3, 2, 1, 0}};
+    BPoint m_origin{0, 0};
 };
 
 class xlsShapePlaque final : public xlsPresetShape {
@@ -190,57 +262,60 @@ public:
     void recalcTextPos(BRect frame) override;
 };
 
-class CStraightConnector1 final : public xlsPresetShape {
+class CStraightConnector1 final : public xlsConnectorShape {
 public:
-    explicit CStraightConnector1(xlsSheet* sheet) : xlsPresetShape(sheet, 32) {}
+    explicit CStraightConnector1(xlsSheet* sheet) : xlsConnectorShape(sheet, 32) {}
+    int makeUnitShape(BRect frame) override;
+    // Along its line only (within 3 pixels), or on a handle of the selected connector.
+    bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+             xlsMouser* mouser) override;
+};
+
+class CBentConnector2 final : public xlsConnectorShape {
+public:
+    explicit CBentConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 33) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CBentConnector2 final : public xlsPresetShape {
+class CBentConnector3 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 33) {}
+    explicit CBentConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 34) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CBentConnector3 final : public xlsPresetShape {
+class CBentConnector4 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 34) {}
+    explicit CBentConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 35) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CBentConnector4 final : public xlsPresetShape {
+class CBentConnector5 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 35) {}
+    explicit CBentConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 36) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CBentConnector5 final : public xlsPresetShape {
+class CCurvedConnector2 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 36) {}
+    explicit CCurvedConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 37) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CCurvedConnector2 final : public xlsPresetShape {
+class CCurvedConnector3 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 37) {}
+    explicit CCurvedConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 38) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CCurvedConnector3 final : public xlsPresetShape {
+class CCurvedConnector4 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 38) {}
+    explicit CCurvedConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 39) {}
     int makeUnitShape(BRect frame) override;
 };
 
-class CCurvedConnector4 final : public xlsPresetShape {
+class CCurvedConnector5 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 39) {}
-    int makeUnitShape(BRect frame) override;
-};
-
-class CCurvedConnector5 final : public xlsPresetShape {
-public:
-    explicit CCurvedConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 40) {}
+    explicit CCurvedConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 40) {}
     int makeUnitShape(BRect frame) override;
 };
 
@@ -873,9 +948,48 @@ public:
     void recalcTextPos(BRect frame) override;
 };
 
+// The word art's text attributes as the drawing records give them.
+struct xlsWordArtText {
+    // Sizes outside these points draw nothing a sheet can show (and the renderer's size is
+    // 16 bits).
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 1584;
+    BString faceName;
+    int32_t fontSize = 36;  // points
+    uint8_t textAlign = 0;
+    uint8_t textItalic = 0, textUnderline = 0, textBold = 0, textStrike = 0;
+    uint8_t textPathFlag = 0;  // kerning, vertical and text path all on
+};
+
 class xlsShapeWordArt final : public xlsPresetShape {
 public:
-    explicit xlsShapeWordArt(xlsSheet* sheet) : xlsPresetShape(sheet, 136) {}
+    explicit xlsShapeWordArt(xlsSheet* sheet);
+    ~xlsShapeWordArt() override;
+
+    // Builds the renderer's word-art and shadow settings from the text and its attributes.
+    int makeUnitShape(BRect frame) override;
+    // The shadow pass (when the shadow has a kind), then the text at `alpha`, through the
+    // word-art renderer into the painter's context; the context is as it was afterwards.
+    void draw(xlsSheetPainter* painter, BRect& frame, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
+              unsigned char alpha) override;
+    // The renderer's shadow settings from the object's shadow; nothing without either.
+    static void setShadow(xlsGRObject* object, _TqShapeShadowInfo* info);
+    static void setShadowStyle(const xlsShadow* shadow, _TqShapeShadowInfo* info);
+
+    // The attributes, their size kept within what a sheet shows.
+    void setTextAttributes(const xlsWordArtText& text);
+    const xlsWordArtText& getTextAttributes() const { return m_text; }
+    const TqShapeWordartInfo& getWordartInfo() const { return *wordartInfo; }
+    const _TqShapeShadowInfo& getShadowInfo() const { return *shadowInfo; }
+    // The style the renderer draws: the shape type past the first word art's, -1 before
+    // the settings are built.
+    int getStyle() const { return m_style; }
+
+private:
+    xlsWordArtText m_text;
+    std::unique_ptr<TqShapeWordartInfo> wordartInfo;
+    std::unique_ptr<_TqShapeShadowInfo> shadowInfo;
+    int m_style = -1;
 };
 
 class xlsShapeFlowChartAlternateProcess final : public xlsPresetShape {
@@ -973,5 +1087,54 @@ public:
 
 class xlsShapeScribble final : public xlsPresetShape {
 public:
+    // The most points one drawing takes: its count is 16 bits.
+    static constexpr int kMaxCreatePoints = 65535;
+
     explicit xlsShapeScribble(xlsSheet* sheet) : xlsPresetShape(sheet, 206) {}
+
+    int getKnobCount(xlsSSController* /*controller*/) override { return 1; }
+    // Inside the polygon (filled, 3 or more vertices) or near a segment of the polyline.
+    bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+             xlsMouser* mouser) override;
+    // 0x0A00, with a two-vertex line's direction: 0x40 running left, 0x80 running up.
+    int getQuadrantFlags() const;
+    // Mirrors the vertices for a resize to a rectangle of negative width or height.
+    void mirrorForResize(const BRect& rect);
+    // The drawn points and the last one move with the drag's outline.
+    void offsetInvert(int dx, int dy);
+    // A drawn point; false (nothing taken) once the drawing holds kMaxCreatePoints.
+    bool addCreatePoint(int32_t x, int32_t y);
+    const std::vector<BPoint>& getCreateList() const { return createList; }
+    int getCreateCount() const { return createCount; }
+    const BPoint& getLastPoint() const { return lastPoint; }
+    // The drawn points become the vertices, in a unit rectangle of the frame's size.
+    void finishCreating();
+
+    // The vertices in their unit rectangle (measured from its origin), as a file or the
+    // pointer gave them. A file's vertices make the outline closed when it ends where it
+    // starts.
+    void setVertices(std::vector<BPoint> vertices, const BRect& unitRect);
+    const std::vector<BPoint>& getVertices() const { return m_vertices; }
+    const BRect& getUnitRect() const { return m_unitRect; }
+    bool isClosed() const { return m_closed; }
+    void setClosed(bool closed) { m_closed = closed; }
+    bool hasVertexPoints() const { return hasPoints != 0; }
+    // A vertex on the device in a frame of width x height, and back; an empty unit
+    // rectangle counts as one unit, and an empty frame maps nothing back.
+    BPoint toDevice(BPoint vertex, int width, int height) const;
+    bool toPointSpace(int x, int y, int width, int height, BPoint& out) const;
+
+private:
+    bool hitPolygon(BPoint point) const;
+    bool hitPolyline(int width, int height, BPoint point) const;
+    double unitWidth() const;
+    double unitHeight() const;
+
+    std::vector<BPoint> createList;  // the drawn points, device pixels
+    uint16_t createCount = 0;
+    BPoint lastPoint{0, 0};
+    uint8_t hasPoints = 1;
+    std::vector<BPoint> m_vertices;
+    BRect m_unitRect{0, 0, 0, 0};
+    bool m_closed = false;
 };

@@ -14,13 +14,16 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_template.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetshapes/xls_shadow.h"
 #include "sheetshapes/xls_shape_unit.h"
 #include "shapes/kdw_shape.h"
 
 class TqDC;
 class xlsDecodedPicture;
+class xlsMouser;
 class xlsShapeDevice;
 class xlsSheetPainter;
+class xlsSSController;
 class xlsWindowDC;
 
 class xlsShape : public xlsGRObject {
@@ -144,6 +147,9 @@ public:
     void storeAdjustDefault(int index, int32_t value);
     int getQuadrant() const { return m_quadrant; }
     void setQuadrant(int quadrant) { m_quadrant = quadrant; }
+    // The object's shadow, null for none.
+    const xlsShadow* getShadow() const { return m_shadow.get(); }
+    void setShadowRecord(std::unique_ptr<xlsShadow> shadow) { m_shadow = std::move(shadow); }
     const BRect& getUnitBox() const { return m_unitBox; }
     void setUnitBox(const BRect& box) { m_unitBox = box; }
     // -1, 0 or 1.
@@ -153,9 +159,65 @@ public:
         return -tolerance <= x && x < width + tolerance && -tolerance <= y && y < height + tolerance;
     }
 
+    // ---- repaint margins, hit tests and handles (device pixels) ----
+    // What a drag after a body hit does: move the object. Any other drag mode is the offset
+    // type of the handle grabbed (0 top-left, 2 top-right, 5 bottom-left, 7 bottom-right).
+    static constexpr int kDragMove = 8;
+    // How far from a line or an edge the pointer may be and still hit it.
+    static constexpr int kHitTolerance = 3;
+    // A handle's square, its corner this far up and left of the point it marks.
+    static constexpr int kKnobWidth = 7;
+    static constexpr int kKnobHeight = 7;
+    static constexpr int kKnobOffsetX = 3;
+    static constexpr int kKnobOffsetY = 3;
+    // The widths (left, top, right, bottom) the drawing reaches past the frame; none here.
+    virtual void getExtraClipRect(xlsWindowDC& dc, BRect& rect);
+    // getExtraClipRect into `extraRect`, and a copy of it.
+    virtual BRect getExtraRect(xlsWindowDC& dc, int width, int height);
+    // The part of the sheet the drawing can touch for the frame: the frame and the painter's
+    // 3 pixels around it here.
+    virtual void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out);
+    // Whether the point (relative to the frame's top-left) hits the object in a frame of
+    // width x height; leaves the drag mode the hit asks for. A selected object's handles
+    // are tried first.
+    virtual bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+                     xlsMouser* mouser);
+    virtual int getKnobCount(xlsSSController* /*controller*/) { return 4; }
+    virtual int getKnobCursor(xlsSSController* controller, int handle);
+    virtual int getOffsetType(xlsSSController* controller, int handle);
+    virtual void getKnob(xlsSSController* controller, int width, int height, int handle, BRect& rect);
+    // The first handle (grown by a pixel) holding the point: the mouser takes its cursor and
+    // the drag mode its offset type.
+    bool hitKnobs(xlsSSController* controller, int width, int height, int x, int y, xlsMouser* mouser);
+    int getDragMode() const { return dragMode; }
+    void setDragMode(int mode) { dragMode = static_cast<int16_t>(mode); }
+    int getKnobIndex() const { return knobIndex; }
+    // Places the object at fractional column and row coordinates, corners put in order.
+    virtual void setPos(double x0, double y0, double x1, double y1);
+    // The object's corners as fractional column and row coordinates, top-left first.
+    virtual std::unique_ptr<xlsGRObjectPos> getPos();
+    // The frame test: the point brought into the unturned, unmirrored frame is within 3
+    // pixels of it (and, edge only, of its outline).
+    bool hitFrame(int x, int y, int width, int height, bool edgeOnly) const;
+    // The point mirrored by the object's flips, then turned about the frame's centre.
+    void changePointByRotateFlip(int& x, int& y, int width, int height, int degrees) const;
+    // Whether the point is within `tolerance` of the segment, measured across its run.
+    static bool pointOnLine(BPoint a, BPoint b, BPoint p, int tolerance);
+    // 2 when the point lies on or right of the edge from `a` to `b` at its height (the end
+    // vertex left out when `excludeEnd`), 1 left of it, 0 when the edge does not span it.
+    static int pointFromLine(BPoint a, BPoint b, BPoint p, bool excludeEnd);
+    // Whether the point hits the ellipse of the width x height box (its curve only when
+    // `edgeOnly`), the object's turn and flips undone about the box first.
+    bool hitOval(int width, int height, int x, int y, bool edgeOnly) const;
+    // The pixel one in from `size` towards 0: frames count their size inclusively.
+    static int lastPixel(int size) { return size > 0 ? size - 1 : (size < 0 ? size + 1 : 0); }
+    // Pen widths halved, rounded up, on every side: the stroke margins of the presets.
+    void strokeMargins(xlsWindowDC& dc, BRect& rect);
+
 protected:
     // Copies what every shape carries (adjust values, quadrant, fill and line).
     void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
+    BRect extraRect{0, 0, 0, 0};  // the margins getExtraRect computed last
     // drawUnitsOn into the painter's context.
     void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                    int last, bool lit, bool penCodes);
@@ -184,6 +246,9 @@ private:
     double m_textRect[4] = {0, 0, kUnit, kUnit};
     BRect m_unitBox{0, 0, 1000, 1000};
     int m_quadrant = 0;
+    int16_t dragMode = kDragMove;
+    int16_t knobIndex = 0;
     std::vector<std::unique_ptr<xlsShapeInfo>> unitPolygons;
+    std::unique_ptr<xlsShadow> m_shadow;
     std::unique_ptr<xlsDecodedPicture> m_picture;  // a picture frame's, made at its first paint
 };
