@@ -41,8 +41,8 @@ void xlsConnectorShape::getKnob(xlsSSController* /*controller*/, int width, int 
     getStartEnd(start, end, width, height);
     const tagBPoint p = handle == 0 ? start : end;
     // Square: the handle width both ways.
-    rect = BRect(p.x - kKnobOffsetX, p.y - kKnobOffsetY, p.x - kKnobOffsetX + kKnobWidth,
-                 p.y - kKnobOffsetY + kKnobWidth);
+    rect =
+        BRect(p.x - kKnobOffsetX, p.y - kKnobOffsetY, p.x - kKnobOffsetX + kKnobWidth, p.y - kKnobOffsetY + kKnobWidth);
 }
 
 void xlsConnectorShape::setPos(double x0, double y0, double x1, double y1)
@@ -106,9 +106,10 @@ void xlsConnectorShape::getVisibleRect(xlsSheetPainter* painter, BRect& frame, B
         return;  // the view's own context is the painter's here: without one, the frame
     }
     getExtraClipRect(*dc, out);
-    out = BRect(frame.left - std::max(kLeastVisibleMargin, out.left), frame.top - std::max(kLeastVisibleMargin, out.top),
-                frame.right + std::max(kLeastVisibleMargin, out.right),
-                frame.bottom + std::max(kLeastVisibleMargin, out.bottom));
+    out =
+        BRect(frame.left - std::max(kLeastVisibleMargin, out.left), frame.top - std::max(kLeastVisibleMargin, out.top),
+              frame.right + std::max(kLeastVisibleMargin, out.right),
+              frame.bottom + std::max(kLeastVisibleMargin, out.bottom));
 }
 
 bool CStraightConnector1::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,

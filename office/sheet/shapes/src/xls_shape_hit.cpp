@@ -92,8 +92,8 @@ int xlsShape::pointFromLine(BPoint a, BPoint b, BPoint p, bool excludeEnd)
     if (!spans) {
         return 0;
     }
-    const double xAt = a.x + (static_cast<double>(p.y) - a.y) * (static_cast<double>(b.x) - a.x) /
-                                 (static_cast<double>(b.y) - a.y);
+    const double xAt =
+        a.x + (static_cast<double>(p.y) - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
     return p.x >= xAt ? 2 : 1;
 }
 
@@ -112,8 +112,7 @@ bool xlsShape::hitOval(int width, int height, int x, int y, bool edgeOnly) const
     return !edgeOnly || !inside(a - t, b - t);
 }
 
-bool xlsShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
-                   xlsMouser* mouser)
+bool xlsShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected, xlsMouser* mouser)
 {
     dragMode = kDragMove;
     if (selected && hitKnobs(controller, width, height, x, y, mouser)) {

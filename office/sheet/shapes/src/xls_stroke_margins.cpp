@@ -17,7 +17,10 @@ namespace {
 constexpr int kPainterPixels = 3;
 constexpr double kTwoDefault = 1000.0;
 
-int32_t Clamped(double v) { return static_cast<int32_t>(std::clamp(std::trunc(v), double{INT32_MIN}, double{INT32_MAX})); }
+int32_t Clamped(double v)
+{
+    return static_cast<int32_t>(std::clamp(std::trunc(v), double{INT32_MIN}, double{INT32_MAX}));
+}
 
 // Device pixels per screen pixel: 1 on the screen, the printer's multiple when printing.
 BPoint PainterPixels(const xlsSheetPainter* painter)
@@ -29,10 +32,17 @@ BPoint PainterPixels(const xlsSheetPainter* painter)
     return {std::max(1, dc->getLogPixelsX() / 96), std::max(1, dc->getLogPixelsY() / 96)};
 }
 
+// Inflated on every side, stopping at the int range: a file's far leader may reach it.
+void Grow(BRect& out, int32_t dx, int32_t dy)
+{
+    out = BRect(Clamped(static_cast<double>(out.left) - dx), Clamped(static_cast<double>(out.top) - dy),
+                Clamped(static_cast<double>(out.right) + dx), Clamped(static_cast<double>(out.bottom) + dy));
+}
+
 void InflateByPainterPixels(const xlsSheetPainter* painter, BRect& out)
 {
     const BPoint pixels = PainterPixels(painter);
-    out.InflateRect(kPainterPixels * pixels.x, kPainterPixels * pixels.y);
+    Grow(out, kPainterPixels * pixels.x, kPainterPixels * pixels.y);
 }
 
 // Moves the edge on the fraction's side by the fraction of the frame's size.
@@ -59,16 +69,16 @@ struct Leader {
     std::array<double, 8> defaults;
 };
 
-constexpr std::array<double, 8> kOneSegment = {-37500.0 / 127, 142000.0 / 127, -10000.0 / 127, 15000.0 / 127,
-                                               0, 0, 0, 0};
-constexpr std::array<double, 8> kTwoSegments = {-60000.0 / 127, 142000.0 / 127, -20000.0 / 127, 15000.0 / 127,
-                                                -10000.0 / 127, 15000.0 / 127, 0, 0};
+constexpr std::array<double, 8> kOneSegment = {
+    -37500.0 / 127, 142000.0 / 127, -10000.0 / 127, 15000.0 / 127, 0, 0, 0, 0};
+constexpr std::array<double, 8> kTwoSegments = {
+    -60000.0 / 127, 142000.0 / 127, -20000.0 / 127, 15000.0 / 127, -10000.0 / 127, 15000.0 / 127, 0, 0};
 constexpr std::array<double, 8> kThreeSegments = {137000.0 / 127, 142000.0 / 127, 147000.0 / 127, kTwoDefault,
-                                                  147000.0 / 127, 15000.0 / 127, 137000.0 / 127, 15000.0 / 127};
+                                                  147000.0 / 127, 15000.0 / 127,  137000.0 / 127, 15000.0 / 127};
 
 constexpr Leader kLeaders[] = {
-    {41, 1, kOneSegment},    {44, 1, kOneSegment},    {50, 1, kOneSegment},    {47, 2, kOneSegment},
-    {48, 3, kTwoSegments},   {45, 3, kTwoSegments},   {51, 3, kTwoSegments},   {49, 4, kThreeSegments},
+    {41, 1, kOneSegment},    {44, 1, kOneSegment},    {50, 1, kOneSegment},  {47, 2, kOneSegment},
+    {48, 3, kTwoSegments},   {45, 3, kTwoSegments},   {51, 3, kTwoSegments}, {49, 4, kThreeSegments},
     {46, 4, kThreeSegments}, {52, 4, kThreeSegments},
 };
 
@@ -136,7 +146,7 @@ void xlsPresetShape::getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRec
     const int32_t height = Clamped(static_cast<double>(frame.bottom) - frame.top);
     const int type = getShapeType();
     if (ReachesHalfTheFrame(type)) {
-        out.InflateRect(width / 2, height / 2);
+        Grow(out, width / 2, height / 2);
         return;
     }
     if (const Leader* leader = LeaderOf(type)) {

@@ -159,9 +159,9 @@ struct PerspectiveRow {
 };
 
 constexpr PerspectiveRow kPerspectiveRows[] = {
-    {1, 1, 0, 3, -1, -1},   {-1, 1, 0, 4, -1, -1},  {1, -1, 0, 7, -1, -1}, {-1, -1, 0, 8, -1, -1},
-    {1, 0, -1, 11, -1, 0},  {-1, 0, -1, 12, -1, 0}, {1, -1, -1, 15, -1, -1}, {-1, -1, -1, 16, -1, -1},
-    {0, 1, -1, 19, 0, 1},   {0, -1, 0, 20, 0, 1},   {1, 1, -1, 21, -1, 1},
+    {1, 1, 0, 3, -1, -1},  {-1, 1, 0, 4, -1, -1},  {1, -1, 0, 7, -1, -1},   {-1, -1, 0, 8, -1, -1},
+    {1, 0, -1, 11, -1, 0}, {-1, 0, -1, 12, -1, 0}, {1, -1, -1, 15, -1, -1}, {-1, -1, -1, 16, -1, -1},
+    {0, 1, -1, 19, 0, 1},  {0, -1, 0, 20, 0, 1},   {1, 1, -1, 21, -1, 1},
 };
 
 }  // namespace
@@ -174,7 +174,11 @@ void xlsShapeWordArt::setShadowStyle(const xlsShadow* shadow, _TqShapeShadowInfo
     const int32_t dx = shadow->offsetX, dy = shadow->offsetY;
     switch (shadow->type) {
         case 0:
-            info->style = dx < 0 && dy < 0 ? 1 : dx > 0 && dy < 0 ? 2 : dx < 0 && dy > 0 ? 5 : dx > 0 && dy > 0 ? 6 : 14;
+            info->style = dx < 0 && dy < 0   ? 1
+                          : dx > 0 && dy < 0 ? 2
+                          : dx < 0 && dy > 0 ? 5
+                          : dx > 0 && dy > 0 ? 6
+                                             : 14;
             break;
         case 1: info->style = 13; break;
         case 2:
