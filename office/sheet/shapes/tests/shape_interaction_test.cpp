@@ -140,8 +140,8 @@ TEST_F(ShapeInteraction, PresetsHitTheirFrameWithinThreePixels)
 {
     xlsShapeRectangle open(nullptr);
     open.getBrush()->setPattern(0);
-    ExpectHits(open, 100, 50, {{50, 25, false}, {50, 2, true}, {98, 25, true}, {50, 54, false}, {-3, 25, true},
-                               {-4, 25, false}});
+    ExpectHits(open, 100, 50,
+               {{50, 25, false}, {50, 2, true}, {98, 25, true}, {50, 54, false}, {-3, 25, true}, {-4, 25, false}});
     EXPECT_EQ(open.getDragMode(), xlsShape::kDragMove);
     xlsShapeRectangle filled(nullptr);
     filled.getBrush()->setPattern(1);
@@ -175,10 +175,10 @@ TEST_F(ShapeInteraction, ClassIdentity)
 {
     xlsShapeRectangle rectangle(nullptr);
     xlsShapeHexagon hexagon(nullptr);
-    EXPECT_TRUE(rectangle.instanceof(19));
-    EXPECT_TRUE(rectangle.instanceof(111));
-    EXPECT_FALSE(rectangle.instanceof(27));
-    EXPECT_FALSE(hexagon.instanceof(19));
+    EXPECT_TRUE(rectangle.instanceof (19));
+    EXPECT_TRUE(rectangle.instanceof (111));
+    EXPECT_FALSE(rectangle.instanceof (27));
+    EXPECT_FALSE(hexagon.instanceof (19));
 }
 
 TEST_F(ShapeInteraction, ConnectorsRememberTheirDirection)
@@ -187,8 +187,8 @@ TEST_F(ShapeInteraction, ConnectorsRememberTheirDirection)
         double x0, y0, x1, y1;
         int quadrant;
     };
-    for (const Row row : {Row{5, 1, 2, 3, 1}, Row{2, 3, 5, 1, 3}, Row{5, 3, 2, 1, 2}, Row{2, 1, 5, 3, 0},
-                          Row{2, 2, 2, 2, 0}}) {
+    for (const Row row :
+         {Row{5, 1, 2, 3, 1}, Row{2, 3, 5, 1, 3}, Row{5, 3, 2, 1, 2}, Row{2, 1, 5, 3, 0}, Row{2, 2, 2, 2, 0}}) {
         CBentConnector2 connector(nullptr);
         connector.setPos(row.x0, row.y0, row.x1, row.y1);
         EXPECT_EQ(connector.getQuadrant(), row.quadrant);
@@ -372,10 +372,10 @@ TEST_F(ShapeInteraction, WordArtShadowStyles)
         int32_t offsetX, offsetY;
     };
     const Row rows[] = {
-        {0, -10, -10, 0, 0, 0, 1, -10, -10}, {0, 10, -10, 0, 0, 0, 2, 10, -10},  {0, -10, 10, 0, 0, 0, 5, -10, 10},
-        {0, 10, 10, 0, 0, 0, 6, 10, 10},     {0, 0, 10, 0, 0, 0, 14, 0, 10},     {1, 5, 5, 0, 0, 0, 13, 5, 5},
+        {0, -10, -10, 0, 0, 0, 1, -10, -10}, {0, 10, -10, 0, 0, 0, 2, 10, -10},    {0, -10, 10, 0, 0, 0, 5, -10, 10},
+        {0, 10, 10, 0, 0, 0, 6, 10, 10},     {0, 0, 10, 0, 0, 0, 14, 0, 10},       {1, 5, 5, 0, 0, 0, 13, 5, 5},
         {2, 0, 0, 1150, 1150, 0, 3, -2, -2}, {2, 0, 0, 1150, 1150, -1, 21, -2, 2}, {2, 0, 0, 0, -1150, 0, 20, 0, -2},
-        {2, 0, 0, 1150, 0, -1, 11, -2, 0},   {5, 5, 5, 0, 0, 0, 17, 5, 5},       {5, 5, -5, 0, 0, 0, 99, 5, -5},
+        {2, 0, 0, 1150, 0, -1, 11, -2, 0},   {5, 5, 5, 0, 0, 0, 17, 5, 5},         {5, 5, -5, 0, 0, 0, 99, 5, -5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "type " << row.type << " style " << row.style);
