@@ -25,6 +25,7 @@ class xlsCalCalcEngine;
 class xlsPen;
 class xlsPosRange;
 class xlsGRObject;
+class xlsShape;
 class xlsSheet;
 
 // A BIFF5 external sheet: "[book]sheet" split into its parts.
