@@ -70,7 +70,7 @@ std::unique_ptr<xlsGRObjectPos> xlsConnectorShape::getPos()
     return pos;
 }
 
-void xlsConnectorShape::getExtra(xlsWindowDC& dc, int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/, BRect& rect)
+void xlsConnectorShape::getExtra(xlsWndDC& dc, int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/, BRect& rect)
 {
     const int32_t weight = getPen()->getWeight();
     const int32_t dx = dc.Twips2DeviceX(weight), dy = dc.Twips2DeviceY(weight);
@@ -83,14 +83,14 @@ void xlsConnectorShape::getExtra(xlsWindowDC& dc, int /*x0*/, int /*y0*/, int /*
     }
 }
 
-void xlsConnectorShape::getExtraClipRect(xlsWindowDC& dc, BRect& rect)
+void xlsConnectorShape::getExtraClipRect(xlsWndDC& dc, BRect& rect)
 {
     tagBPoint start{}, end{};
     getStartEnd(start, end, rect.right - rect.left, rect.bottom - rect.top);
     getExtra(dc, start.x, start.y, end.x, end.y, rect);
 }
 
-BRect xlsConnectorShape::getExtraRect(xlsWindowDC& dc, int width, int height)
+BRect xlsConnectorShape::getExtraRect(xlsWndDC& dc, int width, int height)
 {
     tagBPoint start{}, end{};
     getStartEnd(start, end, width, height);
@@ -98,10 +98,11 @@ BRect xlsConnectorShape::getExtraRect(xlsWindowDC& dc, int width, int height)
     return extraRect;
 }
 
-void xlsConnectorShape::getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out)
+void xlsConnectorShape::getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out)
 {
     out = frame;
-    xlsWindowDC* dc = painter != nullptr ? painter->getDC() : nullptr;
+    const auto* sheetPainter = dynamic_cast<const xlsSheetPainter*>(painter);
+    xlsWindowDC* dc = sheetPainter != nullptr ? sheetPainter->getDC() : nullptr;
     if (dc == nullptr) {
         return;  // the view's own context is the painter's here: without one, the frame
     }

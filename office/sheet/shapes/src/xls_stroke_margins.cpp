@@ -23,12 +23,13 @@ int32_t Clamped(double v)
 }
 
 // Device pixels per screen pixel: 1 on the screen, the printer's multiple when printing.
-BPoint PainterPixels(const xlsSheetPainter* painter)
+BPoint PainterPixels(const xlsPainter* painter)
 {
-    if (painter == nullptr || !painter->isPrinting() || painter->getDC() == nullptr) {
+    const auto* sheetPainter = dynamic_cast<const xlsSheetPainter*>(painter);
+    if (sheetPainter == nullptr || !sheetPainter->isPrinting() || sheetPainter->getDC() == nullptr) {
         return {1, 1};
     }
-    const xlsWindowDC* dc = painter->getDC();
+    const xlsWindowDC* dc = sheetPainter->getDC();
     return {std::max(1, dc->getLogPixelsX() / 96), std::max(1, dc->getLogPixelsY() / 96)};
 }
 
@@ -39,7 +40,7 @@ void Grow(BRect& out, int32_t dx, int32_t dy)
                 Clamped(static_cast<double>(out.right) + dx), Clamped(static_cast<double>(out.bottom) + dy));
 }
 
-void InflateByPainterPixels(const xlsSheetPainter* painter, BRect& out)
+void InflateByPainterPixels(const xlsPainter* painter, BRect& out)
 {
     const BPoint pixels = PainterPixels(painter);
     Grow(out, kPainterPixels * pixels.x, kPainterPixels * pixels.y);
@@ -115,21 +116,21 @@ const Tail* TailOf(int shapeType)
 
 }  // namespace
 
-void xlsShape::getExtraClipRect(xlsWindowDC& /*dc*/, BRect& rect) { rect = BRect(0, 0, 0, 0); }
+void xlsShape::getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) { rect = BRect(0, 0, 0, 0); }
 
-BRect xlsShape::getExtraRect(xlsWindowDC& dc, int /*width*/, int /*height*/)
+BRect xlsShape::getExtraRect(xlsWndDC& dc, int /*width*/, int /*height*/)
 {
     getExtraClipRect(dc, extraRect);
     return extraRect;
 }
 
-void xlsShape::getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out)
+void xlsShape::getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out)
 {
     out = frame;
     InflateByPainterPixels(painter, out);
 }
 
-void xlsShape::strokeMargins(xlsWindowDC& dc, BRect& rect)
+void xlsShape::strokeMargins(xlsWndDC& dc, BRect& rect)
 {
     const int32_t weight = getPen()->getWeight();
     const auto x = static_cast<int32_t>(0.5 + 0.5 * dc.Twips2DeviceX(weight));
@@ -137,9 +138,9 @@ void xlsShape::strokeMargins(xlsWindowDC& dc, BRect& rect)
     rect = BRect(x, y, x, y);
 }
 
-void xlsPresetShape::getExtraClipRect(xlsWindowDC& dc, BRect& rect) { strokeMargins(dc, rect); }
+void xlsPresetShape::getExtraClipRect(xlsWndDC& dc, BRect& rect) { strokeMargins(dc, rect); }
 
-void xlsPresetShape::getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out)
+void xlsPresetShape::getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out)
 {
     out = frame;
     const int32_t width = Clamped(static_cast<double>(frame.right) - frame.left);

@@ -15,8 +15,10 @@
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
+class xlsPainter;
 class xlsSheet;
 class xlsSheetPainter;
+class xlsWndDC;
 
 // An anchor: the cells of the top-left and bottom-right corners with offsets inside them,
 // in 1/256 of the row height and 1/1024 of the column width (twips when the object's
@@ -115,6 +117,14 @@ public:
     // Draws the object into the painter's device rectangle; false for objects that leave
     // it to the painter's own frame.
     virtual bool paintOnSheet(xlsSheetPainter* /*painter*/, BRect& /*rect*/, BRect& /*clip*/) { return false; }
+    // The widths (left, top, right, bottom, device pixels) the drawing reaches past its
+    // frame, which a move or resize repaints with it: none here.
+    virtual void getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) { rect = BRect(0, 0, 0, 0); }
+    // getExtraClipRect for a frame of width x height.
+    virtual BRect getExtraRect(xlsWndDC& dc, int width, int height);
+    // The part of the sheet (device pixels) the drawing of the frame can touch: the frame
+    // here.
+    virtual void getVisibleRect(xlsPainter* /*painter*/, BRect& frame, BRect& out) { out = frame; }
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);

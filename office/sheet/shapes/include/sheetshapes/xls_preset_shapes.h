@@ -63,9 +63,9 @@ public:
     void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
               unsigned char alpha) override;
     // Half the pen's width on every side.
-    void getExtraClipRect(xlsWindowDC& dc, BRect& rect) override;
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
     // The frame with what leader lines, tails and curved bands add, and 3 painter pixels.
-    void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out) override;
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
     // The frame test (its edges only when unfilled), the handles of a selected shape first.
     bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
              xlsMouser* mouser) override;
@@ -87,14 +87,14 @@ public:
     std::unique_ptr<xlsGRObjectPos> getPos() override;
     void setPos(double x0, double y0, double x1, double y1) override;
     // On entry `rect` holds the frame; on return the line's margins.
-    void getExtraClipRect(xlsWindowDC& dc, BRect& rect) override;
-    BRect getExtraRect(xlsWindowDC& dc, int width, int height) override;
-    void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out) override;
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
+    BRect getExtraRect(xlsWndDC& dc, int width, int height) override;
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
     // The line's ends in a frame of width x height, on its last pixels.
     void getStartEnd(tagBPoint& start, tagBPoint& end, int width, int height) const;
     // The margins of the line's pen (its own, as the object holds it): half its width each
     // side, the odd pixel right and below, at least one pixel there.
-    void getExtra(xlsWindowDC& dc, int x0, int y0, int x1, int y1, BRect& rect);
+    void getExtra(xlsWndDC& dc, int x0, int y0, int x1, int y1, BRect& rect);
     void setConnectorEnds(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { connectorEnds = {x0, y0, x1, y1}; }
     const std::array<int32_t, 4>& getConnectorEnds() const { return connectorEnds; }
 

@@ -171,12 +171,12 @@ public:
     static constexpr int kKnobOffsetX = 3;
     static constexpr int kKnobOffsetY = 3;
     // The widths (left, top, right, bottom) the drawing reaches past the frame; none here.
-    virtual void getExtraClipRect(xlsWindowDC& dc, BRect& rect);
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
     // getExtraClipRect into `extraRect`, and a copy of it.
-    virtual BRect getExtraRect(xlsWindowDC& dc, int width, int height);
+    BRect getExtraRect(xlsWndDC& dc, int width, int height) override;
     // The part of the sheet the drawing can touch for the frame: the frame and the painter's
     // 3 pixels around it here.
-    virtual void getVisibleRect(xlsSheetPainter* painter, BRect& frame, BRect& out);
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
     // Whether the point (relative to the frame's top-left) hits the object in a frame of
     // width x height; leaves the drag mode the hit asks for. A selected object's handles
     // are tried first.
@@ -212,7 +212,7 @@ public:
     // The pixel one in from `size` towards 0: frames count their size inclusively.
     static int lastPixel(int size) { return size > 0 ? size - 1 : (size < 0 ? size + 1 : 0); }
     // Pen widths halved, rounded up, on every side: the stroke margins of the presets.
-    void strokeMargins(xlsWindowDC& dc, BRect& rect);
+    void strokeMargins(xlsWndDC& dc, BRect& rect);
 
 protected:
     // Copies what every shape carries (adjust values, quadrant, fill and line).
