@@ -263,7 +263,7 @@ TEST_F(ShapeInteraction, ScribbleHitsItsPolygonOrPolyline)
 TEST_F(ShapeInteraction, ScribbleSurvivesEmptyRectanglesAndFrames)
 {
     // A file's unit rectangle of no extent counts as one unit; a frame of no size hits
-    // nothing. Neither divides by 0 (the sanitizers' build traps a division).
+    // nothing: neither divides by 0.
     xlsShapeScribble flat(nullptr);
     flat.setVertices({{0, 0}, {0, 0}, {0, 0}, {1, 0}}, BRect(5, 5, 5, 5));
     flat.getBrush()->setPattern(1);
