@@ -48,26 +48,16 @@ void xlsConnectorShape::getKnob(xlsSSController* /*controller*/, int width, int 
 void xlsConnectorShape::setPos(double x0, double y0, double x1, double y1)
 {
     xlsShape::setPos(x0, y0, x1, y1);
-    int quadrant = 0;
-    if (x0 > x1) {
-        quadrant = y0 > y1 ? 2 : 1;
-    } else if (y0 > y1) {
-        quadrant = 3;
-    }
-    setQuadrant(quadrant);
+    // The direction the line was placed in: from the top-left, bottom-left, top-right or
+    // bottom-right corner.
+    static constexpr int kQuadrants[4] = {0, 3, 1, 2};
+    setQuadrant(quadrantOf(x0, y0, x1, y1, kQuadrants));
 }
 
 std::unique_ptr<xlsGRObjectPos> xlsConnectorShape::getPos()
 {
-    std::unique_ptr<xlsGRObjectPos> pos = xlsShape::getPos();
     const int quadrant = getQuadrant();
-    if (quadrant == 1 || quadrant == 2) {
-        std::swap(pos->x1, pos->x2);
-    }
-    if (quadrant == 2 || quadrant == 3) {
-        std::swap(pos->y1, pos->y2);
-    }
-    return pos;
+    return getPosSwapped(quadrant == 1 || quadrant == 2, quadrant == 2 || quadrant == 3);
 }
 
 void xlsConnectorShape::getExtra(xlsWndDC& dc, int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/, BRect& rect)
@@ -116,11 +106,10 @@ void xlsConnectorShape::getVisibleRect(xlsPainter* painter, BRect& frame, BRect&
 bool CStraightConnector1::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                               xlsMouser* mouser)
 {
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+    if (hitHandleFirst(controller, width, height, x, y, selected, mouser)) {
         return true;
     }
     changePointByRotateFlip(x, y, width, height, -getRotation());
-    setDragMode(kDragMove);
     tagBPoint start{}, end{};
     getStartEnd(start, end, width, height);
     return pointOnLine(start, end, BPoint(x, y), kHitTolerance);

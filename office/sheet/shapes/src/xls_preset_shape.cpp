@@ -77,8 +77,7 @@ xlsShape* xlsShape::Clone(BRect /*box*/)
 bool xlsPresetShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                          xlsMouser* mouser)
 {
-    setDragMode(kDragMove);
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+    if (hitHandleFirst(controller, width, height, x, y, selected, mouser)) {
         return true;
     }
     return hitFrame(x, y, width, height, getBrush()->getPattern() == 0);
@@ -87,8 +86,7 @@ bool xlsPresetShape::hit(xlsSSController* controller, int width, int height, int
 bool xlsShapeEllipse::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                           xlsMouser* mouser)
 {
-    setDragMode(kDragMove);
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+    if (hitHandleFirst(controller, width, height, x, y, selected, mouser)) {
         return true;
     }
     if (!inBoundingRect(width, height, x, y, kHitTolerance)) {

@@ -54,8 +54,7 @@ void xlsShapeScribble::setVertices(std::vector<BPoint> vertices, const BRect& un
 bool xlsShapeScribble::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                            xlsMouser* mouser)
 {
-    setDragMode(kDragMove);
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+    if (hitHandleFirst(controller, width, height, x, y, selected, mouser)) {
         return true;
     }
     if (!inBoundingRect(width, height, x, y, kHitTolerance)) {
@@ -215,8 +214,7 @@ void xlsShapeArc::getRectAndStartEnd(int width, int height)
 bool xlsShapeArc::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                       xlsMouser* mouser)
 {
-    setDragMode(kDragMove);
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
+    if (hitHandleFirst(controller, width, height, x, y, selected, mouser)) {
         return true;
     }
     if (!inBoundingRect(width, height, x, y, kHitTolerance)) {
@@ -230,24 +228,13 @@ bool xlsShapeArc::hit(xlsSSController* controller, int width, int height, int x,
 void xlsShapeArc::setPos(double x0, double y0, double x1, double y1)
 {
     xlsShape::setPos(x0, y0, x1, y1);
-    int quadrant = 1;
-    if (x0 > x1) {
-        quadrant = y0 > y1 ? 3 : 0;
-    } else if (y0 > y1) {
-        quadrant = 2;
-    }
-    setQuadrant(quadrant);
+    // The quarter of the ellipse the frame holds by the direction it was placed in.
+    static constexpr int kQuadrants[4] = {1, 2, 0, 3};
+    setQuadrant(quadrantOf(x0, y0, x1, y1, kQuadrants));
 }
 
 std::unique_ptr<xlsGRObjectPos> xlsShapeArc::getPos()
 {
-    std::unique_ptr<xlsGRObjectPos> pos = xlsShape::getPos();
     const int quadrant = getQuadrant();
-    if (quadrant == 0 || quadrant == 3) {
-        std::swap(pos->x1, pos->x2);
-    }
-    if (quadrant == 2 || quadrant == 3) {
-        std::swap(pos->y1, pos->y2);
-    }
-    return pos;
+    return getPosSwapped(quadrant == 0 || quadrant == 3, quadrant == 2 || quadrant == 3);
 }

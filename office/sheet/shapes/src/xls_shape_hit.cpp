@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_controller.h"
@@ -112,13 +113,33 @@ bool xlsShape::hitOval(int width, int height, int x, int y, bool edgeOnly) const
     return !edgeOnly || !inside(a - t, b - t);
 }
 
-bool xlsShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected, xlsMouser* mouser)
+bool xlsShape::hitHandleFirst(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+                              xlsMouser* mouser)
 {
     dragMode = kDragMove;
-    if (selected && hitKnobs(controller, width, height, x, y, mouser)) {
-        return true;
+    return selected && hitKnobs(controller, width, height, x, y, mouser);
+}
+
+bool xlsShape::hit(xlsSSController* controller, int width, int height, int x, int y, bool selected, xlsMouser* mouser)
+{
+    return hitHandleFirst(controller, width, height, x, y, selected, mouser) || hitFrame(x, y, width, height, false);
+}
+
+int xlsShape::quadrantOf(double x0, double y0, double x1, double y1, const int (&byDirection)[4])
+{
+    return byDirection[(x0 > x1 ? 2 : 0) + (y0 > y1 ? 1 : 0)];
+}
+
+std::unique_ptr<xlsGRObjectPos> xlsShape::getPosSwapped(bool swapX, bool swapY)
+{
+    std::unique_ptr<xlsGRObjectPos> pos = xlsShape::getPos();
+    if (swapX) {
+        std::swap(pos->x1, pos->x2);
     }
-    return hitFrame(x, y, width, height, false);
+    if (swapY) {
+        std::swap(pos->y1, pos->y2);
+    }
+    return pos;
 }
 
 int xlsShape::getKnobCursor(xlsSSController* /*controller*/, int handle)

@@ -189,6 +189,15 @@ public:
     // The first handle (grown by a pixel) holding the point: the mouser takes its cursor and
     // the drag mode its offset type.
     bool hitKnobs(xlsSSController* controller, int width, int height, int x, int y, xlsMouser* mouser);
+    // A hit test's start: a body drag unless a handle of the selected object holds the
+    // point (true, the drag mode then the handle's).
+    bool hitHandleFirst(xlsSSController* controller, int width, int height, int x, int y, bool selected,
+                        xlsMouser* mouser);
+    // The quadrant a placement from (x0, y0) to (x1, y1) gives, from the quadrants of the four
+    // directions: [right and down, right and up, left and down, left and up].
+    static int quadrantOf(double x0, double y0, double x1, double y1, const int (&byDirection)[4]);
+    // getPos with the x (y) coordinates exchanged: the corner placed first comes first.
+    std::unique_ptr<xlsGRObjectPos> getPosSwapped(bool swapX, bool swapY);
     int getDragMode() const { return dragMode; }
     void setDragMode(int mode) { dragMode = static_cast<int16_t>(mode); }
     int getKnobIndex() const { return knobIndex; }
