@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -977,6 +978,46 @@ TEST_F(DrawingWriter, PresetsWriteTheirOwnPropertyBodies)
     EXPECT_EQ(read->getTextAttributes().textBold, 1);
     EXPECT_EQ(read->getTextAttributes().textPathFlag, 1);
     EXPECT_EQ(read->getShapeType(), 140);
+}
+
+// Our kind of an object as LibreOffice's flat ODS names it, its line colour (RRGGBB), width
+// in twips, end head and text: objects_judge.py's line for it.
+std::string ObjectLine(xlsGRObject* object, const xlsPalette* palette)
+{
+    std::string kind = "other";
+    auto* shape = dynamic_cast<xlsShape*>(object);
+    if (dynamic_cast<xlsConnectorShape*>(object) != nullptr) {
+        kind = "connector";
+    } else if (object->getShapeType() == 156 && dynamic_cast<xlsShapeWordArt*>(object) != nullptr) {
+        kind = "fontwork-wave";
+    } else if (shape != nullptr && shape->getTemplateGeometry() != nullptr) {
+        kind = "freeform";
+    }
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X",
+                  static_cast<unsigned>(palette->getRGB(object->getPen()->getColor()) & 0xFFFFFF));
+    const xlsDrawArrow* arrow = object->getPen()->getArrow();
+    std::string line = kind + " " + colour + " " + std::to_string(object->getPen()->getWeight()) + " " +
+                       (arrow != nullptr && arrow->getEndKind() != 0 ? "head" : "-");
+    const std::string text = object->getText().latin1();
+    return text.empty() ? line : line + " " + text;
+}
+
+// The user's road, reading: the connectors, free forms, arc and WordArt of a workbook
+// LibreOffice wrote load with the kinds, line colours, widths, heads and texts LibreOffice's
+// own reading of the same file lists.
+TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
+{
+    const std::string folder = ScratchFolder() + "/objects-road";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string theirs = biff_testing::RunJudge("objects_judge.py " + folder);
+    Opened opened(folder + "/xls/objects.xls");
+    ASSERT_GT(opened.type, 0);
+    std::string ours;
+    for (xlsGRObject* object : Objects(opened.sheet())) {
+        ours += ObjectLine(object, opened.book->getPalette()) + "\n";
+    }
+    EXPECT_EQ(ours, theirs);
 }
 
 }  // namespace drawing_writer_testing
