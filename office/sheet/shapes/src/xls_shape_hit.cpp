@@ -12,8 +12,6 @@
 
 namespace {
 
-// The cursor of each handle, by its index (the base's four corners use the first four).
-constexpr int kCursors[] = {8, 1, 2, 7, 3, 6, 5, 4};
 // The offset type of each corner handle: top-left, top-right, bottom-left, bottom-right.
 constexpr int kCornerOffsetTypes[] = {0, 2, 5, 7};
 constexpr int kColumnUnits = 1024;
@@ -144,7 +142,7 @@ std::unique_ptr<xlsGRObjectPos> xlsShape::getPosSwapped(bool swapX, bool swapY)
 
 int xlsShape::getKnobCursor(xlsSSController* /*controller*/, int handle)
 {
-    return kCursors[static_cast<size_t>(std::clamp(handle, 0, 7))];
+    return m_cursors[static_cast<size_t>(std::clamp(handle, 0, 7))];
 }
 
 int xlsShape::getOffsetType(xlsSSController* /*controller*/, int handle)

@@ -182,6 +182,8 @@ public:
     // are tried first.
     virtual bool hit(xlsSSController* controller, int width, int height, int x, int y, bool selected,
                      xlsMouser* mouser);
+    // The cursor of each handle by its index (the four corners use the first four).
+    static constexpr int m_cursors[8] = {8, 1, 2, 7, 3, 6, 5, 4};
     virtual int getKnobCount(xlsSSController* /*controller*/) { return 4; }
     virtual int getKnobCursor(xlsSSController* controller, int handle);
     virtual int getOffsetType(xlsSSController* controller, int handle);
