@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -181,23 +182,33 @@ TEST_F(ShapeInteraction, ClassIdentity)
     EXPECT_FALSE(hexagon.instanceof (19));
 }
 
-TEST_F(ShapeInteraction, ConnectorsRememberTheirDirection)
+// Placements from (x0, y0) to (x1, y1): the quadrant each gives, and the corners read back in
+// the order they were placed.
+struct Placement {
+    double x0, y0, x1, y1;
+    int quadrant;
+};
+
+template <class Shape>
+void ExpectPlacements(std::initializer_list<Placement> rows)
 {
-    struct Row {
-        double x0, y0, x1, y1;
-        int quadrant;
-    };
-    for (const Row row :
-         {Row{5, 1, 2, 3, 1}, Row{2, 3, 5, 1, 3}, Row{5, 3, 2, 1, 2}, Row{2, 1, 5, 3, 0}, Row{2, 2, 2, 2, 0}}) {
-        CBentConnector2 connector(nullptr);
-        connector.setPos(row.x0, row.y0, row.x1, row.y1);
-        EXPECT_EQ(connector.getQuadrant(), row.quadrant);
-        const std::unique_ptr<xlsGRObjectPos> pos = connector.getPos();
+    for (const Placement& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.x0 << ", " << row.y0 << " to " << row.x1 << ", " << row.y1);
+        Shape shape(nullptr);
+        shape.setPos(row.x0, row.y0, row.x1, row.y1);
+        EXPECT_EQ(shape.getQuadrant(), row.quadrant);
+        const std::unique_ptr<xlsGRObjectPos> pos = shape.getPos();
         EXPECT_DOUBLE_EQ(pos->x1, row.x0);
         EXPECT_DOUBLE_EQ(pos->y1, row.y0);
         EXPECT_DOUBLE_EQ(pos->x2, row.x1);
         EXPECT_DOUBLE_EQ(pos->y2, row.y1);
     }
+}
+
+TEST_F(ShapeInteraction, ConnectorsRememberTheirDirection)
+{
+    ExpectPlacements<CBentConnector2>(
+        {{5, 1, 2, 3, 1}, {2, 3, 5, 1, 3}, {5, 3, 2, 1, 2}, {2, 1, 5, 3, 0}, {2, 2, 2, 2, 0}});
     CBentConnector2 bent(nullptr);
     bent.setPos(5, 3, 2, 1);
     EXPECT_EQ(bent.getOffsetType(nullptr, 0), 7);
@@ -326,18 +337,7 @@ TEST_F(ShapeInteraction, ArcQuarterEllipseAndHit)
     ExpectRect(arc.getEllipseRect(), -198, 0, 1, 99);
     arc.keepDrawQuadrant();
     EXPECT_EQ(arc.getQuadrant(), 0);
-    struct Row {
-        double x0, y0, x1, y1;
-        int quadrant;
-    };
-    for (const Row row : {Row{2, 0, 0, 1, 0}, Row{0, 1, 2, 0, 2}, Row{2, 1, 0, 0, 3}}) {
-        xlsShapeArc placed(nullptr);
-        placed.setPos(row.x0, row.y0, row.x1, row.y1);
-        EXPECT_EQ(placed.getQuadrant(), row.quadrant);
-        const std::unique_ptr<xlsGRObjectPos> pos = placed.getPos();
-        EXPECT_DOUBLE_EQ(pos->x1, row.x0);
-        EXPECT_DOUBLE_EQ(pos->y2, row.y1);
-    }
+    ExpectPlacements<xlsShapeArc>({{0, 0, 2, 1, 1}, {2, 0, 0, 1, 0}, {0, 1, 2, 0, 2}, {2, 1, 0, 0, 3}});
     // Unfilled, the top-left quarter of a 200 x 100 ellipse: near its curve only.
     xlsShapeArc open(nullptr);
     open.getBrush()->setPattern(0);
