@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_art_bytes.h"
@@ -679,11 +680,61 @@ std::vector<uint8_t> xlsBifWriter::writeMsofbtSpContainer(xlsGRObject* object, i
     return out.data();
 }
 
+// A preset's own properties around the base's, by its body: the standard one, the
+// connectors' (a line path, no fill to hit) or the word art's (its text path).
+void xlsBifWriter::writePresetOPT(xlsArtBytes& out, xlsGRObject* object)
+{
+    out.prop(0x00BF, false, false, 0x00080008);
+    if (dynamic_cast<const xlsConnectorShape*>(object) != nullptr) {
+        out.prop(0x0144, false, false, 4);
+        out.prop(0x017F, false, false, 0x00010000);
+    } else if (const auto* art = dynamic_cast<const xlsShapeWordArt*>(object)) {
+        writeWordArtText(out, *art);
+    }
+    writeBaseOPT(out, object);
+    if (dynamic_cast<const xlsShapeWordArt*>(object) != nullptr) {
+        out.prop(0x027F, false, false, 0x00010000);
+        out.prop(0x02BF, false, false, 0x000F0001);
+        out.prop(0x02FF, false, false, 0x001F0016);
+    }
+    out.prop(0x03BF, false, false, 0x00080000);
+}
+
+void xlsBifWriter::writeWordArtText(xlsArtBytes& out, const xlsShapeWordArt& art)
+{
+    const xlsWordArtText& text = art.getTextAttributes();
+    const BString string = art.getText();
+    if (!string.isEmpty()) {
+        out.prop(0x00C0, true, true, static_cast<int32_t>(getUnicodeByte(string).size()));
+    }
+    if (text.fontSize != 36) {
+        out.prop(0x00C3, false, false, Fixed(text.fontSize));
+    }
+    if (!text.faceName.isEmpty()) {
+        out.prop(0x00C5, false, true, static_cast<int32_t>(getUnicodeByte(text.faceName).size()));
+    }
+    uint32_t flags = 0xFFFFD700u;
+    flags |= text.textStrike != 0 ? 0x01u : 0u;
+    flags |= text.textBold != 0 ? 0x20u : 0u;
+    flags |= text.textItalic != 0 ? 0x10u : 0u;
+    flags |= text.textPathFlag != 0 ? 0x7000u : 0u;
+    out.prop(0x00FF, false, false, static_cast<int32_t>(flags));
+}
+
 void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
 {
+    if (dynamic_cast<const xlsPresetShape*>(object) != nullptr && Geometry(object) == nullptr) {
+        writePresetOPT(out, object);
+        return;
+    }
     if (IsScribble(object)) {
         out.prop(0x00BF, false, false, kScribbleTextFlags);
     }
+    writeBaseOPT(out, object);
+}
+
+void xlsBifWriter::writeBaseOPT(xlsArtBytes& out, xlsGRObject* object)
+{
     if (IsPicture(object)) {
         out.prop(0x00BF, false, false, 0x00080008);
         if (int blip = getBlipNumber(object, false)) {
@@ -885,6 +936,10 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
 
 void xlsBifWriter::writeNoFillHitTest(xlsArtBytes& out, xlsGRObject* object)
 {
+    if (dynamic_cast<const xlsConnectorShape*>(object) != nullptr) {
+        out.prop(0x01BF, false, false, 0x00110000);  // a line: nothing to fill or hit inside
+        return;
+    }
     xlsBrush* brush = object->getBrush();
     xlsPen* pen = object->getPen();
     const int pattern = brush->getPattern();

@@ -73,7 +73,7 @@ void xlsGRObject::getKnob(xlsGRObjectHost* /*host*/, int width, int height, int 
 void xlsGRObject::getKnobs(xlsGRObjectHost* host, xlsRgn& out, int width, int height)
 {
     out.clear();
-    for (int knob = 0; knob < getKnobCount(); ++knob) {
+    for (int knob = 0; knob < getKnobCount(host); ++knob) {
         BRect box;
         getKnob(host, width, height, knob, box);
         out.add(box);
@@ -93,7 +93,7 @@ int xlsGRObject::getOffsetType(xlsGRObjectHost* /*host*/, int knob)
 
 int xlsGRObject::hitKnobs(xlsGRObjectHost* host, int width, int height, int x, int y)
 {
-    for (int knob = 0; knob < getKnobCount(); ++knob) {
+    for (int knob = 0; knob < getKnobCount(host); ++knob) {
         BRect box;
         getKnob(host, width, height, knob, box);
         if (x >= box.left - 1 && x < box.right + 1 && y >= box.top - 1 && y < box.bottom + 1) {
@@ -101,17 +101,22 @@ int xlsGRObject::hitKnobs(xlsGRObjectHost* host, int width, int height, int x, i
             if (host != nullptr) {
                 host->setCursor(getKnobCursor(host, knob));
             }
-            getOffsetType(host, knob);
+            m_dragMode = getOffsetType(host, knob);
             return 1;
         }
     }
     return 0;
 }
 
-int xlsGRObject::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
+int xlsGRObject::hitHandleFirst(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
 {
     m_dragMode = kDragMove;
-    if (withKnobs && hitKnobs(host, width, height, x, y) != 0) {
+    return withKnobs ? hitKnobs(host, width, height, x, y) : 0;
+}
+
+int xlsGRObject::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
+{
+    if (hitHandleFirst(host, width, height, x, y, withKnobs) != 0) {
         return 1;
     }
     changePointByRotateFlip(x, y, width, height, -getRotation());
@@ -401,10 +406,10 @@ void xlsGRObject::invert(xlsGRObjectHost* host, int x, int y, int width, int hei
     host->invertFrame(BRect(x, y, x + width, y + height), kDashedPenStyle, kDashedPenTwips);
 }
 
-void xlsGRObject::getVisibleRect(const BRect& rect, BRect& out)
+void xlsGRObject::getVisibleRect(xlsPainter* /*painter*/, BRect& frame, BRect& out)
 {
-    out = BRect(rect.left - kHitTolerance, rect.top - kHitTolerance, rect.right + kHitTolerance,
-                rect.bottom + kHitTolerance);
+    out = BRect(frame.left - kHitTolerance, frame.top - kHitTolerance, frame.right + kHitTolerance,
+                frame.bottom + kHitTolerance);
 }
 
 bool xlsGRObject::isSnapToGrid(xlsGRObjectHost* host) { return host->isAltDown(); }

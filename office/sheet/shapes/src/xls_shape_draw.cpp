@@ -10,6 +10,7 @@
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_loaded_pen_brush.h"
 #include "xls_shape_device.h"
 #include "xls_segment_kinds.h"
 #include "xls_shape_numbers.h"
@@ -21,32 +22,6 @@ using sheet_numbers::DeviceCoordinate;
 namespace {
 
 using namespace xls_segments;  // NOLINT(google-build-using-namespace)
-
-// The window context's fill and line, loaded for one draw and put back after it.
-class LoadedPenBrush {
-public:
-    LoadedPenBrush(xlsWindowDC* wdc, xlsBrush& brush, xlsPen& pen) : wdc_(wdc)
-    {
-        keptFill_.TqCopy(&wdc->getFillStyle());
-        keptLine_.TqCopy(&wdc->getLineStyle());
-        wdc->getFillStyle().TqCopy(&brush);
-        wdc->getLineStyle().TqCopy(&pen);
-        wdc->updatePenBrush();
-    }
-    ~LoadedPenBrush()
-    {
-        wdc_->finishPenBrush();
-        wdc_->getFillStyle().TqCopy(&keptFill_);
-        wdc_->getLineStyle().TqCopy(&keptLine_);
-    }
-    LoadedPenBrush(const LoadedPenBrush&) = delete;
-    LoadedPenBrush& operator=(const LoadedPenBrush&) = delete;
-
-private:
-    xlsWindowDC* wdc_;
-    xlsBrush keptFill_;
-    xlsPen keptLine_;
-};
 
 std::vector<tagBPoint> Raw(const BPoint* points, int count)
 {

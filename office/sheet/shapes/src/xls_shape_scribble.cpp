@@ -28,12 +28,12 @@ int xlsShapeScribble::createDown(xlsGRObjectHost* host, int x, int y)
     if (isSnapToGrid(host)) {
         host->pinPointToGrid(point);
     }
-    if (!m_chain.empty() && NearStart(m_chain.front(), point.x, point.y)) {
+    if (!createList.empty() && NearStart(createList.front(), point.x, point.y)) {
         m_closed = true;
         finishCreating(host);  // may delete this scribble
         return 1;
     }
-    if (m_chain.empty()) {
+    if (createList.empty()) {
         host->creationStarted(this);
         host->posToRange(this, BRect(point.x, point.y, point.x, point.y));
     }
@@ -49,7 +49,7 @@ void xlsShapeScribble::createMove(xlsGRObjectHost* host, int dx, int dy)
     if (down && isSnapToGrid(host)) {
         host->pinPointToGrid(point);
     }
-    if (!m_chain.empty() && m_chain.back().x == point.x && m_chain.back().y == point.y) {
+    if (!createList.empty() && createList.back().x == point.x && createList.back().y == point.y) {
         return;
     }
     addPoint(host, point.x, point.y, down);
@@ -60,18 +60,20 @@ int xlsShapeScribble::addPoint(xlsGRObjectHost* host, int x, int y, bool add)
     const BPoint point(x, y);
     host->beginInvert(false, BRect(x, y, x, y));
     if (m_rubberBand) {
-        host->invertLine(m_chain.back(), m_rubberPoint);  // drawn again: erased
+        host->invertLine(createList.back(), m_rubberPoint);  // drawn again: erased
         m_rubberBand = false;
     }
-    if (add && static_cast<int>(m_chain.size()) < kMaxChainPoints) {
-        if (!m_chain.empty()) {
-            host->invertLine(m_chain.back(), point);
+    if (add && static_cast<int>(createList.size()) < kMaxChainPoints) {
+        if (!createList.empty()) {
+            host->invertLine(createList.back(), point);
             m_invertedShown = true;
         }
-        m_chain.push_back(point);
+        createList.push_back(point);
+        createCount = static_cast<uint16_t>(createList.size());
+        lastPoint = point;
         GrowChainBox(point);
-    } else if (!m_chain.empty()) {
-        host->invertLine(m_chain.back(), point);
+    } else if (!createList.empty()) {
+        host->invertLine(createList.back(), point);
         m_rubberPoint = point;
         m_rubberBand = true;
     }
@@ -83,7 +85,7 @@ int xlsShapeScribble::addPoint(xlsGRObjectHost* host, int x, int y, bool add)
 void xlsShapeScribble::createPointsToPoints(xlsGRObjectHost* host)
 {
     BPointArray& list = pointList();
-    if (m_chain.empty()) {
+    if (createList.empty()) {
         list.setPoints(0, nullptr);
         return;
     }
@@ -92,7 +94,7 @@ void xlsShapeScribble::createPointsToPoints(xlsGRObjectHost* host)
     // Once the box stops growing a new point maps alone; the rest keep their places.
     const bool sameBox = box.left == m_mappedBox.left && box.top == m_mappedBox.top && box.right == m_mappedBox.right &&
                          box.bottom == m_mappedBox.bottom;
-    const auto count = static_cast<uint32_t>(m_chain.size());
+    const auto count = static_cast<uint32_t>(createList.size());
     const uint32_t first = sameBox && list.count() + 1 == count ? count - 1 : 0;
     m_mappedBox = box;
     if (list.resize(count) == 0) {
@@ -105,7 +107,7 @@ void xlsShapeScribble::createPointsToPoints(xlsGRObjectHost* host)
     const double spanX = static_cast<double>(int64_t{box.right} - box.left + 1);
     const double spanY = static_cast<double>(int64_t{box.bottom} - box.top + 1);
     for (uint32_t i = first; i < count; ++i) {
-        const BPoint& p = m_chain[i];
+        const BPoint& p = createList[i];
         list.setPoint(i, static_cast<int32_t>(static_cast<double>((p.x - box.left) * unitW) / spanX),
                       static_cast<int32_t>(static_cast<double>((p.y - box.top) * unitH) / spanY));
     }
@@ -122,7 +124,8 @@ void xlsShapeScribble::finishCreating(xlsGRObjectHost* host)
     StoreGeometry();
     host->objectChanged(this);
     host->setSelection(this);
-    m_chain.clear();
+    createList.clear();
+    createCount = 0;
     m_mappedBox = BRect(0, 0, -1, -1);
     if (getPointList().count() < 2) {
         // Nothing was drawn: the selection must not keep an object the list deletes.
@@ -135,7 +138,7 @@ void xlsShapeScribble::finishCreating(xlsGRObjectHost* host)
 
 void xlsShapeScribble::GrowChainBox(const BPoint& p)
 {
-    if (m_chain.size() == 1) {
+    if (createList.size() == 1) {
         m_chainBox = BRect(p.x, p.y, p.x, p.y);
         return;
     }
@@ -209,4 +212,14 @@ void xlsShapeScribble::StoreGeometry()
         path[static_cast<uint32_t>(i)] = segments[i];
     }
     setOwnGeometry(getUnitBox(), vertices, path);
+}
+
+void xlsShapeScribble::offsetInvert(int dx, int dy)
+{
+    for (BPoint& p : createList) {
+        p.x += dx;
+        p.y += dy;
+    }
+    lastPoint.x += dx;
+    lastPoint.y += dy;
 }

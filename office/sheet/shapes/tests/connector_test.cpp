@@ -46,9 +46,12 @@ TEST_F(Connectors, ABentConnectorIsHitOnItsRunsOnly)
     auto mirrored = Built<CBentConnector3>(1);
     EXPECT_EQ(mirrored->hit(nullptr, 100, 50, 75, 1, false), 1);
     EXPECT_EQ(mirrored->hit(nullptr, 100, 50, 25, 1, false), 0);
-    // A knob wins when asked for.
+    // A knob wins when asked for: a connector's two sit on its ends, none on the frame's
+    // other corners.
     EXPECT_EQ(bent->hit(nullptr, 100, 50, 30, 25, true), 0);
-    EXPECT_EQ(bent->hit(nullptr, 100, 50, 99, 0, true), 1);
+    EXPECT_EQ(bent->hit(nullptr, 100, 50, 120, 30, false), 0);
+    EXPECT_EQ(bent->hit(nullptr, 100, 50, 120, 30, true), 1);
+    EXPECT_EQ(bent->hit(nullptr, 100, 50, 99, 0, true), 0);
     // Without an outline there is nothing to hit.
     CBentConnector2 bare(nullptr);
     EXPECT_EQ(bare.hit(nullptr, 100, 50, 0, 0, false), 0);

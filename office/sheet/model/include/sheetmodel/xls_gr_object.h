@@ -16,9 +16,11 @@
 
 class xlsBook;
 class xlsGRObjectHost;
+class xlsPainter;
 class xlsRgn;
 class xlsSheet;
 class xlsSheetPainter;
+class xlsWndDC;
 
 // An anchor: the cells of the top-left and bottom-right corners with offsets inside them,
 // in 1/256 of the row height and 1/1024 of the column width (twips when the object's
@@ -117,6 +119,14 @@ public:
     // Draws the object into the painter's device rectangle; false for objects that leave
     // it to the painter's own frame.
     virtual bool paintOnSheet(xlsSheetPainter* /*painter*/, BRect& /*rect*/, BRect& /*clip*/) { return false; }
+    // The widths (left, top, right, bottom, device pixels) the drawing reaches past its
+    // frame, which a move or resize repaints with it: none here.
+    virtual void getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) { rect = BRect(0, 0, 0, 0); }
+    // getExtraClipRect for a frame of width x height.
+    virtual BRect getExtraRect(xlsWndDC& dc, int width, int height);
+    // The part of the sheet (device pixels) the drawing of the frame can touch: the frame
+    // grown by kHitTolerance on every side here.
+    virtual void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out);
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);
@@ -224,15 +234,18 @@ public:
     // How far off a line or an edge a point still hits it.
     static constexpr int kHitTolerance = 3;
 
-    virtual int getKnobCount() const { return 4; }
+    virtual int getKnobCount(xlsGRObjectHost* /*host*/) { return 4; }
     // The handle's box around its corner of the frame (0, 0, width, height).
     virtual void getKnob(xlsGRObjectHost* host, int width, int height, int knob, BRect& out);
     void getKnobs(xlsGRObjectHost* host, xlsRgn& out, int width, int height);
     virtual int getKnobCursor(xlsGRObjectHost* host, int knob) const;
     // Stores and answers the handle's drag mode.
     virtual int getOffsetType(xlsGRObjectHost* host, int knob);
-    // 1 when (x, y) is on a handle (each box grown by 1), which becomes the active one.
-    virtual int hitKnobs(xlsGRObjectHost* host, int width, int height, int x, int y);
+    // 1 when (x, y) is on a handle (each box grown by 1), which becomes the active one; the
+    // host shows its cursor and the drag mode becomes its offset type.
+    int hitKnobs(xlsGRObjectHost* host, int width, int height, int x, int y);
+    // Every hit test's start: a body drag unless (when asked) a handle holds the point.
+    int hitHandleFirst(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs);
     // The object under (x, y) relative to its frame's top-left: a handle when asked, else
     // the turned-back point inside the frame.
     virtual int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs);
@@ -273,8 +286,6 @@ public:
     void restoreInvertDC(xlsGRObjectHost* host) const;
     // A dashed frame (style 4, 20 twips) around (x, y, width, height), sizes made positive.
     static void invert(xlsGRObjectHost* host, int x, int y, int width, int height);
-    // The repaint box of a drawn frame: it grown by kHitTolerance on every side.
-    static void getVisibleRect(const BRect& rect, BRect& out);
     static bool isSnapToGrid(xlsGRObjectHost* host);
 
     int getDragMode() const { return m_dragMode; }
