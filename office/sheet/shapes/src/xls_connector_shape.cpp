@@ -44,7 +44,14 @@ void xlsConnectorShape::getKnob(xlsGRObjectHost* /*host*/, int width, int height
 {
     tagBPoint start{}, end{};
     getStartEnd(start, end, width, height);
-    const tagBPoint p = handle == 0 ? start : end;
+    tagBPoint p = handle == 0 ? start : end;
+    const int flips = getFlipCode();
+    if ((flips & 1) != 0) {
+        p.x = lastPixel(width) - p.x;
+    }
+    if ((flips & 2) != 0) {
+        p.y = lastPixel(height) - p.y;
+    }
     rect = BRect(p.x - kKnobOffset, p.y - kKnobOffset, p.x - kKnobOffset + kKnobSize, p.y - kKnobOffset + kKnobSize);
 }
 
@@ -55,6 +62,20 @@ void xlsConnectorShape::setPos(double x0, double y0, double x1, double y1)
     // bottom-right corner.
     static constexpr int kQuadrants[4] = {0, 3, 1, 2};
     setQuadrant(quadrantOf(x0, y0, x1, y1, kQuadrants));
+}
+
+void xlsConnectorShape::move(xlsGRObjectHost* host, BRect rect)
+{
+    const int across = (rect.right < rect.left ? 1 : 0) | (rect.bottom < rect.top ? 2 : 0);
+    if (across != 0) {
+        // By the flips: none, across, across and down, down; as the quadrants of the start
+        // corner (top-left, top-right, bottom-right, bottom-left).
+        static constexpr int kQuadrantOfFlips[4] = {0, 1, 3, 2};
+        const int flips = getFlipCode() ^ across;
+        setFlipCode(flips);
+        setQuadrant(kQuadrantOfFlips[flips & 3]);
+    }
+    xlsGRObject::move(host, rect);
 }
 
 std::unique_ptr<xlsGRObjectPos> xlsConnectorShape::getPos()

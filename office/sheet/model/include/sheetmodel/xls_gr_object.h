@@ -274,8 +274,9 @@ public:
     int getNewRect(xlsGRObjectHost* host, bool snap, BRect& out, int dx, int dy);
     // (dx, dy) corrected so that a corner drag keeps the old rectangle's proportions.
     void getFixedAspectPoint(xlsGRObjectHost* host, const BRect& old, int dx, int dy, BPoint& out) const;
-    // The rectangle becomes the object's anchor.
-    void move(xlsGRObjectHost* host, BRect rect);
+    // The rectangle becomes the object's anchor; one dragged across its own edges is put
+    // in order first.
+    virtual void move(xlsGRObjectHost* host, BRect rect);
 
     virtual bool wantsInvertedMoves(xlsGRObjectHost* host) const;
     // While tracking with inverted feedback: a repaint asked for, or the frame drawn (erased

@@ -83,7 +83,11 @@ public:
     int getKnobCount(xlsGRObjectHost* /*host*/) override { return 2; }
     int getKnobCursor(xlsGRObjectHost* /*host*/, int /*handle*/) const override { return kEndCursor; }
     int getOffsetType(xlsGRObjectHost* host, int handle) override;
+    // On the line's end as drawn: the end mirrored by the connector's flips.
     void getKnob(xlsGRObjectHost* host, int width, int height, int handle, BRect& rect) override;
+    // A handle dragged across the other end turns the line over: the flips that draw it and
+    // the quadrant its handles' offset types follow change with it.
+    void move(xlsGRObjectHost* host, BRect rect) override;
     std::unique_ptr<xlsGRObjectPos> getPos() override;
     void setPos(double x0, double y0, double x1, double y1) override;
     // On entry `rect` holds the frame; on return the line's margins.
