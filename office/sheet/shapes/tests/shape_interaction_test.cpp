@@ -14,6 +14,7 @@
 #include "recording_object_host.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_scribble.h"
+#include "sheetview/xls_gr_obj_view.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -76,6 +77,30 @@ TEST_F(ShapeInteraction, StrokeMarginsAreHalfThePenRoundedUpOnEverySide)
     // A plain shape and a picture frame keep no margins.
     xlsShape plain(nullptr);
     ExpectRect(Margins(plain, 20), 0, 0, 0, 0);
+}
+
+TEST_F(ShapeInteraction, TheObjectViewRepaintsTheMarginsOfLinesRectanglesOvalsArcsAndScribbles)
+{
+    // The view asks the kinds whose pen is drawn across their edge; the other presets (the
+    // heart's kind) are repainted within their frame.
+    const xlsPixelRect frame{0, 0, 100, 50};
+    auto margins = [&](xlsShape& shape) {
+        shape.getPen()->setWeight(20 * kPenTwipsPerPixel);
+        const xlsPixelRect m = xlsGRObjView::getStrokeMargins(&shape, wdc_.get(), frame);
+        return BRect(m.left, m.top, m.right, m.bottom);
+    };
+    xlsShapeRectangle rectangle(nullptr);
+    xlsShapeEllipse ellipse(nullptr);
+    xlsShapeArc arc(nullptr);
+    xlsShapeScribble scribble(nullptr);
+    for (xlsShape* shape : std::initializer_list<xlsShape*>{&rectangle, &ellipse, &arc, &scribble}) {
+        SCOPED_TRACE(shape->getShapeType());
+        ExpectRect(margins(*shape), 10, 10, 10, 10);
+    }
+    CStraightConnector1 line(nullptr);
+    ExpectRect(margins(line), 10, 10, 10, 10);
+    xlsShapeHeart heart(nullptr);
+    ExpectRect(margins(heart), 0, 0, 0, 0);
 }
 
 TEST_F(ShapeInteraction, ConnectorMarginsFollowTheLineAndKeepAPixelRightAndBelow)

@@ -138,6 +138,25 @@ int xlsGRObjView::move(const xlsPixelRect& objectRect, const xlsPixelRect& visib
     return 1;
 }
 
+xlsPixelRect xlsGRObjView::getStrokeMargins(xlsGRObject* object, xlsWndDC* dc, const xlsPixelRect& frame)
+{
+    switch (object->getType()) {
+        case xlsGRObject::kLine:
+        case xlsGRObject::kRectangle:
+        case xlsGRObject::kOval:
+        case xlsGRObject::kArc:
+        case xlsGRObject::kPolygon: break;
+        default: return {0, 0, 0, 0};
+    }
+    if (dc == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    // On entry the frame: a connector reads its line's ends from it.
+    BRect margins(frame.left, frame.top, frame.right, frame.bottom);
+    object->getExtraClipRect(*dc, margins);
+    return {margins.left, margins.top, margins.right, margins.bottom};
+}
+
 bool xlsGRObjView::excludeRectFromHighlight(xlsPixelRect& rect) const
 {
     const int type = m_object->getType();
@@ -331,7 +350,11 @@ void xlsSheetPainter::layoutObjects()
             (rect.bottom - rect.top <= 1 && !AnyShown(m_rows, a.getRow1(), a.getRow2()))) {
             continue;
         }
+        // The pen drawn across the frame's edge is shown, and repainted when the object moves.
+        const xlsPixelRect margins = xlsGRObjView::getStrokeMargins(object, m_dc, rect);
         xlsPixelRect visible = RotatedBounds(rect, object->getRotation());
+        visible = {visible.left - margins.left, visible.top - margins.top, visible.right + margins.right,
+                   visible.bottom + margins.bottom};
         if (!Meets(visible, clip)) {
             continue;
         }
@@ -356,6 +379,7 @@ void xlsSheetPainter::layoutObjects()
             view = new xlsGRObjView(object);
         }
         view->move(rect, visible);
+        view->setMarginRect(margins);
         view->setFrozen(frozenRows, frozenCols);
         view->setScale(m_zoom);
         view->setVisible(m_objsVisible);

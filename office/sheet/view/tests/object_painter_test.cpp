@@ -364,6 +364,48 @@ TEST_F(ObjectPainter, AnObjectBeingDrawnOutIsNotPlaced)
     EXPECT_EQ(v->getObjectRect().right, 5);
 }
 
+// An object whose outline reaches past its frame: 4 pixels left and up, 6 right and down.
+class ThickOutline : public xlsGRObject {
+public:
+    ThickOutline(xlsSheet* sheet, int type) : xlsGRObject(sheet, type) {}
+    void getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) override { rect = BRect(4, 4, 6, 6); }
+};
+
+TEST_F(ObjectPainter, APenDrawnAcrossTheFrameIsShownAndRepaintedWithIt)
+{
+    struct Row {
+        int type;
+        bool acrossItsEdge;
+    };
+    for (const Row row : {Row{xlsGRObject::kLine, true}, Row{xlsGRObject::kRectangle, true},
+                          Row{xlsGRObject::kOval, true}, Row{xlsGRObject::kArc, true},
+                          Row{xlsGRObject::kPolygon, true}, Row{xlsGRObject::kPicture, false},
+                          Row{xlsGRObject::kTextBox, false}}) {
+        SCOPED_TRACE(row.type);
+        auto* object = new ThickOutline(sheet, row.type);
+        object->getAnchor().set(1, 1, 9, 3);
+        sheet->getObjList()->add(object);
+        Paint();
+        const xlsGRObjView* v = Painter()->findGRObjView(object);
+        ASSERT_NE(v, nullptr);
+        const xlsPixelRect& box = v->getObjectRect();
+        const xlsPixelRect& shown = v->getVisibleRect();
+        const xlsPixelRect& margins = v->getMarginRect();
+        const int near = row.acrossItsEdge ? 4 : 0, far = row.acrossItsEdge ? 6 : 0;
+        EXPECT_EQ(margins.left, near);
+        EXPECT_EQ(margins.bottom, far);
+        EXPECT_EQ(shown.left, box.left - near);
+        EXPECT_EQ(shown.top, box.top - near);
+        EXPECT_EQ(shown.right, box.right + far);
+        EXPECT_EQ(shown.bottom, box.bottom + far);
+        sheet->getObjList()->remove(object);
+        Painter()->invalidateObjects();
+    }
+    // Without a context there is nothing to measure with.
+    ThickOutline loose(sheet, xlsGRObject::kRectangle);
+    EXPECT_EQ(xlsGRObjView::getStrokeMargins(&loose, nullptr, {0, 0, 9, 9}).right, 0);
+}
+
 // The knobs of a selected object, cut to where it shows; turned a quarter, that part is
 // turned back with it.
 TEST_F(ObjectPainter, TheSelectionRegionHoldsTheKnobsWhereTheObjectShows)
