@@ -378,9 +378,8 @@ TEST_F(ObjectPainter, APenDrawnAcrossTheFrameIsShownAndRepaintedWithIt)
         bool acrossItsEdge;
     };
     for (const Row row : {Row{xlsGRObject::kLine, true}, Row{xlsGRObject::kRectangle, true},
-                          Row{xlsGRObject::kOval, true}, Row{xlsGRObject::kArc, true},
-                          Row{xlsGRObject::kPolygon, true}, Row{xlsGRObject::kPicture, false},
-                          Row{xlsGRObject::kTextBox, false}}) {
+                          Row{xlsGRObject::kOval, true}, Row{xlsGRObject::kArc, true}, Row{xlsGRObject::kPolygon, true},
+                          Row{xlsGRObject::kPicture, false}, Row{xlsGRObject::kTextBox, false}}) {
         SCOPED_TRACE(row.type);
         auto* object = new ThickOutline(sheet, row.type);
         object->getAnchor().set(1, 1, 9, 3);
