@@ -97,7 +97,7 @@ int xlsGRObject::hitKnobs(xlsGRObjectHost* host, int width, int height, int x, i
         BRect box;
         getKnob(host, width, height, knob, box);
         if (x >= box.left - 1 && x < box.right + 1 && y >= box.top - 1 && y < box.bottom + 1) {
-            m_activeKnob = knob;
+            knobIndex = knob;
             if (host != nullptr) {
                 host->setCursor(getKnobCursor(host, knob));
             }

@@ -350,11 +350,7 @@ void xlsSheetPainter::layoutObjects()
             (rect.bottom - rect.top <= 1 && !AnyShown(m_rows, a.getRow1(), a.getRow2()))) {
             continue;
         }
-        // The pen drawn across the frame's edge is shown, and repainted when the object moves.
-        const xlsPixelRect margins = xlsGRObjView::getStrokeMargins(object, m_dc, rect);
         xlsPixelRect visible = RotatedBounds(rect, object->getRotation());
-        visible = {visible.left - margins.left, visible.top - margins.top, visible.right + margins.right,
-                   visible.bottom + margins.bottom};
         if (!Meets(visible, clip)) {
             continue;
         }
@@ -379,7 +375,8 @@ void xlsSheetPainter::layoutObjects()
             view = new xlsGRObjView(object);
         }
         view->move(rect, visible);
-        view->setMarginRect(margins);
+        // What a move or a resize repaints besides the frame: the pen drawn across its edge.
+        view->setMarginRect(xlsGRObjView::getStrokeMargins(object, m_dc, rect));
         view->setFrozen(frozenRows, frozenCols);
         view->setScale(m_zoom);
         view->setVisible(m_objsVisible);

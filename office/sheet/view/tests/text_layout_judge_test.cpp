@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "book_text.h"
 #include "device_target.h"
-#include "ebase/tq_text.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_font.h"
@@ -23,6 +23,8 @@
 #include "tools_common/run_command.h"
 
 namespace {
+
+using book_text::FromUtf8;
 
 struct Box {
     const char* font;
@@ -53,18 +55,6 @@ const Box kBoxes[] = {
      "\xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 \xEA\xB3\xB5\xEC\x9B\x90\xEC\x97\x90\xEC\x84\x9C "
      "\xEC\xB1\x85\xEC\x9D\x84 \xEC\x9D\xBD\xEC\x97\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4."},
 };
-
-BString FromUtf8(const std::string& text)
-{
-    std::vector<uint16_t> units(text.size());
-    const int n =
-        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), units.data());
-    BString out;
-    for (int i = 0; i < n; ++i) {
-        out += BChar(units[static_cast<size_t>(i)]);
-    }
-    return out;
-}
 
 class TextLayoutJudge : public base_testing::EngineBase {
 protected:

@@ -291,7 +291,7 @@ public:
 
     int getDragMode() const { return m_dragMode; }
     void setDragMode(int mode) { m_dragMode = mode; }
-    int getActiveKnob() const { return m_activeKnob; }
+    int getActiveKnob() const { return knobIndex; }
     bool isTracking() const { return m_tracking; }
     bool isClickMode() const { return m_clickMode; }
     bool isCreating() const { return m_creating; }
@@ -371,7 +371,7 @@ private:
     // and the frame then (right and bottom one in), and what is under way.
     static const int16_t m_cursors[8];
     int m_dragMode = kDragMove;
-    int m_activeKnob = -1;
+    int knobIndex = -1;
     BRect m_trackRect{0, 0, 0, 0};
     BPoint m_pressOffset{0, 0};
     BPoint m_trackedPoint{0, 0};
