@@ -257,6 +257,11 @@ xlsPixelRect xlsSheetPainter::objectBounds(const xlsGRObject* object)
     if (const xlsGRObjView* view = findGRObjView(object)) {
         return view->getObjectRect();
     }
+    return anchorBounds(object);
+}
+
+xlsPixelRect xlsSheetPainter::anchorBounds(const xlsGRObject* object)
+{
     const xlsPosRange& a = object->getAnchor();
     return ObjectRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
                       IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
