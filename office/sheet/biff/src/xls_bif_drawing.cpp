@@ -2,6 +2,7 @@
 // record that makes the object (a shape of its type, a picture, a group and its children),
 // and the header and Excel 5 line and fill bytes every object shares.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,47 @@ int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 int32_t Span(int32_t a, int32_t b) { return Clamped(std::abs(int64_t{b} - a)); }
 
 bool IsControl(int type) { return type == xlsGRObject::kChart || xlsGRObject::isControl(type); }
+
+// Adjust values past a full turn in 16.16 degrees mean nothing more to any preset (the
+// others are 21600ths of the frame: a point 1,092 frames away), and keep the outlines'
+// products far inside their integers.
+constexpr int32_t kAdjustLimit = 360 << 16;
+// Shadow offsets further than the widest line a file may draw place the shadow off any
+// page; perspective offsets derive from the scales, which stay within the int range.
+constexpr int32_t kMaxShadowOffset = xlsPen::kMaxWeight;
+
+int32_t ShadowOffset(int32_t twips) { return std::clamp(twips, -kMaxShadowOffset, kMaxShadowOffset); }
+
+std::array<uint8_t, 3> ShadowColour(int32_t colour, int32_t fallback)
+{
+    const auto rgb = static_cast<uint32_t>(colour == -1 ? fallback : colour);
+    return {static_cast<uint8_t>(rgb & 0xFF), static_cast<uint8_t>(rgb >> 8 & 0xFF),
+            static_cast<uint8_t>(rgb >> 16 & 0xFF)};
+}
+
+// The shadow the records give, each value within the range the drawing takes.
+std::unique_ptr<xlsShadow> MakeShadow(const xlsBifShadow& read)
+{
+    auto shadow = std::make_unique<xlsShadow>();
+    shadow->type = read.type;
+    shadow->colour = ShadowColour(read.colour, read.defaultColour);
+    shadow->highlight = ShadowColour(read.highlight, read.defaultHighlight);
+    shadow->opacity = std::clamp(read.opacity, 0, 255);
+    shadow->offsetX = ShadowOffset(read.offsetX);
+    shadow->offsetY = ShadowOffset(read.offsetY);
+    shadow->secondOffsetX = ShadowOffset(read.secondOffsetX);
+    shadow->secondOffsetY = ShadowOffset(read.secondOffsetY);
+    shadow->scaleXToX = read.scales[0];
+    shadow->scaleYToX = read.scales[1];
+    shadow->scaleXToY = read.scales[2];
+    shadow->scaleYToY = read.scales[3];
+    shadow->perspectiveX = read.scales[4];
+    shadow->perspectiveY = read.scales[5];
+    shadow->originX = read.originX;
+    shadow->originY = read.originY;
+    shadow->weight = static_cast<int16_t>(std::clamp<int32_t>(read.weight, INT16_MIN, INT16_MAX));
+    return shadow;
+}
 
 }  // namespace
 
@@ -227,19 +269,42 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
         }
     }
     if (auto* shape = dynamic_cast<xlsShape*>(object)) {
-        AdjustValue adjust;
-        shapes->getAdjustValue(&adjust);
-        for (int i = 0; i < 10; ++i) {
-            if (adjust.set[static_cast<size_t>(i)]) {
-                shape->setAdjustValue(i, adjust.value[static_cast<size_t>(i)]);
-            }
-        }
+        takeShapeSettings(shape);
         // Freed however the shape's copy ends, a refused request unwinding it included.
         using GeometryList = std::unique_ptr<BArray<_tagShapeProperty>, void (*)(BArray<_tagShapeProperty>*)>;
         if (GeometryList geometry{shapes->getShapeProperty(), xlsBifObjectReader::freeGeometryAtts}) {
             shape->SetTmplProperty(geometry.get());
             shape->setKeptGeometryArrays(shapes->takeKeptGeometryArrays());
         }
+    }
+}
+
+void xlsBifReader::takeShapeSettings(xlsShape* shape)
+{
+    const xlsBifObjectReader* shapes = m_objectReader.get();
+    AdjustValue adjust;
+    shapes->getAdjustValue(&adjust);
+    for (int i = 0; i < 10; ++i) {
+        if (adjust.set[static_cast<size_t>(i)]) {
+            shape->setAdjustValue(i, std::clamp(adjust.value[static_cast<size_t>(i)], -kAdjustLimit, kAdjustLimit));
+        }
+    }
+    if (const xlsBifShadow* read = shapes->getShadow(); read != nullptr && read->type >= 0 && read->type <= 5) {
+        shape->setShadowRecord(MakeShadow(*read));
+    }
+    if (auto* art = dynamic_cast<xlsShapeWordArt*>(shape)) {
+        const xlsBifTextEffect& effect = shapes->getTextEffect();
+        art->setText(shapes->getWordArtText());
+        xlsWordArtText text;
+        text.faceName = shapes->getFaceName();
+        text.fontSize = effect.size;
+        text.textAlign = static_cast<uint8_t>(std::clamp(effect.alignment, 0, 255));
+        text.textItalic = effect.italic ? 1 : 0;
+        text.textUnderline = effect.underline ? 1 : 0;
+        text.textBold = effect.bold ? 1 : 0;
+        text.textStrike = effect.strikethrough ? 1 : 0;
+        text.textPathFlag = effect.vertical ? 1 : 0;
+        art->setTextAttributes(text);
     }
 }
 

@@ -181,7 +181,10 @@ void xlsBifObjectReader::getPen(xlsPen* pen) const
     if (palette != nullptr && FlagByte(m_lineColour) == 0) {
         palette->AddRGBColor(ToPaletteRgb(m_lineColour), true);
     }
-    pen->set(style, getColor(m_lineColour, 0), xlsPen::checkWeight(m_lineWidth / 635), false);
+    // To the nearest twip: writers that keep widths in hundredths of a millimetre give a
+    // point as 12,600 EMU, which cut down would lose a twip of every line.
+    const auto twips = static_cast<int32_t>((int64_t{m_lineWidth} + (m_lineWidth < 0 ? -317 : 317)) / 635);
+    pen->set(style, getColor(m_lineColour, 0), xlsPen::checkWeight(twips), false);
     pen->setRawColor(m_lineColour);
     pen->setArrow(getArrow());
 }

@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_art_bytes.h"
@@ -132,6 +133,19 @@ int ShapeType(const xlsGRObject* object)
 }
 
 bool IsPicture(const xlsGRObject* object) { return ShapeType(object) == xlsShape::kPictureFrame; }
+
+// A freehand scribble drawn here: its own path, flagged as the format's drawn free forms are.
+bool IsScribble(const xlsGRObject* object)
+{
+    return object->getShapeType() == kFreeForm && Geometry(object) != nullptr;
+}
+// The boolean groups a scribble carries: text, geometry (with vertices from 3 on) and group.
+constexpr int32_t kScribbleTextFlags = 0x00080008;
+constexpr int32_t kScribbleGeometryFlags = 0x00010000;
+constexpr int32_t kScribbleVerticesFlag = 0x00000001;
+constexpr int32_t kScribbleGroupFlags = 0x00080000;
+// The shape path of a free form: complex.
+constexpr int32_t kComplexPath = 4;
 
 // A fill of a stored picture: 76 tiled, 77 stretched.
 constexpr int kTextureFill = 76;
@@ -666,7 +680,60 @@ std::vector<uint8_t> xlsBifWriter::writeMsofbtSpContainer(xlsGRObject* object, i
     return out.data();
 }
 
+// A preset's own properties around the base's, by its body: the standard one, the
+// connectors' (a line path, no fill to hit) or the word art's (its text path).
+void xlsBifWriter::writePresetOPT(xlsArtBytes& out, xlsGRObject* object)
+{
+    out.prop(0x00BF, false, false, 0x00080008);
+    if (dynamic_cast<const xlsConnectorShape*>(object) != nullptr) {
+        out.prop(0x0144, false, false, 4);
+        out.prop(0x017F, false, false, 0x00010000);
+    } else if (const auto* art = dynamic_cast<const xlsShapeWordArt*>(object)) {
+        writeWordArtText(out, *art);
+    }
+    writeBaseOPT(out, object);
+    if (dynamic_cast<const xlsShapeWordArt*>(object) != nullptr) {
+        out.prop(0x027F, false, false, 0x00010000);
+        out.prop(0x02BF, false, false, 0x000F0001);
+        out.prop(0x02FF, false, false, 0x001F0016);
+    }
+    out.prop(0x03BF, false, false, 0x00080000);
+}
+
+void xlsBifWriter::writeWordArtText(xlsArtBytes& out, const xlsShapeWordArt& art)
+{
+    const xlsWordArtText& text = art.getTextAttributes();
+    const BString string = art.getText();
+    if (!string.isEmpty()) {
+        out.prop(0x00C0, true, true, static_cast<int32_t>(getUnicodeByte(string).size()));
+    }
+    if (text.fontSize != 36) {
+        out.prop(0x00C3, false, false, Fixed(text.fontSize));
+    }
+    if (!text.faceName.isEmpty()) {
+        out.prop(0x00C5, false, true, static_cast<int32_t>(getUnicodeByte(text.faceName).size()));
+    }
+    uint32_t flags = 0xFFFFD700u;
+    flags |= text.textStrike != 0 ? 0x01u : 0u;
+    flags |= text.textBold != 0 ? 0x20u : 0u;
+    flags |= text.textItalic != 0 ? 0x10u : 0u;
+    flags |= text.textPathFlag != 0 ? 0x7000u : 0u;
+    out.prop(0x00FF, false, false, static_cast<int32_t>(flags));
+}
+
 void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
+{
+    if (dynamic_cast<const xlsPresetShape*>(object) != nullptr && Geometry(object) == nullptr) {
+        writePresetOPT(out, object);
+        return;
+    }
+    if (IsScribble(object)) {
+        out.prop(0x00BF, false, false, kScribbleTextFlags);
+    }
+    writeBaseOPT(out, object);
+}
+
+void xlsBifWriter::writeBaseOPT(xlsArtBytes& out, xlsGRObject* object)
 {
     if (IsPicture(object)) {
         out.prop(0x00BF, false, false, 0x00080008);
@@ -679,6 +746,10 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
     }
     writeGeometry(out, object);
     writeAdjustValue(out, object);
+    if (IsScribble(object)) {
+        const bool vertices = Geometry(object)->vertices.count() >= 3;
+        out.prop(0x017F, false, false, kScribbleGeometryFlags | (vertices ? kScribbleVerticesFlag : 0));
+    }
     writeBrush(out, object);
     writePen(out, object);
     writeShadow(out, object);
@@ -690,7 +761,7 @@ void xlsBifWriter::writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object)
         const std::vector<uint8_t> name = getUnicodeByte(terminated);
         out.prop(0x0380, false, true, static_cast<int32_t>(name.size()));
     }
-    if (IsPicture(object)) {
+    if (IsPicture(object) || IsScribble(object)) {
         out.prop(0x03BF, false, false, 0x00080000);
     }
 }
@@ -705,6 +776,9 @@ void xlsBifWriter::writeGeometry(xlsArtBytes& out, xlsGRObject* object)
     out.prop(0x0141, false, false, geometry->top);
     out.prop(0x0142, false, false, static_cast<int32_t>(int64_t{geometry->left} + geometry->width));
     out.prop(0x0143, false, false, static_cast<int32_t>(int64_t{geometry->top} + geometry->height));
+    if (IsScribble(object)) {
+        out.prop(0x0144, false, false, kComplexPath);
+    }
     // The vertices in 16 bits each when they all fit, as files mostly keep them.
     constexpr uint32_t kMostVertices = 0xFFFF;
     const uint32_t vertices = std::min(geometry->vertices.count(), kMostVertices);
@@ -862,6 +936,10 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
 
 void xlsBifWriter::writeNoFillHitTest(xlsArtBytes& out, xlsGRObject* object)
 {
+    if (dynamic_cast<const xlsConnectorShape*>(object) != nullptr) {
+        out.prop(0x01BF, false, false, 0x00110000);  // a line: nothing to fill or hit inside
+        return;
+    }
     xlsBrush* brush = object->getBrush();
     xlsPen* pen = object->getPen();
     const int pattern = brush->getPattern();

@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheet_text.h"
 
@@ -688,4 +689,65 @@ TEST_F(SheetDrawingRecords, RefusedMemoryAtEachStepOfTheDrawingsLeavesNothingBro
         sweep.kept = {257, 2694, 2697, 2699};
         EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
+}
+
+namespace {
+
+// One word-art shape (type 140) with the given properties, read as a sheet's only object.
+std::unique_ptr<biff_testing::LoadedBook> ReadWordArt(const Bytes& properties)
+{
+    const Bytes first =
+        Cat({Rec(15, 0, 0xF002, {}, 400), Rec(0, 1, 0xF008, Bytes(8, 0)), Rec(15, 0, 0xF003, {}, 300),
+             ShapeContainer(Cat({Rec(1, 0, 0xF009, Bytes(16, 0)), Shape(0, 0x05, 1024)})),
+             ShapeContainer(Cat({Shape(140, 0x0A00, 1025), properties, ClientAnchor(1, 0, 1, 0, 3, 0, 4, 0)}))});
+    const std::vector<uint8_t> image = biff_testing::Workbook([](Bytes&) {},
+                                                              [&](Bytes& s) {
+                                                                  biff_testing::Record(s, 0x00EC, first);
+                                                                  biff_testing::Record(s, 0x005D, ObjRecord(2, 1));
+                                                              });
+    return std::make_unique<biff_testing::LoadedBook>(image);
+}
+
+}  // namespace
+
+// Word-art texts, shadows and adjust values a file gives: each within its record and within
+// the range the drawing takes.
+TEST_F(SheetDrawingRecords, WordArtShadowsAndAdjustValuesAreBoundedAndClamped)
+{
+    // The font name's complex data claims 4,000 bytes; the record ends after "Serif": no
+    // bytes past the record are taken for it.
+    Bytes face = Utf16("Serif");
+    const std::unique_ptr<biff_testing::LoadedBook> loaded =
+        ReadWordArt(Properties({{192, 0, Utf16("Vorn")},
+                                {195, int64_t{30000} << 16, {}},  // 30,000 points
+                                {255, 0x7031, {}},                // strike, bold, kerned vertical text path
+                                {327, INT32_MAX, {}},
+                                {328, INT32_MIN, {}},
+                                {512, 2, {}},
+                                {513, 0x00332211, {}},
+                                {517, 2000000000, {}},  // EMU: far past any page
+                                {575, 0x00020002, {}},
+                                {197, 4000, face}}));
+    ASSERT_EQ(loaded->result, 1);
+    auto* art = dynamic_cast<xlsShapeWordArt*>(loaded->sheet()->getGRObject(1));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->getText(), BString("Vorn"));
+    const xlsWordArtText& text = art->getTextAttributes();
+    EXPECT_TRUE(text.faceName.isEmpty());
+    EXPECT_EQ(text.fontSize, xlsWordArtText::kMaxFontSize);
+    EXPECT_EQ(text.textBold, 1);
+    EXPECT_EQ(text.textStrike, 1);
+    EXPECT_EQ(text.textPathFlag, 1);
+    EXPECT_EQ(art->getAdjustValues().value[0], 360 << 16);
+    EXPECT_EQ(art->getAdjustValues().value[1], -(360 << 16));
+    const xlsShadow* shadow = art->getShadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->type, 2);
+    EXPECT_EQ(shadow->colour[0], 0x11);
+    EXPECT_EQ(shadow->colour[2], 0x33);
+    EXPECT_EQ(shadow->offsetX, xlsPen::kMaxWeight);
+    // The settings the renderer gets are built from those values.
+    EXPECT_EQ(art->makeUnitShape(BRect(0, 0, 1000, 1000)), 1);
+    EXPECT_EQ(art->getShadowInfo().kind, 3);
+    EXPECT_EQ(art->getWordartInfo().text.count(), 4u);
 }

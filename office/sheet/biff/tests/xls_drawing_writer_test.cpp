@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "writer_fixture.h"
 
 namespace drawing_writer_testing {
@@ -379,6 +381,38 @@ std::vector<std::map<int, uint32_t>> SavedProperties(xlsBook* book, const std::s
     EXPECT_EQ(saved.result, 1);
     *unsupported = saved.unsupported;
     return Properties(DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 1), 0x00EC));
+}
+
+// Scribbles go out as free forms of a complex path with their flags; one of two points, a
+// line, keeps its vertices as well (written without them it would come back with no outline).
+TEST_F(DrawingWriter, ScribblesKeepTheirPathAndFlags)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* drawn = Place(sheet, new xlsShapeScribble(sheet), 1, 1, 4, 4);
+    ASSERT_TRUE(drawn->setPoints({{0, 0}, {500, 1000}, {1000, 200}}, true));
+    auto* line = Place(sheet, new xlsShapeScribble(sheet), 6, 1, 8, 4);
+    ASSERT_TRUE(line->setPoints({{0, 0}, {1000, 1000}}, false));
+    bool unsupported = true;
+    const auto tables = SavedProperties(book.get(), "scribbles.xls", &unsupported);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].at(0x00BF), 0x00080008u);
+    EXPECT_EQ(tables[0].at(0x0144), 4u);
+    EXPECT_EQ(tables[0].at(0x0142), 1000u);
+    EXPECT_EQ(tables[0].at(0x017F), 0x00010001u);
+    EXPECT_EQ(tables[0].at(0x03BF), 0x00080000u);
+    EXPECT_EQ(tables[1].at(0x017F), 0x00010000u) << "fewer than three vertices";
+
+    Opened back(Path("scribbles.xls"));
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto* shape = dynamic_cast<const xlsShape*>(objects[i]);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->getTemplateGeometry(), nullptr) << i;
+        EXPECT_EQ(shape->getTemplateGeometry()->vertices.count(), i == 0 ? 3u : 2u);
+    }
+    EXPECT_EQ(dynamic_cast<const xlsShape*>(objects[0])->getTemplateGeometry()->vertices[1].y, 1000);
 }
 
 TEST_F(DrawingWriter, FillAndLinePropertiesFollowTheObjects)
@@ -893,6 +927,130 @@ TEST_F(DrawingWriter, OnlyThePrivateVariantWritesObjectNames)
         }
         EXPECT_EQ(OfType(Substream(stream, 1), c.type == 5 ? 0x7EF0 : 0x005D).size(), 1u);
     }
+}
+
+// The complex data after a shape's property table, in the table's order.
+std::vector<uint8_t> ComplexData(const std::vector<uint8_t>& b, size_t shape)
+{
+    size_t seen = 0;
+    for (const ArtRecord& r : Walk(b)) {
+        if (r.type == 0xF00B && seen++ == shape) {
+            const size_t from = r.at + 6 * static_cast<size_t>(r.instance);
+            return {b.begin() + static_cast<std::ptrdiff_t>(from),
+                    b.begin() + static_cast<std::ptrdiff_t>(r.at + r.length)};
+        }
+    }
+    return {};
+}
+
+// The presets' own properties around the base's: the standard body, the connectors' line
+// path and fill flags, and the word art's text path with its text and font as complex data.
+TEST_F(DrawingWriter, PresetsWriteTheirOwnPropertyBodies)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsPresetShape* rectangle = Place(sheet, xlsPresetShape::createPresetShape(1, sheet), 1, 1, 3, 3);
+    rectangle->setAdjustValue(1, 2000);
+    rectangle->setAdjustValue(4, 4000);
+    xlsPresetShape* connector = Place(sheet, xlsPresetShape::createPresetShape(33, sheet), 4, 1, 6, 3);
+    connector->getBrush()->set(5, 10, 12, false);  // a pattern: still no fill to hit
+    auto* art = static_cast<xlsShapeWordArt*>(Place(sheet, xlsPresetShape::createPresetShape(140, sheet), 7, 1, 9, 3));
+    art->setText(BString("Vorn!"));
+    xlsWordArtText text;
+    text.faceName = BString("Sans");
+    text.fontSize = 24;
+    text.textBold = 1;
+    text.textPathFlag = 1;
+    art->setTextAttributes(text);
+    Place(sheet, xlsPresetShape::createPresetShape(136, sheet), 10, 1, 12, 3);  // size 36, no face, no text
+
+    auto saved = Save(book.get(), 11, Path("presets.xls"));
+    ASSERT_EQ(saved.result, 1);
+    const std::vector<uint8_t> drawing = DrawingBytes(Substream(WorkbookStream(saved.bytes, 11), 1), 0x00EC);
+    const auto tables = Properties(drawing);
+    ASSERT_EQ(tables.size(), 4u);
+    // Standard: text flags first, the present adjust values only, the group flags last.
+    EXPECT_EQ(tables[0].at(0x00BF), 0x00080008u);
+    EXPECT_EQ(tables[0].at(0x0148), 2000u);
+    EXPECT_EQ(tables[0].at(0x014B), 4000u);
+    EXPECT_EQ(tables[0].count(0x0147), 0u);
+    EXPECT_EQ(tables[0].at(0x03BF), 0x00080000u);
+    // Connector.
+    EXPECT_EQ(tables[1].at(0x0144), 4u);
+    EXPECT_EQ(tables[1].at(0x017F), 0x00010000u);
+    EXPECT_EQ(tables[1].at(0x01BF), 0x00110000u);
+    EXPECT_EQ(tables[1].at(0x03BF), 0x00080000u);
+    // Word art.
+    EXPECT_EQ(tables[2].at(0x00C0), 10u);
+    EXPECT_EQ(tables[2].at(0x00C3), 24u << 16);
+    EXPECT_EQ(tables[2].at(0x00C5), 8u);
+    EXPECT_EQ(tables[2].at(0x00FF), 0xFFFFD700u | 0x20u | 0x7000u);
+    EXPECT_EQ(tables[2].at(0x027F), 0x00010000u);
+    EXPECT_EQ(tables[2].at(0x02BF), 0x000F0001u);
+    EXPECT_EQ(tables[2].at(0x02FF), 0x001F0016u);
+    const std::vector<uint8_t> complex = ComplexData(drawing, 2);
+    const std::vector<uint8_t> expected = {'V', 0, 'o', 0, 'r', 0, 'n', 0, '!', 0, 'S', 0, 'a', 0, 'n', 0, 's', 0};
+    ASSERT_GE(complex.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(complex.begin(), complex.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected)
+        << "the text, no terminator, then the font";
+    EXPECT_EQ(tables[3].count(0x00C0), 0u);
+    EXPECT_EQ(tables[3].count(0x00C3), 0u);
+    EXPECT_EQ(tables[3].count(0x00C5), 0u);
+
+    // Read back: the word art's text and attributes, the connector's class.
+    Opened back(Path("presets.xls"));
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_NE(dynamic_cast<xlsConnectorShape*>(objects[1]), nullptr);
+    auto* read = dynamic_cast<xlsShapeWordArt*>(objects[2]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getText(), BString("Vorn!"));
+    EXPECT_EQ(read->getTextAttributes().faceName, BString("Sans"));
+    EXPECT_EQ(read->getTextAttributes().fontSize, 24);
+    EXPECT_EQ(read->getTextAttributes().textBold, 1);
+    EXPECT_EQ(read->getTextAttributes().textPathFlag, 1);
+    EXPECT_EQ(read->getShapeType(), 140);
+}
+
+// Our kind of an object as LibreOffice's flat ODS names it, its line colour (RRGGBB), width
+// in twips, end head and text: objects_judge.py's line for it.
+std::string ObjectLine(xlsGRObject* object, const xlsPalette* palette)
+{
+    std::string kind = "other";
+    auto* shape = dynamic_cast<xlsShape*>(object);
+    if (dynamic_cast<xlsConnectorShape*>(object) != nullptr) {
+        kind = "connector";
+    } else if (object->getShapeType() == 156 && dynamic_cast<xlsShapeWordArt*>(object) != nullptr) {
+        kind = "fontwork-wave";
+    } else if (shape != nullptr && shape->getTemplateGeometry() != nullptr) {
+        kind = "freeform";
+    }
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X",
+                  static_cast<unsigned>(palette->getRGB(object->getPen()->getColor()) & 0xFFFFFF));
+    const xlsDrawArrow* arrow = object->getPen()->getArrow();
+    std::string line = kind + " " + colour + " " + std::to_string(object->getPen()->getWeight()) + " " +
+                       (arrow != nullptr && arrow->getEndKind() != 0 ? "head" : "-");
+    const std::string text = object->getText().latin1();
+    return text.empty() ? line : line + " " + text;
+}
+
+// The user's road, reading: the connectors, free forms, arc and WordArt of a workbook
+// LibreOffice wrote load with the kinds, line colours, widths, heads and texts LibreOffice's
+// own reading of the same file lists.
+TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
+{
+    const std::string folder = ScratchFolder() + "/objects-road";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string theirs = biff_testing::RunJudge("objects_judge.py " + folder);
+    Opened opened(folder + "/xls/objects.xls");
+    ASSERT_GT(opened.type, 0);
+    std::string ours;
+    for (xlsGRObject* object : Objects(opened.sheet())) {
+        ours += ObjectLine(object, opened.book->getPalette()) + "\n";
+    }
+    EXPECT_EQ(ours, theirs);
 }
 
 }  // namespace drawing_writer_testing

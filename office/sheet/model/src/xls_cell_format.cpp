@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLastPattern = 60;
 // The four colours of a general state: font, pattern foreground, pattern background, line.
-enum Colour { kFontColour, kForeground, kBackground, kLine };
+enum Colour { kFontColour, kForeground, kBackground, kLineColour };
 
 // A border's four sides in the state's side order: top, left, bottom, right.
 struct BorderSides {
@@ -167,14 +167,14 @@ void xlsFormat::setLineAuto(bool on)
 void xlsFormat::setLineColor(int32_t rgb)
 {
     m_lineColor = rgb;
-    m_isRGB[kLine] = true;
+    m_isRGB[kLineColour] = true;
     Define(kLineColor, kLineGroup);
 }
 
 void xlsFormat::setLineColorIndex(int index)
 {
     m_lineColorIndex = index;
-    m_isRGB[kLine] = false;
+    m_isRGB[kLineColour] = false;
     Define(kLineColor, kLineGroup);
 }
 
@@ -283,7 +283,7 @@ void xlsFormat::values2Indexes()
     if (m_isRGB[kBackground]) {
         m_patternBGIndex = color2Index(m_patternBG, 0);
     }
-    if (m_isRGB[kLine]) {
+    if (m_isRGB[kLineColour]) {
         m_lineColorIndex = color2Index(m_lineColor, 0);
     }
 }

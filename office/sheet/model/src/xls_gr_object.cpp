@@ -69,6 +69,13 @@ xlsGRObject::xlsGRObject(xlsSheet* sheet, int type) : m_sheet(sheet), m_type(typ
 
 xlsGRObject::~xlsGRObject() = default;
 
+BRect xlsGRObject::getExtraRect(xlsWndDC& dc, int /*width*/, int /*height*/)
+{
+    BRect margins;
+    getExtraClipRect(dc, margins);
+    return margins;
+}
+
 void xlsGRObject::init()
 {
     m_book = m_sheet != nullptr ? m_sheet->getBook() : nullptr;

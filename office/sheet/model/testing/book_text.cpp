@@ -13,29 +13,6 @@
 namespace book_text {
 namespace {
 
-BString FromUtf8(const std::string& text)
-{
-    BString out;
-    for (size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        uint32_t code = byte;
-        size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-        code = extra == 0 ? byte : byte & (0x3F >> extra);
-        for (size_t k = 1; k <= extra && i + k < text.size(); ++k) {
-            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        i += extra + 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += BChar(static_cast<uint16_t>(0xD800 + (code >> 10)));
-            out += BChar(static_cast<uint16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out += BChar(static_cast<uint16_t>(code));
-        }
-    }
-    return out;
-}
-
 std::string ToUtf8(const BString& s)
 {
     std::string out;
@@ -176,6 +153,29 @@ const char* TypeName(const xlsCell* cell)
 }
 
 }  // namespace
+
+BString FromUtf8(const std::string& text)
+{
+    BString out;
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        uint32_t code = byte;
+        size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        code = extra == 0 ? byte : byte & (0x3F >> extra);
+        for (size_t k = 1; k <= extra && i + k < text.size(); ++k) {
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += extra + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += BChar(static_cast<uint16_t>(0xD800 + (code >> 10)));
+            out += BChar(static_cast<uint16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out += BChar(static_cast<uint16_t>(code));
+        }
+    }
+    return out;
+}
 
 void ReadTabSeparated(xlsSheet* sheet, const std::string& table)
 {

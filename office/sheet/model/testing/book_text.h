@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "ebase/bstring.h"
+
 class xlsBook;
 class xlsSheet;
 
 namespace book_text {
+
+// UTF-8 (a judge's, a fixture's) as the book's text; surrogate pairs past the first plane.
+BString FromUtf8(const std::string& text);
 
 // Fills the sheet from UTF-8 lines of tab-separated fields: numbers, percentages, dates and
 // times as the value layer reads typed entries (each with the built-in number format the

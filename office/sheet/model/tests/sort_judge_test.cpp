@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "base_fixture.h"
-#include "ebase/tq_text.h"
+#include "book_text.h"
 #include "book_fixture.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_sheet.h"
 #include "tools_common/run_command.h"
 
 namespace {
+
+using book_text::FromUtf8;
 
 using book_testing::NewBook;
 using SortJudge = base_testing::EngineBase;
@@ -48,18 +50,6 @@ std::vector<Case> Cases()
         cases.push_back({keys, table});
     }
     return cases;
-}
-
-BString FromUtf8(const std::string& text)
-{
-    std::vector<uint16_t> units(text.size() + 1);
-    const int n =
-        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), units.data());
-    BString out;
-    for (int i = 0; i < n; ++i) {
-        out += BChar(units[static_cast<size_t>(i)]);
-    }
-    return out;
 }
 
 std::string Json(const std::string& text)

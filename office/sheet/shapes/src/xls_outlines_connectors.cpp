@@ -53,18 +53,21 @@ int CStraightConnector1::makeUnitShape(BRect frame)
 {
     clearUnitPolygons();
     setUnitBox(frame);
+    setConnectorEnds(frame.left, frame.top, frame.right, frame.bottom);
     Poly(*this).move(frame.left, frame.top).line(frame.right, frame.bottom);
     return 1;
 }
 
 int CBentConnector2::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(0, 0).line(1000, 0).line(1000, 1000);
     return 1;
 }
 
 int CBentConnector3::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 1);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(0, 0).line(t.p1.x, t.p1.y).line(t.p1.x, t.e.y).line(1000, 1000);
     return 1;
@@ -72,6 +75,7 @@ int CBentConnector3::makeUnitShape(BRect)
 
 int CBentConnector4::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 2);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure)
         .move(0, 0)
@@ -84,6 +88,7 @@ int CBentConnector4::makeUnitShape(BRect)
 
 int CBentConnector5::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 3);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure)
         .move(0, 0)
@@ -97,12 +102,14 @@ int CBentConnector5::makeUnitShape(BRect)
 
 int CCurvedConnector2::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(0, 0).curve({0, 0}, {1000, 0}, {1000, 1000});
     return 1;
 }
 
 int CCurvedConnector3::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 1);
     const Pt m{t.p1.x, static_cast<double>(static_cast<int>(std::max(t.e.y, t.s.y)) / 2)};
     Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(0, 0).curve(t.s, t.p1, m).curve(m, {t.p1.x, t.e.y}, t.e);
@@ -111,6 +118,7 @@ int CCurvedConnector3::makeUnitShape(BRect)
 
 int CCurvedConnector4::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 2);
     const Pt m1 = {t.p1.x, Mid(t.p2, t.p1).y};
     const Pt m2 = {Mid(t.e, t.p1).x, t.p2.y};
@@ -124,6 +132,7 @@ int CCurvedConnector4::makeUnitShape(BRect)
 
 int CCurvedConnector5::makeUnitShape(BRect)
 {
+    setConnectorEnds(0, 0, 1000, 1000);
     const Turns t = MakeTurns(*this, 3);
     const Pt m1 = {t.p1.x, Mid(t.p2, t.p1).y};
     const Pt m2 = {Mid(t.p3, t.p2).x, t.p2.y};

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape_scribble.h"
 
 namespace {
 

@@ -73,3 +73,22 @@ xlsShape* xlsShape::Clone(BRect /*box*/)
     m_unitBox = BRect(0, 0, 1000, 1000);
     return made;
 }
+
+int xlsPresetShape::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
+{
+    if (hitHandleFirst(host, width, height, x, y, withKnobs) != 0) {
+        return 1;
+    }
+    return xlsGRObject::hit(x, y, width, height, getBrush()->getPattern() == 0) ? 1 : 0;
+}
+
+int xlsShapeEllipse::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
+{
+    if (hitHandleFirst(host, width, height, x, y, withKnobs) != 0) {
+        return 1;
+    }
+    if (!inBoundingRect(width, height, x, y, kHitTolerance)) {
+        return 0;
+    }
+    return hitOval(width, height, x, y, getBrush()->getPattern() == 0) ? 1 : 0;
+}

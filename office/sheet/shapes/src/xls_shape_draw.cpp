@@ -10,7 +10,9 @@
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_loaded_pen_brush.h"
 #include "xls_shape_device.h"
+#include "xls_segment_kinds.h"
 #include "xls_shape_numbers.h"
 #include "xls_stored_picture.h"
 
@@ -19,49 +21,7 @@ using sheet_numbers::DeviceCoordinate;
 
 namespace {
 
-// The window context's fill and line, loaded for one draw and put back after it.
-class LoadedPenBrush {
-public:
-    LoadedPenBrush(xlsWindowDC* wdc, xlsBrush& brush, xlsPen& pen) : wdc_(wdc)
-    {
-        keptFill_.TqCopy(&wdc->getFillStyle());
-        keptLine_.TqCopy(&wdc->getLineStyle());
-        wdc->getFillStyle().TqCopy(&brush);
-        wdc->getLineStyle().TqCopy(&pen);
-        wdc->updatePenBrush();
-    }
-    ~LoadedPenBrush()
-    {
-        wdc_->finishPenBrush();
-        wdc_->getFillStyle().TqCopy(&keptFill_);
-        wdc_->getLineStyle().TqCopy(&keptLine_);
-    }
-    LoadedPenBrush(const LoadedPenBrush&) = delete;
-    LoadedPenBrush& operator=(const LoadedPenBrush&) = delete;
-
-private:
-    xlsWindowDC* wdc_;
-    xlsBrush keptFill_;
-    xlsPen keptLine_;
-};
-
-enum SegmentKind : int16_t {
-    kLineTo = 1,
-    kCurveTo = 2,
-    kSmoothCurve = 3,
-    kMoveTo = 4,
-    kAngleEllipseFirst = 5,
-    kAngleEllipseLast = 8,
-    kArcFirst = 9,
-    kArcLast = 12,
-    kSkip = 13,
-    kQuadrantX = 14,
-    kQuadrantY = 15,
-    kClose = 16,
-    kEnd = 17,
-    kNoFill = 18,
-    kNoStroke = 19,
-};
+using namespace xls_segments;  // NOLINT(google-build-using-namespace)
 
 std::vector<tagBPoint> Raw(const BPoint* points, int count)
 {
@@ -405,4 +365,53 @@ void xlsShape::drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPe
             wdc->updatePenBrush();
         }
     }
+}
+
+void xlsShape::drawArrow(TqDC* dc, int zoom, xlsShapeInfo* info, BRect target)
+{
+    const xlsDrawArrow* arrow = getPen()->getArrow();
+    const double unitW = static_cast<double>(m_unitBox.right) - m_unitBox.left;
+    const double unitH = static_cast<double>(m_unitBox.bottom) - m_unitBox.top;
+    if (dc == nullptr || info == nullptr || arrow == nullptr || unitW <= 0 || unitH <= 0) {
+        return;
+    }
+    const double sx = target.GetWidth() / unitW;
+    const double sy = target.GetHeight() / unitH;
+    std::vector<tagBPoint> points;
+    for (int i = 0; i < info->count(); ++i) {
+        const xlsShapeUnit& unit = info->units[static_cast<size_t>(i)];
+        // A curve's first unit after a move repeats the move's point.
+        if (i > 0 && unit.kind == xlsShapeUnit::unitCurve &&
+            info->units[static_cast<size_t>(i - 1)].kind == xlsShapeUnit::unitMoveTo) {
+            continue;
+        }
+        points.push_back({DeviceCoordinate(target.left + (unit.x - m_unitBox.left) * sx),
+                          DeviceCoordinate(target.top + (unit.y - m_unitBox.top) * sy)});
+    }
+    if (points.size() < 2) {
+        return;
+    }
+    const tagBPoint ends[4] = {points[0], points[1], points[points.size() - 2], points.back()};
+    const int lineWidth = std::max(1, Clamped(int64_t{getPen()->getWeight()} * zoom / 100 / 15));
+    arrow->draw(dc, zoom, lineWidth, ends, 4);
+}
+
+void xlsShape::drawArrowsOn(xlsWindowDC* wdc, BRect& rect, xlsPen& pen, unsigned char alpha, int zoom)
+{
+    TqDC* dc = wdc != nullptr ? wdc->getDevice() : nullptr;
+    if (dc == nullptr || !hasArrow()) {
+        return;
+    }
+    if (unitPolygons.empty()) {
+        makeUnitShape(rect);
+    }
+    if (unitPolygons.empty()) {
+        return;
+    }
+    xlsBrush head;
+    head.set(1, pen.getColor(), 0, false);
+    xlsShapeDevice device(dc);
+    device.setUpShape(getFigureFlipType(), alpha, getRotation() % 360, rect);
+    LoadedPenBrush loaded(wdc, head, pen);
+    drawArrow(dc, zoom, unitPolygons[0].get(), rect);
 }

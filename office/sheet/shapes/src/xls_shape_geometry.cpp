@@ -196,6 +196,28 @@ int xlsShape::SetTmplProperty(BArray<_tagShapeProperty>* props)
 {
     auto atts = std::make_unique<KDWGeometryAtts>();
     atts->SetAtts(props, 0);
+    KeepGeometry(std::move(atts));
+    return 1;
+}
+
+void xlsShape::setOwnGeometry(const BRect& rect, const BArray<_tagShapeVertices>& vertices,
+                              const BArray<_tagShapeSegment>& segments)
+{
+    auto atts = std::make_unique<KDWGeometryAtts>();
+    BRect box = rect;
+    BArray<_tagShapeVertices> points;
+    points.TqDuplicate(vertices);
+    BArray<_tagShapeSegment> path;
+    path.TqDuplicate(segments);
+    atts->rect = &box;
+    atts->vertices = &points;
+    atts->segments = &path;
+    m_geometry = _tagFreeFormShapeAtts();
+    KeepGeometry(std::move(atts));
+}
+
+void xlsShape::KeepGeometry(std::unique_ptr<KDWGeometryAtts> atts)
+{
     setGeometryAtts(atts.get());
     // The shape keeps copies: the caller's arrays are not referred to once this returns.
     atts->rect = nullptr;
@@ -204,7 +226,6 @@ int xlsShape::SetTmplProperty(BArray<_tagShapeProperty>* props)
     atts->segments = nullptr;
     atts->shading = nullptr;
     m_template = std::move(atts);
-    return 1;
 }
 
 void xlsShape::setGeometryAtts(const KDWGeometryAtts* atts)

@@ -48,19 +48,6 @@ xlsShapeGroup::xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType) : x
     setShapeType(shapeType);
 }
 
-int xlsShapeGroup::normalisedRotation(int rotation)
-{
-    const int a = rotation % 360;
-    return a < 0 ? a + 360 : a;
-}
-
-bool xlsShapeGroup::isQuarterTurned(int rotation)
-{
-    // Compared after the modulo: -90 is a quarter turn as much as 270 is.
-    const int r = normalisedRotation(rotation);
-    return (r >= 45 && r <= 134) || (r >= 225 && r <= 314);
-}
-
 void xlsShapeGroup::makeObjectGroupInfo(xlsGRObject* object)
 {
     xlsSheet* sheet = object->getSheet();

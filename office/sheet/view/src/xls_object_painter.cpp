@@ -128,6 +128,35 @@ void xlsGRObjView::draw(xlsWindowDC* dc, int32_t width, int32_t height) const
     fill.setPatternColor(keptPatternColour);
 }
 
+int xlsGRObjView::move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect)
+{
+    if (m_object->isCreating()) {
+        return 0;
+    }
+    m_objectRect = objectRect;
+    m_visibleRect = visibleRect;
+    return 1;
+}
+
+xlsPixelRect xlsGRObjView::getStrokeMargins(xlsGRObject* object, xlsWndDC* dc, const xlsPixelRect& frame)
+{
+    switch (object->getType()) {
+        case xlsGRObject::kLine:
+        case xlsGRObject::kRectangle:
+        case xlsGRObject::kOval:
+        case xlsGRObject::kArc:
+        case xlsGRObject::kPolygon: break;
+        default: return {0, 0, 0, 0};
+    }
+    if (dc == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    // On entry the frame: a connector reads its line's ends from it.
+    BRect margins(frame.left, frame.top, frame.right, frame.bottom);
+    object->getExtraClipRect(*dc, margins);
+    return {margins.left, margins.top, margins.right, margins.bottom};
+}
+
 bool xlsGRObjView::excludeRectFromHighlight(xlsPixelRect& rect) const
 {
     const int type = m_object->getType();
@@ -228,6 +257,11 @@ xlsPixelRect xlsSheetPainter::objectBounds(const xlsGRObject* object)
     if (const xlsGRObjView* view = findGRObjView(object)) {
         return view->getObjectRect();
     }
+    return anchorBounds(object);
+}
+
+xlsPixelRect xlsSheetPainter::anchorBounds(const xlsGRObject* object)
+{
     const xlsPosRange& a = object->getAnchor();
     return ObjectRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
                       IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
@@ -346,6 +380,8 @@ void xlsSheetPainter::layoutObjects()
             view = new xlsGRObjView(object);
         }
         view->move(rect, visible);
+        // What a move or a resize repaints besides the frame: the pen drawn across its edge.
+        view->setMarginRect(xlsGRObjView::getStrokeMargins(object, m_dc, rect));
         view->setFrozen(frozenRows, frozenCols);
         view->setScale(m_zoom);
         view->setVisible(m_objsVisible);

@@ -42,7 +42,7 @@ void xlsWndTextLayout::setFont(xlsFont* font, xlsWindowDC* dc, int zoom, int dpi
     m_lineStarts.clear();
     m_lineEnds.clear();
     if (font == nullptr) {
-        m_fontSize = m_height = m_ascent = m_descent = 0;
+        m_fontSize = m_lineHeight = m_ascent = m_descent = 0;
         return;
     }
     m_fontSize = ToPixels(font->m_height, zoom);
@@ -55,14 +55,14 @@ void xlsWndTextLayout::setFont(xlsFont* font, xlsWindowDC* dc, int zoom, int dpi
     // As the window context draws: the baseline the nominal size below the top, descenders
     // under it; ascent and descent come in pixels.
     m_descent = measure.getDescenderHeight();
-    m_height = ToPixels(measure.getCharHeight(), zoom) + m_descent;
-    m_ascent = std::min(measure.getCharAscent(), m_height - m_descent);
+    m_lineHeight = ToPixels(measure.getCharHeight(), zoom) + m_descent;
+    m_ascent = std::min(measure.getCharAscent(), m_lineHeight - m_descent);
 }
 
 void xlsWndTextLayout::setFont(const xlsFont* font, int zoom, int* height, int* descent, int* ascent)
 {
     setFont(const_cast<xlsFont*>(font), nullptr, zoom, m_dc != nullptr ? m_dc->getLogPixelsY() : m_dpi);
-    *height = m_height;
+    *height = m_lineHeight;
     *descent = m_descent;
     *ascent = m_ascent;
 }
@@ -90,16 +90,31 @@ int32_t xlsWndTextLayout::widthString(const BString& text)
 
 int32_t xlsWndTextLayout::getTextWidth(const BString& text)
 {
-    if (m_font == nullptr || text.length() == 0) {
+    return getTextExtentX(text.unicode(), 0, static_cast<int32_t>(text.length()));
+}
+
+int32_t xlsWndTextLayout::getTextExtentX(const BChar* units, int32_t from, int32_t to)
+{
+    if (m_font == nullptr || units == nullptr || to <= from) {
         return 0;
     }
     BFont measure;
     PrepareFont(measure, m_zoom);
     int64_t twips = 0;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        twips += measure.getBCharWidth(text.at(i));
+    for (int32_t i = from; i < to; ++i) {
+        twips += measure.getBCharWidth(units[i]);
     }
     return ToPixels(twips, m_zoom);
+}
+
+int32_t xlsWndTextLayout::charWidthTwips(BChar c)
+{
+    if (m_font == nullptr) {
+        return 0;
+    }
+    BFont measure;
+    PrepareFont(measure, 100);
+    return measure.getBCharWidth(c);
 }
 
 int32_t xlsWndTextLayout::getTextHeight(const BString& text, int32_t width)

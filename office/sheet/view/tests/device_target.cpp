@@ -89,9 +89,9 @@ void DeviceTarget::Clear()
 
 const std::vector<GlyphMark>& DeviceTarget::Glyphs() const { return impl_->dc.glyphs; }
 
-void StartFonts()
+void StartFonts(const std::vector<std::string>& files)
 {
-    fonts_testing::SetPlatformFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    fonts_testing::SetPlatformFontFiles(files);
     g_manager = createFontManager();
     ASSERT_NE(g_manager, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TqDC;
@@ -53,7 +54,8 @@ private:
 };
 
 // The engine's font manager over DejaVu Sans for every face name.
-void StartFonts();
+// The platform's fonts: DejaVu Sans, or the files given.
+void StartFonts(const std::vector<std::string>& files = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
 void EndFonts();
 
 }  // namespace view_testing

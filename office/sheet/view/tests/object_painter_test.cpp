@@ -3,6 +3,7 @@
 // order they lie in, turned objects, and objects that scrolling has to be able to reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "plain_grid_fixture.h"
@@ -12,7 +13,10 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "recording_object_host.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetview/xls_gr_obj_view.h"
+#include "sheetview/xls_sel_gr_obj.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -342,6 +346,101 @@ TEST_F(ObjectPainter, AnObjectsSizeIsReportedInMillimetres)
         EXPECT_EQ(view->getSelectionReport().objectWidth, 1920 * 254 / 14400) << zoom;
         EXPECT_EQ(view->getSelectionReport().objectHeight, 900 * 254 / 14400) << zoom;
     }
+}
+
+TEST_F(ObjectPainter, AnObjectBeingDrawnOutIsNotPlaced)
+{
+    xlsGRObject* object = Picture(1, 1, 9, 3, kRedIndex);
+    Paint();
+    xlsGRObjView* v = Painter()->findGRObjView(object);
+    ASSERT_NE(v, nullptr);
+    const xlsPixelRect before = v->getObjectRect();
+    object_pointer_testing::RecordingObjectHost host;
+    object->createDown(&host, 10, 10);
+    EXPECT_EQ(v->move({0, 0, 5, 5}, {0, 0, 5, 5}), 0);
+    EXPECT_EQ(v->getObjectRect().right, before.right);
+    object->createUp(&host, 30, 30);
+    EXPECT_EQ(v->move({0, 0, 5, 5}, {0, 0, 5, 5}), 1);
+    EXPECT_EQ(v->getObjectRect().right, 5);
+}
+
+// An object whose outline reaches past its frame: 4 pixels left and up, 6 right and down.
+class ThickOutline : public xlsGRObject {
+public:
+    ThickOutline(xlsSheet* sheet, int type) : xlsGRObject(sheet, type) {}
+    void getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) override { rect = BRect(4, 4, 6, 6); }
+};
+
+TEST_F(ObjectPainter, TheViewKeepsTheMarginsOfAPenDrawnAcrossTheFrame)
+{
+    struct Row {
+        int type;
+        bool acrossItsEdge;
+    };
+    for (const Row row : {Row{xlsGRObject::kLine, true}, Row{xlsGRObject::kRectangle, true},
+                          Row{xlsGRObject::kOval, true}, Row{xlsGRObject::kArc, true}, Row{xlsGRObject::kPolygon, true},
+                          Row{xlsGRObject::kPicture, false}, Row{xlsGRObject::kTextBox, false}}) {
+        SCOPED_TRACE(row.type);
+        auto* object = new ThickOutline(sheet, row.type);
+        object->getAnchor().set(1, 1, 9, 3);
+        sheet->getObjList()->add(object);
+        Paint();
+        const xlsGRObjView* v = Painter()->findGRObjView(object);
+        ASSERT_NE(v, nullptr);
+        const xlsPixelRect& margins = v->getMarginRect();
+        const int near = row.acrossItsEdge ? 4 : 0, far = row.acrossItsEdge ? 6 : 0;
+        EXPECT_EQ(margins.left, near);
+        EXPECT_EQ(margins.top, near);
+        EXPECT_EQ(margins.right, far);
+        EXPECT_EQ(margins.bottom, far);
+        sheet->getObjList()->remove(object);
+        Painter()->invalidateObjects();
+    }
+    // Without a context there is nothing to measure with.
+    ThickOutline loose(sheet, xlsGRObject::kRectangle);
+    EXPECT_EQ(xlsGRObjView::getStrokeMargins(&loose, nullptr, {0, 0, 9, 9}).right, 0);
+}
+
+// The knobs of a selected object, cut to where it shows; turned a quarter, that part is
+// turned back with it.
+TEST_F(ObjectPainter, TheSelectionRegionHoldsTheKnobsWhereTheObjectShows)
+{
+    xlsGRObject* object = Picture(4, 2, 8, 3, kRedIndex);
+    Paint();
+    object_pointer_testing::RecordingObjectHost host;
+    xlsRgn region;
+    xlsSelGRObj selected(object);
+    selected.getRgn(nullptr, &host, region);
+    EXPECT_TRUE(region.isEmpty());
+    selected.getRgn(Painter(), &host, region);
+    const xlsGRObjView* v = Painter()->findGRObjView(object);
+    ASSERT_NE(v, nullptr);
+    const xlsPixelRect& box = v->getObjectRect();
+    const xlsPixelRect& shown = v->getVisibleRect();
+    BRect all;
+    region.getRgnBox(all);
+    // The knobs reach 25 pixels out; what shows of the object is their limit.
+    EXPECT_EQ(all.left, std::max(box.left - 25, shown.left));
+    EXPECT_EQ(all.top, std::max(box.top - 25, shown.top));
+    EXPECT_EQ(all.right, std::min(box.right + 26, shown.right + 1));
+    EXPECT_EQ(all.bottom, std::min(box.bottom + 26, shown.bottom + 1));
+    EXPECT_FALSE(region.overlaps(box.left + 30, box.top + 30, box.left + 31, box.top + 31)) << "only the knobs";
+
+    object->setRotation(90);
+    Painter()->invalidateObjects();
+    Paint();
+    v = Painter()->findGRObjView(object);
+    ASSERT_NE(v, nullptr);
+    selected.getRgn(Painter(), &host, region);
+    region.getRgnBox(all);
+    BRect turned(v->getVisibleRect().left, v->getVisibleRect().top, v->getVisibleRect().right + 1,
+                 v->getVisibleRect().bottom + 1);
+    xlsGRObject::swapWidthHeight(turned);
+    EXPECT_FALSE(region.isEmpty());
+    EXPECT_GE(all.left, turned.left);
+    EXPECT_GE(all.top, turned.top);
+    EXPECT_LE(all.right, turned.right);
+    EXPECT_LE(all.bottom, turned.bottom);
 }
 
 }  // namespace object_painter

@@ -25,6 +25,7 @@ class xlsCalCalcEngine;
 class xlsPen;
 class xlsPosRange;
 class xlsGRObject;
+class xlsShape;
 class xlsSheet;
 
 // A BIFF5 external sheet: "[book]sheet" split into its parts.
@@ -143,6 +144,9 @@ private:
     void readDrawing(xlsSheet* sheet);
     void gatherDrawing(std::vector<uint8_t>& bytes, bool group);
     void takeDrawingSettings(xlsGRObject* object);
+    // What a shape's own class takes of the records besides the common settings: the word
+    // art's text and attributes, the shadow, the adjust values within their range.
+    void takeShapeSettings(xlsShape* shape);
     // A group's children (and theirs) placed over the group's box on the sheet, from their
     // extent; and the group still open when the sheet's records end.
     void placeGroupChildren(xlsGRObject* group, int depth);

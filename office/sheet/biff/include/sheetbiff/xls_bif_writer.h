@@ -38,6 +38,7 @@ class xlsRow;
 class xlsSeekableStream;
 class xlsSSFormat;
 class xlsArtBytes;
+class xlsShapeWordArt;
 
 class xlsBifWriter : public xlsBif {
 public:
@@ -135,6 +136,11 @@ public:
     void writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* object, bool first, const std::vector<uint8_t>& shape);
     std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId);
     void writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object);
+    // What every object writes: its picture, geometry, adjust values, fill, line, shadow
+    // and name.
+    void writeBaseOPT(xlsArtBytes& out, xlsGRObject* object);
+    void writePresetOPT(xlsArtBytes& out, xlsGRObject* object);
+    void writeWordArtText(xlsArtBytes& out, const xlsShapeWordArt& art);
     void writeMsofbtClientAnchor(xlsArtBytes& out, xlsGRObject* object);
     // The anchor's offsets in 1/1024 of their column and 1/256 of their row, converted from
     // twips for an object or sheet placed so.

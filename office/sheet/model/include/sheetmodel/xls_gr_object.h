@@ -15,8 +15,12 @@
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
+class xlsGRObjectHost;
+class xlsPainter;
+class xlsRgn;
 class xlsSheet;
 class xlsSheetPainter;
+class xlsWndDC;
 
 // An anchor: the cells of the top-left and bottom-right corners with offsets inside them,
 // in 1/256 of the row height and 1/1024 of the column width (twips when the object's
@@ -115,6 +119,14 @@ public:
     // Draws the object into the painter's device rectangle; false for objects that leave
     // it to the painter's own frame.
     virtual bool paintOnSheet(xlsSheetPainter* /*painter*/, BRect& /*rect*/, BRect& /*clip*/) { return false; }
+    // The widths (left, top, right, bottom, device pixels) the drawing reaches past its
+    // frame, which a move or resize repaints with it: none here.
+    virtual void getExtraClipRect(xlsWndDC& /*dc*/, BRect& rect) { rect = BRect(0, 0, 0, 0); }
+    // getExtraClipRect for a frame of width x height.
+    virtual BRect getExtraRect(xlsWndDC& dc, int width, int height);
+    // The part of the sheet (device pixels) the drawing of the frame can touch: the frame
+    // grown by kHitTolerance on every side here.
+    virtual void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out);
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);
@@ -201,6 +213,119 @@ public:
         m_pixelHeight = height;
     }
 
+    // ---- pointer work (the host is the sheet's controller) ----
+
+    // Drag modes: the corners and edges of the frame, the body, and growing to a point.
+    enum DragMode : int {
+        kDragTopLeft = 0,
+        kDragTop = 1,
+        kDragTopRight = 2,
+        kDragLeft = 3,
+        kDragRight = 4,
+        kDragBottomLeft = 5,
+        kDragBottom = 6,
+        kDragBottomRight = 7,
+        kDragMove = 8,
+        kDragGrow = 9
+    };
+    // A handle's box: kKnobSize square, its point kKnobOffset in from its top-left corner.
+    static constexpr int kKnobSize = 51;
+    static constexpr int kKnobOffset = 25;
+    // How far off a line or an edge a point still hits it.
+    static constexpr int kHitTolerance = 3;
+
+    virtual int getKnobCount(xlsGRObjectHost* /*host*/) { return 4; }
+    // The handle's box around its corner of the frame (0, 0, width, height).
+    virtual void getKnob(xlsGRObjectHost* host, int width, int height, int knob, BRect& out);
+    void getKnobs(xlsGRObjectHost* host, xlsRgn& out, int width, int height);
+    virtual int getKnobCursor(xlsGRObjectHost* host, int knob) const;
+    // Stores and answers the handle's drag mode.
+    virtual int getOffsetType(xlsGRObjectHost* host, int knob);
+    // 1 when (x, y) is on a handle (each box grown by 1), which becomes the active one; the
+    // host shows its cursor and the drag mode becomes its offset type.
+    int hitKnobs(xlsGRObjectHost* host, int width, int height, int x, int y);
+    // Every hit test's start: a body drag unless (when asked) a handle holds the point.
+    int hitHandleFirst(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs);
+    // The object under (x, y) relative to its frame's top-left: a handle when asked, else
+    // the turned-back point inside the frame.
+    virtual int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs);
+    // The frame test with the hit tolerance; edge only: near one of its four sides.
+    bool hit(int x, int y, int width, int height, bool edgeOnly) const;
+    bool hitOval(int width, int height, int x, int y, bool edgeOnly) const;
+    static bool pointOnLine(int x1, int y1, int x2, int y2, int x, int y);
+    // 0 when y is beyond the segment's height, 1 when x lies left of it at y, 2 on or right.
+    static int pointFromLine(const BPoint& p1, const BPoint& p2, int x, int y, int tolerance);
+
+    virtual void mouseDown(xlsGRObjectHost* host, const BRect& frame, int x, int y);
+    virtual void mouseMove(xlsGRObjectHost* host, int dx, int dy);
+    virtual void mouseUp(xlsGRObjectHost* host, int dx, int dy);
+    virtual void clickDown(xlsGRObjectHost* host, const BRect& frame, int x, int y);
+    virtual void clickMove(xlsGRObjectHost* host, int x, int y);
+    virtual void clickUp(xlsGRObjectHost* host, int x, int y);
+    // Pointer work while the object is drawn out; 1 when the object finished itself.
+    virtual int createDown(xlsGRObjectHost* host, int x, int y);
+    virtual void createMove(xlsGRObjectHost* host, int dx, int dy) { mouseMove(host, dx, dy); }
+    virtual int createUp(xlsGRObjectHost* host, int x, int y);
+    int createNewChart(xlsGRObjectHost* host, int width, int height);
+    // What a shape does once drawn out (more points, its text); the base has nothing to add.
+    virtual void finishCreating(xlsGRObjectHost* /*host*/) {}
+
+    // The rectangle the drag gives for the moves (dx, dy) from the press; 0 when unmoved.
+    int getNewRect(xlsGRObjectHost* host, bool snap, BRect& out, int dx, int dy);
+    // (dx, dy) corrected so that a corner drag keeps the old rectangle's proportions.
+    void getFixedAspectPoint(xlsGRObjectHost* host, const BRect& old, int dx, int dy, BPoint& out) const;
+    // The rectangle becomes the object's anchor; one dragged across its own edges is put
+    // in order first.
+    virtual void move(xlsGRObjectHost* host, BRect rect);
+
+    virtual bool wantsInvertedMoves(xlsGRObjectHost* host) const;
+    // While tracking with inverted feedback: a repaint asked for, or the frame drawn (erased
+    // when drawn already) now.
+    void checkInverted(xlsGRObjectHost* host) const;
+    void drawInverted(xlsGRObjectHost* host) const;
+    void setupInvertDC(xlsGRObjectHost* host, const BRect& rect) const;
+    void restoreInvertDC(xlsGRObjectHost* host) const;
+    // A dashed frame (style 4, 20 twips) around (x, y, width, height), sizes made positive.
+    static void invert(xlsGRObjectHost* host, int x, int y, int width, int height);
+    static bool isSnapToGrid(xlsGRObjectHost* host);
+
+    int getDragMode() const { return m_dragMode; }
+    void setDragMode(int mode) { m_dragMode = mode; }
+    int getActiveKnob() const { return knobIndex; }
+    bool isTracking() const { return m_tracking; }
+    bool isClickMode() const { return m_clickMode; }
+    bool isCreating() const { return m_creating; }
+    const BRect& getTrackRect() const { return m_trackRect; }
+    bool isKeepAspect() const { return m_keepAspect; }
+    void setKeepAspect(bool on) { m_keepAspect = on; }
+    // The size at 100 %, kept whatever the zoom the object was last moved at.
+    int getZoomlessWidth() const { return m_zoomlessWidth; }
+    int getZoomlessHeight() const { return m_zoomlessHeight; }
+
+    // ---- geometry ----
+
+    // Whether a rotation turns width and height into each other (about 90 or 270 degrees);
+    // any angle counts by its value modulo 360.
+    static bool isQuarterTurned(int rotation);
+    static int normalisedRotation(int rotation);
+
+    // Turns the point about the centre; positive degrees turn clockwise on screen (y down).
+    static void rotatePoint(const BPoint& centre, BPoint& point, double degrees);
+    // About the frame's centre (width / 2, height / 2).
+    static void rotatePoint(int& x, int& y, int width, int height, double degrees);
+    // The object's flips, then the turn, on a point of its frame.
+    void changePointByRotateFlip(int& x, int& y, int width, int height, int degrees) const;
+    // The turned rectangle: its turned corners, or with `bounding` the box around all four.
+    static void getRotateRect(const BRect& rect, BRect& out, int degrees, bool bounding);
+    // Exchanges width and height about the centre.
+    static void swapWidthHeight(BRect& rect);
+    // The points of the ellipse in the box at the angles (degrees, counter-clockwise from 3
+    // o'clock); the end point only when `end` is given.
+    static void getArcPt(int x, int y, int width, int height, float startDegrees, BPoint& start, float endDegrees,
+                         BPoint* end);
+    static void flipVer(const BPoint& centre, BPoint& point) { point.y = 2 * centre.y - point.y; }
+    static void flipHor(const BPoint& centre, BPoint& point) { point.x = 2 * centre.x - point.x; }
+
 private:
     friend class xlsGRObjList;
 
@@ -242,6 +367,21 @@ private:
     xlsGroupInfo groupInfo;
     std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
     xlsGRObject* m_parent = nullptr;
+    // Pointer work: the handle and mode of the drag, the rectangle it gives, where it started
+    // and the frame then (right and bottom one in), and what is under way.
+    static const int16_t m_cursors[8];
+    int m_dragMode = kDragMove;
+    int knobIndex = -1;
+    BRect m_trackRect{0, 0, 0, 0};
+    BPoint m_pressOffset{0, 0};
+    BPoint m_trackedPoint{0, 0};
+    BRect m_pressRect{0, 0, 0, 0};
+    bool m_tracking = false;
+    bool m_clickMode = false;
+    bool m_creating = false;
+    bool m_keepAspect = false;
+    int m_zoomlessWidth = 0;
+    int m_zoomlessHeight = 0;
 };
 
 // A sheet's objects in drawing order; it owns them.

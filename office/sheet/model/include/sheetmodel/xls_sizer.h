@@ -1,10 +1,10 @@
-// Sizes of a sheet's rows or columns in device pixels at a resolution and zoom, and what
-// sizing asks of a view's text layout.
+// Sizes of a sheet's rows or columns in device pixels at a resolution and zoom.
 #pragma once
 
 #include <cstdint>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_text_layout.h"
 
 class xlsFont;
 class xlsRCInfoItem;
@@ -49,18 +49,4 @@ private:
     int32_t m_zoom = 100;
     int32_t m_charWidth = 9;
     bool m_showFormulas = false;
-};
-
-// A view's text measurer, which a book listener hands out for sizing.
-class xlsTextLayout {
-public:
-    virtual ~xlsTextLayout() = default;
-    // Selects the font at the zoom (percent): its character height, descent and ascent in pixels.
-    virtual void setFont(const xlsFont* font, int zoom, int* height, int* descent, int* ascent) = 0;
-    // Pixels, in the font selected.
-    virtual int32_t getTextWidth(const BString& text) = 0;
-    // The height in pixels of the text broken into lines of the width.
-    virtual int32_t getTextHeight(const BString& text, int32_t width) = 0;
-    // Handed back after a sizing run.
-    virtual void release() {}
 };

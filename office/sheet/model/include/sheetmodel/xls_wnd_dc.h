@@ -2,6 +2,8 @@
 // model calls, which do nothing; the sheet frame's context overrides them.
 #pragma once
 
+#include <cstdint>
+
 #include "sheetmodel/xls_pen.h"
 
 class xlsWndDC {
@@ -13,6 +15,9 @@ public:
     virtual void move(int, int) {}
     virtual void line(int, int) {}
     virtual int getLogPixelsX() const { return 96; }
+    // Twips as device pixels across and down (the sheet view's context at its zoom).
+    virtual int32_t Twips2DeviceX(int32_t twips) const { return static_cast<int32_t>(int64_t{twips} * 96 / 1440); }
+    virtual int32_t Twips2DeviceY(int32_t twips) const { return static_cast<int32_t>(int64_t{twips} * 96 / 1440); }
     // Lines at coordinate 0 are kept one unit inside (the painter asks for it).
     bool keepsZeroInside() const { return m_keepZeroInside; }
     void setKeepZeroInside(bool on) { m_keepZeroInside = on; }

@@ -4,9 +4,16 @@
 // preset base's; the classes add their outlines.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "ebase/bstring.h"
 #include "sheetshapes/xls_shape_group.h"
+
+struct TqShapeWordartInfo;
+struct _TqShapeShadowInfo;
 
 // How a class draws its unit shapes.
 enum class xlsPresetDraw : uint8_t {
@@ -55,9 +62,60 @@ public:
     xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const override;
     void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
               unsigned char alpha) override;
+    // Half the pen's width on every side.
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
+    // The frame with what leader lines, tails and curved bands add, and 3 painter pixels.
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
+    // The frame test (its edges only when unfilled), the handles of a selected shape first.
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override;
 
 private:
     const xlsPresetRow* m_row;
+};
+
+// What the nine connectors share: a line from a start to an end corner of the frame, two
+// handles on its ends, the direction it was placed in, and margins that follow the line.
+class xlsConnectorShape : public xlsPresetShape {
+public:
+    xlsConnectorShape(xlsSheet* sheet, int shapeType);
+
+    int getKnobCount(xlsGRObjectHost* /*host*/) override { return 2; }
+    int getKnobCursor(xlsGRObjectHost* /*host*/, int /*handle*/) const override { return kEndCursor; }
+    int getOffsetType(xlsGRObjectHost* host, int handle) override;
+    // On the line's end as drawn: the end mirrored by the connector's flips.
+    void getKnob(xlsGRObjectHost* host, int width, int height, int handle, BRect& rect) override;
+    // A handle dragged across the other end turns the line over: the flips that draw it and
+    // the quadrant its handles' offset types follow change with it.
+    void move(xlsGRObjectHost* host, BRect rect) override;
+    std::unique_ptr<xlsGRObjectPos> getPos() override;
+    void setPos(double x0, double y0, double x1, double y1) override;
+    // On entry `rect` holds the frame; on return the line's margins.
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
+    BRect getExtraRect(xlsWndDC& dc, int width, int height) override;
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
+    // The line's ends in a frame of width x height, on its last pixels.
+    void getStartEnd(tagBPoint& start, tagBPoint& end, int width, int height) const;
+    // The margins of the line's pen (its own, as the object holds it): half its width each
+    // side, the odd pixel right and below, at least one pixel there.
+    void getExtra(xlsWndDC& dc, int x0, int y0, int x1, int y1, BRect& rect);
+    void setConnectorEnds(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { connectorEnds = {x0, y0, x1, y1}; }
+    const std::array<int32_t, 4>& getConnectorEnds() const { return connectorEnds; }
+    // Never filled, whatever brush the file gave it, with the pen's arrow heads at its ends.
+    void draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
+              unsigned char alpha) override;
+
+    static constexpr int kEndCursor = 9;
+
+protected:
+    // On a handle (when asked) or within the tolerance of the line: its straight runs, or
+    // (curved) the cubic control polygons of its curve units.
+    int hitConnectorLine(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs, bool curved);
+
+private:
+    std::array<int32_t, 4> connectorEnds{};  // start x, y, end x, y: only their order counts
+    // The offset type of each handle for each quadrant, [handle * 4 + quadrant].
+    std::array<int16_t, 8> offsetTypeTable{{0, 2, 7, 5, 7, 5, 0, 2}};
 };
 
 class xlsShapeRectangle final : public xlsPresetShape {
@@ -78,6 +136,9 @@ public:
     explicit xlsShapeEllipse(xlsSheet* sheet) : xlsPresetShape(sheet, 3) {}
     int makeUnitShape(BRect frame) override;
     void recalcTextPos(BRect frame) override;
+    // Inside the oval (near its curve when unfilled), within 3 pixels.
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override;
 };
 
 class xlsShapeDiamond final : public xlsPresetShape {
@@ -167,6 +228,29 @@ class xlsShapeArc final : public xlsPresetShape {
 public:
     explicit xlsShapeArc(xlsSheet* sheet) : xlsPresetShape(sheet, 19) {}
     int makeUnitShape(BRect frame) override;
+    // The arc's ellipse and frame for a frame of width x height (negative when dragged
+    // across an edge, which mirrors the quarter drawn).
+    void getRectAndStartEnd(int width, int height);
+    // Inside the quarter of its ellipse (near its curve when unfilled).
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override;
+    void setPos(double x0, double y0, double x1, double y1) override;
+    std::unique_ptr<xlsGRObjectPos> getPos() override;
+    // Where the frame's top-left lies on the device: its view's, or the last drag's start.
+    void setFrameOrigin(BPoint origin) { m_origin = origin; }
+    const BRect& getEllipseRect() const { return ellipseRect; }
+    const BRect& getFrameRect() const { return frameRect; }
+    int getDrawQuadrant() const { return drawQuadrant; }
+    // A finished drag across an edge keeps the mirrored quarter.
+    void keepDrawQuadrant() { setQuadrant(drawQuadrant); }
+
+private:
+    BRect ellipseRect{0, 0, 0, 0};  // relative to the frame's top-left
+    BRect frameRect{0, 0, 0, 0};    // on the device
+    int16_t drawQuadrant = 0;
+    static constexpr std::array<int16_t, 4> mirrorX{{1, 0, 3, 2}};
+    static constexpr std::array<int16_t, 4> mirrorY{{3, 2, 1, 0}};
+    BPoint m_origin{0, 0};
 };
 
 class xlsShapePlaque final : public xlsPresetShape {
@@ -190,58 +274,101 @@ public:
     void recalcTextPos(BRect frame) override;
 };
 
-class CStraightConnector1 final : public xlsPresetShape {
+class CStraightConnector1 final : public xlsConnectorShape {
 public:
-    explicit CStraightConnector1(xlsSheet* sheet) : xlsPresetShape(sheet, 32) {}
+    explicit CStraightConnector1(xlsSheet* sheet) : xlsConnectorShape(sheet, 32) {}
     int makeUnitShape(BRect frame) override;
+    // Along its line only (within 3 pixels), or on a handle of the selected connector.
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override;
 };
 
-class CBentConnector2 final : public xlsPresetShape {
+class CBentConnector2 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 33) {}
+    explicit CBentConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 33) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector3 final : public xlsPresetShape {
+class CBentConnector3 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 34) {}
+    explicit CBentConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 34) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector4 final : public xlsPresetShape {
+class CBentConnector4 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 35) {}
+    explicit CBentConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 35) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CBentConnector5 final : public xlsPresetShape {
+class CBentConnector5 final : public xlsConnectorShape {
 public:
-    explicit CBentConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 36) {}
+    explicit CBentConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 36) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, false);
+    }
 };
 
-class CCurvedConnector2 final : public xlsPresetShape {
+class CCurvedConnector2 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector2(xlsSheet* sheet) : xlsPresetShape(sheet, 37) {}
+    explicit CCurvedConnector2(xlsSheet* sheet) : xlsConnectorShape(sheet, 37) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector3 final : public xlsPresetShape {
+class CCurvedConnector3 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector3(xlsSheet* sheet) : xlsPresetShape(sheet, 38) {}
+    explicit CCurvedConnector3(xlsSheet* sheet) : xlsConnectorShape(sheet, 38) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector4 final : public xlsPresetShape {
+class CCurvedConnector4 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector4(xlsSheet* sheet) : xlsPresetShape(sheet, 39) {}
+    explicit CCurvedConnector4(xlsSheet* sheet) : xlsConnectorShape(sheet, 39) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
-class CCurvedConnector5 final : public xlsPresetShape {
+class CCurvedConnector5 final : public xlsConnectorShape {
 public:
-    explicit CCurvedConnector5(xlsSheet* sheet) : xlsPresetShape(sheet, 40) {}
+    explicit CCurvedConnector5(xlsSheet* sheet) : xlsConnectorShape(sheet, 40) {}
     int makeUnitShape(BRect frame) override;
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitConnectorLine(host, width, height, x, y, withKnobs, true);
+    }
 };
 
 class xlsShapeCallout1 final : public xlsPresetShape {
@@ -873,9 +1000,48 @@ public:
     void recalcTextPos(BRect frame) override;
 };
 
+// The word art's text attributes as the drawing records give them.
+struct xlsWordArtText {
+    // Sizes outside these points draw nothing a sheet can show (and the renderer's size is
+    // 16 bits).
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 1584;
+    BString faceName;
+    int32_t fontSize = 36;  // points
+    uint8_t textAlign = 0;
+    uint8_t textItalic = 0, textUnderline = 0, textBold = 0, textStrike = 0;
+    uint8_t textPathFlag = 0;  // kerning, vertical and text path all on
+};
+
 class xlsShapeWordArt final : public xlsPresetShape {
 public:
-    explicit xlsShapeWordArt(xlsSheet* sheet) : xlsPresetShape(sheet, 136) {}
+    explicit xlsShapeWordArt(xlsSheet* sheet);
+    ~xlsShapeWordArt() override;
+
+    // Builds the renderer's word-art and shadow settings from the text and its attributes.
+    int makeUnitShape(BRect frame) override;
+    // The shadow pass (when the shadow has a kind), then the text at `alpha`, through the
+    // word-art renderer into the painter's context; the context is as it was afterwards.
+    void draw(xlsSheetPainter* painter, BRect& frame, int width, int height, BRect& clip, xlsBrush& brush, xlsPen& pen,
+              unsigned char alpha) override;
+    // The renderer's shadow settings from the object's shadow; nothing without either.
+    static void setShadow(xlsGRObject* object, _TqShapeShadowInfo* info);
+    static void setShadowStyle(const xlsShadow* shadow, _TqShapeShadowInfo* info);
+
+    // The attributes, their size kept within what a sheet shows.
+    void setTextAttributes(const xlsWordArtText& text);
+    const xlsWordArtText& getTextAttributes() const { return m_text; }
+    const TqShapeWordartInfo& getWordartInfo() const { return *wordartInfo; }
+    const _TqShapeShadowInfo& getShadowInfo() const { return *shadowInfo; }
+    // The style the renderer draws: the shape type past the first word art's, -1 before
+    // the settings are built.
+    int getStyle() const { return m_style; }
+
+private:
+    xlsWordArtText m_text;
+    std::unique_ptr<TqShapeWordartInfo> wordartInfo;
+    std::unique_ptr<_TqShapeShadowInfo> shadowInfo;
+    int m_style = -1;
 };
 
 class xlsShapeFlowChartAlternateProcess final : public xlsPresetShape {
@@ -969,9 +1135,4 @@ public:
     explicit xlsShapeDoubleWave(xlsSheet* sheet) : xlsPresetShape(sheet, 188) {}
     int makeUnitShape(BRect frame) override;
     void recalcTextPos(BRect frame) override;
-};
-
-class xlsShapeScribble final : public xlsPresetShape {
-public:
-    explicit xlsShapeScribble(xlsSheet* sheet) : xlsPresetShape(sheet, 206) {}
 };

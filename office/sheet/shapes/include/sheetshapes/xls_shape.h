@@ -14,6 +14,7 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_template.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetshapes/xls_shadow.h"
 #include "sheetshapes/xls_shape_unit.h"
 #include "shapes/kdw_shape.h"
 
@@ -82,6 +83,9 @@ public:
     BPoint* twipsToDeviceScaledPoints(const BRect& unitTarget, const BPointArray& points, int first, int& count,
                                       BPointArray& out, const BPoint& origin) const;
     const BPointArray& getPointList() const { return m_points; }
+    // A geometry of the shape's own (a drawn scribble's): the shape keeps copies.
+    void setOwnGeometry(const BRect& rect, const BArray<_tagShapeVertices>& vertices,
+                        const BArray<_tagShapeSegment>& segments);
     // The formula geometry the shape was given (a file's own outline), null for none.
     const _tagFreeFormShapeAtts* getTemplateGeometry() const { return m_template != nullptr ? &m_geometry : nullptr; }
     // An OfficeArt array of the file's own geometry that drawing has no use for (adjust
@@ -107,6 +111,12 @@ public:
     void clearUnitPolygons() { unitPolygons.clear(); }
     // Draws the unit shapes `first` to `last` (inclusive; -1 for all) into the context, each
     // lit with its fill code when `lit` and with its pen code when `penCodes`.
+    // The pen's arrow heads at the ends of the unit shape mapped into `target` (device
+    // pixels): along its first two and its last two points.
+    void drawArrow(TqDC* dc, int zoom, xlsShapeInfo* info, BRect target);
+    // drawArrow for unit shape 0 with the context set up as drawUnitsOn sets it, the heads
+    // filled in the pen's colour.
+    void drawArrowsOn(xlsWindowDC* wdc, BRect& rect, xlsPen& pen, unsigned char alpha, int zoom);
     void drawUnitsOn(xlsWindowDC* wdc, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                      int last, bool lit, bool penCodes);
     // Ellipse and arc outlines as integer points (empty for a box without area, or one
@@ -144,6 +154,9 @@ public:
     void storeAdjustDefault(int index, int32_t value);
     int getQuadrant() const { return m_quadrant; }
     void setQuadrant(int quadrant) { m_quadrant = quadrant; }
+    // The object's shadow, null for none.
+    const xlsShadow* getShadow() const { return m_shadow.get(); }
+    void setShadowRecord(std::unique_ptr<xlsShadow> shadow) { m_shadow = std::move(shadow); }
     const BRect& getUnitBox() const { return m_unitBox; }
     void setUnitBox(const BRect& box) { m_unitBox = box; }
     // -1, 0 or 1.
@@ -153,14 +166,47 @@ public:
         return -tolerance <= x && x < width + tolerance && -tolerance <= y && y < height + tolerance;
     }
 
+    // ---- repaint margins and hit tests (device pixels) ----
+    // The object's handles, drag modes, cursors and frame tests are its drawing object's; a
+    // shape adds the tests of its outline.
+    // The widths (left, top, right, bottom) the drawing reaches past the frame; none here.
+    void getExtraClipRect(xlsWndDC& dc, BRect& rect) override;
+    // getExtraClipRect into `extraRect`, and a copy of it.
+    BRect getExtraRect(xlsWndDC& dc, int width, int height) override;
+    // The part of the sheet the drawing can touch for the frame: the frame and the painter's
+    // 3 pixels around it here.
+    void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out) override;
+    // Whether the point (relative to the frame's top-left) hits the shape in a frame of
+    // width x height: its handles first when asked (a selected shape's), then its frame
+    // within the tolerance. Leaves the drag mode the hit asks for.
+    using xlsGRObject::hit;
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override;
+    // The quadrant a placement from (x0, y0) to (x1, y1) gives, from the quadrants of the four
+    // directions: [right and down, right and up, left and down, left and up].
+    static int quadrantOf(double x0, double y0, double x1, double y1, const int (&byDirection)[4]);
+    // getPos with the x (y) coordinates exchanged: the corner placed first comes first.
+    std::unique_ptr<xlsGRObjectPos> getPosSwapped(bool swapX, bool swapY);
+    // Places the object at fractional column and row coordinates, corners put in order.
+    virtual void setPos(double x0, double y0, double x1, double y1);
+    // The object's corners as fractional column and row coordinates, top-left first.
+    virtual std::unique_ptr<xlsGRObjectPos> getPos();
+    // The pixel one in from `size` towards 0: frames count their size inclusively.
+    static int lastPixel(int size) { return size > 0 ? size - 1 : (size < 0 ? size + 1 : 0); }
+    // Pen widths halved, rounded up, on every side: the stroke margins of the presets.
+    void strokeMargins(xlsWndDC& dc, BRect& rect);
+
 protected:
     // Copies what every shape carries (adjust values, quadrant, fill and line).
     void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
+    BRect extraRect{0, 0, 0, 0};  // the margins getExtraRect computed last
     // drawUnitsOn into the painter's context.
     void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
                    int last, bool lit, bool penCodes);
+    BPointArray& pointList() { return m_points; }
 
 private:
+    // Takes the geometry's arrays as copies; the template keeps the rest.
+    void KeepGeometry(std::unique_ptr<KDWGeometryAtts> atts);
     void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
                       xlsPen& pen);
     double evaluateGuide(int index);
@@ -185,5 +231,6 @@ private:
     BRect m_unitBox{0, 0, 1000, 1000};
     int m_quadrant = 0;
     std::vector<std::unique_ptr<xlsShapeInfo>> unitPolygons;
+    std::unique_ptr<xlsShadow> m_shadow;
     std::unique_ptr<xlsDecodedPicture> m_picture;  // a picture frame's, made at its first paint
 };

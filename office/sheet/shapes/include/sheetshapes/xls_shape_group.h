@@ -33,11 +33,6 @@ public:
     // The base of a preset class: a shape that holds no children.
     xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType);
 
-    // Whether a rotation turns width and height into each other (about 90 or 270 degrees);
-    // any angle counts by its value modulo 360.
-    static bool isQuarterTurned(int rotation);
-    static int normalisedRotation(int rotation);
-
     // The layout, in its order: the group's information, the children's and the ratios,
     // quarter turns, the level records, sizes and places, turns and flips.
     void MakeGroupInfo();

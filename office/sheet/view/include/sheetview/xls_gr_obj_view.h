@@ -18,14 +18,18 @@ public:
     xlsGRObjView* getNext() const { return m_next; }
     void setNext(xlsGRObjView* next) { m_next = next; }
 
-    // The object's rectangle in view pixels and the part that shows (inclusive pixels).
-    void move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect)
-    {
-        m_objectRect = objectRect;
-        m_visibleRect = visibleRect;
-    }
+    // The object's rectangle in view pixels and the part that shows (inclusive pixels); 0,
+    // and nothing kept, while the user is still drawing the object out.
+    int move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect);
     const xlsPixelRect& getObjectRect() const { return m_objectRect; }
     const xlsPixelRect& getVisibleRect() const { return m_visibleRect; }
+    // The widths (left, top, right, bottom) the object's outline reaches past its frame, in
+    // the painter's context: asked of lines, rectangles, ovals, arcs and polygons, whose pen
+    // is drawn across their edge; none for the others or without a context.
+    static xlsPixelRect getStrokeMargins(xlsGRObject* object, xlsWndDC* dc, const xlsPixelRect& frame);
+    // The margins at the last placement: what a move or a resize repaints besides the frame.
+    const xlsPixelRect& getMarginRect() const { return m_marginRect; }
+    void setMarginRect(const xlsPixelRect& margins) { m_marginRect = margins; }
     // Whether the object lies in the frozen rows (columns): it is then laid out unscrolled.
     void setFrozen(bool rows, bool cols)
     {
@@ -52,6 +56,7 @@ private:
     xlsGRObjView* m_next = nullptr;
     xlsPixelRect m_objectRect;
     xlsPixelRect m_visibleRect;
+    xlsPixelRect m_marginRect{0, 0, 0, 0};
     bool m_frozenRows = false;
     bool m_frozenCols = false;
     int m_scale = 100;

@@ -197,6 +197,8 @@ public:
     xlsGRObjView* findGRObjView(const xlsGRObject* object) const;
     // An object's rectangle in view pixels, shown or not, as its view would take it.
     xlsPixelRect objectBounds(const xlsGRObject* object);
+    // The same from the object's anchor as it stands now, whatever its view last took.
+    xlsPixelRect anchorBounds(const xlsGRObject* object);
     static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
     xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
     void clearObjs();

@@ -117,8 +117,8 @@ public:
     int getZoom() const { return m_zoom; }
     int getLogPixelsX() const override { return m_dpiX; }
     int getLogPixelsY() const { return m_dpiY; }
-    int32_t Twips2DeviceX(int32_t twips) const;
-    int32_t Twips2DeviceY(int32_t twips) const;
+    int32_t Twips2DeviceX(int32_t twips) const override;
+    int32_t Twips2DeviceY(int32_t twips) const override;
     static int32_t round(int32_t value, int32_t divisor);
 
     // ---- colours and styles ----

@@ -36,19 +36,19 @@ public:
     int32_t widthString(BChar c);
     int32_t widthString(const BChar* units, int32_t start, int32_t count);
     int32_t widthString(const BString& text);
+    // The layout's primitives: pixels at the layout's zoom, twips at the font's size.
+    int32_t getTextExtentX(const BChar* units, int32_t from, int32_t to) override;
+    int32_t charWidthTwips(BChar c) override;
     // Nothing to give back: no device font is kept between calls.
     void releaseFont() {}
 
     const xlsFont* getFont() const { return m_font; }
     int32_t getFontSize() const { return m_fontSize; }
-    int32_t getLineHeight() const { return m_height; }
-    int32_t getAscent() const { return m_ascent; }
-    int32_t getDescent() const { return m_descent; }
     WindowType* getContainer() const { return m_container; }
     int getLineCount() const { return static_cast<int>(m_lineStarts.size()); }
     int32_t getLineStart(int i) const { return m_lineStarts[i]; }
     int32_t getLineEnd(int i) const { return m_lineEnds[i]; }
-    int32_t getTextHeight() const { return m_height * getLineCount(); }
+    int32_t getTextHeight() const { return m_lineHeight * getLineCount(); }
 
 private:
     // A device font of the layout's font in twips coordinates at the zoom.
@@ -62,9 +62,6 @@ private:
     int m_zoom = 100;
     int m_dpi = 96;
     int32_t m_fontSize = 0;
-    int32_t m_height = 0;
-    int32_t m_ascent = 0;
-    int32_t m_descent = 0;
     std::vector<int32_t> m_lineStarts;
     std::vector<int32_t> m_lineEnds;
 };

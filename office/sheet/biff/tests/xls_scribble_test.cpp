@@ -1,0 +1,160 @@
+// A freehand scribble drawn with the pointer: presses and drags join its chain, hovering only
+// shows a rubber band, a press near the start closes it, a single point leaves nothing; the
+// finished scribble is saved and read back with the vertices it was drawn with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "book_fixture.h"
+#include "recording_object_host.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_shape_scribble.h"
+#include "writer_fixture.h"
+
+namespace {
+
+using Scribble = base_testing::EngineBase;
+using object_pointer_testing::RecordingObjectHost;
+
+struct Drawn {
+    std::unique_ptr<xlsBook> book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    RecordingObjectHost host;
+    xlsShapeScribble* scribble = nullptr;
+
+    Drawn()
+    {
+        scribble = new xlsShapeScribble(sheet);
+        sheet->getObjList()->add(scribble);
+    }
+    // A press at the point, then drags through each offset from it.
+    int Stroke(BPoint press, const std::vector<BPoint>& drags)
+    {
+        const int closed = scribble->createDown(&host, press.x, press.y);
+        for (const BPoint& d : drags) {
+            scribble->createMove(&host, d.x, d.y);
+        }
+        return closed;
+    }
+    std::vector<BPoint> Points() const
+    {
+        std::vector<BPoint> out;
+        const BPointArray& list = scribble->getPointList();
+        for (uint32_t i = 0; i < list.count(); ++i) {
+            out.push_back(list.point(i));
+        }
+        return out;
+    }
+};
+
+std::string Text(const std::vector<BPoint>& points)
+{
+    std::string out;
+    for (const BPoint& p : points) {
+        out += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+    }
+    return out;
+}
+
+TEST_F(Scribble, DragsJoinTheChainAndHoversShowARubberBand)
+{
+    Drawn d;
+    EXPECT_EQ(d.Stroke({100, 100}, {{0, 0}, {99, 0}, {99, 49}, {50, 20}}), 0);
+    EXPECT_EQ(d.scribble->getChainCount(), 4) << "a move onto the last point is no point";
+    // The chain's box (100..199, 100..149) onto the unit box; the last point inside it.
+    EXPECT_EQ(Text(d.Points()), "0,0 990,0 990,980 500,400 ");
+    EXPECT_EQ(d.host.anchor.left, 100);
+    EXPECT_EQ(d.host.anchor.bottom, 149);
+    d.host.pointerDown = false;
+    d.scribble->createMove(&d.host, 0, 80);
+    d.scribble->createMove(&d.host, 10, 80);
+    EXPECT_EQ(d.scribble->getChainCount(), 4) << "hovering adds nothing";
+    EXPECT_TRUE(d.scribble->isRubberBandShown());
+    // Each rubber band is drawn, then drawn again (erased) before the next.
+    EXPECT_NE(d.host.log.find("line 150,120-100,180;][frame line 150,120-100,180;line 150,120-110,180;"),
+              std::string::npos)
+        << d.host.log;
+}
+
+TEST_F(Scribble, APressNearTheStartClosesAndFinishesIt)
+{
+    struct Row {
+        int dx, dy;
+        bool closes;
+    } rows[] = {{-3, -3, true}, {4, 4, true}, {0, 0, true}, {5, 0, false}, {0, -4, false}};
+    for (const Row& row : rows) {
+        Drawn d;
+        d.Stroke({100, 100}, {{50, 0}, {50, 50}});
+        EXPECT_EQ(d.scribble->createDown(&d.host, 100 + row.dx, 100 + row.dy), row.closes ? 1 : 0)
+            << row.dx << "," << row.dy;
+        EXPECT_EQ(d.scribble->isClosed(), row.closes);
+        if (row.closes) {
+            EXPECT_EQ(d.scribble->getChainCount(), 0);
+            EXPECT_EQ(d.host.selected, (std::vector<xlsGRObject*>{d.scribble}));
+        }
+    }
+}
+
+TEST_F(Scribble, ASinglePointLeavesNothingOnTheSheetOrInTheSelection)
+{
+    Drawn d;
+    const int before = d.sheet->getObjList()->getCount();
+    d.Stroke({100, 100}, {});
+    d.scribble->finishCreating(&d.host);  // deletes it
+    EXPECT_EQ(d.sheet->getObjList()->getCount(), before - 1);
+    EXPECT_TRUE(d.host.selected.empty()) << "the selection kept a deleted object";
+}
+
+TEST_F(Scribble, TheChainStopsAtItsLimitAndShowsTheRestAsARubberBand)
+{
+    Drawn d;
+    d.scribble->createDown(&d.host, 0, 0);
+    for (int i = 1; i <= xlsShapeScribble::kMaxChainPoints + 5; ++i) {
+        d.scribble->createMove(&d.host, i % 2000, i / 2000);
+    }
+    EXPECT_EQ(d.scribble->getChainCount(), xlsShapeScribble::kMaxChainPoints);
+    EXPECT_TRUE(d.scribble->isRubberBandShown());
+}
+
+TEST_F(Scribble, ReaderPointsOffTheSheetAreRefused)
+{
+    Drawn d;
+    EXPECT_TRUE(d.scribble->setPoints({{0, 0}, {16384, 5}, {3, 16384}}, true));
+    EXPECT_TRUE(d.scribble->isClosed());
+    EXPECT_FALSE(d.scribble->setPoints({{0, 0}, {16385, 5}}, false));
+    EXPECT_FALSE(d.scribble->setPoints({{-1, 0}, {5, 5}}, false));
+    EXPECT_EQ(Text(d.Points()), "0,0 16384,5 3,16384 ") << "a refused list changes nothing";
+    EXPECT_TRUE(d.scribble->isClosed());
+}
+
+TEST_F(Scribble, ADrawnScribbleIsSavedAndReadBackWithItsVertices)
+{
+    Drawn d;
+    d.Stroke({200, 100}, {{40, 10}, {80, 60}, {30, 90}, {-20, 40}});
+    d.scribble->createDown(&d.host, 201, 101);  // closes it
+    d.scribble->getAnchor().set(1, 1, 6, 4);
+    const std::vector<BPoint> drawn = d.Points();
+    ASSERT_EQ(drawn.size(), 5u);
+    const std::string path = biff_testing::ScratchFolder() + "/scribble.xls";
+    ASSERT_EQ(writer_testing::Save(d.book.get(), 11, path).result, 1);
+
+    writer_testing::Opened back(path);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    const auto* shape = dynamic_cast<const xlsShape*>(walk.getObj());
+    ASSERT_NE(shape, nullptr);
+    const _tagFreeFormShapeAtts* geometry = shape->getTemplateGeometry();
+    ASSERT_NE(geometry, nullptr);
+    std::vector<BPoint> read;
+    for (uint32_t i = 0; i < geometry->vertices.count(); ++i) {
+        read.emplace_back(geometry->vertices[i].x, geometry->vertices[i].y);
+    }
+    EXPECT_EQ(Text(read), Text(drawn));
+    EXPECT_EQ(geometry->width, 1000);
+    EXPECT_EQ(geometry->height, 1000);
+}
+
+}  // namespace

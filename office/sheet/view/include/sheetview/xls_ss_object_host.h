@@ -1,0 +1,50 @@
+// The sheet controller as the host of a drawing object under the pointer: its keys and
+// button, the painter's pixels of the whole sheet and of anchors (an anchor set from view
+// pixels through the sheet's own pixels, as a drag of the object moves it), its selection,
+// its pointer handler's cursor, and its view repainted for feedback.
+#pragma once
+
+#include "sheetmodel/xls_gr_object_host.h"
+
+class xlsSSController;
+
+class xlsSSObjectHost final : public xlsGRObjectHost {
+public:
+    explicit xlsSSObjectHost(xlsSSController* controller) : m_controller(controller) {}
+
+    bool isShiftDown() const override;
+    bool isCtrlDown() const override;
+    bool isAltDown() const override;
+    bool isPointerDown() const override;
+    int getZoom() const override;
+
+    BRect getSheetBounds(const xlsGRObject* object) override;
+    BRect rangeToPos(const xlsGRObject* object) override;
+    void posToRange(xlsGRObject* object, const BRect& rect) override;
+    // To the top-left corner of the cell under the point.
+    void pinPointToGrid(BPoint& point) override;
+
+    bool isObjectSelected(const xlsGRObject* object) const override;
+    void addToSelection(xlsGRObject* object) override;
+    void removeFromSelection(xlsGRObject* object) override;
+    void setSelection(xlsGRObject* object) override;
+    int getSelectedObjectCount() const override;
+    void restoreCellSelection() override;
+
+    // A drag lands once, at the release, as the sheet's own object drag does; meanwhile the
+    // feedback is a repaint of the view, which draws no inverted frames of its own.
+    bool wantsInvertedMoves() const override { return true; }
+    void setCursor(int cursor) override;
+    void beginInvert(bool /*solid*/, const BRect& /*rect*/) override {}
+    void invertFrame(const BRect& rect, int penStyle, int penTwips) override;
+    void invertLine(const BPoint& from, const BPoint& to) override;
+    void endInvert() override {}
+    void invalidateView() override;
+
+    void objectChanged(xlsGRObject* object) override;
+    void objectClicked(xlsGRObject* object) override;
+    void creationStarted(xlsGRObject* object) override;
+
+private:
+    xlsSSController* m_controller;
+};

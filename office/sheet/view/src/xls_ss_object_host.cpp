@@ -1,0 +1,174 @@
+// The sheet controller answering a drawing object's pointer work.
+#include "sheetview/xls_ss_object_host.h"
+
+#include <cstdint>
+
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_controller.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_view.h"
+
+namespace {
+
+// The sheet's own pixels per inch, which its anchors are measured in.
+constexpr int64_t kSheetDpi = 96;
+constexpr int32_t kLastRow = 1048575;
+constexpr int32_t kLastCol = 16383;
+
+BRect ToBRect(const xlsPixelRect& r) { return BRect(r.left, r.top, r.right, r.bottom); }
+
+// View pixels at the painter's resolution as the sheet's pixels.
+int32_t SheetPixels(int32_t view, int res) { return res > 0 ? static_cast<int32_t>(int64_t{view} * kSheetDpi / res) : 0; }
+
+}  // namespace
+
+bool xlsSSObjectHost::isShiftDown() const { return m_controller->isShiftDown(); }
+
+bool xlsSSObjectHost::isCtrlDown() const { return m_controller->isControlDown(); }
+
+bool xlsSSObjectHost::isAltDown() const { return m_controller->isAltDown(); }
+
+bool xlsSSObjectHost::isPointerDown() const { return m_controller->getMouseButton() != 0; }
+
+int xlsSSObjectHost::getZoom() const
+{
+    const xlsSheetPainter* painter = m_controller->painter();
+    return painter != nullptr ? painter->getZoom() : 100;
+}
+
+BRect xlsSSObjectHost::getSheetBounds(const xlsGRObject* /*object*/)
+{
+    xlsPixelRect whole;
+    xlsSheetPainter* painter = m_controller->painter();
+    if (painter == nullptr || !painter->getRect(0, 0, kLastRow, kLastCol, whole, true, true)) {
+        return BRect(0, 0, 0, 0);
+    }
+    return ToBRect(whole);
+}
+
+BRect xlsSSObjectHost::rangeToPos(const xlsGRObject* object)
+{
+    xlsSheetPainter* painter = m_controller->painter();
+    return painter != nullptr ? ToBRect(painter->anchorBounds(object)) : BRect(0, 0, 0, 0);
+}
+
+void xlsSSObjectHost::posToRange(xlsGRObject* object, const BRect& rect)
+{
+    xlsSheet* sheet = object->getSheet();
+    xlsSheetPainter* painter = m_controller->painter();
+    if (sheet == nullptr || painter == nullptr) {
+        return;
+    }
+    // Each edge moves by its own distance from where the painter shows it now.
+    const BRect now = rangeToPos(object);
+    const bool twips = sheet->isAbsoluteAnchors();
+    int32_t edges[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), edges, twips);
+    edges[0] += SheetPixels(rect.left - now.left, painter->getHorzRes());
+    edges[1] += SheetPixels(rect.top - now.top, painter->getVertRes());
+    edges[2] += SheetPixels(rect.right - now.right, painter->getHorzRes());
+    edges[3] += SheetPixels(rect.bottom - now.bottom, painter->getVertRes());
+    for (int32_t& edge : edges) {
+        edge = edge < 0 ? 0 : edge;
+    }
+    sheet->posToRange(object->getAnchor(), edges, twips);
+    painter->invalidateObjects();
+}
+
+void xlsSSObjectHost::pinPointToGrid(BPoint& point)
+{
+    xlsSheetPainter* painter = m_controller->painter();
+    int32_t row = 0, col = 0;
+    xlsPixelRect cell;
+    if (painter != nullptr && painter->getCellFromPos(point.x, point.y, row, col) &&
+        painter->getRect(row, col, row, col, cell, true, true)) {
+        point = BPoint(cell.left, cell.top);
+    }
+}
+
+bool xlsSSObjectHost::isObjectSelected(const xlsGRObject* object) const
+{
+    const xlsSelection* selection = m_controller->getSelection();
+    for (int i = 0; selection != nullptr && i < selection->getObjectCount(); ++i) {
+        if (selection->getObject(i) == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void xlsSSObjectHost::addToSelection(xlsGRObject* object)
+{
+    if (xlsSelection* selection = m_controller->getSelection()) {
+        selection->addSelection(object);
+    }
+}
+
+void xlsSSObjectHost::removeFromSelection(xlsGRObject* object)
+{
+    if (xlsSelection* selection = m_controller->getSelection()) {
+        selection->clearObj(object);
+    }
+}
+
+void xlsSSObjectHost::setSelection(xlsGRObject* object)
+{
+    if (xlsSelection* selection = m_controller->getSelection()) {
+        selection->setSelection(object);
+    }
+}
+
+int xlsSSObjectHost::getSelectedObjectCount() const
+{
+    const xlsSelection* selection = m_controller->getSelection();
+    return selection != nullptr ? selection->getObjectCount() : 0;
+}
+
+void xlsSSObjectHost::restoreCellSelection()
+{
+    if (xlsSelection* selection = m_controller->getSelection()) {
+        selection->clearObjs();
+    }
+    invalidateView();
+}
+
+void xlsSSObjectHost::setCursor(int cursor)
+{
+    if (xlsMouser* mouser = m_controller->curMouser()) {
+        mouser->setCursor(static_cast<int16_t>(cursor));
+    }
+}
+
+void xlsSSObjectHost::invertFrame(const BRect& /*rect*/, int /*penStyle*/, int /*penTwips*/) { invalidateView(); }
+
+void xlsSSObjectHost::invertLine(const BPoint& /*from*/, const BPoint& /*to*/) { invalidateView(); }
+
+void xlsSSObjectHost::invalidateView()
+{
+    if (xlsSSView* view = m_controller->getView()) {
+        view->invalidate();
+    }
+}
+
+void xlsSSObjectHost::objectChanged(xlsGRObject* object)
+{
+    if (xlsSheet* sheet = object->getSheet()) {
+        sheet->updateObj(object, true, true);
+    }
+    if (xlsSheetPainter* painter = m_controller->painter()) {
+        painter->invalidateObjects();
+    }
+    invalidateView();
+}
+
+void xlsSSObjectHost::objectClicked(xlsGRObject* object) { m_controller->notifyObjectClicked(object); }
+
+void xlsSSObjectHost::creationStarted(xlsGRObject* /*object*/)
+{
+    if (xlsSheetPainter* painter = m_controller->painter()) {
+        painter->invalidateObjects();
+    }
+}
