@@ -79,10 +79,10 @@ TEST_F(ShapeInteraction, StrokeMarginsAreHalfThePenRoundedUpOnEverySide)
     ExpectRect(Margins(plain, 20), 0, 0, 0, 0);
 }
 
-TEST_F(ShapeInteraction, TheObjectViewRepaintsTheMarginsOfLinesRectanglesOvalsArcsAndScribbles)
+TEST_F(ShapeInteraction, TheObjectViewTakesTheStrokeMarginsOfLinesRectanglesOvalsArcsAndScribbles)
 {
-    // The view asks the kinds whose pen is drawn across their edge; the other presets (the
-    // heart's kind) are repainted within their frame.
+    // The view keeps the margins of the kinds whose pen is drawn across their edge; the other
+    // presets (the heart's kind) keep none.
     const xlsPixelRect frame{0, 0, 100, 50};
     auto margins = [&](xlsShape& shape) {
         shape.getPen()->setWeight(20 * kPenTwipsPerPixel);
