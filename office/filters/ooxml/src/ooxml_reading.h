@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "ebase/tq_numtext.h"
 #include "opc/xml_glue.h"
@@ -26,11 +27,35 @@ inline bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name)
     return std::strcmp(trimNamespace(info->element->name), name) == 0;
 }
 
+// Nothing below the element is delivered.
+inline void Skip(TQ_XML_Parser_Callback_Info* info) { info->flags |= kTqXmlSkip; }
+
+// An attribute's text, empty when absent.
+inline std::string TextOf(const char* value) { return value != nullptr ? std::string(value) : std::string(); }
+
 // The children of the element go to `handler`, starting again at child state 0.
 inline void HandChildrenTo(TQ_XML_Parser_Callback_Info* info, TqCallbackBase* handler)
 {
     info->handler = handler;
     info->word2 = 0;
+}
+
+// A double as a 32-bit integer, truncated toward zero and saturated (NaN as 0), where a plain
+// conversion of a value out of range would be undefined.
+inline int32_t Saturated(double v)
+{
+    if (!(v > -2147483649.0)) {
+        return v != v ? 0 : INT32_MIN;
+    }
+    return v < 2147483648.0 ? static_cast<int32_t>(v) : INT32_MAX;
+}
+
+// A coordinate of a group's child space mapped into the group's box (`origin`, `extent`); a
+// child extent of 0 (or less) would divide by zero, and the children keep their own scale.
+inline double MappedIntoGroup(double value, double childOffset, double childExtent, double extent, double origin)
+{
+    const double scale = childExtent > 0 ? extent / childExtent : 1;
+    return origin + (value - childOffset) * scale;
 }
 
 struct NamedCode {
