@@ -88,9 +88,7 @@ int BCOfficeXShapeGraphicFrame::CallbackStartElement(TQ_XML_Parser_Callback_Info
         return ProcessShapeChildElement(info);
     }
     if (Named(info, "xfrm")) {
-        flipH = static_cast<uint8_t>(ooxml_read::Int(info, "flipH"));
-        flipV = static_cast<uint8_t>(ooxml_read::Int(info, "flipV"));
-        rotation = FennikOfficeXRotationDegrees(TqXmlAttribute(info, "rot"));
+        ooxml_read::ReadTurn(info, flipH, flipV, rotation);
         info->word2 = state::kTransform;
     } else if (Named(info, "graphic")) {
         info->word2 = state::kGraphic;

@@ -31,11 +31,7 @@ int32_t EmuToTwips(int32_t value) { return Saturated(TqMulDivDouble(value, 1440,
 
 }  // namespace
 
-int32_t FennikOfficeXRotationDegrees(const char* rot)
-{
-    const int32_t degrees = (TqAtoi(rot) / 60000) % 360;
-    return degrees < 0 ? degrees + 360 : degrees;
-}
+int32_t FennikOfficeXRotationDegrees(const char* rot) { return ooxml_read::RotationDegrees(rot); }
 
 BCOfficeXShapeProperty::BCOfficeXShapeProperty(FennikPackage* p) : package(p) {}
 
@@ -88,9 +84,7 @@ int BCOfficeXShapeProperty::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
         HandChildrenTo(info, customGeometry.get());
         info->flags |= kTqXmlWantEnd;
     } else if (Named(info, "xfrm")) {
-        flipH = static_cast<uint8_t>(ooxml_read::Int(info, "flipH"));
-        flipV = static_cast<uint8_t>(ooxml_read::Int(info, "flipV"));
-        rotation = FennikOfficeXRotationDegrees(TqXmlAttribute(info, "rot"));
+        ooxml_read::ReadTurn(info, flipH, flipV, rotation);
         info->word2 = state::kTransform;
     } else if (Named(info, "prstGeom")) {
         if (const char* name = TqXmlAttribute(info, "prst")) {

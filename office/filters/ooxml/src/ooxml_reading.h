@@ -58,6 +58,28 @@ inline double MappedIntoGroup(double value, double childOffset, double childExte
     return origin + (value - childOffset) * scale;
 }
 
+// Whole degrees 0 to 359 of a `rot` in 60,000ths, truncated toward zero first.
+inline int32_t RotationDegrees(const char* rot)
+{
+    const int32_t degrees = (TqAtoi(rot) / 60000) % 360;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// The flips and the turn of an `xfrm`; an absent attribute leaves its default (255 for a
+// flip, 0 for the turn).
+inline void ReadTurn(const TQ_XML_Parser_Callback_Info* info, uint8_t& flipH, uint8_t& flipV, int32_t& rotation)
+{
+    if (const char* h = TqXmlAttribute(info, "flipH")) {
+        flipH = static_cast<uint8_t>(TqAtoi(h));
+    }
+    if (const char* v = TqXmlAttribute(info, "flipV")) {
+        flipV = static_cast<uint8_t>(TqAtoi(v));
+    }
+    if (const char* rot = TqXmlAttribute(info, "rot")) {
+        rotation = RotationDegrees(rot);
+    }
+}
+
 struct NamedCode {
     const char* name;
     uint8_t code;
