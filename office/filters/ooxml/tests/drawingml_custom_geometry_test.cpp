@@ -2,12 +2,18 @@
 // rectangle, and the records drawn by the shape engine against outlines computed by hand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml_fixture.h"
+#include "scratch_folder.h"
 #include "shapes/kdw_shape.h"
 
 namespace {
@@ -250,19 +256,90 @@ protected:
 
 TEST_F(CustomGeometryDrawn, GuidesAndWideLiteralsGiveTheHandComputedOutline)
 {
-    // g0 = w * 50000 / 100000 = 50; g1 = g0 + h - 75 = 75; g2 = max(g0, 20) = 50.
-    auto p = Geometry(Guide("g0", "*/ w 50000 100000") + Guide("g1", "+- g0 h 75") + Guide("g2", "max g0 20"),
+    // g0 = w * 25000 / 100000 = 25; g1 = g0 + h - 75 = 50; g2 = max(g0, 20) = 25.
+    auto p = Geometry(Guide("g0", "*/ w 25000 100000") + Guide("g1", "+- g0 h 75") + Guide("g2", "max g0 20"),
                       "<a:path w='100' h='100'><a:moveTo><a:pt x='0' y='0'/></a:moveTo><a:lnTo><a:pt x='g0' "
                       "y='g1'/><a:pt x='100' y='100'/><a:pt x='g2' y='25'/></a:lnTo><a:close/></a:path>");
     const std::vector<BPoint> points = Drawn(*p->customGeometry);
     ASSERT_EQ(points.size(), 4u);
     const double unit = points[2].x / 100.0;
     EXPECT_NEAR(unit, 14.4, 0.2) << "one inch over 100 units";
-    const int expected[][2] = {{0, 0}, {50, 75}, {100, 100}, {50, 25}};
+    const int expected[][2] = {{0, 0}, {25, 50}, {100, 100}, {25, 25}};
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_NEAR(points[i].x, expected[i][0] * unit, 1) << i;
         EXPECT_NEAR(points[i].y, expected[i][1] * unit, 1) << i;
     }
+}
+
+
+// Geometries drawn by the engine and by LibreOffice from the same DrawingML: a box of 300 by
+// 200 pixels at (20, 20), the path in the shape's own EMU, so that `w`, `h` and the literals
+// mean the same to both (LibreOffice is given the path without its size, which is then the
+// shape's, as a path of millions of units is not drawn there); wide literals (100000 and past)
+// and every operator a straight outline can show.
+TEST_F(CustomGeometryDrawn, OutlinesAgreeWithLibreOffice)
+{
+    constexpr int kBoxW = 300;
+    constexpr int kBoxH = 200;
+    constexpr int kOffset = 20;
+    constexpr int kEmuPerPixel = 9525;
+    const std::string size = "w='" + std::to_string(kBoxW * kEmuPerPixel) + "' h='" +
+                             std::to_string(kBoxH * kEmuPerPixel) + "'";
+    auto polygon = [&](const std::vector<std::pair<std::string, std::string>>& points, const std::string& sized) {
+        std::string path = "<a:path " + sized + ">";
+        for (size_t i = 0; i < points.size(); ++i) {
+            const char* command = i == 0 ? "moveTo" : "lnTo";
+            path += std::string("<a:") + command + "><a:pt x='" + points[i].first + "' y='" + points[i].second +
+                    "'/></a:" + command + ">";
+        }
+        return path + "<a:close/></a:path>";
+    };
+    const struct {
+        std::string guides;
+        std::vector<std::pair<std::string, std::string>> points;
+    } jobs[] = {
+        // An arrow: shaft half the height, head a third of the width.
+        {Guide("hd", "*/ w 33333 100000") + Guide("x1", "+- w 0 hd") + Guide("y1", "*/ h 25000 100000") +
+             Guide("y2", "+- h 0 y1") + Guide("right", "val w") + Guide("bottom", "val h") +
+             Guide("middle", "*/ h 1 2"),
+         {{"0", "y1"}, {"x1", "y1"}, {"x1", "0"}, {"right", "middle"}, {"x1", "bottom"}, {"x1", "y2"}, {"0", "y2"}}},
+        // A diamond by add-divide and the pins, min and max, if-else.
+        {Guide("cx", "+/ 0 w 2") + Guide("cy", "+/ h 0 2") + Guide("right", "max w 0") +
+             Guide("bottom", "min h 2147483647") + Guide("left", "pin 0 -100000 w") + Guide("top", "?: -1 h 0"),
+         {{"cx", "top"}, {"right", "cy"}, {"cx", "bottom"}, {"left", "cy"}}},
+    };
+    const std::string jobsPath = testing::TempDir() + "/geometry_jobs_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(jobsPath);
+        for (const auto& job : jobs) {
+            auto geometry = [&](const std::string& sized) {
+                return "<a:custGeom><a:avLst/><a:gdLst>" + job.guides +
+                       "</a:gdLst><a:ahLst/><a:cxnLst/><a:rect l='l' t='t' r='r' b='b'/><a:pathLst>" +
+                       polygon(job.points, sized) + "</a:pathLst></a:custGeom>";
+            };
+            auto p = Properties(geometry(size));
+            ASSERT_NE(p->customGeometry, nullptr);
+            std::unique_ptr<KDWGeometryAtts> atts = p->customGeometry->MakeGeometryAtts();
+            KDWShape* shape = gKDWShapeHooks.create(0, 0, 0, kBoxW * 15, kBoxH * 15);
+            shape->SetTmplProperty(atts.get(), 0, 0);
+            shape->makeUnitShape();
+            out << geometry("") << "\t";
+            for (uint32_t i = 0; i < shape->points.count(); ++i) {
+                out << kOffset + shape->points.point(i).x / 15.0 << "," << kOffset + shape->points.point(i).y / 15.0
+                    << " ";
+            }
+            out << "\n";
+            gKDWShapeHooks.destroy(shape);
+        }
+    }
+    std::istringstream judged(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR
+                                                         "/geometry_judge.py " + jobsPath));
+    std::remove(jobsPath.c_str());
+    size_t n = 0;
+    for (std::string line; std::getline(judged, line); ++n) {
+        EXPECT_GE(std::stod(line), 0.97) << "job " << n << ": " << line;
+    }
+    EXPECT_EQ(n, std::size(jobs));
 }
 
 }  // namespace
