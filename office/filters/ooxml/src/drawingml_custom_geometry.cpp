@@ -303,8 +303,7 @@ void BCCustomGeometry::Finish()
             const auto low = static_cast<int16_t>(static_cast<uint32_t>(wide.value) & 0xFFFF);
             const int64_t high = (int64_t{wide.value} - low) / 65536;
             const int64_t b = high > INT16_MAX ? INT16_MAX : high;
-            calculations.push_back(
-                {cg::kWideConstant, {low, static_cast<int16_t>(b), static_cast<int16_t>(b - high)}});
+            calculations.push_back({cg::kWideConstant, {low, static_cast<int16_t>(b), static_cast<int16_t>(b - high)}});
             guideNameCodes.push_back(0);
         }
         if (at->second <= static_cast<size_t>(INT16_MAX - cg::kFirstGuide)) {

@@ -12,9 +12,9 @@ namespace {
 using ooxml_read::HandChildrenTo;
 using ooxml_read::MappedIntoGroup;
 using ooxml_read::Named;
+using ooxml_read::Saturated;
 using ooxml_read::Skip;
 using ooxml_read::TextOf;
-using ooxml_read::Saturated;
 namespace state = drawingml_state;
 
 // The value of the attribute whose name after its prefix is `local`, or null.
@@ -76,9 +76,9 @@ void BCOfficeXGraphicOle::ReadAttributes(TQ_XML_Parser_Callback_Info* info)
     }
 }
 
-BCOfficeXShapeGraphicFrame::BCOfficeXShapeGraphicFrame(FennikPackage* p) : BCOfficeXShapeWithPlaceholder(p, kGraphicFrame)
-{
-}
+BCOfficeXShapeGraphicFrame::BCOfficeXShapeGraphicFrame(FennikPackage* p)
+    : BCOfficeXShapeWithPlaceholder(p, kGraphicFrame)
+{}
 
 BCOfficeXShapeGraphicFrame::~BCOfficeXShapeGraphicFrame() = default;
 

@@ -9,14 +9,14 @@ namespace {
 using ooxml_read::CodeOf;
 using ooxml_read::HandChildrenTo;
 using ooxml_read::Named;
+using ooxml_read::NamedCode;
 using ooxml_read::Skip;
 using ooxml_read::TextOf;
-using ooxml_read::NamedCode;
 
-constexpr NamedCode kHolderTypes[] = {{"body", 1},  {"chart", 2},  {"clipArt", 3}, {"ctrTitle", 4}, {"dgm", 5},
-                                      {"dt", 6},    {"ftr", 7},    {"hdr", 8},     {"media", 9},    {"obj", 10},
-                                      {"pic", 11},  {"sldImg", 12}, {"sldNum", 13}, {"subTitle", 14}, {"tbl", 15},
-                                      {"title", 16}};
+constexpr NamedCode kHolderTypes[] = {{"body", 1},    {"chart", 2},     {"clipArt", 3}, {"ctrTitle", 4},
+                                      {"dgm", 5},     {"dt", 6},        {"ftr", 7},     {"hdr", 8},
+                                      {"media", 9},   {"obj", 10},      {"pic", 11},    {"sldImg", 12},
+                                      {"sldNum", 13}, {"subTitle", 14}, {"tbl", 15},    {"title", 16}};
 constexpr NamedCode kHolderSizes[] = {{"full", 1}, {"half", 2}, {"quarter", 3}};
 
 // A flag attribute: set unless absent, "0" or "false".

@@ -235,9 +235,7 @@ int BCOfficeXShapeNormal::IsMyFamilyPlaceHolder(int type, int size, int index, i
         case kPlaceHolderDt:
         case kPlaceHolderFtr:
         case kPlaceHolderSldNum: atOnce = p->type == type; break;
-        case kPlaceHolderSubTitle:
-            atOnce = p->type == (widen != 0 ? kPlaceHolderBody : kPlaceHolderSubTitle);
-            break;
+        case kPlaceHolderSubTitle: atOnce = p->type == (widen != 0 ? kPlaceHolderBody : kPlaceHolderSubTitle); break;
         default: break;
     }
     return atOnce ? 1 : SamePlaceholder(type, size, index);

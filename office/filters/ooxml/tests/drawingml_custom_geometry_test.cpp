@@ -168,7 +168,8 @@ TEST_F(CustomGeometry, PathsBecomeSegmentsAndPoints)
         {"<a:path><a:lnTo>" + pt + "</a:lnTo><a:lnTo>" + pt + "</a:lnTo></a:path>", {{1, 2}, {17, 0}}},
         {"<a:path><a:moveTo>" + pt + "</a:moveTo><a:lnTo>" + pt + "</a:lnTo><a:close/></a:path>",
          {{4, 1}, {1, 1}, {16, 0}, {17, 0}}},
-        {"<a:path fill='none' stroke='0'><a:moveTo>" + pt + "</a:moveTo></a:path>", {{18, 0}, {19, 0}, {4, 1}, {17, 0}}},
+        {"<a:path fill='none' stroke='0'><a:moveTo>" + pt + "</a:moveTo></a:path>",
+         {{18, 0}, {19, 0}, {4, 1}, {17, 0}}},
         {"<a:path stroke='false'/><a:path/>", {{19, 0}, {17, 0}}},
         {"<a:path/><a:path><a:arcTo wR='1'/><a:quadBezTo>" + pt + pt + "</a:quadBezTo></a:path>",
          {{13, 0}, {3, 1}, {17, 0}}},
@@ -271,7 +272,6 @@ TEST_F(CustomGeometryDrawn, GuidesAndWideLiteralsGiveTheHandComputedOutline)
     }
 }
 
-
 // Geometries drawn by the engine and by LibreOffice from the same DrawingML: a box of 300 by
 // 200 pixels at (20, 20), the path in the shape's own EMU, so that `w`, `h` and the literals
 // mean the same to both (LibreOffice is given the path without its size, which is then the
@@ -283,8 +283,8 @@ TEST_F(CustomGeometryDrawn, OutlinesAgreeWithLibreOffice)
     constexpr int kBoxH = 200;
     constexpr int kOffset = 20;
     constexpr int kEmuPerPixel = 9525;
-    const std::string size = "w='" + std::to_string(kBoxW * kEmuPerPixel) + "' h='" +
-                             std::to_string(kBoxH * kEmuPerPixel) + "'";
+    const std::string size =
+        "w='" + std::to_string(kBoxW * kEmuPerPixel) + "' h='" + std::to_string(kBoxH * kEmuPerPixel) + "'";
     auto polygon = [&](const std::vector<std::pair<std::string, std::string>>& points, const std::string& sized) {
         std::string path = "<a:path " + sized + ">";
         for (size_t i = 0; i < points.size(); ++i) {
@@ -332,8 +332,8 @@ TEST_F(CustomGeometryDrawn, OutlinesAgreeWithLibreOffice)
             gKDWShapeHooks.destroy(shape);
         }
     }
-    std::istringstream judged(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR
-                                                         "/geometry_judge.py " + jobsPath));
+    std::istringstream judged(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
+                                                         " " OOXML_TESTS_DIR "/geometry_judge.py " + jobsPath));
     std::remove(jobsPath.c_str());
     size_t n = 0;
     for (std::string line; std::getline(judged, line); ++n) {

@@ -36,8 +36,9 @@ std::string Frame(const std::string& data, const std::string& xfrm = "")
 
 TEST_F(GraphicFrame, ChartsAndDiagramsShowThePlaceholderOfTheirSize)
 {
-    auto chart = Read<BCOfficeXShapeGraphicFrame>(Frame(
-        "<c:chart r:id='rId2'/>", "<p:xfrm rot='-5400000'><a:off x='914400' y='0'/><a:ext cx='1828800' cy='914400'/></p:xfrm>"));
+    auto chart = Read<BCOfficeXShapeGraphicFrame>(
+        Frame("<c:chart r:id='rId2'/>",
+              "<p:xfrm rot='-5400000'><a:off x='914400' y='0'/><a:ext cx='1828800' cy='914400'/></p:xfrm>"));
     ASSERT_NE(chart->graphicData, nullptr);
     ASSERT_EQ(chart->graphicData->kind, BCOfficeXGraphicData::kChart);
     EXPECT_EQ(static_cast<BCOfficeXGraphicChart&>(*chart->graphicData).relationshipId, "rId2");
@@ -131,12 +132,18 @@ TEST_F(NonVisual, FamilyPlaceholders)
         int widen;
         int answer;
     } rows[] = {
-        {"title", -1, kPlaceHolderCtrTitle, -1, 1, 1},  {"title", -1, kPlaceHolderCtrTitle, -1, 0, 0},
-        {"dt", 10, kPlaceHolderDt, 4, 0, 1},            {"body", 2, kPlaceHolderOther, 1, 1, 1},
-        {"body", 2, kPlaceHolderOther, 0, 1, 0},        {"body", 2, kPlaceHolderSubTitle, 7, 1, 1},
-        {"subTitle", 2, kPlaceHolderSubTitle, 7, 0, 1}, {"body", 2, kPlaceHolderSubTitle, 7, 0, 0},
-        {"body", 2, kPlaceHolderBody, 2, 0, 1},         {"body", 2, kPlaceHolderBody, 3, 0, 0},
-        {"pic", 2, kPlaceHolderPic, 2, 1, 1},           {"pic", 2, kPlaceHolderPic, 3, 1, 0},
+        {"title", -1, kPlaceHolderCtrTitle, -1, 1, 1},
+        {"title", -1, kPlaceHolderCtrTitle, -1, 0, 0},
+        {"dt", 10, kPlaceHolderDt, 4, 0, 1},
+        {"body", 2, kPlaceHolderOther, 1, 1, 1},
+        {"body", 2, kPlaceHolderOther, 0, 1, 0},
+        {"body", 2, kPlaceHolderSubTitle, 7, 1, 1},
+        {"subTitle", 2, kPlaceHolderSubTitle, 7, 0, 1},
+        {"body", 2, kPlaceHolderSubTitle, 7, 0, 0},
+        {"body", 2, kPlaceHolderBody, 2, 0, 1},
+        {"body", 2, kPlaceHolderBody, 3, 0, 0},
+        {"pic", 2, kPlaceHolderPic, 2, 1, 1},
+        {"pic", 2, kPlaceHolderPic, 3, 1, 0},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(holder(row.has, row.index)->IsMyFamilyPlaceHolder(row.askType, 0, row.askIndex, row.widen),

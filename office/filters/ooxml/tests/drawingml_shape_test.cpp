@@ -70,8 +70,9 @@ TEST_F(DrawingMLShape, PresetNamesGiveTheEngineShapeNumbers)
     for (const auto& row : rows) {
         EXPECT_EQ(FennikOfficeXPresetShapeNumber(row.name), row.number) << row.name;
     }
-    Drawing d("<p:sp><p:spPr><a:prstGeom prst='wedgeRoundRectCallout'><a:avLst><a:gd name='adj1' fmla='val "
-              "-20833'/><a:gd name='adj2' fmla='val 62500'/></a:avLst></a:prstGeom></p:spPr></p:sp>");
+    Drawing d(
+        "<p:sp><p:spPr><a:prstGeom prst='wedgeRoundRectCallout'><a:avLst><a:gd name='adj1' fmla='val "
+        "-20833'/><a:gd name='adj2' fmla='val 62500'/></a:avLst></a:prstGeom></p:spPr></p:sp>");
     BCOfficeXShapeProperty* p = d.Shape().GetShapeProperty();
     EXPECT_EQ(p->GetPresetType(), 62);
     EXPECT_EQ(p->adjustValues, (std::vector<int32_t>{-20833, 62500}));
@@ -97,10 +98,11 @@ TEST_F(DrawingMLShape, NameCodesKeepThreeCharactersAndTheNumber)
 
 TEST_F(DrawingMLShape, TransformFillsAndStyle)
 {
-    Drawing d("<p:sp useBgFill='1'><p:spPr><a:xfrm flipH='1'><a:off x='914400' y='-914400'/>"
-              "<a:ext cx='1828800' cy='457200'/></a:xfrm><a:solidFill><a:srgbClr val='00FF00'/></a:solidFill>"
-              "<a:noFill/><a:ln w='9525'/><a:ln w='1'/></p:spPr><p:style><a:lnRef idx='0'/><a:fillRef idx='2'/>"
-              "<a:effectRef idx='0'/><a:fontRef idx='minor'><a:schemeClr val='tx1'/></a:fontRef></p:style></p:sp>");
+    Drawing d(
+        "<p:sp useBgFill='1'><p:spPr><a:xfrm flipH='1'><a:off x='914400' y='-914400'/>"
+        "<a:ext cx='1828800' cy='457200'/></a:xfrm><a:solidFill><a:srgbClr val='00FF00'/></a:solidFill>"
+        "<a:noFill/><a:ln w='9525'/><a:ln w='1'/></p:spPr><p:style><a:lnRef idx='0'/><a:fillRef idx='2'/>"
+        "<a:effectRef idx='0'/><a:fontRef idx='minor'><a:schemeClr val='tx1'/></a:fontRef></p:style></p:sp>");
     auto& shape = d.As<BCOfficeXShapeNormal>();
     BCOfficeXShapeProperty* p = shape.GetShapeProperty();
     EXPECT_EQ(p->x, 914400);
@@ -136,12 +138,13 @@ TEST_F(DrawingMLShape, TransformFillsAndStyle)
 // half size in its own inch.
 TEST_F(DrawingMLShape, GroupChildrenMapIntoTheGroupBox)
 {
-    Drawing d("<p:grpSp><p:grpSpPr><a:xfrm><a:off x='914400' y='0'/><a:ext cx='914400' cy='914400'/>"
-              "<a:chOff x='5' y='5'/><a:chExt cx='99' cy='99'/></a:xfrm></p:grpSpPr>"
-              "<p:sp useBgFill='1'><p:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='914400'/></a:xfrm>"
-              "</p:spPr></p:sp><p:pic><p:spPr><a:xfrm><a:off x='914400' y='914400'/><a:ext cx='914400' "
-              "cy='914400'/></a:xfrm></p:spPr></p:pic><p:graphicFrame><p:xfrm><a:off x='914400' y='0'/>"
-              "<a:ext cx='1828800' cy='1828800'/></p:xfrm></p:graphicFrame></p:grpSp>");
+    Drawing d(
+        "<p:grpSp><p:grpSpPr><a:xfrm><a:off x='914400' y='0'/><a:ext cx='914400' cy='914400'/>"
+        "<a:chOff x='5' y='5'/><a:chExt cx='99' cy='99'/></a:xfrm></p:grpSpPr>"
+        "<p:sp useBgFill='1'><p:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='914400'/></a:xfrm>"
+        "</p:spPr></p:sp><p:pic><p:spPr><a:xfrm><a:off x='914400' y='914400'/><a:ext cx='914400' "
+        "cy='914400'/></a:xfrm></p:spPr></p:pic><p:graphicFrame><p:xfrm><a:off x='914400' y='0'/>"
+        "<a:ext cx='1828800' cy='1828800'/></p:xfrm></p:graphicFrame></p:grpSp>");
     auto& group = d.As<BCOfficeXShapeGroup>();
     ASSERT_EQ(group.children.size(), 3u);
     EXPECT_EQ(group.children[0]->UseBackgroundColor(), 1);
@@ -164,12 +167,13 @@ TEST_F(DrawingMLShape, GroupChildrenMapIntoTheGroupBox)
 // All children have no width: the child extent is 0 and would divide by zero.
 TEST_F(DrawingMLShape, AChildExtentOfZeroMapsTheChildrenUnscaled)
 {
-    Drawing d("<p:grpSp><p:grpSpPr><a:xfrm><a:off x='914400' y='0'/><a:ext cx='914400' cy='914400'/>"
-              "<a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/></a:xfrm></p:grpSpPr>"
-              "<p:sp><p:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
-              "<p:sp><p:spPr><a:xfrm><a:off x='0' y='914400'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
-              "<p:graphicFrame><p:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='0'/></p:xfrm></p:graphicFrame>"
-              "</p:grpSp>");
+    Drawing d(
+        "<p:grpSp><p:grpSpPr><a:xfrm><a:off x='914400' y='0'/><a:ext cx='914400' cy='914400'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/></a:xfrm></p:grpSpPr>"
+        "<p:sp><p:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
+        "<p:sp><p:spPr><a:xfrm><a:off x='0' y='914400'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
+        "<p:graphicFrame><p:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='0'/></p:xfrm></p:graphicFrame>"
+        "</p:grpSp>");
     auto& group = d.As<BCOfficeXShapeGroup>();
     group.SetTransform2D(nullptr);
     EXPECT_EQ(group.properties->childExtentCx, 0);
@@ -185,9 +189,11 @@ TEST_F(DrawingMLShape, AChildExtentOfZeroMapsTheChildrenUnscaled)
 
 TEST_F(DrawingMLShape, ChildrenTurnedAQuarterSwapAboutTheirCentre)
 {
-    Drawing d("<p:grpSp><p:grpSpPr><a:xfrm rot='5400000'><a:off x='0' y='0'/><a:ext cx='400' cy='200'/>"
-              "<a:chOff x='0' y='0'/><a:chExt cx='400' cy='200'/></a:xfrm></p:grpSpPr><p:sp><p:spPr><a:xfrm rot='5400000'><a:off x='0' y='0'/>"
-              "<a:ext cx='400' cy='200'/></a:xfrm></p:spPr></p:sp></p:grpSp>");
+    Drawing d(
+        "<p:grpSp><p:grpSpPr><a:xfrm rot='5400000'><a:off x='0' y='0'/><a:ext cx='400' cy='200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='400' cy='200'/></a:xfrm></p:grpSpPr><p:sp><p:spPr><a:xfrm "
+        "rot='5400000'><a:off x='0' y='0'/>"
+        "<a:ext cx='400' cy='200'/></a:xfrm></p:spPr></p:sp></p:grpSp>");
     auto& group = d.As<BCOfficeXShapeGroup>();
     group.SetChildOffset();
     const BCOfficeXShapeProperty* child = group.children[0]->GetShapeProperty();
@@ -223,9 +229,10 @@ TEST_F(DrawingMLShape, GroupsNestNoDeeperThanTheBound)
 
 TEST_F(DrawingMLShape, ConnectorsReadTheirEndsAndPicturesTheirFill)
 {
-    Drawing d("<p:cxnSp><p:nvCxnSpPr><p:cNvPr id='7' name='Line 6' hidden='1'/><p:cNvCxnSpPr>"
-              "<a:stCxn id='2' idx='1'/><a:endCxn id='3'/></p:cNvCxnSpPr><p:nvPr/></p:nvCxnSpPr>"
-              "<p:spPr><a:prstGeom prst='straightConnector1'/></p:spPr></p:cxnSp>");
+    Drawing d(
+        "<p:cxnSp><p:nvCxnSpPr><p:cNvPr id='7' name='Line 6' hidden='1'/><p:cNvCxnSpPr>"
+        "<a:stCxn id='2' idx='1'/><a:endCxn id='3'/></p:cNvCxnSpPr><p:nvPr/></p:nvCxnSpPr>"
+        "<p:spPr><a:prstGeom prst='straightConnector1'/></p:spPr></p:cxnSp>");
     auto& connector = d.As<BCOfficeXShapeConnection>();
     EXPECT_EQ(connector.id, 7);
     EXPECT_EQ(connector.name, "Line 6");
@@ -236,8 +243,9 @@ TEST_F(DrawingMLShape, ConnectorsReadTheirEndsAndPicturesTheirFill)
     EXPECT_EQ(connector.IsHidden(), 0) << "a connector keeps the base answers";
     EXPECT_EQ(connector.GetShapeProperty()->GetPresetType(), 32);
 
-    Drawing pic("<p:pic><p:blipFill><a:blip r:embed='rId5'/><a:srcRect l='25000' r='25000'/></p:blipFill>"
-                "<p:spPr/></p:pic>");
+    Drawing pic(
+        "<p:pic><p:blipFill><a:blip r:embed='rId5'/><a:srcRect l='25000' r='25000'/></p:blipFill>"
+        "<p:spPr/></p:pic>");
     auto* fill = pic.Shape().GetShapeBlipFillStyle();
     ASSERT_NE(fill, nullptr);
     ASSERT_EQ(fill->kind, BCOfficeXFillStyle::kBlip);
@@ -254,6 +262,32 @@ TEST_F(DrawingMLShape, PointsTurnAboutTheCentre)
     EXPECT_EQ(points[1].y, 0);
     EXPECT_EQ(points[2].x, -4);
     EXPECT_EQ(points[2].y, 3);
+}
+
+// Extreme boxes, turned and mapped: every product stays in range (the sanitizers watch) and
+// the results saturate.
+TEST_F(DrawingMLShape, ExtremeBoxesSaturate)
+{
+    const std::string big = "2147483647";
+    const std::string least = "-2147483648";
+    Drawing d("<p:grpSp><p:grpSpPr><a:xfrm rot='5400000'><a:off x='" + big + "' y='" + least + "'/><a:ext cx='" + big +
+              "' cy='" + big + "'/><a:chOff x='" + least + "' y='" + big + "'/><a:chExt cx='1' cy='" + least +
+              "'/></a:xfrm></p:grpSpPr><p:sp><p:spPr><a:xfrm rot='16200000'><a:off x='" + least + "' y='" + big +
+              "'/><a:ext cx='" + big + "' cy='" + least +
+              "'/></a:xfrm></p:spPr></p:sp><p:graphicFrame><p:xfrm>"
+              "<a:off x='" +
+              big + "' y='" + least + "'/><a:ext cx='" + big + "' cy='" + big +
+              "'/></p:xfrm></p:graphicFrame><p:grpSp><p:grpSpPr><a:xfrm><a:off x='" + big + "' y='0'/><a:ext cx='" +
+              big + "' cy='0'/><a:chExt cx='" + least +
+              "' cy='0'/></a:xfrm></p:grpSpPr><p:sp><p:spPr><a:xfrm>"
+              "<a:off x='" +
+              least + "' y='" + least + "'/></a:xfrm></p:spPr></p:sp></p:grpSp></p:grpSp>");
+    d.Shape().SetTransform2D(nullptr);
+    const BCOfficeXShapeProperty* child = static_cast<BCOfficeXShapeGroup&>(d.Shape()).children[0]->GetShapeProperty();
+    EXPECT_GE(child->x, INT32_MIN);
+    BPoint points[] = {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}};
+    rotatePointsBynDegree(points, 2, BPoint(INT32_MIN, INT32_MAX), 45);
+    EXPECT_EQ(points[1].x, INT32_MIN) << "the centre stays";
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ class BCOfficeXGraphicDiagram : public BCOfficeXGraphicData {
 public:
     BCOfficeXGraphicDiagram(class BCOfficeXShapeGraphicFrame* owner, FennikPackage* p)
         : BCOfficeXGraphicData(p, kDiagram), frame(owner)
-    {
-    }
+    {}
 
     BCOfficeXShapeGraphicFrame* frame;
     std::string dataId;
