@@ -10,7 +10,6 @@
 namespace {
 
 using ooxml_read::HandChildrenTo;
-using ooxml_read::MappedIntoGroup;
 using ooxml_read::Named;
 using ooxml_read::Saturated;
 using ooxml_read::Skip;
@@ -173,30 +172,11 @@ void BCOfficeXShapeGraphicFrame::GetPosInfo(BPoint& point, BSize& size)
 
 void BCOfficeXShapeGraphicFrame::SetTransform2D(BCOfficeXShape* parent)
 {
+    // With a group, mapped into its space and made twips in one step.
     if (parent == nullptr) {
-        for (int32_t* value : {&x, &y, &cx, &cy}) {
-            if (*value != -1) {
-                *value = EmuToTwips(*value);
-            }
-        }
-        return;
-    }
-    // Mapped into the group's space and made twips in one step.
-    const BCOfficeXShapeProperty* p = parent->GetShapeProperty();
-    if (p == nullptr) {
-        return;
-    }
-    if (p->x != -1) {
-        x = EmuToTwips(MappedIntoGroup(x, p->childOffsetX, p->childExtentCx, p->cx, p->x));
-    }
-    if (p->cx != -1) {
-        cx = EmuToTwips(MappedIntoGroup(cx, 0, p->childExtentCx, p->cx, 0));
-    }
-    if (p->y != -1) {
-        y = EmuToTwips(MappedIntoGroup(y, p->childOffsetY, p->childExtentCy, p->cy, p->y));
-    }
-    if (p->cy != -1) {
-        cy = EmuToTwips(MappedIntoGroup(cy, 0, p->childExtentCy, p->cy, 0));
+        BCOfficeXShapeProperty::ToTwips({&x, &y, &cx, &cy});
+    } else if (const BCOfficeXShapeProperty* p = parent->GetShapeProperty()) {
+        BCOfficeXShapeProperty::MapIntoGroup(*p, x, y, cx, cy, true);
     }
 }
 

@@ -204,30 +204,40 @@ const char* BCOfficeXShapeProperty::GetFormulaToken(const char* text, char* buff
     return *text != 0 ? text : nullptr;
 }
 
+void BCOfficeXShapeProperty::ToTwips(std::initializer_list<int32_t*> values)
+{
+    for (int32_t* value : values) {
+        if (*value != -1) {
+            *value = EmuToTwips(*value);
+        }
+    }
+}
+
+void BCOfficeXShapeProperty::MapIntoGroup(const BCOfficeXShapeProperty& p, int32_t& x, int32_t& y, int32_t& cx,
+                                          int32_t& cy, bool toTwips)
+{
+    auto store = [toTwips](int32_t& value, double mapped) {
+        value = Saturated(toTwips ? TqMulDivDouble(mapped, 1440, 914400) : mapped);
+    };
+    if (p.x != -1) {
+        store(x, MappedIntoGroup(x, p.childOffsetX, p.childExtentCx, p.cx, p.x));
+    }
+    if (p.cx != -1) {
+        store(cx, MappedIntoGroup(cx, 0, p.childExtentCx, p.cx, 0));
+    }
+    if (p.y != -1) {
+        store(y, MappedIntoGroup(y, p.childOffsetY, p.childExtentCy, p.cy, p.y));
+    }
+    if (p.cy != -1) {
+        store(cy, MappedIntoGroup(cy, 0, p.childExtentCy, p.cy, 0));
+    }
+}
+
 void BCOfficeXShapeProperty::SetTransform2D(BCOfficeXShape* parent)
 {
     if (parent == nullptr) {
-        for (int32_t* value : {&x, &y, &cx, &cy, &childOffsetX, &childOffsetY, &childExtentCx, &childExtentCy}) {
-            if (*value != -1) {
-                *value = EmuToTwips(*value);
-            }
-        }
-        return;
-    }
-    const BCOfficeXShapeProperty* p = parent->GetShapeProperty();
-    if (p == nullptr) {
-        return;
-    }
-    if (p->x != -1) {
-        x = Saturated(MappedIntoGroup(x, p->childOffsetX, p->childExtentCx, p->cx, p->x));
-    }
-    if (p->cx != -1) {
-        cx = Saturated(MappedIntoGroup(cx, 0, p->childExtentCx, p->cx, 0));
-    }
-    if (p->y != -1) {
-        y = Saturated(MappedIntoGroup(y, p->childOffsetY, p->childExtentCy, p->cy, p->y));
-    }
-    if (p->cy != -1) {
-        cy = Saturated(MappedIntoGroup(cy, 0, p->childExtentCy, p->cy, 0));
+        ToTwips({&x, &y, &cx, &cy, &childOffsetX, &childOffsetY, &childExtentCx, &childExtentCy});
+    } else if (const BCOfficeXShapeProperty* p = parent->GetShapeProperty()) {
+        MapIntoGroup(*p, x, y, cx, cy, false);
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ public:
     static const char* GetFormulaToken(const char* text, char* buffer, int capacity, int& length);
     // EMU as read become twips; with a parent group, the box is mapped into the group's space.
     void SetTransform2D(class BCOfficeXShape* parent);
+    // A box mapped from the child space of `group` (not yet converted) into the group's box,
+    // made twips in the same step when `toTwips`; a field the group lacks (-1) stays.
+    static void MapIntoGroup(const BCOfficeXShapeProperty& group, int32_t& x, int32_t& y, int32_t& cx, int32_t& cy,
+                             bool toTwips);
+    // Each value that is not -1 made twips from EMU.
+    static void ToTwips(std::initializer_list<int32_t*> values);
 
     FennikPackage* package;
     std::unique_ptr<BCCustomGeometry> customGeometry;
