@@ -20,7 +20,7 @@ namespace state = drawingml_state;
 constexpr NamedCode kFillModes[] = {{"darken", 1}, {"darkenLess", 2}, {"lighten", 3}, {"lightenLess", 4}};
 
 // The value of the attribute at `position` (0 the first), by position as documents write
-// them; null past the list.
+// them (a guide's `name` then `fmla`, a point's `x` then `y`); null past the list.
 const char* AttributeAt(const TQ_XML_Parser_Callback_Info* info, int position)
 {
     const char** a = info->element->attributes;
@@ -70,6 +70,7 @@ int BCCustomGeometry::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     } else if (Named(info, "avLst")) {
         info->word2 = state::kAdjustValues;
     } else {
+        // Arrow handles and connection sites (`ahLst`, `cxnLst`) are not drawn.
         info->flags |= kTqXmlSkip;
     }
     return 1;

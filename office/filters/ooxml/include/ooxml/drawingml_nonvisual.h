@@ -81,18 +81,21 @@ public:
 };
 
 // The picture's and the frame's drawing properties: every child accepted, none read.
-class BCOfficeXNonVisualPictureDrawingProperties : public TqCallbackBase {
+class BCOfficeXNonVisualAcceptingRecord : public TqCallbackBase {
 public:
-    explicit BCOfficeXNonVisualPictureDrawingProperties(FennikPackage* p) : package(p) {}
+    explicit BCOfficeXNonVisualAcceptingRecord(FennikPackage* p) : package(p) {}
     int CallbackStartElement(TQ_XML_Parser_Callback_Info*) override { return 1; }
     FennikPackage* package;
 };
 
-class BCOfficeXNonVisualGraphicFrameDrawingProperties : public TqCallbackBase {
+class BCOfficeXNonVisualPictureDrawingProperties : public BCOfficeXNonVisualAcceptingRecord {
 public:
-    explicit BCOfficeXNonVisualGraphicFrameDrawingProperties(FennikPackage* p) : package(p) {}
-    int CallbackStartElement(TQ_XML_Parser_Callback_Info*) override { return 1; }
-    FennikPackage* package;
+    using BCOfficeXNonVisualAcceptingRecord::BCOfficeXNonVisualAcceptingRecord;
+};
+
+class BCOfficeXNonVisualGraphicFrameDrawingProperties : public BCOfficeXNonVisualAcceptingRecord {
+public:
+    using BCOfficeXNonVisualAcceptingRecord::BCOfficeXNonVisualAcceptingRecord;
 };
 
 class BCOfficeXNonVisualProperties : public TqCallbackBase {
