@@ -290,4 +290,31 @@ TEST_F(DrawingMLShape, ExtremeBoxesSaturate)
     EXPECT_EQ(points[1].x, INT32_MIN) << "the centre stays";
 }
 
+// The text body goes to the text body's reader once it is installed, from `txSp` too; the
+// reader here counts what it made and freed and hands out tokens it never dereferences.
+TEST_F(DrawingMLShape, TheTextBodyGoesToTheInstalledReader)
+{
+    Drawing without("<p:sp><p:txBody><a:p/></p:txBody></p:sp>");
+    EXPECT_EQ(without.Shape().GetShapeText(), nullptr) << "skipped without a reader";
+
+    static int made = 0;
+    static int freed = 0;
+    static char tokens[2];
+    static ooxml_testing::Into accepting(nullptr);
+    const FennikOfficeXShapeTextReader saved = gFennikOfficeXShapeTextReader;
+    gFennikOfficeXShapeTextReader.make = [](FennikPackage*, TQ_XML_Parser_Callback_Info* info) {
+        info->handler = &accepting;
+        return reinterpret_cast<BCOfficeXShapeText*>(&tokens[made++ % 2]);
+    };
+    gFennikOfficeXShapeTextReader.destroy = [](BCOfficeXShapeText*) { ++freed; };
+    {
+        Drawing d("<p:sp><p:txBody/><p:txSp><p:txBody><a:p/></p:txBody></p:txSp></p:sp>");
+        EXPECT_EQ(made, 2);
+        EXPECT_EQ(freed, 1) << "the second body replaces the first";
+        EXPECT_EQ(d.Shape().GetShapeText(), reinterpret_cast<BCOfficeXShapeText*>(&tokens[1]));
+    }
+    EXPECT_EQ(freed, 2);
+    gFennikOfficeXShapeTextReader = saved;
+}
+
 }  // namespace
