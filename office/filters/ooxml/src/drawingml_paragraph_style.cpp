@@ -11,16 +11,14 @@ namespace {
 using ooxml_read::NamedCode;
 
 constexpr const char* kSchemes[] = {
-    "alphaLcParenBoth",      "alphaLcParenR",        "alphaLcPeriod",         "alphaUcParenBoth",
-    "alphaUcParenR",         "alphaUcPeriod",        "arabic1Minus",          "arabic2Minus",
-    "arabicDbPeriod",        "arabicDbPlain",        "arabicParenBoth",       "arabicParenR",
-    "arabicPeriod",          "arabicPlain",          "circleNumDbPlain",      "circleNumWdBlackPlain",
-    "circleNumWdWhitePlain", "ea1ChsPeriod",         "ea1ChsPlain",           "ea1ChtPeriod",
-    "ea1ChtPlain",           "ea1JpnChsDbPeriod",    "ea1JpnKorPeriod",       "ea1JpnKorPlain",
-    "hebrew2Minus",          "hindiAlpha1Period",    "hindiAlphaPeriod",      "hindiNumParenR",
-    "hindiNumPeriod",        "romanLcParenBoth",     "romanLcParenR",         "romanLcPeriod",
-    "romanUcParenBoth",      "romanUcParenR",        "romanUcPeriod",         "thaiAlphaParenBoth",
-    "thaiAlphaParenR",       "thaiAlphaPeriod",      "thaiNumParenBoth",      "thaiNumParenR",
+    "alphaLcParenBoth",      "alphaLcParenR",         "alphaLcPeriod",    "alphaUcParenBoth", "alphaUcParenR",
+    "alphaUcPeriod",         "arabic1Minus",          "arabic2Minus",     "arabicDbPeriod",   "arabicDbPlain",
+    "arabicParenBoth",       "arabicParenR",          "arabicPeriod",     "arabicPlain",      "circleNumDbPlain",
+    "circleNumWdBlackPlain", "circleNumWdWhitePlain", "ea1ChsPeriod",     "ea1ChsPlain",      "ea1ChtPeriod",
+    "ea1ChtPlain",           "ea1JpnChsDbPeriod",     "ea1JpnKorPeriod",  "ea1JpnKorPlain",   "hebrew2Minus",
+    "hindiAlpha1Period",     "hindiAlphaPeriod",      "hindiNumParenR",   "hindiNumPeriod",   "romanLcParenBoth",
+    "romanLcParenR",         "romanLcPeriod",         "romanUcParenBoth", "romanUcParenR",    "romanUcPeriod",
+    "thaiAlphaParenBoth",    "thaiAlphaParenR",       "thaiAlphaPeriod",  "thaiNumParenBoth", "thaiNumParenR",
 };
 constexpr uint8_t kOtherScheme = 41;
 
@@ -68,8 +66,8 @@ uint16_t FirstUnit(const char* text)
 
 bool IsCharacterBulletElement(const char* name)
 {
-    static constexpr const char* kNames[] = {"buChar",   "buClr",  "buClrTx",  "buFont", "buFontTx",
-                                             "buNone",   "buSzPct", "buSzPts", "buSzTx"};
+    static constexpr const char* kNames[] = {"buChar", "buClr",   "buClrTx", "buFont", "buFontTx",
+                                             "buNone", "buSzPct", "buSzPts", "buSzTx"};
     for (const char* candidate : kNames) {
         if (Is(name, candidate)) {
             return true;

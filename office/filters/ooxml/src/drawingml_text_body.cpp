@@ -11,34 +11,58 @@ namespace {
 using ooxml_read::NamedCode;
 
 constexpr NamedCode kAnchors[] = {{"b", 2}, {"ctr", 3}, {"dist", 4}, {"just", 5}, {"t", 6}};
-constexpr NamedCode kVerticals[] = {{"eaVert", 2}, {"horz", 3},        {"mongolianVert", 4}, {"vert", 5},
+constexpr NamedCode kVerticals[] = {{"eaVert", 2},  {"horz", 3},        {"mongolianVert", 4}, {"vert", 5},
                                     {"vert270", 6}, {"wordArtVert", 7}, {"wordArtVertRtl", 8}};
 constexpr NamedCode kHorizontalOverflows[] = {{"clip", 1}, {"overflow", 2}};
 constexpr NamedCode kVerticalOverflows[] = {{"clip", 1}, {"ellipsis", 2}, {"overflow", 3}};
 constexpr NamedCode kTextWarps[] = {
-    {"textNoShape", 0},         {"textPlain", 136},         {"textStop", 137},
-    {"textTriangle", 138},      {"textTriangleInverted", 139}, {"textChevron", 140},
-    {"textChevronInverted", 141}, {"textRingInside", 142},  {"textRingOutside", 143},
-    {"textArchUp", 144},        {"textArchDown", 145},      {"textCircle", 146},
-    {"textButton", 147},        {"textArchUpPour", 148},    {"textArchDownPour", 149},
-    {"textCirclePour", 150},    {"textButtonPour", 151},    {"textCurveUp", 152},
-    {"textCurveDown", 153},     {"textCascadeUp", 154},     {"textCascadeDown", 155},
-    {"textWave1", 156},         {"textWave2", 157},         {"textDoubleWave1", 158},
-    {"textWave4", 159},         {"textInflate", 160},       {"textDeflate", 161},
-    {"textInflateBottom", 162}, {"textDeflateBottom", 163}, {"textInflateTop", 164},
-    {"textDeflateTop", 165},    {"textDeflateInflate", 166}, {"textDeflateInflateDeflate", 167},
-    {"textFadeRight", 168},     {"textFadeLeft", 169},      {"textFadeUp", 170},
-    {"textFadeDown", 171},      {"textSlantUp", 172},       {"textSlantDown", 173},
-    {"textCanUp", 174},         {"textCanDown", 175},
+    {"textNoShape", 0},
+    {"textPlain", 136},
+    {"textStop", 137},
+    {"textTriangle", 138},
+    {"textTriangleInverted", 139},
+    {"textChevron", 140},
+    {"textChevronInverted", 141},
+    {"textRingInside", 142},
+    {"textRingOutside", 143},
+    {"textArchUp", 144},
+    {"textArchDown", 145},
+    {"textCircle", 146},
+    {"textButton", 147},
+    {"textArchUpPour", 148},
+    {"textArchDownPour", 149},
+    {"textCirclePour", 150},
+    {"textButtonPour", 151},
+    {"textCurveUp", 152},
+    {"textCurveDown", 153},
+    {"textCascadeUp", 154},
+    {"textCascadeDown", 155},
+    {"textWave1", 156},
+    {"textWave2", 157},
+    {"textDoubleWave1", 158},
+    {"textWave4", 159},
+    {"textInflate", 160},
+    {"textDeflate", 161},
+    {"textInflateBottom", 162},
+    {"textDeflateBottom", 163},
+    {"textInflateTop", 164},
+    {"textDeflateTop", 165},
+    {"textDeflateInflate", 166},
+    {"textDeflateInflateDeflate", 167},
+    {"textFadeRight", 168},
+    {"textFadeLeft", 169},
+    {"textFadeUp", 170},
+    {"textFadeDown", 171},
+    {"textSlantUp", 172},
+    {"textSlantDown", 173},
+    {"textCanUp", 174},
+    {"textCanDown", 175},
 };
 constexpr uint8_t kNoWarp = 255;  // no such name: the field is left
 
 using ooxml_read::Is;
 
-int32_t InsetTwips(const char* value)
-{
-    return static_cast<int32_t>(TqMulDivDouble(std::atof(value), 1440, 914400));
-}
+int32_t InsetTwips(const char* value) { return static_cast<int32_t>(TqMulDivDouble(std::atof(value), 1440, 914400)); }
 
 void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char* value)
 {

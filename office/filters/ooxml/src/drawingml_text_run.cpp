@@ -15,10 +15,10 @@ namespace {
 using ooxml_read::NamedCode;
 
 constexpr NamedCode kUnderlines[] = {
-    {"none", 1},           {"dash", 2},         {"dashHeavy", 3},       {"dashLong", 4},     {"dashLongHeavy", 5},
-    {"dbl", 6},            {"dotDash", 7},      {"dotDashHeavy", 8},    {"dotDotDash", 9},   {"dotDotDashHeavy", 10},
-    {"dotted", 11},        {"dottedHeavy", 12}, {"heavy", 13},          {"sng", 14},         {"wavy", 15},
-    {"wavyDbl", 16},       {"wavyHeavy", 17},   {"words", 18},
+    {"none", 1},     {"dash", 2},         {"dashHeavy", 3},    {"dashLong", 4},   {"dashLongHeavy", 5},
+    {"dbl", 6},      {"dotDash", 7},      {"dotDashHeavy", 8}, {"dotDotDash", 9}, {"dotDotDashHeavy", 10},
+    {"dotted", 11},  {"dottedHeavy", 12}, {"heavy", 13},       {"sng", 14},       {"wavy", 15},
+    {"wavyDbl", 16}, {"wavyHeavy", 17},   {"words", 18},
 };
 constexpr NamedCode kStrikes[] = {{"dblStrike", 2}, {"sngStrike", 3}};
 constexpr NamedCode kRunCaps[] = {{"all", 2}, {"none", 1}, {"small", 3}};
@@ -153,8 +153,8 @@ int BCOfficeXTextRunProp::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
             effects = std::make_unique<BCOfficeXEffectStyle>(package);
         }
         info->handler = effects.get();
-        info->word2 = ooxml_read::Named(info, "effectLst") ? BCOfficeXEffectStyle::kEffectList
-                                                           : BCOfficeXEffectStyle::kEffectDag;
+        info->word2 =
+            ooxml_read::Named(info, "effectLst") ? BCOfficeXEffectStyle::kEffectList : BCOfficeXEffectStyle::kEffectDag;
     } else if (ooxml_read::Named(info, "ln")) {
         if (outline == nullptr) {
             outline = std::make_unique<BCOfficeXLineStyle>(package);

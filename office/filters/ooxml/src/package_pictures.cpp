@@ -79,8 +79,8 @@ BString FennikPercentDecode(const BString& text)
     return out;
 }
 
-CImageLoader_officex::CImageLoader_officex(FennikPackagePictures* owner, const char* part, const char* id,
-                                           double left, double top, double right, double bottom)
+CImageLoader_officex::CImageLoader_officex(FennikPackagePictures* owner, const char* part, const char* id, double left,
+                                           double top, double right, double bottom)
     : relId(id != nullptr ? id : ""),
       pictures(owner),
       partName(part != nullptr ? part : ""),
@@ -88,8 +88,7 @@ CImageLoader_officex::CImageLoader_officex(FennikPackagePictures* owner, const c
       cropBottom(bottom),
       cropLeft(left),
       cropRight(right)
-{
-}
+{}
 
 CImageLoader_officex::~CImageLoader_officex() { TqFree(savedImage); }
 
@@ -228,8 +227,7 @@ _tBITMAPINFOHEADER* FennikPackagePictures::ReadImage(tagDrawTarget_Info* target,
     }
     if (target != nullptr && !crop) {
         bitmap = LoadImageYield(data.get(), info.dataSize, colour, 0, &target->bitmap, 1,
-                                target->rect.right - target->rect.left, target->rect.bottom - target->rect.top,
-                                target);
+                                target->rect.right - target->rect.left, target->rect.bottom - target->rect.top, target);
     } else {
         bitmap = LoadImageYield(data.get(), info.dataSize, colour, 0, nullptr, 1, 0, 0, nullptr);
     }

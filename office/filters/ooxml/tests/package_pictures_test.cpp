@@ -49,8 +49,9 @@ const Made& Pictures()
         Made out;
         std::string said;
         out.folder = base_testing::ProcessFolder("ooxml-pictures", [&](const std::string& folder) {
-            said = base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR
-                                              "/picture_judge.py make '" + folder + "' > '" + folder + "/said.txt'");
+            said = base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
+                                              " " OOXML_TESTS_DIR "/picture_judge.py make '" + folder + "' > '" +
+                                              folder + "/said.txt'");
         });
         std::ifstream in(out.folder + "/said.txt");
         for (std::string line; std::getline(in, line);) {
@@ -193,6 +194,7 @@ TEST_F(PackagePicturesTest, NothingIsReadFromOutsideThePackage)
     };
     const Row rows[] = {
         {"rIdExternal", false, false, "an external target naming a file that exists"},
+        {"rIdExternalEntry", false, false, "an external target whose text names an entry"},
         {"rIdEmpty", false, true, "an empty entry (the decoder would take no bytes for a path)"},
         {"rIdMissing", false, false, "a target that names no entry"},
         {"rIdNone", false, false, "an id without a relationship"},
@@ -218,8 +220,8 @@ TEST_F(PackagePicturesTest, NothingIsReadFromOutsideThePackage)
         const Dib dib(pictures.ReadImage(nullptr, "word/document.xml", row.id, &colour, 0, 0, 0, 0));
         EXPECT_EQ(static_cast<bool>(dib), row.picture) << row.what;
         EXPECT_EQ(pictures.ReadBlipPath("word/document.xml", row.id).isEmpty(), row.id != std::string("rIdGood") &&
-                                                                                   row.id != std::string("rIdEmpty") &&
-                                                                                   row.id != std::string("rIdMissing"))
+                                                                                    row.id != std::string("rIdEmpty") &&
+                                                                                    row.id != std::string("rIdMissing"))
             << row.what;
     }
     tagIMG_INFO_X info;
@@ -310,8 +312,8 @@ TEST_F(PackagePicturesTest, TheLoaderKeepsLendsAndHandsOverItsCopy)
     void* raw = loader->LoadRawImage(size, 0);
     ASSERT_NE(raw, nullptr);
     int entrySize = 0;
-    char* entry = package.GetEmbedingPackageByPartname(Utf8(pictures.ReadBlipPath(ref.part.c_str(), ref.id.c_str())).c_str(),
-                                                       &entrySize);
+    char* entry = package.GetEmbedingPackageByPartname(
+        Utf8(pictures.ReadBlipPath(ref.part.c_str(), ref.id.c_str())).c_str(), &entrySize);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(size, entrySize);
     EXPECT_EQ(std::string(static_cast<char*>(raw), static_cast<size_t>(size)),

@@ -7,7 +7,8 @@ Usage: picture_judge.py make FOLDER
   - pictures.docx: python-docx's document with three inline pictures (add_picture): a PNG
     of three stripes, a flat JPEG and a flat GIF;
   - hostile.docx: a package whose "image" relationships escape the package ("../../x"), are
-    external (a file:/// link to FOLDER/outside.png, which exists), or name an empty entry, a
+    external (a file:/// link to FOLDER/outside.png, which exists, and a link whose text
+    names an entry of the package), or name an empty entry, a
     truncated PNG and a PNG whose header claims 60000 x 60000 pixels; and "audio" and
     "video" media links;
   - outside.png, a picture that must never be read.
@@ -73,6 +74,7 @@ def hostile(folder):
         ('rIdLiar', 'image', 'media/liar.png', ''),
         ('rIdMissing', 'image', 'media/missing.png', ''),
         ('rIdGood', 'image', 'media/good.png', ''),
+        ('rIdExternalEntry', 'image', 'media/good.png', ' TargetMode="External"'),
         ('rIdAudio', 'audio', 'file:///C:/My%20Music/song%2Ba.mp3', ' TargetMode="External"'),
         ('rIdVideo', 'video', 'clips/a%20b.mp4', ' TargetMode="External"'),
     ]

@@ -74,8 +74,8 @@ public:
     FennikOfficeXLineSpace spcBef;
     FennikOfficeXLineSpace spcAft;
     std::vector<FennikOfficeXTab> tabs;
-    uint8_t algn = 0;      // FennikOfficeXGetTextAlign; 0 not given
-    uint8_t fontAlgn = 0;  // FennikOfficeXGetFontAlign; 0 not given
+    uint8_t algn = 0;       // FennikOfficeXGetTextAlign; 0 not given
+    uint8_t fontAlgn = 0;   // FennikOfficeXGetFontAlign; 0 not given
     int32_t defTabSz = -1;  // twips
     int32_t indent = -1;    // twips
     int32_t marL = -1;      // twips

@@ -85,16 +85,16 @@ public:
     // The picture as a device bitmap (the caller's), cropped by the four fractions; null
     // for a missing or unrecognised picture. With a target and no crop, the decode is
     // sized for the target's rectangle.
-    _tBITMAPINFOHEADER* ReadImage(tagDrawTarget_Info* target, const char* partName, const char* id,
-                                  uint32_t* colour, double left, double top, double right, double bottom);
+    _tBITMAPINFOHEADER* ReadImage(tagDrawTarget_Info* target, const char* partName, const char* id, uint32_t* colour,
+                                  double left, double top, double right, double bottom);
     // The local path a linked medium names ("audio" when `audio`, else "video"): the text
     // after "file:///", percent-decoded; empty when none. Only text: nothing is opened.
     BString ReadLinkPath(const char* partName, const char* id, bool audio);
     // The loader for that picture and crop: the first of the chain with this part and id
     // when its crops are equal; when they differ, or no loader serves it, a new one at the
     // chain's end. The chain keeps it until deleteAllData.
-    CImageLoader_officex* GetImageLoader(const char* partName, const char* id, double left, double top,
-                                         double right, double bottom);
+    CImageLoader_officex* GetImageLoader(const char* partName, const char* id, double left, double top, double right,
+                                         double bottom);
     // Frees every loader.
     void deleteAllData();
 
