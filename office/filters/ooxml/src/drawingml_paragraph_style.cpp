@@ -194,7 +194,7 @@ int BCOfficeXParagraphStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* i
     } else if (Is(name, "tabLst")) {
         info->word2 = kTabList;
     } else {
-        info->flags |= kTqXmlSkip;
+        info->flags |= kTqXmlSkip;  // `extLst`
     }
     return 1;
 }

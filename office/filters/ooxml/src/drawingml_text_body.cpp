@@ -160,6 +160,7 @@ int BCOfficeXTextBodyProp::CallbackStartElement(TQ_XML_Parser_Callback_Info* inf
         prstTxWarp = shape >= 0 ? static_cast<uint8_t>(shape) : prstTxWarp;
         info->word2 = kTextWarp;
     } else {
+        // The no-autofit mark, `scene3d`, `sp3d`, the flat-text setting and `extLst`.
         info->flags |= kTqXmlSkip;
     }
     return 1;

@@ -169,6 +169,7 @@ int BCOfficeXTextRunProp::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
         hlinkClick.reset(FennikOfficeXMakehlinkClick(package, info));
         ooxml_read::HandChildrenTo(info, hlinkClick.get());
     } else {
+        // `highlight`, `rtl`, `extLst` and the underline's own line and fill are not kept.
         info->flags |= kTqXmlSkip;
     }
     return 1;

@@ -235,7 +235,9 @@ _tBITMAPINFOHEADER* FennikPackagePictures::ReadImage(tagDrawTarget_Info* target,
         data.release();  // the target plays it later and frees it then
     }
     if (crop && bitmap != nullptr) {
+        TqPoolBlock held(bitmap);  // a refused request in the crop unwinds past us
         _tBITMAPINFOHEADER* cropped = cropImage(bitmap, left, right, top, bottom, colour);
+        held.release();
         if (cropped != nullptr && cropped != bitmap) {
             TqFree(bitmap);
             bitmap = cropped;

@@ -43,8 +43,8 @@ TEST_F(DrawingmlParagraphStyleTest, AttributesTakeTheirFields)
     const Row rows[] = {
         {"<a:pPr/>", -1, -1, -1, -1, 0, 0, -1, 255, 1, 0},
         {"<a:pPr marL='342900' indent='-342900' marR='342900'/>", 540, -540, 342900, -1, 0, 0, -1, 255, 1, 0},
-        {"<a:pPr defTabSz='914400' algn='ctr' fontAlgn='base' lvl='2' rtl='1' eaLnBrk='0' hangingPunct='1'/>", -1,
-         -1, -1, 1440, 1, 3, 2, 1, 0, 1},
+        {"<a:pPr defTabSz='914400' algn='ctr' fontAlgn='base' lvl='2' rtl='1' eaLnBrk='0' hangingPunct='1'/>", -1, -1,
+         -1, 1440, 1, 3, 2, 1, 0, 1},
         {"<a:pPr algn='thaiDist' fontAlgn='t'/>", -1, -1, -1, -1, 7, 5, -1, 255, 1, 0},
         {"<a:pPr algn='r' fontAlgn='auto' marL='1'/>", 0, -1, -1, -1, 6, 1, -1, 255, 1, 0},
     };
@@ -70,10 +70,18 @@ TEST_F(DrawingmlParagraphStyleTest, CodeTables)
         int text, font, scheme;
     };
     const Row rows[] = {
-        {"ctr", 1, 4, 41},          {"dist", 2, 5, 41},          {"just", 3, 5, 41},
-        {"justLow", 4, 5, 41},      {"l", 5, 5, 41},             {"b", 7, 2, 41},
-        {"alphaLcParenBoth", 7, 5, 1}, {"arabicPeriod", 7, 5, 13}, {"thaiNumParenR", 7, 5, 40},
-        {"thaiNumPeriod", 7, 5, 41}, {"ArabicPeriod", 7, 5, 41}, {"romanUcPeriod", 7, 5, 35},
+        {"ctr", 1, 4, 41},
+        {"dist", 2, 5, 41},
+        {"just", 3, 5, 41},
+        {"justLow", 4, 5, 41},
+        {"l", 5, 5, 41},
+        {"b", 7, 2, 41},
+        {"alphaLcParenBoth", 7, 5, 1},
+        {"arabicPeriod", 7, 5, 13},
+        {"thaiNumParenR", 7, 5, 40},
+        {"thaiNumPeriod", 7, 5, 41},
+        {"ArabicPeriod", 7, 5, 41},
+        {"romanUcPeriod", 7, 5, 35},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(FennikOfficeXGetTextAlign(row.name), row.text) << row.name;
@@ -134,8 +142,9 @@ TEST_F(DrawingmlParagraphStyleTest, BulletsTakeTheKindWrittenLast)
     EXPECT_EQ(r, 255);
     EXPECT_EQ(g, 0);
 
-    const auto character = Style("<a:pPr><a:buFont typeface='Wingdings'/><a:buSzPct val='75000'/>"
-                                 "<a:buSzPts val='1200'/><a:buChar char='&#xA7;x'/></a:pPr>");
+    const auto character = Style(
+        "<a:pPr><a:buFont typeface='Wingdings'/><a:buSzPct val='75000'/>"
+        "<a:buSzPts val='1200'/><a:buChar char='&#xA7;x'/></a:pPr>");
     ASSERT_NE(character->bullet, nullptr);
     EXPECT_EQ(character->bullet->type, OfficeXBullet::kCharacter);
     EXPECT_EQ(character->bullet->character, 0xA7);
@@ -159,8 +168,9 @@ TEST_F(DrawingmlParagraphStyleTest, BulletsTakeTheKindWrittenLast)
 
     // A colour after a picture bullet finds no colour holder and is dropped; a picture after
     // a character bullet finds no picture.
-    const auto mixed = Style("<a:pPr><a:buBlip><a:blip r:embed='rId7'/></a:buBlip>"
-                             "<a:buClr><a:srgbClr val='FF0000'/></a:buClr></a:pPr>");
+    const auto mixed = Style(
+        "<a:pPr><a:buBlip><a:blip r:embed='rId7'/></a:buBlip>"
+        "<a:buClr><a:srgbClr val='FF0000'/></a:buClr></a:pPr>");
     EXPECT_EQ(mixed->bullet->type, OfficeXBullet::kCharacter);
     EXPECT_EQ(mixed->bullet->color, nullptr);
     const auto late = Style("<a:pPr><a:buChar char='*'/><a:buBlip><a:blip r:embed='rId7'/></a:buBlip></a:pPr>");
@@ -170,8 +180,9 @@ TEST_F(DrawingmlParagraphStyleTest, BulletsTakeTheKindWrittenLast)
 
 TEST_F(DrawingmlParagraphStyleTest, DefaultRunPropertiesAndSharedBullets)
 {
-    const auto style = Style("<a:pPr><a:defRPr sz='1000'/><a:defRPr sz='2400' b='1'><a:latin typeface='X'/>"
-                             "</a:defRPr><a:extLst><a:buNone/></a:extLst></a:pPr>");
+    const auto style = Style(
+        "<a:pPr><a:defRPr sz='1000'/><a:defRPr sz='2400' b='1'><a:latin typeface='X'/>"
+        "</a:defRPr><a:extLst><a:buNone/></a:extLst></a:pPr>");
     ASSERT_NE(style->defRPr, nullptr);
     EXPECT_EQ(style->defRPr->size, 24);
     EXPECT_EQ(style->defRPr->bold, 1);

@@ -33,16 +33,16 @@ TEST_F(DrawingmlTextBodyTest, BodyPropertiesTakeTheirFields)
     const Row rows[] = {
         {"<a:bodyPr/>", 144, 72, 144, 72, 0, 255, 1, 2, 0, 0, 0, -1},
         {"<a:bodyPr lIns='0' tIns='91440' rIns='45720.9' bIns='x'/>", 0, 144, 72, 0, 0, 255, 1, 2, 0, 0, 0, -1},
-        {"<a:bodyPr rot='-5400000' anchor='ctr' anchorCtr='1' wrap='none'/>", 144, 72, 144, 72, 3, 1, 0, 2, 0, 0,
-         -90, -1},
+        {"<a:bodyPr rot='-5400000' anchor='ctr' anchorCtr='1' wrap='none'/>", 144, 72, 144, 72, 3, 1, 0, 2, 0, 0, -90,
+         -1},
         {"<a:bodyPr rot='21660000' anchor='b' wrap='square' horzOverflow='clip' vertOverflow='ellipsis' "
          "vert='vert270'/>",
          144, 72, 144, 72, 2, 255, 1, 1, 2, 6, 361, -1},
         {"<a:bodyPr anchor='middle' vert='sideways' horzOverflow='x' vertOverflow='overflow'/>", 144, 72, 144, 72, 0,
          255, 1, 2, 3, 0, 0, -1},
         {"<a:bodyPr><a:spAutoFit/></a:bodyPr>", 144, 72, 144, 72, 0, 255, 1, 2, 0, 0, 0, 2},
-        {"<a:bodyPr><a:noAutofit/><a:scene3d><a:camera/></a:scene3d><a:sp3d/></a:bodyPr>", 144, 72, 144, 72, 0, 255,
-         1, 2, 0, 0, 0, -1},
+        {"<a:bodyPr><a:noAutofit/><a:scene3d><a:camera/></a:scene3d><a:sp3d/></a:bodyPr>", 144, 72, 144, 72, 0, 255, 1,
+         2, 0, 0, 0, -1},
     };
     for (const Row& row : rows) {
         const auto body = Body(row.xml);
@@ -88,8 +88,8 @@ TEST_F(DrawingmlTextBodyTest, FlagsColumnsAutofitAndWarps)
         const char* name;
         int shape;
     };
-    const Row rows[] = {{"textNoShape", 0},  {"textPlain", 136},   {"textCanDown", 175}, {"textWave4", 159},
-                        {"textSlantUp", 172}, {"textFadeRight", 168}, {"TextPlain", -1},  {"", -1}};
+    const Row rows[] = {{"textNoShape", 0},   {"textPlain", 136},     {"textCanDown", 175}, {"textWave4", 159},
+                        {"textSlantUp", 172}, {"textFadeRight", 168}, {"TextPlain", -1},    {"", -1}};
     for (const Row& row : rows) {
         EXPECT_EQ(FennikOfficeXTextWarpShape(row.name), row.shape) << row.name;
     }

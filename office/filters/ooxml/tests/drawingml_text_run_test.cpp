@@ -73,9 +73,9 @@ TEST_F(DrawingmlTextRunTest, AttributesTakeTheirFields)
 
 TEST_F(DrawingmlTextRunTest, EveryUnderlineNameHasItsCode)
 {
-    const char* names[] = {"none",   "dash",        "dashHeavy", "dashLong", "dashLongHeavy", "dbl",
-                           "dotDash", "dotDashHeavy", "dotDotDash", "dotDotDashHeavy", "dotted", "dottedHeavy",
-                           "heavy",  "sng",         "wavy",      "wavyDbl",  "wavyHeavy",     "words"};
+    const char* names[] = {"none",    "dash",         "dashHeavy",  "dashLong",        "dashLongHeavy", "dbl",
+                           "dotDash", "dotDashHeavy", "dotDotDash", "dotDotDashHeavy", "dotted",        "dottedHeavy",
+                           "heavy",   "sng",          "wavy",       "wavyDbl",         "wavyHeavy",     "words"};
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(FennikOfficeXUnderlineCode(names[i]), i + 1) << names[i];
     }
@@ -85,8 +85,9 @@ TEST_F(DrawingmlTextRunTest, EveryUnderlineNameHasItsCode)
 
 TEST_F(DrawingmlTextRunTest, TextAttributesAndFlags)
 {
-    const auto run = ReadRun("<a:rPr lang='ko-KR' altLang='en-US' bmk='b1' dirty='0' err='1' kumimoji='1' "
-                         "noProof='1' normalizeH='0' smtClean='0' smtId='7'/>");
+    const auto run = ReadRun(
+        "<a:rPr lang='ko-KR' altLang='en-US' bmk='b1' dirty='0' err='1' kumimoji='1' "
+        "noProof='1' normalizeH='0' smtClean='0' smtId='7'/>");
     EXPECT_EQ(Utf8(run->lang), "ko-KR");
     EXPECT_EQ(Utf8(run->altLang), "en-US");
     EXPECT_EQ(Utf8(run->bmk), "b1");
@@ -197,16 +198,12 @@ TEST_F(DrawingmlTextRunTest, ThemeReferencesTakeTheThemesFacesOrTheDefault)
         const char* checked;
     };
     const Row rows[] = {
-        {"+mn-lt", &both, "Calibri", "Calibri"},
-        {"+mj-lt", &both, "Cambria", "Cambria"},
-        {"+mj-ea", &both, "MajorEa", "MajorEa"},
-        {"+mj-cs", &both, "MajorCs", "MajorCs"},
-        {"+mn-cs", &both, "MinorCs", "MinorCs"},
-        {"+mn-ea", &both, "Arial", ""},            // the theme's face is empty
-        {"+mn-lt", &majorOnly, "Arial", ""},       // a theme of one font
-        {"+mj-lt", &majorOnly, "Cambria", "Cambria"},
-        {"+mn-lt", nullptr, "Arial", ""},          // no theme at all
-        {"Georgia", &both, "Georgia", "Georgia"},  // no reference
+        {"+mn-lt", &both, "Calibri", "Calibri"},      {"+mj-lt", &both, "Cambria", "Cambria"},
+        {"+mj-ea", &both, "MajorEa", "MajorEa"},      {"+mj-cs", &both, "MajorCs", "MajorCs"},
+        {"+mn-cs", &both, "MinorCs", "MinorCs"},      {"+mn-ea", &both, "Arial", ""},    // the theme's face is empty
+        {"+mn-lt", &majorOnly, "Arial", ""},                                             // a theme of one font
+        {"+mj-lt", &majorOnly, "Cambria", "Cambria"}, {"+mn-lt", nullptr, "Arial", ""},  // no theme at all
+        {"Georgia", &both, "Georgia", "Georgia"},                                        // no reference
         {"+MN-LT", &both, "+MN-LT", "+MN-LT"},
     };
     const FennikThemeFonts empty;
@@ -219,8 +216,7 @@ TEST_F(DrawingmlTextRunTest, ThemeReferencesTakeTheThemesFacesOrTheDefault)
         EXPECT_EQ(Utf8(getFontName(0, run.get(), nullptr, nullptr, nullptr, fonts)), row.latin) << row.name;
     }
     const auto eastAsian = Faces("", "+mn-ea");
-    EXPECT_EQ(Utf8(getEAFontName(0, eastAsian.get(), nullptr, nullptr, nullptr, majorOnly)),
-              "\xEA\xB5\xB4\xEB\xA6\xBC")
+    EXPECT_EQ(Utf8(getEAFontName(0, eastAsian.get(), nullptr, nullptr, nullptr, majorOnly)), "\xEA\xB5\xB4\xEB\xA6\xBC")
         << "a minor reference on a theme of one font: the default face";
 }
 

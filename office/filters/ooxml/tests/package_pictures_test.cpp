@@ -18,6 +18,7 @@
 #include "ooxml_fixture.h"
 #include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -328,6 +329,44 @@ TEST_F(PackagePicturesTest, TheLoaderKeepsLendsAndHandsOverItsCopy)
     bytes << written.rdbuf();
     EXPECT_EQ(bytes.str().size(), static_cast<size_t>(entrySize));
     TqFree(file);
+}
+
+// The decoders take a refused request quietly (a picture is retried smaller, a saved copy
+// is not kept), so the sweep asks only that nothing stays behind.
+TEST_F(PackagePicturesTest, AShortHeapAtEachRequestLeavesNothingBehind)
+{
+    const Reference& ref = Pictures().pictures.at("png");
+    const std::string path = Pictures().folder + "/pictures.docx";
+    const auto load = [&] {
+        FennikPackage package;
+        if (package.InitPackage(BString(path.c_str())) != 1) {
+            return;
+        }
+        FennikPackagePictures pictures(&package);
+        CImageLoader_officex* loader = pictures.GetImageLoader(ref.part.c_str(), ref.id.c_str(), 0.25, 0.1, 0.25, 0);
+        int32_t colour = -1;
+        int32_t ok = 0;
+        TqFree(loader->LoadDisplayImage(nullptr, colour, ok, 1));
+        int32_t size = 0;
+        TqFree(loader->LoadRawImage(size, 0));
+    };
+    const long first = rt::HeapPoolRequests();
+    load();
+    const long total = rt::HeapPoolRequests() - first;
+    ASSERT_GT(total, 100) << "the load reaches the decoder";
+    // Every seventh request in CI (the package's own make most of them) and each of the
+    // last 60 (the decode, the crop and the saved copy); VORN_PICTURE_SWEEPS_FULL=1 each.
+    const long stride = std::getenv("VORN_PICTURE_SWEEPS_FULL") != nullptr ? 1 : 7;
+    std::vector<long> refused;
+    for (long n = 1; n <= total; n += n < total - 60 ? stride : 1) {
+        refused.push_back(n);
+    }
+    for (long n : refused) {
+        const long before = rt::HeapPoolBlocksInUse();
+        EXPECT_TRUE(dib_testing::WithRefusal(n, load)) << "request " << n << " of " << total;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "refusing request " << n;
+    }
+    EXPECT_FALSE(dib_testing::WithRefusal(total + 1, load)) << "the load asks no more than it did";
 }
 
 TEST_F(PackagePicturesTest, MediaLinksAreTextOnly)

@@ -91,7 +91,8 @@ private:
     OfficeXBullet& BulletOf(uint8_t type);
 };
 
-// A list style (or a master's title, body or other style): `defPPr` and nine levels.
+// A list style, or a master's `titleStyle`, `bodyStyle` or `otherStyle`: `defPPr` and the nine
+// levels `lvl1pPr` (`lvl3pPr` at index 2) to `lvl9pPr`.
 class BCOfficeXTextStyle : public TqCallbackBase {
 public:
     static constexpr int kLevels = 9;
