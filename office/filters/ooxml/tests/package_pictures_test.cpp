@@ -350,15 +350,21 @@ TEST_F(PackagePicturesTest, AShortHeapAtEachRequestLeavesNothingBehind)
         int32_t size = 0;
         TqFree(loader->LoadRawImage(size, 0));
     };
+    // The requests of the package's opening, then those of the picture road.
     const long first = rt::HeapPoolRequests();
+    {
+        FennikPackage package;
+        package.InitPackage(BString(path.c_str()));
+    }
+    const long opening = rt::HeapPoolRequests() - first;
     load();
-    const long total = rt::HeapPoolRequests() - first;
-    ASSERT_GT(total, 100) << "the load reaches the decoder";
-    // Every seventh request in CI (the package's own make most of them) and each of the
-    // last 60 (the decode, the crop and the saved copy); VORN_PICTURE_SWEEPS_FULL=1 each.
+    const long total = rt::HeapPoolRequests() - first - opening;
+    ASSERT_GT(total, opening + 10) << "the load reaches the decoder";
+    // Every seventh request of the opening in CI (the package's own tests sweep it) and each
+    // of the picture road; VORN_PICTURE_SWEEPS_FULL=1 each of both.
     const long stride = std::getenv("VORN_PICTURE_SWEEPS_FULL") != nullptr ? 1 : 7;
     std::vector<long> refused;
-    for (long n = 1; n <= total; n += n < total - 60 ? stride : 1) {
+    for (long n = 1; n <= total; n += n < opening ? stride : 1) {
         refused.push_back(n);
     }
     for (long n : refused) {
