@@ -62,7 +62,7 @@ constexpr uint8_t kNoWarp = 255;  // no such name: the field is left
 
 using ooxml_read::Is;
 
-int32_t InsetTwips(const char* value) { return static_cast<int32_t>(TqMulDivDouble(std::atof(value), 1440, 914400)); }
+int32_t InsetTwips(const char* value) { return ooxml_read::Truncated(TqMulDivDouble(std::atof(value), 1440, 914400)); }
 
 void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char* value)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,16 @@ inline int32_t Int(const TQ_XML_Parser_Callback_Info* info, const char* name)
 inline int32_t Long(const TQ_XML_Parser_Callback_Info* info, const char* name)
 {
     return TqAtol(TqXmlAttribute(info, name));
+}
+
+// A double truncated toward zero into 32 bits, held to their range (NaN 0): what a
+// converted length of untrusted text needs before it becomes an integer field.
+inline int32_t Truncated(double value)
+{
+    if (!(value == value)) {
+        return 0;
+    }
+    return value <= INT32_MIN ? INT32_MIN : value >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
 inline bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }

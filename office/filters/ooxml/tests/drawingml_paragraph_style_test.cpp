@@ -47,6 +47,7 @@ TEST_F(DrawingmlParagraphStyleTest, AttributesTakeTheirFields)
          -1, 1440, 1, 3, 2, 1, 0, 1},
         {"<a:pPr algn='thaiDist' fontAlgn='t'/>", -1, -1, -1, -1, 7, 5, -1, 255, 1, 0},
         {"<a:pPr algn='r' fontAlgn='auto' marL='1'/>", 0, -1, -1, -1, 6, 1, -1, 255, 1, 0},
+        {"<a:pPr marL='2147483647' indent='-2147483648'/>", 3381864, -3381864, -1, -1, 0, 0, -1, 255, 1, 0},
     };
     for (const Row& row : rows) {
         const auto style = Style(row.xml);

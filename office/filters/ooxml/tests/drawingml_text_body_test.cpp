@@ -40,6 +40,9 @@ TEST_F(DrawingmlTextBodyTest, BodyPropertiesTakeTheirFields)
          144, 72, 144, 72, 2, 255, 1, 1, 2, 6, 361, -1},
         {"<a:bodyPr anchor='middle' vert='sideways' horzOverflow='x' vertOverflow='overflow'/>", 144, 72, 144, 72, 0,
          255, 1, 2, 3, 0, 0, -1},
+        // Lengths past 32 bits are held to them, not cast (as a fuzzed part once had it).
+        {"<a:bodyPr tIns='4574444444444' lIns='-1e300' rIns='nan' bIns='1e999'/>", INT32_MIN, INT32_MAX, 0, INT32_MAX,
+         0, 255, 1, 2, 0, 0, 0, -1},
         {"<a:bodyPr><a:spAutoFit/></a:bodyPr>", 144, 72, 144, 72, 0, 255, 1, 2, 0, 0, 0, 2},
         {"<a:bodyPr><a:noAutofit/><a:scene3d><a:camera/></a:scene3d><a:sp3d/></a:bodyPr>", 144, 72, 144, 72, 0, 255, 1,
          2, 0, 0, 0, -1},
