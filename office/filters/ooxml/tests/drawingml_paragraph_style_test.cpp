@@ -16,22 +16,9 @@ using ooxml_testing::Utf8;
 
 using DrawingmlParagraphStyleTest = OoxmlTest;
 
-class StyleReader : public TqCallbackBase {
-public:
-    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
-    {
-        style.reset(FennikOfficeXMakeParagraphStyle(nullptr, info));
-        return 1;
-    }
-    std::unique_ptr<BCOfficeXParagraphStyle> style;
-};
-
 std::unique_ptr<BCOfficeXParagraphStyle> Style(const std::string& xml)
 {
-    StyleReader reader;
-    EXPECT_EQ(ParseInto(xml, &reader), 1) << xml;
-    EXPECT_NE(reader.style, nullptr) << xml;
-    return std::move(reader.style);
+    return ooxml_testing::MadeBy(FennikOfficeXMakeParagraphStyle, xml);
 }
 
 TEST_F(DrawingmlParagraphStyleTest, AttributesTakeTheirFields)

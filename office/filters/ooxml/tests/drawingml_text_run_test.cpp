@@ -19,24 +19,9 @@ using ooxml_testing::Utf8;
 
 using DrawingmlTextRunTest = OoxmlTest;
 
-// The run properties of one element, read as the paragraph readers read them.
-class RunReader : public TqCallbackBase {
-public:
-    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
-    {
-        run.reset(FennikOfficeXMakeTextRunProp(nullptr, info));
-        info->handler = run.get();
-        return 1;
-    }
-    std::unique_ptr<BCOfficeXTextRunProp> run;
-};
-
 std::unique_ptr<BCOfficeXTextRunProp> ReadRun(const std::string& xml)
 {
-    RunReader reader;
-    EXPECT_EQ(ParseInto(xml, &reader), 1) << xml;
-    EXPECT_NE(reader.run, nullptr) << xml;
-    return std::move(reader.run);
+    return ooxml_testing::MadeBy(FennikOfficeXMakeTextRunProp, xml);
 }
 
 TEST_F(DrawingmlTextRunTest, AttributesTakeTheirFields)
