@@ -14,6 +14,8 @@
 #include "graphics/dib.h"
 #include "ebase/tq_units.h"
 #include "images/image_load.h"
+#include "images/image_types.h"
+#include "metafile/wmf_loader.h"
 #include "ooxml/package_pictures.h"
 #include "ooxml_fixture.h"
 #include "opc/fennik_package.h"
@@ -239,6 +241,25 @@ TEST_F(PackagePicturesTest, EscapingTargetsStayInsideThePackage)
     if (!path.empty()) {
         EXPECT_EQ(package.IsExistPart(path.c_str()), 1) << "an entry of the package: " << path;
     }
+}
+
+TEST_F(PackagePicturesTest, MetafilesPlayThroughTheMetafileLibrary)
+{
+    const ImageMetafileHooks saved = gImageMetafileHooks;
+    InstallMetafileHooks();
+    FennikPackage package;
+    Open(package, "hostile.docx");
+    FennikPackagePictures pictures(&package);
+    uint32_t colour = 0xFFFFFFFF;
+    const Dib dib(pictures.ReadImage(nullptr, "word/document.xml", "rIdEmf", &colour, 0, 0, 0, 0));
+    gImageMetafileHooks = saved;
+    ASSERT_TRUE(dib);
+    const int width = dib.get()->biWidth;
+    const int height = std::abs(dib.get()->biHeight);
+    ASSERT_GT(width, 4);
+    ExpectNear(PixelAt(dib.get(), width / 4, height / 2), 255, 0, 0, 8, "the red half");
+    const Colour right = PixelAt(dib.get(), width * 3 / 4, height / 2);
+    EXPECT_FALSE(right.r > 200 && right.g < 60 && right.b < 60) << "the other half is not red";
 }
 
 TEST_F(PackagePicturesTest, PicturesThatLieOpenWithoutHarm)

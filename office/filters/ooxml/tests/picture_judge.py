@@ -9,7 +9,8 @@ Usage: picture_judge.py make FOLDER
   - hostile.docx: a package whose "image" relationships escape the package ("../../x"), are
     external (a file:/// link to FOLDER/outside.png, which exists, and a link whose text
     names an entry of the package), or name an empty entry, a
-    truncated PNG and a PNG whose header claims 60000 x 60000 pixels; and "audio" and
+    truncated PNG and a PNG whose header claims 60000 x 60000 pixels, a good PNG and an
+    EMF whose left half is red; and "audio" and
     "video" media links;
   - outside.png, a picture that must never be read.
   Prints one line per picture: "NAME PART RELID WIDTH HEIGHT" and, for each picture PIL
@@ -17,6 +18,7 @@ Usage: picture_judge.py make FOLDER
 """
 import io
 import os
+import struct
 import sys
 import zipfile
 
@@ -60,6 +62,16 @@ def pictures(folder):
             print('pixel', name, x, y, *image.getpixel((x, y)))
 
 
+def red_box_emf():
+    """An EMF of a 1000 x 1000 frame whose left half a red brush fills (a rectangle 0, 0 to
+    500, 999)."""
+    header = [1, 88, 0, 0, 999, 999, 0, 0, 10000, 10000, 0x464D4520, 0x10000, 0, 6, 3, 0, 0, 0, 1000, 1000, 100,
+              100]
+    body = [39, 24, 1, 0, 0x0000FF, 0, 37, 12, 1, 37, 12, 0x80000008, 43, 24, 0, 0, 500, 999]
+    data = struct.pack("<%dI" % len(header), *header) + struct.pack("<%dI" % len(body), *body)
+    return data + struct.pack("<5I", 14, 20, 0, 0, 0)
+
+
 def hostile(folder):
     outside = os.path.join(folder, 'outside.png')
     stripes().save(outside)
@@ -74,6 +86,7 @@ def hostile(folder):
         ('rIdLiar', 'image', 'media/liar.png', ''),
         ('rIdMissing', 'image', 'media/missing.png', ''),
         ('rIdGood', 'image', 'media/good.png', ''),
+        ('rIdEmf', 'image', 'media/box.emf', ''),
         ('rIdExternalEntry', 'image', 'media/good.png', ' TargetMode="External"'),
         ('rIdAudio', 'audio', 'file:///C:/My%20Music/song%2Ba.mp3', ' TargetMode="External"'),
         ('rIdVideo', 'video', 'clips/a%20b.mp4', ' TargetMode="External"'),
@@ -97,6 +110,7 @@ def hostile(folder):
         'word/media/truncated.png': png[:len(png) // 2],
         'word/media/liar.png': bytes(liar),
         'word/media/good.png': png,
+        'word/media/box.emf': red_box_emf(),
     }
     with zipfile.ZipFile(os.path.join(folder, 'hostile.docx'), 'w', zipfile.ZIP_DEFLATED) as out:
         for name, data in entries.items():
