@@ -13,8 +13,15 @@
 namespace {
 
 // A crop fraction kept to one picture's size either way: a negative one adds a margin, and
-// a hostile -20,000 would ask for a bitmap twenty thousand times the picture's size.
-double BoundedFraction(double fraction) { return fraction < -1.0 ? -1.0 : fraction > 1.0 ? 1.0 : fraction; }
+// a hostile -20,000 would ask for a bitmap twenty thousand times the picture's size. NaN
+// cuts nothing.
+double BoundedFraction(double fraction)
+{
+    if (!(fraction == fraction)) {
+        return 0.0;
+    }
+    return fraction < -1.0 ? -1.0 : fraction > 1.0 ? 1.0 : fraction;
+}
 
 bool WantsCrop(double left, double top, double right, double bottom)
 {

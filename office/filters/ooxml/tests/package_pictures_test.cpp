@@ -3,6 +3,7 @@
 // relationship names its target.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -164,6 +165,9 @@ TEST_F(PackagePicturesTest, CropsCutFractionsOfThePicture)
         {0.75, 0, 0.5, 0, 40, 20, "fractions past 1: uncropped"},
         {0, 0, 0, 1.5, 40, 20, "one fraction past 1: uncropped"},
         {-30000, 0, 0, 0, -3, 20, "a hostile margin stays within a picture's size"},
+        {std::nan(""), 0, 0, std::nan(""), 40, 20, "NaN cuts nothing"},
+        {0.25, -HUGE_VAL, 0.25, 0, 20, -3, "an infinite margin stays within a picture's size"},
+        {HUGE_VAL, 0, 0, 0, 40, 20, "an infinite cut leaves nothing: uncropped"},
     };
     FennikPackage package;
     Open(package, "pictures.docx");
@@ -177,7 +181,11 @@ TEST_F(PackagePicturesTest, CropsCutFractionsOfThePicture)
         } else {
             EXPECT_LE(dib.get()->biWidth, -row.width * ref.width) << row.what;
         }
-        EXPECT_EQ(std::abs(dib.get()->biHeight), row.height) << row.what;
+        if (row.height > 0) {
+            EXPECT_EQ(std::abs(dib.get()->biHeight), row.height) << row.what;
+        } else {
+            EXPECT_LE(std::abs(dib.get()->biHeight), -row.height * ref.height) << row.what;
+        }
     }
     // The middle kept: every pixel of the halved stripes is the green one.
     const Dib middle = Decode(pictures, ref, 0.25, 0, 0.25, 0);
