@@ -17,6 +17,7 @@
 #include "images/image_load.h"
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
+#include "ooxml/drawingml_text_run.h"
 #include "ooxml/package_pictures.h"
 #include "ooxml_fixture.h"
 #include "opc/fennik_package.h"
@@ -402,6 +403,32 @@ TEST_F(PackagePicturesTest, AShortHeapAtEachRequestLeavesNothingBehind)
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "refusing request " << n;
     }
     EXPECT_FALSE(dib_testing::WithRefusal(total + 1, load)) << "the load asks no more than it did";
+}
+
+// The hyperlink of a run resolves its relationship against the part being read.
+TEST_F(PackagePicturesTest, AClickHyperlinkTakesItsPartsRelationship)
+{
+    class Root : public TqCallbackBase {
+    public:
+        explicit Root(FennikPackage* p) : package(p) {}
+        int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
+        {
+            run.reset(FennikOfficeXMakeTextRunProp(package, info));
+            info->handler = run.get();
+            return 1;
+        }
+        FennikPackage* package;
+        std::unique_ptr<BCOfficeXTextRunProp> run;
+    };
+    FennikPackage package;
+    Open(package, "hostile.docx");
+    Root root(&package);
+    const tagCallbackParam param = {&root, 0, 0};
+    ASSERT_EQ(package.ReadPackageByPartname("word/run.xml", &param), 1);
+    ASSERT_NE(root.run, nullptr);
+    ASSERT_NE(root.run->hlinkClick, nullptr);
+    EXPECT_EQ(Utf8(root.run->hlinkClick->target), "http://example.com/a%20b");
+    EXPECT_EQ(Utf8(root.run->hlinkClick->tooltip), "Go");
 }
 
 TEST_F(PackagePicturesTest, MediaLinksAreTextOnly)

@@ -10,7 +10,8 @@ Usage: picture_judge.py make FOLDER
     external (a file:/// link to FOLDER/outside.png, which exists, and a link whose text
     names an entry of the package), or name an empty entry, a
     truncated PNG and a PNG whose header claims 60000 x 60000 pixels, a good PNG and an
-    EMF whose left half is red; and "audio" and
+    EMF whose left half is red; a part of one run whose click hyperlink names the part's
+    own relationship; and "audio" and
     "video" media links;
   - outside.png, a picture that must never be read.
   Prints one line per picture: "NAME PART RELID WIDTH HEIGHT" and, for each picture PIL
@@ -111,6 +112,13 @@ def hostile(folder):
         'word/media/liar.png': bytes(liar),
         'word/media/good.png': png,
         'word/media/box.emf': red_box_emf(),
+        # A run whose click hyperlink names a relationship of its own part.
+        'word/run.xml': '<?xml version="1.0"?><a:rPr xmlns:a="urn:a" xmlns:r="urn:r"><a:hlinkClick r:id="rIdLink" '
+                        'tooltip="Go"/></a:rPr>',
+        'word/_rels/run.xml.rels': '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+                                   'package/2006/relationships"><Relationship Id="rIdLink" Type="' + R +
+                                   'hyperlink" Target="http://example.com/a%20b" TargetMode="External"/>'
+                                   '</Relationships>',
     }
     with zipfile.ZipFile(os.path.join(folder, 'hostile.docx'), 'w', zipfile.ZIP_DEFLATED) as out:
         for name, data in entries.items():
