@@ -32,6 +32,7 @@ int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzOoxmlShapes(const uint8_t* data, size_t size);
+int FuzzOoxmlTextBody(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
@@ -90,6 +91,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_package", FuzzOoxmlPackage},
     {"ooxml_theme", FuzzOoxmlTheme},
     {"ooxml_shapes", FuzzOoxmlShapes},
+    {"ooxml_text_body", FuzzOoxmlTextBody},
     {"docx_package", FuzzDocxPackage},
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
