@@ -39,7 +39,7 @@ bool IsFalse(const char* value)
 
 int32_t EmuTextToTwips(const char* value)
 {
-    return ooxml_read::Saturated(TqMulDivDouble(std::atof(value), 1440, 914400));
+    return ooxml_read::EmuToTwips(std::atof(value));
 }
 
 template <class T>
@@ -93,7 +93,7 @@ void BCCustomGeometry::ReadTextRect(TQ_XML_Parser_Callback_Info* info)
         if (value == nullptr) {
             continue;
         }
-        *e.edge = std::strcmp(value, e.name) == 0 ? ooxml_read::Saturated(static_cast<double>(e.builtIn))
+        *e.edge = std::strcmp(value, e.name) == 0 ? ooxml_read::Truncated(static_cast<double>(e.builtIn))
                                                   : EmuTextToTwips(value);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using ooxml_read::HandChildrenTo;
 using ooxml_read::Named;
-using ooxml_read::Saturated;
+using ooxml_read::Truncated;
 using ooxml_read::Skip;
 using ooxml_read::TextOf;
 namespace state = drawingml_state;
@@ -27,7 +27,7 @@ const char* LocalAttribute(const TQ_XML_Parser_Callback_Info* info, const char* 
     return nullptr;
 }
 
-int32_t EmuToTwips(double value) { return Saturated(TqMulDivDouble(value, 1440, 914400)); }
+using ooxml_read::EmuToTwips;
 
 void CopyIfGiven(std::string& to, const char* value)
 {

@@ -28,7 +28,7 @@ constexpr NamedCode kTabAligns[] = {{"ctr", 0}, {"dec", 1}, {"l", 2}};
 
 using ooxml_read::Is;
 
-int32_t EmuToTwips(int32_t emu) { return ooxml_read::Truncated(TqMulDivDouble(emu, 1440, 914400)); }
+using ooxml_read::EmuToTwips;
 
 void ReadParagraphAttribute(BCOfficeXParagraphStyle& style, const char* name, const char* value)
 {

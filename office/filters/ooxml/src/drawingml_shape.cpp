@@ -75,8 +75,8 @@ void BCOfficeXShape::SwapPosAndWH(BCOfficeXShapeProperty* p)
     const int64_t h = p->cy;
     p->cx = static_cast<int32_t>(h);
     p->cy = static_cast<int32_t>(w);
-    p->x = ooxml_read::Saturated(static_cast<double>(p->x + ((w + 1) >> 1) - ((h + 1) >> 1)));
-    p->y = ooxml_read::Saturated(static_cast<double>(p->y + ((h + 1) >> 1) - ((w + 1) >> 1)));
+    p->x = ooxml_read::Truncated(static_cast<double>(p->x + ((w + 1) >> 1) - ((h + 1) >> 1)));
+    p->y = ooxml_read::Truncated(static_cast<double>(p->y + ((h + 1) >> 1) - ((w + 1) >> 1)));
 }
 
 // ---- the placeholder answers ----
@@ -318,7 +318,7 @@ void rotatePointsBynDegree(BPoint* points, int count, const BPoint& centre, int 
     for (int i = 0; i < count; ++i) {
         const double dx = static_cast<double>(points[i].x) - centre.x;
         const double dy = static_cast<double>(points[i].y) - centre.y;
-        points[i].x = ooxml_read::Saturated(centre.x + std::trunc(dx * c - dy * s));
-        points[i].y = ooxml_read::Saturated(centre.y + std::trunc(dy * c + dx * s));
+        points[i].x = ooxml_read::Truncated(centre.x + std::trunc(dx * c - dy * s));
+        points[i].y = ooxml_read::Truncated(centre.y + std::trunc(dy * c + dx * s));
     }
 }

@@ -79,7 +79,7 @@ void BCOfficeXShapeGroup::SetChildOffset()
         maxX = std::max<int64_t>(maxX, static_cast<int64_t>(p->x) + p->cx);
         maxY = std::max<int64_t>(maxY, static_cast<int64_t>(p->y) + p->cy);
     }
-    auto narrow = [](int64_t v) { return ooxml_read::Saturated(static_cast<double>(v)); };
+    auto narrow = [](int64_t v) { return ooxml_read::Truncated(static_cast<double>(v)); };
     properties->childOffsetX = narrow(minX);
     properties->childOffsetY = narrow(minY);
     properties->childExtentCx = narrow(maxX - minX);

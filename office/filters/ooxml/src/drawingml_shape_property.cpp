@@ -11,7 +11,7 @@ namespace {
 using ooxml_read::HandChildrenTo;
 using ooxml_read::MappedIntoGroup;
 using ooxml_read::Named;
-using ooxml_read::Saturated;
+using ooxml_read::Truncated;
 namespace state = drawingml_state;
 
 constexpr int32_t kEffectList = BCOfficeXEffectStyle::kEffectList;
@@ -27,7 +27,7 @@ bool IsFillElement(const TQ_XML_Parser_Callback_Info* info)
     return false;
 }
 
-int32_t EmuToTwips(int32_t value) { return Saturated(TqMulDivDouble(value, 1440, 914400)); }
+using ooxml_read::EmuToTwips;
 
 }  // namespace
 
@@ -217,7 +217,7 @@ void BCOfficeXShapeProperty::MapIntoGroup(const BCOfficeXShapeProperty& p, int32
                                           int32_t& cy, bool toTwips)
 {
     auto store = [toTwips](int32_t& value, double mapped) {
-        value = Saturated(toTwips ? TqMulDivDouble(mapped, 1440, 914400) : mapped);
+        value = Truncated(toTwips ? TqMulDivDouble(mapped, 1440, 914400) : mapped);
     };
     if (p.x != -1) {
         store(x, MappedIntoGroup(x, p.childOffsetX, p.childExtentCx, p.cx, p.x));

@@ -62,7 +62,7 @@ constexpr uint8_t kNoWarp = 255;  // no such name: the field is left
 
 using ooxml_read::Is;
 
-int32_t InsetTwips(const char* value) { return ooxml_read::Truncated(TqMulDivDouble(std::atof(value), 1440, 914400)); }
+int32_t InsetTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(value)); }
 
 void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char* value)
 {

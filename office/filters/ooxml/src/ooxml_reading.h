@@ -12,6 +12,7 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_numtext.h"
 #include "ebase/tq_text.h"
+#include "ebase/tq_units.h"
 #include "opc/xml_glue.h"
 
 namespace ooxml_read {
@@ -27,7 +28,8 @@ inline int32_t Long(const TQ_XML_Parser_Callback_Info* info, const char* name)
 }
 
 // A double truncated toward zero into 32 bits, held to their range (NaN 0): what a
-// converted length of untrusted text needs before it becomes an integer field.
+// converted length of untrusted text needs before it becomes an integer field, where a
+// plain conversion of a value out of range would be undefined.
 inline int32_t Truncated(double value)
 {
     if (!(value == value)) {
@@ -35,6 +37,9 @@ inline int32_t Truncated(double value)
     }
     return value <= INT32_MIN ? INT32_MIN : value >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
+
+// EMU as twips, truncated and held to 32 bits.
+inline int32_t EmuToTwips(double emu) { return Truncated(TqMulDivDouble(emu, 1440, 914400)); }
 
 inline bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
@@ -78,16 +83,6 @@ inline void HandChildrenTo(TQ_XML_Parser_Callback_Info* info, TqCallbackBase* ha
 {
     info->handler = handler;
     info->word2 = 0;
-}
-
-// A double as a 32-bit integer, truncated toward zero and saturated (NaN as 0), where a plain
-// conversion of a value out of range would be undefined.
-inline int32_t Saturated(double v)
-{
-    if (!(v > -2147483649.0)) {
-        return v != v ? 0 : INT32_MIN;
-    }
-    return v < 2147483648.0 ? static_cast<int32_t>(v) : INT32_MAX;
 }
 
 // A coordinate of a group's child space mapped into the group's box (`origin`, `extent`); a
