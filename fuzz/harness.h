@@ -34,6 +34,7 @@ int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzOoxmlShapes(const uint8_t* data, size_t size);
 int FuzzOoxmlTextBody(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
+int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
 int FuzzMhtArchive(const uint8_t* data, size_t size);
@@ -93,6 +94,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_shapes", FuzzOoxmlShapes},
     {"ooxml_text_body", FuzzOoxmlTextBody},
     {"docx_package", FuzzDocxPackage},
+    {"docx_vml", FuzzDocxVml},
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
     {"mht_archive", FuzzMhtArchive},

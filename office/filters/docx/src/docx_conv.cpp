@@ -56,6 +56,10 @@ CDocxConv::~CDocxConv()
 {
     FennikPackage::EndXmlParser(this);
     delete currentPara;
+    // A part that ends inside a text box's paragraph leaves the runs' paragraphs set aside.
+    for (const TextBoxReading& reading : textBoxReadings) {
+        delete reading.para;
+    }
     // A stop inside nested tables leaves each level's record open.
     while (currentTable != nullptr) {
         CDocxTable* outer = currentTable->outer;

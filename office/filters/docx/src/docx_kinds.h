@@ -42,6 +42,12 @@ constexpr int kPageBorders = 53;
 constexpr int kSectionScan = 55;
 constexpr int kFootnoteSettings = 56;
 constexpr int kParagraphBorders = 57;
+// VML drawings: a text box's content, a drawing's descendants, a w:pict's drawings and a
+// group's children.
+constexpr int kVmlTextBox = 23;
+constexpr int kVmlDrawing = 26;
+constexpr int kPict = 58;
+constexpr int kVmlGroup = 59;
 
 }  // namespace docx_kind
 

@@ -10,6 +10,7 @@
 #include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
+#include "docx/docx_vml.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -41,6 +42,8 @@ int CDocxTextRun::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (info->word1 == kRun) {
         readTextRun(info);
+    } else if (info->word1 == kPict) {
+        readPictDrawing(info);
     }
     return 1;
 }
@@ -81,11 +84,12 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
             para->createPageNumChar();
             para->pageNumberField = 0;
         }
-    } else if (DocxIs(e, "w:delText") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:drawing") || DocxIs(e, "w:pict") ||
-               DocxIs(e, "w:object")) {
-        // Deleted text is not shown; drawings are not converted; an alternate-content
-        // block is read through its fallback.
+    } else if (DocxIs(e, "w:delText") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:drawing") || DocxIs(e, "w:object")) {
+        // Deleted text is not shown; DrawingML drawings are not converted here; an
+        // alternate-content block is read through its fallback.
         info->flags |= kTqXmlSkip;
+    } else if (DocxIs(e, "w:pict")) {
+        info->word1 = kPict;
     }
 }
 
@@ -111,9 +115,39 @@ void CDocxTextRun::breakCharacter(const TQ_XML_Parser_Callback_Info* info)
     conv->createLine();
 }
 
+void CDocxTextRun::readPictDrawing(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    int kind = kVmlDrawing;
+    std::unique_ptr<CDocxDrawAttr> made = DocxVmlRecordOf(info, conv, 1, 0, drawingKind);
+    if (made == nullptr && DocxIs(e, "v:group")) {
+        auto group = std::make_unique<CDocxGroup>(conv, 0);
+        group->readDrawGroupInfo(info);
+        group->groupFrame = conv->convertDrawGroup(group.get(), 0).release();
+        drawingKind = DocxVmlKind::kGroup;
+        kind = kVmlGroup;
+        made = std::move(group);
+    }
+    if (made == nullptr) {
+        info->flags |= kTqXmlSkip;  // shape types, OLE objects and controls
+        return;
+    }
+    drawing = std::move(made);
+    info->handler = drawing.get();
+    info->word1 = kind;
+    info->flags |= kTqXmlWantEnd;
+}
+
 int CDocxTextRun::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
+    if (drawing != nullptr &&
+        (DocxIs(e, "v:shape") || DocxIs(e, "v:rect") || DocxIs(e, "v:roundrect") || DocxIs(e, "v:oval") ||
+         DocxIs(e, "v:line") || DocxIs(e, "v:polyline") || DocxIs(e, "v:group"))) {
+        std::unique_ptr<CDocxDrawAttr> done = std::move(drawing);
+        conv->setDrawObjInfo(done.get(), drawingKind);
+        return 1;
+    }
     if (DocxIs(e, "w:rPr")) {
         para->lastTextAttId = conv->getTextID(textAtt);
     } else if (DocxIs(e, "w:instrText")) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-using namespace docx_kind;
-using namespace docx_char;
-
 struct NamedColour {
     const char* name;
     int colour;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,29 @@ std::string DocxImport::MakeRawDocx(const std::string& name, const std::string& 
         "        z.writestr(n, '<?xml version=\"1.0\"?>' + x.replace('W_NS', W))\n";
     wordproc_testing::RunPython(program);
     return path;
+}
+
+base_testing::FailureSweep DocxImport::OpenSweep(const std::string& path, std::function<void()> judge)
+{
+    base_testing::FailureSweep sweep;
+    auto name = std::make_shared<BString>();
+    sweep.prepare = [this, name, path] {
+        DropDocument();
+        doc = new FennikDoc();
+        *name = BString::fromLatin1(path.c_str());
+    };
+    sweep.operation = [this, name, judge] {
+        int16_t status = 0;
+        if (doc->doOpenDoc(nullptr, *name, status, INT_MAX) == 1) {
+            judge();
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [this, name] {
+        DropDocument();
+        *name = BString();
+    };
+    return sweep;
 }
 
 int DocxImport::Open(const std::string& path, int firstPage)

@@ -8,6 +8,7 @@
 
 class KDWDoc;
 
+#include "base_fixture.h"
 #include "opc/xml_glue.h"
 #include "scratch_folder.h"
 #include "wordproc_fixture.h"
@@ -46,6 +47,9 @@ protected:
     // those loaded) until the face is done: `doc` is the face's; `afterStep` runs after
     // the open and after each step. The steps taken.
     int OpenPageByPage(const std::string& path, const std::function<void()>& afterStep = {});
+    // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
+    // succeeds.
+    base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge);
     // The document's paragraphs (list characters included, marks left out), in UTF-8.
     std::vector<std::string> Paragraphs() const;
 

@@ -206,31 +206,6 @@ struct LaidOut {
 
 class DocxOpen : public DocxImport {
 protected:
-    // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
-    // succeeds.
-    base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge)
-    {
-        base_testing::FailureSweep sweep;
-        auto name = std::make_shared<BString>();
-        sweep.prepare = [this, name, path] {
-            DropDocument();
-            doc = new FennikDoc();
-            *name = BString::fromLatin1(path.c_str());
-        };
-        sweep.operation = [this, name, judge] {
-            int16_t status = 0;
-            if (doc->doOpenDoc(nullptr, *name, status, INT_MAX) == 1) {
-                judge();
-            }
-        };
-        sweep.check = [] {};
-        sweep.release = [this, name] {
-            DropDocument();
-            *name = BString();
-        };
-        return sweep;
-    }
-
     // merged_cut_tables.py's document, made with `arguments` (Python, after the path), opened
     // and laid out whole.
     void OpenMergedCutTables(const std::string& arguments)

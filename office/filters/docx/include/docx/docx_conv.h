@@ -15,6 +15,8 @@
 
 #include "docx/docx_section.h"
 #include "docx/docx_util.h"
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "opc/xml_glue.h"
 #include "wordproc/font_line_height.h"
@@ -26,6 +28,23 @@ class CBTable;
 class CCellLine;
 class CColumn;
 class CDocxCell;
+class CDocxDraw;
+class CDocxDrawAttr;
+struct CDocxDrawArrow;
+struct CDocxDrawFill;
+struct CDocxDrawFillExt;
+class CDocxDrawLine;
+class CDocxDrawPolyLine;
+class CDocxDrawStyle;
+class CDocxGroup;
+class CDocxShape;
+class CGrapAtt;
+class CShape;
+enum class DocxVmlKind : uint8_t;
+namespace shape_geometry {
+struct _tagShapeVertices;
+struct _tagShapeSegment;
+}  // namespace shape_geometry
 class CDocxHeaderFooter;
 class CFrame;
 class CDocxLevel;
@@ -53,6 +72,19 @@ struct DocxColumns {
     int32_t spacing;
     int32_t width;  // of each equal column
     bool equal;
+};
+
+// The page a floating drawing is placed on: its size and margins (twips).
+struct DocxPageBox {
+    int32_t width, height, left, right, top, bottom;
+};
+
+// A picture's crop (fractions of its size cut off each side) and its brightness and
+// contrast, each with its flag.
+struct DocxCrop {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int32_t brightness = 0, contrast = 0;
+    bool hasBrightness = false, hasContrast = false;
 };
 
 class CDocxConv : public TqCallbackBase {
@@ -355,10 +387,99 @@ public:
     // The part name of the header or footer being read, empty while anything else is.
     std::string headerFooterPart;
 
+    // VML drawings (docx_vml_*.cpp): the records of a w:pict into frames. A top-level
+    // drawing is handed over at its end; a group converts its own children. Each returns
+    // the frame made, or none (dropped, or memory refused: `memoryShort`).
+    void setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind);
+    std::unique_ptr<CFrame> convertDrawShape(CDocxShape* shape, const char* partName, char inGroup);
+    std::unique_ptr<CFrame> convertDraw(CDocxDraw* draw, const char* partName, char inGroup);
+    std::unique_ptr<CFrame> convertDrawLine(CDocxDrawLine* line, char inGroup);
+    std::unique_ptr<CFrame> convertDrawPoly(CDocxDrawPolyLine* poly, char inGroup);
+    std::unique_ptr<CFrame> convertDrawGroup(CDocxGroup* group, char inGroup);
+    // The group's frame completed at its end: its place, its wrap and its insets.
+    void completeDrawGroup(CDocxGroup* group);
+    // A picture frame of the package entry the relationship names (never a local file nor an
+    // external target: those leave the frame empty), cropped by the fractions.
+    std::unique_ptr<CFrame> ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,
+                                                 char inlined, CDocxShape* shape, int kind, char inGroup);
+    // The picture frame placed as its drawing's style says (inline, floating or in a group).
+    std::unique_ptr<CFrame> ConvertImage(const BRect& rect, const char* relId, const char* partName,
+                                         const DocxCrop& crop, const CDocxDrawAttr* record, char inGroup);
+    // The bytes of the package entry an image relationship of the document names; false
+    // when there are none (no such relationship, an external target, no such entry).
+    bool readPackagePicture(const char* relId, BArray<uint8_t>& data);
+    std::unique_ptr<CFrame> createImage(const BRect& rect, const char* relId, const char* partName,
+                                        const DocxCrop& crop);
+    // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
+    std::unique_ptr<CFrame> MakeInvalidShape(const BRect& rect, char inGroup);
+    // The frame anchored in the last line and put into the document's frames (or, in a
+    // group, into the group's); false when memory was refused (the frame is then freed).
+    bool AddShapeFrame(std::unique_ptr<CFrame> frame, char inGroup);
+    void addToGroup(CDocxGroup* group, std::unique_ptr<CFrame> frame);
+    void setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style, int wrap);
+    void CalOrgXY3(const CFrame* frame, const CDocxDrawStyle* style, uint8_t& horizontalBase, uint8_t& verticalBase,
+                   int32_t& x, int32_t& y) const;
+    static void RealCalOrgXY(int32_t x, int32_t y, int horizontalAlign, int verticalAlign, int horizontalRelative,
+                             int verticalRelative, const BRect& rect, const DocxPageBox& page, uint8_t& horizontalBase,
+                             uint8_t& verticalBase, int32_t& outX, int32_t& outY);
+    DocxPageBox pageBox() const;
+    // The shape, rectangle and ellipse frame every kind shares: its shape of `type`, text,
+    // attributes and place.
+    std::unique_ptr<CFrame> makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
+    void placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup);
+    // Attributes.
+    void convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8_t filled, uint8_t stroked, CFrame* frame);
+    void convertGrapAttForShape(CGrapAtt* att, const CDocxShape* shape, CFrame* frame);
+    void convertGrapAttForDraw(CGrapAtt* att, const CDocxDraw* draw, CFrame* frame);
+    void convertGrapAttForGroup(CGrapAtt* att, const CDocxGroup* group);
+    void convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFill* fill, const CDocxDrawFillExt* ext,
+                         bool wordArt);
+    static void convertArrow(const CDocxDrawArrow* arrows, CGrapAtt* att, char unused);
+    static int getDashStyle(const char* value);
+    static int getLineStyle(const char* value);
+    static int getArrowStyle(const char* value);
+    static int getArrowSize(const char* width, const char* length);
+    static int getGradientKind(const CDocxDrawFill& fill, const CDocxDrawFillExt* ext);
+    static int32_t opacityPercent(const char* value);
+    void convertShadowInfo(CGrapAtt* att, const CDocxDrawAttr* record, char inGroup, int32_t width, int32_t height);
+    static void convertShadowMatrixInfo(const char* matrix, CGrapAtt* att, char unused);
+    static int32_t convertUnitValue(const char* value, int32_t base);
+    static int getTemplateType(const char* type);
+    // Geometry (docx_vml_geometry.cpp): each false when memory was refused.
+    static bool setShapeGeometry(int16_t kind, void* data, CShape* shape);
+    static bool setShapeGeoText(const CDocxShape* record, CShape* shape);
+    static bool setShapeGeometryAttributes(CShape* shape, const CDocxShape* record);
+    static bool ShapePathAnalyze(CShape* shape, const CDocxShape* record);
+    static bool setShapeGeoEquation(CShape* shape, const CDocxShape* record);
+    static bool setShapeGeoViewBox(CShape* shape, const CDocxShape* record);
+    static bool setShapeGeoVertex(CShape* shape, const std::vector<shape_geometry::_tagShapeVertices>& vertices);
+    static bool setShapeGeoSegment(CShape* shape, const std::vector<shape_geometry::_tagShapeSegment>& segments);
+    // A text box's paragraph read into its own lines, the run's paragraph set aside.
+    void beginTextBoxParagraph(CLineList* lines);
+    void endTextBoxParagraph();
+    // The group whose children are being read (null outside groups).
+    CDocxGroup* currentGroup = nullptr;
+    // Frames made for VML drawings so far: the next z-order of those without one.
+    int32_t vmlFrames = 0;
+
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;
 
 private:
+    // The run's paragraph state while a text box's paragraph is read.
+    struct TextBoxReading {
+        CDocxPara* para;
+        CLine* firstLine;
+        int32_t largestSize;
+        uint16_t largestAtt;
+        ParagraphLines lines;
+        CLineList* override;
+        const CDocxCell* cell;
+        bool outside;
+        bool inCell;
+    };
+    std::vector<TextBoxReading> textBoxReadings;
+
     // While a header, footer or notes part is read into `lines`: the body's running state
     // (line list, height estimate, pending section) set aside, and back at the end.
     class OutsideBody {

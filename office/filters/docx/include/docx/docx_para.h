@@ -14,6 +14,8 @@ class CDocxParaAtt;
 class CDocxStyleAtt;
 class CDocxTextAtt;
 class CDocxPara;
+class CDocxDrawAttr;
+enum class DocxVmlKind : uint8_t;
 
 class CDocxTextRun : public TqCallbackBase {
 public:
@@ -31,6 +33,10 @@ public:
 
 private:
     void breakCharacter(const TQ_XML_Parser_Callback_Info* info);
+    // A w:pict's drawing element: its record, read until the element ends.
+    void readPictDrawing(TQ_XML_Parser_Callback_Info* info);
+    std::unique_ptr<CDocxDrawAttr> drawing;
+    DocxVmlKind drawingKind{};
 };
 
 class CDocxPara : public TqCallbackBase {
