@@ -37,10 +37,7 @@ bool IsFalse(const char* value)
     return value != nullptr && (std::strcmp(value, "0") == 0 || std::strcmp(value, "false") == 0);
 }
 
-int32_t EmuTextToTwips(const char* value)
-{
-    return ooxml_read::EmuToTwips(std::atof(value));
-}
+int32_t EmuTextToTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(value)); }
 
 template <class T>
 BArray<T>* EngineArray(const std::vector<T>& from)

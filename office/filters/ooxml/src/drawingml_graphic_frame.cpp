@@ -11,9 +11,9 @@ namespace {
 
 using ooxml_read::HandChildrenTo;
 using ooxml_read::Named;
-using ooxml_read::Truncated;
 using ooxml_read::Skip;
 using ooxml_read::TextOf;
+using ooxml_read::Truncated;
 namespace state = drawingml_state;
 
 // The value of the attribute whose name after its prefix is `local`, or null.

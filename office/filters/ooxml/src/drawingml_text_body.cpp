@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ebase/tq_units.h"
+#include "ooxml/drawingml_shape.h"
 #include "ooxml_reading.h"
 
 namespace {
@@ -278,4 +279,14 @@ int BCOfficeXShapeText::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->flags |= kTqXmlSkip;
     }
     return 1;
+}
+
+void FennikOfficeXInstallTextBodyReader()
+{
+    gFennikOfficeXShapeTextReader.make = [](FennikPackage* package, TQ_XML_Parser_Callback_Info* info) {
+        auto* text = new BCOfficeXShapeText(package);
+        ooxml_read::HandChildrenTo(info, text);
+        return text;
+    };
+    gFennikOfficeXShapeTextReader.destroy = [](BCOfficeXShapeText* text) { delete text; };
 }

@@ -108,3 +108,7 @@ public:
 BCOfficeXTextBodyProp* FennikOfficeXMakeTextBodyProp(FennikPackage* package, TQ_XML_Parser_Callback_Info* info);
 // The WordArt shape of a `prstTxWarp` name (0 for "textNoShape"), -1 when it has none.
 int FennikOfficeXTextWarpShape(const char* name);
+
+// Installs this reader as the shape model's text body reader (`gFennikOfficeXShapeTextReader`),
+// so that the `txBody` of shapes read from then on comes in; installing again changes nothing.
+void FennikOfficeXInstallTextBodyReader();
