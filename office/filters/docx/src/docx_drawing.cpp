@@ -34,12 +34,11 @@ void Lookup(const Code (&table)[N], const char* value, int32_t& field)
     }
 }
 
-constexpr Code kHorizontalRelative[] = {{"margin", 0},     {"page", 1},         {"column", 2},
-                                        {"character", 3},  {"leftMargin", 5},   {"insideMargin", 5},
+constexpr Code kHorizontalRelative[] = {{"margin", 0},      {"page", 1},         {"column", 2},
+                                        {"character", 3},   {"leftMargin", 5},   {"insideMargin", 5},
                                         {"rightMargin", 6}, {"outsideMargin", 6}};
-constexpr Code kVerticalRelative[] = {{"margin", 0},    {"page", 1},         {"paragraph", 2},
-                                      {"line", 4},      {"topMargin", 7},    {"insideMargin", 7},
-                                      {"bottomMargin", 8}, {"outsideMargin", 8}};
+constexpr Code kVerticalRelative[] = {{"margin", 0},    {"page", 1},         {"paragraph", 2},    {"line", 4},
+                                      {"topMargin", 7}, {"insideMargin", 7}, {"bottomMargin", 8}, {"outsideMargin", 8}};
 constexpr Code kHorizontalAlign[] = {{"left", 1}, {"center", 5}, {"right", 3}, {"inside", 6}, {"outside", 7}};
 constexpr Code kVerticalAlign[] = {{"top", 2}, {"center", 5}, {"bottom", 4}, {"inside", 6}, {"outside", 7}};
 constexpr Code kWraps[] = {{"wp:wrapNone", docx_wrap::kNone},
@@ -98,7 +97,7 @@ void CDocxDrawing::readDrawingInfo(TQ_XML_Parser_Callback_Info* info)
     } else if (DocxIs(e, "wp:anchor")) {
         behindDoc = Attribute(info, "behindDoc");
         const char* overlap = TqXmlAttribute(info, "allowOverlap");
-        if (overlap != nullptr && DocxDecimal(overlap) == 0) {
+        if (DocxIsOffValue(overlap)) {
             allowOverlap = 0;
         }
         zOrder = Attribute(info, "relativeHeight");
@@ -275,9 +274,9 @@ void CDocxFramePr::readFramePrDataInfo(const TQ_XML_Parser_Callback_Info* info)
         const char* name;
         int32_t* field;
     };
-    for (const Number& n : {Number{"w:lines", &lines}, Number{"w:w", &width}, Number{"w:h", &height},
-                            Number{"w:vSpace", &vSpace}, Number{"w:hSpace", &hSpace}, Number{"w:x", &x},
-                            Number{"w:y", &y}}) {
+    for (const Number& n :
+         {Number{"w:lines", &lines}, Number{"w:w", &width}, Number{"w:h", &height}, Number{"w:vSpace", &vSpace},
+          Number{"w:hSpace", &hSpace}, Number{"w:x", &x}, Number{"w:y", &y}}) {
         if (const char* v = TqXmlAttribute(info, n.name)) {
             *n.field = DocxDecimal(v);
         }

@@ -28,6 +28,7 @@ namespace {
 constexpr uint8_t kAnchorBits = 0x03;
 constexpr uint8_t kInline = 1;
 constexpr uint8_t kBehindTextBit = 0x02;
+constexpr uint32_t kOverlapBit = 0x10;
 constexpr int kRectangle = 1;
 constexpr int kFreeForm = 206;
 // Frame wraps: 0 none (in front or behind), 1 around, 2 above and below.
@@ -73,6 +74,14 @@ int32_t TurnOf(int32_t degrees, bool flipH, bool flipV)
 }
 
 bool Flag(uint8_t flip) { return flip == 1; }
+
+// The turn and the flips of a shape or a group: the engine turns first, then mirrors.
+void setDrawingTurn(const BCOfficeXShapeProperty& p, CShape* shape)
+{
+    shape->m_nRotation = TurnOf(p.rotation, Flag(p.flipH), Flag(p.flipV));
+    shape->m_bFlip1 = shape->flipVertical = Flag(p.flipV) ? 1 : 0;
+    shape->m_bFlip2 = shape->flipHorizontal = Flag(p.flipH) ? 1 : 0;
+}
 
 BCOfficeXShapeStyleRef* StyleReference(BCOfficeXShape* shape, uint8_t kind)
 {
@@ -229,8 +238,7 @@ void CDocxConv::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleR
     pen.m_nWidth = static_cast<int32_t>(TqMulDivDouble(std::max(width, 0), 1440, 914400));
 }
 
-void CDocxConv::SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference,
-                                            CGrapAtt* att)
+void CDocxConv::SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att)
 {
     SetShapeLineStyle(line, reference, att);
     CPenObj& pen = att->m_Pen;
@@ -272,7 +280,7 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
         memoryShort = true;
     }
     const int number = p != nullptr ? p->GetPresetType() : -1;
-    const bool connector = number == 19 || (number >= 32 && number <= 40) || number == 176 ||
+    const bool connector = number == 19 || number == 20 || (number >= 32 && number <= 40) || number == 176 ||
                            shape->shapeKind == BCOfficeXShape::kConnection;
     BCOfficeXShapeStyleRef* lineRef = StyleReference(shape, kSpStyleRefLine);
     BCOfficeXLineStyle* line = p != nullptr ? p->line : nullptr;
@@ -289,9 +297,7 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
         SetShapeFillStyle(fill, StyleReference(shape, kSpStyleRefFill), target);
     }
     if (p != nullptr) {
-        target->m_nRotation = TurnOf(p->rotation, Flag(p->flipH), Flag(p->flipV));
-        target->m_bFlip1 = Flag(p->flipV) ? 1 : 0;
-        target->m_bFlip2 = Flag(p->flipH) ? 1 : 0;
+        setDrawingTurn(*p, target);
     }
     if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector) {
         target->m_Pen.m_nLineKind = target->m_Pen.m_nLineStyle != 0 ? target->m_Pen.m_nLineKind : 0;
@@ -338,7 +344,7 @@ std::unique_ptr<CFrame> CDocxConv::ConvertShapeFromLockedCanvas(BCOfficeXShape* 
         auto* blip = static_cast<BCOfficeXBlipFillStyle*>(p->fill);
         return drawingPicture(blip, rect);
     }
-    const int number = p == nullptr ? kRectangle
+    const int number = p == nullptr                   ? kRectangle
                        : p->customGeometry != nullptr ? kFreeForm
                                                       : EngineShapeNumber(p->GetPresetType());
     std::unique_ptr<CFrame> frame = NewShapeFrame(CFrame::kTextBox, rect, number);
@@ -417,7 +423,8 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
 void CDocxConv::setDrawingBody(const BCOfficeXTextBodyProp& body, CFrame* frame)
 {
     frame->m_rcInner = BRect(body.lIns, body.tIns, body.rIns, body.bIns);
-    frame->setVerticalAlign(body.anchorCtr != 0 ? 1 : body.anchor == 2 ? 2 : body.anchor == 1 ? 1 : 0);
+    const bool centred = body.anchorCtr == 1 || body.anchor == 3;
+    frame->setVerticalAlign(centred ? 1 : body.anchor == 2 ? 2 : 0);
     frame->m_nTextDir = body.vert == 2 ? 1 : 0;
 }
 
@@ -427,9 +434,7 @@ bool CDocxConv::ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* draw
 {
     BCOfficeXShapeProperty* p = group->GetShapeProperty();
     if (CShape* shape = groupFrame->getShape(); shape != nullptr && p != nullptr) {
-        shape->m_nRotation = TurnOf(p->rotation, Flag(p->flipH), Flag(p->flipV));
-        shape->m_bFlip1 = Flag(p->flipV) ? 1 : 0;
-        shape->m_bFlip2 = Flag(p->flipH) ? 1 : 0;
+        setDrawingTurn(*p, shape);
     }
     const BPoint origin{p != nullptr ? std::max(p->x, 0) : 0, p != nullptr ? std::max(p->y, 0) : 0};
     CFrameList* members = groupFrame->getChildList();
@@ -499,6 +504,9 @@ void CDocxConv::setDrawingFrameOnlyFloating(CFrame* frame, const CDocxDrawing* d
     frame->m_nVertRel = kReferenceOfVerticalBase[vBase & 3];
     frame->m_nOffsetX = x;
     frame->m_nOffsetY = y;
+    if (drawing->allowOverlap == 0) {
+        frame->m_flags2 &= ~kOverlapBit;
+    }
     const int32_t left = frame->m_nHorzRel == 0 ? x : page.left + x;
     const int32_t top = frame->m_nVertRel == 0 ? y : page.top + y;
     frame->m_rcFrame = Box(left, top, frame->width(), frame->height());

@@ -35,7 +35,8 @@ int BCOfficeXShapeGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         HandChildrenTo(info, properties.get());
         return 1;
     }
-    if (Named(info, "sp")) {
+    // A word-processing group names its shapes `wsp`.
+    if (Named(info, "sp") || Named(info, "wsp")) {
         auto* shape = new BCOfficeXShapeNormal(package);
         shape->useBgFill = static_cast<uint8_t>(ooxml_read::Int(info, "useBgFill"));
         child = shape;
