@@ -108,6 +108,19 @@ BRect MemberRect(BCOfficeXShape* shape, const BPoint& origin)
     return Box(at.x - origin.x, at.y - origin.y, size.width, size.height);
 }
 
+int32_t Moved(int32_t v, int64_t by) { return static_cast<int32_t>(std::clamp<int64_t>(v + by, INT32_MIN, INT32_MAX)); }
+
+// The members of a group, and theirs, moved by (dx, dy); the shape model bounds the nesting.
+void ShiftMembers(CFrame* group, int64_t dx, int64_t dy)
+{
+    CFrameList* members = group->getChildList();
+    for (CFrame* m = members != nullptr ? members->getFirst() : nullptr; m != nullptr; m = members->getNext(m)) {
+        BRect& r = m->m_rcFrame;
+        r = BRect(Moved(r.left, dx), Moved(r.top, dy), Moved(r.right, dx), Moved(r.bottom, dy));
+        ShiftMembers(m, dx, dy);
+    }
+}
+
 }  // namespace
 
 // ---- colours, fills and lines ----
@@ -509,6 +522,8 @@ void CDocxConv::setDrawingFrameOnlyFloating(CFrame* frame, const CDocxDrawing* d
     }
     const int32_t left = frame->m_nHorzRel == 0 ? x : page.left + x;
     const int32_t top = frame->m_nVertRel == 0 ? y : page.top + y;
+    // A group's members move with it.
+    ShiftMembers(frame, int64_t{left} - frame->m_rcFrame.left, int64_t{top} - frame->m_rcFrame.top);
     frame->m_rcFrame = Box(left, top, frame->width(), frame->height());
     int frameWrap = kFrameWrapAround;
     if (drawing->wrap == docx_wrap::kTopAndBottom) {
@@ -612,15 +627,15 @@ std::unique_ptr<CFrame> CDocxConv::drawingShape(CDocxDrawing* drawing, const BRe
 std::unique_ptr<CFrame> CDocxConv::drawingCanvas(CDocxDrawing* drawing, const BRect& rect)
 {
     BCOfficeXShapeGroup* group = drawing->canvas.get();
-    if (group->properties == nullptr) {
-        // A drawing canvas names no transform: its members are placed in the drawing's extent.
-        group->properties = std::make_unique<BCOfficeXShapeProperty>(group->package);
-        BCOfficeXShapeProperty& p = *group->properties;
-        p.x = p.y = p.childOffsetX = p.childOffsetY = 0;
-        p.cx = p.childExtentCx = std::max(drawing->extentCx, 0);
-        p.cy = p.childExtentCy = std::max(drawing->extentCy, 0);
+    if (group->properties != nullptr) {
+        group->SetTransform2D(nullptr);
+    } else {
+        // A drawing canvas names no transform: its space is the drawing's own, where each
+        // member stands at its own offset (the group's fit to its members would stretch them).
+        for (const auto& child : group->children) {
+            child->SetTransform2D(nullptr);
+        }
     }
-    group->SetTransform2D(nullptr);
     std::unique_ptr<CFrame> frame = makeDrawingGroup(rect);
     if (frame == nullptr) {
         return nullptr;
