@@ -16,6 +16,7 @@
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
@@ -31,6 +32,7 @@ constexpr uint8_t kBehindTextBit = 0x02;
 constexpr uint32_t kOverlapBit = 0x10;
 constexpr int kRectangle = 1;
 constexpr int kFreeForm = 206;
+constexpr int kLine = 20;
 // Frame wraps: 0 none (in front or behind), 1 around, 2 above and below.
 constexpr int kFrameWrapNone = 0;
 constexpr int kFrameWrapAround = 1;
@@ -279,17 +281,18 @@ int CDocxConv::getArrowType(int type)
 
 void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
 {
-    CShape* target = frame->getShape();
+    CShape* drawn = frame->getShape();
+    CGrapAtt* target = drawn != nullptr ? static_cast<CGrapAtt*>(drawn) : frame->getDrawObj();
     BCOfficeXShapeProperty* p = shape->GetShapeProperty();
     if (target == nullptr) {
         return;
     }
-    if (p != nullptr && p->customGeometry == nullptr) {
+    if (drawn != nullptr && p != nullptr && p->customGeometry == nullptr) {
         for (size_t i = 0; i < p->adjustValues.size() && i < 10; ++i) {
-            target->adjust.value[i] = p->adjustValues[i];
-            target->adjust.set[i] = 1;
+            drawn->adjust.value[i] = p->adjustValues[i];
+            drawn->adjust.set[i] = 1;
         }
-    } else if (p != nullptr && !setDrawingGeometry(*p->customGeometry, target)) {
+    } else if (drawn != nullptr && p != nullptr && !setDrawingGeometry(*p->customGeometry, drawn)) {
         memoryShort = true;
     }
     const int number = p != nullptr ? p->GetPresetType() : -1;
@@ -309,8 +312,10 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
         target->m_Brush.m_nFillType = CBrushObj::kFillNone;
         SetShapeFillStyle(fill, StyleReference(shape, kSpStyleRefFill), target);
     }
-    if (p != nullptr) {
-        setDrawingTurn(*p, target);
+    if (p != nullptr && drawn != nullptr) {
+        setDrawingTurn(*p, drawn);
+    } else if (p != nullptr) {
+        target->m_nRotation = TurnOf(p->rotation, Flag(p->flipH), Flag(p->flipV));
     }
     if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector) {
         target->m_Pen.m_nLineKind = target->m_Pen.m_nLineStyle != 0 ? target->m_Pen.m_nLineKind : 0;
@@ -348,9 +353,33 @@ bool CDocxConv::setDrawingGeometry(const BCCustomGeometry& geometry, CShape* sha
            setShapeGeoSegment(shape, segments);
 }
 
+std::unique_ptr<CFrame> CDocxConv::drawingLine(BCOfficeXShape* shape, const BRect& rect)
+{
+    std::unique_ptr<CFrame> frame(new CFrame());
+    auto* line = frame != nullptr ? new CDrawLine() : nullptr;
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->m_nType = CFrame::kLine;
+    frame->m_rcFrame = rect;
+    frame->setDrawObj(line);
+    // The line runs corner to corner of its box; a flip swaps the ends' coordinates.
+    const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+    const bool leftward = p != nullptr && Flag(p->flipH), upward = p != nullptr && Flag(p->flipV);
+    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
+    line->setCoordinate(BPoint(leftward ? w : 0, upward ? h : 0), BPoint(leftward ? 0 : w, upward ? 0 : h));
+    convertShapeAttFromLockedCanvas(shape, frame.get());
+    line->m_bFlip1 = line->m_bFlip2 = 0;
+    return frame;
+}
+
 std::unique_ptr<CFrame> CDocxConv::ConvertShapeFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect)
 {
     BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+    if (p != nullptr && p->customGeometry == nullptr && (p->GetPresetType() == kLine || p->GetPresetType() == 32)) {
+        return drawingLine(shape, rect);
+    }
     if (shape->GetShapeBlipFillStyle() == nullptr && p != nullptr && p->fill != nullptr &&
         p->fill->kind == BCOfficeXFillStyle::kBlip) {
         // A shape filled with a picture shows the picture in its box.
@@ -376,6 +405,9 @@ std::unique_ptr<CFrame> CDocxConv::ConvertShapeConnectionFromLockedCanvas(BCOffi
     const int number = p != nullptr ? p->GetPresetType() : -1;
     if (!((number >= 32 && number <= 40) || number == 20)) {
         return nullptr;
+    }
+    if (number == kLine || number == 32) {
+        return drawingLine(shape, rect);
     }
     std::unique_ptr<CFrame> frame = NewShapeFrame(CFrame::kTextBox, rect, EngineShapeNumber(number));
     if (frame == nullptr) {
@@ -592,6 +624,7 @@ void CDocxConv::setDrawingInfo(CDocxDrawing* drawing)
         setDrawingFrameOnlyFloating(frame.get(), drawing);
     } else {
         frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | kInline);
+        frame->m_rcDist = drawing->distance;
         runningHeight += frame->height();
     }
     if (!AddShapeFrame(std::move(frame), 0)) {

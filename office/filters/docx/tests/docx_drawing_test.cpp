@@ -33,10 +33,7 @@ class DocxDrawingRecord : public base_testing::EngineBase {};
 const char* kPrefixes = " xmlns:wp='wp' xmlns:a='a' xmlns:pic='pic' xmlns:c='c' xmlns:wps='wps' xmlns:wpg='wpg'";
 
 // The children of a w:drawing, as the run's reader hands them over.
-void Read(CDocxDrawing& drawing, const std::string& xml)
-{
-    ASSERT_EQ(ParseInto(&drawing, kDrawing, xml), 1);
-}
+void Read(CDocxDrawing& drawing, const std::string& xml) { ASSERT_EQ(ParseInto(&drawing, kDrawing, xml), 1); }
 
 TEST_F(DocxDrawingRecord, PlacementRows)
 {
@@ -92,14 +89,16 @@ TEST_F(DocxDrawingRecord, WrapsOverlapAndTheInlineDefaults)
 TEST_F(DocxDrawingRecord, ContentObjects)
 {
     CDocxDrawing chart(nullptr);
-    Read(chart, "<wp:inline><a:graphic><a:graphicData><c:chart xmlns:r='r' r:id='rId7'/></a:graphicData>"
-                "</a:graphic></wp:inline>");
+    Read(chart,
+         "<wp:inline><a:graphic><a:graphicData><c:chart xmlns:r='r' r:id='rId7'/></a:graphicData>"
+         "</a:graphic></wp:inline>");
     ASSERT_NE(chart.chart, nullptr);
     EXPECT_EQ(chart.chart->relationshipId, "rId7") << "the id attribute whatever its prefix";
     CDocxDrawing diagram(nullptr);
-    Read(diagram, "<wp:inline><wp:extent cx='914400' cy='457200'/><a:graphic><a:graphicData>"
-                  "<dgm:relIds xmlns:dgm='d' xmlns:r='r' r:dm='rId1' r:lo='rId2' r:qs='rId3' r:cs='rId4'/>"
-                  "</a:graphicData></a:graphic></wp:inline>");
+    Read(diagram,
+         "<wp:inline><wp:extent cx='914400' cy='457200'/><a:graphic><a:graphicData>"
+         "<dgm:relIds xmlns:dgm='d' xmlns:r='r' r:dm='rId1' r:lo='rId2' r:qs='rId3' r:cs='rId4'/>"
+         "</a:graphicData></a:graphic></wp:inline>");
     ASSERT_NE(diagram.diagram, nullptr);
     EXPECT_EQ(diagram.diagram->layoutId, "rId2");
     EXPECT_EQ(diagram.extentCx, 1440) << "the extent is made twips in place";
@@ -110,9 +109,9 @@ TEST(DocxFrameProperties, DefaultsValuesAndEquality)
 {
     CDocxFramePr a;
     TQ_XML_Element_Data element{"w:framePr", nullptr, nullptr};
-    const char* attributes[] = {"w:vAnchor", "page",     "w:xAlign",  "center", "w:yAlign", "inline",
-                                "w:wrap",    "notBeside", "w:dropCap", "drop-cap-far-too-long", "w:w", "2880",
-                                nullptr};
+    const char* attributes[] = {"w:vAnchor", "page",   "w:xAlign",  "center",    "w:yAlign",
+                                "inline",    "w:wrap", "notBeside", "w:dropCap", "drop-cap-far-too-long",
+                                "w:w",       "2880",   nullptr};
     element.attributes = attributes;
     TQ_XML_Parser_Callback_Info info{&element, 0, nullptr, nullptr, 0, 0};
     a.readFramePrDataInfo(&info);
@@ -154,8 +153,7 @@ TEST(DocxDrawingPlacement, WrapDistancesNearThePageEdge)
         CDocxDrawing d(nullptr);
         d.wrap = row.wrap;
         d.horizontalRelative = row.relative;
-        EXPECT_EQ(CDocxConv::wrapDistances(d, row.left, row.width, page), row.want)
-            << row.wrap << " at " << row.left;
+        EXPECT_EQ(CDocxConv::wrapDistances(d, row.left, row.width, page), row.want) << row.wrap << " at " << row.left;
     }
 }
 
@@ -177,8 +175,8 @@ TEST(DocxDrawingStyles, DashesArrowsAndGradients)
     EXPECT_EQ(CDocxConv::getArrowType(3), 5);
     EXPECT_EQ(CDocxConv::getArrowType(0), 0);
     BCOfficeXGradientFillStyle g(nullptr);
-    const std::pair<int, int> angles[] = {{0, 0}, {24, 0}, {25, 8}, {90, 2}, {135, 11}, {180, 1},
-                                          {225, 9}, {270, 3}, {315, 10}, {340, 0}};
+    const std::pair<int, int> angles[] = {{0, 0},   {24, 0},  {25, 8},  {90, 2},   {135, 11},
+                                          {180, 1}, {225, 9}, {270, 3}, {315, 10}, {340, 0}};
     for (const auto& [angle, kind] : angles) {
         g.angle = angle;
         EXPECT_EQ(CDocxConv::gradientKind(g), kind) << angle;
@@ -231,9 +229,9 @@ protected:
     {
         const bool inlined = placement.empty();
         return "<w:p><w:r><w:drawing" + std::string(kPrefixes) + ">" +
-               (inlined ? "<wp:inline>" : "<wp:anchor" + placement + ">") + extent +
-               "<a:graphic><a:graphicData>" + graphic + "</a:graphicData></a:graphic>" +
-               (inlined ? "</wp:inline>" : "</wp:anchor>") + "</w:drawing></w:r></w:p>";
+               (inlined ? "<wp:inline>" : "<wp:anchor" + placement + ">") + extent + "<a:graphic><a:graphicData>" +
+               graphic + "</a:graphicData></a:graphic>" + (inlined ? "</wp:inline>" : "</wp:anchor>") +
+               "</w:drawing></w:r></w:p>";
     }
     static std::string Picture(const std::string& id, const std::string& crop = "")
     {
@@ -248,7 +246,7 @@ protected:
     {
         std::vector<CFrame*> out;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            if (f->getShape() != nullptr) {
+            if (f->getShape() != nullptr || f->m_nType == CFrame::kLine) {
                 out.push_back(f);
             }
         }
@@ -262,16 +260,18 @@ TEST_F(DocxDrawingOpen, PicturesComeFromThePackageOnlyAndKeepTheirCrops)
         Drawing("", Picture("rId10", "<a:srcRect l='25000' r='25000'/>")) +
         Drawing("", Picture("rId10", "<a:srcRect l='60000' r='50000'/>")) + Drawing("", Picture("rId11")) +
         Drawing("", Picture("rId12")) + Drawing("", Picture("")) +
-        Drawing(" behindDoc='0'><wp:positionH relativeFrom='page'><wp:posOffset>914400</wp:posOffset>"
-                "</wp:positionH><wp:positionV relativeFrom='page'><wp:align>center</wp:align></wp:positionV>"
-                "<wp:wrapSquare/",
-                Picture("rId10"));
+        Drawing(
+            " behindDoc='0'><wp:positionH relativeFrom='page'><wp:posOffset>914400</wp:posOffset>"
+            "</wp:positionH><wp:positionV relativeFrom='page'><wp:align>center</wp:align></wp:positionV>"
+            "<wp:wrapSquare/",
+            Picture("rId10"));
     ASSERT_EQ(Open(MakeDrawingDocx("pictures.docx", body), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
     ASSERT_EQ(frames.size(), 5u) << "a picture without a blip relationship makes no frame";
     auto* cropped = static_cast<CImageObject*>(frames[0]);
     EXPECT_TRUE(cropped->isInline());
     EXPECT_EQ(cropped->width(), 1440);
+    EXPECT_EQ(cropped->m_rcDist, BRect(180, 0, 180, 0)) << "an inline drawing keeps its distances too";
     EXPECT_GT(cropped->m_nRawID, 0);
     EXPECT_EQ(cropped->m_bCropMode, 1);
     EXPECT_DOUBLE_EQ(cropped->m_dCrop[0] + cropped->m_dCrop[1], 0.5) << "half of the width is cut";
@@ -311,10 +311,11 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);
     EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "sysDot";
     EXPECT_EQ(round->m_Pen.m_nWidth, 40);
-    CShape* connector = frames[1]->getShape();
-    EXPECT_EQ(connector->m_Pen.m_nLineKind, 3) << "dot";
-    EXPECT_EQ(connector->m_Pen.getStartArrowType(), 1);
-    EXPECT_EQ(connector->m_Pen.getEndArrowType(), 3);
+    ASSERT_EQ(frames[1]->m_nType, CFrame::kLine) << "a straight connector is a line";
+    const CPenObj& connector = frames[1]->getDrawObj()->m_Pen;
+    EXPECT_EQ(connector.m_nLineKind, 3) << "dot";
+    EXPECT_EQ(connector.getStartArrowType(), 1);
+    EXPECT_EQ(connector.getEndArrowType(), 3);
     CShape* free = frames[2]->getShape();
     EXPECT_EQ(free->shapeType, 206);
     EXPECT_EQ(free->m_Brush.m_nFillType, CBrushObj::kFillNone);
@@ -328,12 +329,14 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
 
 TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
 {
-    const std::string member = "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
-                               "</a:xfrm><a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp>";
-    const std::string group = "<wpg:wgp><wpg:grpSpPr><a:xfrm rot='5400000' flipH='1'><a:off x='0' y='0'/>"
-                              "<a:ext cx='914400' cy='457200'/><a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/>"
-                              "</a:xfrm></wpg:grpSpPr>" +
-                              member + member + "</wpg:wgp>";
+    const std::string member =
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "</a:xfrm><a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp>";
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm rot='5400000' flipH='1'><a:off x='0' y='0'/>"
+        "<a:ext cx='914400' cy='457200'/><a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/>"
+        "</a:xfrm></wpg:grpSpPr>" +
+        member + member + "</wpg:wgp>";
     // Groups nested past the model's bound (the glue's own refuses 10,000 levels of any part).
     auto nest = [&member](int depth) {
         std::string deep;

@@ -511,6 +511,8 @@ public:
     std::unique_ptr<CFrame> drawingShape(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> drawingCanvas(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> makeDrawingGroup(const BRect& rect);
+    // A line (or straight connector) corner to corner of its box.
+    std::unique_ptr<CFrame> drawingLine(BCOfficeXShape* shape, const BRect& rect);
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;
