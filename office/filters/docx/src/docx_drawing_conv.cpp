@@ -4,10 +4,12 @@
 #include "docx/docx_conv.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 
 #include "docx/docx_drawing.h"
+#include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
 #include "docx/docx_vml.h"
 #include "ebase/tq_units.h"
@@ -16,6 +18,7 @@
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
+#include "ooxml/drawingml_text_run.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
@@ -459,10 +462,53 @@ std::unique_ptr<CFrame> CDocxConv::ConvertImageFromChart(BCOfficeXGraphicChart* 
 void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
 {
     BCOfficeXShapeText* text = shape->GetShapeText();
-    if (text == nullptr || text->bodyPr == nullptr) {
+    CLineList* lines = frame->lineList();
+    if (text == nullptr || text->paragraphs.empty() || lines == nullptr) {
         return;
     }
-    setDrawingBody(*text->bodyPr, frame);
+    if (text->bodyPr != nullptr) {
+        setDrawingBody(*text->bodyPr, frame);
+    }
+    while (CLine* line = lines->getFirst()) {
+        lines->unLink(line);
+        delete line;
+    }
+    BCOfficeXShapeStyleRef* font = StyleReference(shape, kSpStyleRefFont);
+    for (const auto& paragraph : text->paragraphs) {
+        // Each paragraph is read into the frame's lines as a text box's paragraph is.
+        beginTextBoxParagraph(lines);
+        for (const auto& run : paragraph->runs) {
+            CDocxTextAtt att;
+            convertTextAttForLockedCanvas(&att, run->rPr.get(), font);
+            const uint16_t id = getTextID(&att);
+            const bool capitals = run->rPr != nullptr && (run->rPr->caps == 2 || run->rPr->caps == 3);
+            for (uint32_t i = 0; i < run->text.length(); ++i) {
+                uint16_t code = run->text.at(i).unicode;
+                code = capitals && code >= 'a' && code <= 'z' ? static_cast<uint16_t>(code - 'a' + 'A') : code;
+                appendChar(code, id);
+            }
+        }
+        endTextBoxParagraph();
+    }
+}
+
+void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run,
+                                              BCOfficeXShapeStyleRef* font)
+{
+    // Sizes in half points, 18 points when unset.
+    const int32_t points = run != nullptr && run->size > 0 ? run->size : 18;
+    att->size = std::min(points * 2, CDocxTextAtt::kLargestSize);
+    att->sizeSet = 1;
+    att->bold = run != nullptr && run->bold == 1 ? 1 : 0;
+    att->italic = run != nullptr && run->italic == 1 ? 1 : 0;
+    att->vertAlign = run == nullptr || run->baseline == -1 || run->baseline == 0 ? 0 : run->baseline > 0 ? 1 : 2;
+    BCOfficeXFillStyle* fill = run != nullptr ? run->fill : nullptr;
+    if (fill != nullptr || font != nullptr) {
+        const uint32_t bgr = drawingColour(fill, font, false, 0);
+        std::snprintf(att->color, sizeof(att->color), "%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
+                      (bgr >> 16) & 0xFF);
+        att->colorSet = 1;
+    }
 }
 
 void CDocxConv::setDrawingBody(const BCOfficeXTextBodyProp& body, CFrame* frame)

@@ -21,6 +21,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/pen_obj.h"
 
 namespace docx_testing {
@@ -367,6 +368,34 @@ TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
     }
     EXPECT_EQ(members, 2);
     ASSERT_EQ(frames.size(), 2u) << "the deep nest still makes its group";
+}
+
+TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
+{
+    const std::string canvas =
+        "<lc:lockedCanvas xmlns:lc='lc'><a:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm>"
+        "<a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm><a:prstGeom prst='rect'/></a:spPr>"
+        "<a:txBody><a:bodyPr anchor='b' lIns='0'/><a:p><a:r><a:rPr sz='1200' cap='all'/><a:t>ab</a:t></a:r></a:p>"
+        "</a:txBody></a:sp></lc:lockedCanvas>";
+    ASSERT_EQ(Open(MakeDrawingDocx("canvas.docx", Drawing("", canvas)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_NE(frames[0]->getChildList(), nullptr);
+    CFrame* member = frames[0]->getChildList()->getFirst();
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->lineList(), nullptr);
+    const CLine* line = member->lineList()->getFirst();
+    ASSERT_NE(line, nullptr);
+    std::u16string text;
+    for (int i = 0; i < line->getCharNum(); ++i) {
+        if (line->getCharSet(i)->getLinkType() == 0 && line->getCharSet(i)->code >= 32) {
+            text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
+    }
+    EXPECT_EQ(text, u"AB") << "capitals all";
+    EXPECT_EQ(member->m_rcInner.left, 0);
+    EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
 }
 
 }  // namespace
