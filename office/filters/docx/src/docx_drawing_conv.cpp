@@ -2,6 +2,7 @@
 // groups and canvases with their members, charts and diagrams as placeholders, inline in the
 // text or floating with their wrapping.
 #include "docx/docx_conv.h"
+#include "docx_frame_bits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,20 +30,14 @@
 
 namespace {
 
-constexpr uint8_t kAnchorBits = 0x03;
-constexpr uint8_t kInline = 1;
-constexpr uint8_t kBehindTextBit = 0x02;
-constexpr uint32_t kOverlapBit = 0x10;
-constexpr int kRectangle = 1;
+using namespace docx_frame;
+
 constexpr int kFreeForm = 206;
 constexpr int kLine = 20;
 // Frame wraps: 0 none (in front or behind), 1 around, 2 above and below.
 constexpr int kFrameWrapNone = 0;
 constexpr int kFrameWrapAround = 1;
 constexpr int kFrameWrapTopAndBottom = 2;
-// The layout's references: page, margin, paragraph, line, column.
-constexpr uint8_t kReferenceOfHorizontalBase[] = {0, 1, 4, 3};
-constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
 
 BRect Box(int32_t x, int32_t y, int32_t width, int32_t height)
 {
