@@ -40,6 +40,13 @@ constexpr int kStraightConnector = 32;
 constexpr uint32_t kPlaceholderFill = 0xF0F0F0;
 
 // The rectangle of a drawing: in its group's space for a member, else at (0, 0).
+void keepFromOverlapping(CFrame& frame, uint8_t allowOverlap)
+{
+    if (allowOverlap == 0) {
+        frame.m_flags2 &= ~kOverlapBit;
+    }
+}
+
 BRect RectOf(const CDocxDrawStyle* style, bool inGroup)
 {
     if (style == nullptr) {
@@ -286,6 +293,12 @@ std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int typ
     return frame;
 }
 
+void CDocxConv::finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup)
+{
+    convertShadowInfo(&shape, record, inGroup, frame.width(), frame.height());
+    shape.reCreateShape(frame.m_rcFrame);
+}
+
 std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const char* partName, char inGroup)
 {
     const CDocxDrawStyle* style = record->style.get();
@@ -300,7 +313,11 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         line.fromY = rect.top;
         line.toX = rect.right;
         line.toY = rect.bottom;
-        return convertDrawLine(&line, inGroup);
+        std::unique_ptr<CFrame> frame = convertDrawLine(&line, inGroup);
+        // The records stay the shape's: its group reads its style after the conversion.
+        record->style = std::move(line.style);
+        record->stroke = std::move(line.stroke);
+        return frame;
     }
     if (type == kPictureFrameType) {
         return {};
@@ -323,9 +340,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         return {};
     }
     convertGrapAttForShape(shape, record, frame.get());
-    if (record->allowOverlap == 0) {
-        frame->m_flags2 &= ~kOverlapBit;
-    }
+    keepFromOverlapping(*frame, record->allowOverlap);
     for (size_t i = 0; i < record->adjust.size() && i < static_cast<size_t>(CShape::kAdjustCount); ++i) {
         shape->adjust.value[i] = record->adjust[i];
         shape->adjust.set[i] = 1;
@@ -334,8 +349,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
         memoryShort = true;
         return {};
     }
-    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
-    shape->reCreateShape(frame->m_rcFrame);
+    finishShape(*shape, *frame, record, inGroup);
     return frame;
 }
 
@@ -349,11 +363,8 @@ std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char*, c
         return {};
     }
     convertGrapAttForDraw(shape, record, frame.get());
-    if (record->allowOverlap == 0) {
-        frame->m_flags2 &= ~kOverlapBit;
-    }
-    convertShadowInfo(shape, record, inGroup, rect.GetWidth(), rect.GetHeight());
-    shape->reCreateShape(frame->m_rcFrame);
+    keepFromOverlapping(*frame, record->allowOverlap);
+    finishShape(*shape, *frame, record, inGroup);
     return frame;
 }
 
@@ -418,7 +429,11 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, ch
     shape.id = record->id;
     shape.spid = record->spid;
     shape.wrap = record->wrap;
-    return convertDrawShape(&shape, nullptr, inGroup);
+    std::unique_ptr<CFrame> frame = convertDrawShape(&shape, nullptr, inGroup);
+    record->style = std::move(shape.style);
+    record->stroke = std::move(shape.stroke);
+    record->shadow = std::move(shape.shadow);
+    return frame;
 }
 
 std::unique_ptr<CFrame> CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)

@@ -637,6 +637,10 @@ TEST_F(DocxVmlOpen, EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing)
     });
     sweep.stride = 48;
     sweep.sample = "DocxVmlOpen.EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing";
+    // The text box's own lines refused read its paragraphs into the body (1073); a group's
+    // child list was left behind when its shape was refused (1141), and frames when the
+    // engine unwound past them (1109).
+    sweep.kept = {1073, 1109, 1141};
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 

@@ -93,12 +93,9 @@ struct DocxPageBox {
     int32_t width, height, left, right, top, bottom;
 };
 
-// A picture's crop (fractions of its size cut off each side) and its brightness and
-// contrast, each with its flag.
+// A picture's crop: the fractions of its size cut off each side.
 struct DocxCrop {
     double left = 0, top = 0, right = 0, bottom = 0;
-    int32_t brightness = 0, contrast = 0;
-    bool hasBrightness = false, hasContrast = false;
 };
 
 class CDocxConv : public TqCallbackBase {
@@ -441,6 +438,8 @@ public:
     // attributes and place.
     std::unique_ptr<CFrame> makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
     void placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup);
+    // The shape's shadow and its outline rebuilt at the frame's rectangle.
+    void finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup);
     // Attributes.
     void convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8_t filled, uint8_t stroked, CFrame* frame);
     void convertGrapAttForShape(CGrapAtt* att, const CDocxShape* shape, CFrame* frame);
