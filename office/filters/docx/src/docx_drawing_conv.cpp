@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -491,7 +492,8 @@ void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRu
                                               BCOfficeXShapeStyleRef* font)
 {
     // Sizes in half points, 18 points when unset.
-    const int32_t points = run != nullptr && run->size > 0 ? run->size : 18;
+    const int32_t given = run != nullptr ? convertRatioFontSizeLockedCanvas(run->size, canvasRatio.height) : -1;
+    const int32_t points = given > 0 ? given : 18;
     att->size = std::min(points * 2, CDocxTextAtt::kLargestSize);
     att->sizeSet = 1;
     att->bold = run != nullptr && run->bold == 1 ? 1 : 0;
@@ -506,9 +508,28 @@ void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRu
     }
 }
 
+int32_t CDocxConv::convertRatioInMarginLockedCanvas(int32_t value, double ratio)
+{
+    // A value of a canvas drawn smaller or larger than its own size shrinks, never grows.
+    if (!(ratio > 0) || ratio == 1) {
+        return value;
+    }
+    const double scaled = ratio < 1 ? value * ratio : value / ratio;
+    return static_cast<int32_t>(std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
+int32_t CDocxConv::convertRatioFontSizeLockedCanvas(int32_t size, double ratio)
+{
+    const int32_t scaled = convertRatioInMarginLockedCanvas(size, ratio);
+    return scaled != 0 ? scaled : size;  // an unset size (-1) stays unset
+}
+
 void CDocxConv::setDrawingBody(const BCOfficeXTextBodyProp& body, CFrame* frame)
 {
-    frame->m_rcInner = BRect(body.lIns, body.tIns, body.rIns, body.bIns);
+    frame->m_rcInner = BRect(convertRatioInMarginLockedCanvas(body.lIns, canvasRatio.width),
+                             convertRatioInMarginLockedCanvas(body.tIns, canvasRatio.height),
+                             convertRatioInMarginLockedCanvas(body.rIns, canvasRatio.width),
+                             convertRatioInMarginLockedCanvas(body.bIns, canvasRatio.height));
     const bool centred = body.anchorCtr == 1 || body.anchor == 3;
     frame->setVerticalAlign(centred ? 1 : body.anchor == 2 ? 2 : 0);
     frame->m_nTextDir = body.vert == 2 ? 1 : 0;
@@ -702,6 +723,10 @@ std::unique_ptr<CFrame> CDocxConv::drawingCanvas(CDocxDrawing* drawing, const BR
 {
     BCOfficeXShapeGroup* group = drawing->canvas.get();
     if (group->properties != nullptr) {
+        // The ratio of the group's own size to the drawing's, which shape text is scaled by.
+        const BCOfficeXShapeProperty& p = *group->properties;
+        const double w = std::max(drawing->extentCx, 0), h = std::max(drawing->extentCy, 0);
+        canvasRatio = {p.cx > 0 && w > 0 ? p.cx / w : 1.0, p.cy > 0 && h > 0 ? p.cy / h : 1.0};
         group->SetTransform2D(nullptr);
     } else {
         // A drawing canvas names no transform: its space is the drawing's own, where each
@@ -714,7 +739,9 @@ std::unique_ptr<CFrame> CDocxConv::drawingCanvas(CDocxDrawing* drawing, const BR
     if (frame == nullptr) {
         return nullptr;
     }
-    if (!ConvertLockedData(group, drawing, frame.get())) {
+    const bool converted = ConvertLockedData(group, drawing, frame.get());
+    canvasRatio = {1.0, 1.0};
+    if (!converted) {
         memoryShort = true;
         return nullptr;
     }

@@ -193,6 +193,23 @@ TEST(DocxDrawingStyles, DashesArrowsAndGradients)
     EXPECT_EQ(CDocxConv::gradientKind(g), 25);
 }
 
+TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
+{
+    struct Row {
+        int32_t value;
+        double ratio;
+        int32_t margin, size;
+    };
+    const Row rows[] = {{144, 0.5, 72, 72}, {144, 2.0, 72, 72}, {144, 1.0, 144, 144},
+                        {-1, 0.5, 0, -1},   {1, 0.25, 0, 1},    {144, 0.0, 144, 144}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(CDocxConv::convertRatioInMarginLockedCanvas(row.value, row.ratio), row.margin)
+            << row.value << " x " << row.ratio;
+        EXPECT_EQ(CDocxConv::convertRatioFontSizeLockedCanvas(row.value, row.ratio), row.size)
+            << "a size scaled to 0 keeps its value: " << row.value << " x " << row.ratio;
+    }
+}
+
 // Whole documents of DrawingML drawings, through the dispatch; the package holds a 4 x 2
 // PNG as rId10 and relationships that escape the package or are external.
 class DocxDrawingOpen : public DocxImport {

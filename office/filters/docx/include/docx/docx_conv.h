@@ -512,6 +512,13 @@ public:
     std::unique_ptr<CFrame> drawingShape(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> drawingCanvas(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> makeDrawingGroup(const BRect& rect);
+    // Shape text of a canvas drawn at another size than its own: horizontal values (insets)
+    // by the width's ratio, vertical ones (insets, font sizes) by the height's, so that none grows.
+    static int32_t convertRatioInMarginLockedCanvas(int32_t value, double ratio);
+    static int32_t convertRatioFontSizeLockedCanvas(int32_t size, double ratio);
+    struct {
+        double width = 1.0, height = 1.0;
+    } canvasRatio;
     // A line (or straight connector) corner to corner of its box.
     std::unique_ptr<CFrame> drawingLine(BCOfficeXShape* shape, const BRect& rect);
 
