@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "docx/docx_drawing.h"
+#include "docx/docx_para.h"
+#include "docx/docx_para_att.h"
 #include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
 #include "docx/docx_vml.h"
@@ -18,6 +20,7 @@
 #include "model/kdw_template.h"
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
@@ -473,6 +476,9 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
     for (const auto& paragraph : text->paragraphs) {
         // Each paragraph is read into the frame's lines as a text box's paragraph is.
         beginTextBoxParagraph(lines);
+        if (currentPara != nullptr && currentPara->paraAtt != nullptr) {
+            convertParaAttForLockedCanvas(currentPara->paraAtt, paragraph.get());
+        }
         for (const auto& run : paragraph->runs) {
             CDocxTextAtt att;
             convertTextAttForLockedCanvas(&att, run->rPr.get(), font);
@@ -486,6 +492,16 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
         }
         endTextBoxParagraph();
     }
+}
+
+void CDocxConv::convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph)
+{
+    // The shape model's alignments (1 ctr, 2 dist, 3 just, 4 justLow, 5 l, 6 r) as the
+    // paragraph's (0 left, 1 right, 2 centre, 3 both, 6 distributed).
+    static constexpr uint8_t kAlignments[] = {0, 2, 6, 3, 2, 0, 1};
+    const uint8_t given = paragraph->pPr != nullptr ? paragraph->pPr->algn : 0;
+    att->alignment = given < sizeof(kAlignments) ? kAlignments[given] : 2;
+    att->alignmentSet = 1;
 }
 
 void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run,

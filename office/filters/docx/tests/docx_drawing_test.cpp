@@ -22,6 +22,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/pen_obj.h"
 
 namespace docx_testing {
@@ -393,7 +394,8 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
         "<lc:lockedCanvas xmlns:lc='lc'><a:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
         "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm>"
         "<a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm><a:prstGeom prst='rect'/></a:spPr>"
-        "<a:txBody><a:bodyPr anchor='b' lIns='0'/><a:p><a:r><a:rPr sz='1200' cap='all'/><a:t>ab</a:t></a:r></a:p>"
+        "<a:txBody><a:bodyPr anchor='b' lIns='0'/><a:p><a:pPr algn='ctr'/><a:r><a:rPr sz='1200' "
+        "cap='all'/><a:t>ab</a:t></a:r></a:p>"
         "</a:txBody></a:sp></lc:lockedCanvas>";
     ASSERT_EQ(Open(MakeDrawingDocx("canvas.docx", Drawing("", canvas)), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
@@ -411,6 +413,8 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
         }
     }
     EXPECT_EQ(text, u"AB") << "capitals all";
+    ASSERT_NE(doc->paraAttArray.getAttr(line->m_nParaAttrID), nullptr);
+    EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), 2) << "centred";
     EXPECT_EQ(member->m_rcInner.left, 0);
     EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
 }

@@ -42,6 +42,7 @@ class BCOfficeXShapePic;
 class BCOfficeXShapeStyleRef;
 class BCOfficeXTextBodyProp;
 class BCOfficeXTextRunProp;
+class BCOfficeXTextParagraph;
 class CDocxDrawAttr;
 struct CDocxDrawArrow;
 struct CDocxDrawFill;
@@ -492,6 +493,7 @@ public:
     std::unique_ptr<CFrame> ConvertImageFromChart(BCOfficeXGraphicChart* chart, const BRect& rect, char inGroup);
     void convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
     void SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
+    void convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph);
     void convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run, BCOfficeXShapeStyleRef* font);
     void SetShapeFillStyle(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
