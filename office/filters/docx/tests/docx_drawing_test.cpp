@@ -419,5 +419,24 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
     EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
 }
 
+TEST_F(DocxDrawingOpen, AnAlternateContentChoiceOfShapesIsReadInsteadOfItsFallback)
+{
+    const std::string drawing = Drawing("", Shape("<a:prstGeom prst='ellipse'/>"));
+    const std::string shape =
+        drawing.substr(drawing.find("<w:drawing"), drawing.find("</w:r>") - drawing.find("<w:drawing"));
+    const std::string fallback =
+        "<mc:Fallback><w:pict xmlns:v='v'><v:rect style='width:10pt;height:10pt'/></w:pict>"
+        "</mc:Fallback>";
+    auto alternate = [&](const char* needed) {
+        return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires='" + std::string(needed) + "'>" + shape +
+               "</mc:Choice>" + fallback + "</mc:AlternateContent></w:r></w:p>";
+    };
+    ASSERT_EQ(Open(MakeDrawingDocx("alternate.docx", alternate("wps") + alternate("wp99")), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u) << "one drawing of each block";
+    EXPECT_EQ(frames[0]->getShape()->shapeType, 3) << "the choice's ellipse";
+    EXPECT_EQ(frames[1]->getShape()->shapeType, 1) << "an unknown requirement reads the fallback's rectangle";
+}
+
 }  // namespace
 }  // namespace docx_testing
