@@ -31,6 +31,8 @@ int FuzzCompoundFile(const uint8_t* data, size_t size);
 int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
+int FuzzOoxmlShapes(const uint8_t* data, size_t size);
+int FuzzOoxmlTextBody(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
@@ -89,6 +91,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_part", FuzzOoxmlPart},
     {"ooxml_package", FuzzOoxmlPackage},
     {"ooxml_theme", FuzzOoxmlTheme},
+    {"ooxml_shapes", FuzzOoxmlShapes},
+    {"ooxml_text_body", FuzzOoxmlTextBody},
     {"docx_package", FuzzDocxPackage},
     {"docx_vml", FuzzDocxVml},
     {"word97_document", FuzzWord97Document},

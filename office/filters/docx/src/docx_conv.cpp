@@ -2,6 +2,7 @@
 // first page's set-up, the running height estimate and the stop after the pages asked.
 #include "docx_kinds.h"
 #include "docx/docx_conv.h"
+#include "ooxml/drawingml_text_body.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,8 @@ const PaperRow kPaperIds[] = {
 CDocxConv::CDocxConv(FennikDoc* document, CDocxLoader* owner, FennikPackage* source)
     : doc(document), loader(owner), package(source)
 {
+    // The text of DrawingML shapes comes in through the text body reader.
+    FennikOfficeXInstallTextBodyReader();
     // Word and the readers beside it hang no Latin full stop or comma past the margin (the
     // file's overflowPunct concerns East Asian punctuation alone): hung, a line kept the
     // last word of its paragraph that LibreOffice carries to a line of its own.

@@ -48,6 +48,9 @@ constexpr int kVmlTextBox = 23;
 constexpr int kVmlDrawing = 26;
 constexpr int kPict = 58;
 constexpr int kVmlGroup = 59;
+// A DrawingML drawing's elements (w:drawing) and a word-processing shape's children.
+constexpr int kDrawing = 46;
+constexpr int kDrawingShape = 47;
 
 }  // namespace docx_kind
 

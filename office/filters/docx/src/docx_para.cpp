@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "docx/docx_conv.h"
+#include "docx/docx_drawing.h"
 #include "docx/docx_loader.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_style_att.h"
@@ -14,6 +15,18 @@
 #include "wordproc/text_proc.h"
 
 namespace {
+
+// Whether the reader takes an alternate-content choice that requires `needed`: the
+// DrawingML shapes, groups and canvases of a run.
+bool DrawingChoice(const char* needed)
+{
+    for (const char* known : {"wps", "wpg", "wpc"}) {
+        if (DocxEquals(needed, known)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 using namespace docx_kind;
 using namespace docx_char;
@@ -84,9 +97,24 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
             para->createPageNumChar();
             para->pageNumberField = 0;
         }
-    } else if (DocxIs(e, "w:delText") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:drawing") || DocxIs(e, "w:object")) {
-        // Deleted text is not shown; DrawingML drawings are not converted here; an
-        // alternate-content block is read through its fallback.
+    } else if (DocxIs(e, "mc:Choice")) {
+        // An alternate-content block is read through the DrawingML drawing its choice holds
+        // when the reader knows it, else through its fallback.
+        choiceTaken = DrawingChoice(TqXmlAttribute(info, "Requires"));
+        if (!choiceTaken) {
+            info->flags |= kTqXmlSkip;
+        }
+    } else if (DocxIs(e, "mc:Fallback") && choiceTaken) {
+        choiceTaken = false;
+        info->flags |= kTqXmlSkip;
+    } else if (DocxIs(e, "w:drawing")) {
+        drawingRecord = std::make_unique<CDocxDrawing>(conv);
+        info->handler = drawingRecord.get();
+        info->word1 = kDrawing;
+        info->word2 = 0;
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:delText") || DocxIs(e, "w:object")) {
+        // Deleted text is not shown; embedded objects are not converted.
         info->flags |= kTqXmlSkip;
     } else if (DocxIs(e, "w:pict")) {
         info->word1 = kPict;
@@ -141,6 +169,11 @@ void CDocxTextRun::readPictDrawing(TQ_XML_Parser_Callback_Info* info)
 int CDocxTextRun::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
+    if (drawingRecord != nullptr && DocxIs(e, "w:drawing")) {
+        std::unique_ptr<CDocxDrawing> done = std::move(drawingRecord);
+        conv->setDrawingInfo(done.get());
+        return 1;
+    }
     if (drawing != nullptr &&
         (DocxIs(e, "v:shape") || DocxIs(e, "v:rect") || DocxIs(e, "v:roundrect") || DocxIs(e, "v:oval") ||
          DocxIs(e, "v:line") || DocxIs(e, "v:polyline") || DocxIs(e, "v:group"))) {

@@ -2,6 +2,7 @@
 // ellipses, lines, polylines, groups and pictures, inline in the text or floating.
 #include "docx_kinds.h"
 #include "docx/docx_conv.h"
+#include "docx_frame_bits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,20 +30,14 @@
 
 namespace {
 
-constexpr uint8_t kAnchorBits = 0x03;
-constexpr uint8_t kInline = 1;
-constexpr int kRectangle = 1;
+using namespace docx_frame;
+
 constexpr int kRoundRectangle = 2;
 constexpr int kEllipse = 3;
 constexpr int kFreeForm = 100;
 constexpr int kPictureFrameType = 75;
 constexpr int kStraightConnector = 32;
 constexpr uint32_t kPlaceholderFill = 0xF0F0F0;
-constexpr uint8_t kBehindTextBit = 0x02;
-constexpr uint32_t kOverlapBit = 0x10;
-// The layout's references: page, margin, paragraph, line, column.
-constexpr uint8_t kReferenceOfHorizontalBase[] = {0, 1, 4, 3};
-constexpr uint8_t kReferenceOfVerticalBase[] = {0, 1, 2, 3};
 
 // The rectangle of a drawing: in its group's space for a member, else at (0, 0).
 void keepFromOverlapping(CFrame& frame, uint8_t allowOverlap)

@@ -331,14 +331,17 @@ bool CDocxConv::setShapeGeoViewBox(CShape* shape, const CDocxShape* record)
     if (record->coordWidth <= 0 || record->coordHeight <= 0) {
         return true;  // no view box: the shape's own
     }
+    return setShapeGeoBox(shape, {0, 0, record->coordWidth, record->coordHeight});
+}
+
+bool CDocxConv::setShapeGeoBox(CShape* shape, const std::vector<int32_t>& values)
+{
     PoolBlock block(4 * sizeof(int32_t));
     auto* box = static_cast<int32_t*>(block.block);
-    if (box == nullptr) {
+    if (box == nullptr || values.size() != 4) {
         return false;
     }
-    box[0] = box[1] = 0;
-    box[2] = record->coordWidth;
-    box[3] = record->coordHeight;
+    std::copy(values.begin(), values.end(), box);
     if (!setShapeGeometry(1, box, shape)) {
         return false;
     }
@@ -356,7 +359,12 @@ bool CDocxConv::setShapeGeoEquation(CShape* shape, const CDocxShape* record)
     for (const CDocxDrawFormula& f : record->formulas) {
         records.push_back(docx_vml::FormulaRecord(f));
     }
-    return AddArrayProperty(*shape, 2, records);
+    return setShapeGeoGuides(shape, records);
+}
+
+bool CDocxConv::setShapeGeoGuides(CShape* shape, const std::vector<shape_geometry::_tagCSCalculation>& guides)
+{
+    return guides.empty() || AddArrayProperty(*shape, 2, guides);
 }
 
 bool CDocxConv::ShapePathAnalyze(CShape* shape, const CDocxShape* record)

@@ -1,29 +1,14 @@
 #include "ooxml/theme.h"
 
 #include <cstring>
-#include <vector>
 
 #include "ebase/tq_numtext.h"
-#include "ebase/tq_text.h"
 #include "ooxml_reading.h"
 #include "opc/fennik_package.h"
 
 namespace {
 
-bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
-
-// The UTF-8 `text` as a face name; false (the name unchanged) when it does not convert.
-bool ConvertFaceName(const char* text, BString& name)
-{
-    const int length = static_cast<int>(std::strlen(text));
-    std::vector<uint16_t> units(static_cast<size_t>(length) + 16, 0);
-    const int count = TqMultiByteToWideChar(kCodePageUtf8, text, length, units.data(), length + 16);
-    if (count <= 0) {
-        return false;
-    }
-    name.setUnicodeCodes(units.data(), static_cast<uint32_t>(count));
-    return true;
-}
+using ooxml_read::Is;
 
 // The first non-empty `typeface`, and with `everything` (the complex-script element)
 // every one of them and the `charset` too.
@@ -31,7 +16,7 @@ void ReadFace(const TQ_XML_Parser_Callback_Info* info, BString& name, uint8_t* c
 {
     for (const char** a = info->element->attributes; a != nullptr && a[0] != nullptr; a += 2) {
         if (Is(a[0], "typeface") && a[1][0] != 0) {
-            ConvertFaceName(a[1], name);
+            ooxml_read::Utf8Text(a[1], name);
             if (charset == nullptr) {
                 return;
             }

@@ -2,6 +2,8 @@
 // into a record, colour elements made into records, and python3 as the judge.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "engine_text.h"
 #include "ooxml/drawingml_color.h"
 #include "opc/xml_glue.h"
+
+class FennikPackage;
 
 namespace ooxml_testing {
 
@@ -36,6 +40,30 @@ public:
 
 // `xml` (the children of a root element that declares the prefix "a") handed to `handler`.
 int ParseInto(const std::string& xml, TqCallbackBase* handler);
+
+// The record `factory` makes of the one element `xml` holds, made the handler of that
+// element's children as the reader above it does.
+template <class Record>
+std::unique_ptr<Record> MadeBy(Record* (*factory)(FennikPackage*, TQ_XML_Parser_Callback_Info*), const std::string& xml)
+{
+    class Reader : public TqCallbackBase {
+    public:
+        explicit Reader(Record* (*f)(FennikPackage*, TQ_XML_Parser_Callback_Info*)) : make(f) {}
+        int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
+        {
+            made.reset(make(nullptr, info));
+            info->handler = made.get();
+            info->word2 = 0;
+            return 1;
+        }
+        Record* (*make)(FennikPackage*, TQ_XML_Parser_Callback_Info*);
+        std::unique_ptr<Record> made;
+    };
+    Reader reader(factory);
+    EXPECT_EQ(ParseInto(xml, &reader), 1) << xml;
+    EXPECT_NE(reader.made, nullptr) << xml;
+    return std::move(reader.made);
+}
 
 // The colour record of one DrawingML colour element (`<a:srgbClr val="..."><a:tint/>...`).
 std::unique_ptr<BCOfficeXColor> MakeColor(const std::string& xml);

@@ -439,7 +439,22 @@ BString FennikPackage::GetVMLTargetPartName(const char* partName)
 
 BString FennikPackage::GetHyperlinkName(const char* partName, const char* id)
 {
+    return RelationTargetUrl(partName, "hyperlink", id);
+}
+
+BString FennikPackage::RelationTargetUrl(const char* partName, const char* type, const char* id)
+{
     FennikPackagePart* part = PartNamed(*this, partName);
-    PackageRelationship* link = part != nullptr ? RelationshipOf(part, "hyperlink", id) : nullptr;
+    PackageRelationship* link = part != nullptr ? RelationshipOf(part, type, id) : nullptr;
     return link != nullptr ? link->getTargetURI()->getUrl() : BString();
+}
+
+std::string FennikPackage::RelationTargetEntry(const char* partName, const char* type, const char* id)
+{
+    FennikPackagePart* part = PartNamed(*this, partName);
+    PackageRelationship* relationship = part != nullptr ? RelationshipOf(part, type, id) : nullptr;
+    if (relationship == nullptr || relationship->getTargetMode() == External) {
+        return std::string();
+    }
+    return Utf8Of(TargetPath(relationship));
 }

@@ -29,6 +29,20 @@ class CCellLine;
 class CColumn;
 class CDocxCell;
 class CDocxDraw;
+class CDocxDrawing;
+class BCCustomGeometry;
+class BCOfficeXBlipFillStyle;
+class BCOfficeXFillStyle;
+class BCOfficeXGradientFillStyle;
+class BCOfficeXGraphicChart;
+class BCOfficeXLineStyle;
+class BCOfficeXShape;
+class BCOfficeXShapeGroup;
+class BCOfficeXShapePic;
+class BCOfficeXShapeStyleRef;
+class BCOfficeXTextBodyProp;
+class BCOfficeXTextRunProp;
+class BCOfficeXTextParagraph;
 class CDocxDrawAttr;
 struct CDocxDrawArrow;
 struct CDocxDrawFill;
@@ -44,6 +58,7 @@ enum class DocxVmlKind : uint8_t;
 namespace shape_geometry {
 struct _tagShapeVertices;
 struct _tagShapeSegment;
+struct _tagCSCalculation;
 }  // namespace shape_geometry
 class CDocxHeaderFooter;
 class CFrame;
@@ -452,6 +467,9 @@ public:
     static bool setShapeGeoEquation(CShape* shape, const CDocxShape* record);
     static bool setShapeGeoViewBox(CShape* shape, const CDocxShape* record);
     static bool setShapeGeoVertex(CShape* shape, const std::vector<shape_geometry::_tagShapeVertices>& vertices);
+    static bool setShapeGeoGuides(CShape* shape, const std::vector<shape_geometry::_tagCSCalculation>& guides);
+    // A view box (left, top, right, bottom) of the shape's geometry.
+    static bool setShapeGeoBox(CShape* shape, const std::vector<int32_t>& box);
     static bool setShapeGeoSegment(CShape* shape, const std::vector<shape_geometry::_tagShapeSegment>& segments);
     // A text box's paragraph read into its own lines, the run's paragraph set aside.
     void beginTextBoxParagraph(CLineList* lines);
@@ -460,6 +478,51 @@ public:
     CDocxGroup* currentGroup = nullptr;
     // Frames made for VML drawings so far: the next z-order of those without one.
     int32_t vmlFrames = 0;
+
+    // DrawingML drawings (docx_drawing_conv.cpp): a run's drawing record into its frame,
+    // anchored; the members of groups and canvases into their group frames.
+    void setDrawingInfo(CDocxDrawing* drawing);
+    void setDrawingFrameOnlyFloating(CFrame* frame, const CDocxDrawing* drawing);
+    // The four wrap distances of a floating drawing whose left edge is `left` (twips).
+    static BRect wrapDistances(const CDocxDrawing& drawing, int32_t left, int32_t width, const DocxPageBox& page);
+    // False when memory was refused.
+    bool ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* drawing, CFrame* groupFrame);
+    std::unique_ptr<CFrame> ConvertShapeFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect);
+    std::unique_ptr<CFrame> ConvertImageFromLockedCanvas(BCOfficeXShapePic* picture, const BRect& rect);
+    std::unique_ptr<CFrame> ConvertShapeConnectionFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect);
+    std::unique_ptr<CFrame> ConvertImageFromChart(BCOfficeXGraphicChart* chart, const BRect& rect, char inGroup);
+    void convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
+    void SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
+    void convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph);
+    void convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run, BCOfficeXShapeStyleRef* font);
+    void SetShapeFillStyle(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
+    void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
+    void SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
+    // The engine's arrow head of a line end of the shape model.
+    static int getArrowType(int type);
+    // The engine's dash of a preset dash of the shape model (0 none given).
+    static int drawingDash(uint8_t presetDash);
+    static int gradientKind(const BCOfficeXGradientFillStyle& gradient);
+    // A colour of the drawing as the engine keeps it (0x00BBGGRR), through the theme; the
+    // style reference's colour where the fill defers to it; `fallback` when nothing resolves.
+    uint32_t drawingColour(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference, bool background,
+                           uint32_t fallback);
+    BCOfficeXLineStyle* themeLine(BCOfficeXShapeStyleRef* reference);
+    static bool setDrawingGeometry(const BCCustomGeometry& geometry, CShape* shape);
+    void setDrawingBody(const BCOfficeXTextBodyProp& body, CFrame* frame);
+    std::unique_ptr<CFrame> drawingPicture(BCOfficeXBlipFillStyle* blip, const BRect& rect);
+    std::unique_ptr<CFrame> drawingShape(CDocxDrawing* drawing, const BRect& rect);
+    std::unique_ptr<CFrame> drawingCanvas(CDocxDrawing* drawing, const BRect& rect);
+    std::unique_ptr<CFrame> makeDrawingGroup(const BRect& rect);
+    // Shape text of a canvas drawn at another size than its own: horizontal values (insets)
+    // by the width's ratio, vertical ones (insets, font sizes) by the height's, so that none grows.
+    static int32_t convertRatioInMarginLockedCanvas(int32_t value, double ratio);
+    static int32_t convertRatioFontSizeLockedCanvas(int32_t size, double ratio);
+    struct {
+        double width = 1.0, height = 1.0;
+    } canvasRatio;
+    // A line (or straight connector) corner to corner of its box.
+    std::unique_ptr<CFrame> drawingLine(BCOfficeXShape* shape, const BRect& rect);
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;

@@ -15,6 +15,7 @@ class CDocxStyleAtt;
 class CDocxTextAtt;
 class CDocxPara;
 class CDocxDrawAttr;
+class CDocxDrawing;
 enum class DocxVmlKind : uint8_t;
 
 class CDocxTextRun : public TqCallbackBase {
@@ -37,6 +38,10 @@ private:
     void readPictDrawing(TQ_XML_Parser_Callback_Info* info);
     std::unique_ptr<CDocxDrawAttr> drawing;
     DocxVmlKind drawingKind{};
+    // A w:drawing's record, read until the element ends.
+    std::unique_ptr<CDocxDrawing> drawingRecord;
+    // An alternate-content choice was read: its fallback is passed over.
+    bool choiceTaken = false;
 };
 
 class CDocxPara : public TqCallbackBase {

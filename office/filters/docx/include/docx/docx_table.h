@@ -16,6 +16,8 @@
 class CDocxConv;
 class CLineList;
 class CDocxStyleAtt;
+class CDocxTextAtt;
+class CDocxParaAtt;
 class CDocxTable;
 class CDocxRow;
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,13 @@ public:
     int ReadDiagramData(const tagCallbackParam* param, const char* partName, const char* type, const char* id);
     BString GetVMLTargetPartName(const char* partName);
     BString GetHyperlinkName(const char* partName, const char* id);
+    // The target as written of the named part's relationship of that type (its last
+    // segment) and id, empty when there is none.
+    BString RelationTargetUrl(const char* partName, const char* type, const char* id);
+    // The entry name (UTF-8) the named part's internal relationship of that type and id
+    // targets; empty when there is none or it is external (a link names no entry, and
+    // is never read as one).
+    std::string RelationTargetEntry(const char* partName, const char* type, const char* id);
 
     // What opening found.
     PackageRelationshipCollection* packageRelationships() const { return relationships; }

@@ -1,0 +1,442 @@
+// DrawingML drawings of runs: the drawing and frame-property records' rows fed through the XML
+// glue, the wrap distances, and whole documents of pictures, shapes, groups and charts opened
+// through the dispatch, hostile ones among them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../src/docx_kinds.h"
+#include "base_fixture.h"
+#include "docx/docx_conv.h"
+#include "docx/docx_drawing.h"
+#include "docx_fixture.h"
+#include "ooxml/drawingml_fill.h"
+#include "ooxml/drawingml_graphic_frame.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/pen_obj.h"
+
+namespace docx_testing {
+namespace {
+
+using namespace docx_kind;
+
+class DocxDrawingRecord : public base_testing::EngineBase {};
+
+const char* kPrefixes = " xmlns:wp='wp' xmlns:a='a' xmlns:pic='pic' xmlns:c='c' xmlns:wps='wps' xmlns:wpg='wpg'";
+
+// The children of a w:drawing, as the run's reader hands them over.
+void Read(CDocxDrawing& drawing, const std::string& xml) { ASSERT_EQ(ParseInto(&drawing, kDrawing, xml), 1); }
+
+TEST_F(DocxDrawingRecord, PlacementRows)
+{
+    CDocxDrawing d(nullptr);
+    Read(d,
+         "<wp:anchor behindDoc='1' allowOverlap='1' relativeHeight='7'>"
+         "<wp:positionH relativeFrom='rightMargin'><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+         "<wp:positionV relativeFrom='line'><wp:align>center</wp:align></wp:positionV>"
+         "<wp:align>right</wp:align><wp:posOffset>12700</wp:posOffset>"
+         "<wp:extent cx='1828800' cy='914400'/><wp:effectExtent l='12700' t='0' r='25400' b='0'/>"
+         "<wp:wrapTight wrapText='bothSides'/></wp:anchor>");
+    EXPECT_EQ(d.anchored, 1);
+    EXPECT_EQ(d.horizontalRelative, 6);
+    EXPECT_EQ(d.xOffset, 1440) << "posOffset 914400 EMU";
+    EXPECT_EQ(d.verticalRelative, 4);
+    EXPECT_EQ(d.verticalAlign, 5) << "align center";
+    EXPECT_EQ(d.horizontalAlign, 0) << "an align outside both position elements changes nothing";
+    EXPECT_EQ(d.yOffset, 0);
+    EXPECT_EQ(d.extentCx, 1828800);
+    EXPECT_EQ(d.effectExtent.left, 20);
+    EXPECT_EQ(d.effectExtent.right, 40);
+    EXPECT_EQ(d.wrap, docx_wrap::kTight);
+    EXPECT_EQ(d.behindDoc, 1);
+    EXPECT_EQ(d.allowOverlap, 1);
+    EXPECT_EQ(d.zOrder, 7);
+    EXPECT_EQ(d.distance, BRect(180, 0, 180, 0)) << "not read from the XML";
+}
+
+TEST_F(DocxDrawingRecord, WrapsOverlapAndTheInlineDefaults)
+{
+    struct Row {
+        const char* xml;
+        int32_t wrap;
+        uint8_t anchored, overlap;
+    };
+    const Row rows[] = {
+        {"<wp:inline/>", docx_wrap::kNotGiven, 0, 1},
+        {"<wp:anchor allowOverlap='0'><wp:wrapNone/></wp:anchor>", docx_wrap::kNone, 1, 0},
+        {"<wp:anchor allowOverlap='false'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 0},
+        {"<wp:anchor allowOverlap='1'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 1},
+        {"<wp:anchor><wp:wrapThrough/></wp:anchor>", docx_wrap::kThrough, 1, 1},
+        {"<wp:anchor><wp:wrapTopAndBottom/></wp:anchor>", docx_wrap::kTopAndBottom, 1, 1},
+    };
+    for (const Row& row : rows) {
+        CDocxDrawing d(nullptr);
+        Read(d, row.xml);
+        EXPECT_EQ(d.wrap, row.wrap) << row.xml;
+        EXPECT_EQ(d.anchored, row.anchored) << row.xml;
+        EXPECT_EQ(d.allowOverlap, row.overlap) << row.xml << ": only an off value (0, false) clears it";
+    }
+}
+
+TEST_F(DocxDrawingRecord, ContentObjects)
+{
+    CDocxDrawing chart(nullptr);
+    Read(chart,
+         "<wp:inline><a:graphic><a:graphicData><c:chart xmlns:r='r' r:id='rId7'/></a:graphicData>"
+         "</a:graphic></wp:inline>");
+    ASSERT_NE(chart.chart, nullptr);
+    EXPECT_EQ(chart.chart->relationshipId, "rId7") << "the id attribute whatever its prefix";
+    CDocxDrawing diagram(nullptr);
+    Read(diagram,
+         "<wp:inline><wp:extent cx='914400' cy='457200'/><a:graphic><a:graphicData>"
+         "<dgm:relIds xmlns:dgm='d' xmlns:r='r' r:dm='rId1' r:lo='rId2' r:qs='rId3' r:cs='rId4'/>"
+         "</a:graphicData></a:graphic></wp:inline>");
+    ASSERT_NE(diagram.diagram, nullptr);
+    EXPECT_EQ(diagram.diagram->layoutId, "rId2");
+    EXPECT_EQ(diagram.extentCx, 1440) << "the extent is made twips in place";
+    EXPECT_EQ(diagram.diagramFrame->cx, static_cast<int32_t>((1440 - 0.5) * 635));
+}
+
+TEST(DocxFrameProperties, DefaultsValuesAndEquality)
+{
+    CDocxFramePr a;
+    TQ_XML_Element_Data element{"w:framePr", nullptr, nullptr};
+    const char* attributes[] = {"w:vAnchor", "page",   "w:xAlign",  "center",    "w:yAlign",
+                                "inline",    "w:wrap", "notBeside", "w:dropCap", "drop-cap-far-too-long",
+                                "w:w",       "2880",   nullptr};
+    element.attributes = attributes;
+    TQ_XML_Parser_Callback_Info info{&element, 0, nullptr, nullptr, 0, 0};
+    a.readFramePrDataInfo(&info);
+    EXPECT_EQ(a.hAnchor, 1) << "no w:hAnchor keeps the page";
+    EXPECT_EQ(a.vAnchor, 1);
+    EXPECT_EQ(a.xAlign, 5);
+    EXPECT_EQ(a.yAlign, 8);
+    EXPECT_EQ(a.wrap, 2);
+    EXPECT_EQ(a.width, 2880);
+    EXPECT_STREQ(a.dropCap, "drop-cap-") << "cut to nine characters";
+    CDocxFramePr b;
+    b.setData(a);
+    EXPECT_TRUE(a == b);
+    std::strcpy(b.dropCap, "margin");
+    EXPECT_FALSE(a == b) << "records differing only in dropCap";
+    CDocxFramePr fresh;
+    EXPECT_EQ(fresh.hAnchor, 1);
+    EXPECT_EQ(fresh.vAnchor, 0);
+}
+
+TEST(DocxDrawingPlacement, WrapDistancesNearThePageEdge)
+{
+    const DocxPageBox page{12240, 15840, 1440, 1440, 1440, 1440};
+    struct Row {
+        int32_t wrap, left, width, relative;
+        BRect want;
+    };
+    const Row rows[] = {
+        // A right edge 300 twips from the page's, the left distance smaller.
+        {docx_wrap::kSquare, 9000, 12240 - 300 - 9000, 0, BRect(180, 0, 1701, 0)},
+        {docx_wrap::kSquare, 9000, 12240 - 400 - 9000, 0, BRect(180, 0, 180, 0)},
+        {docx_wrap::kTight, 9000, 12240 - 150 - 9000, 0, BRect(180, 0, TqMulDiv(150, 14400, 2540), 0)},
+        {docx_wrap::kTight, 9000, 12240 - 300 - 9000, 0, BRect(180, 0, 180, 0)},
+        // A page-based drawing 300 twips past the left margin.
+        {docx_wrap::kSquare, 1740, 2000, 1, BRect(1701, 0, 180, 0)},
+        {docx_wrap::kNone, 9000, 12240 - 300 - 9000, 0, BRect(180, 0, 180, 0)},
+    };
+    for (const Row& row : rows) {
+        CDocxDrawing d(nullptr);
+        d.wrap = row.wrap;
+        d.horizontalRelative = row.relative;
+        EXPECT_EQ(CDocxConv::wrapDistances(d, row.left, row.width, page), row.want) << row.wrap << " at " << row.left;
+    }
+}
+
+TEST(DocxDrawingStyles, DashesArrowsAndGradients)
+{
+    // The shape model's dash codes: 3 dot, 11 sysDot, 2 dashDot, 7 solid, 0 none given.
+    EXPECT_EQ(CDocxConv::drawingDash(11), 2);
+    EXPECT_EQ(CDocxConv::drawingDash(3), 3);
+    EXPECT_EQ(CDocxConv::drawingDash(2), 5);
+    EXPECT_EQ(CDocxConv::drawingDash(9), 5);
+    EXPECT_EQ(CDocxConv::drawingDash(7), 1);
+    EXPECT_EQ(CDocxConv::drawingDash(0), 1);
+    EXPECT_EQ(CDocxConv::drawingDash(8), 4);
+    // Ends 5 triangle, 1 arrow, 4 stealth, 2 diamond, 3 oval.
+    EXPECT_EQ(CDocxConv::getArrowType(5), 1);
+    EXPECT_EQ(CDocxConv::getArrowType(1), 2);
+    EXPECT_EQ(CDocxConv::getArrowType(4), 3);
+    EXPECT_EQ(CDocxConv::getArrowType(2), 4);
+    EXPECT_EQ(CDocxConv::getArrowType(3), 5);
+    EXPECT_EQ(CDocxConv::getArrowType(0), 0);
+    BCOfficeXGradientFillStyle g(nullptr);
+    const std::pair<int, int> angles[] = {{0, 0},   {24, 0},  {25, 8},  {90, 2},   {135, 11},
+                                          {180, 1}, {225, 9}, {270, 3}, {315, 10}, {340, 0}};
+    for (const auto& [angle, kind] : angles) {
+        g.angle = angle;
+        EXPECT_EQ(CDocxConv::gradientKind(g), kind) << angle;
+    }
+    g.path = 2;
+    g.fillToRect = {100, 0, 0, 100};
+    EXPECT_EQ(CDocxConv::gradientKind(g), 17);
+    g.path = 1;
+    EXPECT_EQ(CDocxConv::gradientKind(g), 11);
+    g.fillToRect = {10, 10, 10, 10};
+    EXPECT_EQ(CDocxConv::gradientKind(g), 2);
+    g.path = 3;
+    EXPECT_EQ(CDocxConv::gradientKind(g), 25);
+}
+
+TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
+{
+    struct Row {
+        int32_t value;
+        double ratio;
+        int32_t margin, size;
+    };
+    const Row rows[] = {{144, 0.5, 72, 72}, {144, 2.0, 72, 72}, {144, 1.0, 144, 144},
+                        {-1, 0.5, 0, -1},   {1, 0.25, 0, 1},    {144, 0.0, 144, 144}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(CDocxConv::convertRatioInMarginLockedCanvas(row.value, row.ratio), row.margin)
+            << row.value << " x " << row.ratio;
+        EXPECT_EQ(CDocxConv::convertRatioFontSizeLockedCanvas(row.value, row.ratio), row.size)
+            << "a size scaled to 0 keeps its value: " << row.value << " x " << row.ratio;
+    }
+}
+
+// Whole documents of DrawingML drawings, through the dispatch; the package holds a 4 x 2
+// PNG as rId10 and relationships that escape the package or are external.
+class DocxDrawingOpen : public DocxImport {
+protected:
+    std::string MakeDrawingDocx(const std::string& name, const std::string& body)
+    {
+        const std::string path = folder.path() + "/" + name;
+        wordproc_testing::RunPython(
+            "import io, zipfile\nfrom PIL import Image\n"
+            "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
+            "P = 'http://schemas.openxmlformats.org/package/2006/relationships'\n"
+            "png = io.BytesIO(); Image.new('RGB', (4, 2), (255, 0, 0)).save(png, 'PNG')\n"
+            "rel = '<Relationship Id=\"%s\" Type=\"' + R + '/image\" Target=\"%s\"%s/>'\n"
+            "with zipfile.ZipFile('" +
+            path +
+            "', 'w') as z:\n"
+            "    z.writestr('[Content_Types].xml', '<?xml version=\"1.0\"?><Types xmlns=\"http://schemas."
+            "openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+            "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/"
+            "xml\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
+            "officedocument.wordprocessingml.document.main+xml\"/></Types>')\n"
+            "    z.writestr('_rels/.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"' + P + '\"><Relationship "
+            "Id=\"rId1\" Type=\"' + R + '/officeDocument\" Target=\"word/document.xml\"/></Relationships>')\n"
+            "    z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"' + P + "
+            "'\">' + rel % ('rId10', 'media/image1.png', '') + rel % ('rId11', '../../x', '') + rel % ('rId12', "
+            "'media/image1.png', ' TargetMode=\"External\"') + '</Relationships>')\n"
+            "    z.writestr('word/media/image1.png', png.getvalue())\n"
+            "    z.writestr('word/document.xml', '<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas."
+            "openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"' + R + '\"><w:body>' + '''" +
+            body + "''' + '</w:body></w:document>')\n");
+        return path;
+    }
+    static std::string Drawing(const std::string& placement, const std::string& graphic,
+                               const char* extent = "<wp:extent cx='914400' cy='457200'/>")
+    {
+        const bool inlined = placement.empty();
+        return "<w:p><w:r><w:drawing" + std::string(kPrefixes) + ">" +
+               (inlined ? "<wp:inline>" : "<wp:anchor" + placement + ">") + extent + "<a:graphic><a:graphicData>" +
+               graphic + "</a:graphicData></a:graphic>" + (inlined ? "</wp:inline>" : "</wp:anchor>") +
+               "</w:drawing></w:r></w:p>";
+    }
+    static std::string Picture(const std::string& id, const std::string& crop = "")
+    {
+        return "<pic:pic><pic:blipFill><a:blip r:embed='" + id + "'/>" + crop +
+               "</pic:blipFill><pic:spPr><a:prstGeom prst='rect'/></pic:spPr></pic:pic>";
+    }
+    static std::string Shape(const std::string& properties, const std::string& extra = "")
+    {
+        return "<wps:wsp><wps:spPr>" + properties + "</wps:spPr>" + extra + "<wps:bodyPr/></wps:wsp>";
+    }
+    std::vector<CFrame*> Drawings() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->getShape() != nullptr || f->m_nType == CFrame::kLine) {
+                out.push_back(f);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(DocxDrawingOpen, PicturesComeFromThePackageOnlyAndKeepTheirCrops)
+{
+    const std::string body =
+        Drawing("", Picture("rId10", "<a:srcRect l='25000' r='25000'/>")) +
+        Drawing("", Picture("rId10", "<a:srcRect l='60000' r='50000'/>")) + Drawing("", Picture("rId11")) +
+        Drawing("", Picture("rId12")) + Drawing("", Picture("")) +
+        Drawing(
+            " behindDoc='0'><wp:positionH relativeFrom='page'><wp:posOffset>914400</wp:posOffset>"
+            "</wp:positionH><wp:positionV relativeFrom='page'><wp:align>center</wp:align></wp:positionV>"
+            "<wp:wrapSquare/",
+            Picture("rId10"));
+    ASSERT_EQ(Open(MakeDrawingDocx("pictures.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 5u) << "a picture without a blip relationship makes no frame";
+    auto* cropped = static_cast<CImageObject*>(frames[0]);
+    EXPECT_TRUE(cropped->isInline());
+    EXPECT_EQ(cropped->width(), 1440);
+    EXPECT_EQ(cropped->m_rcDist, BRect(180, 0, 180, 0)) << "an inline drawing keeps its distances too";
+    EXPECT_GT(cropped->m_nRawID, 0);
+    EXPECT_EQ(cropped->m_bCropMode, 1);
+    EXPECT_DOUBLE_EQ(cropped->m_dCrop[0] + cropped->m_dCrop[1], 0.5) << "half of the width is cut";
+    auto* past = static_cast<CImageObject*>(frames[1]);
+    EXPECT_EQ(past->m_bCropMode, 0) << "fractions summing past 1 leave the picture whole";
+    EXPECT_EQ(static_cast<CImageObject*>(frames[2])->m_nRawID, 0) << "../../x names no entry";
+    EXPECT_EQ(static_cast<CImageObject*>(frames[3])->m_nRawID, 0) << "an external target is never read";
+    CFrame* floating = frames[4];
+    EXPECT_FALSE(floating->isInline());
+    EXPECT_EQ(floating->m_nOffsetX, 1440);
+    EXPECT_EQ(floating->m_nOffsetY, (16838 - 720) / 2) << "centred on the page (A4: the document names none)";
+    EXPECT_EQ((floating->m_flags[0] >> 4) & 3, 1) << "square wrapping flows around";
+}
+
+TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
+{
+    const std::string body =
+        Drawing("", Shape("<a:xfrm rot='5400000' flipH='1'/><a:prstGeom prst='roundRect'/>"
+                          "<a:solidFill><a:srgbClr val='102030'/></a:solidFill>"
+                          "<a:ln w='25400'><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill>"
+                          "<a:prstDash val='sysDot'/></a:ln>")) +
+        Drawing("", Shape("<a:prstGeom prst='straightConnector1'/><a:ln><a:prstDash val='dot'/>"
+                          "<a:headEnd type='triangle'/><a:tailEnd type='stealth'/></a:ln>")) +
+        Drawing("", Shape("<a:custGeom><a:pathLst><a:path w='100' h='100'><a:moveTo><a:pt x='0' y='0'/>"
+                          "</a:moveTo><a:lnTo><a:pt x='100' y='100'/></a:lnTo></a:path></a:pathLst></a:custGeom>"
+                          "<a:noFill/>")) +
+        Drawing("", "<c:chart xmlns:r='r' r:id='rId5'/>") + Drawing("", "<a:tbl/>");
+    ASSERT_EQ(Open(MakeDrawingDocx("shapes.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 5u);
+    CShape* round = frames[0]->getShape();
+    EXPECT_EQ(round->shapeType, 2);
+    EXPECT_EQ(round->m_nRotation, 270) << "90 degrees with flipH";
+    EXPECT_EQ(round->m_bFlip2, 1);
+    EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
+    EXPECT_EQ(round->m_Brush.m_nForeColor, 0x302010u);
+    EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);
+    EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "sysDot";
+    EXPECT_EQ(round->m_Pen.m_nWidth, 40);
+    ASSERT_EQ(frames[1]->m_nType, CFrame::kLine) << "a straight connector is a line";
+    const CPenObj& connector = frames[1]->getDrawObj()->m_Pen;
+    EXPECT_EQ(connector.m_nLineKind, 3) << "dot";
+    EXPECT_EQ(connector.getStartArrowType(), 1);
+    EXPECT_EQ(connector.getEndArrowType(), 3);
+    CShape* free = frames[2]->getShape();
+    EXPECT_EQ(free->shapeType, 206);
+    EXPECT_EQ(free->m_Brush.m_nFillType, CBrushObj::kFillNone);
+    EXPECT_GE(free->geometryAtts.count(), 2u) << "the path's vertices and segments";
+    for (CFrame* placeholder : {frames[3], frames[4]}) {
+        EXPECT_EQ(placeholder->getShape()->m_Brush.m_nForeColor, 0xF0F0F0u) << "a chart or a table";
+        EXPECT_EQ(placeholder->width(), 1440);
+        EXPECT_EQ(placeholder->height(), 720);
+    }
+}
+
+TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
+{
+    const std::string member =
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "</a:xfrm><a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp>";
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm rot='5400000' flipH='1'><a:off x='0' y='0'/>"
+        "<a:ext cx='914400' cy='457200'/><a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/>"
+        "</a:xfrm></wpg:grpSpPr>" +
+        member + member + "</wpg:wgp>";
+    // Groups nested past the model's bound (the glue's own refuses 10,000 levels of any part).
+    auto nest = [&member](int depth) {
+        std::string deep;
+        for (int i = 0; i < depth; ++i) {
+            deep += "<wpg:grpSp>";
+        }
+        deep += member;
+        for (int i = 0; i < depth; ++i) {
+            deep += "</wpg:grpSp>";
+        }
+        return Drawing("", "<wpg:wgp>" + deep + "</wpg:wgp>");
+    };
+    EXPECT_GE(Open(MakeDrawingDocx("deeper.docx", nest(10000)), INT_MAX), 0);
+    ASSERT_EQ(Open(MakeDrawingDocx("groups.docx", Drawing("", group) + nest(3000)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_GE(frames.size(), 1u);
+    CFrame* g = frames[0];
+    ASSERT_EQ(g->m_nType, CFrame::kGroup);
+    EXPECT_EQ(g->getShape()->m_nRotation, 270);
+    ASSERT_NE(g->getChildList(), nullptr);
+    int members = 0;
+    for (CFrame* m = g->getChildList()->getFirst(); m != nullptr; m = g->getChildList()->getNext(m)) {
+        ++members;
+        EXPECT_EQ(m->getShape()->shapeType, 3);
+        // A child extent of 0 maps its children unscaled (the quarter turn swaps the sides).
+        EXPECT_EQ(std::max(m->width(), m->height()), 1440);
+        EXPECT_EQ(std::min(m->width(), m->height()), 720);
+    }
+    EXPECT_EQ(members, 2);
+    ASSERT_EQ(frames.size(), 2u) << "the deep nest still makes its group";
+}
+
+TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
+{
+    const std::string canvas =
+        "<lc:lockedCanvas xmlns:lc='lc'><a:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm>"
+        "<a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm><a:prstGeom prst='rect'/></a:spPr>"
+        "<a:txBody><a:bodyPr anchor='b' lIns='0'/><a:p><a:pPr algn='ctr'/><a:r><a:rPr sz='1200' "
+        "cap='all'/><a:t>ab</a:t></a:r></a:p>"
+        "</a:txBody></a:sp></lc:lockedCanvas>";
+    ASSERT_EQ(Open(MakeDrawingDocx("canvas.docx", Drawing("", canvas)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_NE(frames[0]->getChildList(), nullptr);
+    CFrame* member = frames[0]->getChildList()->getFirst();
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->lineList(), nullptr);
+    const CLine* line = member->lineList()->getFirst();
+    ASSERT_NE(line, nullptr);
+    std::u16string text;
+    for (int i = 0; i < line->getCharNum(); ++i) {
+        if (line->getCharSet(i)->getLinkType() == 0 && line->getCharSet(i)->code >= 32) {
+            text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
+    }
+    EXPECT_EQ(text, u"AB") << "capitals all";
+    ASSERT_NE(doc->paraAttArray.getAttr(line->m_nParaAttrID), nullptr);
+    EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), 2) << "centred";
+    EXPECT_EQ(member->m_rcInner.left, 0);
+    EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
+}
+
+TEST_F(DocxDrawingOpen, AnAlternateContentChoiceOfShapesIsReadInsteadOfItsFallback)
+{
+    const std::string drawing = Drawing("", Shape("<a:prstGeom prst='ellipse'/>"));
+    const std::string shape =
+        drawing.substr(drawing.find("<w:drawing"), drawing.find("</w:r>") - drawing.find("<w:drawing"));
+    const std::string fallback =
+        "<mc:Fallback><w:pict xmlns:v='v'><v:rect style='width:10pt;height:10pt'/></w:pict>"
+        "</mc:Fallback>";
+    auto alternate = [&](const char* needed) {
+        return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires='" + std::string(needed) + "'>" + shape +
+               "</mc:Choice>" + fallback + "</mc:AlternateContent></w:r></w:p>";
+    };
+    ASSERT_EQ(Open(MakeDrawingDocx("alternate.docx", alternate("wps") + alternate("wp99")), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u) << "one drawing of each block";
+    EXPECT_EQ(frames[0]->getShape()->shapeType, 3) << "the choice's ellipse";
+    EXPECT_EQ(frames[1]->getShape()->shapeType, 1) << "an unknown requirement reads the fallback's rectangle";
+}
+
+}  // namespace
+}  // namespace docx_testing

@@ -1,0 +1,111 @@
+// A DrawingML `graphicFrame`: its own transform, non-visual block and one graphic data record
+// saying what it holds (a chart, a table, an OLE object or a diagram).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ooxml/drawingml_shape.h"
+
+class BCOfficeXNonVisualGraphicFrameProperties;
+class BCOfficeXTable;
+
+// The colour of the rectangle a frame shows while its content has no drawing of its own.
+constexpr uint32_t kFennikOfficeXGraphicPlaceholderColor = 0xF0F0F0;
+
+class BCOfficeXGraphicData : public TqCallbackBase {
+public:
+    enum Kind : int32_t { kChart = 1, kTable = 2, kOle = 3, kDiagram = 4 };
+
+    BCOfficeXGraphicData(FennikPackage* p, int32_t k) : package(p), kind(k) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    FennikPackage* package;
+    int32_t kind;
+};
+
+// A chart: the part holding the frame and the relationship of the chart part, which the chart
+// reader loads.
+class BCOfficeXGraphicChart : public BCOfficeXGraphicData {
+public:
+    explicit BCOfficeXGraphicChart(FennikPackage* p) : BCOfficeXGraphicData(p, kChart) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    std::string partName;
+    std::string relationshipId;
+};
+
+// A table, whose rows the table reader fills in; until it is installed the table stays null
+// and the frame's `tbl` children are passed over.
+class BCOfficeXGraphicTable : public BCOfficeXGraphicData {
+public:
+    explicit BCOfficeXGraphicTable(FennikPackage* p) : BCOfficeXGraphicData(p, kTable) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    BCOfficeXTable* table = nullptr;
+};
+
+class BCOfficeXGraphicOle : public BCOfficeXGraphicData {
+public:
+    explicit BCOfficeXGraphicOle(FennikPackage* p) : BCOfficeXGraphicData(p, kOle) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void ReadAttributes(TQ_XML_Parser_Callback_Info* info);
+
+    std::string relationshipId;
+    std::string name;
+    std::string progId;
+    std::string shapeId;
+    int32_t imageHeight = 0;  // twips
+    int32_t imageWidth = 0;
+    uint8_t showAsIcon = 0;
+    std::string partName;
+};
+
+// A diagram's four parts, by relationship: data, layout, quick style and colours.
+class BCOfficeXGraphicDiagram : public BCOfficeXGraphicData {
+public:
+    BCOfficeXGraphicDiagram(class BCOfficeXShapeGraphicFrame* owner, FennikPackage* p)
+        : BCOfficeXGraphicData(p, kDiagram), frame(owner)
+    {}
+
+    BCOfficeXShapeGraphicFrame* frame;
+    std::string dataId;
+    std::string layoutId;
+    std::string quickStyleId;
+    std::string colorsId;
+};
+
+class BCOfficeXShapeGraphicFrame : public BCOfficeXShapeWithPlaceholder {
+public:
+    explicit BCOfficeXShapeGraphicFrame(FennikPackage* p);
+    ~BCOfficeXShapeGraphicFrame() override;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int ProcessShapeChildElement(TQ_XML_Parser_Callback_Info* info);
+    void GetPosInfo(BPoint& point, BSize& size) override;
+    void SetTransform2D(BCOfficeXShape* parent) override;
+    // Charts and diagrams, which are not drawn here, show as a rectangle of the frame's size
+    // in kFennikOfficeXGraphicPlaceholderColor.
+    bool ShowsPlaceholder() const;
+
+    std::unique_ptr<BCOfficeXGraphicData> graphicData;
+    std::string graphicDataUri;
+    int32_t cx = -1;
+    int32_t cy = -1;
+    int32_t x = -1;
+    int32_t y = -1;
+    int32_t rotation = 0;
+    uint8_t flipH = 255;
+    uint8_t flipV = 255;
+    uint8_t transformLock = 0;
+    std::unique_ptr<BCOfficeXNonVisualGraphicFrameProperties> nonVisual;
+
+protected:
+    BCOfficeXNonVisualDrawingProperties* DrawingProperties() const override;
+    BCOfficeXNonVisualProperties* ApplicationProperties() const override;
+    bool Box(int32_t& bx, int32_t& by, int32_t& bcx, int32_t& bcy) override;
+
+private:
+    void ReadGraphicChild(TQ_XML_Parser_Callback_Info* info);
+    BCOfficeXGraphicOle* OleRecord();
+};
