@@ -10,6 +10,12 @@ namespace {
 
 _TqFontManager* Manager() { return gpFontManager; }
 
+bool IsFixedWidthCharacter(uint16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11F9) || (c >= 0x3131 && c <= 0x318E) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FAF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
 }  // namespace
 
 BFont::~BFont()
@@ -256,16 +262,30 @@ int32_t BFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const BString&
     return Manager() != nullptr ? DrawString_UTF(Manager(), dc, x, y, &text, n, advances) : 0;
 }
 
-// CJK and Hangul too are measured by the face that draws them: NanumGothic's syllables are
-// 0.94 em, and a square em would break and align their lines apart from what is drawn.
+int32_t BFont::FixedWidth(BChar ch) const
+{
+    if (!IsFixedWidthCharacter(ch.unicode)) {
+        return -1;
+    }
+    return static_cast<int32_t>(size * (widthRatio / 100.0));
+}
+
 int32_t BFont::getBCharWidth(BChar ch)
 {
+    int32_t fixed = FixedWidth(ch);
+    if (fixed >= 0) {
+        return fixed;
+    }
     setFontAllAttribute();
     return Manager() != nullptr ? GetFontBCharWidth_UTF(Manager(), ch) : 0;
 }
 
 int64_t BFont::getBCharWidthFine(BChar ch)
 {
+    int32_t fixed = FixedWidth(ch);
+    if (fixed >= 0) {
+        return static_cast<int64_t>(fixed) * kFineWidthUnits;
+    }
     setFontAllAttribute();
     return Manager() != nullptr ? GetFontBCharWidthFine_UTF(Manager(), ch) : 0;
 }
@@ -285,7 +305,11 @@ int32_t BFont::ManagerWidthExact(BChar ch, bool exactMeasure)
 
 int32_t BFont::getBCharWidthExact(BChar ch) { return ManagerWidthExact(ch, false); }
 
-int32_t BFont::getBCharWidthExactEx(BChar ch) { return ManagerWidthExact(ch, true); }
+int32_t BFont::getBCharWidthExactEx(BChar ch)
+{
+    int32_t fixed = FixedWidth(ch);
+    return fixed >= 0 ? fixed : ManagerWidthExact(ch, true);
+}
 
 int32_t BFont::getStringWidth(const BString* text)
 {

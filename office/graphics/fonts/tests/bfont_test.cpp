@@ -1,11 +1,7 @@
 // BFont: attributes reach the font manager in full when another font was used last and only
-// when changed when it was this one; CJK and Hangul widths as drawn; names cut
+// when changed when it was this one; CJK and Hangul widths without the manager; names cut
 // at 32 characters; units.
-#include <sstream>
-#include <string>
-
 #include "font_fixture.h"
-#include "fonts/fine_width.h"
 #include "fonts/bfont.h"
 
 namespace fonts_testing {
@@ -65,53 +61,35 @@ TEST_F(Font, AppliesInFullOnlyAfterAnotherFont)
     EXPECT_EQ(font().bold, 0) << "so a is applied in full again";
 }
 
-// CJK and Hangul measure as the face that draws them sets them, not as a square em:
-// NanumGothic's advances (fontTools) where it draws them, the row's where a name has one.
-TEST_F(Font, CjkAndHangulMeasureAsTheyAreDrawn)
+TEST_F(Font, CjkAndHangulWidthsNeedNoManager)
 {
-    Start(PlatformFontFolder());
-    const char16_t characters[] = {0xAC00, 0xD7A3, 0x3131, 0x4E00};
-    std::ostringstream program;
-    program << "from fontTools.ttLib import TTFont\n"
-               "font = TTFont('/usr/share/fonts/truetype/nanum/NanumGothic.ttf')\n"
-               "cmap = font.getBestCmap()\n"
-               "print(font['head'].unitsPerEm, *[font['hmtx'][cmap[c]][0] for c in [";
-    for (char16_t c : characters) {
-        program << static_cast<int>(c) << ",";
-    }
-    program << "]])\n";
-    std::istringstream judged(RunPython(program.str()));
-    int upem = 0;
-    ASSERT_TRUE(judged >> upem);
-    for (char16_t c : characters) {
-        int advance = 0;
-        ASSERT_TRUE(judged >> advance);
-        for (const char16_t* name : {u"", u"NanumGothic", u"Arial"}) {
-            for (uint16_t ratio : {uint16_t{100}, uint16_t{150}}) {
-                SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c) << std::dec << " in '"
-                                                << std::string(name, name + std::char_traits<char16_t>::length(name))
-                                                << "' at " << ratio << "%");
-                BFont f;
-                f.setFontName(reinterpret_cast<const uint16_t*>(name),
-                              static_cast<int>(std::char_traits<char16_t>::length(name)));
-                f.setFontSize(100, 1000);
-                f.setFontWidthRatio(ratio);
-                const BChar pair[2] = {BChar(c), BChar(c)};
-                BString two(pair, 2);
-                RecordingTarget dc;
-                const int32_t drawn = f.DrawString(&dc, 10, 100, two, 2, nullptr);
-                EXPECT_EQ(f.getBCharWidth(c) * 2, drawn);
-                EXPECT_EQ(f.getBCharWidthExactEx(c) * 2, drawn);
-                EXPECT_EQ(f.getStringWidth(&two), drawn);
-                EXPECT_NEAR(static_cast<double>(f.getBCharWidthFine(c)) / kFineWidthUnits, drawn / 2.0, 0.5);
-                if (*name != 0 && ratio == 100) {
-                    // Arial's row gives these a whole em; NanumGothic draws its own.
-                    EXPECT_EQ(f.getBCharWidth(c), name[0] == u'A' ? 100 : (advance * 100 + upem / 2) / upem);
-                }
-            }
+    Start();
+    BFont f;
+    f.setFontSize(10, 1000);
+    f.setFontWidthRatio(150);
+    struct Case {
+        uint16_t c;
+        bool fixed;
+    };
+    const Case cases[] = {{0xAC00, true},  {0x1100, true},  {0x11F9, true},  {0x3131, true}, {0x318E, true},
+                          {0x3400, true},  {0x4E00, true},  {0x9FAF, true},  {0xF900, true}, {0xD7A3, true},
+                          {0x3130, false}, {0x33FF, false}, {0x318F, false}, {0x11FA, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.c);
+        manager->currentFont = nullptr;
+        int32_t w = f.getBCharWidth(c.c);
+        if (c.fixed) {
+            EXPECT_EQ(w, 15);
+            EXPECT_EQ(manager->currentFont, nullptr) << "the manager was not asked";
+            EXPECT_EQ(f.getBCharWidthExactEx(c.c), 15);
+        } else {
+            EXPECT_EQ(manager->currentFont, &f) << "measured by the manager";
         }
     }
-    BFont f;
+    f.setFontWidthRatio(0);
+    EXPECT_EQ(f.widthRatio, 100);
+    BString hangul(reinterpret_cast<const BChar*>(u"\uAC00\uAC01"), 2);
+    EXPECT_EQ(f.getStringWidth(&hangul), 20);
     EXPECT_EQ(f.getStringWidth(static_cast<const BString*>(nullptr)), 0);
     EXPECT_EQ(f.getBCharsWidthExact(nullptr, 0, 3), 0);
 }

@@ -128,5 +128,7 @@ private:
         field = static_cast<Field>(v);
         dirty |= bit;
     }
+    // The width of a CJK or Hangul character without the font manager, or -1.
+    int32_t FixedWidth(BChar ch) const;
     int32_t ManagerWidthExact(BChar ch, bool exactMeasure);
 };
