@@ -78,7 +78,7 @@ int32_t xlsWndTextLayout::widthString(const BChar* units, int32_t start, int32_t
     PrepareFont(measure, 100);
     int64_t twips = 0;
     for (int32_t i = 0; i < count; ++i) {
-        twips += measure.getBCharWidth(units[start + i]);
+        twips += measure.getBCharWidthExact(units[start + i]);
     }
     return ToPixels(twips, 100);
 }
@@ -97,7 +97,7 @@ int32_t xlsWndTextLayout::getTextWidth(const BString& text)
     PrepareFont(measure, m_zoom);
     int64_t twips = 0;
     for (uint32_t i = 0; i < text.length(); ++i) {
-        twips += measure.getBCharWidth(text.at(i));
+        twips += measure.getBCharWidthExact(text.at(i));
     }
     return ToPixels(twips, m_zoom);
 }

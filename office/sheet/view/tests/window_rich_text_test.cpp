@@ -247,6 +247,27 @@ TEST_F(RichText, TheTextLayoutMeasuresAsTheContextDoes)
     EXPECT_EQ(xlsWndCache::getGroupCache(book->getGroup())->getCount(), 3);
 }
 
+// Hangul measures as its face draws it (NanumGothic's syllables are 0.94 em), not as the
+// square em the engine's font description gives them, in the layout and in the context.
+TEST_F(RichText, HangulMeasuresAsItIsDrawn)
+{
+    auto* nanum = new xlsFont;
+    nanum->setFont(400, BString("NanumGothic"), false, false);
+    xlsFont* font = book->getFont(book->appendFont(nanum));
+    const BChar units[] = {BChar(0xD55C), BChar(0xAE00), BChar(0xAC00), BChar(0xB098), BChar(0xB2E4), BChar(0xB77C)};
+    const BString text(units, 6);
+    dc->setZoom(100);
+    dc->setFont(font);
+    const int32_t drawn = dc->GetStringWidthExact(text);
+    xlsWndTextLayout layout(dc.get(), nullptr, nullptr);
+    layout.setFont(font, nullptr, 100, 96);
+    EXPECT_NEAR(layout.getTextWidth(text), drawn, 1);
+    EXPECT_NEAR(layout.widthString(text), drawn, 1);
+    EXPECT_NEAR(dc->getTextExtentX(xlsCharBuffer(text)), drawn, 1);
+    EXPECT_LT(drawn, 6 * layout.getFontSize()) << "narrower than square cells";
+    dc->finishFont();
+}
+
 TEST_F(RichText, BrokenLinesDrawWhereTheLayoutPutThem)
 {
     dc->setZoom(100);
