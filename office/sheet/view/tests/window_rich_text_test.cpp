@@ -23,6 +23,7 @@
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_cache.h"
 #include "sheetview/xls_wnd_text_layout.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -264,7 +265,15 @@ TEST_F(RichText, HangulMeasuresAsItIsDrawn)
     EXPECT_NEAR(layout.getTextWidth(text), drawn, 1);
     EXPECT_NEAR(layout.widthString(text), drawn, 1);
     EXPECT_NEAR(dc->getTextExtentX(xlsCharBuffer(text)), drawn, 1);
-    EXPECT_LT(drawn, 6 * layout.getFontSize()) << "narrower than square cells";
+    // fontTools' advances of the six, in thousandths of the em summed.
+    auto judged = vorn::tools::run_command(
+        std::string(VORN_SYSTEM_PYTHON) +
+        " -c \"from fontTools.ttLib import TTFont; f = TTFont('/usr/share/fonts/truetype/nanum/NanumGothic.ttf'); "
+        "m = f.getBestCmap(); print(sum(f['hmtx'][m[c]][0] * 1000 // f['head'].unitsPerEm for c in "
+        "(0xD55C, 0xAE00, 0xAC00, 0xB098, 0xB2E4, 0xB77C)))\"");
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    const double em = 400 * 96 / 1440.0;
+    EXPECT_NEAR(drawn, std::stoi(judged.out) * em / 1000, 3) << "six advances, each rounded";
     dc->finishFont();
 }
 
