@@ -168,6 +168,15 @@ TEST_F(EditRows, BackSpaceAtColumnZero)
     EXPECT_EQ(BodyText(), u"first\nsecond\n");
     EXPECT_EQ(caret().column, 0);
     EXPECT_EQ(caret().line, doc->getFirstLine());
+    // Back at the start by keys, and in an empty text: the key deletes nothing either.
+    Key(39);
+    Key(37);
+    Type(u"\b");
+    EXPECT_EQ(BodyText(), u"first\nsecond\n");
+    Start({u""});
+    Type(u"\b");
+    EXPECT_EQ(BodyText(), u"\n");
+    Start({u"first", u"second"});
     // A paragraph's first line: the paragraphs join.
     CLine* second = doc->getFirstLine()->getNext();
     caret().update(second, 0, CCaret::kCaret, 0, 0);

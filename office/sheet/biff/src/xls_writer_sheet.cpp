@@ -315,7 +315,9 @@ void xlsBifWriter::writeRowsOfCells(xlsSheet* sheet)
         const xlsRow* cells = sheet->getRow(row);
         const xlsRCInfoItem* run = sheet->getRowInfo(row);
         int flags = rowFlags(sheet, run);
-        if (cells == nullptr && isDefaultRow(run) && flags == 0) {
+        // Under a hidden default every row among the cells has its record: the default hides
+        // a shown row without one, and LibreOffice shows a hidden one there.
+        if (cells == nullptr && !m_rowDefault.hidden && !needsRowRecord(run, flags)) {
             continue;
         }
         if (row > m_limits.lastRow) {
@@ -332,21 +334,37 @@ void xlsBifWriter::writeRemainingRows(xlsSheet* sheet)
 {
     xlsYieldSchedule yields(50);
     const int from = sheet->getSize();
+    // Under a hidden default LibreOffice shows a row without a record that lies before the
+    // last record, so the hidden rows before it have theirs too.
+    const int coveredTo = m_rowDefault.hidden ? lastRowNeedingRecord(sheet, from) : -1;
     for (const xlsRCInfoItem* run = sheet->getRowInfos()->getHead(); run != nullptr && saving(); run = run->m_next) {
         if (run->m_last < from || run->m_first > m_limits.lastRow) {
             continue;
         }
         int flags = rowFlags(sheet, run);
-        // Rows hidden as the default says need no record; any other flag does.
-        bool wanted = !isDefaultRow(run) || flags != (m_rowDefault.hidden ? 0x20 : 0);
-        if (!wanted) {
-            continue;
-        }
-        const int last = std::min(run->m_last, m_limits.lastRow);
+        const int last =
+            needsRowRecord(run, flags) ? std::min(run->m_last, m_limits.lastRow) : std::min(run->m_last, coveredTo);
         for (int row = std::max(run->m_first, from); row <= last && saving(); ++row, yields.step()) {
             writeRowRecord(row, 0, 0, run, flags);
         }
     }
+}
+
+// Rows hidden or shown as the default says need no record; any other flag does.
+bool xlsBifWriter::needsRowRecord(const xlsRCInfoItem* run, int flags) const
+{
+    return !isDefaultRow(run) || flags != (m_rowDefault.hidden ? 0x20 : 0);
+}
+
+int xlsBifWriter::lastRowNeedingRecord(xlsSheet* sheet, int from) const
+{
+    int last = -1;
+    for (const xlsRCInfoItem* run = sheet->getRowInfos()->getHead(); run != nullptr; run = run->m_next) {
+        if (run->m_last >= from && run->m_first <= m_limits.lastRow && needsRowRecord(run, rowFlags(sheet, run))) {
+            last = std::min(run->m_last, m_limits.lastRow);
+        }
+    }
+    return last;
 }
 
 // ---- cells ----

@@ -387,6 +387,37 @@ TEST_F(Writer, RowsPastTheCellsKeepTheirHeightAndHiding)
     }
 }
 
+// Under a hidden default each row among the cells has its record: without one a shown row
+// reads hidden by the default, and LibreOffice shows a hidden row there. Past the cells the
+// default's rows need none.
+TEST_F(Writer, RowsUnderAHiddenDefaultReadAsTheyWereByUsAndLibreOffice)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 1);
+    sheet->setNumber(20, 0, 2);
+    sheet->setRowHidden(5, xlsSheet::kLastRow, true);
+    sheet->setRowHidden(30, 31, false);
+    const std::string path = Path("hidden-default.xls");
+    auto saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    std::vector<BiffRecord> records = Substream(WorkbookStream(saved.bytes, 11), 1);
+    EXPECT_EQ(OfType(records, 0x0225).at(0).word(0) & 2, 2) << "the default hides";
+    EXPECT_EQ(OfType(records, 0x0208).size(), 32u) << "rows 0 to 31";
+    std::string expected(40, '1');
+    expected.replace(0, 5, "00000");
+    expected.replace(30, 2, "00");
+    Opened back(path);
+    std::string ours;
+    for (int row = 0; row < 40; ++row) {
+        ours += back.sheet()->isRowHidden(row) ? '1' : '0';
+    }
+    EXPECT_EQ(ours, expected);
+    const std::string folder = biff_testing::ScratchFolder() + "/hidden-default";
+    vorn::tools::run_command("mkdir -p " + folder);
+    EXPECT_EQ(biff_testing::RunJudge("hidden_rows_judge.py " + folder + " " + path + " 40"), expected + "\n");
+}
+
 TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
 {
     auto book = book_testing::NewBook();

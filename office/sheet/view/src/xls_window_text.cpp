@@ -87,7 +87,7 @@ int32_t xlsWindowDC::GetStringWidthExact(const BString& text)
     return GetBCharsWidthExact(text.unicode(), 0, static_cast<int32_t>(text.length()));
 }
 
-int32_t xlsWindowDC::getTextExtentX(BChar c) { return Twips2DeviceX(m_deviceFont.getBCharWidth(c)); }
+int32_t xlsWindowDC::getTextExtentX(BChar c) { return Twips2DeviceX(m_deviceFont.getBCharWidthExact(c)); }
 
 int32_t xlsWindowDC::getTextExtentX(const xlsCharBuffer& text, int32_t start, int32_t count)
 {
@@ -97,7 +97,7 @@ int32_t xlsWindowDC::getTextExtentX(const xlsCharBuffer& text, int32_t start, in
     }
     int32_t twips = 0;
     for (int32_t i = 0; i < count; ++i) {
-        twips += m_deviceFont.getBCharWidth(units[start + i]);
+        twips += m_deviceFont.getBCharWidthExact(units[start + i]);
     }
     return Twips2DeviceX(twips);
 }

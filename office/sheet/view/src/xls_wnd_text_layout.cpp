@@ -78,7 +78,7 @@ int32_t xlsWndTextLayout::widthString(const BChar* units, int32_t start, int32_t
     PrepareFont(measure, 100);
     int64_t twips = 0;
     for (int32_t i = 0; i < count; ++i) {
-        twips += measure.getBCharWidth(units[start + i]);
+        twips += measure.getBCharWidthExact(units[start + i]);
     }
     return ToPixels(twips, 100);
 }
@@ -102,7 +102,7 @@ int32_t xlsWndTextLayout::getTextExtentX(const BChar* units, int32_t from, int32
     PrepareFont(measure, m_zoom);
     int64_t twips = 0;
     for (int32_t i = from; i < to; ++i) {
-        twips += measure.getBCharWidth(units[i]);
+        twips += measure.getBCharWidthExact(units[i]);
     }
     return ToPixels(twips, m_zoom);
 }
@@ -114,7 +114,7 @@ int32_t xlsWndTextLayout::charWidthTwips(BChar c)
     }
     BFont measure;
     PrepareFont(measure, 100);
-    return measure.getBCharWidth(c);
+    return measure.getBCharWidthExact(c);
 }
 
 int32_t xlsWndTextLayout::getTextHeight(const BString& text, int32_t width)

@@ -34,15 +34,13 @@ struct Box {
 };
 
 // Widths chosen so that no break falls within a pixel of the box's edge: LibreOffice lays
-// text out in hundredths of a millimetre, this layout in whole pixels. The fonts' measure
-// gives Hangul a full em where NanumGothic advances 0.94 em, so the Korean boxes leave their
-// lines that much room as well.
+// text out in hundredths of a millimetre, this layout in whole pixels.
 const Box kBoxes[] = {
     {"DejaVu Sans", 10, 150, "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat."},
     {"DejaVu Sans", 10, 240, "Shapes hold their own words, and a box keeps them inside its width line by line."},
     {"DejaVu Sans", 12, 110, "Spreadsheet text boxes break at blanks between words first."},
     {"DejaVu Sans", 10, 200, "First paragraph here.\nSecond paragraph follows after the break."},
-    {"NanumGothic", 10, 170,
+    {"NanumGothic", 10, 150,
      "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEC\x9E\xA5\xEC\x9D\x80 "
      "\xEB\x9D\x84\xEC\x96\xB4\xEC\x93\xB0\xEA\xB8\xB0\xEB\xA1\x9C \xEB\x82\x98\xEB\x89\x9C\xEB\x8B\xA4. "
      "\xEC\x83\x81\xEC\x9E\x90 \xEC\x95\x88\xEC\x9D\x98 \xEA\xB8\x80\xEC\x9E\x90\xEB\x8A\x94 "

@@ -23,6 +23,7 @@
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_cache.h"
 #include "sheetview/xls_wnd_text_layout.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -245,6 +246,35 @@ TEST_F(RichText, TheTextLayoutMeasuresAsTheContextDoes)
     EXPECT_EQ(layout.widthString(BString("Wide")), atFull);
     EXPECT_GT(atFull, layout.widthString(BChar(u'W')));
     EXPECT_EQ(xlsWndCache::getGroupCache(book->getGroup())->getCount(), 3);
+}
+
+// Hangul measures as its face draws it (NanumGothic's syllables are 0.94 em), not as the
+// square em the engine's font description gives them, in the layout and in the context.
+TEST_F(RichText, HangulMeasuresAsItIsDrawn)
+{
+    auto* nanum = new xlsFont;
+    nanum->setFont(400, BString("NanumGothic"), false, false);
+    xlsFont* font = book->getFont(book->appendFont(nanum));
+    const BChar units[] = {BChar(0xD55C), BChar(0xAE00), BChar(0xAC00), BChar(0xB098), BChar(0xB2E4), BChar(0xB77C)};
+    const BString text(units, 6);
+    dc->setZoom(100);
+    dc->setFont(font);
+    const int32_t drawn = dc->GetStringWidthExact(text);
+    xlsWndTextLayout layout(dc.get(), nullptr, nullptr);
+    layout.setFont(font, nullptr, 100, 96);
+    EXPECT_NEAR(layout.getTextWidth(text), drawn, 1);
+    EXPECT_NEAR(layout.widthString(text), drawn, 1);
+    EXPECT_NEAR(dc->getTextExtentX(xlsCharBuffer(text)), drawn, 1);
+    // fontTools' advances of the six, in thousandths of the em summed.
+    auto judged = vorn::tools::run_command(
+        std::string(VORN_SYSTEM_PYTHON) +
+        " -c \"from fontTools.ttLib import TTFont; f = TTFont('/usr/share/fonts/truetype/nanum/NanumGothic.ttf'); "
+        "m = f.getBestCmap(); print(sum(f['hmtx'][m[c]][0] * 1000 // f['head'].unitsPerEm for c in "
+        "(0xD55C, 0xAE00, 0xAC00, 0xB098, 0xB2E4, 0xB77C)))\"");
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    const double em = 400 * 96 / 1440.0;
+    EXPECT_NEAR(drawn, std::stoi(judged.out) * em / 1000, 3) << "six advances, each rounded";
+    dc->finishFont();
 }
 
 TEST_F(RichText, BrokenLinesDrawWhereTheLayoutPutThem)

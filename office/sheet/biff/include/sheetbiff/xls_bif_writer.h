@@ -235,6 +235,8 @@ private:
     void writeColInfos(xlsSheet* sheet);
     int rowFlags(xlsSheet* sheet, const xlsRCInfoItem* run) const;
     bool isDefaultRow(const xlsRCInfoItem* run) const;
+    bool needsRowRecord(const xlsRCInfoItem* run, int flags) const;
+    int lastRowNeedingRecord(xlsSheet* sheet, int from) const;
     void writeRowRecord(int row, int firstCol, int lastCol, const xlsRCInfoItem* run, int flags);
     void writeRowsOfCells(xlsSheet* sheet);
     void writeRemainingRows(xlsSheet* sheet);
