@@ -34,7 +34,9 @@ struct Box {
 };
 
 // Widths chosen so that no break falls within a pixel of the box's edge: LibreOffice lays
-// text out in hundredths of a millimetre, this layout in whole pixels.
+// text out in hundredths of a millimetre, this layout in whole pixels, and LibreOffice adds a
+// little space between Hangul and Western punctuation, so no Korean line ends within a few
+// pixels of its box either.
 const Box kBoxes[] = {
     {"DejaVu Sans", 10, 150, "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat."},
     {"DejaVu Sans", 10, 240, "Shapes hold their own words, and a box keeps them inside its width line by line."},
@@ -46,7 +48,7 @@ const Box kBoxes[] = {
      "\xEC\x83\x81\xEC\x9E\x90 \xEC\x95\x88\xEC\x9D\x98 \xEA\xB8\x80\xEC\x9E\x90\xEB\x8A\x94 "
      "\xEC\xA4\x84\xEB\xA7\x88\xEB\x8B\xA4 \xEB\x82\x98\xEB\x89\x98\xEC\x96\xB4 "
      "\xEB\xB3\xB4\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4."},
-    {"NanumGothic", 12, 200,
+    {"NanumGothic", 12, 190,
      "\xEC\x98\xA4\xEB\x8A\x98\xEC\x9D\x80 \xEB\x82\xA0\xEC\x94\xA8\xEA\xB0\x80 "
      "\xEB\xA7\x91\xEA\xB3\xA0 \xEB\xB0\x94\xEB\x9E\x8C\xEC\x9D\xB4 "
      "\xEC\x8B\x9C\xEC\x9B\x90\xED\x95\xA9\xEB\x8B\x88\xEB\x8B\xA4. "
