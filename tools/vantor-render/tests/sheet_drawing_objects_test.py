@@ -42,9 +42,9 @@ OBJECTS = [
 BAR = 0.95
 # What the lines reach today, each for its reasons: the painter clips an object's drawing to its
 # frame, so half a stroke along the frame's edges and the ends in its corners are cut (LibreOffice
-# draws them whole); polylines are stroked without round joins, and the arc, written by
-# LibreOffice as a free form of short segments, shows a notch at every vertex.
-BARS = {"bent connector": 0.60, "straight connector": 0.88, "open polygon": 0.83, "arc": 0.70}
+# draws them whole); the joins of a polyline are mitred where LibreOffice rounds them, and the arc,
+# written by LibreOffice as a free form of short segments, keeps the corners of its segments.
+BARS = {"bent connector": 0.60, "straight connector": 0.88, "open polygon": 0.83, "arc": 0.74}
 TEXTS = {"WordArt"}
 TEXT_BOX_BAR = 0.85
 
