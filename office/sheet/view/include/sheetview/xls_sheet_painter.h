@@ -289,7 +289,8 @@ private:
     bool IsFrozen(bool rows, int32_t index) const;
     // How far the first scrolling row (column) has moved from its unscrolled place.
     int32_t ScrollShift(bool rows);
-    // An anchor edge in view pixels: the index's start plus the offset into it.
+    // An anchor edge in view pixels, the first at or past it: the index's start plus the
+    // offset into it.
     int32_t EdgePos(bool rows, int32_t index, uint16_t offset, bool absolute);
     xlsPixelRect ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
     // Whether any laid-out index lies between first and last.
