@@ -225,6 +225,19 @@ xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenR
     return rect;
 }
 
+xlsPixelRect xlsSheetPainter::DrawingReach(xlsGRObject* object, const xlsPixelRect& bounds)
+{
+    // Half a wide stroke, its ends and joins lie outside the frame; LibreOffice draws them
+    // whole. Only headers and frozen panes cut them, later, as they cut the frame.
+    BRect frame(bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1);
+    BRect reach = frame;
+    object->getVisibleRect(this, frame, reach);
+    const BRect stroke = object->getExtraRect(*m_dc, frame.right - frame.left, frame.bottom - frame.top);
+    return {std::min(bounds.left, reach.left - stroke.left), std::min(bounds.top, reach.top - stroke.top),
+            std::max(bounds.right, reach.right - 1 + stroke.right),
+            std::max(bounds.bottom, reach.bottom - 1 + stroke.bottom)};
+}
+
 xlsPixelRect xlsSheetPainter::objectBounds(const xlsGRObject* object)
 {
     if (const xlsGRObjView* view = findGRObjView(object)) {
@@ -323,7 +336,7 @@ void xlsSheetPainter::layoutObjects()
             (rect.bottom - rect.top <= 1 && !AnyShown(m_rows, a.getRow1(), a.getRow2()))) {
             continue;
         }
-        xlsPixelRect visible = RotatedBounds(rect, object->getRotation());
+        xlsPixelRect visible = DrawingReach(object, RotatedBounds(rect, object->getRotation()));
         if (!Meets(visible, clip)) {
             continue;
         }
