@@ -104,9 +104,9 @@ void ForEachFormula(xlsBook* book, xlsSheet* only, bool wholeBook, Visit visit)
         if (sheet == nullptr || (!wholeBook && sheet != only)) {
             continue;
         }
-        for (int r = 0; r < sheet->getSize(); ++r) {
+        for (int r = sheet->getNextHeld(0); r >= 0; r = sheet->getNextHeld(r + 1)) {
             xlsRow* row = sheet->getRow(r);
-            for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+            for (int c = 0; c < row->getSize(); ++c) {
                 if (auto* cell = dynamic_cast<xlsCalcCell*>(row->getCell(c))) {
                     visit(cell->getCalcFormula());
                 }

@@ -219,7 +219,7 @@ void xlsBifWriter::writePrintInfo(xlsSheet* sheet, const xlsPrintInfo* print)
 void xlsBifWriter::writeDimensions(xlsSheet* sheet)
 {
     int firstRow = -1, lastRow = -1, firstCol = m_limits.lastCol, lastCol = -1;
-    for (int row = std::max(sheet->getFirst(), 0); row < sheet->getSize() && row <= m_limits.lastRow; ++row) {
+    for (int row = sheet->getNextHeld(0); row >= 0 && row <= m_limits.lastRow; row = sheet->getNextHeld(row + 1)) {
         const xlsRow* cells = sheet->getRow(row);
         const int last = std::min(LastCell(cells), m_limits.lastCol);
         if (last < 0 || cells->getFirst() > m_limits.lastCol) {
@@ -308,26 +308,31 @@ void xlsBifWriter::writeRowRecord(int row, int firstCol, int lastCol, const xlsR
     write();
 }
 
+// The rows of the sheet's row list the grid holds, by runs of like rows: every row of a run
+// that needs a record, only the rows holding cells of a plain one, so a sparse sheet costs
+// its rows rather than its length.
 void xlsBifWriter::writeRowsOfCells(xlsSheet* sheet)
 {
     xlsYieldSchedule yields(50);
-    for (int row = 0; row < sheet->getSize() && saving(); ++row, yields.step()) {
-        const xlsRow* cells = sheet->getRow(row);
-        const xlsRCInfoItem* run = sheet->getRowInfo(row);
-        int flags = rowFlags(sheet, run);
+    const int end = std::min(sheet->getSize(), m_limits.lastRow + 1);
+    int held = sheet->getNextHeld(0);
+    for (const xlsRCInfoItem* run = sheet->getRowInfos()->getHead(); run != nullptr && run->m_first < end && saving();
+         run = run->m_next) {
+        const int flags = rowFlags(sheet, run);
         // Under a hidden default every row among the cells has its record: the default hides
         // a shown row without one, and LibreOffice shows a hidden one there.
-        if (cells == nullptr && !m_rowDefault.hidden && !needsRowRecord(run, flags)) {
-            continue;
+        const bool everyRow = m_rowDefault.hidden || needsRowRecord(run, flags);
+        const int last = std::min(run->m_last, end - 1);
+        for (int row = everyRow ? run->m_first : held; row >= 0 && row <= last && saving(); yields.step()) {
+            const xlsRow* cells = row == held ? sheet->getRow(row) : nullptr;
+            int first = cells != nullptr ? std::min(cells->getCell1(), m_limits.lastCol) : 0;
+            writeRowRecord(row, first, std::min(LastCell(cells), m_limits.lastCol) + 1, run, flags);
+            held = row == held ? sheet->getNextHeld(row + 1) : held;
+            row = everyRow ? row + 1 : held;
         }
-        if (row > m_limits.lastRow) {
-            m_unsupported = m_unsupported || cells != nullptr;
-            continue;
-        }
-        int first = cells != nullptr ? std::min(cells->getCell1(), m_limits.lastCol) : 0;
-        int last = std::min(LastCell(cells), m_limits.lastCol) + 1;
-        writeRowRecord(row, first, last, run, flags);
     }
+    // Rows past the grid are left out, never moved onto its last row.
+    m_unsupported = m_unsupported || sheet->getLast() > m_limits.lastRow;
 }
 
 void xlsBifWriter::writeRemainingRows(xlsSheet* sheet)
@@ -372,9 +377,9 @@ int xlsBifWriter::lastRowNeedingRecord(xlsSheet* sheet, int from) const
 void xlsBifWriter::writeFormatInfo(xlsSheet* sheet)
 {
     xlsYieldSchedule yields(50);
-    for (int row = std::max(sheet->getFirst(), 0); row < sheet->getSize() && saving(); ++row, yields.step()) {
+    for (int row = sheet->getNextHeld(0); row >= 0 && saving(); row = sheet->getNextHeld(row + 1), yields.step()) {
         const xlsRow* cells = sheet->getRow(row);
-        if (cells == nullptr || cells->getFirst() < 0) {
+        if (cells->getFirst() < 0) {
             continue;
         }
         if (row > m_limits.lastRow) {

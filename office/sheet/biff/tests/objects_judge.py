@@ -6,8 +6,11 @@ in a colour and line width of its own) is converted by LibreOffice to FOLDER/obj
 that .xls back to a flat ODS (`--convert-to fods`), whose objects are printed one a line in
 drawing order: their kind ("connector", "freeform" for a shape of its own geometry, or the
 custom shape's type), line colour (RRGGBB), line width in twips, whether the line ends in a
-head, and the text.
+head, and the text. Under each, "  anchor" and the frame's two corners as cell plus offset on
+the sheet's even grid (column, 1/1024 of its width, row, 1/256 of its height), the turn in
+degrees and the flips (H across, V up and down, - none).
 """
+import math
 import os
 import subprocess
 import sys
@@ -26,7 +29,7 @@ NAMES = {
 OBJECTS = [
     ('<draw:connector draw:style-name="%s" draw:type="standard" svg:x1="48pt" svg:y1="30pt" svg:x2="192pt" '
      'svg:y2="105pt"/>', "C00000", 2, True),
-    ('<draw:connector draw:style-name="%s" draw:type="line" svg:x1="240pt" svg:y1="30pt" svg:x2="432pt" '
+    ('<draw:connector draw:style-name="%s" draw:type="line" svg:x1="432pt" svg:y1="30pt" svg:x2="240pt" '
      'svg:y2="105pt"/>', "0070C0", 4, False),
     ('<draw:polygon draw:style-name="%s" svg:x="48pt" svg:y="150pt" svg:width="144pt" svg:height="90pt" '
      'svg:viewBox="0 0 1000 1000" draw:points="0,0 1000,200 600,1000 100,700"/>', "4472C4", 1, False),
@@ -76,6 +79,46 @@ def twips(length):
     return 0
 
 
+def length(element, name):
+    return twips(element.get(q(name), "0in"))
+
+
+def grid(root):
+    """The width of every column and the height of every row in twips: the export's one of each."""
+    column = next(root.iter(q("style:table-column-properties"))).get(q("style:column-width"))
+    row = next(root.iter(q("style:table-row-properties"))).get(q("style:row-height"))
+    return twips(column), twips(row)
+
+
+def cell(position, size, unit):
+    index = int(position // size)
+    return "%d %d" % (index, round((position - index * size) * unit / size))
+
+
+def anchor(shape, sizes):
+    """The frame's corners as cells plus offsets, its turn and its flips."""
+    flips = ""
+    if shape.get(q("svg:x1")) is not None:
+        x1, y1, x2, y2 = (length(shape, "svg:" + n) for n in ("x1", "y1", "x2", "y2"))
+        flips = ("H" if x1 > x2 else "") + ("V" if y1 > y2 else "")
+        left, top, right, bottom = min(x1, x2), min(y1, y2), max(x1, x2), max(y1, y2)
+    else:
+        left, top = length(shape, "svg:x"), length(shape, "svg:y")
+        right, bottom = left + length(shape, "svg:width"), top + length(shape, "svg:height")
+        geometry = shape.find(q("draw:enhanced-geometry"))
+        if geometry is not None:
+            flips = ("H" if geometry.get(q("draw:mirror-horizontal")) == "true" else "") + (
+                "V" if geometry.get(q("draw:mirror-vertical")) == "true" else "")
+    transform = shape.get(q("draw:transform"), "")
+    turn = 0
+    if "rotate" in transform:
+        turn = round(math.degrees(-float(transform.split("rotate")[1].strip(" (").split(")")[0]))) % 360
+    (width, height) = sizes
+    return "  anchor %s %s %s %s turn %d flip %s" % (cell(left, width, 1024), cell(top, height, 256),
+                                                     cell(right, width, 1024), cell(bottom, height, 256), turn,
+                                                     flips or "-")
+
+
 def q(name):
     prefix, local = name.split(":")
     return "{%s}%s" % (NAMES[prefix], local)
@@ -89,6 +132,7 @@ def main():
     xls = os.path.join(folder, "xls", "objects.xls")
     soffice(folder, "fods", xls)
     root = ET.parse(os.path.join(folder, "fods", "objects.fods")).getroot()
+    sizes = grid(root)
     styles = {s.get(q("style:name")): s.find(q("style:graphic-properties")) for s in root.iter(q("style:style"))}
     for shapes in root.iter(q("table:shapes")):
         for shape in shapes:
@@ -103,6 +147,7 @@ def main():
             head = "head" if properties.get(q("draw:marker-end")) else "-"
             text = "".join("".join(p.itertext()) for p in shape.findall(q("text:p")))
             print(" ".join(part for part in (kind, colour, str(width), head, text) if part))
+            print(anchor(shape, sizes))
         break
 
 

@@ -418,6 +418,45 @@ TEST_F(Writer, RowsUnderAHiddenDefaultReadAsTheyWereByUsAndLibreOffice)
     EXPECT_EQ(biff_testing::RunJudge("hidden_rows_judge.py " + folder + " " + path + " 40"), expected + "\n");
 }
 
+// A sparse sheet's rows come from its few held rows and its runs of rows, in order, whether
+// a held row sits inside a run, at its edge or between runs.
+TEST_F(Writer, ASparseSheetsRowRecordsInterleaveItsHeldRowsWithItsRowRuns)
+{
+    struct Row {
+        int row, firstCol, lastCol;
+    };
+    struct Case {
+        int type;
+        std::vector<Row> rows;
+    } cases[] = {
+        {11,
+         {{3, 2, 5}, {10, 0, 0}, {11, 7, 8}, {12, 0, 0}, {39999, 0, 0}, {40000, 1, 2}, {40001, 0, 0}, {65535, 0, 1}}},
+        {4, {{3, 2, 5}, {10, 0, 0}, {11, 7, 8}, {12, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        for (auto [row, col] : {std::pair{3, 2}, {3, 4}, {11, 7}, {40000, 1}, {65535, 0}, {70000, 0}, {1048000, 3}}) {
+            sheet->setNumber(row, col, row + col);
+        }
+        sheet->setRowHidden(10, 12, true);
+        sheet->setRowHeight(39999, 40001, 900, false, false);
+        const std::string path = Path("sparse" + std::to_string(c.type) + ".xls");
+        const auto saved = Save(book.get(), c.type, path);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_TRUE(saved.unsupported) << "the rows past the grid are reported";
+        const std::vector<BiffRecord> rows = OfType(Substream(WorkbookStream(saved.bytes, c.type), 1), 0x0208);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i].row);
+            EXPECT_EQ(rows[i].word(0), c.rows[i].row);
+            EXPECT_EQ(rows[i].word(2), c.rows[i].firstCol);
+            EXPECT_EQ(rows[i].word(4), c.rows[i].lastCol);
+        }
+    }
+}
+
 TEST_F(Writer, NumbersAreWrittenAsRkMulRkOrNumberAndBlanksAsRuns)
 {
     auto book = book_testing::NewBook();

@@ -1036,21 +1036,73 @@ std::string ObjectLine(xlsGRObject* object, const xlsPalette* palette)
     return text.empty() ? line : line + " " + text;
 }
 
+// Where an object lies as objects_judge.py's "  anchor" line gives it: both corners as
+// column, 1/1024 of its width, row, 1/256 of its height, then the turn and the flips.
+struct Placement {
+    int corners[8] = {};
+    int turn = 0;
+    std::string flips;
+};
+
+Placement PlacementOf(const xlsGRObject* object)
+{
+    const xlsPosRange& a = object->getAnchor();
+    Placement placed;
+    const int corners[8] = {a.getCol1(), a.m_left,  a.getRow1(), a.m_top,
+                            a.getCol2(), a.m_right, a.getRow2(), a.m_bottom};
+    std::copy(std::begin(corners), std::end(corners), placed.corners);
+    placed.turn = ((object->getRotation() % 360) + 360) % 360;
+    const int flip = object->getFlipCode();
+    placed.flips = std::string((flip & 1) != 0 ? "H" : "") + ((flip & 2) != 0 ? "V" : "");
+    placed.flips = placed.flips.empty() ? "-" : placed.flips;
+    return placed;
+}
+
+Placement ParsePlacement(const std::string& line)
+{
+    Placement placed;
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    for (int& corner : placed.corners) {
+        in >> corner;
+    }
+    in >> word >> placed.turn >> word >> placed.flips;
+    return placed;
+}
+
 // The user's road, reading: the connectors, free forms, arc and WordArt of a workbook
-// LibreOffice wrote load with the kinds, line colours, widths, heads and texts LibreOffice's
-// own reading of the same file lists.
+// LibreOffice wrote load with the kinds, line colours, widths, heads, texts, anchors, turns and
+// flips LibreOffice's own reading of the same file lists. Its frames come in points rounded to
+// its units: a corner may differ by a point (16/1024 of a column, 20/256 of a row).
 TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
 {
     const std::string folder = ScratchFolder() + "/objects-road";
     ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
-    const std::string theirs = biff_testing::RunJudge("objects_judge.py " + folder);
+    std::istringstream theirs(biff_testing::RunJudge("objects_judge.py " + folder));
     Opened opened(folder + "/xls/objects.xls");
     ASSERT_GT(opened.type, 0);
-    std::string ours;
-    for (xlsGRObject* object : Objects(opened.sheet())) {
-        ours += ObjectLine(object, opened.book->getPalette()) + "\n";
+    const std::vector<xlsGRObject*> objects = Objects(opened.sheet());
+    std::string line;
+    size_t index = 0;
+    for (; std::getline(theirs, line) && index < objects.size(); ++index) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ObjectLine(objects[index], opened.book->getPalette()), line);
+        ASSERT_TRUE(std::getline(theirs, line));
+        const Placement want = ParsePlacement(line);
+        const Placement got = PlacementOf(objects[index]);
+        for (int corner = 0; corner < 8; corner += 2) {
+            const int unit = corner % 4 == 0 ? 1024 : 256;
+            const int slack = corner % 4 == 0 ? 16 : 20;
+            EXPECT_NEAR(got.corners[corner] * unit + got.corners[corner + 1],
+                        want.corners[corner] * unit + want.corners[corner + 1], slack)
+                << "corner value " << corner;
+        }
+        EXPECT_EQ(got.turn, want.turn);
+        EXPECT_EQ(got.flips, want.flips);
     }
-    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(index, objects.size());
+    EXPECT_FALSE(std::getline(theirs, line)) << "LibreOffice lists more objects: " << line;
 }
 
 }  // namespace drawing_writer_testing

@@ -662,9 +662,9 @@ std::vector<xlsCalcCell*> xlsCalCalcEngine::getFormulaCells() const
         auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b));
         for (int s = 0; book != nullptr && s < book->getSheetCount(); ++s) {
             xlsSheet* sheet = book->getSheet(s);
-            for (int r = 0; sheet != nullptr && r < sheet->getSize(); ++r) {
+            for (int r = sheet != nullptr ? sheet->getNextHeld(0) : -1; r >= 0; r = sheet->getNextHeld(r + 1)) {
                 xlsRow* row = sheet->getRow(r);
-                for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                for (int c = 0; c < row->getSize(); ++c) {
                     if (auto* cell = dynamic_cast<xlsCalcCell*>(row->getCell(c))) {
                         cells.push_back(cell);
                     }

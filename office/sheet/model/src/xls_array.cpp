@@ -121,9 +121,11 @@ int xlsArray::find(const xlsObj* object) const
     return -1;
 }
 
-int xlsArray::getFirst() const
+int xlsArray::getFirst() const { return getNextHeld(0); }
+
+int xlsArray::getLast() const
 {
-    for (int i = 0; i < m_size; ++i) {
+    for (int i = m_size - 1; i >= 0; --i) {
         if (Slots()[i] != nullptr) {
             return i;
         }
@@ -131,10 +133,11 @@ int xlsArray::getFirst() const
     return -1;
 }
 
-int xlsArray::getLast() const
+int xlsArray::getNextHeld(int from) const
 {
-    for (int i = m_size - 1; i >= 0; --i) {
-        if (Slots()[i] != nullptr) {
+    const xlsObj* const* slots = Slots();
+    for (int i = std::max(from, 0); i < m_size; ++i) {
+        if (slots[i] != nullptr) {
             return i;
         }
     }

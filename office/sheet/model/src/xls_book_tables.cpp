@@ -18,9 +18,9 @@ namespace {
 template <class Visit>
 void EachCell(xlsSheet* sheet, Visit visit)
 {
-    for (int row = 0; row < sheet->getSize(); ++row) {
+    for (int row = sheet->getNextHeld(0); row >= 0; row = sheet->getNextHeld(row + 1)) {
         const xlsRow* r = sheet->getRow(row);
-        for (int col = 0; r != nullptr && col < r->getSize(); ++col) {
+        for (int col = 0; col < r->getSize(); ++col) {
             if (xlsCell* cell = r->getCell(col)) {
                 visit(cell);
             }

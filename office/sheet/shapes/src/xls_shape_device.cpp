@@ -6,7 +6,7 @@
 
 xlsShapeDevice::xlsShapeDevice(TqDC* dc) : dc_(dc) {}
 
-xlsShapeDevice::~xlsShapeDevice() = default;
+xlsShapeDevice::~xlsShapeDevice() { flushLines(); }
 
 xlsShapeDeviceState xlsShapeDevice::Snapshot(const TqDC* dc)
 {
@@ -32,17 +32,73 @@ void xlsShapeDevice::setUpShape(uint8_t flip, uint8_t alpha, int rotation, const
     dc_->setFigureClipBox(box.left, box.top, box.right, box.bottom);
 }
 
-void xlsShapeDevice::beginPath() { dc_->beginPath(1); }
-void xlsShapeDevice::endPath() { dc_->endPath(); }
-void xlsShapeDevice::fillPath() { dc_->fillPath(); }
-void xlsShapeDevice::strokePath() { dc_->strokePath(); }
-void xlsShapeDevice::abortPath() { dc_->abortPath(); }
-void xlsShapeDevice::closePath() { dc_->closePath(); }
-void xlsShapeDevice::moveTo(int32_t x, int32_t y) { dc_->moveTo(x, y); }
-void xlsShapeDevice::lineTo(int32_t x, int32_t y) { dc_->lineTo(x, y); }
+void xlsShapeDevice::beginPath()
+{
+    flushLines();
+    dc_->beginPath(1);
+    inPath_ = true;
+}
+
+void xlsShapeDevice::endPath()
+{
+    flushLines();
+    dc_->endPath();
+    inPath_ = false;
+}
+
+void xlsShapeDevice::fillPath()
+{
+    flushLines();
+    dc_->fillPath();
+}
+
+void xlsShapeDevice::strokePath()
+{
+    flushLines();
+    dc_->strokePath();
+}
+
+void xlsShapeDevice::abortPath()
+{
+    lines_.clear();
+    dc_->abortPath();
+    inPath_ = false;
+}
+
+void xlsShapeDevice::closePath()
+{
+    flushLines();
+    dc_->closePath();
+}
+
+void xlsShapeDevice::moveTo(int32_t x, int32_t y)
+{
+    flushLines();
+    dc_->moveTo(x, y);
+}
+
+void xlsShapeDevice::lineTo(int32_t x, int32_t y)
+{
+    if (!inPath_) {
+        dc_->lineTo(x, y);
+    } else if (lines_.empty() || lines_.back().x != x || lines_.back().y != y) {
+        lines_.push_back({x, y});
+    }
+}
+
+void xlsShapeDevice::flushLines()
+{
+    if (lines_.size() == 1) {
+        dc_->lineTo(lines_[0].x, lines_[0].y);
+    } else if (!lines_.empty()) {
+        dc_->polylineTo(lines_.data(), static_cast<unsigned>(lines_.size()));
+    }
+    lines_.clear();
+}
 
 void xlsShapeDevice::polygon(std::vector<tagBPoint>& points)
 {
+    flushLines();
     if (!points.empty()) {
         dc_->polygon(points.data(), static_cast<unsigned>(points.size()));
     }
@@ -50,6 +106,7 @@ void xlsShapeDevice::polygon(std::vector<tagBPoint>& points)
 
 void xlsShapeDevice::polyline(std::vector<tagBPoint>& points)
 {
+    flushLines();
     if (!points.empty()) {
         dc_->polyline(points.data(), static_cast<unsigned>(points.size()));
     }
@@ -57,13 +114,20 @@ void xlsShapeDevice::polyline(std::vector<tagBPoint>& points)
 
 void xlsShapeDevice::polylineTo(std::vector<tagBPoint>& points)
 {
-    if (!points.empty()) {
-        dc_->polylineTo(points.data(), static_cast<unsigned>(points.size()));
+    if (!inPath_) {
+        if (!points.empty()) {
+            dc_->polylineTo(points.data(), static_cast<unsigned>(points.size()));
+        }
+        return;
+    }
+    for (const tagBPoint& p : points) {
+        lineTo(p.x, p.y);
     }
 }
 
 void xlsShapeDevice::polyBezierTo(tagBPoint* points, int count)
 {
+    flushLines();
     if (count > 0) {
         dc_->polyBezierTo(points, count);
     }
@@ -71,11 +135,13 @@ void xlsShapeDevice::polyBezierTo(tagBPoint* points, int count)
 
 void xlsShapeDevice::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    flushLines();
     dc_->ellipse(left, top, right, bottom);
 }
 
 void xlsShapeDevice::arcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    flushLines();
     dc_->arcTo(left, top, right, bottom, start, end);
 }
 

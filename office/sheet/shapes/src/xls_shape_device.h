@@ -58,6 +58,12 @@ public:
     TqDC* dc() const { return dc_; }
 
 private:
+    // The lines met one after another in a path go to the context as one polyline, which
+    // its pen joins at the corners: as lines apart, each would end square at every vertex.
+    void flushLines();
+
     TqDC* dc_;
     std::unique_ptr<TqDCSavedState> saved_;
+    bool inPath_ = false;
+    std::vector<tagBPoint> lines_;
 };

@@ -78,6 +78,23 @@ TEST_F(PresetDrawing, OpenFigureIsStrokedNotFilledNorClosed)
     EXPECT_EQ(device_->Pixel(85, 40), kDeviceBlack);
 }
 
+// The lines of an open figure meet as one stroke: a wide pen's outer corner is filled, not
+// left as the notch two lines ending square would leave.
+TEST_F(PresetDrawing, AnOpenFiguresCornerIsJoinedNotNotched)
+{
+    xlsShapeRectangle shape(nullptr);
+    xlsShapeInfo* info = shape.makePolygon(3, 1, xlsShapeInfo::kOpenFigure);
+    info->set(0, 0, 0, xlsShapeUnit::unitMoveTo);
+    info->set(1, 1000, 0, xlsShapeUnit::unitLineTo);
+    info->set(2, 1000, 1000, xlsShapeUnit::unitLineTo);
+    pen_.set(1, kBlack, 8 * 15, false);  // eight pixels: four either side of the corner at (100, 20)
+    Draw(shape, BRect(20, 20, 100, 100));
+    EXPECT_EQ(device_->Pixel(102, 18), kDeviceBlack) << "the corner's outer square";
+    EXPECT_EQ(device_->Pixel(60, 18), kDeviceBlack);
+    EXPECT_EQ(device_->Pixel(102, 60), kDeviceBlack);
+    EXPECT_EQ(device_->Pixel(107, 13), kWhite);
+}
+
 TEST_F(PresetDrawing, DrawsLeaveTheContextAsFound)
 {
     const xlsShapeDeviceState before = xlsShapeDevice::Snapshot(device_->dc());

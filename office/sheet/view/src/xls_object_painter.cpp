@@ -224,20 +224,22 @@ int32_t xlsSheetPainter::EdgePos(bool rows, int32_t index, uint16_t offset, bool
         const int unit = rows ? kRowUnit : kColUnit;
         inside = static_cast<int32_t>((unit / 2 + int64_t{size} * offset) / unit);
     }
-    // Counted from the grid line before the cell: an offset of 0 lies on that line, a whole
-    // cell on the cell's own closing line.
-    return span[0] - 1 + std::clamp(inside, 0, std::max(size, 0));
+    // The first pixel at or past the edge: an offset of 0 is the cell's first pixel, a whole
+    // cell the pixel after its own closing grid line, which the cell's fill covers.
+    return span[0] + std::clamp(inside, 0, std::max(size, 0));
 }
 
 xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
 {
     const xlsPosRange& a = object->getAnchor();
     bool absolute = object->isAbsoluteOffsets();
-    // Both edges are pixels the box covers: an object over whole cells covers the grid lines
-    // around them.
-    xlsPixelRect rect{EdgePos(false, a.getCol1(), a.m_left, absolute), EdgePos(true, a.getRow1(), a.m_top, absolute),
-                      EdgePos(false, a.getCol2(), a.m_right, absolute),
-                      EdgePos(true, a.getRow2(), a.m_bottom, absolute)};
+    // Both edges are pixels the box covers: an object over whole cells covers what their
+    // fills cover, so it lies where LibreOffice puts it. A line along a row or column keeps
+    // one pixel.
+    xlsPixelRect rect{EdgePos(false, a.getCol1(), a.m_left, absolute), EdgePos(true, a.getRow1(), a.m_top, absolute), 0,
+                      0};
+    rect.right = std::max(rect.left, EdgePos(false, a.getCol2(), a.m_right, absolute) - 1);
+    rect.bottom = std::max(rect.top, EdgePos(true, a.getRow2(), a.m_bottom, absolute) - 1);
     // An object starting in the frozen rows shows there unscrolled: its lower edge, placed
     // where the scrolled rows put it, goes back down by what they scrolled.
     if (frozenRows && !IsFrozen(true, a.getRow2())) {
@@ -250,6 +252,19 @@ xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenR
         swapWidthHeight(rect);
     }
     return rect;
+}
+
+xlsPixelRect xlsSheetPainter::DrawingReach(xlsGRObject* object, const xlsPixelRect& bounds)
+{
+    // Half a wide stroke, its ends and joins lie outside the frame; LibreOffice draws them
+    // whole. Only headers and frozen panes cut them, later, as they cut the frame.
+    BRect frame(bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1);
+    BRect reach = frame;
+    object->getVisibleRect(this, frame, reach);
+    const BRect stroke = object->getExtraRect(*m_dc, frame.right - frame.left, frame.bottom - frame.top);
+    return {std::min(bounds.left, reach.left - stroke.left), std::min(bounds.top, reach.top - stroke.top),
+            std::max(bounds.right, reach.right - 1 + stroke.right),
+            std::max(bounds.bottom, reach.bottom - 1 + stroke.bottom)};
 }
 
 xlsPixelRect xlsSheetPainter::objectBounds(const xlsGRObject* object)
@@ -355,7 +370,7 @@ void xlsSheetPainter::layoutObjects()
             (rect.bottom - rect.top <= 1 && !AnyShown(m_rows, a.getRow1(), a.getRow2()))) {
             continue;
         }
-        xlsPixelRect visible = RotatedBounds(rect, object->getRotation());
+        xlsPixelRect visible = DrawingReach(object, RotatedBounds(rect, object->getRotation()));
         if (!Meets(visible, clip)) {
             continue;
         }

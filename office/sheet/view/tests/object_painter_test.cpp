@@ -92,30 +92,31 @@ protected:
 
 TEST_F(ObjectPainter, AnchorsPlaceObjectsOnTheirCells)
 {
-    // Over whole cells an object covers the grid lines around them: A's closing line at 63
-    // and row 1's at 19 as much as D's at 255 and row 10's at 199.
+    // Over whole cells an object covers what their fills cover: from B's first pixel at 64
+    // and row 2's at 20 to D's closing line at 255 and row 10's at 199, not A's line at 63
+    // nor row 1's at 19, which LibreOffice leaves to the cells before.
     Picture(1, 1, 9, 3, kRedIndex);  // B2:D10
     xlsGRObject* offset = Picture(12, 4, 12, 4, kBlueIndex);
     offset->getAnchor().m_left = 512;  // from the middle of E13 ...
     offset->getAnchor().m_top = 64;    // ... a quarter down, to its end
     Paint();
-    EXPECT_TRUE(All(63, 19, 255, 199, kRed));
-    EXPECT_TRUE(None(0, 0, 62, 299, kRed));
-    EXPECT_TRUE(None(63, 0, 255, 18, kRed));
+    EXPECT_TRUE(All(64, 20, 255, 199, kRed));
+    EXPECT_TRUE(None(0, 0, 63, 299, kRed));
+    EXPECT_TRUE(None(64, 0, 255, 19, kRed));
     EXPECT_TRUE(None(256, 0, 399, 299, kRed));
-    EXPECT_TRUE(None(63, 200, 255, 299, kRed));
-    // Offsets in cell fractions round: 512 of 1024 of 64 pixels is 32 past D's line at 255,
-    // 64 of 256 of 20 pixels 5.5, so 5 past row 12's line at 239.
+    EXPECT_TRUE(None(64, 200, 255, 299, kRed));
+    // Offsets in cell fractions round: 512 of 1024 of 64 pixels is 32 into E from its first
+    // pixel at 256, 64 of 256 of 20 pixels 5.5, so 5 into row 13 from 240.
     xlsGRObjView* v = Painter()->findGRObjView(offset);
     ASSERT_NE(v, nullptr);
     const xlsPixelRect& r = v->getObjectRect();
-    EXPECT_EQ(r.left, 287);
-    EXPECT_EQ(r.top, 244);
+    EXPECT_EQ(r.left, 288);
+    EXPECT_EQ(r.top, 245);
     EXPECT_EQ(r.right, 319);
     EXPECT_EQ(r.bottom, 259);
-    EXPECT_TRUE(All(287, 244, 319, 259, kBlue));
-    EXPECT_TRUE(None(256, 240, 286, 259, kBlue));
-    EXPECT_TRUE(None(287, 240, 319, 243, kBlue));
+    EXPECT_TRUE(All(288, 245, 319, 259, kBlue));
+    EXPECT_TRUE(None(256, 240, 287, 259, kBlue));
+    EXPECT_TRUE(None(288, 240, 319, 244, kBlue));
 }
 
 // Rows 1 to 3 frozen and the sheet five rows down: B2:D10's top stays in the frozen pane
@@ -129,11 +130,11 @@ TEST_F(ObjectPainter, FrozenRowsShowTheTopAndTheScrollingPaneTheRest)
     ASSERT_TRUE(view->scroll(true, 5, 8, true));
     Paint();
     ASSERT_EQ(Painter()->getRowList().getFirstRC(), 8);
-    EXPECT_TRUE(None(63, 0, 255, 18, kRed));     // row 1 is not the picture's, but its closing line
-    EXPECT_TRUE(All(63, 19, 255, 59, kRed));     // rows 2 and 3 in the frozen pane
-    EXPECT_TRUE(All(63, 60, 255, 99, kRed));     // rows 9 and 10 right below them
-    EXPECT_TRUE(None(63, 100, 255, 299, kRed));  // and nothing after row 10
-    EXPECT_TRUE(None(0, 0, 62, 299, kRed));
+    EXPECT_TRUE(None(64, 0, 255, 19, kRed));     // row 1 is not the picture's, nor its closing line
+    EXPECT_TRUE(All(64, 20, 255, 59, kRed));     // rows 2 and 3 in the frozen pane
+    EXPECT_TRUE(All(64, 60, 255, 99, kRed));     // rows 9 and 10 right below them
+    EXPECT_TRUE(None(64, 100, 255, 299, kRed));  // and nothing after row 10
+    EXPECT_TRUE(None(0, 0, 63, 299, kRed));
     // Part of a row scrolled out moves the scrolling part only.
     ASSERT_TRUE(view->panningScroll(0, -5));
     Paint();
@@ -150,13 +151,13 @@ TEST_F(ObjectPainter, AnObjectAcrossBothSplitsShowsInEveryPane)
     ASSERT_TRUE(view->scroll(true, 5, 8, true));
     ASSERT_TRUE(view->scroll(false, 5, 3, true));  // D comes right after A
     Paint();
-    EXPECT_TRUE(All(0, 19, 63, 59, kRed));    // frozen corner, from row 1's closing line
+    EXPECT_TRUE(All(0, 20, 63, 59, kRed));    // frozen corner, from row 2's first pixel
     EXPECT_TRUE(All(64, 20, 127, 59, kRed));  // frozen rows, column D
     EXPECT_TRUE(All(0, 60, 63, 99, kRed));    // frozen column, rows 9 and 10
     EXPECT_TRUE(All(64, 60, 127, 99, kRed));  // scrolling pane
     EXPECT_TRUE(None(128, 0, 399, 299, kRed));
     EXPECT_TRUE(None(0, 100, 127, 299, kRed));
-    EXPECT_TRUE(None(0, 0, 127, 18, kRed));
+    EXPECT_TRUE(None(0, 0, 127, 19, kRed));
 }
 
 TEST_F(ObjectPainter, AScrollingObjectStaysOutOfTheFrozenPane)
@@ -199,7 +200,7 @@ TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
     };
     const Case cases[] = {{0, false},   {44, false}, {45, true},  {90, true},  {134, true},  {135, false},
                           {180, false}, {225, true}, {270, true}, {314, true}, {315, false}, {-90, true}};
-    xlsGRObject* object = Picture(1, 1, 2, 2, kRedIndex);  // 128 x 40, 129 x 41 with its grid lines
+    xlsGRObject* object = Picture(1, 1, 2, 2, kRedIndex);  // B2:C3, 128 x 40
     for (const Case& c : cases) {
         object->setRotation(c.degrees);
         if (view != nullptr) {
@@ -211,15 +212,16 @@ TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
         const xlsPixelRect& r = v->getObjectRect();
         int32_t width = r.right - r.left + 1;
         int32_t height = r.bottom - r.top + 1;
-        EXPECT_EQ(width, c.turned ? 41 : 129) << c.degrees;
-        EXPECT_EQ(height, c.turned ? 129 : 41) << c.degrees;
-        EXPECT_EQ(r.left + r.right, 63 + 191) << c.degrees;  // the same centre
-        EXPECT_EQ(r.top + r.bottom, 19 + 59) << c.degrees;
+        EXPECT_EQ(width, c.turned ? 40 : 128) << c.degrees;
+        EXPECT_EQ(height, c.turned ? 128 : 40) << c.degrees;
+        // The same centre, within the half pixel an even size cannot split.
+        EXPECT_NEAR(r.left + r.right, 64 + 191, 1) << c.degrees;
+        EXPECT_NEAR(r.top + r.bottom, 20 + 59, 1) << c.degrees;
         if (c.degrees % 90 == 0) {
             // What shows of it is the turned object, on its side again: the stored box.
             const xlsPixelRect& shown = v->getVisibleRect();
-            EXPECT_EQ(shown.right - shown.left + 1, 129) << c.degrees;
-            EXPECT_EQ(shown.bottom - shown.top + 1, 41) << c.degrees;
+            EXPECT_EQ(shown.right - shown.left + 1, 128) << c.degrees;
+            EXPECT_EQ(shown.bottom - shown.top + 1, 40) << c.degrees;
         }
     }
 }
@@ -257,7 +259,7 @@ TEST_F(ObjectPainter, ViewsAreKeptAcrossLayoutsAndClearedWithTheirObjects)
     ASSERT_TRUE(view->panningScroll(0, -10));
     Paint();
     EXPECT_EQ(Painter()->findGRObjView(b), kept);  // moved, not made again
-    EXPECT_EQ(kept->getObjectRect().top, 69);      // row 5 starts at 70, its line above at 69
+    EXPECT_EQ(kept->getObjectRect().top, 70);      // row 5's first pixel, not its line above at 69
     // Clearing from the middle of the chain leaves the views before it whole.
     xlsGRObjView* middle = Painter()->getFirstObjView()->getNext();
     Painter()->clearObjs(middle);

@@ -129,6 +129,9 @@ public:
     virtual int find(const xlsObj* object) const;
     virtual int getFirst() const;
     virtual int getLast() const;
+    // The first index at or after `from` whose slot holds an object, -1 past the last: a
+    // walk over a sparse array's objects without a call for every empty slot.
+    int getNextHeld(int from) const;
     // Null for an index outside the array.
     virtual xlsObj* getObject(int index) const;
     virtual int getSize() const { return m_size; }

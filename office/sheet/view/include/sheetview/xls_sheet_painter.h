@@ -291,9 +291,13 @@ private:
     bool IsFrozen(bool rows, int32_t index) const;
     // How far the first scrolling row (column) has moved from its unscrolled place.
     int32_t ScrollShift(bool rows);
-    // An anchor edge in view pixels: the index's start plus the offset into it.
+    // An anchor edge in view pixels, the first at or past it: the index's start plus the
+    // offset into it.
     int32_t EdgePos(bool rows, int32_t index, uint16_t offset, bool absolute);
     xlsPixelRect ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
+    // What the object's drawing may touch about its (turned) bounds: the part of the sheet its
+    // outline reaches and its stroke's margins past that.
+    xlsPixelRect DrawingReach(xlsGRObject* object, const xlsPixelRect& bounds);
     // Whether any laid-out index lies between first and last.
     static bool AnyShown(xlsRCList& list, int32_t first, int32_t last);
     void AnchorThroughPixels(xlsGRObject* object);
