@@ -218,10 +218,11 @@ TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
         EXPECT_NEAR(r.left + r.right, 64 + 191, 1) << c.degrees;
         EXPECT_NEAR(r.top + r.bottom, 20 + 59, 1) << c.degrees;
         if (c.degrees % 90 == 0) {
-            // What shows of it is the turned object, on its side again: the stored box.
+            // What shows of it is the turned object, on its side again: the stored box, with
+            // the three pixels every object's visible rectangle reaches past it on each side.
             const xlsPixelRect& shown = v->getVisibleRect();
-            EXPECT_EQ(shown.right - shown.left + 1, 128) << c.degrees;
-            EXPECT_EQ(shown.bottom - shown.top + 1, 40) << c.degrees;
+            EXPECT_EQ(shown.right - shown.left + 1, 128 + 6) << c.degrees;
+            EXPECT_EQ(shown.bottom - shown.top + 1, 40 + 6) << c.degrees;
         }
     }
 }
