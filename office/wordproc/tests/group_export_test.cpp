@@ -103,13 +103,13 @@ int ValueOf(const KDWTemplate& tmpl, uint16_t kind)
 }
 
 // What the viewer is told to draw: the template's page rectangle in twips, turned by its
-// turn record and flipped by its flip record (1 horizontal, 2 vertical, 3 both).
+// turn record and flipped by its flip record (2 horizontal, 1 vertical, 3 both).
 LeafResult Drawn(const KDWTemplate& tmpl)
 {
     const BRect rect(tmpl.x, tmpl.y, tmpl.x + tmpl.width, tmpl.y + tmpl.height);
     const int rotation = ValueOf<KDWTmplPropRotate>(tmpl, 0);
     const int flip = ValueOf<KDWTmplPropFlip>(tmpl, 1);
-    return {rect, DrawnOutline(rect, rotation, flip & 1, (flip >> 1) & 1)};
+    return {rect, DrawnOutline(rect, rotation, (flip >> 1) & 1, flip & 1)};
 }
 
 TEST_F(GroupExport, NestedMembersAreExportedWhereTheTransformModelPutsThem)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -854,6 +855,49 @@ TEST_F(ImageFrames, DrawnPicturesMatchPillow)
     BitBltDDB_Faster(part, 0, 0, screen, 0, 0, 40, 30);
     EXPECT_LE(MaxSteps565(part, Bytes("p.bmp.rgb")), 1);
     TqFree(part);
+    frame->Remove(doc->imageArray);
+    delete frame;
+}
+
+// A cropped frame draws only what its crop leaves of the picture, stretched over the frame.
+// The picture's red grows across and its green down, so the frame's corners tell the part.
+TEST_F(ImageFrames, CroppedFramesDrawWhatTheirCropLeaves)
+{
+    CDrawUnit unit;
+    BoundScreen bound(200, 150, true);
+    ASSERT_TRUE(bound.ok());
+    BRect device(0, 0, 40, 30);
+    CImageObject* frame = FrameOver("p.bmp", 4, device);
+    // Red and green of the screen's pixel.
+    auto at = [&](int32_t x, int32_t y) {
+        DibLayout layout;
+        uint8_t bgr[3] = {};
+        if (ReadDibLayout(bound.dib, &layout)) {
+            WordToRGB(bgr, LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x));
+        }
+        return std::pair<int, int>(bgr[2], bgr[1]);
+    };
+    const struct {
+        const char* why;
+        double crop[4];  // left, right, top, bottom
+        uint8_t mode;
+        std::pair<int, int> topLeft, bottomRight;
+    } rows[] = {{"left and top halves cut", {0.5, 0, 0.5, 0}, 1, {131, 132}, {255, 255}},
+                {"right and bottom halves cut", {0, 0.5, 0, 0.5}, 1, {0, 0}, {124, 123}},
+                {"cuts leaving nothing cut nothing", {0.7, 0.7, 0.6, 0.6}, 1, {0, 0}, {255, 255}},
+                {"crops not applied", {0.5, 0, 0.5, 0}, 0, {0, 0}, {255, 255}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::copy(std::begin(row.crop), std::end(row.crop), std::begin(frame->m_dCrop));
+        frame->m_bCropMode = row.mode;
+        FillColorDDB(bound.dib, 0xFFFFFF, 255);
+        frame->drawImgObj(nullptr, &bound.dc, device, unit, 0);
+        for (const auto& [x, y, want] : {std::tuple(0, 0, row.topLeft), std::tuple(39, 29, row.bottomRight)}) {
+            const auto [red, green] = at(x, y);
+            EXPECT_NEAR(red, want.first, 24) << "red at " << x << ", " << y;
+            EXPECT_NEAR(green, want.second, 24) << "green at " << x << ", " << y;
+        }
+    }
     frame->Remove(doc->imageArray);
     delete frame;
 }

@@ -1275,7 +1275,7 @@ TEST_F(DrawingFrames, AShapeTemplateCarriesItsRecordsAndIsKeptOnTheFrameWithoutA
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->shapeType, shape->shapeType);
     EXPECT_EQ(Find<KDWTmplPropRotate>(kept, 0)->value, 45);
-    EXPECT_EQ(Find<KDWTmplPropFlip>(kept, 1)->value, 1) << "mode byte clear: pair B";
+    EXPECT_EQ(Find<KDWTmplPropFlip>(kept, 1)->value, 2) << "mode byte clear: pair B, mirrored left to right";
     std::vector<int> adjusts;
     for (uint32_t i = 0; i < kept->props.count(); ++i) {
         if (kept->props[i]->kind == 8) {
@@ -1293,7 +1293,7 @@ TEST_F(DrawingFrames, AShapeTemplateCarriesItsRecordsAndIsKeptOnTheFrameWithoutA
     shape->groupMode2 = 1;
     shape->m_bFlip1 = 1;
     ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
-    EXPECT_EQ(Find<KDWTmplPropFlip>(TemplatesOf(*page).at(0), 1)->value, 2) << "mode byte set: pair A";
+    EXPECT_EQ(Find<KDWTmplPropFlip>(TemplatesOf(*page).at(0), 1)->value, 1) << "mode byte set: pair A, upside down";
     delete box;  // LSan: the kept template goes with the frame
 }
 

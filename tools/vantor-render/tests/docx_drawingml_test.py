@@ -234,9 +234,9 @@ KNOWN_GAPS = {
     "inline PNG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
     "inline JPEG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
     "inline GIF": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "srcRect": "the picture frame's painter draws the whole picture: crops reach only loaders",
+    "srcRect": "the viewer's picture records carry no crop: a picture without a loader goes whole",
     "rightArrow": "the engine's arrow head is shorter than LibreOffice's at the default adjustments",
-    "rot 30 flipH": "the engine does not mirror a turned preset the way LibreOffice does",
+    "rot 30 flipH": "mirrored and turned as LibreOffice does; its arrow head is shorter, as rightArrow's",
     "dashed line": "the engine strokes a wide dashed line as its outline, without its heads",
 }
 

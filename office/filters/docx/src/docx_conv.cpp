@@ -43,7 +43,7 @@ const PaperRow kPaperIds[] = {
 }  // namespace
 
 CDocxConv::CDocxConv(FennikDoc* document, CDocxLoader* owner, FennikPackage* source)
-    : doc(document), loader(owner), package(source)
+    : doc(document), loader(owner), package(source), packagePictures(source)
 {
     // The text of DrawingML shapes comes in through the text body reader.
     FennikOfficeXInstallTextBodyReader();

@@ -8,6 +8,7 @@
 
 #include "docx/docx_util.h"
 #include "docx/docx_vml.h"
+#include "ebase/tq_alloc.h"
 #include "ebase/tq_units.h"
 #include "wordproc/drawing/grap_att.h"
 #include "wordproc/fennik_image.h"
@@ -158,11 +159,15 @@ void CDocxConv::convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFil
     } else if (std::strcmp(type, "pattern") == 0) {
         // The pattern's 8 x 8 picture names one of the engine's hatches; another picture
         // leaves the fill solid in its fore colour.
+        int32_t size = 0;
+        const TqPoolBlock data(readPackagePicture(nullptr, fill->relId, size));
         BArray<uint8_t> bytes;
         CFennikImage picture;
-        const int hatch = readPackagePicture(fill->relId, bytes) && picture.SetImage(bytes) != 0
-                              ? CBrushObj::ComparePattern_DOCX(&picture)
-                              : -1;
+        const bool held = size > 0 && bytes.resize(static_cast<uint32_t>(size)) != 0;
+        if (held) {
+            std::copy(data.get<uint8_t>(), data.get<uint8_t>() + size, bytes.at(0));
+        }
+        const int hatch = held && picture.SetImage(bytes) != 0 ? CBrushObj::ComparePattern_DOCX(&picture) : -1;
         if (hatch >= 0) {
             brush.m_nFillType = CBrushObj::kFillPattern;
             brush.setPattern(hatch + 1);

@@ -14,6 +14,7 @@
 #include "docx/docx_section.h"
 #include "docx/docx_util.h"
 #include "docx/docx_vml.h"
+#include "ebase/tq_alloc.h"
 #include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/draw_line.h"
@@ -185,39 +186,12 @@ bool CDocxConv::AddShapeFrame(std::unique_ptr<CFrame> held, char inGroup)
         addToGroup(currentGroup, std::move(held));
         return true;
     }
-    CFrame* frame = held.get();
     CLine* line = lastLine();
-    CPage* page = doc->bodyPages.getPage(1);
-    if (line == nullptr || page == nullptr) {
-        return false;
-    }
-    std::vector<CFrame*> unnumbered = {frame};
-    while (!unnumbered.empty()) {
-        CFrame* each = unnumbered.back();
-        unnumbered.pop_back();
-        each->m_pPage = page;
-        each->m_nPageNum = page->m_nPageNum;
-        if (doc->assignFrameId(each) == 0) {
-            memoryShort = true;
-            return false;
-        }
-        each->m_nOrgID = each->m_nID;
-        if (CFrameList* children = each->getChildList(); children != nullptr) {
-            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-                unnumbered.push_back(child);
-            }
-        }
-    }
-    CFrame* placed = held.release();
-    doc->frameList.insertAtTail(placed, placed->m_nZOrder);
     // A paragraph-based float stands at its paragraph's first line's start.
-    const bool atStart = !placed->isInline() && placed->m_nVertRel == 2 && paraFirstLine != nullptr;
+    const bool atStart = !held->isInline() && held->m_nVertRel == 2 && paraFirstLine != nullptr;
     CLine* anchor = atStart ? paraFirstLine : line;
-    if (placed->moveAnchorNode(anchor, static_cast<uint16_t>(atStart ? 0 : anchor->getCharNum())) == 0) {
-        memoryShort = true;
-        return false;
-    }
-    return true;
+    const uint16_t position = atStart || anchor == nullptr ? 0 : static_cast<uint16_t>(anchor->getCharNum());
+    return line != nullptr && doc->AnchorImportedFrame(std::move(held), anchor, position);
 }
 
 void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup)
@@ -475,23 +449,21 @@ void CDocxConv::completeDrawGroup(CDocxGroup* record)
     }
 }
 
-bool CDocxConv::readPackagePicture(const char* relId, BArray<uint8_t>& data)
+void* CDocxConv::readPackagePicture(const char* partName, const char* relId, int32_t& size)
 {
-    // Only an entry of the package: a relationship that names no entry (an external target,
-    // a path out of the package) gives nothing.
-    const std::string name =
-        relId != nullptr && relId[0] != '\0' ? package->ReadRelationPartName("image", relId) : std::string();
-    int size = 0;
-    char* bytes = name.empty() ? nullptr : package->GetEmbedingPackageByPartname(name.c_str(), &size);
-    const bool copied = bytes != nullptr && size > 0 && data.resize(static_cast<uint32_t>(size)) != 0;
-    if (copied) {
-        std::copy(bytes, bytes + size, data.at(0));
+    size = 0;
+    if (package == nullptr || relId == nullptr || relId[0] == '\0') {
+        return nullptr;
     }
-    TqFree(bytes);
-    return copied;
+    const std::string source = partName != nullptr && partName[0] != '\0' ? partName : package->MainPartName();
+    tagIMG_INFO_X info;
+    void* data = packagePictures.ReadBlip(source.c_str(), relId, info, false);
+    size = data != nullptr ? info.dataSize : 0;
+    return data;
 }
 
-std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* relId, const char*, const DocxCrop& crop)
+std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* relId, const char* partName,
+                                               const DocxCrop& crop)
 {
     std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, true);
     auto* frame = static_cast<CImageObject*>(held.get());
@@ -511,18 +483,10 @@ std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* re
     frame->m_dCrop[2] = downWhole ? crop.top : 0;
     frame->m_dCrop[3] = downWhole ? crop.bottom : 0;
     frame->m_bCropMode = frame->m_dCrop[0] + frame->m_dCrop[1] + frame->m_dCrop[2] + frame->m_dCrop[3] > 0 ? 1 : 0;
-    BArray<uint8_t> data;
-    const bool copied = readPackagePicture(relId, data);
-    const int type = copied ? CImageReader::GetImageMemHeaderType(&data) : 0;
-    if (type == 0) {
-        return held;
-    }
-    auto* image = new CFennikImage();
-    if (image == nullptr || image->SetImage(data) == 0) {
-        delete image;
-        return held;
-    }
-    const int32_t id = doc->imageArray.AddImageObject(image, type, 1);
+    int32_t size = 0;
+    const TqPoolBlock data(readPackagePicture(partName, relId, size));
+    int type = 0;
+    const int32_t id = doc->AddPictureBytes(data.get<uint8_t>(), static_cast<size_t>(size), nullptr, type);
     if (id > 0) {
         frame->m_nRawID = static_cast<uint16_t>(id);
         frame->m_nOpenType = type;

@@ -40,20 +40,8 @@ CImageObject* NewPictureFrame(FennikDoc& doc, const uint8_t* data, int32_t lengt
     if (data == nullptr || length <= 0) {
         return frame.release();
     }
-    BArray<uint8_t> bytes;
-    if (bytes.resize(static_cast<uint32_t>(length)) == 0) {
-        return nullptr;
-    }
-    std::copy(data, data + length, bytes.at(0));
-    const int type = CImageReader::GetImageMemHeaderType(&bytes);
-    if (type == 0) {
-        return nullptr;
-    }
-    std::unique_ptr<CFennikImage> image(new CFennikImage());
-    if (image == nullptr || image->SetImage(bytes) == 0) {
-        return nullptr;
-    }
-    const int32_t id = doc.imageArray.AddImageObject(image.release(), type, 1);
+    int type = 0;
+    const int32_t id = doc.AddPictureBytes(data, static_cast<size_t>(length), nullptr, type);
     if (id <= 0) {
         return nullptr;
     }

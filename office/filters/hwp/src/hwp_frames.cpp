@@ -87,30 +87,8 @@ std::unique_ptr<CFrame> NewPictureFrame(FennikDoc& doc, const BRect& rect, bool 
 
 bool AnchorObjectFrame(FennikDoc& doc, std::unique_ptr<CFrame> frame, CLine* line)
 {
-    CPage* firstPage = doc.bodyPages.getPage(1);
-    if (line == nullptr || firstPage == nullptr) {
-        return false;
-    }
-    // The frame and the frames it holds take their ids and the page.
-    std::vector<CFrame*> unnumbered = {frame.get()};
-    while (!unnumbered.empty()) {
-        CFrame* each = unnumbered.back();
-        unnumbered.pop_back();
-        each->m_pPage = firstPage;
-        each->m_nPageNum = firstPage->m_nPageNum;
-        if (doc.assignFrameId(each) == 0) {
-            return false;
-        }
-        each->m_nOrgID = each->m_nID;
-        if (CFrameList* children = each->getChildList(); children != nullptr) {
-            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-                unnumbered.push_back(child);
-            }
-        }
-    }
-    CFrame* placed = frame.release();
-    doc.frameList.insertAtTail(placed, placed->m_nZOrder);
-    return placed->moveAnchorNode(line, static_cast<uint16_t>(line->getCharNum())) != 0;
+    const uint16_t end = line != nullptr ? static_cast<uint16_t>(line->getCharNum()) : 0;
+    return doc.AnchorImportedFrame(std::move(frame), line, end);
 }
 
 std::string Narrow(const std::u16string& name)
@@ -146,28 +124,7 @@ int AttachPicture(FennikDoc& doc, CImageObject& frame, const std::vector<uint8_t
 
 int32_t AddPicture(FennikDoc& doc, const std::vector<uint8_t>& data, const BString& path, int& type)
 {
-    if (data.empty()) {
-        return 0;
-    }
-    BArray<uint8_t> bytes;
-    if (bytes.resize(static_cast<uint32_t>(data.size())) == 0) {
-        return -1;
-    }
-    std::copy(data.begin(), data.end(), bytes.at(0));
-    type = CImageReader::GetImageMemHeaderType(&bytes);
-    if (type == 0) {
-        type = CImageReader::GetImageType(&path);
-    }
-    if (type == 0) {
-        return 0;  // no picture the document can show
-    }
-    auto* image = new CFennikImage();
-    if (image == nullptr || image->SetImage(bytes) == 0) {
-        delete image;
-        return -1;
-    }
-    const int32_t id = doc.imageArray.AddImageObject(image, type, 1);
-    return id > 0 ? id : -1;
+    return doc.AddPictureBytes(data.data(), data.size(), &path, type);
 }
 
 std::vector<uint8_t> OlePresentation(const std::function<SvOleStream*(const char*)>& open)

@@ -174,6 +174,12 @@ std::string FennikPackage::ReadRelationPartName(const char* type, const char* id
     return relationship != nullptr ? Utf8Of(TargetPath(relationship)) : std::string();
 }
 
+std::string FennikPackage::MainPartName()
+{
+    PackageRelationship* main = RelationshipOf(nullptr, "officeDocument");
+    return main != nullptr ? Utf8Of(TargetPath(main)) : std::string();
+}
+
 int FennikPackage::ReadMainPart_PPTX(const tagCallbackParam* param, bool checkOnly)
 {
     PackageRelationship* main = RelationshipOf(nullptr, "officeDocument");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,11 @@ public:
     // A free 16-bit frame id for the frame (freed ids are reused); 0, the frame untouched,
     // when all 65,535 are in use or memory is short.
     uint32_t assignFrameId(CFrame* frame);
+    // An imported frame into the document on the first page (anchors.cpp): it and every frame
+    // it holds take the page and their ids, and it anchors at `position` of `line`. False when
+    // there is no line or page or a step is refused; once listed, the frame is the document's
+    // either way.
+    bool AnchorImportedFrame(std::unique_ptr<CFrame> frame, CLine* line, uint16_t position);
     void releaseFrameId(int32_t id);
 
     // Arrangement checks (arrange_checks.cpp): frames on a page given laid-out lines before
@@ -403,6 +409,10 @@ public:
     // the decoded picture and the record's stored one; null, the table as it was, when the
     // record has no picture or memory is short.
     CImageObject* AddImageObject(CFennikImage* picture, tagImageOpenStruct* record);
+    // A picture's bytes stored in the image table: the entry's id; 0 when there are no bytes
+    // or they hold no picture the document can show (by their header, else by the name
+    // `path` gives when there is one); -1 when memory is short. `type` gets the picture's kind.
+    int32_t AddPictureBytes(const uint8_t* data, size_t length, const BString* path, int& type);
 
     void InvalidateRect(const BRect* rect);
     void ChkInvalidateRect(const BRect& rect);

@@ -1,5 +1,8 @@
 // A frame's anchor entry: made under its rectangle, moved, removed, the entries behind it
 // renumbered; the offsets a floating frame keeps from its references; the anchor chain.
+#include <memory>
+#include <vector>
+
 #include "wordproc/bookmark.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -235,3 +238,30 @@ int CFrame::changeAnchorNodePos()
 int CFrame::isAnchoredInBaseFrame() { return AnchorChainReaches(this, nullptr); }
 
 int CFrame::isAnchoredInFrame(CFrame* target) { return target != nullptr ? AnchorChainReaches(this, target) : 0; }
+
+bool FennikDoc::AnchorImportedFrame(std::unique_ptr<CFrame> frame, CLine* line, uint16_t position)
+{
+    CPage* firstPage = bodyPages.getPage(1);
+    if (frame == nullptr || line == nullptr || firstPage == nullptr) {
+        return false;
+    }
+    std::vector<CFrame*> unnumbered = {frame.get()};
+    while (!unnumbered.empty()) {
+        CFrame* each = unnumbered.back();
+        unnumbered.pop_back();
+        each->m_pPage = firstPage;
+        each->m_nPageNum = firstPage->m_nPageNum;
+        if (assignFrameId(each) == 0) {
+            return false;
+        }
+        each->m_nOrgID = each->m_nID;
+        if (CFrameList* children = each->getChildList(); children != nullptr) {
+            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                unnumbered.push_back(child);
+            }
+        }
+    }
+    CFrame* placed = frame.release();
+    frameList.insertAtTail(placed, placed->m_nZOrder);
+    return placed->moveAnchorNode(line, position) != 0;
+}

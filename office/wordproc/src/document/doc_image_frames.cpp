@@ -1,4 +1,8 @@
 // Picture frames the import filters and the editor add to the document.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
 #include "images/image_types.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -69,4 +73,31 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
     }
     pending.frame = nullptr;
     return frame;
+}
+
+int32_t FennikDoc::AddPictureBytes(const uint8_t* data, size_t length, const BString* path, int& type)
+{
+    type = 0;
+    if (data == nullptr || length == 0) {
+        return 0;
+    }
+    BArray<uint8_t> bytes;
+    if (length > UINT32_MAX || bytes.resize(static_cast<uint32_t>(length)) == 0) {
+        return -1;
+    }
+    std::copy(data, data + length, bytes.at(0));
+    type = CImageReader::GetImageMemHeaderType(&bytes);
+    if (type == 0 && path != nullptr) {
+        type = CImageReader::GetImageType(path);
+    }
+    if (type == 0) {
+        return 0;
+    }
+    // Held until the table takes it: a refused request in the copy unwinds past us.
+    std::unique_ptr<CFennikImage> image(new CFennikImage());
+    if (image == nullptr || image->SetImage(bytes) == 0) {
+        return -1;
+    }
+    const int32_t id = imageArray.AddImageObject(image.release(), type, 1);
+    return id > 0 ? id : -1;
 }

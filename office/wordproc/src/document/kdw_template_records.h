@@ -67,8 +67,9 @@ void AddValue(CKDWExport& out, KDWTemplate* tmpl, Value value)
     }
 }
 
-// The flip value of a pair of flip flags: both 3, only the second 2, only the first 1.
-inline int FlipOf(bool first, bool second) { return first && second ? 3 : (second ? 2 : (first ? 1 : 0)); }
+// The flip record's value of a mirror left to right and one upside down, as the viewer reads
+// it (and as line templates give it): 2 the first, 1 the second, 3 both.
+inline int FlipOf(bool horizontal, bool vertical) { return (horizontal ? 2 : 0) | (vertical ? 1 : 0); }
 void AddFlip(CKDWExport& out, KDWTemplate* tmpl, int flip);
 
 // A pen's line records: dash style, line style, line colour, width.

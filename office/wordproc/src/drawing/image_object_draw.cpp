@@ -23,6 +23,25 @@ constexpr int kViewStatusImages = 5;
 
 bool IsPlainMetafile(int type) { return type == kImageWmf || type == kImageEmf; }
 
+// The pixels of a width x height picture its crop leaves: a cut outside 0..1 counts as its
+// bound, and cuts that leave nothing along an axis cut nothing there.
+BRect CroppedPart(const double crop[4], bool cropped, int32_t width, int32_t height)
+{
+    auto cut = [](double fraction) { return fraction > 0 && fraction < 1 ? fraction : 0.0; };
+    const double left = cropped ? cut(crop[0]) : 0, right = cropped ? cut(crop[1]) : 0;
+    const double top = cropped ? cut(crop[2]) : 0, bottom = cropped ? cut(crop[3]) : 0;
+    BRect part(0, 0, width, height);
+    if (left + right < 1) {
+        part.left = static_cast<int32_t>(left * width + 0.5);
+        part.right = std::max(part.left + 1, static_cast<int32_t>((1 - right) * width + 0.5));
+    }
+    if (top + bottom < 1) {
+        part.top = static_cast<int32_t>(top * height + 0.5);
+        part.bottom = std::max(part.top + 1, static_cast<int32_t>((1 - bottom) * height + 0.5));
+    }
+    return part;
+}
+
 // An engine abort stops the retries: the error word says so after a failed decode.
 bool DecodeAborted()
 {
@@ -291,8 +310,12 @@ void CImageObject::blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFe
     if (source == nullptr) {
         return;
     }
-    dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, 0, 0, DibWidth(source),
-                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, image->m_pMask);
+    // A picture of the table is decoded whole: its crop is cut here (a loader's comes cut).
+    const BRect part =
+        CroppedPart(m_dCrop, m_bCropMode != 0 && m_pPrivateImage == nullptr, DibWidth(source), DibHeight(source));
+    dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, part.left, part.top,
+                   part.right - part.left, part.bottom - part.top, m_nEffectFlags, CImageReader::kRopCopy,
+                   image->m_pMask);
 }
 
 int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)

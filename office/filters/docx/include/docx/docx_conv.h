@@ -18,6 +18,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
+#include "ooxml/package_pictures.h"
 #include "opc/xml_glue.h"
 #include "wordproc/font_line_height.h"
 #include "wordproc/para_att.h"
@@ -326,6 +327,8 @@ public:
     FennikDoc* doc;
     CDocxLoader* loader;
     FennikPackage* package;
+    // The one road to the package's pictures, VML and DrawingML alike.
+    FennikPackagePictures packagePictures;
     CDocxSection* currentSection = nullptr;
     int nextSection = 0;
     int32_t pageLimit = kLargestPageLimit;
@@ -417,15 +420,16 @@ public:
     // The picture frame placed as its drawing's style says (inline, floating or in a group).
     std::unique_ptr<CFrame> ConvertImage(const BRect& rect, const char* relId, const char* partName,
                                          const DocxCrop& crop, const CDocxDrawAttr* record, char inGroup);
-    // The bytes of the package entry an image relationship of the document names; false
-    // when there are none (no such relationship, an external target, no such entry).
-    bool readPackagePicture(const char* relId, BArray<uint8_t>& data);
+    // The bytes of the package entry an image relationship of the part names (the document's
+    // main part when none is named): TqMalloc'd, the caller's, `size` their length. Null when
+    // there are none (no such relationship, an external target, no such or an empty entry).
+    void* readPackagePicture(const char* partName, const char* relId, int32_t& size);
     std::unique_ptr<CFrame> createImage(const BRect& rect, const char* relId, const char* partName,
                                         const DocxCrop& crop);
     // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
     std::unique_ptr<CFrame> MakeInvalidShape(const BRect& rect, char inGroup);
     // The frame anchored in the last line and put into the document's frames (or, in a
-    // group, into the group's); false when memory was refused (the frame is then freed).
+    // group, into the group's); false when there is no line or a step is refused.
     bool AddShapeFrame(std::unique_ptr<CFrame> frame, char inGroup);
     void addToGroup(CDocxGroup* group, std::unique_ptr<CFrame> frame);
     void setFloatingFrameInfo(CFrame* frame, const CDocxDrawStyle* style, int wrap);

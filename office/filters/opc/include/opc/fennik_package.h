@@ -98,6 +98,8 @@ public:
     // The part name ("/word/header1.xml", UTF-8) the document part's relationship of that
     // type and id targets, empty when there is none.
     std::string ReadRelationPartName(const char* type, const char* id);
+    // The main part's name (UTF-8, "/word/document.xml"), empty when the package has none.
+    std::string MainPartName();
 
     // Presentations.
     int ReadMainPart_PPTX(const tagCallbackParam* param, bool checkOnly);

@@ -85,6 +85,8 @@ public:
     // Recorded from the open record: its further value and whether it has one.
     int32_t m_nOpenValue = 0;
     int32_t m_nHasOpenValue = 0;
+    // The fractions of the picture cut at its left, right, top and bottom edges, applied
+    // when m_bCropMode is set.
     double m_dCrop[4] = {0, 0, 0, 0};
     uint8_t m_bCropMode = 0;
     uint32_t m_nImageFlags = 0;
