@@ -3,6 +3,7 @@
 // duration, steps and end, rounded the same way in every direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -147,6 +148,21 @@ TEST_F(Gestures, EachTouchEndsAsOneGesture)
 // slow drag handled late stays a drag.
 TEST_F(Gestures, AFlickIsTimedByWhenTheFingerMovedNotByWhenItWasHandled)
 {
+    // A finger down at (100, 200), three moves of `step` pixels up, and the lift where it is;
+    // each handled `after` ms after the one before, as sensed `earlier` ms before that.
+    struct Timing {
+        long after;
+        uint32_t earlier;
+    };
+    const auto upwards = [](int step, const std::array<Timing, 5>& timings) {
+        std::vector<Step> steps;
+        for (size_t k = 0; k < timings.size(); ++k) {
+            const char what = k == 0 ? 'd' : k + 1 == timings.size() ? 'u' : 'm';
+            const int y = 200 - step * static_cast<int>(std::min<size_t>(k, 3));
+            steps.push_back({timings[k].after, what, 100, y, timings[k].earlier});
+        }
+        return steps;
+    };
     const Messages swipe = {"drag 0,-10", "drag 0,-10", "drag 0,-10", "flick 0,-1000"};
     struct Row {
         const char* what;
@@ -154,25 +170,11 @@ TEST_F(Gestures, AFlickIsTimedByWhenTheFingerMovedNotByWhenItWasHandled)
         Messages seen;
     } rows[] = {
         {"a swipe whose lift is handled a second late",
-         {{0, 'd', 100, 200, 0},
-          {10, 'm', 100, 190, 0},
-          {10, 'm', 100, 180, 0},
-          {10, 'm', 100, 170, 0},
-          {1010, 'u', 100, 170, 1000}},
-         swipe},
-        {"a swipe handled in one burst after the lift",
-         {{0, 'd', 100, 200, 40},
-          {0, 'm', 100, 190, 30},
-          {0, 'm', 100, 180, 20},
-          {0, 'm', 100, 170, 10},
-          {0, 'u', 100, 170, 0}},
+         upwards(10, {{{0, 0}, {10, 0}, {10, 0}, {10, 0}, {1010, 1000}}}), swipe},
+        {"a swipe handled in one burst after the lift", upwards(10, {{{0, 40}, {0, 30}, {0, 20}, {0, 10}, {0, 0}}}),
          swipe},
         {"a slow drag whose lift is handled a second late",
-         {{0, 'd', 100, 200, 0},
-          {100, 'm', 100, 199, 0},
-          {100, 'm', 100, 198, 0},
-          {100, 'm', 100, 197, 0},
-          {1100, 'u', 100, 197, 1000}},
+         upwards(1, {{{0, 0}, {100, 0}, {100, 0}, {100, 0}, {1100, 1000}}}),
          {"drag 0,-1", "drag 0,-1", "drag 0,-1", "flick 0,0"}},
     };
     for (const Row& row : rows) {
