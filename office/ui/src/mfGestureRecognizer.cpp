@@ -9,11 +9,13 @@
 
 mfGestureRecognizer::~mfGestureRecognizer() { LongDownTimerOff(); }
 
-int32_t mfGestureRecognizer::Now()
+int32_t mfGestureRecognizer::SensedNow()
 {
-    uint32_t now = 0;
-    proxy_pal_ITime_MilliTime(&now);
-    return static_cast<int32_t>(now);
+    uint32_t at = 0;
+    if (!proxy_pal_ITime_TouchTime(&at)) {
+        proxy_pal_ITime_MilliTime(&at);
+    }
+    return static_cast<int32_t>(at);
 }
 
 uint32_t mfGestureRecognizer::Pack(int x, int y)
@@ -42,7 +44,7 @@ tqResult mfGestureRecognizer::OnLButtonDown(int x, int y)
     InitVelocityInfo();
     pressed_ = 1;
     moved_ = longPressDone_ = ignoreClick_ = 0;
-    downTime_ = static_cast<uint32_t>(Now());
+    downTime_ = static_cast<uint32_t>(SensedNow());
     if (window_ == nullptr) {
         return kHandled;
     }
@@ -65,7 +67,7 @@ tqResult mfGestureRecognizer::OnMouseMove(int x, int y)
         return kHandled;
     }
     moved_ = 1;
-    lastMoveTime_ = static_cast<uint32_t>(Now());
+    lastMoveTime_ = static_cast<uint32_t>(SensedNow());
     const int dx = x - lastX_, dy = y - lastY_;
     lastX_ = x;
     lastY_ = y;
@@ -109,7 +111,7 @@ tqResult mfGestureRecognizer::OnLButtonUp(int x, int y)
         return kHandled;
     }
     const tq_tagPOINT point = OnScreen(x, y);
-    AddMovement(point.x, point.y, Now());
+    AddMovement(point.x, point.y, SensedNow());
     int vx = 0, vy = 0;
     ComputeCurrentVelocity(kVelocityUnits, kMaximumVelocity, &vx, &vy);
     if (std::abs(vx) > kFlickThreshold || std::abs(vy) > kFlickThreshold) {

@@ -3,11 +3,15 @@
 // duration, steps and end, rounded the same way in every direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/proxy_pal.h"
+#include "framework/sensed_touch.h"
 #include "ui/mfGestureRecognizer.h"
 #include "ui/mfPhysicalEngine.h"
 #include "ui_fixture.h"
@@ -64,11 +68,13 @@ protected:
         UiTest::TearDown();
     }
 
-    // One step of a touch script: wait `after` ms on the virtual clock, then do it.
+    // One step of a touch script: wait `after` ms on the virtual clock, then handle it, as a
+    // touch the panel sensed `sensedEarlier` ms before (none: a touch the platform did not time).
     struct Step {
         long after;
         char what;  // 'd' down, 'm' move, 'u' up
         int x, y;
+        std::optional<uint32_t> sensedEarlier = std::nullopt;
     };
     std::vector<std::string> Touch(const std::vector<Step>& steps)
     {
@@ -78,6 +84,10 @@ protected:
                 host.Advance(step.after);
             }
             host.Call([&] {
+                uint32_t now = 0;
+                proxy_pal_ITime_MilliTime(&now);
+                const framework::SensedTouch sensed(
+                    step.sensedEarlier ? std::optional<uint32_t>(now - *step.sensedEarlier) : std::nullopt);
                 switch (step.what) {
                     case 'd': recognizer->OnLButtonDown(step.x, step.y); break;
                     case 'm': recognizer->OnMouseMove(step.x, step.y); break;
@@ -130,6 +140,46 @@ TEST_F(Gestures, EachTouchEndsAsOneGesture)
         EXPECT_EQ(Touch(row.steps), row.seen) << row.what;
         host.Advance(1000);
         EXPECT_EQ(window.seen, row.seen) << row.what << ": nothing fires after the touch";
+    }
+}
+
+// A finger is timed by when the panel sensed it: a busy UI thread that handles the lift a
+// second late, or a burst of touches at once, leaves a flick the speed the finger had, and a
+// slow drag handled late stays a drag.
+TEST_F(Gestures, AFlickIsTimedByWhenTheFingerMovedNotByWhenItWasHandled)
+{
+    // A finger down at (100, 200), three moves of `step` pixels up, and the lift where it is;
+    // each handled `after` ms after the one before, as sensed `earlier` ms before that.
+    struct Timing {
+        long after;
+        uint32_t earlier;
+    };
+    const auto upwards = [](int step, const std::array<Timing, 5>& timings) {
+        std::vector<Step> steps;
+        for (size_t k = 0; k < timings.size(); ++k) {
+            const char what = k == 0 ? 'd' : k + 1 == timings.size() ? 'u' : 'm';
+            const int y = 200 - step * static_cast<int>(std::min<size_t>(k, 3));
+            steps.push_back({timings[k].after, what, 100, y, timings[k].earlier});
+        }
+        return steps;
+    };
+    const Messages swipe = {"drag 0,-10", "drag 0,-10", "drag 0,-10", "flick 0,-1000"};
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+        Messages seen;
+    } rows[] = {
+        {"a swipe whose lift is handled a second late",
+         upwards(10, {{{0, 0}, {10, 0}, {10, 0}, {10, 0}, {1010, 1000}}}), swipe},
+        {"a swipe handled in one burst after the lift", upwards(10, {{{0, 40}, {0, 30}, {0, 20}, {0, 10}, {0, 0}}}),
+         swipe},
+        {"a slow drag whose lift is handled a second late",
+         upwards(1, {{{0, 0}, {100, 0}, {100, 0}, {100, 0}, {1100, 1000}}}),
+         {"drag 0,-1", "drag 0,-1", "drag 0,-1", "flick 0,0"}},
+    };
+    for (const Row& row : rows) {
+        host.Advance(1000);
+        EXPECT_EQ(Touch(row.steps), row.seen) << row.what;
     }
 }
 

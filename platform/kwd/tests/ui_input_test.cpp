@@ -37,11 +37,16 @@ struct Recorder : IActionEventListener,
                   IKeyEventListener,
                   IScrollPanelEventListener {
     void OnActionPerformed(const Control&, int actionId) override { Log("action " + std::to_string(actionId)); }
-    void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("pressed", p); }
+    void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo& info) override
+    {
+        Log("pressed", p);
+        sensed.push_back(info.GetSensedTime());
+    }
     void OnTouchLongPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("long", p); }
-    void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override
+    void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo& info) override
     {
         Log("released", p);
+        sensed.push_back(info.GetSensedTime());
         // A busy app: the clock runs on while the lift is handled.
         Kwd::Host::Clock::SetVirtualTicks(Kwd::Host::Clock::Ticks() + releaseTakes);
     }
@@ -77,6 +82,7 @@ struct Recorder : IActionEventListener,
     std::vector<std::string> lines;
     int moves = 0;
     long long releaseTakes = 0;
+    std::vector<long long> sensed;  // each press's and lift's, as its listeners are told
 };
 
 class InputTest : public UiTest {
@@ -260,8 +266,10 @@ TEST_F(InputTest, ADoublePressGoesByWhenTheFingersCameNotByWhenTheyWereHandled)
         ASSERT_TRUE(host.Advance(2000));
         // Sensed from the UI thread, so that none is handled before all four are in.
         bool sensed = false;
+        long long first = 0;
+        recorder.sensed.clear();
         host.Call([&] {
-            const long long first = Kwd::Host::Clock::Ticks();
+            first = Kwd::Host::Clock::Ticks();
             sensed = Panel::Touch(TOUCH_PRESSED, 100, 200) && Panel::Touch(TOUCH_RELEASED, 100, 200);
             Kwd::Host::Clock::SetVirtualTicks(first + c.apart);
             sensed = sensed && Panel::Touch(TOUCH_PRESSED, 102, 201) && Panel::Touch(TOUCH_RELEASED, 102, 201);
@@ -269,6 +277,9 @@ TEST_F(InputTest, ADoublePressGoesByWhenTheFingersCameNotByWhenTheyWereHandled)
         ASSERT_TRUE(sensed);
         ASSERT_TRUE(host.RunUntilIdle());
         EXPECT_EQ(c.seen, Lines());
+        // Listeners are told when each finger came, for what times a finger after them.
+        const std::vector<long long> sensedAt = {first, first, first + c.apart, first + c.apart};
+        EXPECT_EQ(recorder.sensed, sensedAt);
     }
 }
 

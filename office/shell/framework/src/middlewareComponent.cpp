@@ -15,6 +15,7 @@
 #include "framework/palConfiguration.h"
 #include "framework/palCProfile.h"
 #include "framework/palCTrace.h"
+#include "framework/sensed_touch.h"
 #include "porting_kwd/pl_services.h"
 
 namespace {
@@ -238,6 +239,7 @@ int palMiddlewareFuntions::Isdigit(int c) { return __pal_IStd_Isdigit(c); }
 int palMiddlewareFuntions::Isprint(int c) { return __pal_IStd_Isprint(c); }
 char* palMiddlewareFuntions::Strlwr(char* text) { return __pal_IStd_Strlwr(text); }
 tqResult palMiddlewareFuntions::MilliTime(uint32_t* milliseconds) { return pl_ITime_MilliTime(milliseconds); }
+bool palMiddlewareFuntions::TouchTime(uint32_t* milliseconds) { return framework::SensedTouchTime(milliseconds); }
 
 double palMiddlewareFuntions::Strtod(const char* text, char** end) { return pl_IStd_Strtod(text, end); }
 int palMiddlewareFuntions::Rand() { return pl_IStd_Rand(); }

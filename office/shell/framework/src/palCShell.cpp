@@ -9,6 +9,7 @@
 #include "common/pl_fb.h"
 #include "common/pl_shell.h"
 #include "framework/palCGlVarList.h"
+#include "framework/sensed_touch.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "porting/network_events.h"
 #include "xba/xbaHostApplet.h"
@@ -500,6 +501,7 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     }
     record->window = window;
     std::memcpy(record->words, event, sizeof record->words);
+    record->sensedAt = framework::SensedTouchTime();
     const bool wasEmpty = queue_.GetCount() == 0;
     if (queue_.AddTail(record) == 0) {
         common_IHeapInl_Free(record);
@@ -581,7 +583,10 @@ tqResult palCShell::DispatchShellEvent()
         auto* record = static_cast<Queued*>(queue_.RemoveElementAt(0));
         currentCode_ = record->words[0];
         std::memcpy(current_, record->words, sizeof current_);
-        ProcessWindowEvent(record->window, record->words);
+        {
+            const framework::SensedTouch touch(record->sensedAt);
+            ProcessWindowEvent(record->window, record->words);
+        }
         currentCode_ = 0;
         std::memset(current_, 0, sizeof current_);
         common_IHeapInl_Free(record);

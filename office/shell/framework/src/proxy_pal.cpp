@@ -4,6 +4,7 @@
 
 #include "common/pl_timer.h"
 #include "framework/middlewareComponent.h"
+#include "framework/sensed_touch.h"
 #include "framework/tqCQuorlinFramework.h"
 
 namespace {
@@ -145,6 +146,12 @@ uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds)
 {
     efIMiddleware* table = Table();
     return table != nullptr ? table->MilliTime(milliseconds) : pl_ITime_MilliTime(milliseconds);
+}
+
+bool proxy_pal_ITime_TouchTime(uint32_t* milliseconds)
+{
+    efIMiddleware* table = Table();
+    return table != nullptr ? table->TouchTime(milliseconds) : framework::SensedTouchTime(milliseconds);
 }
 
 int proxy_pal_IStd_Isdigit(int c) { return c >= '0' && c <= '9'; }

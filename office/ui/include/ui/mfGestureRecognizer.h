@@ -72,7 +72,9 @@ private:
     };
     // A pointer position (window coordinates) on the screen, as the samples keep it.
     tq_tagPOINT OnScreen(int x, int y) const;
-    static int32_t Now();
+    // When the touch being handled was sensed: a lift handled late still times the finger's
+    // speed as the finger made it. The clock now for a touch the platform did not time.
+    static int32_t SensedNow();
 
     mfGestureWindow* window_ = nullptr;
     uint8_t pressed_ = 0, moved_ = 0, longPressDone_ = 0, ignoreClick_ = 0;

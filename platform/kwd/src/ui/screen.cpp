@@ -27,9 +27,9 @@ bool IsLandscape(OrientationStatus status)
     return status == ORIENTATION_STATUS_LANDSCAPE || status == ORIENTATION_STATUS_LANDSCAPE_REVERSE;
 }
 
-// Tells a control of a finger, built-in reaction first, then its listeners; true when the
-// control is still there afterwards.
-bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const Point& screenStart,
+// Tells a control of a finger sensed at `at`, built-in reaction first, then its listeners; true
+// when the control is still there afterwards.
+bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const Point& screenStart, long long at,
           unsigned long finger = 0)
 {
     auto alive = control.AliveToken();
@@ -38,7 +38,7 @@ bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const 
     if (alive.expired()) {
         return false;
     }
-    control.DeliverTouch(status, local, TouchEventInfo(finger, start, local, status));
+    control.DeliverTouch(status, local, TouchEventInfo(finger, start, local, status, at));
     return !alive.expired();
 }
 
@@ -253,7 +253,7 @@ void Screen::StartLongPress()
         if (pressed_ && !dragging_) {
             longPressed_ = true;
             Control* target = pressed_;
-            if (!Tell(*target, TOUCH_LONG_PRESSED, finger_, start_) && pressed_ == target) {
+            if (!Tell(*target, TOUCH_LONG_PRESSED, finger_, start_, Host::Clock::Ticks()) && pressed_ == target) {
                 pressed_ = nullptr;
             }
         }
@@ -290,12 +290,12 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint, long long at)
                          std::abs(lastReleasePoint_.y - screenPoint.y) <= Metrics::kDragThreshold;
             StartLongPress();
             Control* pressed = pressed_;
-            if (!Tell(*pressed, TOUCH_PRESSED, screenPoint, start_)) {
+            if (!Tell(*pressed, TOUCH_PRESSED, screenPoint, start_, at)) {
                 pressed_ = pressed_ == pressed ? nullptr : pressed_;
                 return;
             }
             if (twice && pressed_ == pressed) {
-                Tell(*pressed, TOUCH_DOUBLE_PRESSED, screenPoint, start_);
+                Tell(*pressed, TOUCH_DOUBLE_PRESSED, screenPoint, start_, at);
             }
             return;
         }
@@ -315,18 +315,18 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint, long long at)
                 if (scroller && scroller != pressed_) {
                     Control* previous = pressed_;
                     pressed_ = scroller;
-                    Tell(*previous, TOUCH_CANCELED, screenPoint, start_);
+                    Tell(*previous, TOUCH_CANCELED, screenPoint, start_, at);
                     if (pressed_ != scroller) {
                         return;
                     }
-                    Tell(*scroller, TOUCH_PRESSED, start_, start_);
+                    Tell(*scroller, TOUCH_PRESSED, start_, start_, at);
                     if (pressed_ != scroller) {
                         return;
                     }
                 }
             }
             Control* target = pressed_;
-            if (!Tell(*target, TOUCH_MOVED, screenPoint, start_) && pressed_ == target) {
+            if (!Tell(*target, TOUCH_MOVED, screenPoint, start_, at) && pressed_ == target) {
                 pressed_ = nullptr;
             }
             return;
@@ -338,11 +338,11 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint, long long at)
             lastRelease_ = at;
             lastReleasePoint_ = screenPoint;
             const bool second = secondDown_;
-            if (target && Tell(*target, TOUCH_RELEASED, screenPoint, start_) && second && secondDown_) {
+            if (target && Tell(*target, TOUCH_RELEASED, screenPoint, start_, at) && second && secondDown_) {
                 // A second finger left alone is no touch of any control: lifted with the first,
                 // so that the control does not keep it down for good.
                 secondDown_ = false;
-                Tell(*target, TOUCH_RELEASED, second_, secondStart_, 1);
+                Tell(*target, TOUCH_RELEASED, second_, secondStart_, at, 1);
             }
             secondDown_ = false;
             return;
@@ -368,7 +368,7 @@ void Screen::SecondTouch(TouchStatus status, const Point& screenPoint)
     if (status == TOUCH_RELEASED) {
         secondDown_ = false;
     }
-    Tell(*target, status, screenPoint, secondStart_, 1);
+    Tell(*target, status, screenPoint, secondStart_, Host::Clock::Ticks(), 1);
 }
 
 // While the keypad edits a control with nothing over it, the back key closes it and the

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "kwd/base/collection/array_list.h"
@@ -7,6 +8,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
 #include "common/pl_fb.h"
+#include "framework/sensed_touch.h"
 #include "porting/held_records.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaFrameBuffer.h"
@@ -72,6 +74,14 @@ Fingers FingersOn(const Ui::Control& form)
     list->RemoveAll(true);
     delete list;
     return fingers;
+}
+
+// The touch goes on as sensed when the panel timed it (the platform's milliseconds wrap as its
+// ticks cut to 32 bits do).
+std::optional<uint32_t> SensedAt(const Ui::TouchEventInfo& info)
+{
+    const long long at = info.GetSensedTime();
+    return at == Ui::TouchEventInfo::kNotSensed ? std::nullopt : std::optional<uint32_t>(static_cast<uint32_t>(at));
 }
 
 long ListLong(Base::Collection::IList* list, int index)
@@ -242,8 +252,9 @@ void xbaApplet::EndRotationEffect()
     SendEvent(kRotationOver, 0, 0);
 }
 
-void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
+    const framework::SensedTouch sensed(SensedAt(info));
     const Fingers fingers = FingersOn(*this);
     if (fingers.count == 1) {
         SendEvent(4099, 0, PackPoint(at.x, at.y));
@@ -254,6 +265,7 @@ void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, co
 
 void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
+    const framework::SensedTouch sensed(SensedAt(info));
     const Fingers fingers = FingersOn(*this);
     if (fingers.count == 1) {
         SendEvent(4100, 0, PackPoint(at.x, at.y));
@@ -262,8 +274,9 @@ void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, cons
     }
 }
 
-void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
+    const framework::SensedTouch sensed(SensedAt(info));
     const Fingers fingers = FingersOn(*this);
     if (fingers.count == 0) {
         SendEvent(4101, 0, PackPoint(at.x, at.y));
@@ -272,8 +285,9 @@ void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, c
     }
 }
 
-void xbaApplet::OnTouchDoublePressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+void xbaApplet::OnTouchDoublePressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
+    const framework::SensedTouch sensed(SensedAt(info));
     SendEvent(4105, 0, PackPoint(at.x, at.y));
 }
 

@@ -66,6 +66,8 @@ public:
     virtual int Isprint(int c) = 0;
     virtual char* Strlwr(char* text) = 0;
     virtual tqResult MilliTime(uint32_t* milliseconds) = 0;
+    // The milliseconds when the touch being delivered was sensed; false outside a delivery.
+    virtual bool TouchTime(uint32_t* milliseconds) = 0;
     virtual double Strtod(const char* text, char** end) = 0;
     virtual int Rand() = 0;
     virtual void SRand(unsigned seed) = 0;
@@ -199,6 +201,7 @@ public:
     int Isprint(int c) override;
     char* Strlwr(char* text) override;
     tqResult MilliTime(uint32_t* milliseconds) override;
+    bool TouchTime(uint32_t* milliseconds) override;
     double Strtod(const char* text, char** end) override;
     int Rand() override;
     void SRand(unsigned seed) override;

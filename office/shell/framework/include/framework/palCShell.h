@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "common/component.h"
 #include "common/tqRect.h"
@@ -155,6 +156,8 @@ private:
     struct Queued {
         void* window;
         uint32_t words[4];
+        // A touch goes on with the time it was sensed, however long it waits here.
+        std::optional<uint32_t> sensedAt;
     };
     static bool ClassOf(const char* name, char* className, size_t size);
     void End(Running* record);

@@ -26,6 +26,8 @@ int proxy_pal_IStd_Isprint(int c);
 char* proxy_pal_IStd_Strlwr(char* text);
 // The platform's milliseconds; before the middleware exists, from the porting layer itself.
 uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds);
+// Those milliseconds when the touch being delivered was sensed; false outside a delivery.
+bool proxy_pal_ITime_TouchTime(uint32_t* milliseconds);
 
 uint32_t proxy_pal_ITrace_OutputStringEx(const char* format, ...) __attribute__((format(printf, 1, 2)));
 uint32_t proxy_pal_IProfile_OutputItemEx(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -67,19 +67,25 @@ public:
 class TouchEventInfo {
 public:
     TouchEventInfo() = default;
-    TouchEventInfo(unsigned long id, const Graphics::Point& start, const Graphics::Point& current, TouchStatus status)
-        : id_(id), start_(start), current_(current), status_(status)
+    TouchEventInfo(unsigned long id, const Graphics::Point& start, const Graphics::Point& current, TouchStatus status,
+                   long long sensedAt = kNotSensed)
+        : id_(id), start_(start), current_(current), status_(status), sensedAt_(sensedAt)
     {}
     unsigned long GetPointId() const { return id_; }
     Graphics::Point GetStartPosition() const { return start_; }
     Graphics::Point GetCurrentPosition() const { return current_; }
     TouchStatus GetTouchStatus() const { return status_; }
+    // The clock's ticks when the panel sensed the touch, kNotSensed for one no panel gave: a
+    // busy UI thread handles a touch later than the finger made it.
+    static constexpr long long kNotSensed = -1;
+    long long GetSensedTime() const { return sensedAt_; }
 
 private:
     unsigned long id_ = 0;
     Graphics::Point start_;
     Graphics::Point current_;
     TouchStatus status_ = TOUCH_PRESSED;
+    long long sensedAt_ = kNotSensed;
 };
 
 enum KeypadAction {
