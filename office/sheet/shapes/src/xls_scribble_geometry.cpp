@@ -48,6 +48,23 @@ void xlsShapeScribble::setVertices(const std::vector<BPoint>& vertices, const BR
     StorePoints(vertices);
 }
 
+void xlsShapeScribble::takeReadVertices()
+{
+    const _tagFreeFormShapeAtts* geometry = getTemplateGeometry();
+    const uint32_t count = geometry != nullptr ? geometry->vertices.count() : 0;
+    hasPoints = count > 0 ? 1 : 0;
+    if (count == 0) {
+        return;
+    }
+    const _tagShapeVertices& first = geometry->vertices[0];
+    const _tagShapeVertices& last = geometry->vertices[count - 1];
+    m_closed = first.xKind == last.xKind && first.x == last.x && first.yKind == last.yKind && first.y == last.y;
+    if (getPointList().count() == 0) {
+        // Its own geometry box: the points come out as the vertices stand.
+        makeUnitShape(BRect(0, 0, geometry->width, geometry->height));
+    }
+}
+
 int xlsShapeScribble::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
 {
     if (hitHandleFirst(host, width, height, x, y, withKnobs) != 0) {

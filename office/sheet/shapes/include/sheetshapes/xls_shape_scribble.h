@@ -49,6 +49,9 @@ public:
     // A file's vertices in their unit box (measured from its origin); the outline is closed
     // when it ends where it starts, and a record without vertices has no points.
     void setVertices(const std::vector<BPoint>& vertices, const BRect& unitBox);
+    // After a reader gave it its file geometry: closed when that ends where it starts, no
+    // points without vertices, and its points built so that it hits before its first paint.
+    void takeReadVertices();
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; }
     bool hasVertexPoints() const { return hasPoints != 0; }
