@@ -21,7 +21,10 @@ constexpr int32_t kLastCol = 16383;
 BRect ToBRect(const xlsPixelRect& r) { return BRect(r.left, r.top, r.right, r.bottom); }
 
 // View pixels at the painter's resolution as the sheet's pixels.
-int32_t SheetPixels(int32_t view, int res) { return res > 0 ? static_cast<int32_t>(int64_t{view} * kSheetDpi / res) : 0; }
+int32_t SheetPixels(int32_t view, int res)
+{
+    return res > 0 ? static_cast<int32_t>(int64_t{view} * kSheetDpi / res) : 0;
+}
 
 }  // namespace
 
