@@ -315,6 +315,24 @@ TEST_F(ShapeInteraction, ScribbleSurvivesEmptyRectanglesAndFrames)
     none.setVertices({}, BRect(0, 0, 0, 0));
     EXPECT_FALSE(none.hasVertexPoints());
     ExpectHits(none, 0, 0, {{0, 0, false}});
+    ExpectHits(*Square(false), 0, 0, {{0, 0, false}, {1, 1, false}});
+    ExpectHits(*Square(false), 0, 100, {{0, 50, false}});
+}
+
+TEST_F(ShapeInteraction, ScribbleOfExtremeVerticesHitsWithoutOverflow)
+{
+    // Vertices a file can hold at the ends of the 32-bit range, in a unit box as wide.
+    const std::vector<BPoint> vertices = {
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    for (const int pattern : {1, 0}) {
+        xlsShapeScribble wide(nullptr);
+        wide.setVertices(vertices, BRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+        wide.getBrush()->setPattern(pattern);
+        for (const BPoint p : {BPoint(50, 50), BPoint(0, 0), BPoint(99, 99)}) {
+            (void)wide.hit(nullptr, 100, 100, p.x, p.y, false);
+        }
+        wide.mirrorForResize(BRect(100, 100, 0, 0));
+    }
 }
 
 TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
