@@ -168,6 +168,12 @@ void xlsShapeScribble::mirrorForResize(const BRect& rect)
     StoreGeometry();
 }
 
+void xlsShapeScribble::move(xlsGRObjectHost* host, BRect rect)
+{
+    mirrorForResize(rect);
+    xlsPresetShape::move(host, rect);
+}
+
 int xlsShapeScribble::pointFromEdge(BPoint a, BPoint b, BPoint p, bool excludeEnd)
 {
     if (a.y == b.y) {

@@ -347,16 +347,29 @@ TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
         scribble.setVertices(row.vertices, BRect(0, 0, 1000, 1000));
         EXPECT_EQ(scribble.getQuadrantFlags(), row.flags);
     }
+    // A resize across the opposite edge (the move a handle drag ends in) mirrors it.
+    object_pointer_testing::RecordingObjectHost host;
     xlsShapeScribble mirrored(nullptr);
     mirrored.setVertices({{100, 0}, {1000, 300}}, BRect(0, 0, 1000, 1000));
-    mirrored.mirrorForResize(BRect(50, 0, 10, 20));
+    mirrored.move(&host, BRect(50, 0, 10, 20));
     EXPECT_EQ(mirrored.getPointList().point(0).x, 900);
     EXPECT_EQ(mirrored.getPointList().point(1).x, 0);
     EXPECT_EQ(mirrored.getPointList().point(1).y, 300);
+    EXPECT_EQ(host.anchor.left, 10) << "placed in the rectangle, its sides in order";
+    // The same as pointer rows: its one handle dragged past the opposite corner.
+    xlsShapeScribble dragged(nullptr);
+    dragged.setVertices({{100, 0}, {1000, 300}}, BRect(0, 0, 1000, 1000));
+    host.anchor = BRect(0, 0, 100, 100);
+    host.bounds = BRect(0, 0, 1000, 1000);
+    ASSERT_EQ(dragged.hit(&host, 100, 100, 0, 0, true), 1);
+    dragged.mouseDown(&host, BRect(0, 0, 100, 100), 0, 0);
+    dragged.mouseUp(&host, 150, 150);
+    EXPECT_EQ(dragged.getPointList().point(0).x, 900);
+    EXPECT_EQ(dragged.getPointList().point(0).y, 1000);
+    EXPECT_EQ(host.anchor.right, 150);
 
     // A drag that never ends: the 16-bit count stops at the chain's cap rather than
     // wrapping to 0, and the points past it take nothing.
-    object_pointer_testing::RecordingObjectHost host;
     xlsShapeScribble drawn(nullptr);
     for (int i = 0; i < xlsShapeScribble::kMaxChainPoints + 3; ++i) {
         drawn.addPoint(&host, i % 300, i % 200, true);

@@ -70,6 +70,8 @@ public:
     int getQuadrantFlags() const;
     // Mirrors the vertices for a resize to a rectangle of negative width or height.
     void mirrorForResize(const BRect& rect);
+    // Moved or resized to `rect`; dragged across its opposite edge, mirrored.
+    void move(xlsGRObjectHost* host, BRect rect) override;
 
 private:
     void StorePoints(const std::vector<BPoint>& points);
