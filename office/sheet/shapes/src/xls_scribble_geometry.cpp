@@ -165,7 +165,7 @@ void xlsShapeScribble::mirrorForResize(const BRect& rect)
         const BPoint p = vertices.point(i);
         vertices.setPoint(i, acrossX ? mirrored(u, p.x) : p.x, acrossY ? mirrored(v, p.y) : p.y);
     }
-    StoreGeometry();
+    StoreGeometry(true);
 }
 
 void xlsShapeScribble::move(xlsGRObjectHost* host, BRect rect)

@@ -367,6 +367,26 @@ TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
     EXPECT_EQ(dragged.getPointList().point(0).x, 900);
     EXPECT_EQ(dragged.getPointList().point(0).y, 1000);
     EXPECT_EQ(host.anchor.right, 150);
+    // A file's curve, mirrored, is still the curve: its path is kept, its vertices turned.
+    xlsShapeScribble curve(nullptr);
+    curve.setVertices({{0, 0}, {300, 1000}, {700, 1000}, {1000, 0}}, BRect(0, 0, 1000, 1000));
+    BArray<_tagShapeVertices> literal;
+    ASSERT_NE(literal.resize(4), 0u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        literal[i] = _tagShapeVertices{0, curve.getPointList().point(i).x, 0, curve.getPointList().point(i).y};
+    }
+    BArray<_tagShapeSegment> bezier;
+    ASSERT_NE(bezier.resize(3), 0u);
+    bezier[0] = {4, 1, 0};  // move to, curve to, end
+    bezier[1] = {2, 1, 0};
+    bezier[2] = {17, 1, 0};
+    curve.setOwnGeometry(BRect(0, 0, 1000, 1000), literal, bezier);
+    curve.move(&host, BRect(100, 0, 0, 100));
+    const _tagFreeFormShapeAtts* kept = curve.getTemplateGeometry();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->segments.count(), 3u);
+    EXPECT_EQ(kept->segments[1].kind, 2) << "the curve became a line";
+    EXPECT_EQ(kept->vertices[1].x, 700);
 
     // A drag that never ends: the 16-bit count stops at the chain's cap rather than
     // wrapping to 0, and the points past it take nothing.

@@ -76,8 +76,9 @@ public:
 private:
     void StorePoints(const std::vector<BPoint>& points);
     // The point list as the shape's geometry: a path through every point, closed when the
-    // scribble is.
-    void StoreGeometry();
+    // scribble is; or, with `keepPath`, along the path it has when that has a vertex for
+    // each point (a file's curves stay curves).
+    void StoreGeometry(bool keepPath = false);
     void GrowChainBox(const BPoint& p);
     bool hitPolygon(BPoint point) const;
     bool hitPolyline(int width, int height, BPoint point) const;
