@@ -333,6 +333,13 @@ TEST_F(ShapeInteraction, ScribbleOfExtremeVerticesHitsWithoutOverflow)
         }
         wide.mirrorForResize(BRect(100, 100, 0, 0));
     }
+    // A unit box of one unit takes such vertices to the ends of the device's range.
+    xlsShapeScribble steep(nullptr);
+    steep.setVertices({{0, 0}, {INT_MAX, INT_MAX}, {INT_MIN, 5}}, BRect(0, 0, 1, 1));
+    steep.getBrush()->setPattern(0);  // the polyline's test
+    for (const BPoint p : {BPoint(50, 50), BPoint(0, 0), BPoint(99, 1)}) {
+        (void)steep.hit(nullptr, 100, 100, p.x, p.y, false);
+    }
 }
 
 TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
