@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_shape_scribble.h"
 
 namespace {
 
@@ -275,6 +276,9 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
         if (GeometryList geometry{shapes->getShapeProperty(), xlsBifObjectReader::freeGeometryAtts}) {
             shape->SetTmplProperty(geometry.get());
             shape->setKeptGeometryArrays(shapes->takeKeptGeometryArrays());
+        }
+        if (auto* scribble = dynamic_cast<xlsShapeScribble*>(shape)) {
+            scribble->takeReadVertices();
         }
     }
 }

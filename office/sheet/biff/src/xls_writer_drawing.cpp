@@ -1014,7 +1014,7 @@ void xlsBifWriter::writeArrow(xlsArtBytes& out, const xlsPen& source)
 
 void xlsBifWriter::writeShadow(xlsArtBytes& /*out*/, xlsGRObject* /*object*/)
 {
-    // The drawing objects keep no shadow record: there is nothing of a shadow to write.
+    // Not written yet: a shadow a shape was read with is dropped by the save.
 }
 
 void xlsBifWriter::writePatternName(xlsArtBytes& out, xlsGRObject* object)

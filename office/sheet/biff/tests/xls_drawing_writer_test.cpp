@@ -1105,4 +1105,29 @@ TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
     EXPECT_FALSE(std::getline(theirs, line)) << "LibreOffice lists more objects: " << line;
 }
 
+// A shadow read from a file goes back with the shape. Left disabled: the writer writes no
+// shadow properties yet, and this save drops the shadow.
+TEST_F(DrawingWriter, DISABLED_AShapesShadowIsSavedAndReadBack)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 1, 1, 4, 4);
+    auto shadow = std::make_unique<xlsShadow>();
+    shadow->offsetX = 40;
+    shadow->offsetY = -40;
+    shadow->colour = {{0x10, 0x20, 0x30}};
+    star->setShadowRecord(std::move(shadow));
+    const std::string path = Path("shadow.xls");
+    ASSERT_EQ(Save(book.get(), 11, path).result, 1);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* shape = dynamic_cast<const xlsShape*>(objects[0]);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->getShadow(), nullptr) << "the shadow was dropped";
+    EXPECT_EQ(shape->getShadow()->offsetX, 40);
+    EXPECT_EQ(shape->getShadow()->offsetY, -40);
+    EXPECT_EQ(shape->getShadow()->colour[2], 0x30);
+}
+
 }  // namespace drawing_writer_testing

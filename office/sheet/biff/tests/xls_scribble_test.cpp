@@ -158,3 +158,68 @@ TEST_F(Scribble, ADrawnScribbleIsSavedAndReadBackWithItsVertices)
 }
 
 }  // namespace
+
+namespace {
+
+// What the reader gives back hits where it was drawn before it is ever painted.
+TEST_F(Scribble, AScribbleReadBackIsClosedAndHitsWhereItWasDrawn)
+{
+    Drawn d;
+    d.Stroke({200, 100}, {{100, 0}, {100, 100}, {0, 100}});
+    d.scribble->createDown(&d.host, 201, 101);  // closes it
+    d.scribble->getBrush()->setPattern(1);
+    d.scribble->getAnchor().set(1, 1, 6, 4);
+    ASSERT_EQ(d.scribble->hit(&d.host, 100, 100, 50, 50, false), 1);
+    const std::string path = biff_testing::ScratchFolder() + "/scribble-hit.xls";
+    ASSERT_EQ(writer_testing::Save(d.book.get(), 11, path).result, 1);
+
+    writer_testing::Opened back(path);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    auto* read = dynamic_cast<xlsShapeScribble*>(walk.getObj());
+    ASSERT_NE(read, nullptr) << "read back as another class";
+    EXPECT_TRUE(read->hasVertexPoints());
+    EXPECT_EQ(read->getBrush()->getPattern(), 1);
+    EXPECT_EQ(read->hit(&d.host, 100, 100, 50, 50, false), 1) << "the filled inside";
+    EXPECT_EQ(read->hit(&d.host, 100, 100, 150, 50, false), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TemplateVertices(const xlsGRObject* object)
+{
+    const auto* shape = dynamic_cast<const xlsShape*>(object);
+    const _tagFreeFormShapeAtts* geometry = shape != nullptr ? shape->getTemplateGeometry() : nullptr;
+    std::string out;
+    for (uint32_t i = 0; geometry != nullptr && i < geometry->vertices.count(); ++i) {
+        out += std::to_string(geometry->vertices[i].x) + "," + std::to_string(geometry->vertices[i].y) + " ";
+    }
+    return out;
+}
+
+// A free form read from a file, shown once (its outline built for the screen), then saved
+// again keeps its vertices.
+TEST_F(Scribble, AFreeFormShownAfterReadingIsSavedWithItsVertices)
+{
+    Drawn d;
+    d.Stroke({200, 100}, {{40, 10}, {80, 60}, {30, 90}, {-20, 40}});
+    d.scribble->createDown(&d.host, 201, 101);
+    d.scribble->getAnchor().set(1, 1, 6, 4);
+    const std::string first = biff_testing::ScratchFolder() + "/scribble-first.xls";
+    ASSERT_EQ(writer_testing::Save(d.book.get(), 11, first).result, 1);
+    writer_testing::Opened back(first);
+    xlsGRIterator walk(back.sheet()->getObjList());
+    auto* read = dynamic_cast<xlsShape*>(walk.getObj());
+    ASSERT_NE(read, nullptr);
+    const std::string before = TemplateVertices(read);
+    ASSERT_FALSE(before.empty());
+    read->makeUnitShape(BRect(0, 0, 2000, 1500));  // what its first paint does
+    const std::string second = biff_testing::ScratchFolder() + "/scribble-second.xls";
+    ASSERT_EQ(writer_testing::Save(back.book.get(), 11, second).result, 1);
+    writer_testing::Opened again(second);
+    xlsGRIterator walkAgain(again.sheet()->getObjList());
+    EXPECT_EQ(TemplateVertices(walkAgain.getObj()), before);
+}
+
+}  // namespace

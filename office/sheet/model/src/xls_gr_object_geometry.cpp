@@ -108,12 +108,13 @@ int xlsGRObject::pointFromLine(const BPoint& p1, const BPoint& p2, int x, int y,
 {
     const BPoint& upper = p1.y <= p2.y ? p1 : p2;
     const BPoint& lower = p1.y <= p2.y ? p2 : p1;
-    if (y < upper.y || y > lower.y + tolerance) {
+    if (y < upper.y || y > int64_t{lower.y} + tolerance) {
         return 0;
     }
     double lineX = upper.x;
     if (lower.y != upper.y) {
-        lineX = upper.x + static_cast<double>(lower.x - upper.x) * (y - upper.y) / (lower.y - upper.y);
+        lineX = upper.x + (static_cast<double>(lower.x) - upper.x) * (static_cast<double>(y) - upper.y) /
+                              (static_cast<double>(lower.y) - upper.y);
     }
     return x < lineX ? 1 : 2;
 }

@@ -160,17 +160,21 @@ double xlsMath::Acos(double x) { return std::acos(x) * 180 / kPi; }
 
 bool xlsMath::isPointOnLine(int x1, int y1, int x2, int y2, int px, int py, int tolerance)
 {
-    if (px < std::min(x1, x2) - tolerance || px > std::max(x1, x2) + tolerance || py < std::min(y1, y2) - tolerance ||
-        py > std::max(y1, y2) + tolerance) {
+    // In 64 bits and doubles: ends a file or a turned frame puts at the ends of the range.
+    const int64_t t = tolerance;
+    if (px < int64_t{std::min(x1, x2)} - t || px > int64_t{std::max(x1, x2)} + t ||
+        py < int64_t{std::min(y1, y2)} - t || py > int64_t{std::max(y1, y2)} + t) {
         return false;
     }
     if (x1 == x2) {
-        return std::abs(px - x1) <= tolerance;
+        return std::llabs(int64_t{px} - x1) <= t;
     }
     if (y1 == y2) {
-        return std::abs(py - y1) <= tolerance;
+        return std::llabs(int64_t{py} - y1) <= t;
     }
-    double across = static_cast<double>(int64_t{y1 - py} * (x2 - x1)) / (y1 - y2) + x1 - px;
-    double down = static_cast<double>(int64_t{px - x1} * (y1 - y2)) / (x2 - x1) + py - y1;
+    const double dx = static_cast<double>(x2) - x1;
+    const double dy = static_cast<double>(y1) - y2;
+    const double across = (static_cast<double>(y1) - py) * dx / dy + x1 - px;
+    const double down = (static_cast<double>(px) - x1) * dy / dx + py - y1;
     return std::fabs(across) <= tolerance || std::fabs(down) <= tolerance;
 }

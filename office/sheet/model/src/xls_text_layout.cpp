@@ -29,6 +29,9 @@ int32_t FirstOf(const BChar* units, int32_t from, int32_t length, bool (*wanted)
 
 bool IsHyphen(BChar c) { return c.unicode == '-'; }
 
+// The first run a line is measured in, in characters.
+constexpr int32_t kFirstRun = 32;
+
 }  // namespace
 
 int32_t xlsTextLayout::getTextExtentX(const BChar* units, int32_t from, int32_t to)
@@ -97,14 +100,25 @@ void xlsTextLayout::StoreLine(int line, int32_t start, int32_t end, int32_t widt
 int32_t xlsTextLayout::FitLine(const BChar* units, int32_t start, int32_t stop, bool lastParagraph, int32_t available,
                                int32_t& width)
 {
-    width = getTextExtentX(units, start, stop);
-    if (width <= available) {
+    // Measured in runs that double until one is too wide: a line costs about its own
+    // length, not the rest of a long paragraph's.
+    int32_t end = start;
+    width = 0;
+    for (int32_t run = kFirstRun; end<stop; run = run> stop / 2 ? stop : run * 2) {
+        end = stop - start > run ? start + run : stop;
+        width = getTextExtentX(units, start, end);
+        if (width > available) {
+            break;
+        }
+    }
+    if (end == stop && width <= available) {
         return stop;
     }
     if (lastParagraph) {
-        // The last paragraph may end its line after its first hyphen.
-        const int32_t hyphen = FirstOf(units, start, stop, IsHyphen);
-        if (hyphen < stop) {
+        // The last paragraph may end its line after its first hyphen (one past `end` is
+        // wider than the line already).
+        const int32_t hyphen = FirstOf(units, start, end, IsHyphen);
+        if (hyphen < end) {
             const int32_t hyphenWidth = getTextExtentX(units, start, hyphen + 1);
             if (hyphenWidth <= available) {
                 width = hyphenWidth;
@@ -113,8 +127,7 @@ int32_t xlsTextLayout::FitLine(const BChar* units, int32_t start, int32_t stop, 
         }
     }
     // A guess in proportion, then one character at a time to the last that fits.
-    int32_t t =
-        std::min(stop, start + static_cast<int32_t>(0.5 + static_cast<double>(stop - start) * available / width));
+    int32_t t = std::min(end, start + static_cast<int32_t>(0.5 + static_cast<double>(end - start) * available / width));
     if (getTextExtentX(units, start, t) <= available) {
         while (t < stop && getTextExtentX(units, start, t + 1) <= available) {
             ++t;
@@ -147,8 +160,11 @@ void xlsTextLayout::BreakLines(const BChar* units, int32_t length, int32_t avail
     int32_t g = 0;
     bool endedByBreak = false;
     int line = 0;
+    int32_t stop = -1;
     while (g < length) {
-        const int32_t stop = FirstOf(units, g, length, IsBreak);
+        if (stop < g) {
+            stop = FirstOf(units, g, length, IsBreak);  // once a paragraph, not once a line
+        }
         int32_t width = 0;
         int32_t t = FitLine(units, g, stop, stop == length, available, width);
         StoreLine(line, g, t, width);

@@ -4,6 +4,7 @@
 // rely on.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,14 @@ TEST_F(ObjectPointer, LinesAndTheSideOfALine)
     EXPECT_EQ(xlsGRObject::pointFromLine(a, b, 110, 102, 3), 2);
     EXPECT_EQ(xlsGRObject::pointFromLine(a, b, 10, 104, 3), 0);
     EXPECT_EQ(xlsGRObject::pointFromLine(a, b, 10, -1, 3), 0);
+    // Ends at the two ends of the range, where a file's free form can put them.
+    EXPECT_TRUE(xlsGRObject::pointOnLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 50, 50));
+    EXPECT_FALSE(xlsGRObject::pointOnLine(0, 0, INT_MAX, INT_MAX, 50, 10));
+    EXPECT_TRUE(xlsGRObject::pointOnLine(INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX, 5));
+    const BPoint low(INT_MIN, INT_MIN), high(INT_MAX, INT_MAX);
+    EXPECT_EQ(xlsGRObject::pointFromLine(low, high, 60, 50, 3), 2);
+    EXPECT_EQ(xlsGRObject::pointFromLine(low, high, 40, 50, 3), 1);
+    EXPECT_EQ(xlsGRObject::pointFromLine(low, high, 0, INT_MAX, 3), 1);
 }
 
 TEST_F(ObjectPointer, TurnsFlipsAndArcPoints)

@@ -139,4 +139,33 @@ TEST_F(TextLayout, MeasuresInTwipsAndChartUnits)
     EXPECT_EQ(layout.GetMaxCharWidth(buffer), 300);
 }
 
+// A measurer that counts the characters it was asked to measure.
+class CountingLayout : public CharWidthsLayout {
+public:
+    int64_t measured = 0;
+    int32_t getTextExtentX(const BChar* units, int32_t from, int32_t to) override
+    {
+        measured += to - from;
+        return CharWidthsLayout::getTextExtentX(units, from, to);
+    }
+};
+
+TEST_F(TextLayout, ALongParagraphIsMeasuredInTimeLinearInItsLength)
+{
+    // Words in a box of ten characters a line: each line measures about itself, not the
+    // rest of the paragraph after it.
+    for (const size_t words : {2000u, 16000u}) {
+        std::u16string text;
+        for (size_t i = 0; i < words; ++i) {
+            text += u"abcd ";
+        }
+        CountingLayout layout;
+        xlsCharBuffer buffer(Text(text));
+        BRect box(0, 0, 100, 0);
+        layout.layoutText(buffer, box, xlsTextLayout::kBreakLines);
+        EXPECT_EQ(layout.getLayoutLineCount(), static_cast<int>(words / 2));
+        EXPECT_LE(layout.measured, static_cast<int64_t>(40 * text.size())) << words << " words";
+    }
+}
+
 }  // namespace

@@ -1,13 +1,18 @@
 // The scribble's vertices: mapped between its unit box and the frame, its polygon's
 // even-odd and its polyline's hit, its direction flags and its mirroring on resize.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "sheetshapes/xls_shape_scribble.h"
 
 namespace {
 
 int Truncated(double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); }
+
+// The sign of a - b, whatever the two are: a file's vertices span the whole 32-bit range.
+int SignOfDifference(int32_t a, int32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 }  // namespace
 
@@ -48,13 +53,30 @@ void xlsShapeScribble::setVertices(const std::vector<BPoint>& vertices, const BR
     StorePoints(vertices);
 }
 
+void xlsShapeScribble::takeReadVertices()
+{
+    const _tagFreeFormShapeAtts* geometry = getTemplateGeometry();
+    const uint32_t count = geometry != nullptr ? geometry->vertices.count() : 0;
+    hasPoints = count > 0 ? 1 : 0;
+    if (count == 0) {
+        return;
+    }
+    const _tagShapeVertices& first = geometry->vertices[0];
+    const _tagShapeVertices& last = geometry->vertices[count - 1];
+    m_closed = first.xKind == last.xKind && first.x == last.x && first.yKind == last.yKind && first.y == last.y;
+    if (getPointList().count() == 0) {
+        // Its own geometry box: the points come out as the vertices stand.
+        makeUnitShape(BRect(0, 0, geometry->width, geometry->height));
+    }
+}
+
 int xlsShapeScribble::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)
 {
     if (hitHandleFirst(host, width, height, x, y, withKnobs) != 0) {
         return 1;
     }
-    if (!inBoundingRect(width, height, x, y, kHitTolerance)) {
-        return 0;
+    if (width == 0 || height == 0 || !inBoundingRect(width, height, x, y, kHitTolerance)) {
+        return 0;  // a frame of no size has no inside and no outline to be near
     }
     changePointByRotateFlip(x, y, width, height, -getRotation());
     if (getBrush()->getPattern() != 0 && getPointList().count() >= 3) {
@@ -80,13 +102,13 @@ bool xlsShapeScribble::hitPolygon(BPoint point) const
     int crossings = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const BPoint cur = vertices.point(i);
-        const int s = sign(prev.y - cur.y);
+        const int s = SignOfDifference(prev.y, cur.y);
         if (s != 0) {
             // The next vertex off this height says whether the outline keeps its direction
             // through `cur`: then the next edge counts `cur` and this one leaves it out.
             int r = 0;
             for (uint32_t k = 1; k < n && r == 0; ++k) {
-                r = sign(cur.y - vertices.point((i + k) % n).y);
+                r = SignOfDifference(cur.y, vertices.point((i + k) % n).y);
             }
             if (pointFromEdge(prev, cur, point, s == r) == 2) {
                 ++crossings;
@@ -133,14 +155,23 @@ void xlsShapeScribble::mirrorForResize(const BRect& rect)
         return;
     }
     const BRect& unit = getUnitBox();
-    const int32_t u = unit.right - unit.left;
-    const int32_t v = unit.bottom - unit.top;
+    const int64_t u = int64_t{unit.right} - unit.left;
+    const int64_t v = int64_t{unit.bottom} - unit.top;
+    const auto mirrored = [](int64_t extent, int32_t at) {
+        return static_cast<int32_t>(std::clamp<int64_t>(extent - at, INT32_MIN, INT32_MAX));
+    };
     BPointArray& vertices = pointList();
     for (uint32_t i = 0; i < vertices.count(); ++i) {
         const BPoint p = vertices.point(i);
-        vertices.setPoint(i, acrossX ? u - p.x : p.x, acrossY ? v - p.y : p.y);
+        vertices.setPoint(i, acrossX ? mirrored(u, p.x) : p.x, acrossY ? mirrored(v, p.y) : p.y);
     }
-    StoreGeometry();
+    StoreGeometry(true);
+}
+
+void xlsShapeScribble::move(xlsGRObjectHost* host, BRect rect)
+{
+    mirrorForResize(rect);
+    xlsPresetShape::move(host, rect);
 }
 
 int xlsShapeScribble::pointFromEdge(BPoint a, BPoint b, BPoint p, bool excludeEnd)

@@ -187,8 +187,7 @@ BRect xlsShape::makeCoordinates(bool useXAspect, bool useYAspect)
         m_guideCache.clear();
         m_hasCache = false;
     }
-    m_geometry.vertices = BArray<_tagShapeVertices>();
-    m_geometry.guides = BArray<_tagCSCalculation>();
+    // The vertices and guides stay: a later outline (another size, a save) is built from them.
     return extent;
 }
 

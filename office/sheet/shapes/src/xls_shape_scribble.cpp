@@ -180,7 +180,7 @@ void xlsShapeScribble::StorePoints(const std::vector<BPoint>& points)
     StoreGeometry();
 }
 
-void xlsShapeScribble::StoreGeometry()
+void xlsShapeScribble::StoreGeometry(bool keepPath)
 {
     const BPointArray& list = getPointList();
     // The vertex count is 16 bits on file: a longer list is cut there.
@@ -192,6 +192,13 @@ void xlsShapeScribble::StoreGeometry()
     for (uint32_t i = 0; i < count; ++i) {
         const BPoint p = list.point(i);
         vertices[i] = _tagShapeVertices{0, p.x, 0, p.y};
+    }
+    const _tagFreeFormShapeAtts* kept = keepPath ? getTemplateGeometry() : nullptr;
+    if (kept != nullptr && kept->segments.count() > 0 && kept->vertices.count() == count) {
+        BArray<_tagShapeSegment> path;
+        path.TqDuplicate(kept->segments);
+        setOwnGeometry(getUnitBox(), vertices, path);
+        return;
     }
     std::vector<_tagShapeSegment> segments;
     if (count > 0) {

@@ -315,6 +315,31 @@ TEST_F(ShapeInteraction, ScribbleSurvivesEmptyRectanglesAndFrames)
     none.setVertices({}, BRect(0, 0, 0, 0));
     EXPECT_FALSE(none.hasVertexPoints());
     ExpectHits(none, 0, 0, {{0, 0, false}});
+    ExpectHits(*Square(false), 0, 0, {{0, 0, false}, {1, 1, false}});
+    ExpectHits(*Square(false), 0, 100, {{0, 50, false}});
+}
+
+TEST_F(ShapeInteraction, ScribbleOfExtremeVerticesHitsWithoutOverflow)
+{
+    // Vertices a file can hold at the ends of the 32-bit range, in a unit box as wide.
+    const std::vector<BPoint> vertices = {
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    for (const int pattern : {1, 0}) {
+        xlsShapeScribble wide(nullptr);
+        wide.setVertices(vertices, BRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+        wide.getBrush()->setPattern(pattern);
+        for (const BPoint p : {BPoint(50, 50), BPoint(0, 0), BPoint(99, 99)}) {
+            (void)wide.hit(nullptr, 100, 100, p.x, p.y, false);
+        }
+        wide.mirrorForResize(BRect(100, 100, 0, 0));
+    }
+    // A unit box of one unit takes such vertices to the ends of the device's range.
+    xlsShapeScribble steep(nullptr);
+    steep.setVertices({{0, 0}, {INT_MAX, INT_MAX}, {INT_MIN, 5}}, BRect(0, 0, 1, 1));
+    steep.getBrush()->setPattern(0);  // the polyline's test
+    for (const BPoint p : {BPoint(50, 50), BPoint(0, 0), BPoint(99, 1)}) {
+        (void)steep.hit(nullptr, 100, 100, p.x, p.y, false);
+    }
 }
 
 TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
@@ -329,16 +354,49 @@ TEST_F(ShapeInteraction, ScribbleDirectionMirroringAndDrawnPoints)
         scribble.setVertices(row.vertices, BRect(0, 0, 1000, 1000));
         EXPECT_EQ(scribble.getQuadrantFlags(), row.flags);
     }
+    // A resize across the opposite edge (the move a handle drag ends in) mirrors it.
+    object_pointer_testing::RecordingObjectHost host;
     xlsShapeScribble mirrored(nullptr);
     mirrored.setVertices({{100, 0}, {1000, 300}}, BRect(0, 0, 1000, 1000));
-    mirrored.mirrorForResize(BRect(50, 0, 10, 20));
+    mirrored.move(&host, BRect(50, 0, 10, 20));
     EXPECT_EQ(mirrored.getPointList().point(0).x, 900);
     EXPECT_EQ(mirrored.getPointList().point(1).x, 0);
     EXPECT_EQ(mirrored.getPointList().point(1).y, 300);
+    EXPECT_EQ(host.anchor.left, 10) << "placed in the rectangle, its sides in order";
+    // The same as pointer rows: its one handle dragged past the opposite corner.
+    xlsShapeScribble dragged(nullptr);
+    dragged.setVertices({{100, 0}, {1000, 300}}, BRect(0, 0, 1000, 1000));
+    host.anchor = BRect(0, 0, 100, 100);
+    host.bounds = BRect(0, 0, 1000, 1000);
+    ASSERT_EQ(dragged.hit(&host, 100, 100, 0, 0, true), 1);
+    dragged.mouseDown(&host, BRect(0, 0, 100, 100), 0, 0);
+    dragged.mouseUp(&host, 150, 150);
+    EXPECT_EQ(dragged.getPointList().point(0).x, 900);
+    EXPECT_EQ(dragged.getPointList().point(0).y, 1000);
+    EXPECT_EQ(host.anchor.right, 150);
+    // A file's curve, mirrored, is still the curve: its path is kept, its vertices turned.
+    xlsShapeScribble curve(nullptr);
+    curve.setVertices({{0, 0}, {300, 1000}, {700, 1000}, {1000, 0}}, BRect(0, 0, 1000, 1000));
+    BArray<_tagShapeVertices> literal;
+    ASSERT_NE(literal.resize(4), 0u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        literal[i] = _tagShapeVertices{0, curve.getPointList().point(i).x, 0, curve.getPointList().point(i).y};
+    }
+    BArray<_tagShapeSegment> bezier;
+    ASSERT_NE(bezier.resize(3), 0u);
+    bezier[0] = {4, 1, 0};  // move to, curve to, end
+    bezier[1] = {2, 1, 0};
+    bezier[2] = {17, 1, 0};
+    curve.setOwnGeometry(BRect(0, 0, 1000, 1000), literal, bezier);
+    curve.move(&host, BRect(100, 0, 0, 100));
+    const _tagFreeFormShapeAtts* kept = curve.getTemplateGeometry();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->segments.count(), 3u);
+    EXPECT_EQ(kept->segments[1].kind, 2) << "the curve became a line";
+    EXPECT_EQ(kept->vertices[1].x, 700);
 
     // A drag that never ends: the 16-bit count stops at the chain's cap rather than
     // wrapping to 0, and the points past it take nothing.
-    object_pointer_testing::RecordingObjectHost host;
     xlsShapeScribble drawn(nullptr);
     for (int i = 0; i < xlsShapeScribble::kMaxChainPoints + 3; ++i) {
         drawn.addPoint(&host, i % 300, i % 200, true);

@@ -49,6 +49,9 @@ public:
     // A file's vertices in their unit box (measured from its origin); the outline is closed
     // when it ends where it starts, and a record without vertices has no points.
     void setVertices(const std::vector<BPoint>& vertices, const BRect& unitBox);
+    // After a reader gave it its file geometry: closed when that ends where it starts, no
+    // points without vertices, and its points built so that it hits before its first paint.
+    void takeReadVertices();
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed) { m_closed = closed; }
     bool hasVertexPoints() const { return hasPoints != 0; }
@@ -67,12 +70,15 @@ public:
     int getQuadrantFlags() const;
     // Mirrors the vertices for a resize to a rectangle of negative width or height.
     void mirrorForResize(const BRect& rect);
+    // Moved or resized to `rect`; dragged across its opposite edge, mirrored.
+    void move(xlsGRObjectHost* host, BRect rect) override;
 
 private:
     void StorePoints(const std::vector<BPoint>& points);
     // The point list as the shape's geometry: a path through every point, closed when the
-    // scribble is.
-    void StoreGeometry();
+    // scribble is; or, with `keepPath`, along the path it has when that has a vertex for
+    // each point (a file's curves stay curves).
+    void StoreGeometry(bool keepPath = false);
     void GrowChainBox(const BPoint& p);
     bool hitPolygon(BPoint point) const;
     bool hitPolyline(int width, int height, BPoint point) const;
