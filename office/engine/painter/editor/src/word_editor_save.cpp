@@ -60,22 +60,16 @@ int RunWriter(FennikDoc& doc, Writer writer, const BString& target, const Fennik
         AdvanceAndYield();
     }
     switch (writer) {
-    case Writer::Docx:
-        return doc.doSaveDocX(target, event);
-    case Writer::Word97:
-        return doc.doSaveDoc(target, event);
-    case Writer::Pptx:
-        return doc.doSavePptX(target, event);
-    case Writer::Ppt:
-        return doc.doSavePpt(target, event);
-    case Writer::Text:
-        // Written beside the target and renamed over it: the old file stays whole until
-        // the new one is, so nothing is deleted first.
-        return doc.doExportText(target);
-    case Writer::Html:
-        return doc.doExportHtml(target);
-    case Writer::None:
-        break;
+        case Writer::Docx: return doc.doSaveDocX(target, event);
+        case Writer::Word97: return doc.doSaveDoc(target, event);
+        case Writer::Pptx: return doc.doSavePptX(target, event);
+        case Writer::Ppt: return doc.doSavePpt(target, event);
+        case Writer::Text:
+            // Written beside the target and renamed over it: the old file stays whole until
+            // the new one is, so nothing is deleted first.
+            return doc.doExportText(target);
+        case Writer::Html: return doc.doExportHtml(target);
+        case Writer::None: break;
     }
     return 0;
 }
