@@ -7,8 +7,8 @@
 struct Painter;
 
 // The word editor's find operation: 1 done (the result code in `code`), 0 refused.
-using EditorFindCall = int (*)(Painter* painter, const char* find, uint8_t matchCase, uint8_t wholeWord,
-                               uint8_t scope, const char* replace, uint8_t mode, uint8_t* code);
+using EditorFindCall = int (*)(Painter* painter, const char* find, uint8_t matchCase, uint8_t wholeWord, uint8_t scope,
+                               const char* replace, uint8_t mode, uint8_t* code);
 // Null takes it away again.
 void RegisterEditorFind(EditorFindCall call);
 
