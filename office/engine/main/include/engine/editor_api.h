@@ -1,0 +1,79 @@
+// The engine's editor commands: each checks the editor mode, runs the word editor's entry
+// for the editable document and redraws the editing page when the entry changed it; and the
+// sheet editor's operation. The entries are the word editor's (painter/word_editor_commands.h).
+#pragma once
+
+#include <cstdint>
+
+#include "rt/event_queue.h"
+
+struct Painter;
+
+extern "C" {
+
+int B_ScreenMode(int16_t mode);
+int B_ObjectAtt(const _tagBASEEVENTTYPE* event);
+int B_LineInsert(uint32_t style, uint32_t colour, int32_t width, uint32_t arrow);
+int B_ShapeInsert(uint32_t shape, uint32_t value);
+int B_ShapeInsertEx(uint32_t shape, uint32_t x, uint32_t y, uint32_t value);
+int B_ObjectPosition(uint32_t order);
+int B_ObjectGradient(uint32_t a, uint32_t b, uint32_t c);
+int B_BorderStyle(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8,
+                  int32_t a9, uint8_t apply);
+int B_SetColors(uint16_t target, int32_t a, int32_t b, uint8_t apply);
+int B_ObjectTextEdit(int unused);
+int B_ObjectDelete(int unused);
+int B_ObjectResize(int unused, int32_t width, int32_t height);
+// A pen or touch event: 1 taken (the redraw as the entry's answer asks), 0 refused.
+int B_InputMouseEvent(uint16_t kind, int16_t x, int16_t y, int16_t z, uint16_t value, const _tagBASEEVENTTYPE* event);
+int B_SetCaret(uint8_t show);
+int B_BulletNumber(int32_t type, int16_t value, uint8_t option);
+int B_AttibuteAlign(int alignment);
+int B_CellSize(int mode);
+int B_SelectInfo(int32_t command, int32_t value);
+int B_SetPageEditor(uint32_t page, int unused);
+int B_WordEditorImageShow(uint8_t show);
+int B_InsertImg(const _tagBASEEVENTTYPE* event);
+int B_ReUndoMode(int mode);
+int B_UndoEx();
+// 0 inserted, 2 refused by the editor or stopped, 0 outside the editors.
+int B_InsTable(int unused, uint8_t rows, uint8_t columns, uint32_t option);
+int B_SetFont(int unused, const char* face, uint16_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+int B_SetFontEx(int unused, const char* face, uint16_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
+                uint8_t apply);
+int B_Edit(const _tagBASEEVENTTYPE* event);
+int B_EditPageRedrawBitmap();
+int B_CellFunctionEvent(int function, int16_t a, uint16_t b, uint16_t c);
+int B_IndentDepth(int depth);
+int B_BookMarkEditor(int16_t command, const char* name);
+int B_HyperLinkEditor(const char* target, const char* text);
+int B_SelectAllEditor();
+int B_SetParaAtt(int16_t a, int16_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i,
+                 int32_t j);
+int B_SetParaAttEx(int16_t a, int16_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i,
+                   int32_t j, uint8_t apply);
+int B_SearchAttr(int16_t a, int16_t b, int32_t c, int32_t d);
+int B_DetailMark(int8_t level, int32_t a, int32_t b);
+int B_InsertString(int32_t a, const char* text, int32_t b, int32_t c);
+int B_LineSpace(uint16_t spacing);
+// The entry's failure is passed on (0), after the redraw the change of size needs anyway.
+int B_ScreenSizeChange(uint8_t flag);
+int B_Flick(int32_t a, int32_t b, const _tagBASEEVENTTYPE* event);
+int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event);
+int B_IsPageModified(int32_t page);
+int B_IsNeedZadPageThumbnail();
+int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result);
+
+}  // extern "C"
+
+// The editing page redrawn from the editable document (flag 1 for the whole page).
+void RedrawEditingPage(Painter* painter, int flag);
+
+// A key of the word or slide editor (caret moves, characters): the entry takes it, a change
+// redraws the whole editing page; 1.
+int EditorCharacterInput(Painter* painter, int key, int value, int count, uint8_t a, uint8_t b);
+
+// The editor dispatch: the events the main dispatcher does not carry out itself.
+int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event);
+int RunZADEditor(_tagBASEEVENTTYPE* event);
+int RunSheetEditor(_tagBASEEVENTTYPE* event);

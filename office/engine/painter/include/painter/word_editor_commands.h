@@ -1,0 +1,95 @@
+// The word and slide editors' painter entries as the engine reaches them: the editing
+// commands, their view and the redraw of the editing page belong to the word editor, which
+// sits above both the painter and the engine and fills these slots as it loads. An empty
+// slot answers 0, which every engine call takes as a refusal.
+#pragma once
+
+#include <cstdint>
+
+struct Painter;
+struct _tagBASEEVENTTYPE;
+
+// Each slot under the name of the entry it is filled with. Event records are passed as the
+// event they came in, the entry reading its own record from it.
+struct WordEditorCommands {
+    // The editing page's bitmap rebuilt from the editable document.
+    int (*makePagePixmap_Painter_ZAD)(Painter*, int flag, int, void*, int, int, int) = nullptr;
+    int (*DezizEvavido_ScreenMode_ZAD)(Painter*, int16_t mode) = nullptr;
+    int (*DezizEvavido_ObjectAtt_ZAD)(Painter*, const _tagBASEEVENTTYPE* event, int kind) = nullptr;
+    int (*DezizEvavido_LineInsert_ZAD)(Painter*, uint32_t, uint32_t, int32_t, uint32_t) = nullptr;
+    int (*DezizEvavido_ShapeInsert_ZAD)(Painter*, uint32_t shape, uint32_t) = nullptr;
+    int (*DezizEvavido_ShapeInsertEx_ZAD)(Painter*, uint32_t shape, uint32_t x, uint32_t y, uint32_t) = nullptr;
+    int (*DezizEvavido_ObjectPos_ZAD)(Painter*, uint32_t order) = nullptr;
+    int (*DezizEvavido_Gradient_ZAD)(Painter*, uint32_t, uint32_t, uint32_t) = nullptr;
+    int (*DezizEvavido_CellBorderProperty_ZAD)(Painter*, const int32_t* nine, uint8_t) = nullptr;
+    int (*DezizEvavido_SetColors_ZAD)(Painter*, uint16_t, int32_t, int32_t, uint8_t) = nullptr;
+    int (*DezizEvavido_ObjectTextEdit_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_ObjectDelete_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_ObjectResize_ZAD)(Painter*, int32_t width, int32_t height) = nullptr;
+    int (*DezizEvavido_InputMouseEvent_ZAD)(Painter*, uint16_t kind, int16_t x, int16_t y, int16_t z, uint16_t,
+                                            const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_InputCharMode_ZAD)(Painter*, int key, int value, int count, uint8_t, uint8_t) = nullptr;
+    int (*DezizEvavido_SetCaret_ZAD)(Painter*, uint8_t show) = nullptr;
+    int (*DezizEvavido_BulletNumberMode_ZAD)(Painter*, int32_t, int16_t, uint8_t) = nullptr;
+    int (*DezizEvavido_AttAlignMode_ZAD)(Painter*, int alignment) = nullptr;
+    int (*DezizEvavido_SetCellSizeMode_ZAD)(Painter*, int mode) = nullptr;
+    int (*DezizEvavido_SelectInfoMode_ZAD)(Painter*, int32_t, int32_t) = nullptr;
+    int (*setPage_Painter_ZAD)(Painter*, uint32_t page) = nullptr;
+    int (*SetImageShow_ZAD)(uint8_t show) = nullptr;
+    int (*DezizEvavido_InsertImage_ZAD)(Painter*, uint16_t code, const char* path, uint8_t flag) = nullptr;
+    int (*DezizEvavido_InsertImageMem_ZAD)(Painter*, const void* data, uint8_t format, int32_t, int32_t, int32_t,
+                                           int32_t, uint8_t flag) = nullptr;
+    int (*DezizEvavido_ReUndoMode_ZAD)(Painter*, int mode) = nullptr;
+    int (*DezizEvavido_UndoEx_ZAD)(Painter*) = nullptr;
+    // 0 inserted, 2 refused.
+    int (*DezizEvavido_InsTable_ZAD)(Painter*, uint8_t rows, uint8_t columns, uint32_t) = nullptr;
+    int (*DezizEvavido_SetFontAtt_ZAD)(Painter*, const char* face, uint16_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                       uint8_t apply) = nullptr;
+    int (*DezizEvavido_EditPagePtr_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_SetEditPageRedrawBitmap_ZAD)() = nullptr;
+    int (*DezizEvavido_CellFunction_ZAD)(Painter*, int function, int16_t, uint16_t, uint16_t) = nullptr;
+    int (*DezizEvavido_IndentDepth_ZAD)(Painter*, int depth) = nullptr;
+    int (*DezizEvavido_BookMarkEditor_ZAD)(Painter*, int16_t command, const char* name) = nullptr;
+    int (*DezizEvavido_HyperLinkEditor_ZAD)(Painter*, const char* target, const char* text) = nullptr;
+    int (*DezizEvavido_SelectAllEditor_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_SetParaAtt_ZAD)(Painter*, const int16_t* two, const int32_t* eight, uint8_t apply) = nullptr;
+    int8_t (*DezizEvavido_SearchAttr_ZAD)(Painter*, int16_t, int16_t, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_DetailMarking_ZAD)(Painter*, int8_t level, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_InsertString_ZAD)(Painter*, int32_t, const char* text, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_LineSpace_ZAD)(Painter*, uint16_t spacing) = nullptr;
+    int (*setScreenSizeChange_ZAD)(Painter*, uint8_t flag) = nullptr;
+    int (*DezizEvavido_Flick_ZAD)(Painter*, int32_t, int32_t, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_GetPageThumbnailEx_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
+    int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;
+    int (*SetCompBackColor_ZAD)(Painter*, const int32_t* six, uint8_t, uint8_t redraw, int32_t) = nullptr;
+    // The sheet editor's operation on its event, filling the 16-byte sheet result.
+    int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
+};
+
+// Where the viewer comes back to after the word editor: zoom, the page's origin on the
+// screen (negated) and the page.
+struct ViewerReturn {
+    int16_t zoom = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t page = 0;
+};
+
+// The editors' state the engine's dispatch and the entries share.
+struct WordEditorState {
+    // What the last undo or redo did, sent to the UI with its result.
+    int32_t undoInfo[3] = {};
+    uint8_t leavingEditor = 0;    // the word editor is switching to the viewer
+    uint8_t editLayoutFlag = 0;   // the edit layout's own flag, cleared once the viewer is back
+    uint8_t deferredRedraw = 0;   // the page is redrawn later
+    uint8_t caretChanged = 0;     // the last touch moved the caret
+    uint8_t sheetLeaveFlag = 0;   // the sheet editor is being left
+    uint8_t caretVisible = 0;     // the caret information's visibility
+    ViewerReturn viewerReturn;
+};
+
+// Copied in; null empties every slot again.
+void RegisterWordEditorCommands(const WordEditorCommands* commands);
+const WordEditorCommands& WordEditorCommandsInUse();
+WordEditorState& EditorState();
