@@ -17,7 +17,7 @@ const WordEditorCommands& Entries() { return WordEditorCommandsInUse(); }
 
 // The entry in `slot` with these arguments; an empty slot refuses (0).
 template <class Slot, class... Arguments>
-int Call(Slot WordEditorCommands::* slot, Arguments... arguments)
+int Call(Slot WordEditorCommands::*slot, Arguments... arguments)
 {
     const auto entry = Entries().*slot;
     return entry != nullptr ? static_cast<int>(entry(arguments...)) : 0;
@@ -104,8 +104,7 @@ int B_ObjectAtt(const _tagBASEEVENTTYPE* event)
     // The kind is 1 for the attribute event, else the record's kind byte.
     const auto* body = reinterpret_cast<const uint8_t*>(event + 1);
     const int kind = event->eventCode == kObjectAttributeEvent ? 1 : body[kObjectKindPosition];
-    return AnyEditor(
-        [=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_ObjectAtt_ZAD, p, event, kind); });
+    return AnyEditor([=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_ObjectAtt_ZAD, p, event, kind); });
 }
 
 int B_LineInsert(uint32_t style, uint32_t colour, int32_t width, uint32_t arrow)
@@ -233,8 +232,7 @@ int B_BulletNumber(int32_t type, int16_t value, uint8_t option)
 
 int B_AttibuteAlign(int alignment)
 {
-    return Escaping(
-        [=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_AttAlignMode_ZAD, p, alignment); });
+    return Escaping([=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_AttAlignMode_ZAD, p, alignment); });
 }
 
 int B_CellSize(int mode)
@@ -332,9 +330,8 @@ int B_EditPageRedrawBitmap()
 
 int B_CellFunctionEvent(int function, int16_t a, uint16_t b, uint16_t c)
 {
-    return Escaping([=](Painter* p) {
-        return Call(&WordEditorCommands::DezizEvavido_CellFunction_ZAD, p, function, a, b, c);
-    });
+    return Escaping(
+        [=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_CellFunction_ZAD, p, function, a, b, c); });
 }
 
 int B_IndentDepth(int depth)
@@ -383,8 +380,8 @@ int B_SearchAttr(int16_t a, int16_t b, int32_t c, int32_t d)
 {
     return Escaping(
         [=](Painter* p) {
-            return static_cast<int>(static_cast<int8_t>(Call(&WordEditorCommands::DezizEvavido_SearchAttr_ZAD, p, a,
-                                                               b, c, d)));
+            return static_cast<int>(
+                static_cast<int8_t>(Call(&WordEditorCommands::DezizEvavido_SearchAttr_ZAD, p, a, b, c, d)));
         },
         Answer::Entry);
 }
@@ -413,8 +410,8 @@ int B_InsertString(int32_t a, const char* text, int32_t b, int32_t c)
 
 int B_LineSpace(uint16_t spacing)
 {
-    return WordOrSlide(
-        [=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_LineSpace_ZAD, p, spacing); }, Answer::Entry);
+    return WordOrSlide([=](Painter* p) { return Call(&WordEditorCommands::DezizEvavido_LineSpace_ZAD, p, spacing); },
+                       Answer::Entry);
 }
 
 int B_ScreenSizeChange(uint8_t flag)
@@ -437,9 +434,8 @@ int B_Flick(int32_t a, int32_t b, const _tagBASEEVENTTYPE* event)
     if (IsViewerIdleMode() == 0) {
         return 0;
     }
-    return FennikEscapePoint(0, [&] {
-        return Call(&WordEditorCommands::DezizEvavido_Flick_ZAD, getPainter(), a, b, event) != 0 ? 1 : 0;
-    });
+    return FennikEscapePoint(
+        0, [&] { return Call(&WordEditorCommands::DezizEvavido_Flick_ZAD, getPainter(), a, b, event) != 0 ? 1 : 0; });
 }
 
 int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event)

@@ -28,8 +28,7 @@
 namespace {
 
 // The result record of an editor event; the fields not given are 0.
-void Reply(const _tagBASEEVENTTYPE* event, uint32_t type, uint32_t code, int32_t value = 0,
-           const void* data = nullptr)
+void Reply(const _tagBASEEVENTTYPE* event, uint32_t type, uint32_t code, int32_t value = 0, const void* data = nullptr)
 {
     DeliverResult(event->callback, {type, code, static_cast<uint32_t>(value), data});
 }
@@ -114,13 +113,11 @@ int ObjectEvent(const _tagBASEEVENTTYPE* event)
                                      Field<uint32_t>(event, 24)),
                         288);
         case 296: return done(B_ShapeInsert(Field<uint32_t>(event, 12), Field<uint32_t>(event, 16)), 289);
-        case 297:
-            B_ObjectPosition(Field<uint16_t>(event, 12));
-            return ReplyAndDraw(event, event->requestCode, 290);
+        case 297: B_ObjectPosition(Field<uint16_t>(event, 12)); return ReplyAndDraw(event, event->requestCode, 290);
         case 298:
-            return done(B_ObjectGradient(Field<uint16_t>(event, 12), Field<uint32_t>(event, 16),
-                                         Field<uint32_t>(event, 20)),
-                        291);
+            return done(
+                B_ObjectGradient(Field<uint16_t>(event, 12), Field<uint32_t>(event, 16), Field<uint32_t>(event, 20)),
+                291);
         case 305:
             return done(B_ShapeInsertEx(Field<uint32_t>(event, 12), Field<uint32_t>(event, 16),
                                         Field<uint32_t>(event, 20), Field<uint32_t>(event, 24)),
@@ -225,8 +222,8 @@ int NewDocument(const _tagBASEEVENTTYPE* event)
     const auto& document = As<FennikNewDocumentEvent>(event);
     B_CloseDoc();
     B_ResetErrorCode();
-    const int result = B_New(document.path, 0, document.screenWidth, document.screenHeight, document.templateKind,
-                             event->callback);
+    const int result =
+        B_New(document.path, 0, document.screenWidth, document.screenHeight, document.templateKind, event->callback);
     if (result == 0) {
         Send_Fennik_OpenResult(event, kResultOpenFailed);
         return 0;
@@ -258,8 +255,8 @@ void ClearUndoInfo() { std::memset(EditorState().undoInfo, 0, sizeof EditorState
 int Touch(const _tagBASEEVENTTYPE* event)
 {
     const auto& touch = As<FennikHidActionEvent>(event);
-    const int result = B_InputMouseEvent(touch.action, static_cast<int16_t>(touch.reserved), touch.x, touch.y,
-                                         touch.value16, event);
+    const int result =
+        B_InputMouseEvent(touch.action, static_cast<int16_t>(touch.reserved), touch.x, touch.y, touch.value16, event);
     if (result != 1) {
         return result;
     }
@@ -354,17 +351,17 @@ int ParagraphEvent(const _tagBASEEVENTTYPE* event)
     const auto& para = As<FennikParaAttEvent>(event);
     const int16_t* v = para.values;
     const uint16_t code = event->eventCode;
-    const int result = code == 543 ? B_SetParaAttEx(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                                                    para.apply)
-                                   : B_SetParaAtt(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+    const int result = code == 543
+                           ? B_SetParaAttEx(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], para.apply)
+                           : B_SetParaAtt(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
     return Done(event, result, code, 534);
 }
 
 int SearchByAttribute(const _tagBASEEVENTTYPE* event)
 {
     const auto& search = As<FennikSearchEvent>(event);
-    const int result = B_SearchAttr(search.replaceMode, static_cast<int16_t>(search.options[2]), search.value156,
-                                    search.value160);
+    const int result =
+        B_SearchAttr(search.replaceMode, static_cast<int16_t>(search.options[2]), search.value156, search.value160);
     if (result == 0) {
         return 0;
     }
@@ -388,8 +385,7 @@ int CompoundBackColour(Painter* painter, const _tagBASEEVENTTYPE* event)
 int PaperColumns(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     const auto entry = WordEditorCommandsInUse().SetPaperColumn_ZAD;
-    const int result =
-        entry != nullptr ? entry(painter, Field<uint8_t>(event, 16), Field<int32_t>(event, 12)) : 0;
+    const int result = entry != nullptr ? entry(painter, Field<uint8_t>(event, 16), Field<int32_t>(event, 12)) : 0;
     return NonZeroDone(event, result, 540, 542);
 }
 
@@ -402,8 +398,7 @@ int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
     }
     if (code >= 272 && code <= 283) {
         const auto& input = As<FennikInputCharEvent>(event);
-        const int result = B_InputCharMode(code, input.character, input.value4, static_cast<uint8_t>(input.value6),
-                                           input.value8);
+        const int result = B_InputCharMode(code, input.character, input.value6, input.value8, input.value12);
         return Done(event, result, code, code - 7u);
     }
     if (code >= 285 && code <= 287) {
@@ -452,7 +447,8 @@ int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
         }
         case 301: return Done(event, B_ObjectTextEdit(301), 301, 295);
         case 302: return Done(event, B_ObjectDelete(302), 302, 296);
-        case 303: return Done(event, B_ObjectResize(303, Field<int32_t>(event, 12), Field<int32_t>(event, 16)), 303, 297);
+        case 303:
+            return Done(event, B_ObjectResize(303, Field<int32_t>(event, 12), Field<int32_t>(event, 16)), 303, 297);
         case 512: return ImageInsert(event);
         case 513: return TableInsert(event);
         case 514: {
@@ -502,7 +498,9 @@ int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
             return NonZeroDone(event, B_InsertString(insert.values[0], insert.text, insert.values[1], insert.values[2]),
                                538, 538);
         }
-        case 539: return NonZeroDone(event, B_LineSpace(static_cast<uint16_t>(static_cast<int8_t>(Field<int32_t>(event, 12)))), 539, 539);
+        case 539:
+            return NonZeroDone(
+                event, B_LineSpace(static_cast<uint16_t>(static_cast<int8_t>(Field<int32_t>(event, 12)))), 539, 539);
         case 540: return PaperColumns(painter, event);
         case 542: return CompoundBackColour(painter, event);
         case 545: return B_GetPageThumbnail(event);
@@ -609,7 +607,8 @@ int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event)
         case 290: return painter != nullptr ? FontPreview(painter, event) : 0;
         case 292:
         case 293:
-        case 304: return Done(event, B_ScreenMode(static_cast<int16_t>(code)), event->requestCode, ScreenModeResult(code));
+        case 304:
+            return Done(event, B_ScreenMode(static_cast<int16_t>(code)), event->requestCode, ScreenModeResult(code));
         case 294:
         case 308:
             if (sheetEditor) {

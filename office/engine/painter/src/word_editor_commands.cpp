@@ -7,7 +7,10 @@ WordEditorState gState;
 
 }  // namespace
 
-void RegisterWordEditorCommands(const WordEditorCommands* commands) { gCommands = commands != nullptr ? *commands : WordEditorCommands{}; }
+void RegisterWordEditorCommands(const WordEditorCommands* commands)
+{
+    gCommands = commands != nullptr ? *commands : WordEditorCommands{};
+}
 
 const WordEditorCommands& WordEditorCommandsInUse() { return gCommands; }
 

@@ -80,12 +80,12 @@ struct ViewerReturn {
 struct WordEditorState {
     // What the last undo or redo did, sent to the UI with its result.
     int32_t undoInfo[3] = {};
-    uint8_t leavingEditor = 0;    // the word editor is switching to the viewer
-    uint8_t editLayoutFlag = 0;   // the edit layout's own flag, cleared once the viewer is back
-    uint8_t deferredRedraw = 0;   // the page is redrawn later
-    uint8_t caretChanged = 0;     // the last touch moved the caret
-    uint8_t sheetLeaveFlag = 0;   // the sheet editor is being left
-    uint8_t caretVisible = 0;     // the caret information's visibility
+    uint8_t leavingEditor = 0;   // the word editor is switching to the viewer
+    uint8_t editLayoutFlag = 0;  // the edit layout's own flag, cleared once the viewer is back
+    uint8_t deferredRedraw = 0;  // the page is redrawn later
+    uint8_t caretChanged = 0;    // the last touch moved the caret
+    uint8_t sheetLeaveFlag = 0;  // the sheet editor is being left
+    uint8_t caretVisible = 0;    // the caret information's visibility
     ViewerReturn viewerReturn;
 };
 
