@@ -202,28 +202,43 @@ std::vector<Row> WordEditorRows()
         rows.push_back({name, event, answer, calls, heard});
     };
     add("alignment", EventBytes(266, 40), 1, "Align 266; redraw", "40:264:0 draw");
-    add("first character", EventBytes(272).Put<uint16_t>(12, 'a').Put<uint16_t>(16, 3).Put<uint8_t>(18, 4).Put<uint8_t>(
-            19, 5),
-        1, "Char 272 97 3 4 5; redraw whole", "272:265:0 draw");
+    add("first character",
+        EventBytes(272).Put<uint16_t>(12, 'a').Put<uint16_t>(16, 3).Put<uint8_t>(18, 4).Put<uint8_t>(19, 5), 1,
+        "Char 272 97 3 4 5; redraw whole", "272:265:0 draw");
     add("last character", EventBytes(283), 1, "Char 283 0 0 0 0; redraw whole", "283:276:0 draw");
     add("redo", EventBytes(263), 1, "ReUndo 263; redraw", "263:262:0 draw");
     add("undo with nothing to undo", EventBytes(264), 0, "ReUndo 264", "264:263:0");
     add("undo of the whole", EventBytes(307), 1, "UndoEx; redraw", "307:262:0 draw");
-    add("touch", EventBytes(284).Put<uint16_t>(12, 5).Put<int16_t>(14, 10).Put<int16_t>(16, 20).Put<uint16_t>(18, 9),
-        1, "Mouse 5 0 10 20 9; redraw", "284:277:5 draw");
+    add("touch", EventBytes(284).Put<uint16_t>(12, 5).Put<int16_t>(14, 10).Put<int16_t>(16, 20).Put<uint16_t>(18, 9), 1,
+        "Mouse 5 0 10 20 9; redraw", "284:277:5 draw");
     add("cut", EventBytes(286), 1, "Edit 286; redraw", "draw");
     add("select all", EventBytes(288), 1, "SelectAll; redraw", "288:281:0 draw 284:540:2");
-    add("font", EventBytes(289).Put<uint16_t>(12, 1).Put<int32_t>(16, 2).Put<int32_t>(20, 3).Text(24, "Serif").Put<int32_t>(56, 4).Put<int32_t>(60, 5),
+    add("font",
+        EventBytes(289)
+            .Put<uint16_t>(12, 1)
+            .Put<int32_t>(16, 2)
+            .Put<int32_t>(20, 3)
+            .Text(24, "Serif")
+            .Put<int32_t>(56, 4)
+            .Put<int32_t>(60, 5),
         1, "face Serif; SetFont 1 3 2 4 5 1; redraw", "289:282:0 draw");
     add("font with its apply flag", EventBytes(306).Text(24, "Sans").Put<uint8_t>(68, 0), 1,
         "face Sans; SetFont 0 0 0 0 0 0; redraw", "306:282:0 draw");
-    add("border", EventBytes(309).Put<int32_t>(12, 1).Put<int32_t>(16, 2).Put<int32_t>(20, 3).Put<int32_t>(24, 4).Put<int32_t>(28, 5).Put<int32_t>(44, 9).Put<uint8_t>(48, 1),
+    add("border",
+        EventBytes(309)
+            .Put<int32_t>(12, 1)
+            .Put<int32_t>(16, 2)
+            .Put<int32_t>(20, 3)
+            .Put<int32_t>(24, 4)
+            .Put<int32_t>(28, 5)
+            .Put<int32_t>(44, 9)
+            .Put<uint8_t>(48, 1),
         1, "CellBorder 1 2 3 5 4 9 1; redraw", "299:293:0 draw");
     add("colours", EventBytes(544).Put<uint16_t>(12, 2).Put<int32_t>(16, 3).Put<int32_t>(20, 4).Put<uint8_t>(24, 1), 1,
         "SetColors 2 3 4 1; redraw", "300:294:0 draw");
     add("object delete", EventBytes(302), 1, "ObjectDelete; redraw", "302:296:0 draw");
-    add("object resize", EventBytes(303).Put<int32_t>(12, 30).Put<int32_t>(16, 40), 1,
-        "ObjectResize 30 40; redraw", "303:297:0 draw");
+    add("object resize", EventBytes(303).Put<int32_t>(12, 30).Put<int32_t>(16, 40), 1, "ObjectResize 30 40; redraw",
+        "303:297:0 draw");
     add("refused object delete", EventBytes(302), 0, "ObjectDelete", "");
     add("picture insert", EventBytes(512).Text(12, "/p.png"), 1, "InsertImage 512 0; redraw", "512:513:0 draw");
     add("failed picture insert", EventBytes(512).Text(12, "/p.png"), 0, "InsertImage 512 0", "512:513:-1");
@@ -244,15 +259,18 @@ std::vector<Row> WordEditorRows()
     add("hyperlink", EventBytes(532).Text(12, "http://a").Text(2095, "a"), 1, "link http://a a; redraw",
         "532:532:0 draw");
     add("hyperlink without a target", EventBytes(532).Text(2095, "a"), 1, "", "");
-    add("paragraph", EventBytes(543).Put<int16_t>(12, 1).Put<int16_t>(14, 2).Put<int16_t>(16, 3).Put<int16_t>(30, 10).Put<uint8_t>(32, 0),
+    add("paragraph",
+        EventBytes(543).Put<int16_t>(12, 1).Put<int16_t>(14, 2).Put<int16_t>(16, 3).Put<int16_t>(30, 10).Put<uint8_t>(
+            32, 0),
         1, "ParaAtt 1 2 3 10 0; redraw", "543:534:0 draw");
     add("line spacing", EventBytes(539).Put<int32_t>(12, 0x102), 1, "LineSpace 2; redraw", "539:539:0 draw");
     add("columns", EventBytes(540).Put<int32_t>(12, 2).Put<uint8_t>(16, 1), 1, "PaperColumn 1 2", "540:542:0 draw");
     add("popup offset, not the editor's", EventBytes(533), 1, "", "");
     add("object order, answered whatever it did", EventBytes(297, 43).Put<uint16_t>(12, 2), 0, "ObjectPos 2",
         "43:290:0 draw");
-    add("line insert", EventBytes(295, 44).Put<int32_t>(12, 1).Put<int32_t>(16, 2).Put<int32_t>(20, 3).Put<int32_t>(24, 4),
-        1, "LineInsert 1 3 2 4; redraw", "44:288:0 draw");
+    add("line insert",
+        EventBytes(295, 44).Put<int32_t>(12, 1).Put<int32_t>(16, 2).Put<int32_t>(20, 3).Put<int32_t>(24, 4), 1,
+        "LineInsert 1 3 2 4; redraw", "44:288:0 draw");
     add("screen mode", EventBytes(293, 45), 1, "ScreenMode 293; redraw", "45:286:0 draw");
     add("object attributes", EventBytes(294, 46), 1, "ObjectAtt 1; redraw", "46:287:0 draw");
     return rows;

@@ -1,0 +1,108 @@
+// The editors' queries answer from the document itself: the caret's paragraph in points, the
+// caret's place in its paragraph and in the text, the modified flag.
+#include "painter/word_editor_queries.h"
+
+#include "wordproc/caret.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class WordEditorQueries : public FaceDocument {
+protected:
+    void SetUp() override
+    {
+        FaceDocument::SetUp();
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = doc->getFirstLine()) {
+            CTextProc::deleteOneLine(line);
+        }
+        const uint16_t att = Att(u"Liberation Serif", 240);
+        CParaAtt hanging;
+        hanging.paraFlags = (hanging.paraFlags & 0xF0) | 1;  // centred
+        hanging.leftIndent = 720;
+        hanging.rightIndent = 410;
+        hanging.firstIndent = -360;
+        hanging.lineSpaceKind = CParaAtt::kPercent;
+        hanging.lineSpace = 150;
+        hanging.spaceBefore = 240;
+        hanging.spaceAfter = 130;
+        first = AddParagraph(u"First paragraph", att);
+        second = AddParagraph(u"Second one", att, doc->paraAttArray.getAttrID(hanging));
+        ArrangeMarkedLines();
+    }
+    void CaretAt(CLine* line, int column, uint8_t status = CCaret::kCaret)
+    {
+        CCaret& caret = doc->cmdEngine.caret;
+        caret.status = status;
+        caret.line = line;
+        caret.anchorLine = line;
+        caret.frame = line->getFrame();
+        caret.column = column;
+    }
+
+    CLine* first = nullptr;
+    CLine* second = nullptr;
+};
+
+// A hanging indent of -360 twips reads -18 points with the hanging flag; a percentage line
+// spacing of 150 reads percent 1 and 150; the rest in points; the caret line's height.
+TEST_F(WordEditorQueries, TheCaretsParagraphIsReadInPoints)
+{
+    CaretAt(second, 3);
+    _tagGUISETPARAATTINFO info{};
+    ASSERT_EQ(GetParaAttInfo_ZAD(&info), 1);
+    EXPECT_EQ(info.alignment, 1);
+    EXPECT_EQ(info.leftIndent, 36);
+    EXPECT_EQ(info.rightIndent, 21) << "410 twips round to 21 points";
+    EXPECT_EQ(info.hanging, 1);
+    EXPECT_EQ(info.firstIndent, -18);
+    EXPECT_EQ(info.spacingIsPercent, 1);
+    EXPECT_EQ(info.lineSpacing, 150);
+    EXPECT_EQ(info.spaceBefore, 12);
+    EXPECT_EQ(info.spaceAfter, 7);
+    EXPECT_EQ(info.lineHeight, second->getHeightWidthoutAnchor());
+    // A selection reads its anchor's paragraph.
+    CaretAt(first, 0, CCaret::kSelection);
+    ASSERT_EQ(GetParaAttInfo_ZAD(&info), 1);
+    EXPECT_EQ(info.hanging, 0);
+    EXPECT_EQ(info.alignment, 0);
+    // Without a caret nothing is answered.
+    CaretAt(first, 0, CCaret::kNone);
+    EXPECT_EQ(GetParaAttInfo_ZAD(&info), 0);
+}
+
+// The caret's paragraph and character; the very start and the very end of the text.
+TEST_F(WordEditorQueries, TheCaretsPlaceInTheText)
+{
+    int32_t paragraph = -1;
+    int32_t character = -1;
+    CaretAt(second, 4);
+    ASSERT_EQ(GetCharPos_ZAD(&paragraph, &character), 1);
+    EXPECT_EQ(paragraph, 1);
+    EXPECT_EQ(character, 4);
+    EXPECT_EQ(GetCaretPos_ZAD(), 0);
+    CaretAt(first, 0);
+    EXPECT_EQ(GetCaretPos_ZAD(), 1);
+    CaretAt(second, second->getCharNum() - 1);
+    EXPECT_EQ(GetCaretPos_ZAD(), 2);
+    CaretAt(first, first->getCharNum() - 1);
+    EXPECT_EQ(GetCaretPos_ZAD(), 0) << "the end of a paragraph that is not the last";
+    CaretAt(second, 4, CCaret::kSelection);
+    EXPECT_EQ(GetCharPos_ZAD(&paragraph, &character), 0);
+}
+
+TEST_F(WordEditorQueries, TheModifiedFlagAndTheBookmarks)
+{
+    doc->setModifiedFlag(1);
+    EXPECT_EQ(GetDocModified_ZAD(), 1);
+    doc->setModifiedFlag(0);
+    EXPECT_EQ(GetDocModified_ZAD(), 0);
+    EXPECT_EQ(GetBookMarkCnt_ZAD(), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
