@@ -13,13 +13,11 @@
 
 namespace {
 
-const WordEditorCommands& Entries() { return WordEditorCommandsInUse(); }
-
 // The entry in `slot` with these arguments; an empty slot refuses (0).
 template <class Slot, class... Arguments>
 int Call(Slot WordEditorCommands::*slot, Arguments... arguments)
 {
-    const auto entry = Entries().*slot;
+    const auto entry = WordEditorEntry(slot);
     return entry != nullptr ? static_cast<int>(entry(arguments...)) : 0;
 }
 
@@ -297,7 +295,7 @@ int B_InsTable(int, uint8_t rows, uint8_t columns, uint32_t option)
     }
     return FennikEscapePoint(kRefused, [&] {
         // An empty slot refuses as the entry itself would.
-        const auto entry = Entries().DezizEvavido_InsTable_ZAD;
+        const auto entry = WordEditorEntry(&WordEditorCommands::DezizEvavido_InsTable_ZAD);
         const int code = entry != nullptr ? entry(painter, rows, columns, option) : kRefused;
         if (code == 0) {
             RedrawEditingPage(painter, 0);

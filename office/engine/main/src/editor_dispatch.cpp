@@ -373,7 +373,7 @@ int SearchByAttribute(const _tagBASEEVENTTYPE* event)
 int CompoundBackColour(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     const auto& colour = As<FennikCompBackColorEvent>(event);
-    const auto entry = WordEditorCommandsInUse().SetCompBackColor_ZAD;
+    const auto entry = WordEditorEntry(&WordEditorCommands::SetCompBackColor_ZAD);
     const int result =
         entry != nullptr ? entry(painter, colour.values, colour.value28, colour.redraw, colour.value36) : 0;
     if (result != 0 && colour.redraw != 0) {
@@ -384,7 +384,7 @@ int CompoundBackColour(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int PaperColumns(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
-    const auto entry = WordEditorCommandsInUse().SetPaperColumn_ZAD;
+    const auto entry = WordEditorEntry(&WordEditorCommands::SetPaperColumn_ZAD);
     const int result = entry != nullptr ? entry(painter, Field<uint8_t>(event, 16), Field<int32_t>(event, 12)) : 0;
     return NonZeroDone(event, result, 540, 542);
 }

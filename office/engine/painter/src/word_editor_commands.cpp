@@ -2,16 +2,25 @@
 
 namespace {
 
-WordEditorCommands gCommands;
+std::vector<WordEditorCommands>& Tables()
+{
+    static std::vector<WordEditorCommands> tables;
+    return tables;
+}
+
 WordEditorState gState;
 
 }  // namespace
 
 void RegisterWordEditorCommands(const WordEditorCommands* commands)
 {
-    gCommands = commands != nullptr ? *commands : WordEditorCommands{};
+    if (commands == nullptr) {
+        Tables().clear();
+        return;
+    }
+    Tables().push_back(*commands);
 }
 
-const WordEditorCommands& WordEditorCommandsInUse() { return gCommands; }
+const std::vector<WordEditorCommands>& RegisteredWordEditorCommands() { return Tables(); }
 
 WordEditorState& EditorState() { return gState; }

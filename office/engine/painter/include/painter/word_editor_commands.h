@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Painter;
 struct _tagBASEEVENTTYPE;
@@ -89,7 +90,22 @@ struct WordEditorState {
     ViewerReturn viewerReturn;
 };
 
-// Copied in; null empties every slot again.
+// Copied in beside the tables registered before: the word editor's libraries each fill the
+// slots of their own entries. Null empties every slot again.
 void RegisterWordEditorCommands(const WordEditorCommands* commands);
-const WordEditorCommands& WordEditorCommandsInUse();
+const std::vector<WordEditorCommands>& RegisteredWordEditorCommands();
+
+// The entry in `slot` of the latest table that fills it; null when none does.
+template <class Slot>
+Slot WordEditorEntry(Slot WordEditorCommands::*slot)
+{
+    const std::vector<WordEditorCommands>& tables = RegisteredWordEditorCommands();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        if ((*table).*slot != nullptr) {
+            return (*table).*slot;
+        }
+    }
+    return nullptr;
+}
+
 WordEditorState& EditorState();

@@ -7,7 +7,7 @@
 // The paragraph under the caret as the interface's paragraph dialog shows it; indents and
 // spacings in points.
 struct _tagGUISETPARAATTINFO {
-    int32_t mask;  // the interface's own
+    int32_t mask;           // the interface's own
     int32_t cellAlignment;  // 4 top, 5 centre, 6 bottom of the paragraph's cell; -1 no document
     int32_t alignment;      // 0, 1, 2, or 3 for any other
     int32_t leftIndent;
