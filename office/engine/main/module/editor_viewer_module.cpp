@@ -5,6 +5,7 @@
 // the word processor's plain text; the word editor saves through the word processor's writers.
 #include "engine/ev_comp_obj.h"
 #include "painter/word_editor_find.h"
+#include "painter/word_editor_queries.h"
 #include "painter/word_editor_save.h"
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
@@ -14,5 +15,6 @@ namespace {
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true);
 [[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() &&
-                                                 RegisterWordEditorSave() && RegisterWordEditorFind();
+                                                 RegisterWordEditorSave() && RegisterWordEditorQueries() &&
+                                                 RegisterWordEditorFind();
 }  // namespace

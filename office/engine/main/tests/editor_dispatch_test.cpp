@@ -384,3 +384,45 @@ TEST_F(EditorDispatchTest, AFailedScreenSizeChangeIsPassedOn)
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// The editors' queries ask the word editor in its modes and give the interface's defaults
+// elsewhere.
+TEST_F(EditorDispatchTest, QueriesAskTheWordEditorInItsModesOnly)
+{
+    WordEditorCommands queries;
+    queries.GetDocModified_ZAD = [] { return 1; };
+    queries.GetParaAttInfo_ZAD = [](_tagGUISETPARAATTINFO* info) {
+        info->leftIndent = 36;
+        return 1;
+    };
+    queries.GetCharPos_ZAD = [](int32_t* p, int32_t* c) {
+        *p = 3;
+        *c = 4;
+        return 1;
+    };
+    RegisterWordEditorCommands(&queries);
+    _tagGUISETPARAATTINFO info{};
+    EXPECT_EQ(TqGetParaAttInfo_Editor(&info), 1);
+    EXPECT_EQ(info.leftIndent, 36);
+    int32_t paragraph = 0;
+    int32_t character = 0;
+    EXPECT_EQ(TqGetCharPos_Editor(&paragraph, &character), 1);
+    EXPECT_EQ(paragraph * 10 + character, 34);
+    EXPECT_EQ(TqGetEditorMode_Editor(), kWordEditorMode);
+
+    gpPaint->editorMode = kViewerMode;
+    EXPECT_EQ(TqGetParaAttInfo_Editor(&info), 0);
+    EXPECT_EQ(TqGetWordEditorImageShow_Editor(), -1);
+    int32_t split[2] = {};
+    EXPECT_EQ(TqGetZADSplitCellMaxNum_Editor(split), 0);
+    EXPECT_EQ(split[0] * 10 + split[1], 22);
+    int32_t cell[5] = {7, 7, 7, 7, 7};
+    TqGetCellProperty_Editor(&cell[0], &cell[1], &cell[2], &cell[3], &cell[4]);
+    EXPECT_EQ(std::vector<int32_t>(cell, cell + 5), (std::vector<int32_t>{-1, -1, 0, 0, -1}));
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "painter/word_editor_commands.h"
 #include "rt/event_queue.h"
 
 struct Painter;
@@ -77,3 +78,26 @@ int EditorCharacterInput(Painter* painter, int key, int value, int count, uint8_
 int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event);
 int RunZADEditor(_tagBASEEVENTTYPE* event);
 int RunSheetEditor(_tagBASEEVENTTYPE* event);
+
+// The editors' queries: each needs the viewer idle and answers its default outside the
+// word and slide editors (0 unless stated).
+extern "C" {
+
+int TqDocumentModified_Editor();
+int TqGetEditorMode_Editor();
+int TqGetAuthorName_Editor();
+int TqGetParaAttInfo_Editor(_tagGUISETPARAATTINFO* info);
+int TqGetCharPos_Editor(int32_t* paragraph, int32_t* character);
+int TqGetCaretPos_Editor();
+int TqGetBookmarkCount_Editor();
+// -1 in the viewer.
+int TqGetWordEditorImageShow_Editor();
+// Outside the word and slide editors 2 rows and 2 columns; the editor mode.
+int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns);
+// Outside the word and slide editors -1, -1, 0, 0, -1 into the first, second, fourth, third
+// and fifth.
+int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e);
+// No idle test: for the word documents of types 3, 11, 15 and 20.
+int TqGetProtectStatus_Editor();
+
+}  // extern "C"

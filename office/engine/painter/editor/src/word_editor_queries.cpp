@@ -135,3 +135,15 @@ int GetBookMarkCnt_ZAD()
     FennikDoc* doc = theDOvizDoc;
     return doc != nullptr ? static_cast<int>(doc->bookmarkArray.count()) : 0;
 }
+
+bool RegisterWordEditorQueries()
+{
+    WordEditorCommands queries;
+    queries.GetParaAttInfo_ZAD = GetParaAttInfo_ZAD;
+    queries.GetCharPos_ZAD = GetCharPos_ZAD;
+    queries.GetCaretPos_ZAD = GetCaretPos_ZAD;
+    queries.GetDocModified_ZAD = GetDocModified_ZAD;
+    queries.GetBookMarkCnt_ZAD = GetBookMarkCnt_ZAD;
+    RegisterWordEditorCommands(&queries);
+    return true;
+}

@@ -10,6 +10,25 @@
 struct Painter;
 struct _tagBASEEVENTTYPE;
 
+// The paragraph under the caret as the interface's paragraph dialog shows it; indents and
+// spacings in points.
+struct _tagGUISETPARAATTINFO {
+    int32_t mask;           // the interface's own
+    int32_t cellAlignment;  // 4 top, 5 centre, 6 bottom of the paragraph's cell; -1 no document
+    int32_t alignment;      // 0, 1, 2, or 3 for any other
+    int32_t leftIndent;
+    int32_t rightIndent;
+    int32_t hanging;  // 1 when the first line hangs out
+    int32_t firstIndent;
+    int32_t spacingIsPercent;
+    int32_t lineSpacing;
+    int32_t spaceBefore;
+    int32_t spaceAfter;
+    int32_t lineHeight;  // the caret line's height without anchored objects, -1 without one
+    int32_t paragraphFlag;
+    int32_t reserved;
+};
+
 // Each slot under the name of the entry it is filled with. Event records are passed as the
 // event they came in, the entry reading its own record from it.
 struct WordEditorCommands {
@@ -64,6 +83,15 @@ struct WordEditorCommands {
     int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
     int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;
     int (*SetCompBackColor_ZAD)(Painter*, const int32_t* six, uint8_t, uint8_t redraw, int32_t) = nullptr;
+    // The editable document's queries.
+    int (*GetParaAttInfo_ZAD)(_tagGUISETPARAATTINFO* info) = nullptr;
+    int (*GetCharPos_ZAD)(int32_t* paragraph, int32_t* character) = nullptr;
+    int (*GetCaretPos_ZAD)() = nullptr;
+    int (*GetDocModified_ZAD)() = nullptr;
+    int (*GetBookMarkCnt_ZAD)() = nullptr;
+    int (*GetWordEdiorImageShow_ZAD)() = nullptr;
+    int (*GetEditProtect_ZAD)() = nullptr;
+    int (*GetProtectStatus_ZAD)() = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

@@ -4,23 +4,7 @@
 
 #include <cstdint>
 
-// The paragraph under the caret as the interface's paragraph dialog shows it; indents and
-// spacings in points.
-struct _tagGUISETPARAATTINFO {
-    int32_t mask;           // the interface's own
-    int32_t cellAlignment;  // 4 top, 5 centre, 6 bottom of the paragraph's cell; -1 no document
-    int32_t alignment;      // 0, 1, 2, or 3 for any other
-    int32_t leftIndent;
-    int32_t rightIndent;
-    int32_t hanging;  // 1 when the first line hangs out
-    int32_t firstIndent;
-    int32_t spacingIsPercent;
-    int32_t lineSpacing;
-    int32_t spaceBefore;
-    int32_t spaceAfter;
-    int32_t lineHeight;  // the caret line's height without anchored objects, -1 without one
-    int32_t paragraphFlag;
-};
+#include "painter/word_editor_commands.h"
 
 // 1 filled from the caret's paragraph (the selection's anchor paragraph), 0 without a caret.
 int GetParaAttInfo_ZAD(_tagGUISETPARAATTINFO* info);
@@ -31,3 +15,6 @@ int GetCaretPos_ZAD();
 // The document's modified flag; 0 without a document.
 int GetDocModified_ZAD();
 int GetBookMarkCnt_ZAD();
+
+// Puts the queries behind the engine's editor queries.
+bool RegisterWordEditorQueries();
