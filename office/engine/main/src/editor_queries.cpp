@@ -15,7 +15,7 @@ bool WordOrSlide() { return Idle() && InWordOrSlideEditor(gpPaint); }
 
 // The query in `slot` with these arguments; 0 with none registered.
 template <class Slot, class... Arguments>
-int Ask(Slot WordEditorCommands::* slot, Arguments... arguments)
+int Ask(Slot WordEditorCommands::*slot, Arguments... arguments)
 {
     const auto entry = WordEditorEntry(slot);
     return entry != nullptr ? entry(arguments...) : 0;

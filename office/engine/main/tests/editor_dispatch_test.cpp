@@ -12,6 +12,7 @@
 #include "engine/editor_api.h"
 #include "engine/gui_events.h"
 #include "engine_fixture.h"
+#include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "painter/word_editor_commands.h"
 #include "rt/engine_context.h"
@@ -422,6 +423,39 @@ TEST_F(EditorDispatchTest, QueriesAskTheWordEditorInItsModesOnly)
     int32_t cell[5] = {7, 7, 7, 7, 7};
     TqGetCellProperty_Editor(&cell[0], &cell[1], &cell[2], &cell[3], &cell[4]);
     EXPECT_EQ(std::vector<int32_t>(cell, cell + 5), (std::vector<int32_t>{-1, -1, 0, 0, -1}));
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// A new word document: the open one goes, the word editor takes the new one, and the UI
+// hears the open result 512 and gets the screen; without an editor to make it, a failed open.
+TEST_F(EditorDispatchTest, ANewWordDocumentOpensInTheWordEditor)
+{
+    WordEditorCommands maker;
+    maker.NewFilter_Painter = [](Painter*, int templateId) { return Seen("NewFilter", templateId); };
+    RegisterWordEditorCommands(&maker);
+    FennikNewDocumentEvent event{};
+    event.header.eventCode = kEventNewDocument;
+    event.header.requestCode = kEventNewDocument;
+    event.header.size = sizeof event;
+    event.header.callback = RecordResult;
+    const std::string path = folder + "/Untitled.docx";
+    path.copy(event.path, sizeof event.path - 1);
+    EXPECT_EQ(RunEditor(gpPaint, &event.header), 1);
+    EXPECT_EQ(Calls(), "NewFilter 1; redraw");
+    EXPECT_EQ(Heard(), "261:512:0 draw");
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
+    EXPECT_EQ(getDocType(), 15);
+
+    Clear();
+    RegisterWordEditorCommands(nullptr);
+    EXPECT_EQ(RunEditor(gpPaint, &event.header), 0);
+    EXPECT_EQ(Heard(), "261:5:0") << "the document screen hears of the failure";
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ struct WordEditorCommands {
     int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
     int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;
     int (*SetCompBackColor_ZAD)(Painter*, const int32_t* six, uint8_t, uint8_t redraw, int32_t) = nullptr;
+    // A new, empty document made for the editor the Painter's mode names; 0 refused.
+    int (*NewFilter_Painter)(Painter*, int templateId) = nullptr;
     // The editable document's queries.
     int (*GetParaAttInfo_ZAD)(_tagGUISETPARAATTINFO* info) = nullptr;
     int (*GetCharPos_ZAD)(int32_t* paragraph, int32_t* character) = nullptr;
