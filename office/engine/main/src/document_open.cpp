@@ -187,6 +187,17 @@ NewEditor NewEditorFor(const char* path)
     return {kWordEditorMode, getDocType()};
 }
 
+// A new document no editor made: its Painter goes again, and the error word says the type
+// cannot be handled unless the editor gave a reason of its own.
+int RefuseNew(FennikResultCallback callback)
+{
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const int32_t error = atom.errorCode == kNoError ? kErrorNotSupported : atom.errorCode;
+    B_CloseDoc();
+    atom.errorCode = error;
+    return EndOpen(false, false, callback);
+}
+
 }  // namespace
 
 void SetDocumentActive(int32_t on)
@@ -253,7 +264,7 @@ int B_New(const char* path, int flags, int width, int height, int templateId, Fe
             readMemoInfo_Painter(gpPaint, path);
         }
         if (NewFilter_Painter(gpPaint, editor.mode == kSlideEditorMode ? templateId : 1) == 0) {
-            return EndOpen(false, false, callback);
+            return RefuseNew(callback);
         }
         int result = 1;
         if (width != 0 && height != 0 && (width != gEngineScreen.width || height != gEngineScreen.height)) {
@@ -267,7 +278,7 @@ int B_New(const char* path, int flags, int width, int height, int templateId, Fe
             }
             RedrawEditingPage(gpPaint, 0);
             if (gpPaint->screenBitmap == nullptr) {
-                return EndOpen(false, false, callback);
+                return RefuseNew(callback);
             }
         }
         return EndOpen(true, false, callback) != 0 ? result : 0;
