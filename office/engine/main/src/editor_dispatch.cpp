@@ -165,6 +165,19 @@ void TakeScreenSize(const FennikViewModeEvent& mode)
     }
 }
 
+// The view takes the event's screen size and switches to `mode`; a switch made is answered as
+// an open of that mode. The switch's result.
+int SwitchView(const _tagBASEEVENTTYPE* event, int mode)
+{
+    const auto& view = As<FennikViewModeEvent>(event);
+    TakeScreenSize(view);
+    const int result = B_ViewMode(mode, view.drawAfter, 0);
+    if (result == 1) {
+        COM_Send_Fennik_OpenResult(*event, mode);
+    }
+    return result;
+}
+
 int LeaveEditor(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     if (painter == nullptr || painter->editorMode == kSlideEditorMode) {
@@ -184,14 +197,11 @@ int LeaveEditor(Painter* painter, const _tagBASEEVENTTYPE* event)
     }
     StopCacheUnlessPaging();
     B_TerminateThread(2, kTqThreadErrCancel);
-    const auto& mode = As<FennikViewModeEvent>(event);
-    TakeScreenSize(mode);
-    const int result = B_ViewMode(256, mode.drawAfter, 0);
+    const int result = SwitchView(event, 256);
     if (result != 1) {
         return result;
     }
-    COM_Send_Fennik_OpenResult(*event, 256);
-    if (mode.drawAfter != 0) {
+    if (As<FennikViewModeEvent>(event).drawAfter != 0) {
         Draw(event);
     }
     if (wordEditor) {
@@ -202,13 +212,10 @@ int LeaveEditor(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int EnterEditor(const _tagBASEEVENTTYPE* event)
 {
-    const auto& mode = As<FennikViewModeEvent>(event);
-    TakeScreenSize(mode);
-    const int result = B_ViewMode(257, mode.drawAfter, 0);
+    const int result = SwitchView(event, 257);
     if (result != 1) {
         return result;
     }
-    COM_Send_Fennik_OpenResult(*event, 257);
     start_longprocess(event);
     return 1;
 }

@@ -14,27 +14,22 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/line.h"
-#include "wordproc/text_proc.h"
-#include "wordproc_fixture.h"
+#include "editor_document.h"
 
 namespace wordproc_testing {
 namespace {
 
-class WordEditorFind : public FaceDocument {
+class WordEditorFind : public EditorDocument {
 protected:
     void SetUp() override
     {
-        FaceDocument::SetUp();
+        EditorDocument::SetUp();
         if (g_pAppStatic == nullptr) {
             statics = std::make_unique<CAppStatic>();
             g_pAppStatic = statics.get();
         }
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = doc->getFirstLine()) {
-            CTextProc::deleteOneLine(line);
-        }
-        const uint16_t att = Att(u"Liberation Serif", 240);
         for (int paragraph = 0; paragraph < 8; ++paragraph) {
-            AddParagraph(u"a cat, the cat; cats and a catalogue, cat", att);
+            AddParagraph(u"a cat, the cat; cats and a catalogue, cat", serif);
         }
         ArrangeMarkedLines();
         CCaret& caret = doc->cmdEngine.caret;
@@ -53,7 +48,7 @@ protected:
         if (statics != nullptr) {
             g_pAppStatic = nullptr;
         }
-        FaceDocument::TearDown();
+        EditorDocument::TearDown();
     }
     static int Count(const std::u16string& text, const std::u16string& word)
     {

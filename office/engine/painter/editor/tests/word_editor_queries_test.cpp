@@ -6,21 +6,16 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
-#include "wordproc/text_proc.h"
-#include "wordproc_fixture.h"
+#include "editor_document.h"
 
 namespace wordproc_testing {
 namespace {
 
-class WordEditorQueries : public FaceDocument {
+class WordEditorQueries : public EditorDocument {
 protected:
     void SetUp() override
     {
-        FaceDocument::SetUp();
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = doc->getFirstLine()) {
-            CTextProc::deleteOneLine(line);
-        }
-        const uint16_t att = Att(u"Liberation Serif", 240);
+        EditorDocument::SetUp();
         CParaAtt hanging;
         hanging.paraFlags = (hanging.paraFlags & 0xF0) | 1;  // centred
         hanging.leftIndent = 720;
@@ -30,8 +25,8 @@ protected:
         hanging.lineSpace = 150;
         hanging.spaceBefore = 240;
         hanging.spaceAfter = 130;
-        first = AddParagraph(u"First paragraph", att);
-        second = AddParagraph(u"Second one", att, doc->paraAttArray.getAttrID(hanging));
+        first = AddParagraph(u"First paragraph", serif);
+        second = AddParagraph(u"Second one", serif, doc->paraAttArray.getAttrID(hanging));
         ArrangeMarkedLines();
     }
     void CaretAt(CLine* line, int column, uint8_t status = CCaret::kCaret)

@@ -11,23 +11,18 @@
 #include "scratch_folder.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
-#include "wordproc/text_proc.h"
-#include "wordproc_fixture.h"
+#include "editor_document.h"
 
 namespace wordproc_testing {
 namespace {
 
-class WordEditorSave : public FaceDocument {
+class WordEditorSave : public EditorDocument {
 protected:
     void SetUp() override
     {
-        FaceDocument::SetUp();
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = doc->getFirstLine()) {
-            CTextProc::deleteOneLine(line);
-        }
-        const uint16_t att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"Typed in English", att);
-        AddParagraph(u"\uD55C\uAD6D\uC5B4 \uBB38\uB2E8", att);
+        EditorDocument::SetUp();
+        AddParagraph(u"Typed in English", serif);
+        AddParagraph(u"\uD55C\uAD6D\uC5B4 \uBB38\uB2E8", serif);
         ArrangeMarkedLines();
         doc->setModifiedFlag(1);
         g_FennikThreadAtom.progressTotal = 100;
