@@ -3,13 +3,18 @@
 #include "painter/word_editor_queries.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "ebase/tq_text.h"
 
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "wordproc/util.h"
 
 namespace {
 
@@ -51,6 +56,35 @@ void TakeCellAlignment(const CLine& line, _tagGUISETPARAATTINFO& info)
     if (frame != nullptr && (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kTable)) {
         info.cellAlignment = 4 + frame->verticalAlign();
     }
+}
+
+constexpr int kUtf8 = 65001;
+
+// UTF-16 units as UTF-8 in a buffer of `size` bytes, always terminated.
+void CopyUtf8(const uint16_t* units, int count, char* out, int size)
+{
+    const int n = count > 0 ? TqWideCharToMultiByte(kUtf8, units, count, out, size - 1) : 0;
+    out[n > 0 && n < size ? n : 0] = '\0';
+}
+
+int UnitCount(const uint16_t* units)
+{
+    int n = 0;
+    while (units != nullptr && units[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+// Symbol fonts hold no letters the interface could show in a font list.
+bool IsSymbolFont(const uint16_t* face)
+{
+    for (const char* symbol : {"Wingdings", "Wingdings 2", "Wingdings 3", "Webdings", "Symbol"}) {
+        if (CUtil::StrIcmp(symbol, face) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -135,6 +169,70 @@ int GetBookMarkCnt_ZAD()
     FennikDoc* doc = theDOvizDoc;
     return doc != nullptr ? static_cast<int>(doc->bookmarkArray.count()) : 0;
 }
+
+int GetUseFontCount_ZAD(Painter*, int16_t* count)
+{
+    const FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || count == nullptr) {
+        return 0;
+    }
+    *count = static_cast<int16_t>(doc->fontArray.count());
+    return 1;
+}
+
+int GetUseFontName_ZAD(Painter*, char** names)
+{
+    const FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || names == nullptr) {
+        return 0;
+    }
+    int next = 0;
+    for (uint32_t id = 0; id < doc->fontArray.count(); ++id) {
+        const uint16_t* face = doc->fontArray.getFaceName(static_cast<int>(id));
+        if (face != nullptr && !IsSymbolFont(face)) {
+            CopyUtf8(face, UnitCount(face), names[next++], kFaceNameBytes);
+        }
+    }
+    return 1;
+}
+
+int GetBookMarkInfo_ZAD(int index, char* name)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || name == nullptr || index < 0) {
+        return 0;
+    }
+    const CBookMark* mark = doc->bookmarkArray.itemAt(static_cast<uint32_t>(index));
+    if (mark == nullptr) {
+        return 0;
+    }
+    const BString& text = mark->name;
+    CopyUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), name,
+             kBookmarkNameBytes);
+    return 1;
+}
+
+int IsStartOfSentence_ZAD()
+{
+    const CCaret* caret = CaretOf(theDOvizDoc);
+    return caret != nullptr ? caret->IsStartOfSentence() : 0;
+}
+
+int GetPageCount_ZAD(Painter*)
+{
+    FennikDoc* doc = theDOvizDoc;
+    return doc != nullptr ? doc->getEditingTotalPage() : 0;
+}
+
+int GetAuthorName_ZAD(Painter*, char* text)
+{
+    if (text != nullptr) {
+        text[0] = '\0';
+    }
+    return 0;
+}
+
+int IsPenDataForSlideShow_ZAD() { return 0; }
 
 bool RegisterWordEditorQueries()
 {

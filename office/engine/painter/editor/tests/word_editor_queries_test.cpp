@@ -101,3 +101,42 @@ TEST_F(WordEditorQueries, TheModifiedFlagAndTheBookmarks)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// The font list leaves the symbol fonts out, whatever their case; the count keeps them all
+// (beside the table's own default face).
+TEST_F(WordEditorQueries, TheFontListLeavesSymbolFontsOut)
+{
+    doc->fontArray.init();
+    for (const char* face : {"Symbol", "Arial", "WINGDINGS"}) {
+        doc->fontArray.getFontID(face);
+    }
+    int16_t count = 0;
+    ASSERT_EQ(GetUseFontCount_ZAD(nullptr, &count), 1);
+    EXPECT_EQ(count, 4);
+    char buffers[4][kFaceNameBytes] = {"x", "x", "untouched", "untouched"};
+    char* names[4] = {buffers[0], buffers[1], buffers[2], buffers[3]};
+    ASSERT_EQ(GetUseFontName_ZAD(nullptr, names), 1);
+    EXPECT_STREQ(buffers[0], "Times New Roman");
+    EXPECT_STREQ(buffers[1], "Arial");
+    EXPECT_STREQ(buffers[2], "untouched");
+}
+
+// A bookmark's name comes back as UTF-8; an index outside the bookmarks answers 0.
+TEST_F(WordEditorQueries, BookmarkNamesByIndex)
+{
+    CLocation start;
+    start.setLocation(first, 0, -1);
+    ASSERT_NE(doc->bookmarkArray.addItem(BString::fromLatin1("chapter"), start, start), nullptr);
+    char name[kBookmarkNameBytes] = {};
+    EXPECT_EQ(GetBookMarkCnt_ZAD(), 1);
+    ASSERT_EQ(GetBookMarkInfo_ZAD(0, name), 1);
+    EXPECT_STREQ(name, "chapter");
+    EXPECT_EQ(GetBookMarkInfo_ZAD(1, name), 0);
+    EXPECT_EQ(GetBookMarkInfo_ZAD(-1, name), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

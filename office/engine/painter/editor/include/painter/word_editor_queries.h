@@ -16,5 +16,25 @@ int GetCaretPos_ZAD();
 int GetDocModified_ZAD();
 int GetBookMarkCnt_ZAD();
 
+struct Painter;
+
+// Bytes of a face name buffer, and of a bookmark name.
+constexpr int kFaceNameBytes = 31;
+constexpr int kBookmarkNameBytes = 128;
+
+// The fonts of the document's font table: how many (1), and their face names in table order
+// as UTF-8, symbol fonts left out (1); 0 without a document.
+int GetUseFontCount_ZAD(Painter* painter, int16_t* count);
+int GetUseFontName_ZAD(Painter* painter, char** names);
+// 1 with bookmark `index`'s name as UTF-8, 0 for an index outside the bookmarks.
+int GetBookMarkInfo_ZAD(int index, char* name);
+// Whether the caret stands where a sentence starts.
+int IsStartOfSentence_ZAD();
+// The editing pages.
+int GetPageCount_ZAD(Painter* painter);
+// The document keeps no author: an empty text, 0.
+int GetAuthorName_ZAD(Painter* painter, char* text);
+int IsPenDataForSlideShow_ZAD();
+
 // Puts the queries behind the engine's editor queries.
 bool RegisterWordEditorQueries();
