@@ -66,6 +66,13 @@ int TqGetCaretPos_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::Get
 
 int TqGetBookmarkCount_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetBookMarkCnt_ZAD) : 0; }
 
+int TqGetBookmarkInfo_Editor(int index, char* name)
+{
+    return WordOrSlide() && name != nullptr ? Ask(&WordEditorCommands::GetBookMarkInfo_ZAD, index, name) : 0;
+}
+
+int TqIsStartOfSentence_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::IsStartOfSentence_ZAD) : 0; }
+
 int TqGetWordEditorImageShow_Editor()
 {
     if (!Idle() || IsEditorMode(gpPaint) == 0) {

@@ -449,7 +449,14 @@ tqResult evCompObj::IGetBookmarkCount_Editor(int* out)
     *out = TqGetBookmarkCount_Editor();
     return *out >= 0 ? evcomp::kOk : kFailed;
 }
-tqResult evCompObj::IGetBookmarkInfo_Editor(int, char* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetBookmarkInfo_Editor(int index, char* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    TqGetBookmarkInfo_Editor(index, out);
+    return evcomp::kOk;
+}
 tqResult evCompObj::ICanCellDelete_Editor() { return kFailed; }
 
 tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b, uint8_t* c)

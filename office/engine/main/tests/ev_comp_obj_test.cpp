@@ -559,4 +559,24 @@ TEST_F(EvCompObjTest, BookClipsTheBusyViewerRefusesAreFailuresWithTheirResult)
     EXPECT_EQ(object->ISetBookClip(nullptr, &out), evcomp::kNullArgument);
 }
 
+// The editor queries the engine answers now say success where they said failure: those the
+// interface always answers (split-cell maximum, cell property, bookmark name) even before a
+// document is open; a record the caller must give is still asked for.
+TEST_F(EvCompObjTest, TheEditorQueriesTheEngineAnswersSucceed)
+{
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    evCompObj& o = *object;
+    int32_t split[2] = {7, 7};
+    EXPECT_EQ(o.IGetZADSplitCellMaxNum_Editor(split), evcomp::kOk);
+    int cell[5] = {};
+    EXPECT_EQ(o.IGetCellProperty_Editor(&cell[0], &cell[1], &cell[2], &cell[3], &cell[4]), evcomp::kOk);
+    char name[128] = "x";
+    EXPECT_EQ(o.IGetBookmarkInfo_Editor(0, name), evcomp::kOk);
+    EXPECT_EQ(o.IGetBookmarkInfo_Editor(0, nullptr), evcomp::kNullArgument);
+    EXPECT_EQ(o.IGetParaAttInfo_Editor(nullptr), evcomp::kNullArgument);
+    int count = -1;
+    EXPECT_EQ(o.IGetBookmarkCount_Editor(&count), evcomp::kOk);
+    EXPECT_EQ(count, 0);
+}
+
 }  // namespace

@@ -90,6 +90,8 @@ int TqGetParaAttInfo_Editor(_tagGUISETPARAATTINFO* info);
 int TqGetCharPos_Editor(int32_t* paragraph, int32_t* character);
 int TqGetCaretPos_Editor();
 int TqGetBookmarkCount_Editor();
+int TqGetBookmarkInfo_Editor(int index, char* name);
+int TqIsStartOfSentence_Editor();
 // -1 in the viewer.
 int TqGetWordEditorImageShow_Editor();
 // Outside the word and slide editors 2 rows and 2 columns; the editor mode.

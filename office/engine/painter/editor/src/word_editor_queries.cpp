@@ -242,6 +242,8 @@ bool RegisterWordEditorQueries()
     queries.GetCaretPos_ZAD = GetCaretPos_ZAD;
     queries.GetDocModified_ZAD = GetDocModified_ZAD;
     queries.GetBookMarkCnt_ZAD = GetBookMarkCnt_ZAD;
+    queries.GetBookMarkInfo_ZAD = GetBookMarkInfo_ZAD;
+    queries.IsStartOfSentence_ZAD = IsStartOfSentence_ZAD;
     RegisterWordEditorCommands(&queries);
     return true;
 }

@@ -91,6 +91,8 @@ struct WordEditorCommands {
     int (*GetCaretPos_ZAD)() = nullptr;
     int (*GetDocModified_ZAD)() = nullptr;
     int (*GetBookMarkCnt_ZAD)() = nullptr;
+    int (*GetBookMarkInfo_ZAD)(int index, char* name) = nullptr;
+    int (*IsStartOfSentence_ZAD)() = nullptr;
     int (*GetWordEdiorImageShow_ZAD)() = nullptr;
     int (*GetEditProtect_ZAD)() = nullptr;
     int (*GetProtectStatus_ZAD)() = nullptr;
