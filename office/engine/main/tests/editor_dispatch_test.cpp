@@ -321,6 +321,21 @@ TEST_F(EditorDispatchTest, SearchByAttributeAndUndoInformation)
     EXPECT_EQ(g_results[0].detail, 700u) << "the fake's undo information, the old cleared";
 }
 
+// Leaving the word editor keeps the place the viewer returns to: the page the editor showed at
+// its zoom. The painter's view refuses the switch until the word editor's view takes it, and
+// a refused switch sends nothing.
+TEST_F(EditorDispatchTest, LeavingTheWordEditorKeepsItsPage)
+{
+    gpPaint->zoom = 150;
+    EventBytes leave(256);
+    leave.Put<uint8_t>(20, 1);
+    RunEditor(gpPaint, &leave.header());
+    EXPECT_EQ(Heard(), "");
+    EXPECT_EQ(EditorState().leavingEditor, 1);
+    EXPECT_EQ(EditorState().viewerReturn.zoom, 150);
+    EXPECT_EQ(EditorState().viewerReturn.page, static_cast<int16_t>(gpPaint->curPage));
+}
+
 // Routes by the editor mode: the slide editor ignores leaving the editor, the viewer drops
 // the word editor's events, and the sheet editor's events go to its own operation.
 TEST_F(EditorDispatchTest, TheEditorModeDecidesTheRoute)
