@@ -5,6 +5,7 @@
 #include "engine/editor_api.h"
 #include "engine/engine_properties.h"
 #include "engine/gui_events.h"
+#include "graphics/tq_bitmap.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "painter/word_editor_commands.h"
@@ -448,6 +449,13 @@ int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event)
 int B_IsPageModified(int32_t page) { return Call(&WordEditorCommands::DezizEvavido_IsPageModified_ZAD, page); }
 
 int B_IsNeedZadPageThumbnail() { return 0; }
+
+void B_ReleaseFontPreview()
+{
+    if (gpPaint != nullptr) {
+        free_TqBitmap(&gpPaint->fontPreviewBitmap);
+    }
+}
 
 int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result)
 {

@@ -1,7 +1,11 @@
 // The editors' queries: the viewer idle, the mode fitting, the word editor's answer from the
 // editable document, or the default the interface expects.
+#include <cstring>
+
 #include "engine/editor_api.h"
 #include "engine/engine_properties.h"
+#include "engine/painter_link.h"
+#include "fonts/bfont.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "painter/word_editor_commands.h"
@@ -104,6 +108,63 @@ int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int
     *c = 0;
     *e = -1;
     return IsEditorMode(gpPaint);
+}
+
+int TqGetUseFontCount_Editor(int16_t* count)
+{
+    if (!Idle() || count == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    *count = static_cast<int16_t>(fonts.GetFamilyFontCount());
+    return *count;
+}
+
+int TqGetUseFontName_Editor(char** names)
+{
+    if (!Idle() || names == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    return fonts.GetFamilyFontNames(names);
+}
+
+int TqGetInvalidRect_Editor(TqInvalidRect* rect)
+{
+    if (!Idle() || rect == nullptr) {
+        return 0;
+    }
+    Painter* painter = gpPaint;
+    WordEditorState& state = EditorState();
+    const int32_t* r = state.invalidRect;
+    const bool wholeScreen = r[2] - r[0] == painter->getScreenWidth() && r[3] - r[1] == painter->getScreenHeight();
+    *rect = {};
+    if (InWordOrSlideEditor(painter) && !wholeScreen) {
+        *rect = {r[0], r[1], r[2], r[3], state.invalidFlag};
+    }
+    std::memset(state.invalidRect, 0, sizeof state.invalidRect);
+    state.invalidFlag = 0;
+    return IsEditorMode(painter);
+}
+
+int TqGetZADOpInfo_Editor(uint8_t* info)
+{
+    if (!Idle() || info == nullptr) {
+        return 0;
+    }
+    if (InWordOrSlideEditor(gpPaint) && WordEditorEntry(&WordEditorCommands::GetZADOpInfo_ZAD) != nullptr) {
+        return Ask(&WordEditorCommands::GetZADOpInfo_ZAD, info);
+    }
+    const int protectedDocument = GetEditProtect_ZAD();
+    const int32_t noSelection = -1;
+    const int32_t status = protectedDocument != 0 ? -7 : 0;
+    std::memcpy(info, &noSelection, sizeof noSelection);
+    info[4] = 0;
+    info[5] = 0;
+    std::memcpy(info + 8, &status, sizeof status);
+    info[12] = 0;
+    info[56] = 0;
+    return protectedDocument;
 }
 
 int TqGetProtectStatus_Editor()

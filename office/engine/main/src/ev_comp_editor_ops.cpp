@@ -419,7 +419,18 @@ tqResult evCompObj::ISetObjPos(uint32_t position)
 
 tqResult evCompObj::IGetCaretInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetFontAttInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetZADOpInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetZADOpInfo_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    // The caller's record is the first 56 bytes of the engine's.
+    constexpr size_t kCallerBytes = 56;
+    uint8_t info[kOpInfoBytes] = {};
+    TqGetZADOpInfo_Editor(info);
+    std::memcpy(out, info, kCallerBytes);
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
 {
     if (!Ready() || out == nullptr) {
@@ -431,7 +442,21 @@ tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
     return evcomp::kOk;
 }
 tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetInvalidRect_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetInvalidRect_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    TqInvalidRect rect{};
+    TqGetInvalidRect_Editor(&rect);
+    // Field by field into the interface's 20-byte record.
+    const int32_t words[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memcpy(bytes, words, sizeof words);
+    std::memset(bytes + sizeof words, 0, 4);
+    bytes[sizeof words] = rect.flag;
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetWordEditorImageShow_Editor()
 {
     return Ready() && TqGetWordEditorImageShow_Editor() != -1 ? evcomp::kOk : kFailed;
@@ -711,8 +736,21 @@ tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out) { return Ready() ?
 tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetUseFontCount(short*) { return kFailed; }
-tqResult evCompObj::IGetUseFontNames(char**) { return kFailed; }
+tqResult evCompObj::IGetUseFontCount(short* out)
+{
+    if (!Ready() || out == nullptr) {
+        return kFailed;
+    }
+    int16_t count = 0;
+    TqGetUseFontCount_Editor(&count);
+    *out = count;
+    return evcomp::kOk;
+}
+
+tqResult evCompObj::IGetUseFontNames(char** out)
+{
+    return Ready() && TqGetUseFontName_Editor(out) != 0 ? evcomp::kOk : kFailed;
+}
 tqResult evCompObj::IGetSystemFontCount(short*) { return kFailed; }
 tqResult evCompObj::IGetSystemFontNames(char**) { return kFailed; }
 tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO*) { return kFailed; }

@@ -65,7 +65,11 @@ int NewFilter_Painter(Painter* painter, int templateId)
     const auto make = WordEditorEntry(&WordEditorCommands::NewFilter_Painter);
     return make != nullptr ? make(painter, templateId) : 0;
 }
-int GetEditProtect_ZAD() { return 0; }
+int GetEditProtect_ZAD()
+{
+    const auto asked = WordEditorEntry(&WordEditorCommands::GetEditProtect_ZAD);
+    return asked != nullptr ? asked() : 0;
+}
 
 int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
 {

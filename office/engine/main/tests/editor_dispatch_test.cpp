@@ -475,3 +475,49 @@ TEST_F(EditorDispatchTest, ANewWordDocumentOpensInTheWordEditor)
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// The changed part of the page is handed over once; the whole screen is given as a zeroed
+// record (the interface redraws everything).
+TEST_F(EditorDispatchTest, TheInvalidRectangleIsHandedOverOnce)
+{
+    WordEditorState& state = EditorState();
+    state.invalidRect[0] = 1;
+    state.invalidRect[1] = 2;
+    state.invalidRect[2] = 30;
+    state.invalidRect[3] = 40;
+    state.invalidFlag = 1;
+    TqInvalidRect rect{};
+    EXPECT_EQ(TqGetInvalidRect_Editor(&rect), kWordEditorMode);
+    EXPECT_EQ(rect.left + rect.top + rect.right + rect.bottom + rect.flag, 74);
+    EXPECT_EQ(TqGetInvalidRect_Editor(&rect), kWordEditorMode);
+    EXPECT_EQ(rect.right, 0) << "asked again: nothing has changed";
+    state.invalidRect[2] = gpPaint->getScreenWidth();
+    state.invalidRect[3] = gpPaint->getScreenHeight();
+    TqGetInvalidRect_Editor(&rect);
+    EXPECT_EQ(rect.right, 0) << "the whole screen";
+}
+
+// Outside the editors the operation record says there is nothing to select, copy or paste.
+TEST_F(EditorDispatchTest, TheViewerCanNeitherCopyNorPaste)
+{
+    gpPaint->editorMode = kViewerMode;
+    uint8_t info[kOpInfoBytes];
+    std::memset(info, 0x55, sizeof info);
+    EXPECT_EQ(TqGetZADOpInfo_Editor(info), 0);
+    int32_t kind = 0;
+    int32_t status = 1;
+    std::memcpy(&kind, info, sizeof kind);
+    std::memcpy(&status, info + 8, sizeof status);
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(info[4] + info[5] + info[12] + info[56], 0);
+    EXPECT_EQ(status, 0);
+    int16_t fonts = -1;
+    EXPECT_EQ(TqGetUseFontCount_Editor(&fonts), fonts);
+    EXPECT_GE(fonts, 0);
+}
+
+}  // namespace
+}  // namespace engine_testing

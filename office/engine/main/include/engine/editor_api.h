@@ -63,6 +63,8 @@ int B_Flick(int32_t a, int32_t b, const _tagBASEEVENTTYPE* event);
 int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event);
 int B_IsPageModified(int32_t page);
 int B_IsNeedZadPageThumbnail();
+// The font preview's bitmap freed; no mode asked.
+void B_ReleaseFontPreview();
 int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result);
 
 }  // extern "C"
@@ -101,5 +103,26 @@ int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns);
 int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e);
 // No idle test: for the word documents of types 3, 11, 15 and 20.
 int TqGetProtectStatus_Editor();
+// The fonts the font manager offers: their count (stored in `count`), and their names.
+int TqGetUseFontCount_Editor(int16_t* count);
+int TqGetUseFontName_Editor(char** names);
+
+// The part of the editing page changed since the last call (left, top, right, bottom).
+struct TqInvalidRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    uint8_t flag;
+};
+// Given in the word and slide editors unless it is the whole screen (the record zeroed
+// then, and elsewhere); the changed part is forgotten either way. The editor mode.
+int TqGetInvalidRect_Editor(TqInvalidRect* rect);
+
+// What the editor can do now (the interface's 60-byte record): the word editor's answer, or
+// outside it no selection, nothing to copy or paste, -7 in the status when the document is
+// protected against editing. The protection.
+constexpr int kOpInfoBytes = 60;
+int TqGetZADOpInfo_Editor(uint8_t* info);
 
 }  // extern "C"

@@ -93,6 +93,7 @@ struct WordEditorCommands {
     int (*GetBookMarkCnt_ZAD)() = nullptr;
     int (*GetBookMarkInfo_ZAD)(int index, char* name) = nullptr;
     int (*IsStartOfSentence_ZAD)() = nullptr;
+    int (*GetZADOpInfo_ZAD)(uint8_t* info) = nullptr;
     int (*GetWordEdiorImageShow_ZAD)() = nullptr;
     int (*GetEditProtect_ZAD)() = nullptr;
     int (*GetProtectStatus_ZAD)() = nullptr;
@@ -120,6 +121,9 @@ struct WordEditorState {
     uint8_t sheetLeaveFlag = 0;  // the sheet editor is being left
     uint8_t caretVisible = 0;    // the caret information's visibility
     ViewerReturn viewerReturn;
+    // The part of the editing page changed since the interface last asked, and its flag.
+    int32_t invalidRect[4] = {};
+    uint8_t invalidFlag = 0;
 };
 
 // Copied in beside the tables registered before: the word editor's libraries each fill the
