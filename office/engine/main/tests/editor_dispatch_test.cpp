@@ -305,7 +305,6 @@ TEST_F(EditorDispatchTest, SearchByAttributeAndUndoInformation)
 
     Clear();
     gAnswer = 1;
-    const int32_t* sent = nullptr;
     EditorState().undoInfo[1] = 99;  // cleared before the undo
     EventBytes redo(263);
     redo.header().callback = [](void* record) {
@@ -316,7 +315,6 @@ TEST_F(EditorDispatchTest, SearchByAttributeAndUndoInformation)
         }
     };
     RunEditor(gpPaint, &redo.header());
-    (void)sent;
     ASSERT_EQ(g_results.size(), 1u);
     EXPECT_EQ(g_results[0].detail, 700u) << "the fake's undo information, the old cleared";
 }
