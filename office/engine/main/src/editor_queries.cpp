@@ -77,6 +77,16 @@ int TqGetBookmarkInfo_Editor(int index, char* name)
 
 int TqIsStartOfSentence_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::IsStartOfSentence_ZAD) : 0; }
 
+int TqGetEditStauts_Editor(long* status)
+{
+    if (!WordOrSlide() || status == nullptr) {
+        // The sheet editor's status is its own to tell.
+        return 0;
+    }
+    Ask(&WordEditorCommands::GetEditStauts_ZAD, status);
+    return 1;
+}
+
 int TqGetWordEditorImageShow_Editor()
 {
     if (!Idle() || IsEditorMode(gpPaint) == 0) {

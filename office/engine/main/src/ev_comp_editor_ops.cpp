@@ -521,7 +521,18 @@ tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO* out)
     return evcomp::kOk;
 }
 tqResult evCompObj::IGetScrollInfo_Editor(int*, int*, int*, int*, uint8_t*) { return kFailed; }
-tqResult evCompObj::IGetEditStauts_Editor(int*) { return kFailed; }
+tqResult evCompObj::IGetEditStauts_Editor(int* out)
+{
+    if (!Ready() || out == nullptr) {
+        return kFailed;
+    }
+    long status = *out;
+    if (TqGetEditStauts_Editor(&status) != 1) {
+        return kFailed;
+    }
+    *out = static_cast<int>(status);
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetBulletType_Editor(int*, int*) { return kFailed; }
 tqResult evCompObj::IGetSeparateMarkString_Editor(char*) { return kFailed; }
 tqResult evCompObj::IGetCellProperty_Editor(int* a, int* b, int* c, int* d, int* e)

@@ -94,6 +94,8 @@ int TqGetCaretPos_Editor();
 int TqGetBookmarkCount_Editor();
 int TqGetBookmarkInfo_Editor(int index, char* name);
 int TqIsStartOfSentence_Editor();
+// The editor's status bits ORed into `status`: 1, 0 in the viewer.
+int TqGetEditStauts_Editor(long* status);
 // -1 in the viewer.
 int TqGetWordEditorImageShow_Editor();
 // Outside the word and slide editors 2 rows and 2 columns; the editor mode.

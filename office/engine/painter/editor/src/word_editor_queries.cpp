@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ebase/tq_text.h"
+#include "rt/thread_manager.h"
 
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
@@ -234,6 +235,23 @@ int GetAuthorName_ZAD(Painter*, char* text)
 
 int IsPenDataForSlideShow_ZAD() { return 0; }
 
+int GetEditStauts_ZAD(long* status)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || status == nullptr) {
+        return 0;
+    }
+    long bits = 0;
+    bits |= doc->undoEngine.isRedoAvailable() != 0 ? kEditRedoAvailable : 0;
+    bits |= doc->undoEngine.isUndoAvailable() != 0 ? kEditUndoAvailable : 0;
+    bits |= doc->cmdEngine.isOverWidthObjectOnScreen() != 0 ? kEditOverWidthObject : 0;
+    bits |= (doc->drawFlags & FennikDoc::kModified) != 0 ? kEditModified : 0;
+    // Editing waits while the long process or the cache fiber runs.
+    bits |= B_IsThreadRunning(2) == 0 && B_IsThreadRunning(1) == 0 ? kEditNoBackgroundFiber : 0;
+    *status |= bits;
+    return 1;
+}
+
 bool RegisterWordEditorQueries()
 {
     WordEditorCommands queries;
@@ -244,6 +262,7 @@ bool RegisterWordEditorQueries()
     queries.GetBookMarkCnt_ZAD = GetBookMarkCnt_ZAD;
     queries.GetBookMarkInfo_ZAD = GetBookMarkInfo_ZAD;
     queries.IsStartOfSentence_ZAD = IsStartOfSentence_ZAD;
+    queries.GetEditStauts_ZAD = GetEditStauts_ZAD;
     RegisterWordEditorCommands(&queries);
     return true;
 }

@@ -94,6 +94,11 @@ TEST_F(WordEditorQueries, TheModifiedFlagAndTheBookmarks)
 {
     doc->setModifiedFlag(1);
     EXPECT_EQ(GetDocModified_ZAD(), 1);
+    // The status says modified, nothing to undo or redo, no fiber in the way; the bits are
+    // added to what the caller had.
+    long status = 0x100;
+    ASSERT_EQ(GetEditStauts_ZAD(&status), 1);
+    EXPECT_EQ(status, 0x100 | kEditModified | kEditNoBackgroundFiber);
     doc->setModifiedFlag(0);
     EXPECT_EQ(GetDocModified_ZAD(), 0);
     EXPECT_EQ(GetBookMarkCnt_ZAD(), 0);

@@ -94,6 +94,7 @@ struct WordEditorCommands {
     int (*GetBookMarkInfo_ZAD)(int index, char* name) = nullptr;
     int (*IsStartOfSentence_ZAD)() = nullptr;
     int (*GetZADOpInfo_ZAD)(uint8_t* info) = nullptr;
+    int (*GetEditStauts_ZAD)(long* status) = nullptr;
     int (*GetWordEdiorImageShow_ZAD)() = nullptr;
     int (*GetEditProtect_ZAD)() = nullptr;
     int (*GetProtectStatus_ZAD)() = nullptr;

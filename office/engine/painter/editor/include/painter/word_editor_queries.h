@@ -36,5 +36,16 @@ int GetPageCount_ZAD(Painter* painter);
 int GetAuthorName_ZAD(Painter* painter, char* text);
 int IsPenDataForSlideShow_ZAD();
 
+// Status bits of the editor.
+enum WordEditStatus : long {
+    kEditRedoAvailable = 0x1,
+    kEditUndoAvailable = 0x2,
+    kEditNoBackgroundFiber = 0x4,
+    kEditOverWidthObject = 0x8,
+    kEditModified = 0x10,
+};
+// The editor's status bits ORed into `status`; 1, 0 without a document.
+int GetEditStauts_ZAD(long* status);
+
 // Puts the queries behind the engine's editor queries.
 bool RegisterWordEditorQueries();
