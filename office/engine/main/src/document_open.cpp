@@ -73,7 +73,7 @@ bool AfterFilter()
         return true;
     }
     const uint16_t mode = Tqcontext.config.filterMode;
-    if ((mode == 4097 || mode == 1) && GetEditProtect_ZAD() != 0) {
+    if ((mode == 4097 || mode == 1) && EditProtectedDocument() != 0) {
         g_FennikThreadAtom.errorCode = kErrorEditProtected;
         return false;
     }

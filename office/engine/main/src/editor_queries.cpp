@@ -165,7 +165,7 @@ int TqGetZADOpInfo_Editor(uint8_t* info)
     if (InWordOrSlideEditor(gpPaint) && WordEditorEntry(&WordEditorCommands::GetZADOpInfo_ZAD) != nullptr) {
         return Ask(&WordEditorCommands::GetZADOpInfo_ZAD, info);
     }
-    const int protectedDocument = GetEditProtect_ZAD();
+    const int protectedDocument = EditProtectedDocument();
     const int32_t noSelection = -1;
     const int32_t status = protectedDocument != 0 ? -7 : 0;
     std::memcpy(info, &noSelection, sizeof noSelection);

@@ -65,7 +65,7 @@ int NewFilter_Painter(Painter* painter, int templateId)
     const auto make = WordEditorEntry(&WordEditorCommands::NewFilter_Painter);
     return make != nullptr ? make(painter, templateId) : 0;
 }
-int GetEditProtect_ZAD()
+int EditProtectedDocument()
 {
     const auto asked = WordEditorEntry(&WordEditorCommands::GetEditProtect_ZAD);
     return asked != nullptr ? asked() : 0;

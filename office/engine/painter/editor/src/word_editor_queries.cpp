@@ -252,6 +252,21 @@ int GetEditStauts_ZAD(long* status)
     return 1;
 }
 
+int GetProtectStatus_ZAD()
+{
+    const FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return 0;
+    }
+    return (doc->editProtected != 0 ? 4 : 0) + (doc->readOnlyRecommended != 0 ? 8 : 0);
+}
+
+int GetEditProtect_ZAD()
+{
+    const FennikDoc* doc = theDOvizDoc;
+    return doc != nullptr && doc->editProtected != 0 ? 1 : 0;
+}
+
 bool RegisterWordEditorQueries()
 {
     WordEditorCommands queries;
@@ -263,6 +278,8 @@ bool RegisterWordEditorQueries()
     queries.GetBookMarkInfo_ZAD = GetBookMarkInfo_ZAD;
     queries.IsStartOfSentence_ZAD = IsStartOfSentence_ZAD;
     queries.GetEditStauts_ZAD = GetEditStauts_ZAD;
+    queries.GetProtectStatus_ZAD = GetProtectStatus_ZAD;
+    queries.GetEditProtect_ZAD = GetEditProtect_ZAD;
     RegisterWordEditorCommands(&queries);
     return true;
 }

@@ -102,6 +102,13 @@ TEST_F(WordEditorQueries, TheModifiedFlagAndTheBookmarks)
     doc->setModifiedFlag(0);
     EXPECT_EQ(GetDocModified_ZAD(), 0);
     EXPECT_EQ(GetBookMarkCnt_ZAD(), 0);
+    EXPECT_EQ(GetProtectStatus_ZAD(), 0);
+    doc->editProtected = 1;
+    doc->readOnlyRecommended = 1;
+    EXPECT_EQ(GetProtectStatus_ZAD(), 12);
+    EXPECT_EQ(GetEditProtect_ZAD(), 1);
+    doc->editProtected = 0;
+    EXPECT_EQ(GetEditProtect_ZAD(), 0);
 }
 
 }  // namespace

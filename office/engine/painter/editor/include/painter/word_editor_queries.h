@@ -46,6 +46,10 @@ enum WordEditStatus : long {
 };
 // The editor's status bits ORed into `status`; 1, 0 without a document.
 int GetEditStauts_ZAD(long* status);
+// 4 when the document locks editing, plus 8 when its file asks to be opened read-only.
+int GetProtectStatus_ZAD();
+// 1 when the document locks editing.
+int GetEditProtect_ZAD();
 
 // Puts the queries behind the engine's editor queries.
 bool RegisterWordEditorQueries();
