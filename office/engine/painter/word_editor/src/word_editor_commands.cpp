@@ -53,14 +53,17 @@ private:
     bool raised_;
 };
 
-// Backspace by `count`: as many characters as stand before the caret, at least one.
+// Backspace by `count` deletes that many only when that many characters stand before the
+// caret; otherwise (a count beyond the text) one.
 int DeletionCount(CCmdEngine& engine, uint32_t key, uint16_t count)
 {
     if (count == 0 || key != kBackspace) {
         return 1;
     }
     std::vector<uint16_t> before(static_cast<size_t>(count) + 1, 0);
-    return engine.getCaretBeforeString(before.data(), count) > 0 ? count : 1;
+    engine.getCaretBeforeString(before.data(), count);
+    const auto found = std::count_if(before.begin(), before.end() - 1, [](uint16_t c) { return c != 0; });
+    return found == count ? count : 1;
 }
 
 // The delete key; whether the page changed.
@@ -110,7 +113,13 @@ bool MoveCaret(Painter* painter, CCmdEngine& engine, int32_t code, int key, int 
         SetEditorPage(painter, PageNumberOf(caret.line) + 1, true);
         changed = true;
     }
+    const int target = changed ? static_cast<int>(painter->curPage) : 0;
     engine.processOnKeyDown(editor, painter->dc, key, 1, 0, shift, extra);
+    // The command engine's caret does not move by pages: the caret goes to the new page's
+    // first line, and the view with it, as a page jump takes it.
+    if (target != 0 && PageNumberOf(caret.line) != target) {
+        setPage_Painter_ZAD(painter, static_cast<uint32_t>(target));
+    }
     const int page = PageNumberOf(caret.line);
     const bool back = code == kEditUp || code == kEditLeft;
     const bool forth = code == kEditDown || code == kEditRight;
@@ -181,7 +190,9 @@ ClipboardTexts ReportedTexts(const BString& picturePath)
     ClipboardTexts texts;
     BArray<uint16_t> text;
     if (AppStatic().clipboard != nullptr && AppStatic().clipboard->extractText(text) != 0 && text.count() > 0) {
-        texts.plain.assign(text.data(), text.data() + text.count());
+        for (uint32_t i = 0; i < text.count(); ++i) {
+            texts.plain.push_back(*text.at(i));
+        }
         texts.kind = 2;
         return texts;
     }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "base_fixture.h"
+#include "scratch_folder.h"
 #include "ebase/tq_units.h"
 #include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
