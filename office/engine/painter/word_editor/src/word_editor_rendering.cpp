@@ -27,11 +27,6 @@ constexpr uint8_t kAnimationMode = 17;
 // Thumbnail requests are refused with this little memory left.
 constexpr int kThumbnailMemoryFloor = 2097151;
 
-// The bands of the last scroll shift: the horizontal one (a vertical shift) and the
-// vertical one (a horizontal shift), valid while their draw flag bit is set.
-BRect g_horizontalBand;
-BRect g_verticalBand;
-
 bool HasScreenSize(const _tBITMAPINFOHEADER* bitmap)
 {
     return bitmap != nullptr && bitmap->biWidth == gnLCDWidth && std::abs(bitmap->biHeight) == gnLCDHeight;
@@ -126,7 +121,9 @@ private:
 bool DrawClipOf(const FennikDoc* doc, int32_t dx, int32_t dy, BRect& clip)
 {
     if ((dx != 0) != (dy != 0)) {
-        GetClipRectForScroll(clip, dx, dy);
+        // The band the clear took (a row or column wider than the invalid band after a
+        // shift toward the end), so that no cleared row is left undrawn.
+        clip = dy != 0 ? doc->clipRect1 : doc->clipRect2;
         return true;
     }
     if (dx == 0 && doc->hasInvalidArea()) {
@@ -171,13 +168,15 @@ void SetClipRectForScroll(int32_t dx, int32_t dy)
     }
     const int32_t w = gnLCDWidth, h = gnLCDHeight;
     if (dy != 0) {
-        g_horizontalBand = BRect(0, 0, w, h);
-        (dy <= 0 ? g_horizontalBand.bottom : g_horizontalBand.top) = dy <= 0 ? 1 - dy : h - dy - 2;
+        BRect& band = theDOvizDoc->clipRect1;
+        band = BRect(0, 0, w, h);
+        (dy <= 0 ? band.bottom : band.top) = dy <= 0 ? 1 - dy : h - dy - 2;
         theDOvizDoc->drawFlags |= FennikDoc::kClipRect1;
     }
     if (dx != 0) {
-        g_verticalBand = BRect(0, 0, w, h);
-        (dx <= 0 ? g_verticalBand.right : g_verticalBand.left) = dx <= 0 ? 1 - dx : w - dx - 2;
+        BRect& band = theDOvizDoc->clipRect2;
+        band = BRect(0, 0, w, h);
+        (dx <= 0 ? band.right : band.left) = dx <= 0 ? 1 - dx : w - dx - 2;
         theDOvizDoc->drawFlags |= FennikDoc::kClipRect2;
     }
 }
@@ -218,8 +217,10 @@ int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceC
         const bool clipped = doc->hasInvalidArea();
         const bool clear = forceClear != 0 || !clipped || InvalidAreaIsWholeScreen(doc) || dx != 0 || dy != 0;
         if (clear && !slideShow) {
+            // After a shift the clear keeps to the uncovered bands, which keeps the moved
+            // content.
             const ClipScope clip(dc, clipped ? &doc->invalidArea : nullptr);
-            FillScreen(dc, background);
+            doc->fillSolidRectWithClip(painter, 0, 0, gnLCDWidth, gnLCDHeight, background);
         }
         return 1;
     }
@@ -330,8 +331,8 @@ int setThumbnailImage(Painter* painter, int32_t pageNumber, const _tBITMAPINFOHE
     if (bitmap == nullptr || Tqcontext.viewer.makeThumbnails == 0 || pageNumber < 1) {
         return 0;
     }
-    const int size = TqDIBSIZE(bitmap, 32);
-    if (size <= 0) {
+    const size_t size = DibBlockSize(bitmap);
+    if (size == 0 || size > UINT32_MAX) {
         return 0;
     }
     return AddThumbnailArray(painter, static_cast<uint32_t>(pageNumber), bitmap, static_cast<uint32_t>(size),
@@ -353,6 +354,16 @@ void ThumbnailSize(const _tBITMAPINFOHEADER* page, int32_t& width, int32_t& heig
     const bool byWidth = static_cast<int64_t>(boxW) * ph <= static_cast<int64_t>(boxH) * pw;
     width = std::max(1, byWidth ? boxW : TqMulDiv(pw, boxH, ph));
     height = std::max(1, byWidth ? TqMulDiv(ph, boxW, pw) : boxH);
+}
+
+// A bitmap that could not be made ends the operation as a refused request does: the engine
+// reports the shortage (large requests come back null without that report).
+_tBITMAPINFOHEADER* Made(_tBITMAPINFOHEADER* dib)
+{
+    if (dib == nullptr && Tqcontext.fatalErrorPending == 0) {
+        TqTerminate();
+    }
+    return dib;
 }
 
 struct OwnedDib {
@@ -379,15 +390,16 @@ void makeThumbnailImage_Painter_ZAD(Painter* painter, int32_t pageNumber)
     if (page == nullptr || zoom <= 0) {
         return;
     }
-    const OwnedDib rendered(page->pageToDIB(painter, 0, zoom));
+    const OwnedDib rendered(Made(page->pageToDIB(painter, 0, zoom)));
     if (rendered.dib == nullptr) {
         return;
     }
     int32_t width = 0, height = 0;
     ThumbnailSize(rendered.dib, width, height);
-    const OwnedDib scaled(ScaleImagePtr(rendered.dib, width, height, nullptr));
-    if (scaled.dib != nullptr) {
-        setThumbnailImage(painter, pageNumber, scaled.dib);
+    const OwnedDib scaled(Made(ScaleImagePtr(rendered.dib, width, height, nullptr)));
+    // Thumbnails are on and the bitmap is made: only a refused request fails the store.
+    if (scaled.dib != nullptr && setThumbnailImage(painter, pageNumber, scaled.dib) == 0) {
+        Made(nullptr);
     }
 }
 
@@ -473,9 +485,12 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
         if (!FreshThumbnail(painter, doc, request.page)) {
             return 0;
         }
+        // A page holding a thumbnail that cannot be inflated is short of memory.
         uint32_t size = 0;
-        const OwnedDib thumbnail(
-            static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, static_cast<uint32_t>(request.page), &size)));
+        const auto page = static_cast<uint32_t>(request.page);
+        const OwnedDib thumbnail(CacheEntryOf(painter, page)->thumbnail == nullptr
+                                     ? nullptr
+                                     : Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
         if (thumbnail.dib != nullptr && request.width > 0 && request.height > 0) {
             const int32_t tw = thumbnail.dib->biWidth, th = std::abs(thumbnail.dib->biHeight);
             // The smaller scale applies to both sides; the other side keeps the request.
@@ -485,10 +500,13 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
             } else {
                 width = TqMulDiv(tw, request.height, th);
             }
-            report.dib = MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16);
-            if (report.dib != nullptr) {
+            report.dib = Made(MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16));
+            if (report.dib != nullptr &&
                 StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail.dib,
-                                0, 0, tw, th, nullptr, 0);
+                                0, 0, tw, th, nullptr, 0) == 0) {
+                // Both sides are at least a pixel: only its refused work memory stops it.
+                TqFree(report.dib);
+                report.dib = Made(nullptr);
             }
         }
         DeleteThumbnailArray(painter, static_cast<uint32_t>(request.page), 1);
