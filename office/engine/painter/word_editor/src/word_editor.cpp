@@ -122,3 +122,5 @@ void SetEditorPage(Painter* painter, int page, bool engineToo)
         theDOvizDoc->cmdEngine.curPage = page;
     }
 }
+
+bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }

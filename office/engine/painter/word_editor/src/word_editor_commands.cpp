@@ -31,28 +31,6 @@ constexpr int kCellResizeMode = 4;
 constexpr uint16_t kDefaultSizeTwips = 200;
 constexpr int kFaceUnits = 64;
 
-// While recording is off, edits make no undo entries.
-class UndoOff {
-public:
-    explicit UndoOff(uint8_t recordUndo) : raised_(recordUndo == 0)
-    {
-        if (raised_) {
-            AppStatic().noUndo = 1;
-        }
-    }
-    ~UndoOff()
-    {
-        if (raised_) {
-            AppStatic().noUndo = 0;
-        }
-    }
-    UndoOff(const UndoOff&) = delete;
-    UndoOff& operator=(const UndoOff&) = delete;
-
-private:
-    bool raised_;
-};
-
 // Backspace by `count` deletes that many only when that many characters stand before the
 // caret; otherwise (a count beyond the text) one.
 int DeletionCount(CCmdEngine& engine, uint32_t key, uint16_t count)
@@ -77,7 +55,7 @@ bool DeleteChars(Painter* painter, FennikDoc* doc, uint32_t key, uint16_t count)
     for (int i = 0; i < (key == kBackspace ? n : 1); ++i) {
         caret.deleteChar(key == kBackspace ? 0 : 1, 1);
     }
-    if (engine.pageMode != 0) {
+    if (ContinuousView(engine)) {
         if (doc->getEditingTotalPage() == pagesBefore) {
             return false;
         }
@@ -157,7 +135,7 @@ void ResyncPages(Painter* painter, FennikDoc* doc)
     setTotalPages(static_cast<uint32_t>(count));
     CCmdEngine& engine = doc->cmdEngine;
     CCaret& caret = engine.caret;
-    if (engine.pageMode != 0) {
+    if (ContinuousView(engine)) {
         if (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) {
             engine.checkCaretPosition(caret.line, 0, 0, 0);
         }
@@ -441,22 +419,6 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
     }
     engine.doTypeSpecNew(&dialog, 0, recordUndo);
     SetChkCaretPosition_ZAD();
-    return 1;
-}
-
-int DezizEvavido_AttAlignMode_ZAD(Painter*, int32_t code)
-{
-    FennikDoc* doc = theDOvizDoc;
-    if (doc == nullptr) {
-        return 0;
-    }
-    static constexpr int kParagraphAlignment[] = {0, 2, 1, 3};
-    CCmdEngine& engine = doc->cmdEngine;
-    if (code >= kEditAlignLeft && code <= kEditAlignJustify) {
-        engine.OnSetParaAlign(kParagraphAlignment[code - kEditAlignLeft]);
-    } else if (code >= kEditCellTop && code <= kEditCellBottom) {
-        engine.doContentAlign(code - kEditCellTop);
-    }
     return 1;
 }
 

@@ -26,8 +26,6 @@ constexpr int32_t kMostReflowZoom = 200;
 constexpr int32_t kWebLeastZoom = 75;
 constexpr int32_t kWebMostZoom = 200;
 
-bool Continuous(const CCmdEngine& engine) { return engine.pageMode != 0; }
-
 void FollowPageCount(FennikDoc* doc)
 {
     const auto count = static_cast<uint32_t>(doc->getEditingTotalPage());
@@ -89,7 +87,7 @@ void SetCorrectPage_ZAD(Painter* painter)
         InvalidateWholeScreen(doc);
         FollowPageCount(doc);
     }
-    if (!Continuous(engine)) {
+    if (!ContinuousView(engine)) {
         if (caret.status == CCaret::kNone) {
             return;
         }
@@ -149,7 +147,7 @@ int setPage_Painter_ZAD(Painter* painter, uint32_t page)
             caret.setCaretStatus(CCaret::kNone);
         }
     }
-    if (Continuous(engine)) {
+    if (ContinuousView(engine)) {
         if (engine.workOrgs.count() != doc->getEditingTotalPage()) {
             engine.setWorkOrgCoord(doc->getEditingPageArray(), 1);
         }

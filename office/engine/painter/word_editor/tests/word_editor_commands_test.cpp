@@ -50,6 +50,11 @@ protected:
         dialog.mask = mask;
         engine().doTypeSpecNew(&dialog, 0, 1);
     }
+    int MovingEndOfDocument()
+    {
+        caret().moveToEndOfDoc(1);
+        return MovingEnd();
+    }
     void Run(const EditCase& c, const std::vector<std::u16string>& body)
     {
         Open(body);
@@ -69,6 +74,7 @@ protected:
 
 TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
 {
+    const auto none = [] {};
     const auto type = [this](const std::u16string& text) {
         return [this, text] {
             for (char16_t c : text) {
@@ -136,6 +142,36 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
              engine().OnEditCopy();
              CaretAt(70);
              engine().OnEditPaste(editor, nullptr, 0, 0);
+         }},
+        {"paragraph attributes, points capped at 200", [this] { CaretAt(50); },
+         [this] { DezizEvavido_SetParaAtt_ZAD(&painter, 0, 7, 10, 0, 5, 0, 300, 6, 0, 0, 1); },
+         [this] { engine().onSetParaAtt(3, 200, 0, 100, 0, 4000, 120, 0, 0); }},
+        {"line spacing in percent capped at 600", [this] { Select(10, 60); },
+         [this] { DezizEvavido_SetParaAtt_ZAD(&painter, 0, -1, 0, 0, 0, 1, 900, 0, 0, 0, 1); },
+         [this] { engine().onSetParaAtt(-1, 0, 0, 0, 1, 600, 0, 0, 0); }},
+        {"bullets", [this] { CaretAt(50); },
+         [this] { DezizEvavido_BulletNumberMode_ZAD(&painter, 520, 1, 0); },
+         [this] { engine().OnInsertBullet(1); }},
+        {"alignment", [this] { CaretAt(50); },
+         [this] { DezizEvavido_AttAlignMode_ZAD(&painter, kEditAlignCentre); },
+         [this] { engine().OnSetParaAlign(1); }},
+        {"input-method text, its composition replaced", [this] { CaretAt(12); },
+         [this] {
+             DezizEvavido_InsertString_ZAD(&painter, 0, "\xea\xb0\x80", 0, 1);  // composing
+             DezizEvavido_InsertString_ZAD(&painter, 1, "\xea\xb0\x81 \xed\x95\x9c", 0, 3);
+         },
+         [this] {
+             const std::u16string text = u"\uAC01 \uD55C";
+             engine().doInsertString(reinterpret_cast<const uint16_t*>(text.data()), 3, 1, 1, 1, 1);
+         }},
+        {"select all and delete", none,
+         [this] {
+             DezizEvavido_SelectAllEditor_ZAD(&painter);
+             DezizEvavido_ObjectDelete_ZAD(&painter);
+         },
+         [this] {
+             Select(0, MovingEndOfDocument());
+             engine().processOnEditClear(nullptr, 0);
          }},
         {"backspace past the start deletes one", [this] { CaretAt(3); },
          [this] { DezizEvavido_InputCharMode_ZAD(&painter, kEditDelete, 8, 9, 0, 0); },
@@ -220,6 +256,29 @@ TEST_F(WordEditorCommands, CutReportsTheTextItTook)
     EXPECT_EQ(g_reportedType, kResultCut);
     EXPECT_EQ(g_reported, u"quick");
     EXPECT_EQ(Edit(999, Capture), 0);
+}
+
+// A tap puts the caret where the command engine finds the text under the point.
+TEST_F(WordEditorCommands, ATapPutsTheCaretOnTheTextUnderIt)
+{
+    Open(kParagraphs);
+    CLine* second = doc->getFirstLine()->getNext();
+    ASSERT_NE(second, nullptr);
+    BPoint at(1200, second->m_nBase - second->m_nAscent / 2);
+    engine().frame2Logical(second->getFrame(), at);
+    CLocation expected;
+    ASSERT_EQ(engine().getLocation(second->getFrame(), at, expected, 0), 1);
+    const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerDown, x, y, 0, 0);
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0);
+    EXPECT_EQ(caret().line, expected.line);
+    EXPECT_EQ(caret().column, expected.index);
+    EXPECT_EQ(DezizEvavido_InputMouseEvent_ZAD(&painter, 9, x, y, 0, 0), 0);
+    editor->zoomGesture = 1;
+    CaretAt(0);
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerDown, x, y, 0, 0);
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0);
+    EXPECT_EQ(MovingEnd(), 0) << "ignored during a pinch";
 }
 
 TEST_F(WordEditorCommands, AttributesNeedACaretAndPagesReportTheirChanges)

@@ -7,7 +7,11 @@
 
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_view.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/page.h"
 #include "wordproc/line.h"
 #include "word_editor_fixture.h"
 
@@ -129,6 +133,52 @@ TEST_F(WordEditorView, FitZoomsAndCentring)
     offset.y = 40;
     setCenteringDoc_ZAD(offset);
     EXPECT_EQ(offset.y, 40);
+}
+
+// Entering editing with a reload puts the caret on the current page; leaving takes it and
+// the edit mode away and gives the viewer the offset within the first page on screen.
+TEST_F(WordEditorView, EnteringAndLeavingTheEditor)
+{
+    Open(Pages(40));
+    caret().setCaretStatus(CCaret::kNone);
+    painter.curPage = 3;
+    ASSERT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kEnterEditor, 1), 1);
+    EXPECT_EQ(PageNumberOf(caret().line), 3);
+    EXPECT_EQ(editor->viewZoom, 100);
+    EXPECT_EQ(doc->editMode, kWordEditorMode);
+    ASSERT_EQ(setPage_Painter_ZAD(&painter, 2), 1);
+    ASSERT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kLeaveEditor, 0), 1);
+    EXPECT_EQ(doc->editMode, 0);
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_GE(painter.ptView.y, 0);
+    EXPECT_LT(painter.ptView.y, engine().distanceDoc2LogicalY(doc->getEditingPage(2)->m_paper.m_nHeight));
+    EXPECT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kEnterWebLayout, 0), 0) << "no web layout";
+}
+
+TEST_F(WordEditorView, SingleAndContinuousDisplay)
+{
+    Open(Pages(40));
+    ASSERT_EQ(setPage_Painter_ZAD(&painter, 3), 1);
+    ASSERT_EQ(DezizEvavido_ScreenMode_ZAD(&painter, kSinglePageDisplay), 1);
+    EXPECT_FALSE(ContinuousView(engine()));
+    EXPECT_EQ(painter.ptView.y, 0);
+    EXPECT_EQ(painter.curPage, 3u);
+    ASSERT_EQ(DezizEvavido_ScreenMode_ZAD(&painter, kContinuousDisplay), 1);
+    EXPECT_TRUE(ContinuousView(engine()));
+    EXPECT_EQ(painter.ptView.y, engine().distanceDoc2LogicalY(engine().getWorkOrg(3).y)) << "the page stays shown";
+    EXPECT_EQ(DezizEvavido_ScreenMode_ZAD(&painter, kRedrawDisplay), 1);
+}
+
+TEST_F(WordEditorView, FlicksAreClampedAndPan)
+{
+    Open(Pages(40));
+    EXPECT_EQ(DezizEvavido_Flick_ZAD(&painter, 0, 0), 0);
+    const int32_t before = painter.ptView.y;
+    ASSERT_EQ(DezizEvavido_Flick_ZAD(&painter, -9000, 2000), 1);
+    EXPECT_EQ(engine().flickDx, -500);
+    EXPECT_EQ(engine().flickDy, 500);
+    EXPECT_GT(painter.ptView.y, before) << "the view panned toward the end";
+    EXPECT_EQ(DezizEvavido_Flick_OnTimer_ZAD(&painter), 1);
 }
 
 }  // namespace

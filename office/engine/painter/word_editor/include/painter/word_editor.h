@@ -41,6 +41,10 @@ public:
     int32_t gestureZoom = 0;
     int32_t gestureScrOrgX = 0;
     int32_t portraitZoom = 0;
+    // The Painter's zoom when the editor was entered, and the display mode saved for a
+    // portrait screen (-1 none).
+    int32_t viewZoom = 0;
+    int32_t savedContinuousView = -1;
     // The previous and current draw modes (15 off-screen, 17 page-move animation, 0 normal).
     uint8_t drawModes[2] = {0, 0};
 };
@@ -84,6 +88,9 @@ int PageNumberOf(const CLine* line);
 // The Painter's current page (and the editor's copy); with `engineToo` the command
 // engine's as well.
 void SetEditorPage(Painter* painter, int page, bool engineToo);
+
+// The command engine lays its pages out in one column (else one page at a time).
+bool ContinuousView(const CCmdEngine& engine);
 
 // The screen's whole rectangle (0, 0, width, height).
 BRect WholeScreen();

@@ -73,3 +73,44 @@ int DezizEvavido_AttAlignMode_ZAD(Painter* painter, int32_t code);
 int DezizEvavido_SetEditPageRedrawBitmap_ZAD();
 // Whether the page changed since its thumbnail was made: 0 or 1.
 int DezizEvavido_IsPageModified_ZAD(int32_t page);
+
+// Pointer actions of DezizEvavido_InputMouseEvent_ZAD.
+enum : uint16_t {
+    kPointerDown = 0,
+    kPointerMove = 1,
+    kPointerUp = 2,
+    kPointerDoubleClick = 3,
+    kPointerLongPress = 4,
+    kPointerCancel = 5,
+};
+// Pen and touch input to the command engine: its result for the action, 0 when ignored
+// (during a pinch gesture, or an unknown action).
+int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t x, int16_t y, int16_t extra,
+                                     uint16_t buttons);
+// Text from an input method: `state` 1 ends the composition. 1 done, 0 failed or nothing to do.
+int DezizEvavido_InsertString_ZAD(Painter* painter, int32_t state, const char* text, int32_t previousLength,
+                                  int32_t textLength);
+// The bookmark action on the named bookmark; the command engine's result.
+int16_t DezizEvavido_BookMarkEditor_ZAD(Painter* painter, int16_t action, const char* name);
+// Show (1) or hide (0) the caret: 1 done, 0 when no caret can be shown.
+int DezizEvavido_SetCaret_ZAD(Painter* painter, uint8_t show);
+// Caret selection modes 515 to 518; 1.
+int DezizEvavido_SelectInfoMode_ZAD(Painter* painter, int32_t code, int32_t position);
+// The whole text selected (every cell of a marked table); 1, or 0 when not possible.
+int DezizEvavido_SelectAllEditor_ZAD(Painter* painter);
+// The selection deleted; 1.
+int DezizEvavido_ObjectDelete_ZAD(Painter* painter);
+// Pictures drawn (1) or not (0); the whole screen marked for the next redraw. 1.
+int SetImageShow_ZAD(uint8_t show);
+
+// Paragraph attributes: cell alignment code 4 to 6, alignment (-1 keeps it), indents and
+// spacing in points, the line-spacing rule and value; 1 changed, 0 unchanged.
+int DezizEvavido_SetParaAtt_ZAD(Painter* painter, int16_t cellAlignment, int16_t alignment, int32_t leftIndent,
+                                int32_t rightIndent, int32_t firstIndent, int32_t lineRule, int32_t lineValue,
+                                int32_t spaceBefore, int32_t spaceAfter, int32_t extra, uint8_t recordUndo);
+// Bullets (520) or numbering (521) in the given style; 1.
+int DezizEvavido_BulletNumberMode_ZAD(Painter* painter, int32_t code, int16_t style, uint8_t numbering);
+// Outline level up (529) or down (530): the command engine's result, 0 for other codes.
+int DezizEvavido_IndentDepth_ZAD(Painter* painter, int32_t code);
+// Page columns when the view allows it, drawn at once: 1, or 0 refused (the web layout).
+int SetPaperColumn_ZAD(Painter* painter, uint8_t oneColumn, int32_t count);
