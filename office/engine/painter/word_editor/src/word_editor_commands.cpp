@@ -74,8 +74,7 @@ bool DeleteChars(Painter* painter, FennikDoc* doc, uint32_t key, uint16_t count)
 }
 
 // A caret key; whether the page changed.
-bool MoveCaret(Painter* painter, CCmdEngine& engine, int32_t code, int key, int startPage, uint8_t shift,
-               uint8_t extra)
+bool MoveCaret(Painter* painter, CCmdEngine& engine, int32_t code, int key, int startPage, uint8_t shift, uint8_t extra)
 {
     WordEditorPainter* editor = CurrentWordEditor();
     const FennikDoc* doc = engine.document;
@@ -209,10 +208,10 @@ struct StyleField {
     uint16_t attribute;
 };
 constexpr StyleField kStyleFields[] = {
-    {0x20, 0x20, 0x400, CTextAtt::kBold},           {0x40, 0x40, 0x200, CTextAtt::kItalic},
-    {0x80, 0x80, 0x100, CTextAtt::kUnderline},      {0x100, 0x100, 0x80, CTextAtt::kStrikeout},
-    {0x1000, 0x4000, 0x2, CTextAtt::kSubscript},    {0x2000, 0x4000, 0x1, CTextAtt::kSuperscript},
-    {0x200, 0x200, 0x20, CTextAtt::kOutline},       {0x10000, 0x400000, 0x8, CTextAtt::kEmbossed},
+    {0x20, 0x20, 0x400, CTextAtt::kBold},          {0x40, 0x40, 0x200, CTextAtt::kItalic},
+    {0x80, 0x80, 0x100, CTextAtt::kUnderline},     {0x100, 0x100, 0x80, CTextAtt::kStrikeout},
+    {0x1000, 0x4000, 0x2, CTextAtt::kSubscript},   {0x2000, 0x4000, 0x1, CTextAtt::kSuperscript},
+    {0x200, 0x200, 0x20, CTextAtt::kOutline},      {0x10000, 0x400000, 0x8, CTextAtt::kEmbossed},
     {0x20000, 0x800000, 0x4, CTextAtt::kEngraved},
 };
 
@@ -397,8 +396,12 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
         }
     }
     const uint16_t size = SizeTwips(points);
-    dialog.att.engSize = (fieldMask & 0x4) != 0 ? size : dialog.att.engSize != 0 ? dialog.att.engSize : kDefaultSizeTwips;
-    dialog.att.hanSize = (fieldMask & 0x8) != 0 ? size : dialog.att.hanSize != 0 ? dialog.att.hanSize : kDefaultSizeTwips;
+    dialog.att.engSize = (fieldMask & 0x4) != 0    ? size
+                         : dialog.att.engSize != 0 ? dialog.att.engSize
+                                                   : kDefaultSizeTwips;
+    dialog.att.hanSize = (fieldMask & 0x8) != 0    ? size
+                         : dialog.att.hanSize != 0 ? dialog.att.hanSize
+                                                   : kDefaultSizeTwips;
     dialog.mask |= fieldMask & 0xC;
     for (const StyleField& f : kStyleFields) {
         if ((fieldMask & f.field) == 0) {

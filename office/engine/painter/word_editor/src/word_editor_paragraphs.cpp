@@ -21,7 +21,10 @@ constexpr int16_t kLastCellAlignment = 6;
 
 int32_t Twips(int32_t points) { return points * 20; }
 
-int ParagraphAlignment(int16_t alignment) { return alignment == -1 || (alignment >= 0 && alignment <= 2) ? alignment : 3; }
+int ParagraphAlignment(int16_t alignment)
+{
+    return alignment == -1 || (alignment >= 0 && alignment <= 2) ? alignment : 3;
+}
 
 // The line-spacing value as the rule reads it: a percentage up to 600, or points up to 200
 // given in twips.

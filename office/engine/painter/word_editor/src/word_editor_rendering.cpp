@@ -409,9 +409,18 @@ namespace {
 class SavedEditorView {
 public:
     SavedEditorView(Painter* painter, CCmdEngine& engine)
-        : painter_(painter), engine_(engine), zoom_(engine.zoom), start_(engine.startPage), end_(engine.endPage),
-          orgX_(engine.scrOrgDx), orgY_(engine.scrOrgDy), curPage_(engine.curPage), painterZoom_(painter->zoom),
-          painterPage_(painter->curPage), ptView_(painter->ptView), drawState_(engine.drawState)
+        : painter_(painter),
+          engine_(engine),
+          zoom_(engine.zoom),
+          start_(engine.startPage),
+          end_(engine.endPage),
+          orgX_(engine.scrOrgDx),
+          orgY_(engine.scrOrgDy),
+          curPage_(engine.curPage),
+          painterZoom_(painter->zoom),
+          painterPage_(painter->curPage),
+          ptView_(painter->ptView),
+          drawState_(engine.drawState)
     {
         engine_.drawState = CCmdEngine::kOffscreenDrawing;
     }
@@ -488,9 +497,10 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
         // A page holding a thumbnail that cannot be inflated is short of memory.
         uint32_t size = 0;
         const auto page = static_cast<uint32_t>(request.page);
-        const OwnedDib thumbnail(CacheEntryOf(painter, page)->thumbnail == nullptr
-                                     ? nullptr
-                                     : Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
+        const OwnedDib thumbnail(
+            CacheEntryOf(painter, page)->thumbnail == nullptr
+                ? nullptr
+                : Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
         if (thumbnail.dib != nullptr && request.width > 0 && request.height > 0) {
             const int32_t tw = thumbnail.dib->biWidth, th = std::abs(thumbnail.dib->biHeight);
             // The smaller scale applies to both sides; the other side keeps the request.
@@ -502,8 +512,8 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
             }
             report.dib = Made(MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16));
             if (report.dib != nullptr &&
-                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail.dib,
-                                0, 0, tw, th, nullptr, 0) == 0) {
+                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail.dib, 0,
+                                0, tw, th, nullptr, 0) == 0) {
                 // Both sides are at least a pixel: only its refused work memory stops it.
                 TqFree(report.dib);
                 report.dib = Made(nullptr);

@@ -37,7 +37,8 @@ void FollowPageCount(FennikDoc* doc)
 // The Painter's offset taken from the command engine's scroll origin.
 void FollowEngineOrigin(Painter* painter, const CCmdEngine& engine)
 {
-    painter->ptView = BPoint(engine.distanceDoc2LogicalX(engine.scrOrgDx), engine.distanceDoc2LogicalY(engine.scrOrgDy));
+    painter->ptView =
+        BPoint(engine.distanceDoc2LogicalX(engine.scrOrgDx), engine.distanceDoc2LogicalY(engine.scrOrgDy));
     if (WordEditorPainter* editor = CurrentWordEditor()) {
         editor->offsetX = painter->ptView.x;
         editor->offsetY = painter->ptView.y;

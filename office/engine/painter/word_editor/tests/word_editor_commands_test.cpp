@@ -149,11 +149,9 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
         {"line spacing in percent capped at 600", [this] { Select(10, 60); },
          [this] { DezizEvavido_SetParaAtt_ZAD(&painter, 0, -1, 0, 0, 0, 1, 900, 0, 0, 0, 1); },
          [this] { engine().onSetParaAtt(-1, 0, 0, 0, 1, 600, 0, 0, 0); }},
-        {"bullets", [this] { CaretAt(50); },
-         [this] { DezizEvavido_BulletNumberMode_ZAD(&painter, 520, 1, 0); },
+        {"bullets", [this] { CaretAt(50); }, [this] { DezizEvavido_BulletNumberMode_ZAD(&painter, 520, 1, 0); },
          [this] { engine().OnInsertBullet(1); }},
-        {"alignment", [this] { CaretAt(50); },
-         [this] { DezizEvavido_AttAlignMode_ZAD(&painter, kEditAlignCentre); },
+        {"alignment", [this] { CaretAt(50); }, [this] { DezizEvavido_AttAlignMode_ZAD(&painter, kEditAlignCentre); },
          [this] { engine().OnSetParaAlign(1); }},
         {"input-method text, its composition replaced", [this] { CaretAt(12); },
          [this] {

@@ -57,8 +57,8 @@ void WordEditorTest::Open(const std::vector<std::u16string>& paragraphs, int16_t
 
 std::vector<std::u16string> WordEditorTest::Pages(int paragraphs)
 {
-    static const char16_t* const kWords[] = {u"river", u"stone", u"lantern", u"harbour", u"meadow",
-                                             u"copper", u"window", u"orchard", u"signal", u"quiet"};
+    static const char16_t* const kWords[] = {u"river",  u"stone",  u"lantern", u"harbour", u"meadow",
+                                             u"copper", u"window", u"orchard", u"signal",  u"quiet"};
     std::minstd_rand random(7);
     std::vector<std::u16string> out;
     for (int p = 0; p < paragraphs; ++p) {

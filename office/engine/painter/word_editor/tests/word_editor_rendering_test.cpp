@@ -101,7 +101,8 @@ protected:
         const bool made = dib != nullptr && ReadDibLayout(dib, &layout);
         if (made) {
             for (int32_t y = 0; y < layout.height; ++y) {
-                std::memcpy(layout.pixels + layout.rowSize * y, &g_thumbnail.pixels[static_cast<size_t>(y * layout.width)],
+                std::memcpy(layout.pixels + layout.rowSize * y,
+                            &g_thumbnail.pixels[static_cast<size_t>(y * layout.width)],
                             static_cast<size_t>(layout.width) * 2);
             }
         }
@@ -195,8 +196,9 @@ TEST_F(WordEditorRendering, ThumbnailsAreTheExportedPagesShrunk)
         KDWDelete(request.page);
         ASSERT_TRUE(painted);
 
-        const vorn::tools::CommandOutcome judged = vorn::tools::run_command(
-            std::string(VORN_SYSTEM_PYTHON) + " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
+        const vorn::tools::CommandOutcome judged =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
         ASSERT_EQ(judged.exit_code, 0) << judged.out;
         std::istringstream out(judged.out);
         double difference = 0, blank = 0;

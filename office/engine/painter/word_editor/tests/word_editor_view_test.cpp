@@ -26,10 +26,11 @@ protected:
     };
     std::vector<PageSize> ExportedPageSizes()
     {
-        std::istringstream out(OnDecoded("for b in doc['blocks']:\n"
-                                         "    if b['type'] == 2:\n"
-                                         "        f = b['page']['property']['fields']\n"
-                                         "        print(f['width'], f['height'])\n"));
+        std::istringstream out(
+            OnDecoded("for b in doc['blocks']:\n"
+                      "    if b['type'] == 2:\n"
+                      "        f = b['page']['property']['fields']\n"
+                      "        print(f['width'], f['height'])\n"));
         std::vector<PageSize> sizes;
         PageSize s{};
         while (out >> s.width >> s.height) {
