@@ -124,3 +124,5 @@ void SetEditorPage(Painter* painter, int page, bool engineToo)
 }
 
 bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }
+
+EditorEntry::EditorEntry() : doc(theDOvizDoc), editor(CurrentWordEditor()), scope_(editor) {}

@@ -232,17 +232,17 @@ bool ReferenceAttribute(const CCmdEngine& engine, CTextAtt& out)
 int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key, uint16_t count, uint8_t shift,
                                    uint8_t extra)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     editor->caretChanged = 0;
     CCmdEngine& engine = doc->cmdEngine;
     if (engine.editMode != CCmdEngine::kTextEditMode) {
         return DezizEvavido_ArrowInputCharMode_ZAD(painter, code, key, count);
     }
-    EditorViewScope scope(editor);
     CCaret& caret = engine.caret;
     const int startPage = caret.line != nullptr ? PageNumberOf(caret.line) : static_cast<int>(painter->curPage);
     bool pageChanged = false;
@@ -273,12 +273,12 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
 
 int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t, uint16_t)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     CCmdEngine& engine = doc->cmdEngine;
     if (code == kEditDelete) {
         engine.processOnKeyDown(editor, painter->dc, CCaret::kDelete, 1, 0, 0, 0);
@@ -300,12 +300,12 @@ int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t
 
 int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     CCmdEngine& engine = doc->cmdEngine;
     if (code == kEditUndo) {
         engine.OnUndo(editor);
@@ -322,12 +322,12 @@ int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code)
 
 int DezizEvavido_UndoEx_ZAD(Painter* painter)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     doc->cmdEngine.OnUndoEx(editor);
     ResyncPages(painter, doc);
     return 1;
@@ -374,12 +374,12 @@ int DezizEvavido_EditPagePtr_ZAD(Painter*, const FennikEditEvent* event)
 int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uint32_t fieldMask, uint32_t values,
                                 uint32_t textColour, uint32_t highlight, uint8_t recordUndo)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     CCmdEngine& engine = doc->cmdEngine;
     CDlgSetFont dialog;
     if (!ReferenceAttribute(engine, dialog.att)) {

@@ -51,16 +51,16 @@ void EndComposition(CCaret& caret)
 int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t x, int16_t y, int16_t extra,
                                      uint16_t buttons)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     editor->pageCaching = 0;
     if (editor->zoomGesture != 0) {
         return 0;
     }
-    EditorViewScope scope(editor);
     CCmdEngine& engine = doc->cmdEngine;
     TqDC* dc = editor->dc;
     const auto flags = static_cast<int16_t>(buttons);
@@ -136,12 +136,12 @@ int DezizEvavido_InsertString_ZAD(Painter* painter, int32_t state, const char* t
 
 int16_t DezizEvavido_BookMarkEditor_ZAD(Painter*, int16_t action, const char* name)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     const std::vector<uint16_t> units = Units(name);
     std::vector<BChar> chars(units.begin(), units.end());
     const BString bookmark(chars.data(), static_cast<uint32_t>(chars.size()));
@@ -209,12 +209,12 @@ int DezizEvavido_SelectAllEditor_ZAD(Painter*)
 
 int DezizEvavido_ObjectDelete_ZAD(Painter*)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     doc->cmdEngine.processOnEditClear(editor, 0);
     return 1;
 }

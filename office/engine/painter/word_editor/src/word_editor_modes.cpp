@@ -201,12 +201,12 @@ int DezizEvavido_Flick_ZAD(Painter*, int32_t vx, int32_t vy)
 
 int DezizEvavido_Flick_OnTimer_ZAD(Painter*)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr) {
+    const EditorEntry entry;
+    if (!entry) {
         return 0;
     }
-    EditorViewScope scope(editor);
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
     return FennikEscapePoint(0, [&] {
         doc->cmdEngine.setFlickScrollChange(editor, CCmdEngine::getElapsedTime());
         return 1;

@@ -92,6 +92,22 @@ void SetEditorPage(Painter* painter, int page, bool engineToo);
 // The command engine lays its pages out in one column (else one page at a time).
 bool ContinuousView(const CCmdEngine& engine);
 
+// One editor entry: the open document and its editor, the view in step for the entry's
+// length; false without them.
+class EditorEntry {
+public:
+    EditorEntry();
+    explicit operator bool() const { return doc != nullptr && editor != nullptr; }
+    EditorEntry(const EditorEntry&) = delete;
+    EditorEntry& operator=(const EditorEntry&) = delete;
+
+    FennikDoc* const doc;
+    WordEditorPainter* const editor;
+
+private:
+    EditorViewScope scope_;
+};
+
 // The screen's whole rectangle (0, 0, width, height).
 BRect WholeScreen();
 // The document's invalid area becomes the whole screen and the next draw is not clipped.
