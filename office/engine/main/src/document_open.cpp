@@ -11,7 +11,7 @@
 #include "engine/results.h"
 #include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/try_frame.h"

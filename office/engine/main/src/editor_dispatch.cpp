@@ -20,7 +20,7 @@
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/previews.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"

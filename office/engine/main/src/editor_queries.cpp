@@ -8,7 +8,7 @@
 #include "fonts/bfont.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "painter/bookclip_file.h"
 #include "painter/text_player.h"
 #include "engine/painter_link.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 
 #include "graphics/dib.h"
 #include "painter/screen_buffers.h"

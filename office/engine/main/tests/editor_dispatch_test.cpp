@@ -14,7 +14,7 @@
 #include "engine_fixture.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
 
 namespace engine_testing {

@@ -1,11 +1,11 @@
 // The engine's editor commands: each checks the editor mode, runs the word editor's entry
 // for the editable document and redraws the editing page when the entry changed it; and the
-// sheet editor's operation. The entries are the word editor's (painter/word_editor_commands.h).
+// sheet editor's operation. The entries are the word editor's (painter/word_editor_slots.h).
 #pragma once
 
 #include <cstdint>
 
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 #include "rt/event_queue.h"
 
 struct Painter;

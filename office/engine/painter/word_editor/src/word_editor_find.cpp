@@ -8,7 +8,8 @@
 #include "ebase/euckrcodec.h"
 #include "painter/editor_find.h"
 #include "painter/painter.h"
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
 #include "wordproc/app_static.h"
@@ -36,16 +37,11 @@ FindRun gRun;
 
 CFindReplace* FindEngine() { return g_pAppStatic != nullptr ? g_pAppStatic->getFindReplace() : nullptr; }
 
-// The 8-bit text as the find engine's UTF-16; empty on a failed allocation.
-std::vector<uint16_t> Units(const char* text)
+// The 8-bit text as the find engine's terminated UTF-16.
+std::vector<uint16_t> TerminatedUnits(const char* text)
 {
-    const char* bytes = text != nullptr ? text : "";
-    int length = 0;
-    while (bytes[length] != '\0') {
-        ++length;
-    }
-    std::vector<uint16_t> units(static_cast<size_t>(length) + 1, 0);
-    toUnicodeSlimEDITOR(bytes, length, units.data());
+    std::vector<uint16_t> units = EditorTextUnits(text);
+    units.push_back(0);
     return units;
 }
 
@@ -130,7 +126,7 @@ int Find(FennikDoc* doc, Painter* painter, CFindReplace& engine, const char* tex
 {
     if (engine.runStarted == 0) {
         engine.setPrevStrFind(text);
-        engine.setSearchString(Units(text).data());
+        engine.setSearchString(TerminatedUnits(text).data());
     }
     const int code = engine.OnFind(doc, painter->dc, 0, 0);
     if (code == kWordFindNothing || code == kWordFindNotFound || code == kWordFindEnded) {
@@ -145,12 +141,12 @@ void PrepareStrings(CFindReplace& engine, const char* find, const char* replace)
 {
     if (engine.runStarted != 0) {
         if (engine.replaceLength == 0 && replace != nullptr && replace[0] != '\0') {
-            engine.setReplaceString(Units(replace).data());
+            engine.setReplaceString(TerminatedUnits(replace).data());
         }
         return;
     }
-    engine.setFindString(Units(find).data());
-    engine.setReplaceString(Units(replace).data());
+    engine.setFindString(TerminatedUnits(find).data());
+    engine.setReplaceString(TerminatedUnits(replace).data());
 }
 
 int ReplaceOne(FennikDoc* doc, Painter* painter, CFindReplace& engine)

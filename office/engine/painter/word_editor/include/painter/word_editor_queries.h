@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 
 // 1 filled from the caret's paragraph (the selection's anchor paragraph), 0 without a caret.
 int GetParaAttInfo_ZAD(_tagGUISETPARAATTINFO* info);

@@ -1,4 +1,4 @@
-#include "painter/word_editor_commands.h"
+#include "painter/word_editor_slots.h"
 
 namespace {
 

@@ -1,0 +1,85 @@
+#include "word_editor_fixture.h"
+
+#include <random>
+
+#include "base_fixture.h"
+#include "scratch_folder.h"
+#include "ebase/tq_units.h"
+#include "painter/document_globals.h"
+#include "painter/screen_buffers.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc_fixture.h"
+
+namespace word_editor_testing {
+
+void WordEditorTest::SetUp()
+{
+    Typing::SetUp();
+    savedScreen = BPoint(gnLCDWidth, gnLCDHeight);
+    gnLCDWidth = kScreenWidth;
+    gnLCDHeight = kScreenHeight;
+    painter.layout = &layout;
+    painter.editorMode = kWordEditorMode;
+}
+
+void WordEditorTest::TearDown()
+{
+    CloseWordEditor();
+    freeScreenBuffer_Painter(&painter);
+    setCacheArray(&painter, 0);
+    gnLCDWidth = savedScreen.x;
+    gnLCDHeight = savedScreen.y;
+    Typing::TearDown();
+}
+
+void WordEditorTest::Open(const std::vector<std::u16string>& paragraphs, int16_t dpi, int16_t zoom)
+{
+    Start(paragraphs);
+    CCmdEngine& e = engine();
+    painter.dpiX = painter.dpiY = dpi;
+    painter.zoom = zoom;
+    painter.curPage = 1;
+    e.dpiX = e.dpiY = dpi;
+    e.zoom = zoom;
+    e.pageMode = 1;
+    e.editMode = CCmdEngine::kTextEditMode;
+    doc->editMode = 1;
+    e.setWorkOrgCoord(doc->getEditingPageArray(), 1);
+    e.setDocEndCoord();
+    e.setScrOffset(0, 0);
+    e.setScrPgNum();
+    caret().setCaretStatus(CCaret::kCaret);
+    setCacheArray(&painter, doc->getEditingTotalPage());
+    editor = OpenWordEditor(&painter);
+    ASSERT_NE(editor, nullptr);
+}
+
+std::vector<std::u16string> WordEditorTest::Pages(int paragraphs)
+{
+    static const char16_t* const kWords[] = {u"river",  u"stone",  u"lantern", u"harbour", u"meadow",
+                                             u"copper", u"window", u"orchard", u"signal",  u"quiet"};
+    std::minstd_rand random(7);
+    std::vector<std::u16string> out;
+    for (int p = 0; p < paragraphs; ++p) {
+        std::u16string text;
+        for (int w = 0; w < 40; ++w) {
+            text += (w == 0 ? u"" : u" ");
+            text += kWords[random() % 10];
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::string WordEditorTest::OnDecoded(const std::string& program)
+{
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/doc.kdw";
+    EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
+    return wordproc_testing::RunOnDecodedStream(path, program);
+}
+
+std::string WordEditorTest::Decoded() { return OnDecoded("print(repr(doc))\n"); }
+
+}  // namespace word_editor_testing

@@ -1,0 +1,41 @@
+// A typed document open in the word editor on a 480 x 800 screen, the Painter's view bound
+// to the command engine, with what the tests judge: the page stream as the model's codec
+// reads it, and the pages the view lays out.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "painter/page_layout.h"
+#include "painter/painter.h"
+#include "painter/word_editor.h"
+#include "typing_fixture.h"
+
+namespace word_editor_testing {
+
+constexpr int32_t kScreenWidth = 480;
+constexpr int32_t kScreenHeight = 800;
+
+class WordEditorTest : public wordproc_testing::Typing {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The paragraphs as the whole body, the caret at its start, the editor open on them.
+    void Open(const std::vector<std::u16string>& paragraphs, int16_t dpi = 96, int16_t zoom = 100);
+    // `paragraphs` paragraphs of seeded words, enough for several pages.
+    static std::vector<std::u16string> Pages(int paragraphs);
+    // The page stream as the model's codec decodes it, printed whole.
+    std::string Decoded();
+    // The program run on the decoded stream (`doc`); its output.
+    std::string OnDecoded(const std::string& program);
+
+    Painter painter;
+    PageLayoutManager layout;
+    WordEditorPainter* editor = nullptr;
+
+private:
+    BPoint savedScreen{0, 0};
+};
+
+}  // namespace word_editor_testing
