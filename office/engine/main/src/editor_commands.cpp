@@ -77,7 +77,8 @@ constexpr size_t kObjectKindPosition = 52 - 12;
 
 void RedrawEditingPage(Painter* painter, int flag)
 {
-    Call(&WordEditorCommands::makePagePixmap_Painter_ZAD, painter, flag, 0, nullptr, 0, 0, 0);
+    Call(&WordEditorCommands::makePagePixmap_Painter_ZAD, painter, 1, static_cast<uint8_t>(flag != 0 ? 1 : 0), nullptr,
+         0, 0, 0);
 }
 
 int EditorCharacterInput(Painter* painter, int key, int value, int count, uint8_t a, uint8_t b)

@@ -19,6 +19,7 @@
 #include "painter/page_composition.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
+#include "painter/painter_life.h"
 #include "painter/previews.h"
 #include "painter/word_editor_slots.h"
 #include "rt/mem_pool.h"
@@ -165,15 +166,17 @@ void TakeScreenSize(const FennikViewModeEvent& mode)
     }
 }
 
-// The view takes the event's screen size and switches to `mode`; a switch made is answered as
-// an open of that mode. The switch's result.
+// The view takes the event's screen size and switches to the view's `mode`; a switch made is
+// answered as an open of the event's code. The switch's result. The events count from the
+// editor (256 leaves it, 257 enters it), the view's codes from the viewer (256 enters the
+// editor, 257 leaves it).
 int SwitchView(const _tagBASEEVENTTYPE* event, int mode)
 {
     const auto& view = As<FennikViewModeEvent>(event);
     TakeScreenSize(view);
     const int result = B_ViewMode(mode, view.drawAfter, 0);
     if (result == 1) {
-        COM_Send_Fennik_OpenResult(*event, mode);
+        COM_Send_Fennik_OpenResult(*event, event->eventCode);
     }
     return result;
 }
@@ -197,7 +200,7 @@ int LeaveEditor(Painter* painter, const _tagBASEEVENTTYPE* event)
     }
     StopCacheUnlessPaging();
     B_TerminateThread(2, kTqThreadErrCancel);
-    const int result = SwitchView(event, 256);
+    const int result = SwitchView(event, kViewModeLeaveEditor);
     if (result != 1) {
         return result;
     }
@@ -212,7 +215,7 @@ int LeaveEditor(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int EnterEditor(const _tagBASEEVENTTYPE* event)
 {
-    const int result = SwitchView(event, 257);
+    const int result = SwitchView(event, kViewModeEnterEditor);
     if (result != 1) {
         return result;
     }

@@ -36,8 +36,8 @@ int Seen(const char* name, Values... values)
 WordEditorCommands RecordingCommands()
 {
     WordEditorCommands c;
-    c.makePagePixmap_Painter_ZAD = [](Painter*, int flag, int, void*, int, int, int) {
-        gCalls.push_back(flag != 0 ? "redraw whole" : "redraw");
+    c.makePagePixmap_Painter_ZAD = [](Painter*, uint8_t, uint8_t reset, void*, uint8_t, int32_t, int32_t) {
+        gCalls.push_back(reset != 0 ? "redraw whole" : "redraw");
         return 1;
     };
     c.DezizEvavido_ScreenMode_ZAD = [](Painter*, int16_t m) { return Seen("ScreenMode", m); };
@@ -320,15 +320,18 @@ TEST_F(EditorDispatchTest, SearchByAttributeAndUndoInformation)
 }
 
 // Leaving the word editor keeps the place the viewer returns to: the page the editor showed at
-// its zoom. The painter's view refuses the switch until the word editor's view takes it, and
-// a refused switch sends nothing.
+// its zoom. The view leaves the editor (the view's own code 257, the selection dropped first),
+// the viewer shows that page, and the UI hears the open of 256 and gets the screen.
 TEST_F(EditorDispatchTest, LeavingTheWordEditorKeepsItsPage)
 {
     gpPaint->zoom = 150;
     EventBytes leave(256);
     leave.Put<uint8_t>(20, 1);
-    RunEditor(gpPaint, &leave.header());
-    EXPECT_EQ(Heard(), "");
+    EXPECT_EQ(RunEditor(gpPaint, &leave.header()), 1);
+    EXPECT_EQ(Heard(), "256:256:0 draw");
+    EXPECT_EQ(Calls(), "SelectInfo 518 -1");
+    EXPECT_EQ(gpPaint->editorMode, kViewerMode);
+    EXPECT_NE(gpPaint->page, nullptr) << "the viewer reads the page again";
     EXPECT_EQ(EditorState().leavingEditor, 1);
     EXPECT_EQ(EditorState().viewerReturn.zoom, 150);
     EXPECT_EQ(EditorState().viewerReturn.page, static_cast<int16_t>(gpPaint->curPage));

@@ -69,7 +69,8 @@ int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result);
 
 }  // extern "C"
 
-// The editing page redrawn from the editable document (flag 1 for the whole page).
+// The editing page redrawn from the editable document; flag 1 returns the invalid area to the
+// whole screen afterwards (as after text input).
 void RedrawEditingPage(Painter* painter, int flag);
 
 // A key of the word or slide editor (caret moves, characters): the entry takes it, a change

@@ -32,9 +32,14 @@ struct _tagGUISETPARAATTINFO {
 // Each slot under the name of the entry it is filled with. Event records are passed as the
 // event they came in, the entry reading its own record from it.
 struct WordEditorCommands {
-    // The editing page's bitmap rebuilt from the editable document.
-    int (*makePagePixmap_Painter_ZAD)(Painter*, int flag, int, void*, int, int, int) = nullptr;
+    // The editing page's bitmap rebuilt from the editable document (`resetInvalid` returns
+    // the invalid area to the whole screen afterwards).
+    int (*makePagePixmap_Painter_ZAD)(Painter*, uint8_t ignored, uint8_t resetInvalid, void* target, uint8_t forceClear,
+                                      int32_t dx, int32_t dy) = nullptr;
     int (*DezizEvavido_ScreenMode_ZAD)(Painter*, int16_t mode) = nullptr;
+    // Editing entered (256) or left (257, 260) by the editor, which binds itself to the
+    // document on entry; 1 done.
+    int (*DezizEvavido_ViewMode_ZAD)(Painter*, int32_t code, uint8_t reload) = nullptr;
     int (*DezizEvavido_ObjectAtt_ZAD)(Painter*, const _tagBASEEVENTTYPE* event, int kind) = nullptr;
     int (*DezizEvavido_LineInsert_ZAD)(Painter*, uint32_t, uint32_t, int32_t, uint32_t) = nullptr;
     int (*DezizEvavido_ShapeInsert_ZAD)(Painter*, uint32_t shape, uint32_t) = nullptr;

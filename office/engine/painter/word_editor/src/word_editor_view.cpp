@@ -293,3 +293,38 @@ int setZoom_Painter_ZAD(Painter* painter, uint32_t requested, int mode)
     editor->editorInvalid = 0;
     return 1;
 }
+
+int setScreenSizeChange_ZAD(Painter* painter, uint8_t changed)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr) {
+        return 0;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    if (changed != 0) {
+        editor->zoomGesture = 0;
+        // A landscape screen shows at least the page's width, as on entering the editor.
+        if (!doc->isWebLayout() && gnLCDWidth > gnLCDHeight) {
+            painter->zoom =
+                static_cast<int16_t>(std::max<int32_t>(painter->zoom, GetPageZoomScale_ZAD(painter, kFitPageWidth)));
+        }
+    }
+    if (painter->zoom != engine.zoom) {
+        engine.setZoomFactor(painter->zoom, 1);
+    }
+    if (changed != 0 && doc->isWebLayout()) {
+        engine.wrapToWindow(1);
+    }
+    SetScrOffset_ZAD(painter);
+    if (engine.caret.line != nullptr) {
+        SetChkCaretPosition_ZAD();
+    }
+    {
+        EditorViewScope scope(editor);
+        engine.fitPageScreenPos(editor, 0);
+    }
+    doc->drawFlags |= FennikDoc::kInvalidArea;
+    doc->invalidArea = WholeScreen();
+    return 1;
+}

@@ -18,17 +18,6 @@
 namespace word_editor_testing {
 namespace {
 
-const std::vector<std::u16string> kParagraphs = {u"The quick brown fox jumps over the lazy dog.",
-                                                 u"Pack my box with five dozen liquor jugs.",
-                                                 u"Sphinx of black quartz, judge my vow."};
-
-struct EditCase {
-    const char* name;
-    std::function<void()> prepare;
-    std::function<void()> viaEditor;
-    std::function<void()> viaEngine;
-};
-
 class WordEditorCommands : public WordEditorTest {
 protected:
     int Key(int32_t code, uint32_t key, uint16_t count = 1)
@@ -54,21 +43,6 @@ protected:
     {
         caret().moveToEndOfDoc(1);
         return MovingEnd();
-    }
-    void Run(const EditCase& c, const std::vector<std::u16string>& body)
-    {
-        Open(body);
-        const std::string untouched = Decoded();
-        c.prepare();
-        c.viaEditor();
-        const std::string edited = Decoded();
-        Renew();
-        Open(body);
-        c.prepare();
-        c.viaEngine();
-        EXPECT_EQ(edited, Decoded()) << c.name;
-        EXPECT_NE(edited, untouched) << c.name << ": the edit changed nothing";
-        Renew();
     }
 };
 
@@ -179,7 +153,7 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
          [this] { caret().deleteChar(1, 1); }},
     };
     for (const EditCase& c : cases) {
-        Run(c, kParagraphs);
+        ExpectSameExport(c, Pangrams());
     }
 }
 
@@ -225,7 +199,7 @@ TEST_F(WordEditorCommands, PageUpOnTheFirstPageAndDownOnTheLastKeepThePage)
 // A caret move that needs no redraw says so: 0 with the caret reported moved.
 TEST_F(WordEditorCommands, ACaretStepWithinThePageAsksForNoRedraw)
 {
-    Open(kParagraphs);
+    Open(Pangrams());
     CaretAt(5);
     EXPECT_EQ(Key(kEditRight, 39), 0);
     EXPECT_EQ(editor->caretChanged, 1);
@@ -247,7 +221,7 @@ void Capture(void* record)
 
 TEST_F(WordEditorCommands, CutReportsTheTextItTook)
 {
-    Open(kParagraphs);
+    Open(Pangrams());
     Select(4, 9);
     g_reported.clear();
     EXPECT_NE(Edit(kEditCut, Capture), 0);
@@ -259,7 +233,7 @@ TEST_F(WordEditorCommands, CutReportsTheTextItTook)
 // A tap puts the caret where the command engine finds the text under the point.
 TEST_F(WordEditorCommands, ATapPutsTheCaretOnTheTextUnderIt)
 {
-    Open(kParagraphs);
+    Open(Pangrams());
     CLine* second = doc->getFirstLine()->getNext();
     ASSERT_NE(second, nullptr);
     BPoint at(1200, second->m_nBase - second->m_nAscent / 2);
@@ -281,7 +255,7 @@ TEST_F(WordEditorCommands, ATapPutsTheCaretOnTheTextUnderIt)
 
 TEST_F(WordEditorCommands, AttributesNeedACaretAndPagesReportTheirChanges)
 {
-    Open(kParagraphs);
+    Open(Pangrams());
     caret().setCaretStatus(CCaret::kNone);
     EXPECT_EQ(DezizEvavido_SetFontAtt_ZAD(&painter, nullptr, 0, 0x20, 0x400, 0, 0, 1), 0);
     EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(0), 0);

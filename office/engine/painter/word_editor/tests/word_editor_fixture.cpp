@@ -55,6 +55,14 @@ void WordEditorTest::Open(const std::vector<std::u16string>& paragraphs, int16_t
     ASSERT_NE(editor, nullptr);
 }
 
+const std::vector<std::u16string>& WordEditorTest::Pangrams()
+{
+    static const std::vector<std::u16string> paragraphs = {u"The quick brown fox jumps over the lazy dog.",
+                                                           u"Pack my box with five dozen liquor jugs.",
+                                                           u"Sphinx of black quartz, judge my vow."};
+    return paragraphs;
+}
+
 std::vector<std::u16string> WordEditorTest::Pages(int paragraphs)
 {
     static const char16_t* const kWords[] = {u"river",  u"stone",  u"lantern", u"harbour", u"meadow",
@@ -78,6 +86,22 @@ std::string WordEditorTest::OnDecoded(const std::string& program)
     const std::string path = folder.path() + "/doc.kdw";
     EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
     return wordproc_testing::RunOnDecodedStream(path, program);
+}
+
+void WordEditorTest::ExpectSameExport(const EditCase& c, const std::vector<std::u16string>& body)
+{
+    Open(body);
+    const std::string untouched = Decoded();
+    c.prepare();
+    c.viaEditor();
+    const std::string edited = Decoded();
+    Renew();
+    Open(body);
+    c.prepare();
+    c.viaEngine();
+    EXPECT_EQ(edited, Decoded()) << c.name;
+    EXPECT_NE(edited, untouched) << c.name << ": the edit changed nothing";
+    Renew();
 }
 
 std::string WordEditorTest::Decoded() { return OnDecoded("print(repr(doc))\n"); }

@@ -14,6 +14,15 @@
 
 namespace word_editor_testing {
 
+// One edit made two ways on the same document: by the editor (`viaEditor`) and by the command
+// engine itself (`viaEngine`), after the same `prepare`.
+struct EditCase {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> viaEditor;
+    std::function<void()> viaEngine;
+};
+
 constexpr int32_t kScreenWidth = 480;
 constexpr int32_t kScreenHeight = 800;
 
@@ -23,12 +32,17 @@ protected:
     void TearDown() override;
     // The paragraphs as the whole body, the caret at its start, the editor open on them.
     void Open(const std::vector<std::u16string>& paragraphs, int16_t dpi = 96, int16_t zoom = 100);
+    // Three short paragraphs of every letter.
+    static const std::vector<std::u16string>& Pangrams();
     // `paragraphs` paragraphs of seeded words, enough for several pages.
     static std::vector<std::u16string> Pages(int paragraphs);
     // The page stream as the model's codec decodes it, printed whole.
     std::string Decoded();
     // The program run on the decoded stream (`doc`); its output.
     std::string OnDecoded(const std::string& program);
+    // The case run on `body` both ways: the page streams exported after each are the same,
+    // and the edit changed the document.
+    void ExpectSameExport(const EditCase& c, const std::vector<std::u16string>& body);
 
     Painter painter;
     PageLayoutManager layout;

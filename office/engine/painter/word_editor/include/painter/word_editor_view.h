@@ -29,6 +29,10 @@ void SetScrOffset_ZAD(Painter* painter);
 void SetChkCaretPosition_ZAD();
 // The document's width and height handed to the page-size globals.
 void setPageBitmapSize_ZAD();
+// The screen took a new size (`changed` 0: the same size given again): the zoom (a landscape
+// screen shows the page's width), the scroll offset and the caret on screen follow, and the
+// whole screen is drawn next. 1, 0 without a document in the editor.
+int setScreenSizeChange_ZAD(Painter* painter, uint8_t changed);
 // The zoom (percent) that fits the current page to the screen; 0 without a page.
 int32_t GetPageZoomScale_ZAD(Painter* painter, int kind);
 // The zoom applied about the pivot (the caret when none is set) and the screen redrawn;
