@@ -281,6 +281,8 @@ int B_New(const char* path, int flags, int width, int height, int templateId, Fe
                 return RefuseNew(callback);
             }
         }
+        // Shown as an opened document is: the view's switches and the search ask for that.
+        ShowOpenedDocument(gpPaint);
         return EndOpen(true, false, callback) != 0 ? result : 0;
     });
 }

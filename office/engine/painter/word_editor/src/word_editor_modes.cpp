@@ -44,6 +44,8 @@ void EnterEditor(Painter* painter, WordEditorPainter* editor, FennikDoc* doc, ui
     CPage* page = doc->getEditingPage(static_cast<int>(painter->curPage));
     if (reload != 0 && page != nullptr && page->getFirstLine() != nullptr) {
         engine.caret.update(page->getFirstLine(), 0, 255, 1, 1);
+        // Typing goes into the text at the caret from the start.
+        engine.setTextMode(1);
     } else if (reload == 0) {
         engine.caret.setCaretStatus(CCaret::kNone);
     }

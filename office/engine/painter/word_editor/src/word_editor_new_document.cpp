@@ -11,7 +11,13 @@
 #include "painter/word_editor_registration.h"
 #include "painter/word_editor_view.h"
 #include "painter/zoom.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/viewer_request.h"
 
 namespace {
@@ -19,6 +25,28 @@ namespace {
 constexpr uint16_t kWordFilterMode = 1;
 constexpr uint16_t kSlideFilterMode = 4;
 constexpr signed char kWordDocumentType = 3;
+constexpr uint16_t kParagraphMark = 10;
+
+// The word processor makes a new document without a line: the editor's caret and typing need
+// the one empty paragraph a new document shows. False when it cannot be had.
+bool WithOneParagraph(FennikDoc* doc)
+{
+    if (doc->getFirstLine() != nullptr) {
+        return true;
+    }
+    CPage* page = doc->bodyPages.count() > 0 ? doc->bodyPages.getPage(1) : nullptr;
+    CFrame* frame = page != nullptr ? page->getLastBasic() : nullptr;
+    if (frame == nullptr) {
+        return false;
+    }
+    auto* line = new CLine();
+    line->charSets()->resize(1);
+    (*line->charSets())[0] = CCharSet(kParagraphMark, 0, 0, 0);
+    line->setStatus(CLine::kParaPosition, 3);
+    frame->lineList()->insertAtTail(line);
+    CTextProc::arrangeMarkingLines(doc, line, nullptr);
+    return true;
+}
 
 }  // namespace
 
@@ -45,20 +73,23 @@ int NewWordDocument_Painter(Painter* painter, int templateId)
     painter->curPage = 1;
     KDWDelete(painter->page);
     painter->page = request.page;
+    // The type the new document's name asked for stays (a word document's otherwise).
+    const signed char type = getDocType() != 0 ? getDocType() : kWordDocumentType;
     if (painter->doc != nullptr) {
         painter->doc->property.pageCount = 1;
-        painter->doc->property.type = kWordDocumentType;
+        painter->doc->property.type = type;
     }
     setCacheArray(painter, 1);
     setTotalPages(1);
-    setDocType(kWordDocumentType);
+    setDocType(type);
     addDefaultFont_Painter(painter);
     painter->ptView = BPoint(0, 0);
     if (slide) {
         painter->zoom = static_cast<int16_t>(getPageZoomScale_Painter(painter, kFitWidth));
         painter->savedZoom = 0;
     }
-    if (setScreenBuffer(painter, 0, gnLCDWidth, gnLCDHeight) == 0) {
+    if (theDOvizDoc == nullptr || !WithOneParagraph(theDOvizDoc) ||
+        setScreenBuffer(painter, 0, gnLCDWidth, gnLCDHeight) == 0) {
         return 0;
     }
     WordEditorPainter* editor = OpenWordEditor(painter);

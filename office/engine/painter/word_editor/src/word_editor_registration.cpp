@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/gui_events.h"
+#include "painter/page_reading.h"
+#include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
 #include "painter/word_editor_queries.h"
@@ -31,8 +33,8 @@ int32_t Field(const _tagBASEEVENTTYPE* event, size_t position)
 int PagePixmap(Painter* painter, uint8_t ignored, uint8_t resetInvalid, void* target, uint8_t forceClear, int32_t dx,
                int32_t dy)
 {
-    makePagePixmap_Painter_ZAD(painter, ignored, resetInvalid, static_cast<_tBITMAPINFOHEADER*>(target), forceClear,
-                               dx, dy);
+    makePagePixmap_Painter_ZAD(painter, ignored, resetInvalid, static_cast<_tBITMAPINFOHEADER*>(target), forceClear, dx,
+                               dy);
     return 1;
 }
 
@@ -131,5 +133,7 @@ bool RegisterWordEditor()
 {
     const WordEditorCommands entries = Entries();
     RegisterWordEditorCommands(&entries);
-    return RegisterWordEditorSave() && RegisterWordEditorQueries() && RegisterWordEditorFind();
+    // The editor lives in the engine's heap, which goes with the document.
+    return RegisterFilterClose(CloseWordEditor) && RegisterWordEditorSave() && RegisterWordEditorQueries() &&
+           RegisterWordEditorFind();
 }

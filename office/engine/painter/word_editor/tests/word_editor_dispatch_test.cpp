@@ -19,20 +19,11 @@
 #include "wordproc/app_static.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/style_att.h"
+#include "editor_events.h"
 #include "word_editor_fixture.h"
 
 namespace word_editor_testing {
 namespace {
-
-template <class Record>
-Record EventOf(uint16_t code)
-{
-    Record record{};
-    record.header.eventCode = code;
-    record.header.requestCode = code;
-    record.header.size = sizeof record;
-    return record;
-}
 
 class WordEditorDispatch : public WordEditorTest {
 protected:
@@ -169,20 +160,19 @@ TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
 // with the Painter's page, so a character typed lands where the engine puts one typed there.
 TEST_F(WordEditorDispatch, PageKeysThroughTheDispatch)
 {
-    const EditCase pages = {
-        "page down and up", [] {},
-        [this] {
-            ASSERT_GE(doc->getEditingTotalPage(), 3);
-            Character(kEditPageDown, 34);
-            Character(kEditPageDown, 34);
-            Character(kEditPageUp, 33);
-            EXPECT_EQ(painter.curPage, 2u);
-            Character(kEditInsertChar, u'#');
-        },
-        [this] {
-            caret().update(doc->getEditingPage(2)->getFirstLine(), 0, CCaret::kCaret, 1, 1);
-            caret().insert(u'#', 0, 0, 1);
-        }};
+    const EditCase pages = {"page down and up", [] {},
+                            [this] {
+                                ASSERT_GE(doc->getEditingTotalPage(), 3);
+                                Character(kEditPageDown, 34);
+                                Character(kEditPageDown, 34);
+                                Character(kEditPageUp, 33);
+                                EXPECT_EQ(painter.curPage, 2u);
+                                Character(kEditInsertChar, u'#');
+                            },
+                            [this] {
+                                caret().update(doc->getEditingPage(2)->getFirstLine(), 0, CCaret::kCaret, 1, 1);
+                                caret().insert(u'#', 0, 0, 1);
+                            }};
     ExpectSameExport(pages, Pages(40));
 }
 
@@ -191,26 +181,25 @@ TEST_F(WordEditorDispatch, PageKeysThroughTheDispatch)
 TEST_F(WordEditorDispatch, ReplaceAllOfFortyMatchesThroughTheSearch)
 {
     const std::vector<std::u16string> body(8, u"a cat, the cat; cats and a catalogue, cat");
-    const EditCase replaceAll = {
-        "replace all", [this] { CaretAt(0); },
-        [] {
-            auto search = EventOf<FennikSearchEvent>(13);
-            std::strcpy(search.text, "cat");
-            std::strcpy(search.replacement, "dog");
-            search.replaceMode = kWordReplaceAll;
-            EXPECT_EQ(B_Search(&search.header), 1);
-            EXPECT_EQ(WordEditorReplaceCount(), 40);
-        },
-        [this] {
-            CFindReplace& find = *g_pAppStatic->getFindReplace();
-            const std::u16string cat = u"cat";
-            const std::u16string dog = u"dog";
-            find.setFindString(reinterpret_cast<const uint16_t*>(cat.c_str()));
-            find.setReplaceString(reinterpret_cast<const uint16_t*>(dog.c_str()));
-            find.mode = CFindReplace::kReplaceAllRun;
-            EXPECT_EQ(find.OnReplaceAll(doc, painter.dc), 40);
-            find.setEndSearch(doc);
-        }};
+    const EditCase replaceAll = {"replace all", [this] { CaretAt(0); },
+                                 [] {
+                                     auto search = EventOf<FennikSearchEvent>(13);
+                                     std::strcpy(search.text, "cat");
+                                     std::strcpy(search.replacement, "dog");
+                                     search.replaceMode = kWordReplaceAll;
+                                     EXPECT_EQ(B_Search(&search.header), 1);
+                                     EXPECT_EQ(WordEditorReplaceCount(), 40);
+                                 },
+                                 [this] {
+                                     CFindReplace& find = *g_pAppStatic->getFindReplace();
+                                     const std::u16string cat = u"cat";
+                                     const std::u16string dog = u"dog";
+                                     find.setFindString(reinterpret_cast<const uint16_t*>(cat.c_str()));
+                                     find.setReplaceString(reinterpret_cast<const uint16_t*>(dog.c_str()));
+                                     find.mode = CFindReplace::kReplaceAllRun;
+                                     EXPECT_EQ(find.OnReplaceAll(doc, painter.dc), 40);
+                                     find.setEndSearch(doc);
+                                 }};
     ExpectSameExport(replaceAll, body);
 }
 

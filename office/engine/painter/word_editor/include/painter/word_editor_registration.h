@@ -10,5 +10,6 @@ struct Painter;
 // word processor cannot make the document or the screen buffer cannot be had.
 int NewWordDocument_Painter(Painter* painter, int templateId);
 
-// Everything above put behind the engine; true.
+// Everything above put behind the engine, and the editor closed with the document; false
+// when a table is full.
 bool RegisterWordEditor();
