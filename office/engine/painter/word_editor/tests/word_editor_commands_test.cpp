@@ -31,14 +31,6 @@ protected:
         event.command = command;
         return DezizEvavido_EditPagePtr_ZAD(&painter, &event);
     }
-    void EngineFont(uint32_t mask, uint16_t style, uint16_t sizeTwips)
-    {
-        CDlgSetFont dialog;
-        dialog.att.styleBits = style;
-        dialog.att.engSize = dialog.att.hanSize = sizeTwips;
-        dialog.mask = mask;
-        engine().doTypeSpecNew(&dialog, 0, 1);
-    }
     int MovingEndOfDocument()
     {
         caret().moveToEndOfDoc(1);
@@ -57,12 +49,7 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
         };
     };
     const std::vector<EditCase> cases = {
-        {"typing", [this] { CaretAt(10); }, type(u"xyz"),
-         [this] {
-             for (char16_t c : std::u16string(u"xyz")) {
-                 caret().insert(c, 0, 0, 1);
-             }
-         }},
+        {"typing", [this] { CaretAt(10); }, type(u"xyz"), [this] { EngineTyping(u"xyz"); }},
         {"bold", [this] { Select(4, 30); },
          [this] { DezizEvavido_SetFontAtt_ZAD(&painter, nullptr, 0, 0x20, 0x400, 0, 0, 1); },
          [this] { EngineFont(0x20, CTextAtt::kBold, 0); }},
@@ -85,13 +72,8 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
              DezizEvavido_ReUndoMode_ZAD(&painter, kEditRedo);
          },
          [this] {
-             for (char16_t c : std::u16string(u"abcd")) {
-                 caret().insert(c, 0, 0, 1);
-             }
-             engine().OnUndo(nullptr);
-             engine().OnRedo(nullptr);
-             engine().OnUndo(nullptr);
-             engine().OnRedo(nullptr);
+             EngineTyping(u"abcd");
+             EngineUndoRedoTwice();
          }},
         {"cut and paste", [this] { Select(3, 25); },
          [this] {
@@ -99,13 +81,7 @@ TEST_F(WordEditorCommands, EachEditExportsWhatTheCommandEngineExports)
              CaretAt(60);
              Edit(kEditPaste);
          },
-         [this] {
-             // The engine's cut copies; clearing the selection is the cut's second step.
-             engine().OnEditCut(editor);
-             engine().OnEditClear(editor);
-             CaretAt(60);
-             engine().OnEditPaste(editor, nullptr, 0, 0);
-         }},
+         [this] { EngineCutAndPaste(60); }},
         {"copy and paste", [this] { Select(0, 9); },
          [this] {
              Edit(kEditCopy);

@@ -91,14 +91,6 @@ protected:
         auto event = EventOf<FennikViewModeEvent>(code);
         return Dispatch(event);
     }
-    void EngineFont(uint32_t mask, uint16_t style, uint16_t sizeTwips)
-    {
-        CDlgSetFont dialog;
-        dialog.att.styleBits = style;
-        dialog.att.engSize = dialog.att.hanSize = sizeTwips;
-        dialog.mask = mask;
-        engine().doTypeSpecNew(&dialog, 0, 1);
-    }
 
     std::unique_ptr<CAppStatic> statics;
     KDWDoc viewerDoc{BString()};
@@ -130,13 +122,8 @@ TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
              EXPECT_EQ(Plain(kEditRedo), 1);
          },
          [this] {
-             for (char16_t c : std::u16string(u"abcd")) {
-                 caret().insert(c, 0, 0, 1);
-             }
-             engine().OnUndo(nullptr);
-             engine().OnRedo(nullptr);
-             engine().OnUndo(nullptr);
-             engine().OnRedo(nullptr);
+             EngineTyping(u"abcd");
+             EngineUndoRedoTwice();
          }},
         {"cut and paste", [this] { Select(3, 25); },
          [this] {
@@ -144,12 +131,7 @@ TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
              CaretAt(60);
              EXPECT_EQ(Clipboard(kEditPaste), 1);
          },
-         [this] {
-             engine().OnEditCut(editor);
-             engine().OnEditClear(editor);
-             CaretAt(60);
-             engine().OnEditPaste(editor, nullptr, 0, 0);
-         }},
+         [this] { EngineCutAndPaste(60); }},
     };
     for (const EditCase& c : cases) {
         ExpectSameExport(c, Pangrams());

@@ -8,6 +8,7 @@
 #include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/style_att.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc_fixture.h"
 
@@ -86,6 +87,39 @@ std::string WordEditorTest::OnDecoded(const std::string& program)
     const std::string path = folder.path() + "/doc.kdw";
     EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
     return wordproc_testing::RunOnDecodedStream(path, program);
+}
+
+void WordEditorTest::EngineFont(uint32_t mask, uint16_t style, uint16_t sizeTwips)
+{
+    CDlgSetFont dialog;
+    dialog.att.styleBits = style;
+    dialog.att.engSize = dialog.att.hanSize = sizeTwips;
+    dialog.mask = mask;
+    engine().doTypeSpecNew(&dialog, 0, 1);
+}
+
+void WordEditorTest::EngineTyping(const std::u16string& text)
+{
+    for (char16_t c : text) {
+        caret().insert(c, 0, 0, 1);
+    }
+}
+
+void WordEditorTest::EngineUndoRedoTwice()
+{
+    for (int twice = 0; twice < 2; ++twice) {
+        engine().OnUndo(nullptr);
+        engine().OnRedo(nullptr);
+    }
+}
+
+void WordEditorTest::EngineCutAndPaste(int pasteAt)
+{
+    // The engine's cut copies; clearing the selection is the cut's second step.
+    engine().OnEditCut(editor);
+    engine().OnEditClear(editor);
+    CaretAt(pasteAt);
+    engine().OnEditPaste(editor, nullptr, 0, 0);
 }
 
 void WordEditorTest::ExpectSameExport(const EditCase& c, const std::vector<std::u16string>& body)

@@ -40,6 +40,13 @@ protected:
     std::string Decoded();
     // The program run on the decoded stream (`doc`); its output.
     std::string OnDecoded(const std::string& program);
+    // The command engine's own edits the editor's are judged against: the font dialog's
+    // fields, characters typed at the caret, undo-redo twice, and a cut of the selection
+    // pasted at `pasteAt`.
+    void EngineFont(uint32_t mask, uint16_t style, uint16_t sizeTwips);
+    void EngineTyping(const std::u16string& text);
+    void EngineUndoRedoTwice();
+    void EngineCutAndPaste(int pasteAt);
     // The case run on `body` both ways: the page streams exported after each are the same,
     // and the edit changed the document.
     void ExpectSameExport(const EditCase& c, const std::vector<std::u16string>& body);

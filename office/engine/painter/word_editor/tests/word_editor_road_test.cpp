@@ -59,21 +59,18 @@ protected:
         event.screenHeight = 800;
         return Dispatch(event);
     }
+    void Character(uint16_t character)
+    {
+        auto input = EventOf<FennikInputCharEvent>(kEditInsertChar);
+        input.character = character;
+        input.value6 = 1;
+        Dispatch(input);
+    }
     void Type(const std::string& latin)
     {
         for (char c : latin) {
-            auto input = EventOf<FennikInputCharEvent>(kEditInsertChar);
-            input.character = static_cast<uint8_t>(c);
-            input.value6 = 1;
-            Dispatch(input);
+            Character(static_cast<uint8_t>(c));
         }
-    }
-    void TypeParagraphMark()
-    {
-        auto input = EventOf<FennikInputCharEvent>(kEditInsertChar);
-        input.character = kParagraphMark;
-        input.value6 = 1;
-        Dispatch(input);
     }
     // Input-method text, its composition ended.
     int Compose(const char* utf8)
@@ -120,14 +117,14 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     EXPECT_EQ(getDocType(), 15);
 
     Type(kEnglish);
-    TypeParagraphMark();
+    Character(kParagraphMark);
     EXPECT_EQ(Compose(kKorean), 1);
 
     const std::string text = folder + "/typed.txt";
     ASSERT_EQ(Save(text), 1);
-    EXPECT_EQ(wordproc_testing::RunPython("print(repr(open('" + text +
-                                          "', 'rb').read().decode('utf-16').splitlines()))\n"),
-              "['" + std::string(kEnglish) + "', '" + kKorean + "']\n");
+    EXPECT_EQ(
+        wordproc_testing::RunPython("print(repr(open('" + text + "', 'rb').read().decode('utf-16').splitlines()))\n"),
+        "['" + std::string(kEnglish) + "', '" + kKorean + "']\n");
 
     // LibreOffice names its UTF-16 text import's character set UNICODE.
     const std::string pdf = wordproc_testing::ConvertToPdf(text, folder, "Text (encoded):UNICODE,CRLF,,");
