@@ -184,3 +184,31 @@ TEST_F(WordEditorView, FlicksAreClampedAndPan)
 
 }  // namespace
 }  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// A screen turned to landscape shows at least the page's width, in the command engine too;
+// the caret's line stays on screen and the whole screen is drawn next. Without an editor
+// nothing changes.
+TEST_F(WordEditorView, AScreenSizeChangeKeepsTheWidthAndTheCaretShown)
+{
+    EXPECT_EQ(setScreenSizeChange_ZAD(&painter, 1), 0);
+    Open(Pages(40), 96, 40);
+    ASSERT_EQ(setPage_Painter_ZAD(&painter, 3), 1);
+    gnLCDWidth = kScreenHeight;
+    gnLCDHeight = kScreenWidth;
+    const int32_t widthFit = GetPageZoomScale_ZAD(&painter, kFitPageWidth);
+    ASSERT_GT(widthFit, 40);
+    doc->invalidArea = BRect(0, 0, 1, 1);
+    EXPECT_EQ(setScreenSizeChange_ZAD(&painter, 1), 1);
+    EXPECT_EQ(painter.zoom, widthFit);
+    EXPECT_EQ(engine().zoom, widthFit);
+    EXPECT_EQ(doc->invalidArea, BRect(0, 0, kScreenHeight, kScreenWidth));
+    const auto [top, bottom] = CaretLineOnScreen();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, kScreenWidth) << "within the turned screen's height";
+}
+
+}  // namespace
+}  // namespace word_editor_testing
