@@ -41,6 +41,25 @@ bool WordDocumentType(int type)
 
 }  // namespace
 
+int getCaretInfo(Painter* painter, _tagGUICARETINFO* info)
+{
+    WordEditorState& state = EditorState();
+    info->type = 0;
+    info->changed = 0;
+    if (!InWordOrSlideEditor(painter)) {
+        state.caretChanged = 0;
+        return IsEditorMode(painter);
+    }
+    const auto ask = WordEditorEntry(&WordEditorCommands::GetCaretInfo_ZAD);
+    const int answer = ask != nullptr ? ask(painter, &info->x, &info->y, &info->width, &info->height, &info->type) : 0;
+    if (answer == 0) {
+        info->type = 0;
+        return 0;
+    }
+    info->changed = state.caretChanged;
+    return answer;
+}
+
 extern "C" {
 
 int TqDocumentModified_Editor()
@@ -137,6 +156,14 @@ int TqGetUseFontName_Editor(char** names)
     }
     BFont fonts;
     return fonts.GetFamilyFontNames(names);
+}
+
+int TqGetCaretInfo_Editor(_tagGUICARETINFO* info)
+{
+    if (!Idle() || info == nullptr) {
+        return 0;
+    }
+    return getCaretInfo(gpPaint, info);
 }
 
 int TqGetInvalidRect_Editor(TqInvalidRect* rect)

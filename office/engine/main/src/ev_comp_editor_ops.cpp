@@ -417,7 +417,22 @@ tqResult evCompObj::ISetObjPos(uint32_t position)
 
 // ---- Editor queries -------------------------------------------------------------------
 
-tqResult evCompObj::IGetCaretInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetCaretInfo_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    _tagGUICARETINFO caret{};
+    TqGetCaretInfo_Editor(&caret);
+    // Field by field into the interface's 24-byte record.
+    const int32_t words[5] = {caret.reserved, caret.x, caret.y, caret.width, caret.height};
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memcpy(bytes, words, sizeof words);
+    std::memset(bytes + sizeof words, 0, 4);
+    bytes[sizeof words] = caret.type;
+    bytes[sizeof words + 1] = caret.changed;
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetFontAttInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetZADOpInfo_Editor(void* out)
 {

@@ -349,6 +349,7 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
     const std::string tooLong(evcomp::kPathArea, 'a');
     int number = 0;
     char text[8] = {};
+    uint8_t caretRecord[24] = {};
     struct Row {
         const char* what;
         std::function<tqResult()> call;
@@ -383,7 +384,7 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
         {"slide note, no text", [&] { return o.ISlideNoteInput(1, nullptr, 3); }, evcomp::kNullArgument},
         {"sheet border, null", [&] { return o.ISheetBorder(nullptr); }, evcomp::kNullArgument},
         {"caret info, null", [&] { return o.IGetCaretInfo_Editor(nullptr); }, evcomp::kNullArgument},
-        {"caret info", [&] { return o.IGetCaretInfo_Editor(text); }, evcomp::kFailed},
+        {"caret info", [&] { return o.IGetCaretInfo_Editor(caretRecord); }, evcomp::kOk},
         {"bookmark info, null", [&] { return o.IGetBookmarkInfo_Editor(0, nullptr); }, evcomp::kNullArgument},
         {"sort range, null", [&] { return o.IGetSortRange(nullptr, 0); }, evcomp::kNullArgument},
         {"cell info, null", [&] { return o.IGetCellInfo(nullptr); }, evcomp::kNullArgument},

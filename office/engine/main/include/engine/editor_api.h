@@ -69,6 +69,10 @@ int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result);
 
 }  // extern "C"
 
+struct _tagGUICARETINFO;
+// The caret record filled from the word or slide editor (see TqGetCaretInfo_Editor).
+int getCaretInfo(Painter* painter, _tagGUICARETINFO* info);
+
 // The editing page redrawn from the editable document; flag 1 returns the invalid area to the
 // whole screen afterwards (as after text input).
 void RedrawEditingPage(Painter* painter, int flag);
@@ -121,6 +125,21 @@ struct TqInvalidRect {
 // Given in the word and slide editors unless it is the whole screen (the record zeroed
 // then, and elsewhere); the changed part is forgotten either way. The editor mode.
 int TqGetInvalidRect_Editor(TqInvalidRect* rect);
+
+// The caret as the interface draws it, in screen pixels: its kind (0 none) and whether it
+// moved since the last draw. The first word is the interface's own and left as it is.
+struct _tagGUICARETINFO {
+    int32_t reserved;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    uint8_t type;
+    uint8_t changed;
+};
+// In the word and slide editors the editor's caret (kind 0 when it cannot be shown) and the
+// editor's answer; elsewhere kind 0, nothing moved, and the editor mode.
+int TqGetCaretInfo_Editor(_tagGUICARETINFO* info);
 
 // What the editor can do now (the interface's 60-byte record): the word editor's answer, or
 // outside it no selection, nothing to copy or paste, -7 in the status when the document is

@@ -93,6 +93,8 @@ struct WordEditorCommands {
     // The editable document's queries.
     int (*GetParaAttInfo_ZAD)(_tagGUISETPARAATTINFO* info) = nullptr;
     int (*GetCharPos_ZAD)(int32_t* paragraph, int32_t* character) = nullptr;
+    // The caret's rectangle on screen (pixels) and kind (0 none); 1 when it can be shown.
+    int (*GetCaretInfo_ZAD)(Painter*, int32_t* x, int32_t* y, int32_t* width, int32_t* height, uint8_t* type) = nullptr;
     int (*GetCaretPos_ZAD)() = nullptr;
     int (*GetDocModified_ZAD)() = nullptr;
     int (*GetBookMarkCnt_ZAD)() = nullptr;

@@ -6,15 +6,20 @@
 #include <cstring>
 
 #include "ebase/tq_text.h"
+#include "ebase/tq_units.h"
+#include "painter/painter.h"
+#include "painter/word_editor.h"
 #include "rt/thread_manager.h"
 
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/util.h"
 
 namespace {
@@ -267,9 +272,44 @@ int GetEditProtect_ZAD()
     return doc != nullptr && doc->editProtected != 0 ? 1 : 0;
 }
 
+int GetCaretInfo_ZAD(Painter* painter, int32_t* x, int32_t* y, int32_t* width, int32_t* height, uint8_t* type)
+{
+    *type = kCaretNone;
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr || editor->zoomGesture != 0) {
+        return 0;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
+    CLine* line = caret.line;
+    const CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
+    const int page = PageNumberOf(line);
+    if (frame == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) || page == 0) {
+        return 0;
+    }
+    // In single-page view the caret shows only on the page the screen shows.
+    if (!ContinuousView(engine) && static_cast<uint32_t>(page) != painter->curPage) {
+        return 0;
+    }
+    *x = engine.frame2LogicalX(frame, CTextProc::getCharPos(doc, line, caret.column));
+    *y = engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent);
+    *height = engine.frame2LogicalY(frame, line->m_nBase) - *y;
+    *width = kCaretWidth;
+    *type = caret.status == CCaret::kSelection ? kCaretSelectionEnd : kCaretBar;
+    if (painter->rotation != 0) {
+        *type = kCaretNone;
+    }
+    if (*x >= gnLCDWidth) {
+        *x -= *width + 1;
+    }
+    return 1;
+}
+
 bool RegisterWordEditorQueries()
 {
     WordEditorCommands queries;
+    queries.GetCaretInfo_ZAD = GetCaretInfo_ZAD;
     queries.GetParaAttInfo_ZAD = GetParaAttInfo_ZAD;
     queries.GetCharPos_ZAD = GetCharPos_ZAD;
     queries.GetCaretPos_ZAD = GetCaretPos_ZAD;

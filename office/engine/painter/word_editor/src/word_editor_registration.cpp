@@ -38,17 +38,25 @@ int PagePixmap(Painter* painter, uint8_t ignored, uint8_t resetInvalid, void* ta
     return 1;
 }
 
+// The engine reports a caret moved without a redraw from its own copy of the editor's flag.
+int WithCaretMoves(int answer)
+{
+    const WordEditorPainter* editor = CurrentWordEditor();
+    EditorState().caretChanged = editor != nullptr ? editor->caretChanged : 0;
+    return answer;
+}
+
 int CharacterInput(Painter* painter, int code, int key, int count, uint8_t shift, uint8_t extra)
 {
-    return DezizEvavido_InputCharMode_ZAD(painter, code, static_cast<uint32_t>(key), static_cast<uint16_t>(count),
-                                          shift, extra);
+    return WithCaretMoves(DezizEvavido_InputCharMode_ZAD(painter, code, static_cast<uint32_t>(key),
+                                                         static_cast<uint16_t>(count), shift, extra));
 }
 
 // The touch row hands the pointer count (or modifier) before the position.
 int Pointer(Painter* painter, uint16_t action, int16_t extra, int16_t x, int16_t y, uint16_t buttons,
             const _tagBASEEVENTTYPE*)
 {
-    return DezizEvavido_InputMouseEvent_ZAD(painter, action, x, y, extra, buttons);
+    return WithCaretMoves(DezizEvavido_InputMouseEvent_ZAD(painter, action, x, y, extra, buttons));
 }
 
 int Clipboard(Painter* painter, const _tagBASEEVENTTYPE* event)

@@ -14,6 +14,7 @@
 #include "painter/document_globals.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
+#include "painter/word_editor_queries.h"
 #include "painter/word_editor_registration.h"
 #include "painter/word_editor_slots.h"
 #include "wordproc/app_static.h"
@@ -183,6 +184,50 @@ TEST_F(WordEditorDispatch, ReplaceAllOfFortyMatchesThroughTheSearch)
                                      find.setEndSearch(doc);
                                  }};
     ExpectSameExport(replaceAll, body);
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The caret record: where the caret stands on its line (further right after more letters,
+// on the line's height), a selection's moving end as its own kind, and the move of a caret
+// step that asked for no redraw reported as a change; a turned view shows no caret.
+TEST_F(WordEditorDispatch, TheCaretRecordFollowsTheCaret)
+{
+    Open(Pangrams());
+    _tagGUICARETINFO start{};
+    CaretAt(0);
+    ASSERT_EQ(getCaretInfo(gpPaint, &start), 1);
+    EXPECT_EQ(start.type, kCaretBar);
+    EXPECT_GT(start.height, 0);
+    EXPECT_GE(start.y, 0);
+
+    CaretAt(0);
+    Character(kEditRight, 39);
+    _tagGUICARETINFO stepped{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &stepped), 1);
+    EXPECT_GT(stepped.x, start.x);
+    EXPECT_EQ(stepped.y, start.y);
+    EXPECT_EQ(stepped.changed, 1) << "the step moved the caret without a redraw";
+
+    Select(0, 10);
+    _tagGUICARETINFO selection{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &selection), 1);
+    EXPECT_EQ(selection.type, kCaretSelectionEnd);
+
+    painter.rotation = 90;
+    _tagGUICARETINFO turned{};
+    getCaretInfo(gpPaint, &turned);
+    EXPECT_EQ(turned.type, kCaretNone);
+    painter.rotation = 0;
+
+    painter.editorMode = kViewerMode;
+    EXPECT_EQ(getCaretInfo(gpPaint, &turned), 0) << "outside the editors: the editor mode";
+    EXPECT_EQ(turned.type, kCaretNone);
+    painter.editorMode = kWordEditorMode;
 }
 
 }  // namespace

@@ -51,5 +51,13 @@ int GetProtectStatus_ZAD();
 // 1 when the document locks editing.
 int GetEditProtect_ZAD();
 
+// Kinds of caret GetCaretInfo_ZAD reports, and the caret bar's width in pixels.
+enum WordCaretKind : uint8_t { kCaretNone = 0, kCaretBar = 1, kCaretSelectionEnd = 2 };
+constexpr int32_t kCaretWidth = 2;
+// The caret's rectangle on screen (the moving end of a selection), in pixels: 1, or 0 during
+// a zoom gesture, without a caret, or (in single-page view) with the caret on a page the
+// screen does not show. A rotated view reports kind 0.
+int GetCaretInfo_ZAD(Painter* painter, int32_t* x, int32_t* y, int32_t* width, int32_t* height, uint8_t* type);
+
 // Puts the queries behind the engine's editor queries.
 bool RegisterWordEditorQueries();
