@@ -101,12 +101,21 @@ int PageThumbnail(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int PageOf(Painter* painter, uint32_t page) { return setPage_Painter_ZAD(painter, page); }
 
+// Entering binds the editor to the open document first (the viewer's document, or a new one).
+int ViewMode(Painter* painter, int32_t code, uint8_t reload)
+{
+    if (code == kEnterEditor && OpenWordEditor(painter) == nullptr) {
+        return 0;
+    }
+    return DezizEvavido_ViewMode_ZAD(painter, code, reload);
+}
+
 WordEditorCommands Entries()
 {
     WordEditorCommands c;
     c.makePagePixmap_Painter_ZAD = PagePixmap;
     c.DezizEvavido_ScreenMode_ZAD = DezizEvavido_ScreenMode_ZAD;
-    c.DezizEvavido_ViewMode_ZAD = DezizEvavido_ViewMode_ZAD;
+    c.DezizEvavido_ViewMode_ZAD = ViewMode;
     c.DezizEvavido_ObjectDelete_ZAD = DezizEvavido_ObjectDelete_ZAD;
     c.DezizEvavido_InputMouseEvent_ZAD = Pointer;
     c.DezizEvavido_InputCharMode_ZAD = CharacterInput;

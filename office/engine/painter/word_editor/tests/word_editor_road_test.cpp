@@ -143,6 +143,14 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     EXPECT_EQ(gpPaint->curPage, 1u);
     EXPECT_NE(gpPaint->page, nullptr);
 
+    // Back into the editor from the viewer, on the same document: the viewer passes on only
+    // the layout switches (258 to 260), and 258 takes the editor that suits the document.
+    auto enter = EventOf<FennikViewModeEvent>(258);
+    EXPECT_EQ(Dispatch(enter), 1);
+    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
+    EXPECT_EQ(gpPaint->page, nullptr) << "the viewer's page goes";
+    EXPECT_NE(CurrentWordEditor(), nullptr);
+
     // The next new document closes this one, the editor with it, and takes a new editor.
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
