@@ -925,10 +925,9 @@ constexpr const char* kNewFileEntryPoint = "350 72";
 constexpr const char* kNewDocx2007Point = "240 132";
 
 // "New" in a folder below the root, then the 2007 word document: the document screen opens
-// for Untitled.docx in that folder and asks the engine for a new document, which no word
-// editor makes yet: its failure box tells so (the box's backdrop hides the title bar), its
-// button leads back to the folder, and Python's os finds nothing written.
-TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwritten)
+// for Untitled.docx in that folder and the engine's word editor makes the new document, so no
+// failure box shows; nothing is written until the document is saved (Python's os).
+TEST_F(ApplicationRoad, ANewWordDocumentOpensUnwrittenInTheFolder)
 {
     const fs::path local = Local();
     fs::create_directories(local / "docs");
@@ -936,13 +935,12 @@ TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwr
     const std::string shot = device.Path() + "/screen";
     const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 300\ntap " + kMenuButtonPoint +
                                "\nwait 300\ntap " + kNewFileEntryPoint + "\nwait 300\nshot " + shot + "0.png\ntap " +
-                               kNewDocx2007Point + "\nwait 1500\nshot " + shot + "1.png\ntap " + kFailureBoxButton +
-                               "\nwait 500\nshot " + shot + "2.png\n";
+                               kNewDocx2007Point + "\nwait 1500\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Neues Dokument"}, {kRows, Ink::kAsIs, ".docx"}});
-    ExpectLabels(shot + "1.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}});
-    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    const std::string shown = ReadScreen(shot + "1.png", kFailureBox, Ink::kAsIs);
+    EXPECT_EQ(shown.find("Datei kann nicht"), std::string::npos) << shown;
     EXPECT_EQ(Listed(local / "docs"), "['inner.txt']\n");
     EXPECT_EQ(Listed(local), "['docs']\n");
 }
