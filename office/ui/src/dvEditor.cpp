@@ -445,7 +445,10 @@ int dvEditor::OnCommand(E_DV_COMMAND command, unsigned int value)
         case kCommandPaste: {
             const uint8_t c = static_cast<uint8_t>(command);
             if (engine != nullptr) {
-                engine->EditDocument(c == kCommandCut ? kEditCut : c == kCommandCopy ? kEditCopy : kEditPaste, mode_, 0);
+                engine->EditDocument(c == kCommandCut    ? kEditCut
+                                     : c == kCommandCopy ? kEditCopy
+                                                         : kEditPaste,
+                                     mode_, 0);
             }
             return 1;
         }

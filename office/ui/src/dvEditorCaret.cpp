@@ -79,6 +79,9 @@ void dvEditorCaret::Paint(mfDC* dc)
         if (drawn_ == 1) {
             PaintRect(dc, previous_);
         }
+        // Nothing of a caret is on the screen now: the phase says so, or the next blink would
+        // take the new caret's first painting for its removal.
+        drawn_ = 0;
         erase_ = 0;
     }
     if (current_.shown == 1) {

@@ -62,7 +62,8 @@ void dvEditorToolbar::OnUpdateToolbarItem(dvWidget& item)
     } else if (item.IsID("undo")) {
         enabled = can.CanUndo() != 0 || can.CanRedo() != 0;
     } else if (item.IsID("edit")) {
-        enabled = can.CanCopy() != 0 || can.CanCut() != 0 || can.CanPaste() != 0 || dvStatusChecker::CanClipboard() != 0;
+        enabled =
+            can.CanCopy() != 0 || can.CanCut() != 0 || can.CanPaste() != 0 || dvStatusChecker::CanClipboard() != 0;
     } else if (item.IsID("font")) {
         enabled = can.CanFont();
     } else if (item.IsID("paragraph")) {

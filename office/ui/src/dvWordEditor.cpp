@@ -27,8 +27,8 @@ const char* SubToolbarOf(const dvWidget& button)
         const char* button;
         const char* layout;
     } kSubToolbars[] = {
-        {"save", "dvWordEditor_SubToolbar_Save"},     {"undo", "dvWordEditor_SubToolbar_Undo"},
-        {"edit", "dvWordEditor_SubToolbar_Edit"},     {"insert", "dvWordEditor_SubToolbar_Insert"},
+        {"save", "dvWordEditor_SubToolbar_Save"},   {"undo", "dvWordEditor_SubToolbar_Undo"},
+        {"edit", "dvWordEditor_SubToolbar_Edit"},   {"insert", "dvWordEditor_SubToolbar_Insert"},
         {"table", "dvWordEditor_SubToolbar_Table"},
     };
     for (const auto& entry : kSubToolbars) {

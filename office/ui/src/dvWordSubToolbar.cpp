@@ -73,10 +73,9 @@ int dvWordSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
 void dvWordSubToolbar::UpdateItem(dvWidget& item)
 {
     const Item* found = FindItem(item);
-    const int enabled =
-        found != nullptr && editor_ != nullptr
-            ? found->enabled(dvStatusChecker(editor_->GetZADInfo(), editor_->GetObjectType()))
-            : 0;
+    const int enabled = found != nullptr && editor_ != nullptr
+                            ? found->enabled(dvStatusChecker(editor_->GetZADInfo(), editor_->GetObjectType()))
+                            : 0;
     item.SetEnable(enabled != 0 ? 1 : 0);
 }
 
