@@ -16,6 +16,7 @@
 #include "ui/dvMsgBox.h"
 #include "ui/dvCommon.h"
 #include "ui/dvResManager.h"
+#include "ui/dvResize.h"
 #include "ui/dvToast.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvWndManager.h"
@@ -383,6 +384,10 @@ int dvEditor::OnMenuClicked(const dvWidget& item)
         }
         return 1;
     }
+    if (item.IsID("resize")) {
+        OpenResize();
+        return 1;
+    }
     if (item.IsID("print")) {
         const dvDocInfo* info = DocInfo();
         if (dvStatusChecker::IsModified() == 0 && (info == nullptr || info->isNew == 0)) {
@@ -395,10 +400,40 @@ int dvEditor::OnMenuClicked(const dvWidget& item)
     return 0;
 }
 
+void dvEditor::OpenResize()
+{
+    const dvObjectInfo* info = object_ != nullptr ? object_->GetInfo() : nullptr;
+    if (info == nullptr) {
+        return;
+    }
+    int width = 0, height = 0;
+    info->GetSize(width, height);
+    auto* dialog = new (std::nothrow) dvResize;
+    if (dialog == nullptr || dialog->Create(this, width, height) != 1) {
+        delete dialog;
+        return;
+    }
+    dialog->SetPopupEventListener(this);
+    dialog->ShowWindow(1, 1);
+    resizePending_ = 1;
+}
+
 int dvEditor::OnPopupPositive(const dvWidget& button)
 {
     if (GetMsgBoxType() != kDocMsgBoxConfirm) {
-        return dvDocBase::OnPopupPositive(button);
+        if (dvDocBase::OnPopupPositive(button) != 0) {
+            return 1;
+        }
+        if (resizePending_ != 1) {
+            return 0;
+        }
+        resizePending_ = 0;
+        int width = 0, height = 0;
+        dvResize::Answer(button, width, height);
+        if (evCompInterface* engine = Engine()) {
+            engine->SetObjReszie(width, height);
+        }
+        return 1;
     }
     if (TakeAnswer(button, &dvPopupWindow::GetPositiveButton) != kDocMsgBoxConfirm) {
         return 0;
@@ -412,6 +447,7 @@ int dvEditor::OnPopupNegative(const dvWidget& button)
 {
     const bool printing = GetMsgBoxType() == kDocMsgBoxPrinting;
     const int handled = dvDocBase::OnPopupNegative(button);
+    resizePending_ = 0;
     if (printing) {
         PostCommand(kCommandPrintCancelled);
         return 1;

@@ -22,6 +22,7 @@
 #include "ui/dvIME.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvMenu.h"
+#include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
 #include "ui/dvWordSubToolbar.h"
 #include "ui/dvWndManager.h"
@@ -134,10 +135,7 @@ protected:
         evcomp::gRequestSink = evcomp::SendToEngine;
         DocumentTest::TearDown();
     }
-    dvWidget* ToolbarButton(const char* id) const
-    {
-        return editor->GetToolbar()->GetContent()->FindWidgetById(id);
-    }
+    dvWidget* ToolbarButton(const char* id) const { return editor->GetToolbar()->GetContent()->FindWidgetById(id); }
     dvWordSubToolbar* OpenSub(const char* button)
     {
         editor->OnWidgetClicked(*ToolbarButton(button));
@@ -209,22 +207,14 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
         bool hidesKeypad;
         int command;
     } rows[] = {
-        {"save", "save", kNothing, true, true, 16},
-        {"save", "save_as", kNothing, true, false, 19},
-        {"undo", "undo", kSelection, false, false, 20},
-        {"undo", "redo", State(1, 0, 0x001, 0), false, false, 21},
-        {"edit", "cut", kSelection, false, false, 22},
-        {"edit", "copy", kSelection, false, false, 23},
-        {"insert", "image", kCaret, true, true, 27},
-        {"insert", "camera", kCaret, true, true, 28},
-        {"insert", "shape", kCaret, true, false, 29},
-        {"insert", "hyperlink", kCaret, false, false, 30},
-        {"insert", "bookmark", kCaret, true, false, 31},
-        {"insert", "table", kCaret, true, false, 32},
-        {"table", "insert_cells", kCells, false, false, 33},
-        {"table", "delete_cells", kCells, false, false, 34},
-        {"table", "select_cells", kCells, false, false, 35},
-        {"table", "split_cells", kCells, false, false, 36},
+        {"save", "save", kNothing, true, true, 16},          {"save", "save_as", kNothing, true, false, 19},
+        {"undo", "undo", kSelection, false, false, 20},      {"undo", "redo", State(1, 0, 0x001, 0), false, false, 21},
+        {"edit", "cut", kSelection, false, false, 22},       {"edit", "copy", kSelection, false, false, 23},
+        {"insert", "image", kCaret, true, true, 27},         {"insert", "camera", kCaret, true, true, 28},
+        {"insert", "shape", kCaret, true, false, 29},        {"insert", "hyperlink", kCaret, false, false, 30},
+        {"insert", "bookmark", kCaret, true, false, 31},     {"insert", "table", kCaret, true, false, 32},
+        {"table", "insert_cells", kCells, false, false, 33}, {"table", "delete_cells", kCells, false, false, 34},
+        {"table", "select_cells", kCells, false, false, 35}, {"table", "split_cells", kCells, false, false, 36},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.item);
@@ -396,9 +386,7 @@ TEST_F(WordEditor, TheCaretBlinksAtItsLineAndLeavesNothingBehind)
     });
     // The blink asks for a caret-only repaint every 500 ms while the editor is in front.
     host.Advance(dvEditorCaret::kBlinkMs + 10);
-    host.Call([&] {
-        EXPECT_EQ(editor->GetCaret()->IsPaintCaretOnly(), 1);
-    });
+    host.Call([&] { EXPECT_EQ(editor->GetCaret()->IsPaintCaretOnly(), 1); });
     host.Call([&] {
         dvEditorCaret* caret = editor->GetCaret();
         mfDC dc(editor);
@@ -477,7 +465,7 @@ TEST_F(WordEditor, HandleKindsAndTheirHitRectangles)
     const struct {
         int type;
         int kind;
-    } kinds[] = {{1, 1}, {2, 1}, {3, 3}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 6},
+    } kinds[] = {{1, 1}, {2, 1},  {3, 3},  {4, 6},  {5, 6},  {6, 6},   {7, 6}, {8, 6},
                  {9, 9}, {10, 6}, {11, 1}, {12, 1}, {13, 6}, {14, 14}, {0, 0}};
     for (const auto& row : kinds) {
         EXPECT_EQ(dvObjectInfo::GetCtrlType(row.type), row.kind) << row.type;
@@ -544,6 +532,70 @@ TEST_F(WordEditor, ContextMenusOpenOnTheObjectAndStayInThePage)
         EXPECT_EQ(manager->GetActiveContextMenu(), nullptr);
         EXPECT_EQ(editor->OpenContextMenu(100, 100), 1);
         EXPECT_NE(manager->GetActiveContextMenu(), nullptr);
+    });
+}
+
+// The resize dialog keeps the object's ratio within 2400: for an object twice as wide as high,
+// width 2400 gives height 1200, height 2400 resets to 2400 by 1200, a width over 2400 changes
+// nothing; an empty field disables "positive"; the answer goes to the engine.
+TEST_F(WordEditor, TheResizeDialogKeepsTheRatioWithinTheLimit)
+{
+    EXPECT_EQ(dvResize::Round(2.5f), 2) << "a half rounds down";
+    EXPECT_EQ(dvResize::Round(2.51f), 3);
+    const struct {
+        int value;
+        bool changes, reset;
+        int other, self;
+    } widthRows[] = {
+        {2400, true, false, 1200, 0},
+        {2401, false, false, 0, 0},
+        {300, true, false, 150, 0},
+    };
+    for (const auto& row : widthRows) {
+        const dvResize::Follow f = dvResize::Propagate(row.value, 0.5f, 4800);
+        EXPECT_EQ(f.changes, row.changes) << row.value;
+        EXPECT_EQ(f.reset, row.reset) << row.value;
+        EXPECT_EQ(f.other, row.other) << row.value;
+    }
+    const dvResize::Follow tall = dvResize::Propagate(2400, 2.0f, 1200);
+    EXPECT_TRUE(tall.reset) << "height 2400 would need width 4800";
+    EXPECT_EQ(tall.self, 1200);
+    EXPECT_EQ(tall.other, 2400);
+    const dvResize::Follow largest = dvResize::Propagate(1200, 2.0f, 1200);
+    EXPECT_TRUE(largest.reset);
+    EXPECT_EQ(largest.other, 2400);
+
+    dvResize* dialog = nullptr;
+    host.Call([&] {
+        const std::vector<uint8_t> picture = ObjectBytes(kEditObjectPicture, 50, 50, 250, 150);
+        editor->OnEVCompMsgProcess(dvEditor::kObjectMessage, reinterpret_cast<intptr_t>(picture.data()), 0);
+        dvWidget item;
+        item.SetID("resize");
+        EXPECT_EQ(editor->OnMenuClicked(item), 1);
+        dialog = dynamic_cast<dvResize*>(manager->GetActivePopup());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(EditTextOf(dialog->GetWidthField()), u"200");
+        EXPECT_EQ(EditTextOf(dialog->GetHeightField()), u"100");
+        EXPECT_TRUE(dialog->GetPositiveButton()->IsEnabled());
+        const uint16_t typed[] = {'2', '4', '0', '0', 0};
+        dialog->GetHeightField()->SetEditText(typed);
+        dialog->OnAfterTextChange(dialog->GetHeightField());
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(EditTextOf(dialog->GetWidthField()), u"2400");
+        EXPECT_EQ(EditTextOf(dialog->GetHeightField()), u"1200");
+        const uint16_t empty[] = {0};
+        dialog->GetWidthField()->SetEditText(empty);
+        dialog->OnAfterTextChange(dialog->GetWidthField());
+        EXPECT_FALSE(dialog->GetPositiveButton()->IsEnabled()) << "an empty field";
+        const uint16_t width[] = {'8', '0', 0};
+        dialog->GetWidthField()->SetEditText(width);
+        dialog->OnAfterTextChange(dialog->GetWidthField());
+        EXPECT_EQ(EditTextOf(dialog->GetHeightField()), u"40");
+        gCodes.clear();
+        dialog->OnWidgetClicked(*dialog->GetPositiveButton());
+        EXPECT_EQ(gCodes, std::vector<int>{303}) << "the size to the engine";
     });
 }
 

@@ -120,8 +120,11 @@ protected:
 
 private:
     void Printed(const char* textId);
+    void OpenResize();
 
     const unsigned mode_;
+    // 1 while the resize dialog's answer is outstanding.
+    uint8_t resizePending_ = 0;
     dvEditorCaret* caret_ = nullptr;
     dvEditorObject* object_ = nullptr;
     dvEditorToolbar* toolbar_ = nullptr;
