@@ -1,28 +1,21 @@
 #include "ui/dvEditorCaret.h"
 
+#include "engine_words.h"
 #include "framework/palCTimer.h"
 #include "timer_handle.h"
 #include "ui/dvEditor.h"
 #include "ui/evCompInterface.h"
 #include "ui/mfDC.h"
 
-namespace {
-
-int32_t WordAt(const uint8_t* bytes)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-}  // namespace
+using ui_engine_words::SignedWordAt;
 
 _tagEV_GUI_CARET_INFO _tagEV_GUI_CARET_INFO::FromBytes(const uint8_t (&bytes)[kBytes])
 {
     _tagEV_GUI_CARET_INFO caret;
-    caret.x = WordAt(bytes + 4);
-    caret.y = WordAt(bytes + 8);
-    caret.width = WordAt(bytes + 12);
-    caret.height = WordAt(bytes + 16);
+    caret.x = SignedWordAt(bytes + 4);
+    caret.y = SignedWordAt(bytes + 8);
+    caret.width = SignedWordAt(bytes + 12);
+    caret.height = SignedWordAt(bytes + 16);
     caret.shown = bytes[20];
     caret.caretOnly = bytes[21];
     return caret;

@@ -6,6 +6,18 @@
 #include "ui/dvStatusChecker.h"
 #include "ui/dvWidget.h"
 
+dvEditorToolbar::Strip dvEditorToolbar::Measure(dvViewGroup& content)
+{
+    Strip strip;
+    int ignored = 0;
+    content.GetCanvasSize(&strip.canvas, &ignored);
+    content.GetViewPort(&strip.x, &strip.y);
+    tq_tagRECT client{};
+    content.GetClientRect(&client);
+    strip.client = client.right - client.left + 1;
+    return strip;
+}
+
 dvEditorToolbar::~dvEditorToolbar() { StopSnapping(); }
 
 void dvEditorToolbar::Destroy() { StopSnapping(); }
@@ -93,12 +105,8 @@ void dvEditorToolbar::UpdateToolbarArrow()
     if (content == nullptr || toolbar_ == nullptr) {
         return;
     }
-    int canvas = 0, ignored = 0, x = 0, y = 0;
-    content->GetCanvasSize(&canvas, &ignored);
-    content->GetViewPort(&x, &y);
-    tq_tagRECT client{};
-    content->GetClientRect(&client);
-    const int width = client.right - client.left + 1;
+    const Strip strip = Measure(*content);
+    const int canvas = strip.canvas, width = strip.client, x = strip.x;
     const bool wider = canvas > width;
     if (dvWidget* right = toolbar_->FindWidgetById("right-arrow")) {
         right->SetVisible(wider && x + width < canvas ? 1 : 0);
@@ -143,12 +151,8 @@ void dvEditorToolbar::OnSnapTick()
         StopSnapping();
         return;
     }
-    int canvas = 0, ignored = 0, x = 0, y = 0;
-    content->GetCanvasSize(&canvas, &ignored);
-    content->GetViewPort(&x, &y);
-    tq_tagRECT client{};
-    content->GetClientRect(&client);
-    const int next = SnapStep(canvas, client.right - client.left + 1, x);
+    const Strip strip = Measure(*content);
+    const int next = SnapStep(strip.canvas, strip.client, strip.x);
     if (next < 0) {
         StopSnapping();
         return;
@@ -156,7 +160,7 @@ void dvEditorToolbar::OnSnapTick()
     if (content->GetTouchStatus() != 0 || content->GetPanningStatus() != 0) {
         return;
     }
-    content->SetViewPort(next, y);
+    content->SetViewPort(next, strip.y);
     UpdateToolbarArrow();
 }
 

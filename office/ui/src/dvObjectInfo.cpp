@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine_words.h"
+
 #include "ui/dvImgManager.h"
 #include "ui/dvPaintUtil.h"
 #include "ui/dvResManager.h"
@@ -11,12 +13,7 @@
 
 namespace {
 
-int32_t WordAt(const uint8_t* bytes, size_t word)
-{
-    const uint8_t* at = bytes + 4 * word;
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
-}
+int32_t WordAt(const uint8_t* bytes, size_t word) { return ui_engine_words::SignedWordAt(bytes + 4 * word); }
 
 // A rectangle of `width` by `height` centred on `centre`, its right and bottom edges inside.
 dvRect Centred(const tq_tagPOINT& centre, int width, int height)

@@ -112,7 +112,8 @@ int dvResize::OnAfterTextChange(dvEditTextWidget* edit)
         return 1;
     }
     const bool width = edit == width_;
-    const Follow follow = Propagate(ValueOf(edit), width ? ratio_ : 1.0f / ratio_, width ? largestWidth_ : largestHeight_);
+    const Follow follow =
+        Propagate(ValueOf(edit), width ? ratio_ : 1.0f / ratio_, width ? largestWidth_ : largestHeight_);
     if (!follow.changes) {
         return 1;
     }

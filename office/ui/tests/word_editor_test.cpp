@@ -195,6 +195,21 @@ TEST_F(WordEditor, TheToolbarsButtonsFollowTheEditingState)
     });
 }
 
+// A scrolled strip comes to rest at the nearer end by steps of a 80th of its width; at an end,
+// or when it is no wider than the screen, the snapping stops.
+TEST(EditorToolbar, TheStripSnapsToTheNearerEnd)
+{
+    const struct {
+        int canvas, client, x, next;
+    } rows[] = {
+        {400, 480, 10, -1},   {800, 480, 0, -1},    {800, 480, 320, -1}, {800, 480, 100, 94},
+        {800, 480, 200, 206}, {800, 480, 318, 320}, {800, 480, 3, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(dvEditorToolbar::SnapStep(row.canvas, row.client, row.x), row.next) << row.x;
+    }
+}
+
 // Each item of each sub-toolbar: enabled by the state, closing its popup and posting its
 // command; the items that hide the keypad do so first.
 TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)

@@ -49,6 +49,14 @@ public:
     static int SnapStep(int canvas, int client, int x);
 
 private:
+    // The strip's canvas width, its visible width and where its view port stands.
+    struct Strip {
+        int canvas = 0;
+        int client = 0;
+        int x = 0;
+        int y = 0;
+    };
+    static Strip Measure(dvViewGroup& content);
     static unsigned int OnSnapTimer(void* user);
     void StopSnapping();
 
