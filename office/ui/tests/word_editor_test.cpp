@@ -12,6 +12,7 @@
 
 #include "document_fixture.h"
 #include "input_fixture.h"
+#include "porting/held_records.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
 #include "shell_graphics/eveIFrameBuffer.h"
@@ -611,6 +612,34 @@ TEST_F(WordEditor, TheResizeDialogKeepsTheRatioWithinTheLimit)
         gCodes.clear();
         dialog->OnWidgetClicked(*dialog->GetPositiveButton());
         EXPECT_EQ(gCodes, std::vector<int>{303}) << "the size to the engine";
+    });
+}
+
+// A tap on the page where the engine lets text be typed shows the keypad with no field: its
+// text goes to the engine as an inserted string. A tap where it does not hides the keypad.
+TEST_F(WordEditor, ATapInTextBringsTheKeypadWhoseTextReachesTheEngine)
+{
+    host.Call([&] {
+        dvIME::instance()->SetDocumentTextInput(frame->GetEngineProxy());
+        SetState(kCaret);
+        EXPECT_EQ(manager->GetActiveForm(), editor);
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+        editor->OnClickTimer();
+        ASSERT_TRUE(dvIME::instance()->IsShowKeypad());
+        EXPECT_EQ(dvIME::instance()->GetInputEdit(), nullptr) << "the document takes the text";
+        gCodes.clear();
+        std::u16string held = u"Hi";
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::UnicodeText, held.data());
+        frame->SendMessage(dvIME::kKeypadCommit, handle, static_cast<uint32_t>(held.size()));
+        porting::ReleaseRecord(porting::RecordKind::UnicodeText, handle);
+        EXPECT_EQ(gCodes, std::vector<int>{538});
+        SetState(kNothing);
+        editor->OnClickTimer();
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_FALSE(dvIME::instance()->IsShowKeypad());
+        dvIME::instance()->SetDocumentTextInput(nullptr);
     });
 }
 
