@@ -237,7 +237,7 @@ int dvEditor::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& in
 int dvEditor::OnWidgetLongTouchDown(const dvWidget& widget, const dvTouchEventInfo& info)
 {
     if (&widget != GetMainWidget() || OpenContextMenu(info.GetX(0), info.GetY(0)) == 0) {
-        return 0;
+        return dvDocBase::OnWidgetLongTouchDown(widget, info);
     }
     IgnoreTouchDown();
     return 1;

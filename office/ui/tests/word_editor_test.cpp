@@ -91,12 +91,12 @@ public:
     int OnCommand(E_DV_COMMAND command, unsigned int value) override
     {
         const auto code = static_cast<uint8_t>(command);
-        if (code >= kCommandSave && code <= kCommandSplitCells) {
+        if ((code >= kCommandSave && code <= kCommandSplitCells) || code == kCommandPrint) {
             commands.push_back(code);
         }
         // Saving, printing and the platform's pickers are other screens' tests.
-        if (code == kCommandSave || code == kCommandSaveAs || code == kCommandClipboard || code == kCommandPickImage ||
-            code == kCommandCamera) {
+        if (code == kCommandSave || code == kCommandSaveAs || code == kCommandPrint || code == kCommandClipboard ||
+            code == kCommandPickImage || code == kCommandCamera) {
             return 1;
         }
         return dvWordEditor::OnCommand(command, value);
@@ -641,6 +641,32 @@ TEST_F(WordEditor, ATapInTextBringsTheKeypadWhoseTextReachesTheEngine)
         EXPECT_FALSE(dvIME::instance()->IsShowKeypad());
         dvIME::instance()->SetDocumentTextInput(nullptr);
     });
+}
+
+// "print" on a saved, unchanged document prints at once; on a new one it asks first, and
+// confirming saves, then prints.
+TEST_F(WordEditor, PrintAsksFirstUnlessTheDocumentIsSaved)
+{
+    dvWidget print;
+    host.Call([&] {
+        print.SetID("print");
+        editor->commands.clear();
+        EXPECT_EQ(editor->OnMenuClicked(print), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(editor->commands, std::vector<int>{dvDocBase::kCommandPrint});
+        EXPECT_EQ(editor->GetMsgBoxType(), kDocMsgBoxNone);
+        documents->GetDocInfo()->isNew = 1;
+        editor->commands.clear();
+        editor->OnMenuClicked(print);
+        ASSERT_EQ(editor->GetMsgBoxType(), kDocMsgBoxConfirm);
+        EXPECT_EQ(BoxText(editor, "content"), u"The document must be saved before it is printed. Save it now?");
+        editor->OnPopupPositive(*editor->GetMsgBox()->GetPositiveButton());
+        EXPECT_EQ(editor->GetAutoAction(), kDocAutoPrint) << "printing follows the save";
+    });
+    host.Advance(20);
+    host.Call([&] { EXPECT_EQ(editor->commands, std::vector<int>{dvDocBase::kCommandSave}); });
 }
 
 }  // namespace
