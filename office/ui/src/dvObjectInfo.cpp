@@ -16,10 +16,17 @@ namespace {
 int32_t WordAt(const uint8_t* bytes, size_t word) { return ui_engine_words::SignedWordAt(bytes + 4 * word); }
 
 // A rectangle of `width` by `height` centred on `centre`, its right and bottom edges inside.
+// The engine's points may lie anywhere: sums wrap as the phone's do, never overflow.
+dvRect Sized(int left, int top, int width, int height)
+{
+    using tqgeometry::Add;
+    using tqgeometry::Sub;
+    return dvRect(left, top, Sub(Add(left, width), 1), Sub(Add(top, height), 1));
+}
+
 dvRect Centred(const tq_tagPOINT& centre, int width, int height)
 {
-    const int left = centre.x - width / 2, top = centre.y - height / 2;
-    return dvRect(left, top, left + width - 1, top + height - 1);
+    return Sized(tqgeometry::Sub(centre.x, width / 2), tqgeometry::Sub(centre.y, height / 2), width, height);
 }
 
 bool Holds(const dvRect& rect, const dvTouchEventInfo& touch)
@@ -208,14 +215,16 @@ void dvLineMarkingInfo::PrepareRes()
 
 dvRect dvLineMarkingInfo::GetStartStemRect() const
 {
-    const int left = start_.x - stemWidth_ / 2, top = start_.y + handleHeight_ / 2;
-    return dvRect(left, top, left + stemWidth_ - 1, top + stemHeight_ - 1);
+    using tqgeometry::Add;
+    using tqgeometry::Sub;
+    return Sized(Sub(start_.x, stemWidth_ / 2), Add(start_.y, handleHeight_ / 2), stemWidth_, stemHeight_);
 }
 
 dvRect dvLineMarkingInfo::GetEndStemRect() const
 {
-    const int left = end_.x - stemWidth_ / 2, top = end_.y - handleHeight_ / 2 - stemHeight_;
-    return dvRect(left, top, left + stemWidth_ - 1, top + stemHeight_ - 1);
+    using tqgeometry::Sub;
+    return Sized(Sub(end_.x, stemWidth_ / 2), Sub(Sub(end_.y, handleHeight_ / 2), stemHeight_), stemWidth_,
+                 stemHeight_);
 }
 
 void dvLineMarkingInfo::OnPaint(mfDC* dc)
@@ -245,9 +254,10 @@ void dvRectangleInfo::OnPaint(mfDC* dc)
     if (clipped) {
         dc->SetClipRect(&clip_);
     }
-    const int width = end_.x - start_.x, height = end_.y - start_.y;
+    // In 64 bits: the engine's points may lie anywhere.
+    const int64_t width = static_cast<int64_t>(end_.x) - start_.x;
     if (width > 2) {
-        dc->DrawRect(dvRect(start_.x, start_.y, start_.x + width, start_.y + height), kFrameColour, kFramePen);
+        dc->DrawRect(dvRect(start_.x, start_.y, end_.x, end_.y), kFrameColour, kFramePen);
     }
     PaintHandle(dc, GetEndRect(), pressed_ == 1);
     if (clipped) {

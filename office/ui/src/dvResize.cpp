@@ -1,6 +1,7 @@
 #include "ui/dvResize.h"
 
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "framework/proxy_pal.h"
@@ -15,6 +16,15 @@ constexpr int kDigits = 12;
 
 int dvResize::Round(float value)
 {
+    // A ratio of extreme sizes gives values past any field's range (or not a number): they
+    // stand at the largest integer, which is over the limit, instead of overflowing.
+    constexpr float kLargest = 2147483520.0f;
+    if (!(value < kLargest)) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value < 0.0f) {
+        return 0;
+    }
     const int whole = static_cast<int>(value);
     return value - static_cast<float>(whole) > 0.5f ? whole + 1 : whole;
 }
@@ -47,7 +57,7 @@ int dvResize::Create(dvViewGroup* parent, int width, int height)
     width_ = dynamic_cast<dvEditTextWidget*>(view->FindWidgetById("edittext_width"));
     height_ = dynamic_cast<dvEditTextWidget*>(view->FindWidgetById("edittext_height"));
     keepRatio_ = view->FindWidgetById("keep_ratio_btn");
-    if (width_ == nullptr || height_ == nullptr || width <= 0) {
+    if (width_ == nullptr || height_ == nullptr || width <= 0 || height <= 0) {
         return 0;
     }
     for (dvEditTextWidget* edit : {width_, height_}) {

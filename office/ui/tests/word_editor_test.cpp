@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,11 @@ TEST_F(WordEditor, TheHandlesFollowTheSelection)
         const dvObjectInfo* picture = take(ObjectBytes(kEditObjectPicture | 0x1000, 10, 10, 60, 40));
         ASSERT_NE(dynamic_cast<const dvRectangleInfo*>(picture), nullptr);
         EXPECT_EQ(editor->GetObjectType(), kEditObjectPicture);
+        // Points at the ends of the integers: handles and stems wrap, nothing overflows.
+        take(ObjectBytes(kEditObjectText, 0x7FFFFFFF, 0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF));
+        EXPECT_EQ(editor->PtInCurrentObject(0, 0), 0);
+        take(ObjectBytes(kEditObjectShape, -0x7FFFFFFF, 0, 0x7FFFFFFF, 10));
+        EXPECT_EQ(editor->PtInCurrentObject(0, 5), 0) << "the end handle wrapped to the left of the start";
         // Type 0 removes the handles at once.
         take(ObjectBytes(kEditObjectNone, 0, 0, 0, 0));
         EXPECT_EQ(object->GetInfo(), nullptr);
@@ -558,6 +564,8 @@ TEST_F(WordEditor, TheResizeDialogKeepsTheRatioWithinTheLimit)
 {
     EXPECT_EQ(dvResize::Round(2.5f), 2) << "a half rounds down";
     EXPECT_EQ(dvResize::Round(2.51f), 3);
+    EXPECT_EQ(dvResize::Round(1e30f), std::numeric_limits<int>::max()) << "past any range, no overflow";
+    EXPECT_TRUE(dvResize::Propagate(2400, 1e30f, 1).reset) << "an extreme ratio only resets the fields";
     const struct {
         int value;
         bool changes, reset;

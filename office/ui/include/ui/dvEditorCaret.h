@@ -21,7 +21,12 @@ struct _tagEV_GUI_CARET_INFO {
     uint8_t caretOnly = 0;
 
     static _tagEV_GUI_CARET_INFO FromBytes(const uint8_t (&bytes)[kBytes]);
-    dvRect Rect() const { return dvRect(x, y, x + width - 1, y + height - 1); }
+    // Sums wrap as the phone's do: the engine's numbers may be anything.
+    dvRect Rect() const
+    {
+        return dvRect(x, y, tqgeometry::Sub(tqgeometry::Add(x, width), 1),
+                      tqgeometry::Sub(tqgeometry::Add(y, height), 1));
+    }
     bool SameRect(const _tagEV_GUI_CARET_INFO& other) const
     {
         return x == other.x && y == other.y && width == other.width && height == other.height;
