@@ -13,6 +13,7 @@
 
 #include "document_fixture.h"
 #include "input_fixture.h"
+#include "framework/proxy_pal.h"
 #include "porting/held_records.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
@@ -675,6 +676,29 @@ TEST_F(WordEditor, PrintAsksFirstUnlessTheDocumentIsSaved)
     });
     host.Advance(20);
     host.Call([&] { EXPECT_EQ(editor->commands, std::vector<int>{dvDocBase::kCommandSave}); });
+}
+
+// The engine's copy or cut hands its payload to the platform clipboard; a null one is ignored.
+TEST_F(WordEditor, TheEnginesClipboardPayloadReachesThePlatform)
+{
+    host.Call([&] {
+        const uint16_t text[] = {'a', 'b', 0};
+        _tagEV_EDIT_INFO_RESULT copied;
+        copied.type = 1;
+        copied.text = text;
+        copied.characters = 2;
+        editor->OnEVCompMsgProcess(dvEditor::kEditResult, dvEditor::kClipboardCopy,
+                                   reinterpret_cast<intptr_t>(&copied));
+        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 1);
+        int32_t length = 0;
+        const uint16_t* got = proxy_pal_IClipBoard_GetDataString(&length);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(got), static_cast<size_t>(length)), u"ab");
+        proxy_pal_IClipBoard_ReleaseData(const_cast<uint16_t*>(got));
+        editor->OnEVCompMsgProcess(dvEditor::kEditResult, dvEditor::kClipboardCut, 0);
+        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 1) << "a null payload changes nothing";
+        proxy_pal_IClipBoard_ClearData();
+    });
 }
 
 }  // namespace
