@@ -44,8 +44,21 @@ int dvEditorToolbar::Create(dvEditor* editor)
         }
     }
     content->SetOnScrollListner(this);
+    FitCanvas();
     Update();
     return 1;
+}
+
+void dvEditorToolbar::FitCanvas()
+{
+    // The strip's buttons reach past the screen: its canvas holds them all, so that it scrolls.
+    if (dvViewGroup* content = GetContent()) {
+        for (dvWidget* w = content->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
+            dvRect box;
+            w->GetRect(box);
+            content->UpdateCanvasSize(box);
+        }
+    }
 }
 
 void dvEditorToolbar::Update()
@@ -116,7 +129,11 @@ void dvEditorToolbar::UpdateToolbarArrow()
     }
 }
 
-void dvEditorToolbar::Pivot() { UpdateToolbarArrow(); }
+void dvEditorToolbar::Pivot()
+{
+    FitCanvas();
+    UpdateToolbarArrow();
+}
 
 void dvEditorToolbar::OnViewGroupScroll(const dvViewGroup&, int, int)
 {

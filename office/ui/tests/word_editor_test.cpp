@@ -701,4 +701,29 @@ TEST_F(WordEditor, TheEnginesClipboardPayloadReachesThePlatform)
     });
 }
 
+// The strip is wider than the screen: the right arrow shows at the start, both in the middle,
+// the left one at the end.
+TEST_F(WordEditor, TheToolbarsArrowsShowWhereMoreLies)
+{
+    host.Call([&] {
+        dvViewGroup* content = editor->GetToolbar()->GetContent();
+        dvViewGroup* toolbar = editor->GetToolbar()->GetToolbar();
+        int canvas = 0, height = 0;
+        content->GetCanvasSize(&canvas, &height);
+        tq_tagRECT client{};
+        content->GetClientRect(&client);
+        ASSERT_GT(canvas, client.right + 1) << "nine buttons of 64 pixels";
+        const auto arrows = [&] {
+            editor->GetToolbar()->UpdateToolbarArrow();
+            return std::string(toolbar->FindWidgetById("left-arrow")->IsVisible() ? "L" : "-") +
+                   (toolbar->FindWidgetById("right-arrow")->IsVisible() ? "R" : "-");
+        };
+        EXPECT_EQ(arrows(), "-R");
+        content->SetViewPort(20, 0);
+        EXPECT_EQ(arrows(), "LR");
+        content->SetViewPort(canvas - (client.right + 1), 0);
+        EXPECT_EQ(arrows(), "L-");
+    });
+}
+
 }  // namespace

@@ -57,6 +57,7 @@ private:
         int y = 0;
     };
     static Strip Measure(dvViewGroup& content);
+    void FitCanvas();
     static unsigned int OnSnapTimer(void* user);
     void StopSnapping();
 
