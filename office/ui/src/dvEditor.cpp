@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/results.h"
 #include "framework/proxy_pal.h"
 #include "porting/held_records.h"
 #include "porting_kwd/pl_services.h"
@@ -170,14 +171,16 @@ void dvEditor::OnEditResult(unsigned int kind, _tagEV_EDIT_INFO_RESULT* result)
         return;
     }
     if (kind == kClipboardCopy || kind == kClipboardCut) {
-        if (result->text != nullptr || result->data != nullptr) {
-            proxy_pal_IClipBoard_SetData(result->callerId, result->type, result->text, result->characters, result->data,
-                                         result->size);
+        // The edit mode names the caller, so that the engine's own data is not pasted back
+        // as foreign; the plain text is what other applications see.
+        if (result->plain != nullptr || result->content != nullptr) {
+            proxy_pal_IClipBoard_SetData(static_cast<uint16_t>(result->mode), result->kind, result->plain,
+                                         result->plainLength, result->content, result->contentBytes);
         } else {
             proxy_pal_IClipBoard_ClearData();
         }
-    } else if (kind == kClipboardRelease && result->data != nullptr) {
-        proxy_pal_IClipBoard_ReleaseData(result->data);
+    } else if (kind == kClipboardRelease && result->content != nullptr) {
+        proxy_pal_IClipBoard_ReleaseData(const_cast<uint16_t*>(result->content));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "porting/held_records.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
+#include "engine/results.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvEditorCaret.h"
@@ -678,25 +679,39 @@ TEST_F(WordEditor, PrintAsksFirstUnlessTheDocumentIsSaved)
     host.Call([&] { EXPECT_EQ(editor->commands, std::vector<int>{dvDocBase::kCommandSave}); });
 }
 
-// The engine's copy or cut hands its payload to the platform clipboard; a null one is ignored.
-TEST_F(WordEditor, TheEnginesClipboardPayloadReachesThePlatform)
+// The engine's copy or cut (message 31 of the interface's results) hands the word editor's
+// report to the platform clipboard: the plain text for other applications, the rich content as the
+// engine's own data, the edit mode as the caller (the engine's data reaches another caller,
+// and its own only when forced); a null report changes nothing.
+TEST_F(WordEditor, TheEnginesClipboardReportReachesThePlatform)
 {
     host.Call([&] {
-        const uint16_t text[] = {'a', 'b', 0};
-        _tagEV_EDIT_INFO_RESULT copied;
-        copied.type = 1;
-        copied.text = text;
-        copied.characters = 2;
-        editor->OnEVCompMsgProcess(dvEditor::kEditResult, dvEditor::kClipboardCopy,
-                                   reinterpret_cast<intptr_t>(&copied));
-        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 1);
+        const std::u16string plain = u"ab";
+        const std::u16string html = u"<p>ab</p>";
+        const auto units = [](const std::u16string& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); };
+        const ClipboardReport report{1,
+                                     0,
+                                     1,
+                                     units(html),
+                                     static_cast<int32_t>(html.size() * 2),
+                                     static_cast<int32_t>(plain.size()),
+                                     units(plain)};
+        editor->OnEVCompMsgProcess(dvEditor::kEditResult, kResultCopied, reinterpret_cast<intptr_t>(&report));
+        ASSERT_EQ(proxy_pal_IClipBoard_IsData(), 1);
         int32_t length = 0;
-        const uint16_t* got = proxy_pal_IClipBoard_GetDataString(&length);
-        ASSERT_NE(got, nullptr);
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(got), static_cast<size_t>(length)), u"ab");
-        proxy_pal_IClipBoard_ReleaseData(const_cast<uint16_t*>(got));
-        editor->OnEVCompMsgProcess(dvEditor::kEditResult, dvEditor::kClipboardCut, 0);
-        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 1) << "a null payload changes nothing";
+        uint16_t* text = proxy_pal_IClipBoard_GetDataString(&length);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length)), plain);
+        proxy_pal_IClipBoard_ReleaseData(text);
+        int32_t type = -1;
+        int32_t bytes = 0;
+        EXPECT_EQ(proxy_pal_IClipBoard_GetData(1, &type, &bytes, 0), nullptr) << "the copying editor's own data";
+        void* data = proxy_pal_IClipBoard_GetData(2, &type, &bytes, 0);
+        ASSERT_NE(data, nullptr) << "another caller gets the engine's data";
+        EXPECT_EQ(std::u16string(static_cast<const char16_t*>(data), html.size()), html);
+        proxy_pal_IClipBoard_ReleaseData(data);
+        editor->OnEVCompMsgProcess(dvEditor::kEditResult, kResultCut, 0);
+        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 1) << "a null report changes nothing";
         proxy_pal_IClipBoard_ClearData();
     });
 }

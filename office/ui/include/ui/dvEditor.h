@@ -14,15 +14,10 @@ class dvEditorObject;
 class dvEditorToolbar;
 class dvMenu;
 
-// The engine's clipboard payload (results 278 to 280): what the platform clipboard keeps.
-struct _tagEV_EDIT_INFO_RESULT {
-    uint32_t callerId = 0;
-    int32_t type = 0;
-    const uint16_t* text = nullptr;
-    int32_t characters = 0;
-    void* data = nullptr;
-    int32_t size = 0;
-};
+// The engine's clipboard payload (results 278 to 280), read as the word editor writes it:
+// the engine's clipboard report (engine/results.h).
+struct ClipboardReport;
+using _tagEV_EDIT_INFO_RESULT = ClipboardReport;
 
 // Where a context menu goes: its left and top on the screen and the edge its arrow is on.
 struct dvContextPlacement {
