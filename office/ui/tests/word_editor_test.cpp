@@ -689,13 +689,9 @@ TEST_F(WordEditor, TheEnginesClipboardReportReachesThePlatform)
         const std::u16string plain = u"ab";
         const std::u16string html = u"<p>ab</p>";
         const auto units = [](const std::u16string& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); };
-        const ClipboardReport report{1,
-                                     0,
-                                     1,
-                                     units(html),
-                                     static_cast<int32_t>(html.size() * 2),
-                                     static_cast<int32_t>(plain.size()),
-                                     units(plain)};
+        const ClipboardReport report{
+            1,           0, 1, units(html), static_cast<int32_t>(html.size() * 2), static_cast<int32_t>(plain.size()),
+            units(plain)};
         editor->OnEVCompMsgProcess(dvEditor::kEditResult, kResultCopied, reinterpret_cast<intptr_t>(&report));
         ASSERT_EQ(proxy_pal_IClipBoard_IsData(), 1);
         int32_t length = 0;
