@@ -924,11 +924,12 @@ constexpr const char* kMenuButtonPoint = "448 24";
 constexpr const char* kNewFileEntryPoint = "350 72";
 constexpr const char* kNewDocx2007Point = "240 132";
 
-// "New" in a folder below the root, then the 2007 word document: the document screen opens
-// for Untitled.docx in that folder and asks the engine for a new document, which no word
-// editor makes yet: its failure box tells so (the box's backdrop hides the title bar), its
-// button leads back to the folder, and Python's os finds nothing written.
-TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwritten)
+// "New" in a folder below the root, then the 2007 word document: the word editor opens on
+// Untitled.docx in that folder, and Python's os finds nothing written before it is saved.
+// Waiting while the engine refuses new word documents (it makes them once the word editor
+// fills its NewFilter_Painter slot): until then the refusal is checked as it stands, its
+// failure box (whose backdrop hides the title bar) leading back to the folder unwritten.
+TEST_F(ApplicationRoad, ANewWordDocumentOpensTheEditorOnUntitledInTheFolderUnwritten)
 {
     const fs::path local = Local();
     fs::create_directories(local / "docs");
@@ -941,10 +942,14 @@ TEST_F(ApplicationRoad, ANewWordDocumentIsNamedUntitledInTheFolderAndRefusedUnwr
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectLabels(shot + "0.png", {{kFormTitle, Ink::kLight, "Neues Dokument"}, {kRows, Ink::kAsIs, ".docx"}});
-    ExpectLabels(shot + "1.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}});
-    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
     EXPECT_EQ(Listed(local / "docs"), "['inner.txt']\n");
     EXPECT_EQ(Listed(local), "['docs']\n");
+    if (ReadScreen(shot + "1.png", kFailureBox, Ink::kAsIs).find("Datei kann nicht") != std::string::npos) {
+        ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+        GTEST_SKIP() << "waiting: the engine refuses new word documents until the word editor fills "
+                        "NewFilter_Painter (the refusal itself checked)";
+    }
+    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "Untitled.docx"}});
 }
 
 // The word editor's page area below its title bar and toolbar, and a point on the page.
@@ -954,7 +959,7 @@ constexpr const char* kEditorPagePoint = "240 200";
 // "New", then the 2007 word document: the word editor opens on Untitled.docx, a tap on the
 // page brings the keypad, two paragraphs are typed, a drag selects, and tesseract reads the
 // English from the screen. It waits for the engine's editor dispatch, which makes the new
-// document (today the engine refuses it, as the test above shows).
+// document (today the engine refuses it, as the test above shows while it waits).
 TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
 {
     GTEST_SKIP() << "waiting: the engine's editor dispatch and new word documents";
