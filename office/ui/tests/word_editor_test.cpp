@@ -36,10 +36,20 @@
 namespace {
 
 std::vector<int> gCodes;
+// The 16-bit value of the last request made of words (event position 12, where the dispatch
+// reads the object order), and its first two words (positions 12 and 16 of the event).
+uint16_t gValue = 0;
+int32_t gWords[2] = {};
 
-int RecordCode(const FennikRequest* request, size_t, FennikResultCallback)
+int RecordCode(const FennikRequest* request, size_t size, FennikResultCallback)
 {
     gCodes.push_back(request->requestCode);
+    if (size == sizeof(FennikWordsRequest)) {
+        const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
+        gValue = words->value;
+        gWords[0] = words->words[0];
+        gWords[1] = words->words[1];
+    }
     return kGuiHandled;
 }
 
@@ -622,6 +632,8 @@ TEST_F(WordEditor, TheResizeDialogKeepsTheRatioWithinTheLimit)
         gCodes.clear();
         dialog->OnWidgetClicked(*dialog->GetPositiveButton());
         EXPECT_EQ(gCodes, std::vector<int>{303}) << "the size to the engine";
+        EXPECT_EQ(gWords[0], 80) << "the width at the event's position 12";
+        EXPECT_EQ(gWords[1], 40) << "the height at 16";
     });
 }
 
@@ -677,6 +689,46 @@ TEST_F(WordEditor, PrintAsksFirstUnlessTheDocumentIsSaved)
     });
     host.Advance(20);
     host.Call([&] { EXPECT_EQ(editor->commands, std::vector<int>{dvDocBase::kCommandSave}); });
+}
+
+// What the object menu's items and the shared edit commands ask of the engine: the event
+// codes the editor dispatch carries out (301 text edit, 302 delete, 297 with the order 1
+// forward or 2 backward, 263 undo, 264 redo, 285 copy, 286 cut, 287 paste).
+TEST_F(WordEditor, ObjectItemsAndEditCommandsSendTheDispatchsEvents)
+{
+    const struct {
+        const char* item;  // a menu item, or null for the command
+        uint8_t command;
+        int code;
+        uint16_t value;
+    } rows[] = {
+        {"edit_text", 0, 301, 0},
+        {"delete", 0, 302, 0},
+        {"bring_forward", 0, 297, 1},
+        {"send_backward", 0, 297, 2},
+        {nullptr, dvEditor::kCommandUndo, 263, 0},
+        {nullptr, dvEditor::kCommandRedo, 264, 0},
+        {nullptr, dvEditor::kCommandCopy, 285, 0},
+        {nullptr, dvEditor::kCommandCut, 286, 0},
+        {nullptr, dvEditor::kCommandPaste, 287, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item != nullptr ? row.item : std::to_string(row.command));
+        host.Call([&] {
+            gCodes.clear();
+            gValue = 0;
+            if (row.item != nullptr) {
+                dvWidget item;
+                item.SetID(row.item);
+                EXPECT_EQ(editor->OnMenuClicked(item), 1);
+            } else {
+                editor->OnCommand(static_cast<E_DV_COMMAND>(row.command), 0);
+            }
+            EXPECT_EQ(gCodes, std::vector<int>{row.code});
+            EXPECT_EQ(gValue, row.value);
+            frame->SendMessage(dvIME::kHideKeypad, 0, 0);
+        });
+    }
 }
 
 // The engine's copy or cut (message 31 of the interface's results) hands the word editor's
