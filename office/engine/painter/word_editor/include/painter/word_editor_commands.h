@@ -48,19 +48,8 @@ int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t
 int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code);
 int DezizEvavido_UndoEx_ZAD(Painter* painter);
 
-// The clipboard report of copy (278), cut (279) and paste (280) results.
-struct ClipboardReport {
-    int16_t mode;
-    int16_t second;
-    int16_t kind;  // 0 none, 1 rich text with plain text, 2 plain text only
-    const uint16_t* content;
-    int32_t contentBytes;
-    int32_t plainLength;
-    const uint16_t* plain;
-};
-enum : uint32_t { kResultCopied = 278, kResultCut = 279, kResultPasted = 280 };
 // Copy, cut and paste; the command engine's result (0 for other codes), reported to the
-// event's callback on success.
+// event's callback on success (the clipboard report of engine/results.h).
 int DezizEvavido_EditPagePtr_ZAD(Painter* painter, const FennikEditEvent* event);
 
 // Character attributes of the selection: the face (8-bit), the size in points, the fields
