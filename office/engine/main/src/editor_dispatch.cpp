@@ -265,8 +265,10 @@ void ClearUndoInfo() { std::memset(EditorState().undoInfo, 0, sizeof EditorState
 int Touch(const _tagBASEEVENTTYPE* event)
 {
     const auto& touch = As<FennikHidActionEvent>(event);
+    // The editor's pointer entry takes the point first, then the pointer count (0 from the
+    // touch builder).
     const int result =
-        B_InputMouseEvent(touch.action, static_cast<int16_t>(touch.reserved), touch.x, touch.y, touch.value16, event);
+        B_InputMouseEvent(touch.action, touch.x, touch.y, static_cast<int16_t>(touch.reserved), touch.value16, event);
     if (result != 1) {
         return result;
     }

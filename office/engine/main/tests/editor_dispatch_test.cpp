@@ -211,7 +211,7 @@ std::vector<Row> WordEditorRows()
     add("undo with nothing to undo", EventBytes(264), 0, "ReUndo 264", "264:263:0");
     add("undo of the whole", EventBytes(307), 1, "UndoEx; redraw", "307:262:0 draw");
     add("touch", EventBytes(284).Put<uint16_t>(12, 5).Put<int16_t>(14, 10).Put<int16_t>(16, 20).Put<uint16_t>(18, 9), 1,
-        "Mouse 5 0 10 20 9; redraw", "284:277:5 draw");
+        "Mouse 5 10 20 0 9; redraw", "284:277:5 draw");
     add("cut", EventBytes(286), 1, "Edit 286; redraw", "draw");
     add("select all", EventBytes(288), 1, "SelectAll; redraw", "288:281:0 draw 284:540:2");
     add("font",
