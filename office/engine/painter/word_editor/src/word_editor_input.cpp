@@ -54,32 +54,33 @@ int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t 
     CCmdEngine& engine = doc->cmdEngine;
     TqDC* dc = editor->dc;
     const auto flags = static_cast<int16_t>(buttons);
-    int result = 0;
+    // The handlers leave what the screen needs in the engine's result code.
+    engine.redraw = 0;
     switch (action) {
-        case kPointerDown: result = engine.OnLButtonDown(editor, dc, extra, flags, x, y); break;
-        case kPointerMove: result = engine.OnMouseMove(editor, dc, flags, x, y); break;
+        case kPointerDown: engine.OnLButtonDown(editor, dc, extra, flags, x, y); break;
+        case kPointerMove: engine.OnMouseMove(editor, dc, flags, x, y); break;
         case kPointerUp:
             doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
-            result = engine.OnLButtonUp(editor, dc, flags, x, y);
+            engine.OnLButtonUp(editor, dc, flags, x, y);
             ResetMoveThrottle(engine);
             painter->savedPtView = BPoint(0, 0);
             if (doc->editMode == kSlideEditing) {
                 editor->pageCaching = 2;
             }
             break;
-        case kPointerDoubleClick: result = engine.OnMouseDBClk(editor, dc, flags, x, y); break;
+        case kPointerDoubleClick: engine.OnMouseDBClk(editor, dc, flags, x, y); break;
         case kPointerLongPress:
-            result = engine.OnButtonLongPress(editor, dc, flags, x, y);
+            engine.OnButtonLongPress(editor, dc, flags, x, y);
             doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
             editor->editorInvalid = 0;
             break;
         case kPointerCancel:
-            result = engine.OnLButtonCancel();
+            engine.OnLButtonCancel();
             ResetMoveThrottle(engine);
             break;
         default: return 0;
     }
-    return static_cast<uint8_t>(result);
+    return engine.redraw;
 }
 
 int DezizEvavido_InsertString_ZAD(Painter* painter, int32_t state, const char* text, int32_t previousLength,

@@ -218,7 +218,8 @@ TEST_F(WordEditorCommands, ATapPutsTheCaretOnTheTextUnderIt)
     ASSERT_EQ(engine().getLocation(second->getFrame(), at, expected, 0), 1);
     const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
     DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerDown, x, y, 0, 0);
-    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0);
+    EXPECT_NE(DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0), 0)
+        << "the command engine's result code, which has the screen redrawn";
     EXPECT_EQ(caret().line, expected.line);
     EXPECT_EQ(caret().column, expected.index);
     EXPECT_EQ(DezizEvavido_InputMouseEvent_ZAD(&painter, 9, x, y, 0, 0), 0);
