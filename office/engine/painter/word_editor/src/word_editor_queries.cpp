@@ -11,12 +11,14 @@
 #include "painter/word_editor.h"
 #include "rt/thread_manager.h"
 
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
@@ -272,6 +274,94 @@ int GetEditProtect_ZAD()
     return doc != nullptr && doc->editProtected != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The editing operation record's fields at their byte positions.
+struct OpInfo {
+    int32_t kind = kOpNoCaret;
+    uint8_t copy = 0;
+    uint8_t paste = 0;
+    long flags = 0;
+    uint8_t longSelection = 0;
+    uint8_t clipboardPresent = 0;
+
+    void WriteTo(uint8_t* info) const
+    {
+        std::memset(info, 0, kOpInfoRecordBytes);
+        const int32_t flagWord = static_cast<int32_t>(flags);
+        std::memcpy(info, &kind, sizeof kind);
+        info[4] = copy;
+        info[5] = paste;
+        std::memcpy(info + 8, &flagWord, sizeof flagWord);
+        info[12] = longSelection;
+        info[56] = clipboardPresent;
+    }
+};
+
+constexpr int kLongSelectionPages = 10;
+
+bool InTable(const CLine* line)
+{
+    const CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
+    return frame != nullptr && (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kTable);
+}
+
+// The caret's part of the record (its last step): a plain caret, a text selection or nothing.
+void TakeCaret(CCaret& caret, OpInfo& op)
+{
+    const long table = InTable(caret.line) ? kEditInTable : 0;
+    if (caret.status == CCaret::kCaret) {
+        op.kind = kOpCaret;
+        op.flags |= table;
+        op.paste = op.clipboardPresent;
+    } else if (caret.status == CCaret::kSelection) {
+        op.kind = kOpTextSelection;
+        op.copy = CTextProc::canTextDataTransfer(&caret) != 0 ? 1 : 0;
+        op.paste = op.clipboardPresent;
+        op.flags |= table;
+        CLine *start = nullptr, *end = nullptr;
+        int startColumn = 0, endColumn = 0;
+        caret.orderedSelection(start, startColumn, end, endColumn);
+        op.longSelection = PageNumberOf(end) - PageNumberOf(start) > kLongSelectionPages ? 1 : 0;
+    } else {
+        op.kind = kOpNothing;
+    }
+}
+
+}  // namespace
+
+int GetZADOpInfo_ZAD(uint8_t* info)
+{
+    if (info == nullptr) {
+        return 0;
+    }
+    OpInfo op;
+    op.clipboardPresent = AppStatic().clipboard != nullptr ? 1 : 0;
+    FennikDoc* doc = theDOvizDoc;
+    CCaret* caret = CaretOf(doc);
+    if (caret == nullptr || caret->line == nullptr) {
+        op.WriteTo(info);
+        return 0;
+    }
+    GetEditStauts_ZAD(&op.flags);
+    op.kind = kOpNothing;
+    op.flags |= kEditTextInput;
+    const CCmdEngine& engine = doc->cmdEngine;
+    const bool framesSelected = engine.selFrames != nullptr && engine.selFrames->getFirstFrame() != nullptr;
+    if (framesSelected) {
+        op.kind = kOpObjectsOrPaste;
+        op.copy = 1;
+        op.paste = op.clipboardPresent;
+    } else if (caret->status == CCaret::kNone && op.clipboardPresent != 0) {
+        op.kind = kOpObjectsOrPaste;
+        op.paste = 1;
+    } else {
+        TakeCaret(*caret, op);
+    }
+    op.WriteTo(info);
+    return 1;
+}
+
 int GetCaretInfo_ZAD(Painter* painter, int32_t* x, int32_t* y, int32_t* width, int32_t* height, uint8_t* type)
 {
     *type = kCaretNone;
@@ -320,6 +410,7 @@ bool RegisterWordEditorQueries()
     queries.GetEditStauts_ZAD = GetEditStauts_ZAD;
     queries.GetProtectStatus_ZAD = GetProtectStatus_ZAD;
     queries.GetEditProtect_ZAD = GetEditProtect_ZAD;
+    queries.GetZADOpInfo_ZAD = GetZADOpInfo_ZAD;
     RegisterWordEditorCommands(&queries);
     return true;
 }

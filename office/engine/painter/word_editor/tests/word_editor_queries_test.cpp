@@ -2,7 +2,12 @@
 // caret's place in its paragraph and in the text, the modified flag.
 #include "painter/word_editor_queries.h"
 
+#include <cstring>
+
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
@@ -109,6 +114,64 @@ TEST_F(WordEditorQueries, TheModifiedFlagAndTheBookmarks)
     EXPECT_EQ(GetEditProtect_ZAD(), 1);
     doc->editProtected = 0;
     EXPECT_EQ(GetEditProtect_ZAD(), 0);
+}
+
+// What the editor can do now, read at the record's byte positions.
+struct OpRecord {
+    int32_t kind = 0;
+    uint8_t copy = 0;
+    uint8_t paste = 0;
+    int32_t flags = 0;
+    uint8_t clipboard = 0;
+};
+
+OpRecord ReadOpInfo(int expectedAnswer)
+{
+    uint8_t bytes[kOpInfoRecordBytes];
+    std::memset(bytes, 0xAB, sizeof bytes);
+    EXPECT_EQ(GetZADOpInfo_ZAD(bytes), expectedAnswer);
+    OpRecord record;
+    std::memcpy(&record.kind, bytes, sizeof record.kind);
+    record.copy = bytes[4];
+    record.paste = bytes[5];
+    std::memcpy(&record.flags, bytes + 8, sizeof record.flags);
+    record.clipboard = bytes[56];
+    return record;
+}
+
+// A plain caret lets text be typed (the screens bring the keypad for kind 1); a selection lets
+// it be copied; the clipboard's content lets it be pasted; no caret is kind -1 and nothing else.
+TEST_F(WordEditorQueries, TheEditingStateFollowsTheCaretAndTheClipboard)
+{
+    CaretAt(second, 4);
+    OpRecord op = ReadOpInfo(1);
+    EXPECT_EQ(op.kind, kOpCaret);
+    EXPECT_EQ(op.copy, 0);
+    EXPECT_EQ(op.paste, 0);
+    EXPECT_EQ(op.flags, kEditTextInput | kEditNoBackgroundFiber);
+    EXPECT_EQ(op.clipboard, 0);
+
+    CaretAt(first, 5, CCaret::kSelection);
+    doc->cmdEngine.caret.anchorColumn = 0;
+    AppStatic().clipboard.reset(doc->cmdEngine.getDataXferData());
+    ASSERT_NE(AppStatic().clipboard, nullptr);
+    op = ReadOpInfo(1);
+    EXPECT_EQ(op.kind, kOpTextSelection);
+    EXPECT_EQ(op.copy, 1);
+    EXPECT_EQ(op.paste, 1);
+    EXPECT_EQ(op.clipboard, 1);
+
+    CaretAt(first, 0, CCaret::kNone);
+    op = ReadOpInfo(1);
+    EXPECT_EQ(op.kind, kOpObjectsOrPaste) << "only a paste possible";
+    EXPECT_EQ(op.paste, 1);
+    AppStatic().clipboard.reset();
+
+    doc->cmdEngine.caret.line = nullptr;
+    op = ReadOpInfo(0);
+    EXPECT_EQ(op.kind, kOpNoCaret);
+    EXPECT_EQ(op.flags, 0);
+    EXPECT_EQ(GetZADOpInfo_ZAD(nullptr), 0);
 }
 
 }  // namespace

@@ -51,6 +51,23 @@ int GetProtectStatus_ZAD();
 // 1 when the document locks editing.
 int GetEditProtect_ZAD();
 
+// What the editor can do now (`_tagTqBWPOPINFO`, little-endian): the selection kind (i32 at
+// 0), copy and paste allowed (bytes 4 and 5), the status bits (i32 at 8, with kEditTextInput,
+// kEditInTable and kEditCellsMarked), a selection over more than ten pages (byte 12), the
+// object attributes (left zero) and whether the clipboard holds anything (byte 56).
+enum WordOpKind : int32_t {
+    kOpNoCaret = -1,
+    kOpNothing = 0,
+    kOpCaret = 1,
+    kOpTextSelection = 2,
+    kOpObjectsOrPaste = 7
+};
+enum : long { kEditInTable = 0x20, kEditTextInput = 0x400, kEditCellsMarked = 0x800 };
+constexpr int kOpInfoRecordBytes = 60;
+// 1 with the record filled from the document's caret and selection; 0 (kind -1) without a
+// document or caret.
+int GetZADOpInfo_ZAD(uint8_t* info);
+
 // Kinds of caret GetCaretInfo_ZAD reports, and the caret bar's width in pixels.
 enum WordCaretKind : uint8_t { kCaretNone = 0, kCaretBar = 1, kCaretSelectionEnd = 2 };
 constexpr int32_t kCaretWidth = 2;
