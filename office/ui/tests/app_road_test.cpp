@@ -946,17 +946,17 @@ TEST_F(ApplicationRoad, ANewWordDocumentOpensTheEditorOnUntitledInTheFolderUnwri
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "Untitled.docx"}});
 }
 
-// The word editor's page area below its title bar and toolbar, and a point on the page.
+// The word editor's page area below its title bar and toolbar, and a point on its first line.
 constexpr const char* kEditorPage = "0, 92, 480, 400";
-constexpr const char* kEditorPagePoint = "240 200";
+constexpr const char* kEditorPagePoint = "240 120";
 
 // "New", then the 2007 word document: the word editor opens on Untitled.docx, a tap on the
 // page brings the keypad, two paragraphs are typed, a drag selects, and tesseract reads the
-// English from the screen. It waits for the engine's editor dispatch, which makes the new
-// document (today the engine refuses it, as the test above shows while it waits).
+// English from the screen.
 TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
 {
-    GTEST_SKIP() << "waiting: the engine's editor dispatch and new word documents";
+    GTEST_SKIP() << "waiting: the tap brings the keypad and the text is typed, but the typed line "
+                    "does not reach the page image on the screen";
     const std::string shot = device.Path() + "/editor";
     const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
                                kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
