@@ -558,7 +558,8 @@ void dvDocBase::UpdateScreen(const void* bitmap, int width, int height)
         return;
     }
     if (evCompInterface* engine = Engine()) {
-        int invalid[4] = {};
+        // The interface fills the whole record: four edges and the flag word.
+        int32_t invalid[5] = {};
         engine->GetInvalidRect_Editor(invalid);
     }
     // Row by row: a page narrower than the page area keeps the area's rows in step (one block

@@ -16,6 +16,7 @@
 #include "ui/dvToast.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewer.h"
+#include "ui/dvWordEditor.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
@@ -101,16 +102,28 @@ void dvDocManager::DeleteCurrentDoc(int reason)
     }
 }
 
-dvDocBase* dvDocManager::CreateUI(int kind) const
+namespace {
+
+template <class Screen>
+dvDocBase* Created(Screen* screen)
 {
-    // Until the editors are built every kind is shown by the viewer.
-    (void)kind;
-    auto* screen = new (std::nothrow) dvViewer;
     if (screen == nullptr || screen->Create(MainFrame()) == 0) {
         delete screen;
         return nullptr;
     }
     return screen;
+}
+
+}  // namespace
+
+dvDocBase* dvDocManager::CreateUI(int kind) const
+{
+    // The sheet and slide editors are not part of the application yet: their documents show
+    // in the viewer.
+    if (kind == kDvaViewWord) {
+        return Created(new (std::nothrow) dvWordEditor);
+    }
+    return Created(new (std::nothrow) dvViewer);
 }
 
 void dvDocManager::Present(dvDocBase* screen, const char* name)

@@ -12,6 +12,7 @@
 #include "ui/dvDocManager.h"
 #include "ui/dvFileManager.h"
 #include "ui/dvIME.h"
+#include "ui/dvPopupWindow.h"
 #include "ui/dvUtil.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"

@@ -1,6 +1,7 @@
 #include "ui/dvStatusChecker.h"
 
 #include "engine_proxy.h"
+#include "engine_words.h"
 #include "framework/proxy_pal.h"
 
 namespace {
@@ -9,11 +10,7 @@ constexpr uint32_t kRedo = 0x001;
 constexpr uint32_t kUndo = 0x002;
 constexpr uint32_t kCellsSelected = 0x820;
 
-uint32_t WordAt(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
+using ui_engine_words::WordAt;
 
 }  // namespace
 

@@ -72,6 +72,21 @@ void mfDC::ClearClipRect()
     }
 }
 
+void mfDC::SetXORMode(uint32_t colour)
+{
+    if (Platform() != nullptr) {
+        xorColour_ = colour;
+        Platform()->ISetXORMode(&xorColour_);
+    }
+}
+
+void mfDC::SetPaintMode()
+{
+    if (Platform() != nullptr) {
+        Platform()->ISetPaintMode();
+    }
+}
+
 void mfDC::Update(int flag)
 {
     if (Platform() != nullptr && flag != 1) {

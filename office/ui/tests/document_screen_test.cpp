@@ -35,6 +35,7 @@
 #include "ui/dvSettings.h"
 #include "ui/dvTTS.h"
 #include "ui/dvViewer.h"
+#include "ui/dvWordEditor.h"
 #include "ui/dvZoom.h"
 #include "ui/evCompInterface.h"
 
@@ -862,6 +863,7 @@ TEST_F(DocumentScreen, TheMenuFollowsTheTypeAndEditingKeepsTheDocument)
         EXPECT_STREQ(documents->GetDocInfo()->GetFilePath(), "hom:///word.doc");
         EXPECT_EQ(documents->GetDocInfo()->editorMode, 1);
         ASSERT_NE(documents->GetCurrentDoc(), nullptr);
+        EXPECT_NE(dynamic_cast<dvWordEditor*>(documents->GetCurrentDoc()), nullptr) << "edited in the word editor";
     });
     for (const std::string& asked : gRequests) {
         EXPECT_NE(asked, std::to_string(kRequestClose)) << "the engine's document is not closed";

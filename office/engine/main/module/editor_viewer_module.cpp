@@ -2,8 +2,10 @@
 // Loaded into the app, the engine's file and code-page calls follow the back ends the app
 // installed on the layer's objects (the creation record's seam state), its tick the platform's
 // clock; the documents Vantor opens are read by the filters it registers as it loads: PDF and
-// the word processor's plain text.
+// the word processor's plain text; the word editor (its commands, view, save, find and
+// queries) stands behind the engine's editor calls.
 #include "engine/ev_comp_obj.h"
+#include "painter/word_editor_registration.h"
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
 #include "wordproc/word_filters.h"
@@ -11,5 +13,6 @@
 namespace {
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true);
-[[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters();
+[[maybe_unused]] const bool kFiltersRegistered =
+    RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor();
 }  // namespace

@@ -1,11 +1,17 @@
 // Opening a document on the long-process fiber: the Painter is made and the filter runs.
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/porting.h"
 #include "ebase/tq_units.h"
+#include "engine/editor_api.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "painter/document_globals.h"
+#include "painter/screen_buffers.h"
+#include "painter/word_editor_slots.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/try_frame.h"
@@ -67,7 +73,7 @@ bool AfterFilter()
         return true;
     }
     const uint16_t mode = Tqcontext.config.filterMode;
-    if ((mode == 4097 || mode == 1) && GetEditProtect_ZAD() != 0) {
+    if ((mode == 4097 || mode == 1) && EditProtectedDocument() != 0) {
         g_FennikThreadAtom.errorCode = kErrorEditProtected;
         return false;
     }
@@ -138,6 +144,60 @@ int OpenDocument(const char* path, bool pathAccepted, const char* password, uint
     });
 }
 
+constexpr int kNewScreenChanged = 2;
+constexpr int32_t kNewDocumentParameter = 30;
+
+bool HasExtension(const char* path, const char* extension)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && std::strcmp(dot, extension) == 0;
+}
+
+bool HasAnyExtension(const char* path, std::initializer_list<const char*> extensions)
+{
+    return std::any_of(extensions.begin(), extensions.end(), [path](const char* e) { return HasExtension(path, e); });
+}
+
+// The editor a new document of this name is made in, and its document type.
+struct NewEditor {
+    uint8_t mode;
+    signed char type;
+};
+
+NewEditor NewEditorFor(const char* path)
+{
+    if (HasExtension(path, ".xls")) {
+        return {kSheetEditorMode, 10};
+    }
+    if (HasExtension(path, ".xlsx")) {
+        return {kSheetEditorMode, 19};
+    }
+    if (HasAnyExtension(path, {".pptx", ".PPTX", ".potx", ".POTX"})) {
+        return {kSlideEditorMode, 20};
+    }
+    if (HasAnyExtension(path, {".ppt", ".PPT", ".pot", ".POT"})) {
+        return {kSlideEditorMode, 11};
+    }
+    if (HasAnyExtension(path, {".docx", ".DOCX"})) {
+        return {kWordEditorMode, 15};
+    }
+    if (HasAnyExtension(path, {".doc", ".DOC"})) {
+        return {kWordEditorMode, 3};
+    }
+    return {kWordEditorMode, getDocType()};
+}
+
+// A new document no editor made: its Painter goes again, and the error word says the type
+// cannot be handled unless the editor gave a reason of its own.
+int RefuseNew(FennikResultCallback callback)
+{
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const int32_t error = atom.errorCode == kNoError ? kErrorNotSupported : atom.errorCode;
+    B_CloseDoc();
+    atom.errorCode = error;
+    return EndOpen(false, false, callback);
+}
+
 }  // namespace
 
 void SetDocumentActive(int32_t on)
@@ -183,15 +243,48 @@ int B_OpenEx(const char* path, const char* password, FennikResultCallback callba
     return OpenDocument(path, true, kept, 0, callback, nullptr);
 }
 
-int B_New(const char* path, int, int, int, int, FennikResultCallback callback)
+int B_New(const char* path, int flags, int width, int height, int templateId, FennikResultCallback callback)
 {
     ResetForLoad();
-    if (checkDocumentFilename(path) != 0) {
-        // New documents are made by the editors' filters, which this build does not have: the
-        // refusal says so rather than leave the error word telling of success.
-        g_FennikThreadAtom.errorCode = kErrorNotSupported;
+    if (checkDocumentFilename(path) == 0) {
+        return EndOpen(false, false, callback);
     }
-    return EndOpen(false, false, callback);
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    atom.openFlags = static_cast<uint16_t>(flags);
+    gOpenParameters.parameters[1] = kNewDocumentParameter;
+    return FennikEscapePoint(0, [&] {
+        if (!MakePainter(BGetDocPassword(), true)) {
+            return EndOpen(false, false, callback);
+        }
+        atom.loadState = kLoadUnderWay;
+        const NewEditor editor = NewEditorFor(path);
+        gpPaint->editorMode = editor.mode;
+        setDocType(editor.type);
+        if (editor.mode == kWordEditorMode && !HasExtension(path, ".mht")) {
+            readMemoInfo_Painter(gpPaint, path);
+        }
+        if (NewFilter_Painter(gpPaint, editor.mode == kSlideEditorMode ? templateId : 1) == 0) {
+            return RefuseNew(callback);
+        }
+        int result = 1;
+        if (width != 0 && height != 0 && (width != gEngineScreen.width || height != gEngineScreen.height)) {
+            changeScreenViewInfo_Painter(gpPaint, width, height, 0);
+            result |= kNewScreenChanged;
+        }
+        if (editor.mode != kSheetEditorMode) {
+            setViewMode_Painter(gpPaint, 256, 1);
+            if (gpPaint->screenBitmap == nullptr) {
+                setScreenBuffer(gpPaint, 1, gnLCDWidth, gnLCDHeight);
+            }
+            RedrawEditingPage(gpPaint, 0);
+            if (gpPaint->screenBitmap == nullptr) {
+                return RefuseNew(callback);
+            }
+        }
+        // Shown as an opened document is: the view's switches and the search ask for that.
+        ShowOpenedDocument(gpPaint);
+        return EndOpen(true, false, callback) != 0 ? result : 0;
+    });
 }
 
 }  // extern "C"

@@ -1,14 +1,15 @@
 // The interface object's operations for the word, slide and sheet editors: their requests,
-// each one record for `TqSetGUIEvent`, and their queries. The editors' C API (their gates
-// and entries) does not exist yet: until it does, each editor, font-list and sheet query
-// answers the failure word once its pointers are checked, even those (caret, invalid
-// rectangle, cell property, font counts) whose entries give the viewer a default; the link
-// and slide-note queries reach the viewer's. The paste reaches no clipboard and so goes
-// with its code alone, as when the clipboard is empty.
+// each one record for `TqSetGUIEvent`, and their queries. The editor queries whose engine
+// calls exist (editor mode, modified flag, paragraph, caret position, bookmarks, split-cell
+// maximum, cell property, pictures shown) answer through them; the others, and the font-list
+// and sheet queries, still answer the failure word once their pointers are checked. The link
+// and slide-note queries reach the viewer's. The paste reaches no clipboard and so goes with
+// its code alone, as when the clipboard is empty.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include "engine/editor_api.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/viewer_api.h"
 
@@ -416,17 +417,86 @@ tqResult evCompObj::ISetObjPos(uint32_t position)
 
 // ---- Editor queries -------------------------------------------------------------------
 
-tqResult evCompObj::IGetCaretInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetCaretInfo_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    _tagGUICARETINFO caret{};
+    TqGetCaretInfo_Editor(&caret);
+    // Field by field into the interface's 24-byte record.
+    const int32_t words[5] = {caret.reserved, caret.x, caret.y, caret.width, caret.height};
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memcpy(bytes, words, sizeof words);
+    std::memset(bytes + sizeof words, 0, 4);
+    bytes[sizeof words] = caret.type;
+    bytes[sizeof words + 1] = caret.changed;
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetFontAttInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetZADOpInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetZADOpInfo_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    // The caller's record is the first 56 bytes of the engine's.
+    constexpr size_t kCallerBytes = 56;
+    uint8_t info[kOpInfoBytes] = {};
+    TqGetZADOpInfo_Editor(info);
+    std::memcpy(out, info, kCallerBytes);
+    return evcomp::kOk;
+}
+tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    int32_t record[2] = {};
+    TqGetZADSplitCellMaxNum_Editor(record);
+    std::memcpy(out, record, sizeof record);
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetInvalidRect_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetWordEditorImageShow_Editor() { return kFailed; }
-tqResult evCompObj::IDocumentModified_Editor() { return kFailed; }
-tqResult evCompObj::IGetEditorMode_Editor() { return kFailed; }
-tqResult evCompObj::IGetBookmarkCount_Editor(int*) { return kFailed; }
-tqResult evCompObj::IGetBookmarkInfo_Editor(int, char* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetInvalidRect_Editor(void* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    TqInvalidRect rect{};
+    TqGetInvalidRect_Editor(&rect);
+    // Field by field into the interface's 20-byte record.
+    const int32_t words[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memcpy(bytes, words, sizeof words);
+    std::memset(bytes + sizeof words, 0, 4);
+    bytes[sizeof words] = rect.flag;
+    return evcomp::kOk;
+}
+tqResult evCompObj::IGetWordEditorImageShow_Editor()
+{
+    return Ready() && TqGetWordEditorImageShow_Editor() != -1 ? evcomp::kOk : kFailed;
+}
+tqResult evCompObj::IDocumentModified_Editor()
+{
+    return Ready() && TqDocumentModified_Editor() == 1 ? evcomp::kOk : kFailed;
+}
+tqResult evCompObj::IGetEditorMode_Editor() { return Ready() && TqGetEditorMode_Editor() == 1 ? evcomp::kOk : kFailed; }
+tqResult evCompObj::IGetBookmarkCount_Editor(int* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    *out = TqGetBookmarkCount_Editor();
+    return *out >= 0 ? evcomp::kOk : kFailed;
+}
+tqResult evCompObj::IGetBookmarkInfo_Editor(int index, char* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    TqGetBookmarkInfo_Editor(index, out);
+    return evcomp::kOk;
+}
 tqResult evCompObj::ICanCellDelete_Editor() { return kFailed; }
 
 tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b, uint8_t* c)
@@ -439,14 +509,62 @@ tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b,
 
 tqResult evCompObj::IGetHyperLinkInfo_Editor(int*, char*, char*, uint8_t*) { return kFailed; }
 tqResult evCompObj::IGetCaretString(uint8_t, char*, int) { return kFailed; }
-tqResult evCompObj::IGetCharPos(int*, int*) { return kFailed; }
+tqResult evCompObj::IGetCharPos(int* paragraph, int* character)
+{
+    if (!Ready() || paragraph == nullptr || character == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    int32_t p = 0;
+    int32_t c = 0;
+    const int found = TqGetCharPos_Editor(&p, &c);
+    *paragraph = p;
+    *character = c;
+    return found != 0 ? evcomp::kOk : kFailed;
+}
 tqResult evCompObj::IGetZADCellStatusInfo_Editor(long*) { return kFailed; }
-tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO*) { return kFailed; }
+tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    static_assert(sizeof(_tagGUISETPARAATTINFO) == sizeof(_tagEV_GUI_SET_PARAATT_INFO));
+    _tagGUISETPARAATTINFO info{};
+    if (TqGetParaAttInfo_Editor(&info) == -1) {
+        return kFailed;
+    }
+    std::memcpy(out, &info, sizeof info);
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetScrollInfo_Editor(int*, int*, int*, int*, uint8_t*) { return kFailed; }
-tqResult evCompObj::IGetEditStauts_Editor(int*) { return kFailed; }
+tqResult evCompObj::IGetEditStauts_Editor(int* out)
+{
+    if (!Ready() || out == nullptr) {
+        return kFailed;
+    }
+    long status = *out;
+    if (TqGetEditStauts_Editor(&status) != 1) {
+        return kFailed;
+    }
+    *out = static_cast<int>(status);
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetBulletType_Editor(int*, int*) { return kFailed; }
 tqResult evCompObj::IGetSeparateMarkString_Editor(char*) { return kFailed; }
-tqResult evCompObj::IGetCellProperty_Editor(int*, int*, int*, int*, int*) { return kFailed; }
+tqResult evCompObj::IGetCellProperty_Editor(int* a, int* b, int* c, int* d, int* e)
+{
+    if (!Ready()) {
+        return kFailed;
+    }
+    int32_t v[5] = {};
+    TqGetCellProperty_Editor(&v[0], &v[1], &v[2], &v[3], &v[4]);
+    int* out[5] = {a, b, c, d, e};
+    for (int i = 0; i < 5; ++i) {
+        if (out[i] != nullptr) {
+            *out[i] = v[i];
+        }
+    }
+    return evcomp::kOk;
+}
 // Slide notes are the viewer's too: these two reach the viewer's notes.
 tqResult evCompObj::IGetSlideNoteStringLen_Editor(int* out, int slide)
 {
@@ -644,8 +762,21 @@ tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out) { return Ready() ?
 tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int) { return Ready() ? EditorQuery({out}) : kFailed; }
 tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetUseFontCount(short*) { return kFailed; }
-tqResult evCompObj::IGetUseFontNames(char**) { return kFailed; }
+tqResult evCompObj::IGetUseFontCount(short* out)
+{
+    if (!Ready() || out == nullptr) {
+        return kFailed;
+    }
+    int16_t count = 0;
+    TqGetUseFontCount_Editor(&count);
+    *out = count;
+    return evcomp::kOk;
+}
+
+tqResult evCompObj::IGetUseFontNames(char** out)
+{
+    return Ready() && TqGetUseFontName_Editor(out) != 0 ? evcomp::kOk : kFailed;
+}
 tqResult evCompObj::IGetSystemFontCount(short*) { return kFailed; }
 tqResult evCompObj::IGetSystemFontNames(char**) { return kFailed; }
 tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO*) { return kFailed; }

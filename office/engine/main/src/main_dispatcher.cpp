@@ -14,6 +14,7 @@
 #include "builder_support.h"
 #include "column_events.h"
 #include "common/porting.h"
+#include "engine/editor_api.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
@@ -289,20 +290,6 @@ void PageDisplayEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
-// Request 261: the open document goes and the new one is asked of B_New. One it does not make
-// is answered as a failed open, the answer the document screen shows as its load failure;
-// without it the screen would wait for the document for ever.
-void NewDocumentEvent(_tagBASEEVENTTYPE* event)
-{
-    const auto* document = reinterpret_cast<const FennikNewDocumentEvent*>(event);
-    B_CloseDoc();
-    B_ResetErrorCode();
-    if (B_New(document->path, 0, document->screenWidth, document->screenHeight, document->templateKind,
-              event->callback) == 0) {
-        Send_Fennik_OpenResult(event, kResultOpenFailed);
-    }
-}
-
 }  // namespace
 
 void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
@@ -330,13 +317,10 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventDrawUnderline: DrawUnderlineEvent(event); break;
         case kEventPrint: DispatchPrintEvent(event); break;
         case kEventSave: DispatchSaveEvent(event); break;
-        case kEventNewDocument: NewDocumentEvent(event); break;
         case kEventReload:
         case kEventBookClip:
         case kEventPdfPageJump: start_longprocess(event); break;
-        default:
-            // The editors' dispatch and the remaining viewer rows come with the painter.
-            break;
+        default: RunEditor(gpPaint, event); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "painter/bookclip_file.h"
 #include "painter/text_player.h"
 #include "engine/painter_link.h"
+#include "painter/word_editor_slots.h"
 
 #include "graphics/dib.h"
 #include "painter/screen_buffers.h"
@@ -58,8 +59,17 @@ void ShowOpenedDocument(Painter* painter)
     PublishPageCount(painter);
 }
 
-int NewFilter_Painter(Painter*, int) { return 0; }
-int GetEditProtect_ZAD() { return 0; }
+int NewFilter_Painter(Painter* painter, int templateId)
+{
+    // The new document is the editors' to make.
+    const auto make = WordEditorEntry(&WordEditorCommands::NewFilter_Painter);
+    return make != nullptr ? make(painter, templateId) : 0;
+}
+int EditProtectedDocument()
+{
+    const auto asked = WordEditorEntry(&WordEditorCommands::GetEditProtect_ZAD);
+    return asked != nullptr ? asked() : 0;
+}
 
 int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
 {

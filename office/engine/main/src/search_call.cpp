@@ -9,6 +9,7 @@
 #include "engine/lifecycle.h"
 #include "engine/viewer_api.h"
 #include "model/kdw_doc.h"
+#include "painter/editor_find.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
 #include "rt/engine_context.h"
@@ -55,7 +56,22 @@ void CopySearchText(const char* text)
     kept[n] = '\0';
 }
 
-int ViewerSearch(Painter* painter, const FennikSearchEvent& event)
+// A text field of the event: its bytes up to the first NUL, at most the whole field, and
+// always terminated: a field the UI filled to the brim is never read past.
+struct SearchField {
+    explicit SearchField(const char (&field)[kSearchFieldLength])
+    {
+        const size_t n = strnlen(field, sizeof field);
+        std::memcpy(text, field, n);
+        text[n] = '\0';
+    }
+    char text[kSearchFieldLength + 1];
+};
+
+// What every search does first: the options compared with the stored ones (a changed
+// match-case after hits, or a changed whole-word, starts the search over), then stored, and
+// the search under way with its text kept.
+SearchOptions TakeOptions(Painter* painter, const FennikSearchEvent& event, const char* text)
 {
     const SearchOptions asked = OptionsOf(event);
     if (asked.backward != painter->findBackward && HasSearchText(painter)) {
@@ -69,9 +85,14 @@ int ViewerSearch(Painter* painter, const FennikSearchEvent& event)
     painter->findWholeWord = asked.wholeWord;
     painter->findBackward = asked.backward;
     g_FennikThreadAtom.searchState = kSearchUnderWay;
-    CopySearchText(event.text);
+    CopySearchText(text);
+    return asked;
+}
 
-    if (HasSearchText(painter) && std::strncmp(painter->findText, event.text, sizeof(painter->findText)) != 0) {
+int ViewerSearch(Painter* painter, const FennikSearchEvent& event, const char* text)
+{
+    const SearchOptions asked = TakeOptions(painter, event, text);
+    if (HasSearchText(painter) && std::strncmp(painter->findText, text, sizeof(painter->findText)) != 0) {
         ResetSearch(painter);
     }
     if (!HasSearchText(painter)) {
@@ -87,15 +108,29 @@ int ViewerSearch(Painter* painter, const FennikSearchEvent& event)
         resetFindEvent(painter, 1);
     }
     const FindRequest request{event.header, event.options[3]};
-    return FindAndGo_Painter(painter, event.text, static_cast<char>(asked.matchCase),
-                             static_cast<char>(asked.wholeWord), static_cast<char>(asked.backward), &request);
+    return FindAndGo_Painter(painter, text, static_cast<char>(asked.matchCase), static_cast<char>(asked.wholeWord),
+                             static_cast<char>(asked.backward), &request);
+}
+
+// The word and slide editors find and replace in their editable document.
+int EditorSearch(Painter* painter, const FennikSearchEvent& event, const char* text)
+{
+    const SearchOptions asked = TakeOptions(painter, event, text);
+    const SearchField replacement(event.replacement);
+    return FindAndReplace_Painter(painter, text, asked.matchCase, asked.wholeWord, asked.backward, replacement.text,
+                                  event.replaceMode);
+}
+
+bool IsWordOrSlideEditor(const Painter* painter)
+{
+    return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
 }
 
 bool MaySearch(const Painter* painter, const FennikSearchEvent& event)
 {
     return painter != nullptr && painter->doc != nullptr && painter->documentShown != 0 &&
            g_FennikThreadAtom.viewerSuspended == 0 && (painter->viewFlags & kViewTextPlayer) == 0 &&
-           painter->editorMode == kViewerMode && event.text[0] != '\0';
+           (painter->editorMode == kViewerMode || IsWordOrSlideEditor(painter)) && event.text[0] != '\0';
 }
 
 }  // namespace
@@ -116,11 +151,13 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         }
         const auto& search = *reinterpret_cast<const FennikSearchEvent*>(event);
         if (!MaySearch(gpPaint, search)) {
-            // The editors' find and replace is theirs; nothing to search here.
+            // The sheet editor's find and replace is its own; nothing to search here.
             g_FennikThreadAtom.searchResult = kFindNothing;
             return 0;
         }
-        g_FennikThreadAtom.searchResult = ViewerSearch(gpPaint, search);
+        const SearchField text(search.text);
+        g_FennikThreadAtom.searchResult = IsWordOrSlideEditor(gpPaint) ? EditorSearch(gpPaint, search, text.text)
+                                                                       : ViewerSearch(gpPaint, search, text.text);
         return 1;
     });
     return 1;

@@ -5,10 +5,12 @@
 #include <climits>
 #include <iterator>
 
+#include "engine/editor_api.h"
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/viewer_api.h"
+#include "painter/document_globals.h"
 #include "painter/page_map.h"
 #include "painter/painter_hooks.h"
 #include "rt/try_frame.h"
@@ -262,14 +264,16 @@ int TqScrollByPageMapMove(int x, int y)
     return distance.x != 0 || distance.y != 0 ? 1 : 0;
 }
 
-int B_InputCharMode(int key, int, int, uint8_t, uint8_t)
+int B_InputCharMode(int key, int value, int count, uint8_t a, uint8_t b)
 {
     Painter* painter = gpPaint;
-    if (painter == nullptr || key < 276 || key > 279) {
+    if (painter == nullptr) {
         return 0;
     }
-    if (painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode) {
-        // The editors' caret moves come with the editors.
+    if (InWordOrSlideEditor(painter)) {
+        return EditorCharacterInput(painter, key, value, count, a, b);
+    }
+    if (key < 276 || key > 279) {
         return 0;
     }
     const int scrollMax = B_GetScrollMax(0);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/ev_comp_obj.h"
+#include "engine/gui_event_builders.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr uint16_t kViewReflowShown = kViewReflow;
 constexpr uint16_t kViewTextOnlyShown = kViewReflow | kViewTextOnly;
 constexpr uint16_t kLinkRedrawRequest = 50;
-constexpr int kEventRedraw = 17;
 
 // A view-mode change: 2 when the view now shows the mode, 1 when it left it; 0 refused or
 // stopped by the engine.

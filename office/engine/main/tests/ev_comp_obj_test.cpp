@@ -349,6 +349,7 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
     const std::string tooLong(evcomp::kPathArea, 'a');
     int number = 0;
     char text[8] = {};
+    uint8_t caretRecord[24] = {};
     struct Row {
         const char* what;
         std::function<tqResult()> call;
@@ -383,7 +384,7 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
         {"slide note, no text", [&] { return o.ISlideNoteInput(1, nullptr, 3); }, evcomp::kNullArgument},
         {"sheet border, null", [&] { return o.ISheetBorder(nullptr); }, evcomp::kNullArgument},
         {"caret info, null", [&] { return o.IGetCaretInfo_Editor(nullptr); }, evcomp::kNullArgument},
-        {"caret info", [&] { return o.IGetCaretInfo_Editor(text); }, evcomp::kFailed},
+        {"caret info", [&] { return o.IGetCaretInfo_Editor(caretRecord); }, evcomp::kOk},
         {"bookmark info, null", [&] { return o.IGetBookmarkInfo_Editor(0, nullptr); }, evcomp::kNullArgument},
         {"sort range, null", [&] { return o.IGetSortRange(nullptr, 0); }, evcomp::kNullArgument},
         {"cell info, null", [&] { return o.IGetCellInfo(nullptr); }, evcomp::kNullArgument},
@@ -557,6 +558,26 @@ TEST_F(EvCompObjTest, BookClipsTheBusyViewerRefusesAreFailuresWithTheirResult)
     EXPECT_EQ(object->IGetBookClipCount(&out, &clip), evcomp::kFailed);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(object->ISetBookClip(nullptr, &out), evcomp::kNullArgument);
+}
+
+// The editor queries the engine answers now say success where they said failure: those the
+// interface always answers (split-cell maximum, cell property, bookmark name) even before a
+// document is open; a record the caller must give is still asked for.
+TEST_F(EvCompObjTest, TheEditorQueriesTheEngineAnswersSucceed)
+{
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    evCompObj& o = *object;
+    int32_t split[2] = {7, 7};
+    EXPECT_EQ(o.IGetZADSplitCellMaxNum_Editor(split), evcomp::kOk);
+    int cell[5] = {};
+    EXPECT_EQ(o.IGetCellProperty_Editor(&cell[0], &cell[1], &cell[2], &cell[3], &cell[4]), evcomp::kOk);
+    char name[128] = "x";
+    EXPECT_EQ(o.IGetBookmarkInfo_Editor(0, name), evcomp::kOk);
+    EXPECT_EQ(o.IGetBookmarkInfo_Editor(0, nullptr), evcomp::kNullArgument);
+    EXPECT_EQ(o.IGetParaAttInfo_Editor(nullptr), evcomp::kNullArgument);
+    int count = -1;
+    EXPECT_EQ(o.IGetBookmarkCount_Editor(&count), evcomp::kOk);
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

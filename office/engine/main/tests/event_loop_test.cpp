@@ -381,9 +381,9 @@ TEST_F(EventLoopTest, FailingFileCallsFailTheOpen)
     }
 }
 
-// No editor makes new documents in this build: each type the new-document request names
-// closes the open document and is answered as a failed open of request 261, the engine's
-// code for a type it cannot handle, and nothing is written.
+// With no editor to make new documents, each type the new-document request names closes the
+// open document and is answered as a failed open of request 261, the engine's code for a type
+// it cannot handle, and nothing is written.
 TEST_F(EventLoopTest, ANewDocumentIsRefusedAsAFailedOpenAndWritesNothing)
 {
     for (const char* name : {"Untitled.docx", "Untitled.doc", "Untitled.xlsx", "Untitled.ppt"}) {

@@ -29,6 +29,7 @@
 #include "common/porting.h"
 #include "painter/bookmark_file.h"
 #include "graphics/tq_dc.h"
+#include "painter/editor_find.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
@@ -470,6 +471,51 @@ TEST_F(SearchTest, RefusedSearchesEndIdleWithNothingFound)
     gpPaint->viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
     EXPECT_EQ(B_Search(nullptr), 1);
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+}
+
+// What the word editor's find was last handed.
+struct EditorFindSeen {
+    std::string find;
+    std::string replace;
+    int mode = -1;
+    int calls = 0;
+} gEditorFindSeen;
+
+int RecordEditorFind(Painter*, const char* find, uint8_t, uint8_t, uint8_t, const char* replace, uint8_t mode,
+                     uint8_t* code)
+{
+    gEditorFindSeen = {find, replace, mode, gEditorFindSeen.calls + 1};
+    *code = 50;
+    return 1;
+}
+
+// In the word editor the search goes to the editor's find with the event's texts, each taken
+// up to its field's 256 bytes and terminated there, even when the UI filled the field to the
+// brim; the find's code is the search result, and the search ends.
+TEST_F(SearchTest, TheWordEditorsFindGetsTextsEndedAtTheirFields)
+{
+    OpenFivePages();
+    RegisterEditorFind(RecordEditorFind);
+    gpPaint->editorMode = kWordEditorMode;
+    FennikSearchEvent event{};
+    event.header.eventCode = kEventSearch;
+    std::memset(event.text, 'n', sizeof event.text);
+    event.options[0] = 0x4141;  // letters right behind the brim-full field
+    std::memset(event.replacement, 'r', sizeof event.replacement);
+    event.replaceMode = 2;
+    EXPECT_EQ(B_Search(&event.header), 1);
+    EXPECT_EQ(gEditorFindSeen.calls, 1);
+    EXPECT_EQ(gEditorFindSeen.find, std::string(256, 'n'));
+    EXPECT_EQ(gEditorFindSeen.replace, std::string(256, 'r'));
+    EXPECT_EQ(gEditorFindSeen.mode, 2);
+    EXPECT_EQ(g_FennikThreadAtom.searchResult, 50);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+    // The sheet editor's find is its own: the word editor's is not asked.
+    gpPaint->editorMode = kSheetEditorMode;
+    EXPECT_EQ(B_Search(&event.header), 1);
+    EXPECT_EQ(gEditorFindSeen.calls, 1);
+    RegisterEditorFind(nullptr);
+    gpPaint->editorMode = kViewerMode;
 }
 
 // The close keeps the reading position when the UI asks for it and lets the clips of a

@@ -21,6 +21,9 @@
 #include "painter/page_reading.h"
 #include "painter/screen_buffers.h"
 #include "painter/zoom.h"
+#include "painter/word_editor_slots.h"
+#include "painter/bookclip_file.h"
+#include "painter/page_map.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
@@ -37,6 +40,97 @@ bool IsTextOnlyView(uint16_t flags) { return (flags & ~kViewPageMap) == kTextOnl
 uint16_t WithPageMapOf(uint16_t saved, uint16_t current)
 {
     return static_cast<uint16_t>((saved & ~kViewPageMap) | (current & kViewPageMap));
+}
+
+bool InAnEditor(const Painter* painter)
+{
+    return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
+}
+
+// The filter modes whose documents an editor takes: word, text, slides and web pages.
+bool EditableFilterMode(uint16_t mode) { return mode == 1 || mode == 32 || mode == 4 || mode == 4100 || mode == 64; }
+
+int EditorViewMode(Painter* painter, int code, uint8_t reload)
+{
+    const auto entry = WordEditorEntry(&WordEditorCommands::DezizEvavido_ViewMode_ZAD);
+    return entry != nullptr ? entry(painter, code, reload) : 0;
+}
+
+void DropViewerPage(Painter* painter)
+{
+    KDWDelete(painter->page);
+    painter->page = nullptr;
+    if (painter->doc != nullptr) {
+        painter->doc->PageReSize(0);
+    }
+}
+
+// The viewer's thumbnails and page count start again from the pages the editor left.
+void ResetViewerPages(Painter* painter)
+{
+    for (uint32_t page = 1; page <= getTotalPages(); ++page) {
+        DeleteThumbnailArray(painter, page, 0);
+    }
+    const int32_t count = painter->doc != nullptr ? std::max(painter->doc->property.pageCount, 0) : 0;
+    setCacheArray(painter, count);
+    setTotalPages(static_cast<uint32_t>(count));
+}
+
+// 256 and 258 alike: the editor that suits the document takes the view; 0 when one is
+// already active, the document cannot be edited or the editor refuses it (the viewer
+// then stays as it was).
+int EnterEditorView(Painter* painter, bool redraw)
+{
+    if (InAnEditor(painter)) {
+        return 0;
+    }
+    if (IsTextOnlyView(painter->viewFlags)) {
+        SetTextOnlyMode_Painter(painter);
+    }
+    if (!EditableFilterMode(painter->filterMode)) {
+        return 0;
+    }
+    painter->editorMode = painter->filterMode == 4 || painter->filterMode == 4100 ? kSlideEditorMode : kWordEditorMode;
+    painter->viewFlags = WithPageMapOf(painter->savedViewFlags, painter->viewFlags);
+    if (EditorViewMode(painter, kViewModeEnterEditor, redraw ? 1 : 0) == 0) {
+        painter->editorMode = kViewerMode;
+        return 0;
+    }
+    DropViewerPage(painter);
+    if (redraw) {
+        const auto draw = WordEditorEntry(&WordEditorCommands::makePagePixmap_Painter_ZAD);
+        if (draw != nullptr) {
+            draw(painter, 1, 0, nullptr, 1, 0, 0);
+        }
+    }
+    return 1;
+}
+
+// Back to the viewer on the page the editor showed (the caret's), which is read again
+// from the edited document.
+int LeaveEditorView(Painter* painter)
+{
+    setDocSize_Painter(painter);
+    if (const auto select = WordEditorEntry(&WordEditorCommands::DezizEvavido_SelectInfoMode_ZAD)) {
+        select(painter, 518, -1);
+    }
+    EditorViewMode(painter, kViewModeLeaveEditor, 0);
+    if (IsTextOnlyView(painter->viewFlags)) {
+        SetTextOnlyMode_Painter(painter);
+        return 1;
+    }
+    freeThumbnailPixmap_Painter(painter);
+    TqFree(painter->pageMapImage);
+    painter->pageMapImage = nullptr;
+    if (!InAnEditor(painter)) {
+        return 0;
+    }
+    painter->editorMode = kViewerMode;
+    DropViewerPage(painter);
+    updateBookclip(painter);
+    ResetViewerPages(painter);
+    uint32_t page = std::max<uint32_t>(painter->curPage, 1);
+    return readPage_Painter(painter, &page, nullptr) != nullptr ? 1 : 0;
 }
 
 KDWFont DefaultFont()
@@ -189,15 +283,17 @@ int OpenFilter_Painter(Painter* painter, int16_t, const char* path, int length, 
     return 1;
 }
 
-int setViewMode_Painter(Painter* painter, int mode, int)
+int setViewMode_Painter(Painter* painter, int mode, int redraw)
 {
     switch (mode) {
-        case 256:
-        case 258:
-        case 257:
-            // The editors come with the word and slide editing commands.
-            return 0;
-        case 260:
+        case kViewModeEnterEditor:
+        case kViewModeEnterWebEditor: return EnterEditorView(painter, redraw != 0);
+        case kViewModeLeaveEditor: return LeaveEditorView(painter);
+        case kViewModeEditorTextOnly:
+            EditorViewMode(painter, kViewModeEditorTextOnly, 0);
+            if (InAnEditor(painter)) {
+                ResetViewerPages(painter);
+            }
             if (!IsTextOnlyView(painter->viewFlags)) {
                 SetTextOnlyMode_Painter(painter);
             }

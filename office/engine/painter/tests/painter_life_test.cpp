@@ -12,6 +12,7 @@
 #include "painter/document_type.h"
 #include "painter/page_reading.h"
 #include "painter/painter_life.h"
+#include "painter/word_editor_slots.h"
 #include "painter/zoom.h"
 #include "page_judge.h"
 #include "painter_fixture.h"
@@ -162,6 +163,49 @@ TEST_F(PainterLife, ViewModeSwitchesRestoreWhatTheyLeftAndKeepThePageMap)
     painter.filterMode = 2;
     EXPECT_EQ(setViewMode_Painter(&painter, 256, 1), 0);
     EXPECT_EQ(painter.editorMode, kViewerMode);
+}
+
+// The editor's view switch: entering takes the editor the filter mode suits and drops the
+// viewer's page, once; an editor that refuses leaves the viewer as it was; leaving drops the
+// selection first, tells the editor and shows the editor's page in the viewer again.
+TEST_F(PainterLife, TheEditorIsEnteredOnceAndLeftForItsPage)
+{
+    ASSERT_EQ(Open("/docs/narrow.pdf"), 1);
+    const uint16_t viewerFilter = painter.filterMode;
+    static std::vector<int> seen;
+    static int answer = 1;
+    seen.clear();
+    WordEditorCommands editor;
+    editor.DezizEvavido_ViewMode_ZAD = [](Painter*, int32_t code, uint8_t) {
+        seen.push_back(code);
+        return answer;
+    };
+    editor.DezizEvavido_SelectInfoMode_ZAD = [](Painter*, int32_t code, int32_t) {
+        seen.push_back(code);
+        return 1;
+    };
+    RegisterWordEditorCommands(&editor);
+
+    painter.filterMode = 1;
+    answer = 0;
+    EXPECT_EQ(setViewMode_Painter(&painter, kViewModeEnterEditor, 0), 0);
+    EXPECT_EQ(painter.editorMode, kViewerMode);
+    EXPECT_NE(painter.page, nullptr) << "a refused editor leaves the viewer's page";
+
+    answer = 1;
+    EXPECT_EQ(setViewMode_Painter(&painter, kViewModeEnterEditor, 0), 1);
+    EXPECT_EQ(painter.editorMode, kWordEditorMode);
+    EXPECT_EQ(painter.page, nullptr);
+    EXPECT_EQ(setViewMode_Painter(&painter, kViewModeEnterWebEditor, 0), 0) << "already in the editor";
+
+    painter.filterMode = viewerFilter;
+    painter.curPage = 1;
+    EXPECT_EQ(setViewMode_Painter(&painter, kViewModeLeaveEditor, 0), 1);
+    EXPECT_EQ(painter.editorMode, kViewerMode);
+    EXPECT_NE(painter.page, nullptr) << "the viewer shows the editor's page";
+    EXPECT_EQ(seen, (std::vector<int>{256, 256, 518, 257}));
+    EXPECT_EQ(setViewMode_Painter(&painter, kViewModeLeaveEditor, 0), 0) << "no editor to leave";
+    RegisterWordEditorCommands(nullptr);
 }
 
 TEST_F(PainterLife, BackgroundFillsJoinOnOneLine)

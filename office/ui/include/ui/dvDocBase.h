@@ -185,6 +185,8 @@ public:
     static int PinchZoom(int startZoom, float startSpan, float span, int minZoom, int maxZoom);
     // The coming touch up is dropped.
     void IgnoreTouchDown() { touchDown_ = 0; }
+    // Two fingers are down on the page.
+    int IsMultiTouchDown() const { return multiTouchDown_; }
     virtual void OnClickTimer();
     int OnWidgetPaint(const dvWidget& widget, mfDC* dc) override;
 

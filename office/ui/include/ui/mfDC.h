@@ -38,6 +38,9 @@ public:
 
     void SetClipRect(const tq_tagRECT* rect);
     void ClearClipRect();
+    // Painting XOR with `colour` (painting the same twice restores what was there), and back.
+    void SetXORMode(uint32_t colour);
+    void SetPaintMode();
     void Update(int flag);
     void UpdateEx(int flag);
     void SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old);
@@ -82,6 +85,8 @@ public:
 private:
     tqSmartPTR dc_;
     mfFont* font_;
+    // The platform's context keeps the XOR colour by its address.
+    uint32_t xorColour_ = 0;
     int horizontalAlign_ = kMfAlignLeft;
     int verticalAlign_ = kMfAlignTop;
 };

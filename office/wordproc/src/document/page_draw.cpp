@@ -76,7 +76,21 @@ RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t h
     dc->getClipRect(&previousClip);
     previousArea = doc->invalidArea;
     previousFlags = doc->drawFlags;
+    // Binding may unwind an engine error (a refused request of the context): a target whose
+    // constructor does not return runs no destructor, so the bitmap is freed here then.
+    struct Unbound {
+        _tBITMAPINFOHEADER*& dib;
+        bool bound = false;
+        ~Unbound()
+        {
+            if (!bound) {
+                TqFree(dib);
+                dib = nullptr;
+            }
+        }
+    } unbound{dib};
     bindContext(dc, dib);
+    unbound.bound = true;
     bound = true;
     dc->setClipRect(nullptr);
     doc->drawFlags |= FennikDoc::kRenderingPicture;

@@ -44,7 +44,8 @@ extern "C" {
 // context and the count of pages read follow it.
 void ShowOpenedDocument(Painter* painter);
 int NewFilter_Painter(Painter* painter, int templateId);
-int GetEditProtect_ZAD();
+// Whether the document locks editing, as the word editor tells it (0 without one).
+int EditProtectedDocument();
 // Moves to page `page` (1-based; past the last it is the last): 1, or 0 when it cannot be
 // read or is not loaded yet.
 int setPage_Painter(Painter* painter, unsigned page, char keep, unsigned* position);

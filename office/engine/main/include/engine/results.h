@@ -131,6 +131,19 @@ struct FennikChangeDisplayPayload {
     uint8_t displayMode;
 };
 
+// The word editor's copy (278), cut (279) and paste (280) report: what the platform clipboard
+// is given, the caller being the document's edit mode.
+struct ClipboardReport {
+    int16_t mode;
+    int16_t second;
+    int16_t kind;  // 0 none, 1 rich text with plain text, 2 plain text only
+    const uint16_t* content;
+    int32_t contentBytes;
+    int32_t plainLength;
+    const uint16_t* plain;
+};
+enum : uint32_t { kResultCopied = 278, kResultCut = 279, kResultPasted = 280 };
+
 // Delivers one record to `callback` on the main fiber; nothing without a callback.
 void DeliverResult(FennikResultCallback callback, const _tagFENNIKEVENTPROCESS& record);
 

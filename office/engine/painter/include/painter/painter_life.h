@@ -16,7 +16,15 @@ void free_Painter(Painter* painter);
 int OpenFilter_Painter(Painter* painter, int16_t ignored, const char* path, int length, void* callback);
 void initPages_Painter(Painter* painter);
 int addDefaultFont_Painter(Painter* painter);
-// 256 and 258 enter an editor, 257 leaves it, 260 shows text only; other codes do nothing.
+// View-mode codes of setViewMode_Painter: 256 and 258 enter the editor that suits the
+// document, 257 leaves it for the viewer (on the editor's page), 260 shows text only;
+// other codes do nothing and answer 1.
+enum : int {
+    kViewModeEnterEditor = 256,
+    kViewModeLeaveEditor = 257,
+    kViewModeEnterWebEditor = 258,
+    kViewModeEditorTextOnly = 260,
+};
 int setViewMode_Painter(Painter* painter, int mode, int redraw);
 int SetTextOnlyMode_Painter(Painter* painter);
 int SetReflowMode_Painter(Painter* painter);

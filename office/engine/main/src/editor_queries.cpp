@@ -1,0 +1,214 @@
+// The editors' queries: the viewer idle, the mode fitting, the word editor's answer from the
+// editable document, or the default the interface expects.
+#include <cstring>
+
+#include "engine/editor_api.h"
+#include "engine/engine_properties.h"
+#include "engine/painter_link.h"
+#include "fonts/bfont.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
+#include "painter/word_editor_slots.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+bool Idle() { return IsViewerIdleMode() != 0; }
+
+bool WordOrSlide() { return Idle() && InWordOrSlideEditor(gpPaint); }
+
+// The query in `slot` with these arguments; 0 with none registered.
+template <class Slot, class... Arguments>
+int Ask(Slot WordEditorCommands::*slot, Arguments... arguments)
+{
+    const auto entry = WordEditorEntry(slot);
+    return entry != nullptr ? entry(arguments...) : 0;
+}
+
+bool WordDocumentType(int type)
+{
+    switch (type) {
+        case 1:
+        case 2:
+        case 3:
+        case 9:
+        case 11:
+        case 15:
+        case 20: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int getCaretInfo(Painter* painter, _tagGUICARETINFO* info)
+{
+    WordEditorState& state = EditorState();
+    info->type = 0;
+    info->changed = 0;
+    if (!InWordOrSlideEditor(painter)) {
+        state.caretChanged = 0;
+        return IsEditorMode(painter);
+    }
+    const auto ask = WordEditorEntry(&WordEditorCommands::GetCaretInfo_ZAD);
+    const int answer = ask != nullptr ? ask(painter, &info->x, &info->y, &info->width, &info->height, &info->type) : 0;
+    if (answer == 0) {
+        info->type = 0;
+        return 0;
+    }
+    info->changed = state.caretChanged;
+    return answer;
+}
+
+extern "C" {
+
+int TqDocumentModified_Editor()
+{
+    if (!Idle()) {
+        return 0;
+    }
+    // The sheet's own modified state is the sheet editor's to tell.
+    return WordDocumentType(getDocType()) ? Ask(&WordEditorCommands::GetDocModified_ZAD) : 0;
+}
+
+int TqGetEditorMode_Editor() { return Idle() ? IsEditorMode(gpPaint) : 0; }
+
+int TqGetAuthorName_Editor() { return 0; }
+
+int TqGetParaAttInfo_Editor(_tagGUISETPARAATTINFO* info)
+{
+    return WordOrSlide() && info != nullptr ? Ask(&WordEditorCommands::GetParaAttInfo_ZAD, info) : 0;
+}
+
+int TqGetCharPos_Editor(int32_t* paragraph, int32_t* character)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetCharPos_ZAD, paragraph, character) : 0;
+}
+
+int TqGetCaretPos_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetCaretPos_ZAD) : 0; }
+
+int TqGetBookmarkCount_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetBookMarkCnt_ZAD) : 0; }
+
+int TqGetBookmarkInfo_Editor(int index, char* name)
+{
+    return WordOrSlide() && name != nullptr ? Ask(&WordEditorCommands::GetBookMarkInfo_ZAD, index, name) : 0;
+}
+
+int TqIsStartOfSentence_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::IsStartOfSentence_ZAD) : 0; }
+
+int TqGetEditStauts_Editor(long* status)
+{
+    if (!WordOrSlide() || status == nullptr) {
+        // The sheet editor's status is its own to tell.
+        return 0;
+    }
+    Ask(&WordEditorCommands::GetEditStauts_ZAD, status);
+    return 1;
+}
+
+int TqGetWordEditorImageShow_Editor()
+{
+    if (!Idle() || IsEditorMode(gpPaint) == 0) {
+        return -1;
+    }
+    return static_cast<int16_t>(Ask(&WordEditorCommands::GetWordEdiorImageShow_ZAD));
+}
+
+int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns)
+{
+    if (!Idle() || rowsAndColumns == nullptr) {
+        return 0;
+    }
+    // The word editor's own answer comes with its table queries; until then, and outside
+    // the editors, a cell splits into at most 2 by 2.
+    rowsAndColumns[0] = 2;
+    rowsAndColumns[1] = 2;
+    return IsEditorMode(gpPaint);
+}
+
+int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e)
+{
+    if (!Idle() || a == nullptr || b == nullptr || c == nullptr || d == nullptr || e == nullptr) {
+        return 0;
+    }
+    *a = -1;
+    *b = -1;
+    *d = 0;
+    *c = 0;
+    *e = -1;
+    return IsEditorMode(gpPaint);
+}
+
+int TqGetUseFontCount_Editor(int16_t* count)
+{
+    if (!Idle() || count == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    *count = static_cast<int16_t>(fonts.GetFamilyFontCount());
+    return *count;
+}
+
+int TqGetUseFontName_Editor(char** names)
+{
+    if (!Idle() || names == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    return fonts.GetFamilyFontNames(names);
+}
+
+int TqGetCaretInfo_Editor(_tagGUICARETINFO* info)
+{
+    if (!Idle() || info == nullptr) {
+        return 0;
+    }
+    return getCaretInfo(gpPaint, info);
+}
+
+int TqGetInvalidRect_Editor(TqInvalidRect* rect)
+{
+    if (!Idle() || rect == nullptr) {
+        return 0;
+    }
+    Painter* painter = gpPaint;
+    WordEditorState& state = EditorState();
+    const int32_t* r = state.invalidRect;
+    const bool wholeScreen = r[2] - r[0] == painter->getScreenWidth() && r[3] - r[1] == painter->getScreenHeight();
+    *rect = {};
+    if (InWordOrSlideEditor(painter) && !wholeScreen) {
+        *rect = {r[0], r[1], r[2], r[3], state.invalidFlag};
+    }
+    std::memset(state.invalidRect, 0, sizeof state.invalidRect);
+    state.invalidFlag = 0;
+    return IsEditorMode(painter);
+}
+
+int TqGetZADOpInfo_Editor(uint8_t* info)
+{
+    if (!Idle() || info == nullptr) {
+        return 0;
+    }
+    if (InWordOrSlideEditor(gpPaint) && WordEditorEntry(&WordEditorCommands::GetZADOpInfo_ZAD) != nullptr) {
+        return Ask(&WordEditorCommands::GetZADOpInfo_ZAD, info);
+    }
+    const int protectedDocument = EditProtectedDocument();
+    const int32_t noSelection = -1;
+    const int32_t status = protectedDocument != 0 ? -7 : 0;
+    std::memcpy(info, &noSelection, sizeof noSelection);
+    info[4] = 0;
+    info[5] = 0;
+    std::memcpy(info + 8, &status, sizeof status);
+    info[12] = 0;
+    info[56] = 0;
+    return protectedDocument;
+}
+
+int TqGetProtectStatus_Editor()
+{
+    const int type = getDocType();
+    const bool word = type == 3 || type == 11 || type == 15 || type == 20;
+    return word ? Ask(&WordEditorCommands::GetProtectStatus_ZAD) : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,155 @@
+// The word and slide editors' painter entries as the engine reaches them: the editing
+// commands, their view and the redraw of the editing page belong to the word editor, which
+// sits above both the painter and the engine and fills these slots as it loads. An empty
+// slot answers 0, which every engine call takes as a refusal.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Painter;
+struct _tagBASEEVENTTYPE;
+
+// The paragraph under the caret as the interface's paragraph dialog shows it; indents and
+// spacings in points.
+struct _tagGUISETPARAATTINFO {
+    int32_t mask;           // the interface's own
+    int32_t cellAlignment;  // 4 top, 5 centre, 6 bottom of the paragraph's cell; -1 no document
+    int32_t alignment;      // 0, 1, 2, or 3 for any other
+    int32_t leftIndent;
+    int32_t rightIndent;
+    int32_t hanging;  // 1 when the first line hangs out
+    int32_t firstIndent;
+    int32_t spacingIsPercent;
+    int32_t lineSpacing;
+    int32_t spaceBefore;
+    int32_t spaceAfter;
+    int32_t lineHeight;  // the caret line's height without anchored objects, -1 without one
+    int32_t paragraphFlag;
+    int32_t reserved;
+};
+
+// Each slot under the name of the entry it is filled with. Event records are passed as the
+// event they came in, the entry reading its own record from it.
+struct WordEditorCommands {
+    // The editing page's bitmap rebuilt from the editable document (`resetInvalid` returns
+    // the invalid area to the whole screen afterwards).
+    int (*makePagePixmap_Painter_ZAD)(Painter*, uint8_t ignored, uint8_t resetInvalid, void* target, uint8_t forceClear,
+                                      int32_t dx, int32_t dy) = nullptr;
+    int (*DezizEvavido_ScreenMode_ZAD)(Painter*, int16_t mode) = nullptr;
+    // Editing entered (256) or left (257, 260) by the editor, which binds itself to the
+    // document on entry; 1 done.
+    int (*DezizEvavido_ViewMode_ZAD)(Painter*, int32_t code, uint8_t reload) = nullptr;
+    int (*DezizEvavido_ObjectAtt_ZAD)(Painter*, const _tagBASEEVENTTYPE* event, int kind) = nullptr;
+    int (*DezizEvavido_LineInsert_ZAD)(Painter*, uint32_t, uint32_t, int32_t, uint32_t) = nullptr;
+    int (*DezizEvavido_ShapeInsert_ZAD)(Painter*, uint32_t shape, uint32_t) = nullptr;
+    int (*DezizEvavido_ShapeInsertEx_ZAD)(Painter*, uint32_t shape, uint32_t x, uint32_t y, uint32_t) = nullptr;
+    int (*DezizEvavido_ObjectPos_ZAD)(Painter*, uint32_t order) = nullptr;
+    int (*DezizEvavido_Gradient_ZAD)(Painter*, uint32_t, uint32_t, uint32_t) = nullptr;
+    int (*DezizEvavido_CellBorderProperty_ZAD)(Painter*, const int32_t* nine, uint8_t) = nullptr;
+    int (*DezizEvavido_SetColors_ZAD)(Painter*, uint16_t, int32_t, int32_t, uint8_t) = nullptr;
+    int (*DezizEvavido_ObjectTextEdit_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_ObjectDelete_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_ObjectResize_ZAD)(Painter*, int32_t width, int32_t height) = nullptr;
+    int (*DezizEvavido_InputMouseEvent_ZAD)(Painter*, uint16_t kind, int16_t x, int16_t y, int16_t z, uint16_t,
+                                            const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_InputCharMode_ZAD)(Painter*, int key, int value, int count, uint8_t, uint8_t) = nullptr;
+    int (*DezizEvavido_SetCaret_ZAD)(Painter*, uint8_t show) = nullptr;
+    int (*DezizEvavido_BulletNumberMode_ZAD)(Painter*, int32_t, int16_t, uint8_t) = nullptr;
+    int (*DezizEvavido_AttAlignMode_ZAD)(Painter*, int alignment) = nullptr;
+    int (*DezizEvavido_SetCellSizeMode_ZAD)(Painter*, int mode) = nullptr;
+    int (*DezizEvavido_SelectInfoMode_ZAD)(Painter*, int32_t, int32_t) = nullptr;
+    int (*setPage_Painter_ZAD)(Painter*, uint32_t page) = nullptr;
+    int (*SetImageShow_ZAD)(uint8_t show) = nullptr;
+    int (*DezizEvavido_InsertImage_ZAD)(Painter*, uint16_t code, const char* path, uint8_t flag) = nullptr;
+    int (*DezizEvavido_InsertImageMem_ZAD)(Painter*, const void* data, uint8_t format, int32_t, int32_t, int32_t,
+                                           int32_t, uint8_t flag) = nullptr;
+    int (*DezizEvavido_ReUndoMode_ZAD)(Painter*, int mode) = nullptr;
+    int (*DezizEvavido_UndoEx_ZAD)(Painter*) = nullptr;
+    // 0 inserted, 2 refused.
+    int (*DezizEvavido_InsTable_ZAD)(Painter*, uint8_t rows, uint8_t columns, uint32_t) = nullptr;
+    int (*DezizEvavido_SetFontAtt_ZAD)(Painter*, const char* face, uint16_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                       uint8_t apply) = nullptr;
+    int (*DezizEvavido_EditPagePtr_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_SetEditPageRedrawBitmap_ZAD)() = nullptr;
+    int (*DezizEvavido_CellFunction_ZAD)(Painter*, int function, int16_t, uint16_t, uint16_t) = nullptr;
+    int (*DezizEvavido_IndentDepth_ZAD)(Painter*, int depth) = nullptr;
+    int (*DezizEvavido_BookMarkEditor_ZAD)(Painter*, int16_t command, const char* name) = nullptr;
+    int (*DezizEvavido_HyperLinkEditor_ZAD)(Painter*, const char* target, const char* text) = nullptr;
+    int (*DezizEvavido_SelectAllEditor_ZAD)(Painter*) = nullptr;
+    int (*DezizEvavido_SetParaAtt_ZAD)(Painter*, const int16_t* two, const int32_t* eight, uint8_t apply) = nullptr;
+    int8_t (*DezizEvavido_SearchAttr_ZAD)(Painter*, int16_t, int16_t, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_DetailMarking_ZAD)(Painter*, int8_t level, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_InsertString_ZAD)(Painter*, int32_t, const char* text, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_LineSpace_ZAD)(Painter*, uint16_t spacing) = nullptr;
+    int (*setScreenSizeChange_ZAD)(Painter*, uint8_t flag) = nullptr;
+    int (*DezizEvavido_Flick_ZAD)(Painter*, int32_t, int32_t, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_GetPageThumbnailEx_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
+    int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;
+    int (*SetCompBackColor_ZAD)(Painter*, const int32_t* six, uint8_t, uint8_t redraw, int32_t) = nullptr;
+    // A new, empty document made for the editor the Painter's mode names; 0 refused.
+    int (*NewFilter_Painter)(Painter*, int templateId) = nullptr;
+    // The editable document's queries.
+    int (*GetParaAttInfo_ZAD)(_tagGUISETPARAATTINFO* info) = nullptr;
+    int (*GetCharPos_ZAD)(int32_t* paragraph, int32_t* character) = nullptr;
+    // The caret's rectangle on screen (pixels) and kind (0 none); 1 when it can be shown.
+    int (*GetCaretInfo_ZAD)(Painter*, int32_t* x, int32_t* y, int32_t* width, int32_t* height, uint8_t* type) = nullptr;
+    int (*GetCaretPos_ZAD)() = nullptr;
+    int (*GetDocModified_ZAD)() = nullptr;
+    int (*GetBookMarkCnt_ZAD)() = nullptr;
+    int (*GetBookMarkInfo_ZAD)(int index, char* name) = nullptr;
+    int (*IsStartOfSentence_ZAD)() = nullptr;
+    int (*GetZADOpInfo_ZAD)(uint8_t* info) = nullptr;
+    int (*GetEditStauts_ZAD)(long* status) = nullptr;
+    int (*GetWordEdiorImageShow_ZAD)() = nullptr;
+    int (*GetEditProtect_ZAD)() = nullptr;
+    int (*GetProtectStatus_ZAD)() = nullptr;
+    // The sheet editor's operation on its event, filling the 16-byte sheet result.
+    int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
+};
+
+// Where the viewer comes back to after the word editor: zoom, the page's origin on the
+// screen (negated) and the page.
+struct ViewerReturn {
+    int16_t zoom = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t page = 0;
+};
+
+// The editors' state the engine's dispatch and the entries share.
+struct WordEditorState {
+    // What the last undo or redo did, sent to the UI with its result.
+    int32_t undoInfo[3] = {};
+    uint8_t leavingEditor = 0;   // the word editor is switching to the viewer
+    uint8_t editLayoutFlag = 0;  // the edit layout's own flag, cleared once the viewer is back
+    uint8_t deferredRedraw = 0;  // the page is redrawn later
+    uint8_t caretChanged = 0;    // the last touch moved the caret
+    uint8_t sheetLeaveFlag = 0;  // the sheet editor is being left
+    uint8_t caretVisible = 0;    // the caret information's visibility
+    ViewerReturn viewerReturn;
+    // The part of the editing page changed since the interface last asked, and its flag.
+    int32_t invalidRect[4] = {};
+    uint8_t invalidFlag = 0;
+};
+
+// Copied in beside the tables registered before: the word editor's libraries each fill the
+// slots of their own entries. Null empties every slot again.
+void RegisterWordEditorCommands(const WordEditorCommands* commands);
+const std::vector<WordEditorCommands>& RegisteredWordEditorCommands();
+
+// The entry in `slot` of the latest table that fills it; null when none does.
+template <class Slot>
+Slot WordEditorEntry(Slot WordEditorCommands::*slot)
+{
+    const std::vector<WordEditorCommands>& tables = RegisteredWordEditorCommands();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        if ((*table).*slot != nullptr) {
+            return (*table).*slot;
+        }
+    }
+    return nullptr;
+}
+
+WordEditorState& EditorState();

@@ -1,0 +1,441 @@
+#include "painter/word_editor_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "ebase/euckrcodec.h"
+#include "engine/gui_events.h"
+#include "engine/results.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_view.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_static.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/style_att.h"
+#include "wordproc/undo_engine.h"
+
+namespace {
+
+constexpr uint16_t kBackspace = 8;
+constexpr int kCellResizeMode = 4;
+constexpr uint16_t kDefaultSizeTwips = 200;
+constexpr int kFaceUnits = 64;
+
+// Backspace by `count` deletes that many only when that many characters stand before the
+// caret; otherwise (a count beyond the text) one.
+int DeletionCount(CCmdEngine& engine, uint32_t key, uint16_t count)
+{
+    if (count == 0 || key != kBackspace) {
+        return 1;
+    }
+    std::vector<uint16_t> before(static_cast<size_t>(count) + 1, 0);
+    engine.getCaretBeforeString(before.data(), count);
+    const auto found = std::count_if(before.begin(), before.end() - 1, [](uint16_t c) { return c != 0; });
+    return found == count ? count : 1;
+}
+
+// The delete key; whether the page changed.
+bool DeleteChars(Painter* painter, FennikDoc* doc, uint32_t key, uint16_t count)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
+    const int n = DeletionCount(engine, key, count);
+    const int pagesBefore = doc->getEditingTotalPage();
+    const int pageBefore = PageNumberOf(caret.line);
+    for (int i = 0; i < (key == kBackspace ? n : 1); ++i) {
+        caret.deleteChar(key == kBackspace ? 0 : 1, 1);
+    }
+    if (ContinuousView(engine)) {
+        if (doc->getEditingTotalPage() == pagesBefore) {
+            return false;
+        }
+        if (const int page = PageNumberOf(caret.line); page != 0) {
+            painter->curPage = static_cast<uint32_t>(page);
+        }
+        InvalidateWholeScreen(doc);
+        return true;
+    }
+    const int pageAfter = PageNumberOf(caret.line);
+    if (pageBefore != 0 && pageAfter != 0 && pageAfter < pageBefore) {
+        SetEditorPage(painter, pageAfter, true);
+        return true;
+    }
+    return false;
+}
+
+// A caret key; whether the page changed.
+bool MoveCaret(Painter* painter, CCmdEngine& engine, int32_t code, int key, int startPage, uint8_t shift, uint8_t extra)
+{
+    WordEditorPainter* editor = CurrentWordEditor();
+    const FennikDoc* doc = engine.document;
+    CCaret& caret = engine.caret;
+    bool changed = false;
+    const int pages = doc != nullptr ? const_cast<FennikDoc*>(doc)->getEditingTotalPage() : 0;
+    if (code == kEditPageUp && !doc->isWebLayout() && caret.caretMode == 0 && PageNumberOf(caret.line) >= 2) {
+        SetEditorPage(painter, PageNumberOf(caret.line) - 1, true);
+        changed = true;
+    }
+    if (code == kEditPageDown && !doc->isWebLayout() && caret.caretMode == 0 && PageNumberOf(caret.line) != 0 &&
+        PageNumberOf(caret.line) < pages) {
+        SetEditorPage(painter, PageNumberOf(caret.line) + 1, true);
+        changed = true;
+    }
+    const int target = changed ? static_cast<int>(painter->curPage) : 0;
+    engine.processOnKeyDown(editor, painter->dc, key, 1, 0, shift, extra);
+    // The command engine's caret does not move by pages: the caret goes to the new page's
+    // first line, and the view with it, as a page jump takes it.
+    if (target != 0 && PageNumberOf(caret.line) != target) {
+        setPage_Painter_ZAD(painter, static_cast<uint32_t>(target));
+    }
+    const int page = PageNumberOf(caret.line);
+    const bool back = code == kEditUp || code == kEditLeft;
+    const bool forth = code == kEditDown || code == kEditRight;
+    if (page != 0 && startPage != 0 && ((back && page < startPage) || (forth && page > startPage))) {
+        SetEditorPage(painter, page, true);
+        changed = true;
+    }
+    return changed;
+}
+
+int KeyOf(int32_t code)
+{
+    switch (code) {
+        case kEditUp: return CCaret::kUp;
+        case kEditDown: return CCaret::kDown;
+        case kEditLeft: return CCaret::kLeft;
+        case kEditRight: return CCaret::kRight;
+        case kEditHome: return CCaret::kHome;
+        case kEditEnd: return CCaret::kEnd;
+        case kEditPageUp: return CCaret::kPageUp;
+        case kEditPageDown: return CCaret::kPageDown;
+        default: return 0;
+    }
+}
+
+bool IsCaretKey(int32_t code) { return code >= kEditUp && code <= kEditPageDown; }
+
+// The pages in step after an undo or redo.
+void ResyncPages(Painter* painter, FennikDoc* doc)
+{
+    const int count = doc->getEditingTotalPage();
+    if (painter->pageCacheCount != count) {
+        setCacheArray(painter, count);
+    }
+    setTotalPages(static_cast<uint32_t>(count));
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
+    if (ContinuousView(engine)) {
+        if (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) {
+            engine.checkCaretPosition(caret.line, 0, 0, 0);
+        }
+        return;
+    }
+    const int page = engine.getCurrentPageNum(0);
+    if (!doc->isWebLayout() && page != static_cast<int>(painter->curPage) && page > 0) {
+        painter->curPage = static_cast<uint32_t>(page);
+        std::swap(painter->ptView, painter->savedPtView);
+        InvalidateWholeScreen(doc);
+    }
+}
+
+// Numbers for the made-up names of copied objects.
+std::minstd_rand& NameNumbers()
+{
+    static std::minstd_rand numbers(20240607u);
+    return numbers;
+}
+
+// The clipboard's text as copy and cut report it: the record's plain text, the picture's
+// path, or a made-up object name.
+struct ClipboardTexts {
+    std::vector<uint16_t> plain;
+    int16_t kind = 0;
+};
+
+ClipboardTexts ReportedTexts(const BString& picturePath)
+{
+    ClipboardTexts texts;
+    BArray<uint16_t> text;
+    if (AppStatic().clipboard != nullptr && AppStatic().clipboard->extractText(text) != 0 && text.count() > 0) {
+        for (uint32_t i = 0; i < text.count(); ++i) {
+            texts.plain.push_back(*text.at(i));
+        }
+        texts.kind = 2;
+        return texts;
+    }
+    if (picturePath.length() > 0) {
+        for (uint32_t i = 0; i < picturePath.length(); ++i) {
+            texts.plain.push_back(picturePath.at(i).unicode);
+        }
+        texts.kind = 2;
+        return texts;
+    }
+    char name[16];
+    std::snprintf(name, sizeof(name), "Shape %03d", static_cast<int>(NameNumbers()() % 1000));
+    for (const char* c = name; *c != '\0'; ++c) {
+        texts.plain.push_back(static_cast<uint8_t>(*c));
+    }
+    texts.kind = 1;
+    return texts;
+}
+
+void ReportClipboard(const FennikEditEvent* event, uint32_t type, int16_t mode, int16_t second, int16_t kind,
+                     const uint16_t* text, int32_t length)
+{
+    if (event->header.callback == nullptr) {
+        return;
+    }
+    const ClipboardReport report{mode, second, kind, text, length * 2, length, text};
+    _tagFENNIKEVENTPROCESS result{event->header.requestCode, type, 0, &report};
+    event->header.callback(&result);
+}
+
+// Style bits: (field mask bit, dialog mask bit, value bit, attribute bit).
+struct StyleField {
+    uint32_t field;
+    uint32_t record;
+    uint32_t value;
+    uint16_t attribute;
+};
+constexpr StyleField kStyleFields[] = {
+    {0x20, 0x20, 0x400, CTextAtt::kBold},          {0x40, 0x40, 0x200, CTextAtt::kItalic},
+    {0x80, 0x80, 0x100, CTextAtt::kUnderline},     {0x100, 0x100, 0x80, CTextAtt::kStrikeout},
+    {0x1000, 0x4000, 0x2, CTextAtt::kSubscript},   {0x2000, 0x4000, 0x1, CTextAtt::kSuperscript},
+    {0x200, 0x200, 0x20, CTextAtt::kOutline},      {0x10000, 0x400000, 0x8, CTextAtt::kEmbossed},
+    {0x20000, 0x800000, 0x4, CTextAtt::kEngraved},
+};
+
+uint16_t SizeTwips(uint16_t points) { return (points & 0x3FFF) == 0 ? kDefaultSizeTwips : points * 20; }
+
+// The attribute the new one starts from: the caret's typing attribute, or none.
+bool ReferenceAttribute(const CCmdEngine& engine, CTextAtt& out)
+{
+    if (engine.caret.status == CCaret::kNone) {
+        return false;
+    }
+    out = engine.caret.typingAttr;
+    return true;
+}
+
+}  // namespace
+
+int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key, uint16_t count, uint8_t shift,
+                                   uint8_t extra)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    editor->caretChanged = 0;
+    CCmdEngine& engine = doc->cmdEngine;
+    if (engine.editMode != CCmdEngine::kTextEditMode) {
+        return DezizEvavido_ArrowInputCharMode_ZAD(painter, code, key, count);
+    }
+    CCaret& caret = engine.caret;
+    const int startPage = caret.line != nullptr ? PageNumberOf(caret.line) : static_cast<int>(painter->curPage);
+    bool pageChanged = false;
+    switch (code) {
+        case kEditInsertChar:
+            if (caret.caretMode != kCellResizeMode) {
+                caret.insert(static_cast<uint16_t>(key), 0, 0, 1);
+                engine.ClearMarkTable(editor->dc);
+            }
+            break;
+        case kEditDelete: pageChanged = DeleteChars(painter, doc, key, count); break;
+        default:
+            if (!IsCaretKey(code)) {
+                return 0;
+            }
+            pageChanged = MoveCaret(painter, engine, code, KeyOf(code), startPage, shift, extra);
+            break;
+    }
+    SetCorrectPage_ZAD(painter);
+    editor->curPage = static_cast<int32_t>(painter->curPage);
+    const bool redraw = !IsCaretKey(code) || caret.status == CCaret::kSelection || pageChanged || caret.caretMode != 0;
+    if (!redraw) {
+        editor->caretChanged = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t, uint16_t)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    CCmdEngine& engine = doc->cmdEngine;
+    if (code == kEditDelete) {
+        engine.processOnKeyDown(editor, painter->dc, CCaret::kDelete, 1, 0, 0, 0);
+        return 1;
+    }
+    if (code >= kEditUp && code <= kEditRight) {
+        engine.processOnKeyDown(editor, painter->dc, KeyOf(code), 1, 0, 0, 0);
+        if (engine.caret.status == CCaret::kNoInput) {
+            editor->caretChanged = 1;
+            return 0;
+        }
+        return 1;
+    }
+    if (code >= kEditHome && code <= kEditPageDown) {
+        editor->caretChanged = 1;
+    }
+    return 0;
+}
+
+int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    CCmdEngine& engine = doc->cmdEngine;
+    if (code == kEditUndo) {
+        engine.OnUndo(editor);
+    } else if (code == kEditRedo) {
+        engine.OnRedo(editor);
+    }
+    if (engine.editMode == CCmdEngine::kArrowMode &&
+        (engine.caret.status == CCaret::kCaret || engine.caret.status == CCaret::kSelection)) {
+        engine.caret.caretMode = 0;
+    }
+    ResyncPages(painter, doc);
+    return 1;
+}
+
+int DezizEvavido_UndoEx_ZAD(Painter* painter)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    doc->cmdEngine.OnUndoEx(editor);
+    ResyncPages(painter, doc);
+    return 1;
+}
+
+int DezizEvavido_EditPagePtr_ZAD(Painter*, const FennikEditEvent* event)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr || event == nullptr) {
+        return 0;
+    }
+    EditorViewScope scope(editor);
+    CCmdEngine& engine = doc->cmdEngine;
+    const uint16_t command = event->command;
+    if (command == kEditPaste) {
+        const auto* data = static_cast<const uint16_t*>(event->data);
+        const int length = event->length;
+        const int done = engine.OnEditPaste(editor, data, event->clipboardFormat, length);
+        if (done != 0) {
+            ReportClipboard(event, kResultPasted, static_cast<int16_t>(event->nativeFlag),
+                            static_cast<int16_t>(event->value6), static_cast<int16_t>(event->clipboardFormat), data,
+                            length);
+        }
+        return done;
+    }
+    if (command != kEditCopy && command != kEditCut) {
+        return 0;
+    }
+    BString picturePath;
+    engine.copyImageToClipboard(picturePath);
+    const int done = command == kEditCopy ? engine.OnEditCopy() : engine.OnEditCut(editor);
+    if (done != 0 && AppStatic().clipboard != nullptr) {
+        const ClipboardTexts texts = ReportedTexts(picturePath);
+        ReportClipboard(event, command == kEditCopy ? kResultCopied : kResultCut, doc->editMode, 0, texts.kind,
+                        texts.plain.data(), static_cast<int32_t>(texts.plain.size()));
+    }
+    if (command == kEditCut) {
+        engine.OnEditClear(editor);
+    }
+    return done;
+}
+
+int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uint32_t fieldMask, uint32_t values,
+                                uint32_t textColour, uint32_t highlight, uint8_t recordUndo)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    CCmdEngine& engine = doc->cmdEngine;
+    CDlgSetFont dialog;
+    if (!ReferenceAttribute(engine, dialog.att)) {
+        return 0;
+    }
+    dialog.mask = 0;
+    if ((fieldMask & 0x3) != 0 && face != nullptr && face[0] != '\0') {
+        uint16_t units[kFaceUnits] = {};
+        toUnicodeSlimEDITOR(face, kFaceUnits - 1, units);
+        const int id = doc->fontArray.getFontID(reinterpret_cast<const char16_t*>(units));
+        if (id >= 0) {
+            dialog.att.engFontId = dialog.att.hanFontId = static_cast<uint16_t>(id);
+            dialog.mask |= 0x3;
+        }
+    }
+    const uint16_t size = SizeTwips(points);
+    dialog.att.engSize = (fieldMask & 0x4) != 0    ? size
+                         : dialog.att.engSize != 0 ? dialog.att.engSize
+                                                   : kDefaultSizeTwips;
+    dialog.att.hanSize = (fieldMask & 0x8) != 0    ? size
+                         : dialog.att.hanSize != 0 ? dialog.att.hanSize
+                                                   : kDefaultSizeTwips;
+    dialog.mask |= fieldMask & 0xC;
+    for (const StyleField& f : kStyleFields) {
+        if ((fieldMask & f.field) == 0) {
+            continue;
+        }
+        dialog.mask |= f.record;
+        dialog.att.styleBits = static_cast<uint16_t>((values & f.value) != 0 ? dialog.att.styleBits | f.attribute
+                                                                             : dialog.att.styleBits & ~f.attribute);
+    }
+    if ((fieldMask & 0x4000) != 0) {
+        dialog.att.textColor = textColour;
+        dialog.mask |= 0x20000;
+    }
+    if ((fieldMask & 0x8000) != 0) {
+        dialog.att.backColor = highlight;
+        dialog.att.backColorSet = 1;
+        dialog.mask |= 0xC0000;
+    }
+    engine.doTypeSpecNew(&dialog, 0, recordUndo);
+    SetChkCaretPosition_ZAD();
+    return 1;
+}
+
+int DezizEvavido_SetEditPageRedrawBitmap_ZAD()
+{
+    if (theDOvizDoc != nullptr) {
+        InvalidateWholeScreen(theDOvizDoc);
+    }
+    return 1;
+}
+
+int DezizEvavido_IsPageModified_ZAD(int32_t page)
+{
+    FennikDoc* doc = theDOvizDoc;
+    const CPage* p = doc != nullptr && page >= 1 ? doc->getEditingPage(page) : nullptr;
+    return p != nullptr && (p->m_flags & kPageChangedSinceThumbnail) != 0 ? 1 : 0;
+}

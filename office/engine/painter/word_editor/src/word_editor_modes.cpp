@@ -1,0 +1,216 @@
+// The editor's modes: entering and leaving editing, single-page and continuous display,
+// the view's scroll offset between viewer and editor, and flicks.
+#include <algorithm>
+
+#include "ebase/tq_units.h"
+#include "painter/painter.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_view.h"
+#include "rt/try_frame.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/page.h"
+
+namespace {
+
+constexpr int32_t kMostFlick = 500;
+
+// Entering editing: the zoom (the width fit on a landscape screen), the caret on the
+// current page with a reload, and the document end.
+void EnterEditor(Painter* painter, WordEditorPainter* editor, FennikDoc* doc, uint8_t reload)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    editor->viewZoom = painter->zoom;
+    if (!doc->isWebLayout() && gnLCDWidth > gnLCDHeight) {
+        const int32_t widthFit = GetPageZoomScale_ZAD(painter, kFitPageWidth);
+        if (painter->zoom < widthFit) {
+            editor->portraitZoom = painter->zoom;
+            painter->zoom = static_cast<int16_t>(widthFit);
+        }
+    }
+    engine.dpiX = painter->dpiX;
+    engine.dpiY = painter->dpiY;
+    engine.setZoomFactor(painter->zoom, 1);
+    if (reload != 0) {
+        Set_ViewModeToEditModeChange_ScrOffset_ZAD(painter);
+        editor->pullView();
+        engine.adjustScreenPosition(editor);
+        editor->pushView();
+    }
+    if (!ContinuousView(engine)) {
+        engine.setScrOffset(painter->ptView.x, painter->ptView.y);
+    }
+    CPage* page = doc->getEditingPage(static_cast<int>(painter->curPage));
+    if (reload != 0 && page != nullptr && page->getFirstLine() != nullptr) {
+        engine.caret.update(page->getFirstLine(), 0, 255, 1, 1);
+        // Typing goes into the text at the caret from the start.
+        engine.setTextMode(1);
+    } else if (reload == 0) {
+        engine.caret.setCaretStatus(CCaret::kNone);
+    }
+    doc->editMode = static_cast<int8_t>(painter->editorMode);
+    engine.setDocEndCoord();
+}
+
+void LeaveEditor(Painter* painter, FennikDoc* doc)
+{
+    doc->editMode = 0;
+    SetCorrectPage_ZAD(painter);
+    Set_EditModeToViewModeChange_ScrOffset_ZAD(painter);
+    doc->cmdEngine.caret.setCaretStatus(CCaret::kNone);
+}
+
+}  // namespace
+
+void Set_ViewModeToEditModeChange_ScrOffset_ZAD(Painter* painter)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || painter->curPage == 1) {
+        return;
+    }
+    CPageArray& pages = doc->getEditingPageArray();
+    if (static_cast<int>(pages.count()) != doc->cmdEngine.workOrgs.count()) {
+        pages.updatePageArray(1);
+    }
+}
+
+void Set_EditModeToViewModeChange_ScrOffset_ZAD(Painter* painter)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return;
+    }
+    if (doc->isWebLayout()) {
+        painter->ptView = BPoint(0, 0);
+        return;
+    }
+    const CCmdEngine& engine = doc->cmdEngine;
+    const BPoint origin = engine.getWorkOrg(engine.startPage);
+    painter->ptView = BPoint(engine.distanceDoc2LogicalX(std::max(0, engine.scrOffsetX - origin.x)),
+                             engine.distanceDoc2LogicalY(std::max(0, engine.scrOffsetY - origin.y)));
+}
+
+int DezizEvavido_ViewMode_ZAD(Painter* painter, int32_t code, uint8_t reload)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr) {
+        return 0;
+    }
+    if (code == kLeaveEditor || code == kLeaveEditorToo) {
+        LeaveEditor(painter, doc);
+        return 1;
+    }
+    if (code != kEnterEditor) {
+        return 0;
+    }
+    doc->cmdEngine.pageMode = 1;
+    EnterEditor(painter, editor, doc, reload);
+    InvalidateWholeScreen(doc);
+    editor->editorInvalid = 0;
+    editor->editorInvalidRect = BRect();
+    SetCorrectPage_ZAD(painter);
+    editor->caretChanged = 0;
+    editor->pullView();
+    return 1;
+}
+
+int DezizEvavido_ScreenMode_ZAD(Painter* painter, int16_t code)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr || doc->cmdEngine.slideShow != 0) {
+        return 0;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    if (engine.caret.status == CCaret::kSelection) {
+        engine.caret.setCaretStatus(CCaret::kCaret);
+    }
+    if (code == kContinuousDisplay && !ContinuousView(engine)) {
+        engine.pageMode = 1;
+        const int page = std::max(engine.getCurrentPageNum(1), 1);
+        int32_t y = engine.getWorkOrg(page).y;
+        if (engine.scrOrgDy > 0) {
+            y += engine.scrOffsetY;
+        }
+        engine.setScrOrgDy(y);
+        engine.scrOffsetY = y;
+        painter->ptView.y = engine.distanceDoc2LogicalY(y);
+        engine.setDocEndCoord();
+        InvalidateWholeScreen(doc);
+    } else if (code == kSinglePageDisplay && ContinuousView(engine)) {
+        painter->ptView = BPoint(0, 0);
+        engine.pageMode = 0;
+        engine.setScrOrg(0, 0);
+        engine.scrOffsetX = engine.scrOffsetY = 0;
+        SetEditorPage(painter, std::max(engine.getCurrentPageNum(0), 1), false);
+        InvalidateWholeScreen(doc);
+        engine.setDocEndCoord();
+    } else if (code == kRedrawDisplay) {
+        InvalidateWholeScreen(doc);
+    }
+    editor->pullView();
+    return 1;
+}
+
+void AdjustScreenPosition_ZAD(Painter*)
+{
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (theDOvizDoc != nullptr && editor != nullptr) {
+        EditorViewScope scope(editor);
+        theDOvizDoc->cmdEngine.adjustScreenPosition(editor);
+    }
+}
+
+void SetScrollInfo_ZAD(Painter*)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    if (engine.workOrgs.count() != doc->getEditingTotalPage()) {
+        engine.setWorkOrgCoord(doc->getEditingPageArray(), 1);
+        engine.setDocEndCoord();
+    }
+}
+
+Painter* save_Zoom_Painter_ZAD(Painter* painter)
+{
+    if (WordEditorPainter* editor = CurrentWordEditor()) {
+        editor->portraitZoom = painter->zoom;
+        editor->savedContinuousView = theDOvizDoc->cmdEngine.pageMode;
+    }
+    return painter;
+}
+
+int DezizEvavido_Flick_ZAD(Painter*, int32_t vx, int32_t vy)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr || (vx == 0 && vy == 0)) {
+        return 0;
+    }
+    EditorViewScope scope(editor);
+    vx = std::clamp(vx, -kMostFlick, kMostFlick);
+    vy = std::clamp(vy, -kMostFlick, kMostFlick);
+    CCmdEngine& engine = doc->cmdEngine;
+    engine.setFlickScrollTimer(vx, vy);
+    engine.doPanning(editor, vx, vy, 0);
+    return 1;
+}
+
+int DezizEvavido_Flick_OnTimer_ZAD(Painter*)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    return FennikEscapePoint(0, [&] {
+        doc->cmdEngine.setFlickScrollChange(editor, CCmdEngine::getElapsedTime());
+        return 1;
+    });
+}

@@ -1,0 +1,544 @@
+#include "painter/word_editor_rendering.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "ebase/tq_units.h"
+#include "graphics/dib.h"
+#include "graphics/dib_scale.h"
+#include "graphics/tq_dc.h"
+#include "painter/page_cache.h"
+#include "painter/painter.h"
+#include "painter/screen_buffers.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_view.h"
+#include "engine/results.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/page.h"
+
+namespace {
+
+constexpr uint8_t kOffscreenMode = CCmdEngine::kOffscreenDrawing;
+constexpr uint8_t kAnimationMode = 17;
+// Thumbnail requests are refused with this little memory left.
+constexpr int kThumbnailMemoryFloor = 2097151;
+
+bool HasScreenSize(const _tBITMAPINFOHEADER* bitmap)
+{
+    return bitmap != nullptr && bitmap->biWidth == gnLCDWidth && std::abs(bitmap->biHeight) == gnLCDHeight;
+}
+
+// The bitmap's content moved by (-dx, -dy) within itself; rows are copied in the order that
+// never reads a row already overwritten.
+void ShiftBitmap(_tBITMAPINFOHEADER* bitmap, int32_t dx, int32_t dy)
+{
+    DibLayout layout;
+    if (!ReadDibLayout(bitmap, &layout) || layout.bits != 16) {
+        return;
+    }
+    const int32_t width = layout.width - std::abs(dx);
+    const int32_t height = layout.height - std::abs(dy);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const int32_t fromX = std::max(dx, 0), fromY = std::max(dy, 0);
+    const int32_t toX = std::max(-dx, 0), toY = std::max(-dy, 0);
+    const bool upward = toY <= fromY;
+    for (int32_t i = 0; i < height; ++i) {
+        const int32_t row = upward ? i : height - 1 - i;
+        uint8_t* from = layout.pixels + static_cast<size_t>(fromY + row) * layout.rowSize + fromX * 2;
+        uint8_t* to = layout.pixels + static_cast<size_t>(toY + row) * layout.rowSize + toX * 2;
+        std::memmove(to, from, static_cast<size_t>(width) * 2);
+    }
+}
+
+bool InvalidAreaIsWholeScreen(const FennikDoc* doc)
+{
+    const BRect& r = doc->invalidArea;
+    return r.left <= 0 && r.top <= 0 && r.right >= gnLCDWidth && r.bottom >= gnLCDHeight;
+}
+
+bool Empty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void FillScreen(TqDC* dc, uint32_t colour) { dc->fillSolidRect(0, 0, gnLCDWidth, gnLCDHeight, colour); }
+
+// The command engine at the Painter's resolution and zoom, the view at its offset, the
+// pages on screen recomputed.
+void FollowPainter(Painter* painter, FennikDoc* doc, bool shifted)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    engine.dpiX = painter->dpiX;
+    engine.dpiY = painter->dpiY;
+    engine.setZoomFactor(painter->zoom, engine.slideShow);
+    if (!doc->isWebLayout() && !shifted) {
+        setCenteringDoc_ZAD(painter->ptView);
+    }
+    engine.setScrOffset(painter->ptView.x, painter->ptView.y);
+    if (!doc->isWebLayout()) {
+        engine.setScrPgNum();
+    } else {
+        engine.startPage = engine.endPage = static_cast<int32_t>(painter->curPage);
+    }
+    SetCorrectPage_ZAD(painter);
+}
+
+// A clip set on the context for a scope, the previous one put back when it ends (a zero
+// rectangle is no clip); a null rectangle leaves the clip alone.
+class ClipScope {
+public:
+    ClipScope(TqDC* dc, const BRect* clip) : dc_(dc)
+    {
+        dc_->getClipRect(&previous_);
+        if (clip != nullptr) {
+            const _TqRect r = *clip;
+            dc_->setClipRect(&r);
+            set_ = true;
+        }
+    }
+    ~ClipScope()
+    {
+        if (set_) {
+            const _TqRect r = previous_;
+            dc_->setClipRect(previous_.right == 0 && previous_.bottom == 0 ? nullptr : &r);
+        }
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    TqDC* dc_;
+    BRect previous_;
+    bool set_ = false;
+};
+
+// The clip of one draw: the uncovered band after a shift in one direction, the invalid
+// area when only part of the screen changed, else none (a shift in both directions draws
+// the whole screen).
+bool DrawClipOf(const FennikDoc* doc, int32_t dx, int32_t dy, BRect& clip)
+{
+    if ((dx != 0) != (dy != 0)) {
+        // The band the clear took (a row or column wider than the invalid band after a
+        // shift toward the end), so that no cleared row is left undrawn.
+        clip = dy != 0 ? doc->clipRect1 : doc->clipRect2;
+        return true;
+    }
+    if (dx == 0 && doc->hasInvalidArea()) {
+        clip = doc->invalidArea;
+        return true;
+    }
+    return false;
+}
+
+void ReportPartialRedraw(WordEditorPainter* editor, FennikDoc* doc, bool shifted)
+{
+    if (editor == nullptr) {
+        return;
+    }
+    const bool partial = doc->hasInvalidArea() && !InvalidAreaIsWholeScreen(doc);
+    if (partial && !shifted && doc->cmdEngine.caret.status != CCaret::kSelection) {
+        editor->editorInvalidRect = doc->invalidArea;
+        editor->editorInvalidRect.left = std::max(editor->editorInvalidRect.left, 0);
+        editor->editorInvalidRect.top = std::max(editor->editorInvalidRect.top, 0);
+        editor->editorInvalid = 1;
+    } else {
+        editor->editorInvalid = 0;
+        editor->editorInvalidRect = BRect();
+    }
+    if (editor->painter->rotation != 0) {
+        editor->editorInvalid = 0;
+    }
+    if (editor->captureRotation != 0) {
+        editor->editorInvalid = 0;
+        editor->captureRotation = 0;
+    }
+}
+
+constexpr uint8_t kBandFlags = FennikDoc::kClipRect1 | FennikDoc::kClipRect2;
+
+}  // namespace
+
+void SetClipRectForScroll(int32_t dx, int32_t dy)
+{
+    if (theDOvizDoc == nullptr) {
+        return;
+    }
+    const int32_t w = gnLCDWidth, h = gnLCDHeight;
+    if (dy != 0) {
+        BRect& band = theDOvizDoc->clipRect1;
+        band = BRect(0, 0, w, h);
+        (dy <= 0 ? band.bottom : band.top) = dy <= 0 ? 1 - dy : h - dy - 2;
+        theDOvizDoc->drawFlags |= FennikDoc::kClipRect1;
+    }
+    if (dx != 0) {
+        BRect& band = theDOvizDoc->clipRect2;
+        band = BRect(0, 0, w, h);
+        (dx <= 0 ? band.right : band.left) = dx <= 0 ? 1 - dx : w - dx - 2;
+        theDOvizDoc->drawFlags |= FennikDoc::kClipRect2;
+    }
+}
+
+void GetClipRectForScroll(BRect& out, int32_t dx, int32_t dy)
+{
+    const int32_t w = gnLCDWidth, h = gnLCDHeight;
+    out = BRect(0, 0, w, h);
+    if (dx == 0 && dy != 0) {
+        (dy <= 0 ? out.bottom : out.top) = dy <= 0 ? 1 - dy : h - dy - 1;
+    } else if (dy == 0 && dx != 0) {
+        (dx <= 0 ? out.right : out.left) = dx <= 0 ? 1 - dx : w - dx - 1;
+    }
+}
+
+void SetInvalidateRect_ZAD(int32_t dx, int32_t dy)
+{
+    if ((dx == 0 && dy == 0) || theDOvizDoc == nullptr) {
+        return;
+    }
+    SetClipRectForScroll(dx, dy);
+    if (dx != 0 && dy != 0) {
+        return;
+    }
+    theDOvizDoc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
+    GetClipRectForScroll(theDOvizDoc->invalidArea, dx, dy);
+}
+
+int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceClear, int32_t& dx, int32_t& dy)
+{
+    const bool slideShow = doc->cmdEngine.slideShow != 0;
+    const uint32_t background = Tqcontext.viewer.deskColor;
+    if (HasScreenSize(painter->drawBitmap)) {
+        TqDC* dc = paintContext_Painter(painter);
+        if (dc == nullptr || bindContext(dc, painter->drawBitmap) != 1) {
+            return 0;
+        }
+        const bool clipped = doc->hasInvalidArea();
+        const bool clear = forceClear != 0 || !clipped || InvalidAreaIsWholeScreen(doc) || dx != 0 || dy != 0;
+        if (clear && !slideShow) {
+            // After a shift the clear keeps to the uncovered bands, which keeps the moved
+            // content.
+            const ClipScope clip(dc, clipped ? &doc->invalidArea : nullptr);
+            doc->fillSolidRectWithClip(painter, 0, 0, gnLCDWidth, gnLCDHeight, background);
+        }
+        return 1;
+    }
+    if (setScreenBuffer(painter, 1, gnLCDWidth, gnLCDHeight) != 1 || painter->drawBitmap == nullptr) {
+        return 0;
+    }
+    TqDC* dc = paintContext_Painter(painter);
+    if (dc == nullptr || bindContext(dc, painter->drawBitmap) != 1) {
+        return 0;
+    }
+    if (!slideShow) {
+        FillScreen(dc, background);
+    }
+    InvalidateWholeScreen(doc);
+    dx = dy = 0;
+    return 1;
+}
+
+void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid, _tBITMAPINFOHEADER* target,
+                                uint8_t forceClear, int32_t dx, int32_t dy)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || painter == nullptr) {
+        return;
+    }
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (editor != nullptr) {
+        editor->caretChanged = 0;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    if (engine.drawState == kOffscreenMode) {
+        makePagePixmap_Painter2_ZAD(painter, target);
+        return;
+    }
+    if (doc->hasInvalidArea() && Empty(doc->invalidArea)) {
+        doc->invalidArea = WholeScreen();
+    }
+    if ((dx != 0 || dy != 0) && HasScreenSize(painter->drawBitmap)) {
+        ShiftBitmap(painter->drawBitmap, dx, dy);
+        SetInvalidateRect_ZAD(dx, dy);
+    }
+    if (makePaintBitmap_Painter_ZAD(painter, doc, forceClear, dx, dy) == 0) {
+        doc->drawFlags &= static_cast<uint8_t>(~kBandFlags);
+        return;
+    }
+    const bool shifted = dx != 0 || dy != 0;
+    if (engine.drawState != kAnimationMode) {
+        FollowPainter(painter, doc, shifted);
+    }
+    TqDC* dc = paintContext_Painter(painter);
+    {
+        BRect area;
+        const ClipScope clip(dc, DrawClipOf(doc, dx, dy, area) ? &area : nullptr);
+        doc->OnDraw(painter, dc);
+        if (painter->rotation == 0) {
+            if (engine.caret.status == CCaret::kCaret) {
+                engine.caret.show();
+            } else {
+                engine.reverseAllStatusOfView(dc);
+            }
+        }
+    }
+    ReportPartialRedraw(editor, doc, shifted);
+    doc->drawFlags &= static_cast<uint8_t>(~kBandFlags);
+    if (resetInvalid != 0) {
+        InvalidateWholeScreen(doc);
+    }
+}
+
+void makePagePixmap_Painter2_ZAD(Painter* painter, _tBITMAPINFOHEADER* target)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || doc->cmdEngine.getCurrentPage(0) == nullptr) {
+        return;
+    }
+    _tBITMAPINFOHEADER* into = target != nullptr ? target : painter->drawBitmap;
+    TqDC* dc = paintContext_Painter(painter);
+    if (into == nullptr || dc == nullptr) {
+        return;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    _tBITMAPINFOHEADER* previousTarget = dc->target;
+    if (bindContext(dc, into) != 1) {
+        return;
+    }
+    engine.dpiX = painter->dpiX;
+    engine.dpiY = painter->dpiY;
+    engine.setZoomFactor(painter->zoom, 0);
+    const int32_t page = static_cast<int32_t>(painter->curPage);
+    const BPoint origin = engine.getWorkOrg(page);
+    engine.setScrOrg(origin.x, origin.y);
+    engine.startPage = engine.endPage = page;
+    doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
+    dc->fillSolidRect(0, 0, into->biWidth, std::abs(into->biHeight), Tqcontext.viewer.deskColor);
+    doc->OnDraw(painter, dc);
+    if (WordEditorPainter* editor = CurrentWordEditor()) {
+        editor->editorInvalid = 0;
+        editor->editorInvalidRect = BRect();
+    }
+    InvalidateWholeScreen(doc);
+    if (previousTarget != nullptr) {
+        bindContext(dc, previousTarget);
+    }
+}
+
+int setThumbnailImage(Painter* painter, int32_t pageNumber, const _tBITMAPINFOHEADER* bitmap)
+{
+    if (bitmap == nullptr || Tqcontext.viewer.makeThumbnails == 0 || pageNumber < 1) {
+        return 0;
+    }
+    const size_t size = DibBlockSize(bitmap);
+    if (size == 0 || size > UINT32_MAX) {
+        return 0;
+    }
+    return AddThumbnailArray(painter, static_cast<uint32_t>(pageNumber), bitmap, static_cast<uint32_t>(size),
+                             static_cast<int16_t>(bitmap->biWidth), static_cast<int16_t>(std::abs(bitmap->biHeight)));
+}
+
+namespace {
+
+// The thumbnail's size: the status record's box with the page's proportions kept, or a
+// fifth of the page when no box is asked for; at least a pixel a side.
+void ThumbnailSize(const _tBITMAPINFOHEADER* page, int32_t& width, int32_t& height)
+{
+    const int32_t pw = page->biWidth, ph = std::abs(page->biHeight);
+    int32_t boxW = g_FennikThreadAtom.thumbnailWidth, boxH = g_FennikThreadAtom.thumbnailHeight;
+    if (boxW <= 0 || boxH <= 0) {
+        boxW = pw / 5;
+        boxH = ph / 5;
+    }
+    const bool byWidth = static_cast<int64_t>(boxW) * ph <= static_cast<int64_t>(boxH) * pw;
+    width = std::max(1, byWidth ? boxW : TqMulDiv(pw, boxH, ph));
+    height = std::max(1, byWidth ? TqMulDiv(ph, boxW, pw) : boxH);
+}
+
+// A bitmap that could not be made ends the operation as a refused request does: the engine
+// reports the shortage (large requests come back null without that report).
+_tBITMAPINFOHEADER* Made(_tBITMAPINFOHEADER* dib)
+{
+    if (dib == nullptr && Tqcontext.fatalErrorPending == 0) {
+        TqTerminate();
+    }
+    return dib;
+}
+
+struct OwnedDib {
+    _tBITMAPINFOHEADER* dib = nullptr;
+    explicit OwnedDib(_tBITMAPINFOHEADER* d) : dib(d) {}
+    ~OwnedDib() { TqFree(dib); }
+    OwnedDib(const OwnedDib&) = delete;
+    OwnedDib& operator=(const OwnedDib&) = delete;
+};
+
+}  // namespace
+
+void makeThumbnailImage_Painter_ZAD(Painter* painter, int32_t pageNumber)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || painter->printing != 0 || Tqcontext.viewer.makeThumbnails == 0 || pageNumber < 1 ||
+        pageNumber > doc->getEditingTotalPage()) {
+        return;
+    }
+    CPage* page = doc->getEditingPage(pageNumber);
+    painter->thumbWidth = g_FennikThreadAtom.thumbnailWidth;
+    painter->thumbHeight = g_FennikThreadAtom.thumbnailHeight;
+    const int32_t zoom = GetPageZoomScale_ZAD(painter, kFitWholePage);
+    if (page == nullptr || zoom <= 0) {
+        return;
+    }
+    const OwnedDib rendered(Made(page->pageToDIB(painter, 0, zoom)));
+    if (rendered.dib == nullptr) {
+        return;
+    }
+    int32_t width = 0, height = 0;
+    ThumbnailSize(rendered.dib, width, height);
+    const OwnedDib scaled(Made(ScaleImagePtr(rendered.dib, width, height, nullptr)));
+    // Thumbnails are on and the bitmap is made: only a refused request fails the store.
+    if (scaled.dib != nullptr && setThumbnailImage(painter, pageNumber, scaled.dib) == 0) {
+        Made(nullptr);
+    }
+}
+
+namespace {
+
+// What a thumbnail request moves of the view, put back when it ends.
+class SavedEditorView {
+public:
+    SavedEditorView(Painter* painter, CCmdEngine& engine)
+        : painter_(painter),
+          engine_(engine),
+          zoom_(engine.zoom),
+          start_(engine.startPage),
+          end_(engine.endPage),
+          orgX_(engine.scrOrgDx),
+          orgY_(engine.scrOrgDy),
+          curPage_(engine.curPage),
+          painterZoom_(painter->zoom),
+          painterPage_(painter->curPage),
+          ptView_(painter->ptView),
+          drawState_(engine.drawState)
+    {
+        engine_.drawState = CCmdEngine::kOffscreenDrawing;
+    }
+    ~SavedEditorView()
+    {
+        engine_.drawState = drawState_;
+        engine_.setZoomFactor(zoom_, 0);
+        engine_.startPage = start_;
+        engine_.endPage = end_;
+        engine_.setScrOrgDx(orgX_);
+        engine_.setScrOrgDy(orgY_);
+        engine_.curPage = curPage_;
+        painter_->zoom = painterZoom_;
+        painter_->curPage = painterPage_;
+        painter_->ptView = ptView_;
+    }
+    SavedEditorView(const SavedEditorView&) = delete;
+    SavedEditorView& operator=(const SavedEditorView&) = delete;
+
+private:
+    Painter* painter_;
+    CCmdEngine& engine_;
+    int32_t zoom_, start_, end_, orgX_, orgY_, curPage_;
+    int16_t painterZoom_;
+    uint32_t painterPage_;
+    BPoint ptView_;
+    uint8_t drawState_;
+};
+
+bool PageInRange(const FennikDoc* doc, int32_t page)
+{
+    return page >= 1 && page <= const_cast<FennikDoc*>(doc)->getEditingTotalPage();
+}
+
+// A page changed since its thumbnail was made, or without one, gets a new one.
+bool FreshThumbnail(Painter* painter, FennikDoc* doc, int32_t pageNumber)
+{
+    CPage* page = doc->getEditingPage(pageNumber);
+    if (page == nullptr) {
+        return false;
+    }
+    if (painter->pageCacheCount < doc->getEditingTotalPage()) {
+        setCacheArray(painter, doc->getEditingTotalPage());
+    }
+    PageCacheEntry* entry = CacheEntryOf(painter, static_cast<uint32_t>(pageNumber));
+    if (entry == nullptr) {
+        return false;
+    }
+    if ((page->m_flags & kPageChangedSinceThumbnail) != 0 || entry->thumbnail == nullptr) {
+        DeleteThumbnailArray(painter, static_cast<uint32_t>(pageNumber), 1);
+        makeThumbnailImage_Painter_ZAD(painter, pageNumber);
+        page->setModifiedFlag(0);
+    }
+    return true;
+}
+
+}  // namespace
+
+int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailRequest& request)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || !PageInRange(doc, request.page)) {
+        return 0;
+    }
+    OwnedDib report(nullptr);
+    {
+        SavedEditorView saved(painter, doc->cmdEngine);
+        if (WordEditorPainter* editor = CurrentWordEditor()) {
+            editor->pageCaching = 0;
+        }
+        if (!FreshThumbnail(painter, doc, request.page)) {
+            return 0;
+        }
+        // A page holding a thumbnail that cannot be inflated is short of memory.
+        uint32_t size = 0;
+        const auto page = static_cast<uint32_t>(request.page);
+        const OwnedDib thumbnail(
+            CacheEntryOf(painter, page)->thumbnail == nullptr
+                ? nullptr
+                : Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
+        if (thumbnail.dib != nullptr && request.width > 0 && request.height > 0) {
+            const int32_t tw = thumbnail.dib->biWidth, th = std::abs(thumbnail.dib->biHeight);
+            // The smaller scale applies to both sides; the other side keeps the request.
+            int32_t width = request.width, height = request.height;
+            if (static_cast<int64_t>(request.width) * th <= static_cast<int64_t>(request.height) * tw) {
+                height = TqMulDiv(th, request.width, tw);
+            } else {
+                width = TqMulDiv(tw, request.height, th);
+            }
+            report.dib = Made(MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16));
+            if (report.dib != nullptr &&
+                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail.dib, 0,
+                                0, tw, th, nullptr, 0) == 0) {
+                // Both sides are at least a pixel: only its refused work memory stops it.
+                TqFree(report.dib);
+                report.dib = Made(nullptr);
+            }
+        }
+        DeleteThumbnailArray(painter, static_cast<uint32_t>(request.page), 1);
+    }
+    if (request.callback != nullptr) {
+        const PageThumbnailReport payload{report.dib != nullptr ? DibPixels(report.dib) : nullptr,
+                                          report.dib != nullptr ? report.dib->biWidth : 0,
+                                          report.dib != nullptr ? std::abs(report.dib->biHeight) : 0,
+                                          request.page,
+                                          {0, 0}};
+        _tagFENNIKEVENTPROCESS result{request.request, kResultPageThumbnail, 0, &payload};
+        request.callback(&result);
+    }
+    return 1;
+}
+
+int DezizEvavido_GetPageThumbnail_ZAD(Painter* painter, int32_t pageNumber)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || !PageInRange(doc, pageNumber) || GetFreeMemorySize(0) <= kThumbnailMemoryFloor) {
+        return 0;
+    }
+    SavedEditorView saved(painter, doc->cmdEngine);
+    return FreshThumbnail(painter, doc, pageNumber) ? 1 : 0;
+}

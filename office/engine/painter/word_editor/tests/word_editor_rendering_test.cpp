@@ -1,0 +1,258 @@
+// The editor's screen and thumbnails: a scroll shift redraws only the uncovered band and
+// ends with the screen a whole draw gives; each page's thumbnail is the exported page as the
+// painter draws it, shrunk by Pillow; a refused heap request at any step of a thumbnail
+// report leaves nothing behind and reports no pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "base_fixture.h"
+#include "engine/results.h"
+#include "graphics/dib.h"
+#include "graphics/tq_dc.h"
+#include "images/png_codec.h"
+#include "model/kdw_composer.h"
+#include "model/kdw_page.h"
+#include "painter/page_cache.h"
+#include "painter/word_editor_rendering.h"
+#include "painter/word_editor_view.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "tools_common/run_command.h"
+#include "scratch_folder.h"
+#include "viewer_page_paint.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/viewer_request.h"
+#include "word_editor_fixture.h"
+
+namespace word_editor_testing {
+namespace {
+
+struct Reported {
+    uint32_t type = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t page = 0;
+    std::vector<uint16_t> pixels;
+    bool hadPixels = false;
+};
+Reported g_thumbnail;
+
+void CaptureThumbnail(void* record)
+{
+    const auto* result = static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+    const auto* report = static_cast<const PageThumbnailReport*>(result->payload);
+    g_thumbnail = Reported{result->type, report->width, report->height, report->page, {}, report->pixels != nullptr};
+    if (report->pixels != nullptr) {
+        // Rows of a 16-bit device bitmap, each padded to 4 bytes.
+        const size_t row = (static_cast<size_t>(report->width) * 2 + 3) / 4 * 4;
+        const auto* bytes = static_cast<const uint8_t*>(report->pixels);
+        for (int32_t y = 0; y < report->height; ++y) {
+            const auto* line = reinterpret_cast<const uint16_t*>(bytes + row * static_cast<size_t>(y));
+            g_thumbnail.pixels.insert(g_thumbnail.pixels.end(), line, line + report->width);
+        }
+    }
+}
+
+class WordEditorRendering : public WordEditorTest {
+protected:
+    void SetUp() override
+    {
+        WordEditorTest::SetUp();
+        savedThumbnails = Tqcontext.viewer.makeThumbnails;
+        Tqcontext.viewer.makeThumbnails = 1;
+        g_FennikThreadAtom.thumbnailWidth = 150;
+        g_FennikThreadAtom.thumbnailHeight = 220;
+    }
+    void TearDown() override
+    {
+        Tqcontext.viewer.makeThumbnails = savedThumbnails;
+        g_FennikThreadAtom.thumbnailWidth = g_FennikThreadAtom.thumbnailHeight = 0;
+        WordEditorTest::TearDown();
+    }
+    std::vector<uint16_t> Screen() const
+    {
+        DibLayout layout;
+        EXPECT_TRUE(ReadDibLayout(painter.drawBitmap, &layout));
+        std::vector<uint16_t> out;
+        for (int32_t y = 0; y < layout.height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(layout.pixels + layout.rowSize * y);
+            out.insert(out.end(), row, row + layout.width);
+        }
+        return out;
+    }
+    int Thumbnail(int32_t page, int32_t width, int32_t height)
+    {
+        g_thumbnail = Reported{};
+        PageThumbnailRequest request;
+        request.page = page;
+        request.width = width;
+        request.height = height;
+        request.callback = CaptureThumbnail;
+        return DezizEvavido_GetPageThumbnailEx_ZAD(&painter, request);
+    }
+    // The reported thumbnail as a PNG file.
+    bool SaveReported(const std::string& path)
+    {
+        _tBITMAPINFOHEADER* dib = MakeDeviceDIB(g_thumbnail.width, g_thumbnail.height, 16);
+        DibLayout layout;
+        const bool made = dib != nullptr && ReadDibLayout(dib, &layout);
+        if (made) {
+            for (int32_t y = 0; y < layout.height; ++y) {
+                std::memcpy(layout.pixels + layout.rowSize * y,
+                            &g_thumbnail.pixels[static_cast<size_t>(y * layout.width)],
+                            static_cast<size_t>(layout.width) * 2);
+            }
+        }
+        const bool saved = made && SavePNG(path.c_str(), dib, kNoTransparentColor) == 1;
+        TqFree(dib);
+        return saved;
+    }
+
+    uint8_t savedThumbnails = 0;
+};
+
+// The bands a shift uncovers, as the screen's rows and columns.
+TEST_F(WordEditorRendering, ScrollShiftsInvalidateTheUncoveredBand)
+{
+    Open(Pages(2));
+    struct Band {
+        int32_t dx, dy;
+        BRect band;
+    };
+    const Band cases[] = {
+        {0, 5, BRect(0, kScreenHeight - 6, kScreenWidth, kScreenHeight)},
+        {0, -5, BRect(0, 0, kScreenWidth, 6)},
+        {7, 0, BRect(kScreenWidth - 8, 0, kScreenWidth, kScreenHeight)},
+        {-7, 0, BRect(0, 0, 8, kScreenHeight)},
+    };
+    for (const Band& c : cases) {
+        doc->invalidArea = BRect(1, 2, 3, 4);
+        SetInvalidateRect_ZAD(c.dx, c.dy);
+        EXPECT_TRUE(doc->invalidArea.EqualRect(c.band)) << c.dx << ", " << c.dy;
+        EXPECT_FALSE(doc->hasInvalidArea());
+    }
+    doc->invalidArea = BRect(1, 2, 3, 4);
+    SetInvalidateRect_ZAD(3, 4);
+    EXPECT_TRUE(doc->invalidArea.EqualRect(BRect(1, 2, 3, 4))) << "a shift both ways leaves the area alone";
+    BRect whole;
+    GetClipRectForScroll(whole, 3, 4);
+    EXPECT_TRUE(whole.EqualRect(WholeScreen()));
+}
+
+// A shifted screen with only its band drawn is the screen a whole draw gives at that offset.
+TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
+{
+    Open(Pages(20));
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
+    ASSERT_NE(painter.drawBitmap, nullptr);
+    const std::vector<uint16_t> first = Screen();
+    for (const BPoint shift : {BPoint(0, 37), BPoint(0, 250), BPoint(0, -120), BPoint(30, 0), BPoint(-12, 0)}) {
+        painter.ptView.x += shift.x;
+        painter.ptView.y += shift.y;
+        makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, shift.x, shift.y);
+        const std::vector<uint16_t> shifted = Screen();
+        makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+        const std::vector<uint16_t> whole = Screen();
+        int firstRow = -1, lastRow = -1, count = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (whole[i] != shifted[i]) {
+                const int row = static_cast<int>(i / kScreenWidth);
+                firstRow = firstRow < 0 ? row : firstRow;
+                lastRow = row;
+                ++count;
+            }
+        }
+        EXPECT_EQ(count, 0) << "shift " << shift.x << ", " << shift.y << ": rows " << firstRow << " to " << lastRow;
+    }
+    EXPECT_NE(first, Screen()) << "the view moved";
+}
+
+// Each page's thumbnail against the exported page as the painter draws it.
+TEST_F(WordEditorRendering, ThumbnailsAreTheExportedPagesShrunk)
+{
+    Open(Pages(20));
+    base_testing::ScratchFolder folder;
+    const int pages = doc->getEditingTotalPage();
+    ASSERT_GE(pages, 2);
+    for (int n = 1; n <= pages; ++n) {
+        ASSERT_EQ(Thumbnail(n, 150, 220), 1);
+        ASSERT_TRUE(g_thumbnail.hadPixels) << "page " << n;
+        EXPECT_EQ(g_thumbnail.type, kResultPageThumbnail);
+        EXPECT_EQ(g_thumbnail.page, n);
+        // A4 kept in proportion within 150 x 220: 150 wide.
+        EXPECT_EQ(g_thumbnail.width, 150);
+        EXPECT_NEAR(g_thumbnail.height, 212, 1);
+        const std::string thumbnail = folder.path() + "/thumbnail" + std::to_string(n) + ".png";
+        ASSERT_TRUE(SaveReported(thumbnail));
+
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, n, &request, 0), 1);
+        ASSERT_NE(request.page, nullptr);
+        const std::string page = folder.path() + "/page" + std::to_string(n) + ".png";
+        const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
+        KDWDelete(request.page);
+        ASSERT_TRUE(painted);
+
+        const vorn::tools::CommandOutcome judged =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
+        ASSERT_EQ(judged.exit_code, 0) << judged.out;
+        std::istringstream out(judged.out);
+        double difference = 0, blank = 0;
+        out >> difference >> blank;
+        EXPECT_LT(difference, 6.0) << "page " << n;
+        EXPECT_GT(blank, 6.0) << "page " << n << ": the judge tells a blank thumbnail";
+    }
+    EXPECT_EQ(Thumbnail(0, 150, 220), 0);
+    EXPECT_EQ(Thumbnail(pages + 1, 150, 220), 0);
+}
+
+// A request for 200 x 200 of a taller thumbnail keeps its proportions within it.
+TEST_F(WordEditorRendering, TheReportTakesTheSmallerScale)
+{
+    Open(Pages(2));
+    ASSERT_EQ(Thumbnail(1, 200, 200), 1);
+    EXPECT_EQ(g_thumbnail.height, 200);
+    EXPECT_NEAR(g_thumbnail.width, 141, 1);
+}
+
+// An edited page gets a new thumbnail; an untouched one is made once and dropped after each
+// report, so the view and the cache are as they were.
+TEST_F(WordEditorRendering, AReportLeavesTheViewAsItWas)
+{
+    Open(Pages(20));
+    painter.ptView = BPoint(0, 300);
+    const int32_t zoom = engine().zoom;
+    ASSERT_EQ(Thumbnail(2, 150, 220), 1);
+    EXPECT_EQ(painter.ptView.y, 300);
+    EXPECT_EQ(engine().zoom, zoom);
+    EXPECT_EQ(engine().drawState, 0);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr) << "the report drops the thumbnail";
+    doc->getEditingPage(2)->setModifiedFlag(1);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    EXPECT_NE(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 0) << "the new thumbnail is current";
+    Tqcontext.viewer.makeThumbnails = 0;
+    EXPECT_EQ(setThumbnailImage(&painter, 2, painter.drawBitmap), 0);
+}
+
+TEST_F(WordEditorRendering, ARefusedRequestAtAnyStepReportsNoPixelsAndLeavesNothing)
+{
+    Open(Pages(2));
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [this] { Thumbnail(1, 150, 220); };
+    sweep.check = [] {
+        if (g_thumbnail.hadPixels) {
+            EXPECT_EQ(g_thumbnail.width, 150) << "pixels reported are the whole thumbnail";
+        }
+    };
+    sweep.release = [this] { DeleteThumbnailArray(&painter, 1, 1); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
+}
+
+}  // namespace
+}  // namespace word_editor_testing

@@ -1,0 +1,161 @@
+// The word editor's road through the engine: a new word document made by event 261 opens in
+// the editor on Untitled.docx, typed events enter two paragraphs (English and Korean), the
+// save writes the UTF-16 text that Python, LibreOffice's UTF-16 text import read back through
+// pdftotext, and the viewer's own text command read back; leaving the editor (256) shows the
+// caret's page in the viewer, and the next new document's editor is a new one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/editor_api.h"
+#include "engine/gui_events.h"
+#include "engine/lifecycle.h"
+#include "engine/print_and_save.h"
+#include "engine_fixture.h"
+#include "page_break_judge.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_commands.h"
+#include "painter/word_editor_registration.h"
+#include "painter/word_editor_slots.h"
+#include "tools_common/run_command.h"
+#include "wordproc/word_filters.h"
+#include "wordproc_fixture.h"
+#include "editor_events.h"
+
+namespace word_editor_testing {
+namespace {
+
+constexpr const char* kEnglish = "Typed in English";
+constexpr const char* kKorean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEB\x8B\xA8";
+constexpr uint16_t kParagraphMark = 10;
+
+class WordEditorRoad : public engine_testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_EQ(Start(480, 800), 1);
+        RegisterWordDocumentFilters();
+        RegisterWordEditor();
+    }
+    void TearDown() override
+    {
+        B_CloseDoc();
+        RegisterWordEditorCommands(nullptr);
+        EngineTest::TearDown();
+    }
+    template <class Record>
+    int Dispatch(Record& record)
+    {
+        return RunEditor(gpPaint, &record.header);
+    }
+    int NewDocument(const std::string& name)
+    {
+        auto event = EventOf<FennikNewDocumentEvent>(261);
+        (folder + "/" + name).copy(event.path, sizeof event.path - 1);
+        event.screenWidth = 480;
+        event.screenHeight = 800;
+        return Dispatch(event);
+    }
+    void Character(uint16_t character)
+    {
+        auto input = EventOf<FennikInputCharEvent>(kEditInsertChar);
+        input.character = character;
+        input.value6 = 1;
+        Dispatch(input);
+    }
+    void Type(const std::string& latin)
+    {
+        for (char c : latin) {
+            Character(static_cast<uint8_t>(c));
+        }
+    }
+    // Input-method text, its composition ended.
+    int Compose(const char* utf8)
+    {
+        auto insert = EventOf<FennikInsertStringEvent>(538);
+        std::string(utf8).copy(insert.text, sizeof insert.text - 1);
+        insert.values[0] = 1;
+        insert.values[2] = 6;
+        return Dispatch(insert);
+    }
+    int Save(const std::string& path)
+    {
+        auto save = EventOf<FennikSaveEvent>(262);
+        path.copy(save.path, sizeof save.path - 1);
+        return DezizEvavido_SavePagePtr_ZAD(&save);
+    }
+};
+
+// Each line of the text, its blanks and form feeds trimmed, the empty ones left out.
+std::string Rows(const std::string& text)
+{
+    std::string rows;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::string row = text.substr(at, end - at);
+        const size_t first = row.find_first_not_of(" \f");
+        const size_t last = row.find_last_not_of(" \f");
+        if (first != std::string::npos) {
+            rows += row.substr(first, last - first + 1) + "|";
+        }
+        at = end + 1;
+    }
+    return rows;
+}
+
+TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
+    EXPECT_NE(CurrentWordEditor(), nullptr) << "the editor took the new document";
+    EXPECT_EQ(getDocType(), 15);
+
+    Type(kEnglish);
+    Character(kParagraphMark);
+    EXPECT_EQ(Compose(kKorean), 1);
+
+    const std::string text = folder + "/typed.txt";
+    ASSERT_EQ(Save(text), 1);
+    EXPECT_EQ(
+        wordproc_testing::RunPython("print(repr(open('" + text + "', 'rb').read().decode('utf-16').splitlines()))\n"),
+        "['" + std::string(kEnglish) + "', '" + kKorean + "']\n");
+
+    // LibreOffice names its UTF-16 text import's character set UNICODE.
+    const std::string pdf = wordproc_testing::ConvertToPdf(text, folder, "Text (encoded):UNICODE,CRLF,,");
+    ASSERT_FALSE(pdf.empty()) << "soffice did not convert the file";
+    EXPECT_EQ(Rows(wordproc_testing::PdfText(pdf)), std::string(kEnglish) + "|" + kKorean + "|");
+
+    const auto shown = vorn::tools::run_command(std::string(VANTOR_RENDER) + " text " + text);
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(Rows(shown.out), std::string(kEnglish) + "|" + kKorean + "|");
+
+    // Leaving the editor shows the caret's page in the viewer.
+    auto leave = EventOf<FennikViewModeEvent>(256);
+    leave.drawAfter = 1;
+    EXPECT_EQ(Dispatch(leave), 1);
+    EXPECT_EQ(gpPaint->editorMode, kViewerMode);
+    EXPECT_EQ(gpPaint->curPage, 1u);
+    EXPECT_NE(gpPaint->page, nullptr);
+
+    // Back into the editor from the viewer, on the same document: the viewer passes on only
+    // the layout switches (258 to 260), and 258 takes the editor that suits the document.
+    auto enter = EventOf<FennikViewModeEvent>(258);
+    EXPECT_EQ(Dispatch(enter), 1);
+    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
+    EXPECT_EQ(gpPaint->page, nullptr) << "the viewer's page goes";
+    EXPECT_NE(CurrentWordEditor(), nullptr);
+
+    // The next new document closes this one, the editor with it, and takes a new editor.
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
+    EXPECT_NE(CurrentWordEditor(), nullptr);
+}
+
+}  // namespace
+}  // namespace word_editor_testing

@@ -1,0 +1,220 @@
+#include "ui/dvWordEditor.h"
+
+#include <new>
+
+#include "common/pl_shell.h"
+#include "ui/dvEditorToolbar.h"
+#include "ui/dvObjectInfo.h"
+#include "ui/dvIME.h"
+#include "ui/dvMenu.h"
+#include "ui/dvOpenCreated.h"
+#include "ui/dvSettings.h"
+#include "ui/dvTouchEventInfo.h"
+#include "ui/dvWidget.h"
+#include "ui/dvWordSubToolbar.h"
+#include "ui/dvZoom.h"
+#include "ui/evCompInterface.h"
+
+namespace {
+
+// The editing state's word 0 while a selection is being typed over.
+constexpr int32_t kTypingState = 2;
+
+// The sub-toolbar a toolbar button opens, null for the buttons that open a dialog.
+const char* SubToolbarOf(const dvWidget& button)
+{
+    static const struct {
+        const char* button;
+        const char* layout;
+    } kSubToolbars[] = {
+        {"save", "dvWordEditor_SubToolbar_Save"},   {"undo", "dvWordEditor_SubToolbar_Undo"},
+        {"edit", "dvWordEditor_SubToolbar_Edit"},   {"insert", "dvWordEditor_SubToolbar_Insert"},
+        {"table", "dvWordEditor_SubToolbar_Table"},
+    };
+    for (const auto& entry : kSubToolbars) {
+        if (button.IsID(entry.button)) {
+            return entry.layout;
+        }
+    }
+    return nullptr;
+}
+
+// The dialog a command or a menu item opens.
+bool DialogOfCommand(uint8_t command, dvWordDialog& which)
+{
+    switch (command) {
+        case dvWordEditor::kCommandInsertShape: which = dvWordDialog::kInsertShape; return true;
+        case dvWordEditor::kCommandHyperLink: which = dvWordDialog::kHyperLink; return true;
+        case dvWordEditor::kCommandBookmark: which = dvWordDialog::kBookmark; return true;
+        case dvWordEditor::kCommandInsertTable: which = dvWordDialog::kInsertTable; return true;
+        case dvWordEditor::kCommandInsertCells: which = dvWordDialog::kInsertCells; return true;
+        case dvWordEditor::kCommandDeleteCells: which = dvWordDialog::kDeleteCells; return true;
+        case dvWordEditor::kCommandSelectCells: which = dvWordDialog::kSelectCells; return true;
+        case dvWordEditor::kCommandSplitCells: which = dvWordDialog::kSplitCells; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+dvWordEditor::~dvWordEditor() { dvEditor::Destroy(); }
+
+int dvWordEditor::Create(dvViewGroup* parent) { return dvEditor::Create(parent, kLayout); }
+
+int dvWordEditor::OnBeforeShowMenu(dvMainMenuContext* menu)
+{
+    if (menu != nullptr) {
+        menu->SetCheck("reflowtext", reflow_);
+    }
+    return 1;
+}
+
+dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
+{
+    dvViewGroup* dialog = nullptr;
+    switch (which) {
+        case dvWordDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvZoom"); break;
+        case dvWordDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
+        // The word-processing dialogs come with their own screens; until then nothing opens.
+        default: break;
+    }
+    if (dialog != nullptr) {
+        dialog->SetOnDismissListener(this);
+    }
+    return dialog;
+}
+
+int dvWordEditor::OnMenuClicked(const dvWidget& item)
+{
+    if (dvEditor::OnMenuClicked(item) != 0) {
+        return 1;
+    }
+    if (item.IsID("readmode")) {
+        ChangeMode(1);
+    } else if (item.IsID("zoom")) {
+        OpenDialog(dvWordDialog::kZoom);
+    } else if (item.IsID("reflowtext")) {
+        PostCommand(kCommandReflow);
+    } else if (item.IsID("findreplace")) {
+        PostCommand(kCommandFindReplace);
+    } else if (item.IsID("columns")) {
+        OpenDialog(dvWordDialog::kColumns);
+    } else if (item.IsID("setting")) {
+        OpenDialog(dvWordDialog::kSettings);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+int dvWordEditor::OnCommand(E_DV_COMMAND command, unsigned int value)
+{
+    if (dvEditor::OnCommand(command, value) != 0) {
+        return 1;
+    }
+    const auto code = static_cast<uint8_t>(command);
+    dvWordDialog which{};
+    if (DialogOfCommand(code, which)) {
+        OpenDialog(which);
+        return 1;
+    }
+    switch (code) {
+        case kCommandReflow:
+            if (evCompInterface* engine = Engine()) {
+                reflow_ == 0 ? engine->SetWebMode() : engine->SetPrintMode();
+            }
+            reflow_ = reflow_ == 0 ? 1 : 0;
+            return 1;
+        case kCommandPickImage: pl_IShell_PickImage(); return 1;
+        case kCommandCamera: pl_IShell_CaptureCamera(); return 1;
+        default: return 0;
+    }
+}
+
+bool dvWordEditor::FillBorderDialog(dvWordDialog& which) const
+{
+    const dvStatusChecker can = Checker();
+    if (can.CanCellAttribute() != 0) {
+        which = dvWordDialog::kFillBorders;
+        return true;
+    }
+    if (can.CanShape() != 0) {
+        which = GetObjectType() == kEditObjectLine ? dvWordDialog::kShapeLine : dvWordDialog::kShape;
+        return true;
+    }
+    return false;
+}
+
+int dvWordEditor::SubToolbarArrowX(const dvWidget& button)
+{
+    dvEditorToolbar* toolbar = GetToolbar();
+    dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
+    dvRect box;
+    button.GetRect(box);
+    int x = box.left + box.Width() / 2;
+    if (content != nullptr) {
+        tq_tagRECT window{};
+        content->GetWindowRect(&window, kMfRectWindow);
+        int viewX = 0, viewY = 0;
+        content->GetViewPort(&viewX, &viewY);
+        x += window.left - viewX;
+    }
+    return x;
+}
+
+dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
+{
+    auto* popup = new (std::nothrow) dvWordSubToolbar(this);
+    if (popup == nullptr || popup->Create(this, SubToolbarArrowX(button), layoutId) != 1) {
+        delete popup;
+        return nullptr;
+    }
+    popup->SetOnDismissListener(this);
+    popup->ShowWindow(1, 1);
+    return popup;
+}
+
+int dvWordEditor::OnWidgetClicked(const dvWidget& widget)
+{
+    if (dvEditor::OnWidgetClicked(widget) != 0) {
+        return 1;
+    }
+    if (const char* layout = SubToolbarOf(widget)) {
+        dvEditorToolbar* toolbar = GetToolbar();
+        dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
+        dvWidget* pressed = content != nullptr ? content->FindWidgetById(widget.GetID()) : nullptr;
+        if (OpenSubToolbar(widget, layout) != nullptr && pressed != nullptr) {
+            // The button looks pressed while its sub-toolbar is open.
+            pressed->SetSelect(1);
+        }
+        return 0;
+    }
+    dvWordDialog which{};
+    if (widget.IsID("font")) {
+        which = dvWordDialog::kFont;
+    } else if (widget.IsID("paragraph")) {
+        which = dvWordDialog::kParagraph;
+    } else if (widget.IsID("bullet_number")) {
+        which = dvWordDialog::kBulletNumbering;
+    } else if (!widget.IsID("fill_border") || !FillBorderDialog(which)) {
+        return 0;
+    }
+    OpenDialog(which);
+    return 0;
+}
+
+void dvWordEditor::OnViewGroupDismiss(const dvViewGroup& group)
+{
+    dvEditor::OnViewGroupDismiss(group);
+    if (dvEditorToolbar* toolbar = GetToolbar()) {
+        toolbar->UnselectAll();
+    }
+}
+
+int dvWordEditor::OnWidgetDoubleTouch(const dvWidget& widget, const dvTouchEventInfo& info)
+{
+    const int handled = dvEditor::OnWidgetDoubleTouch(widget, info);
+    const bool typing = Checker().CanEdit() != 0 || (KeypadShown() && GetZADInfo().state == kTypingState);
+    ActivateEditMode(typing ? 1 : 0);
+    return handled;
+}
