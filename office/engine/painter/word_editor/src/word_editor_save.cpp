@@ -159,7 +159,10 @@ extern "C" int SaveFileRename_ZAD(const char* path)
         return kRenameFailed;
     }
     std::string renamed = path;
+    // Only a dot of the file's own name starts its extension, never one of a folder above it.
+    const size_t slash = renamed.rfind('/');
     const size_t dot = renamed.rfind('.');
-    renamed.insert(dot == std::string::npos ? renamed.size() : dot, "_old");
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    renamed.insert(extension ? dot : renamed.size(), "_old");
     return TqFileRename(path, renamed.c_str()) == 0 ? 1 : kRenameFailed;
 }

@@ -1,5 +1,6 @@
 // The word editor's save: the writer chosen by the target's extension, an unmodified document
 // never written over its own file, and a failed write that keeps the old file byte for byte.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -126,7 +127,8 @@ TEST_F(WordEditorSave, AFailedWriteOverItsOwnFileKeepsTheOldFile)
     }
 }
 
-// The backup rename puts "_old" before the last dot, or at the end without one.
+// The backup rename puts "_old" before the name's last dot, or at its end without one,
+// whatever dots the folders above it hold.
 TEST_F(WordEditorSave, TheBackupRenameInsertsOldBeforeTheExtension)
 {
     folder.Write("letter.txt", "x");
@@ -136,6 +138,10 @@ TEST_F(WordEditorSave, TheBackupRenameInsertsOldBeforeTheExtension)
     EXPECT_EQ(SaveFileRename_ZAD(Path("plain").c_str()), 1);
     EXPECT_EQ(folder.Read("plain_old"), "y");
     EXPECT_EQ(SaveFileRename_ZAD(Path("missing.txt").c_str()), 239);
+    ASSERT_EQ(::mkdir(Path("v1.2").c_str(), 0700), 0);
+    folder.Write("v1.2/notes", "z");
+    EXPECT_EQ(SaveFileRename_ZAD(Path("v1.2/notes").c_str()), 1);
+    EXPECT_EQ(folder.Read("v1.2/notes_old"), "z");
 }
 
 }  // namespace
