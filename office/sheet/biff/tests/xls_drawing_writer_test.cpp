@@ -1160,4 +1160,48 @@ TEST_F(DrawingWriter, AShapesShadowIsSavedAndReadBack)
     }
 }
 
+// A shadow as the shadow judge prints it.
+struct JudgedShadow {
+    double dx = 0, dy = 0;
+    std::string colour;
+};
+
+std::vector<JudgedShadow> JudgedShadows(const std::string& judged)
+{
+    std::vector<JudgedShadow> shadows;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        JudgedShadow shadow;
+        words >> shadow.dx >> shadow.dy >> shadow.colour;
+        shadows.push_back(shadow);
+    }
+    return shadows;
+}
+
+// The user's road: shadows LibreOffice wrote (offsets up and right, down and left, each of its
+// own colour) read in LibreOffice from our save of the book as from the book itself, the
+// offsets to the twip the objects keep them in.
+TEST_F(DrawingWriter, LibreOfficeReadsOurSavedShadowsAsItWroteThem)
+{
+    const std::string folder = ScratchFolder() + "/drawing-shadows";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    biff_testing::RunJudge("shadow_judge.py make " + folder);
+    Opened opened(folder + "/source.xls");
+    const std::string ours = folder + "/ours.xls";
+    ASSERT_EQ(Save(opened.book.get(), 11, ours).result, 1);
+    const auto theirs =
+        JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + folder + "/source.xls"));
+    const auto back = JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + ours));
+    ASSERT_EQ(theirs.size(), 2u);
+    ASSERT_EQ(back.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(theirs[i].colour, "");
+        EXPECT_EQ(back[i].colour, theirs[i].colour);
+        EXPECT_NEAR(back[i].dx, theirs[i].dx, 1.0);
+        EXPECT_NEAR(back[i].dy, theirs[i].dy, 1.0);
+    }
+}
+
 }  // namespace drawing_writer_testing
