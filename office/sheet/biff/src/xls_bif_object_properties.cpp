@@ -7,6 +7,7 @@
 
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "shapes/kdw_shape.h"
+#include "xls_art_units.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ int ArrowHead(int32_t value)
     }
 }
 
-int32_t EmuToTwips(int32_t emu) { return static_cast<int32_t>(static_cast<int64_t>(emu) * 1440 / 914400); }
-int32_t ShadowScale(int32_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 1440 / 575, INT32_MIN, INT32_MAX));
-}
+namespace units = xls_art_units;
+
+int32_t EmuToTwips(int32_t emu) { return units::Read(emu, units::kTwips, units::kEmu); }
+int32_t ShadowScale(int32_t value) { return units::Read(value, units::kTwips, units::kShadowUnits); }
 // A copy of the array a geometry property points to.
 template <typename T>
 intptr_t Duplicate(intptr_t value)
@@ -43,7 +43,7 @@ intptr_t Duplicate(intptr_t value)
     return reinterpret_cast<intptr_t>(copy);
 }
 
-int ToOpacity(int32_t value) { return static_cast<int>(std::clamp<int64_t>(int64_t{value} * 255 / 65536, 0, 255)); }
+int ToOpacity(int32_t value) { return std::clamp(units::Read(value, units::kOpaque, units::kFileOpaque), 0, 255); }
 
 }  // namespace
 
@@ -220,10 +220,11 @@ void xlsBifObjectReader::setProperty(int id, int32_t value)
         case 528: shadow->originX = ShadowScale(value); break;
         case 529: shadow->originY = ShadowScale(value); break;
         case 575:
-            if ((value & 2) != 0) {
-                shadow->type = std::max(shadow->type < 0 ? 0 : shadow->type, 0);
-            } else {
-                shadow->type = 255;
+            // A shadow switched on without a type is the format's default, the offset one.
+            if ((value & 2) == 0) {
+                shadow->type = xlsBifShadow::kNone;
+            } else if (shadow->type == xlsBifShadow::kNone) {
+                shadow->type = 0;
             }
             break;
         default:

@@ -23,6 +23,7 @@
 #include "sheetshapes/xls_shape.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_art_bytes.h"
+#include "xls_art_units.h"
 
 namespace {
 
@@ -86,7 +87,18 @@ int32_t ToArtColour(int32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | 
 
 int32_t Fixed(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) << 16); }
 
-int32_t Opacity(int opacity) { return static_cast<int32_t>(int64_t{std::clamp(opacity, 0, 255)} * 65536 / 255); }
+namespace units = xls_art_units;
+
+int32_t Opacity(int opacity) { return units::Stored(std::clamp(opacity, 0, 255), units::kOpaque, units::kFileOpaque); }
+
+int32_t ShadowArtColour(const std::array<uint8_t, 3>& rgb) { return rgb[0] | rgb[1] << 8 | rgb[2] << 16; }
+
+// The shadow's defaults as the format has them: a grey shadow, a light grey highlight.
+constexpr int32_t kShadowColour = 0x808080;
+constexpr int32_t kShadowHighlight = 0xCBCBCB;
+constexpr int kShadowTypes = 6;
+constexpr int32_t kShadowOn = 0x00020002;          // fUsefShadow and fShadow
+constexpr int32_t kShadowColourOnly = 0x00030000;  // fUsefShadow and fUsefShadowObscured, both off
 
 // The OBJ record's object type: a type the format names, else a drawing shape of its own
 // (a polygon too: its outline is the shape's geometry, not the polygon record's points).
@@ -1012,9 +1024,52 @@ void xlsBifWriter::writeArrow(xlsArtBytes& out, const xlsPen& source)
     head(arrow->getEndKind(), 0x01D1, 0x01D4, endWidth, endLength);
 }
 
-void xlsBifWriter::writeShadow(xlsArtBytes& /*out*/, xlsGRObject* /*object*/)
+void xlsBifWriter::writeShadow(xlsArtBytes& out, xlsGRObject* object)
 {
-    // Not written yet: a shadow a shape was read with is dropped by the save.
+    const auto* shape = dynamic_cast<const xlsShape*>(object);
+    const xlsShadow* shadow = shape != nullptr ? shape->getShadow() : nullptr;
+    if (shadow == nullptr) {
+        return;
+    }
+    const bool on = shadow->type >= 0 && shadow->type < kShadowTypes;
+    auto nonZero = [&out](int id, int32_t value) {
+        if (value != 0) {
+            out.prop(id, false, false, value);
+        }
+    };
+    auto twips = [](int32_t v) { return units::Stored(v, units::kTwips, units::kEmu); };
+    auto scale = [](int32_t v) { return units::Stored(v, units::kTwips, units::kShadowUnits); };
+    if (on) {
+        nonZero(0x0200, shadow->type);
+    }
+    const int32_t colour = ShadowArtColour(shadow->colour);
+    if (colour != kShadowColour) {
+        out.prop(0x0201, false, false, colour);
+    }
+    if (!on) {
+        if (colour != kShadowColour) {
+            out.prop(0x023F, false, false, kShadowColourOnly);
+        }
+        return;
+    }
+    if (const int32_t highlight = ShadowArtColour(shadow->highlight); highlight != kShadowHighlight) {
+        out.prop(0x0202, false, false, highlight);
+    }
+    if (shadow->opacity != units::kOpaque) {
+        out.prop(0x0204, false, false, Opacity(shadow->opacity));
+    }
+    nonZero(0x0205, twips(shadow->offsetX));
+    nonZero(0x0206, twips(shadow->offsetY));
+    nonZero(0x0207, twips(shadow->secondOffsetX));
+    nonZero(0x0208, twips(shadow->secondOffsetY));
+    const std::array<int32_t, 6> scales{{shadow->scaleXToX, shadow->scaleYToX, shadow->scaleXToY, shadow->scaleYToY,
+                                         shadow->perspectiveX, shadow->perspectiveY}};
+    for (size_t i = 0; i < scales.size(); ++i) {
+        nonZero(0x0209 + static_cast<int>(i), scale(scales[i]));
+    }
+    nonZero(0x0210, scale(shadow->originX));
+    nonZero(0x0211, scale(shadow->originY));
+    out.prop(0x023F, false, false, kShadowOn);
 }
 
 void xlsBifWriter::writePatternName(xlsArtBytes& out, xlsGRObject* object)

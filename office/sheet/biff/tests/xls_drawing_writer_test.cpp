@@ -1105,29 +1105,103 @@ TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
     EXPECT_FALSE(std::getline(theirs, line)) << "LibreOffice lists more objects: " << line;
 }
 
-// A shadow read from a file goes back with the shape. Left disabled: the writer writes no
-// shadow properties yet, and this save drops the shadow.
-TEST_F(DrawingWriter, DISABLED_AShapesShadowIsSavedAndReadBack)
+// The shadow values the drawing records carry, in the order the reader takes them.
+std::vector<int64_t> ShadowFields(const xlsShadow& s)
+{
+    return {s.type,      s.colour[0], s.colour[1],    s.colour[2],     s.highlight[0],  s.highlight[1], s.highlight[2],
+            s.opacity,   s.offsetX,   s.offsetY,      s.secondOffsetX, s.secondOffsetY, s.scaleXToX,    s.scaleYToX,
+            s.scaleXToY, s.scaleYToY, s.perspectiveX, s.perspectiveY,  s.originX,       s.originY};
+}
+
+// A shadow read from a file goes back with the shape, every value as it was read: an offset
+// shadow, whose type the records leave to the default, and a perspective one that sets every
+// value. Scales and opacities are ones a read makes (the file's units are coarser or finer
+// than the kept ones), with negative values among them.
+TEST_F(DrawingWriter, AShapesShadowIsSavedAndReadBack)
 {
     auto book = book_testing::NewBook();
     xlsSheet* sheet = book->getSheet(0);
-    xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), 1, 1, 4, 4);
-    auto shadow = std::make_unique<xlsShadow>();
-    shadow->offsetX = 40;
-    shadow->offsetY = -40;
-    shadow->colour = {{0x10, 0x20, 0x30}};
-    star->setShadowRecord(std::move(shadow));
+    xlsShadow offset;
+    offset.offsetX = 40;
+    offset.offsetY = -40;
+    offset.colour = {{0x10, 0x20, 0x30}};
+    xlsShadow perspective;
+    perspective.type = 2;
+    perspective.highlight = {{0xFE, 0x01, 0x80}};
+    perspective.opacity = 1;
+    perspective.offsetX = -7;
+    perspective.secondOffsetX = 3;
+    perspective.secondOffsetY = -31680;
+    perspective.scaleXToX = 164124;  // read from 65536
+    perspective.scaleYToX = -2880;   // from -1150
+    perspective.scaleXToY = 2;       // from 1
+    perspective.scaleYToY = -82062;  // from -32768
+    perspective.perspectiveX = 5;    // from 2
+    perspective.perspectiveY = -5;
+    perspective.originX = 1252;  // from 500
+    perspective.originY = -1252;
+    const std::vector<xlsShadow> shadows{offset, perspective};
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        const int row = 1 + 6 * static_cast<int>(i);
+        xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), row, 1, row + 4, 4);
+        star->setShadowRecord(std::make_unique<xlsShadow>(shadows[i]));
+    }
     const std::string path = Path("shadow.xls");
     ASSERT_EQ(Save(book.get(), 11, path).result, 1);
     Opened back(path);
     const std::vector<xlsGRObject*> objects = Objects(back.sheet());
-    ASSERT_EQ(objects.size(), 1u);
-    const auto* shape = dynamic_cast<const xlsShape*>(objects[0]);
-    ASSERT_NE(shape, nullptr);
-    ASSERT_NE(shape->getShadow(), nullptr) << "the shadow was dropped";
-    EXPECT_EQ(shape->getShadow()->offsetX, 40);
-    EXPECT_EQ(shape->getShadow()->offsetY, -40);
-    EXPECT_EQ(shape->getShadow()->colour[2], 0x30);
+    ASSERT_EQ(objects.size(), shadows.size());
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* shape = dynamic_cast<const xlsShape*>(objects[i]);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->getShadow(), nullptr) << "the shadow was dropped";
+        EXPECT_EQ(ShadowFields(*shape->getShadow()), ShadowFields(shadows[i]));
+    }
+}
+
+// A shadow as the shadow judge prints it.
+struct JudgedShadow {
+    double dx = 0, dy = 0;
+    std::string colour;
+};
+
+std::vector<JudgedShadow> JudgedShadows(const std::string& judged)
+{
+    std::vector<JudgedShadow> shadows;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        JudgedShadow shadow;
+        words >> shadow.dx >> shadow.dy >> shadow.colour;
+        shadows.push_back(shadow);
+    }
+    return shadows;
+}
+
+// The user's road: shadows LibreOffice wrote (offsets up and right, down and left, each of its
+// own colour) read in LibreOffice from our save of the book as from the book itself, the
+// offsets to the twip the objects keep them in.
+TEST_F(DrawingWriter, LibreOfficeReadsOurSavedShadowsAsItWroteThem)
+{
+    const std::string folder = ScratchFolder() + "/drawing-shadows";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    biff_testing::RunJudge("shadow_judge.py make " + folder);
+    Opened opened(folder + "/source.xls");
+    const std::string ours = folder + "/ours.xls";
+    ASSERT_EQ(Save(opened.book.get(), 11, ours).result, 1);
+    const auto theirs =
+        JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + folder + "/source.xls"));
+    const auto back = JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + ours));
+    ASSERT_EQ(theirs.size(), 2u);
+    ASSERT_EQ(back.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(theirs[i].colour, "");
+        EXPECT_EQ(back[i].colour, theirs[i].colour);
+        EXPECT_NEAR(back[i].dx, theirs[i].dx, 1.0);
+        EXPECT_NEAR(back[i].dy, theirs[i].dy, 1.0);
+    }
 }
 
 }  // namespace drawing_writer_testing

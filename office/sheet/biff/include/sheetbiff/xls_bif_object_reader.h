@@ -34,7 +34,8 @@ using AdjustValue = _AdjustValue;
 
 // The shadow of the current shape, made on first use.
 struct xlsBifShadow {
-    int type = 255;
+    static constexpr int kNone = 255;
+    int type = kNone;
     int32_t colour = -1;
     int32_t highlight = -1;
     int32_t defaultColour = 0x808080;
