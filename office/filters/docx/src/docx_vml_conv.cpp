@@ -15,6 +15,7 @@
 #include "docx/docx_util.h"
 #include "docx/docx_vml.h"
 #include "ebase/tq_alloc.h"
+#include "ooxml/drawingml_graphic_frame.h"
 #include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/draw_line.h"
@@ -38,7 +39,6 @@ constexpr int kEllipse = 3;
 constexpr int kFreeForm = 100;
 constexpr int kPictureFrameType = 75;
 constexpr int kStraightConnector = 32;
-constexpr uint32_t kPlaceholderFill = 0xF0F0F0;
 
 // The rectangle of a drawing: in its group's space for a member, else at (0, 0).
 void keepFromOverlapping(CFrame& frame, uint8_t allowOverlap)
@@ -222,7 +222,7 @@ std::unique_ptr<CFrame> CDocxConv::MakeInvalidShape(const BRect& rect, char inGr
         return nullptr;
     }
     frame->setShape(shape);
-    shape->m_Brush.setForeColor(kPlaceholderFill);
+    shape->m_Brush.setForeColor(kFennikOfficeXGraphicPlaceholderColor);
     shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
     shape->m_Pen.m_nLineStyle = 0;
     shape->m_Pen.m_nColor = 0xFFFFFFFF;
