@@ -2,6 +2,8 @@
 // wrapping and extent, and the graphic handed to the DrawingML shape model.
 #include "docx/docx_drawing.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -70,8 +72,13 @@ const char* UnprefixedAttribute(const TQ_XML_Parser_Callback_Info* info, const c
     return nullptr;
 }
 
-// A diagram's place and size in EMU from twips, as the diagram's layout measures them.
-int32_t DiagramEmu(int32_t twips) { return static_cast<int32_t>(std::trunc((twips - 0.5) * 635)); }
+// A diagram's place and size in EMU from twips, as the diagram's layout measures them; held
+// to 32 bits (the lowest twips of a far-off drawing reach past them).
+int32_t DiagramEmu(int32_t twips)
+{
+    const double emu = std::trunc((twips - 0.5) * 635);
+    return static_cast<int32_t>(std::clamp(emu, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 }  // namespace
 

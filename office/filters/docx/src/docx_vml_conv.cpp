@@ -17,6 +17,7 @@
 #include "ebase/tq_alloc.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "opc/fennik_package.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
@@ -457,7 +458,12 @@ void* CDocxConv::readPackagePicture(const char* partName, const char* relId, int
     }
     const std::string source = partName != nullptr && partName[0] != '\0' ? partName : package->MainPartName();
     tagIMG_INFO_X info;
+    // A refusal on the way reads as a picture that is not there: the open fails instead.
+    const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
     void* data = packagePictures.ReadBlip(source.c_str(), relId, info, false);
+    if (!refusedBefore && g_FennikThreadAtom.errorCode == -1) {
+        memoryShort = true;
+    }
     size = data != nullptr ? info.dataSize : 0;
     return data;
 }
@@ -490,6 +496,8 @@ std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* re
     if (id > 0) {
         frame->m_nRawID = static_cast<uint16_t>(id);
         frame->m_nOpenType = type;
+    } else if (id < 0) {
+        memoryShort = true;  // the picture table refused it
     }
     return held;
 }

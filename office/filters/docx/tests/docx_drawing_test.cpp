@@ -388,6 +388,132 @@ TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
     ASSERT_EQ(frames.size(), 2u) << "the deep nest still makes its group";
 }
 
+// Numbers at the ends of their range in every place, size and turn: each drawing opens with
+// a frame whose box is a box (the sanitizers judge the arithmetic on the way).
+TEST_F(DocxDrawingOpen, ExtremeNumbersOpenAsFrames)
+{
+    const std::string lowest = "-2147483648", highest = "2147483647";
+    auto placed = [](const std::string& offset, const std::string& align) {
+        return " behindDoc='0'><wp:positionH relativeFrom='character'>" + offset + align +
+               "</wp:positionH><wp:positionV relativeFrom='line'>" + offset + "</wp:positionV><wp:wrapSquare/";
+    };
+    auto member = [](const std::string& x, const std::string& cx) {
+        return "<wps:wsp><wps:spPr><a:xfrm rot='" + x + "'><a:off x='" + x + "' y='" + x + "'/><a:ext cx='" + cx +
+               "' cy='" + cx + "'/></a:xfrm><a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp>";
+    };
+    auto group = [&](const std::string& off, const std::string& chExt, const std::string& inner,
+                     const std::string& tag = "wpg:wgp") {
+        return "<" + tag + "><wpg:grpSpPr><a:xfrm><a:off x='" + off + "' y='" + off +
+               "'/><a:ext cx='914400' cy='914400'/><a:chOff x='" + off + "' y='" + off + "'/><a:chExt cx='" + chExt +
+               "' cy='" + chExt + "'/></a:xfrm></wpg:grpSpPr>" + inner + "</" + tag + ">";
+    };
+    const std::string lowOffset = "<wp:posOffset>" + lowest + "</wp:posOffset>";
+    const std::string highOffset = "<wp:posOffset>" + highest + "</wp:posOffset>";
+    const std::string lowExtent = "<wp:extent cx='" + lowest + "' cy='" + lowest + "'/>";
+    const std::string highExtent = "<wp:extent cx='" + highest + "' cy='" + highest + "'/>";
+    const std::string diagram = "<dgm:relIds xmlns:dgm='d' r:dm='rId1' r:lo='rId2' r:qs='rId3' r:cs='rId4'/>";
+    const std::string body =
+        Drawing(placed(lowOffset, ""), diagram, lowExtent.c_str()) +
+        Drawing(placed(highOffset, ""), diagram, highExtent.c_str()) +
+        Drawing(placed(highOffset, "<wp:align>right</wp:align>"), Picture("rId10"), highExtent.c_str()) +
+        Drawing(placed(lowOffset, "<wp:align>center</wp:align>"), Picture("rId10"), lowExtent.c_str()) +
+        Drawing("", Picture("rId10", "<a:srcRect l='" + lowest + "' t='" + highest + "' r='" + highest + "' b='" +
+                                         lowest + "'/>")) +
+        Drawing("", group("0", "1", member(highest, highest) + member(lowest, highest))) +
+        Drawing(
+            "",
+            group(lowest, highest, member(highest, lowest) + group(highest, "1", member(lowest, highest), "wpg:grpSp")),
+            highExtent.c_str()) +
+        Drawing("",
+                Shape("<a:xfrm rot='" + lowest +
+                      "' flipH='1'/><a:prstGeom prst='rightArrow'><a:avLst>"
+                      "<a:gd name='adj1' fmla='val " +
+                      highest +
+                      "'/></a:avLst></a:prstGeom>"
+                      "<a:ln w='" +
+                      highest + "'/>"),
+                highExtent.c_str()) +
+        Drawing("",
+                Shape("<a:custGeom><a:gdLst><a:gd name='g' fmla='*/ g " + highest +
+                      " 0'/></a:gdLst><a:pathLst><a:path w='" + lowest + "' h='0'><a:moveTo><a:pt x='" + highest +
+                      "' y='g'/></a:moveTo><a:arcTo wR='" + highest + "' hR='" + lowest + "' stAng='" + highest +
+                      "' swAng='" + lowest +
+                      "'/><a:cubicBezTo><a:pt x='g' y='g'/></a:cubicBezTo></a:path></a:pathLst></a:custGeom>"),
+                lowExtent.c_str());
+    ASSERT_EQ(Open(MakeDrawingDocx("extreme.docx", body), INT_MAX), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 9u) << "each drawing is a frame";
+    std::vector<CFrame*> all(frames);
+    for (size_t i = 0; i < all.size(); ++i) {
+        CFrame* f = all[i];
+        EXPECT_LE(f->m_rcFrame.left, f->m_rcFrame.right) << i;
+        EXPECT_LE(f->m_rcFrame.top, f->m_rcFrame.bottom) << i;
+        if (CFrameList* members = f->getChildList()) {
+            for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+                all.push_back(m);
+            }
+        }
+    }
+    EXPECT_EQ(all.size(), frames.size() + 5) << "the groups keep their members";
+}
+
+// Every refused heap request of an open of DrawingML drawings (a sample in CI; VORN_EVERY_CASE
+// names the sweep for each one), answered with null and unwound by the engine's escape: the
+// open fails or has every drawing whole, and deleting the document frees what was made.
+TEST_F(DocxDrawingOpen, EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing)
+{
+    const std::string member =
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='457200' cy='457200'/></a:xfrm>"
+        "<a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp>";
+    const std::string body =
+        Drawing("", Picture("rId10", "<a:srcRect l='25000' r='25000'/>")) +
+        Drawing(
+            " behindDoc='1'><wp:positionH relativeFrom='page'><wp:posOffset>914400</wp:posOffset>"
+            "</wp:positionH><wp:positionV relativeFrom='page'><wp:posOffset>0</wp:posOffset></wp:positionV>"
+            "<wp:wrapNone/",
+            Shape("<a:custGeom><a:pathLst><a:path w='100' h='100'><a:moveTo><a:pt x='0' y='0'/></a:moveTo>"
+                  "<a:lnTo><a:pt x='100' y='100'/></a:lnTo><a:close/></a:path></a:pathLst></a:custGeom>"
+                  "<a:gradFill><a:gsLst><a:gs pos='0'><a:srgbClr val='FF0000'/></a:gs><a:gs pos='100000'>"
+                  "<a:srgbClr val='0000FF'/></a:gs></a:gsLst><a:lin ang='5400000'/></a:gradFill>",
+                  "<wps:txbx><w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></wps:txbx>")) +
+        Drawing("", Shape("<a:prstGeom prst='straightConnector1'/><a:ln><a:headEnd type='triangle'/></a:ln>")) +
+        Drawing("",
+                "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+                "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></wpg:grpSpPr>" +
+                    member + member + "</wpg:wgp>") +
+        Drawing("", "<c:chart xmlns:r='r' r:id='rId5'/>");
+    const std::string path = MakeDrawingDocx("sweep.docx", body);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const std::vector<CFrame*> whole = Drawings();
+    ASSERT_EQ(whole.size(), 5u);
+    ASSERT_GT(static_cast<CImageObject*>(whole[0])->m_nRawID, 0);
+    DropDocument();
+    base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        const std::vector<CFrame*> frames = Drawings();
+        ASSERT_EQ(frames.size(), 5u);
+        auto* picture = static_cast<CImageObject*>(frames[0]);
+        EXPECT_GT(picture->m_nRawID, 0) << "the picture's bytes";
+        EXPECT_EQ(picture->m_bCropMode, 1);
+        ASSERT_NE(frames[1]->getShape(), nullptr);
+        EXPECT_GE(frames[1]->getShape()->geometryAtts.count(), 2u) << "the custom geometry";
+        EXPECT_EQ(frames[1]->getShape()->m_Brush.m_nFillType, CBrushObj::kFillGradient);
+        EXPECT_EQ(LineText(frames[1]->getFirstLine()), "box");
+        ASSERT_EQ(frames[2]->m_nType, CFrame::kLine);
+        EXPECT_EQ(frames[2]->getDrawObj()->m_Pen.getStartArrowType(), 1);
+        ASSERT_NE(frames[3]->getChildList(), nullptr);
+        EXPECT_EQ(frames[3]->getChildList()->count(), 2);
+        EXPECT_EQ(frames[4]->getShape()->m_Brush.m_nForeColor, 0xF0F0F0u);
+    });
+    sweep.stride = 48;
+    sweep.sample = "DocxDrawingOpen.EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing";
+    // A refusal in the picture's relationship lookup read as no picture and the open went on
+    // without it (1241); the custom geometry's arrays refused were used as null (1382) or
+    // leaked when unwound (1383).
+    sweep.kept = {1241, 1380, 1382, 1383};
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
 TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
 {
     const std::string canvas =
@@ -406,13 +532,7 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
     ASSERT_NE(member->lineList(), nullptr);
     const CLine* line = member->lineList()->getFirst();
     ASSERT_NE(line, nullptr);
-    std::u16string text;
-    for (int i = 0; i < line->getCharNum(); ++i) {
-        if (line->getCharSet(i)->getLinkType() == 0 && line->getCharSet(i)->code >= 32) {
-            text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
-        }
-    }
-    EXPECT_EQ(text, u"AB") << "capitals all";
+    EXPECT_EQ(LineText(line), "AB") << "capitals all";
     ASSERT_NE(doc->paraAttArray.getAttr(line->m_nParaAttrID), nullptr);
     EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), 2) << "centred";
     EXPECT_EQ(member->m_rcInner.left, 0);

@@ -178,6 +178,18 @@ base_testing::FailureSweep DocxImport::OpenSweep(const std::string& path, std::f
     return sweep;
 }
 
+std::string DocxImport::LineText(const CLine* line)
+{
+    std::u16string text;
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c->getLinkType() == 0 && c->code >= 32) {
+            text.push_back(static_cast<char16_t>(c->code));
+        }
+    }
+    return wordproc_testing::Utf8(text);
+}
+
 int DocxImport::Open(const std::string& path, int firstPage)
 {
     CloseTheFace();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CLine;
 class KDWDoc;
 
 #include "base_fixture.h"
@@ -50,6 +51,8 @@ protected:
     // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
     // succeeds.
     base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge);
+    // The text characters of a line (marks and anchors left out), in UTF-8.
+    static std::string LineText(const CLine* line);
     // The document's paragraphs (list characters included, marks left out), in UTF-8.
     std::vector<std::string> Paragraphs() const;
 

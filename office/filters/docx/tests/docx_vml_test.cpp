@@ -411,18 +411,6 @@ protected:
         }
         return out;
     }
-    // The text characters of a line (marks and anchors left out).
-    static std::string LineText(const CLine* line)
-    {
-        std::u16string text;
-        for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (c->getLinkType() == 0 && c->code >= 32) {
-                text.push_back(static_cast<char16_t>(c->code));
-            }
-        }
-        return wordproc_testing::Utf8(text);
-    }
     static std::string Pict(const std::string& drawing)
     {
         return "<w:p><w:r><w:pict>" + drawing + "</w:pict></w:r></w:p>";

@@ -1,8 +1,10 @@
 #include "ooxml/drawingml_custom_geometry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "ebase/tq_units.h"
 #include "model/kdw_data.h"
@@ -39,14 +41,21 @@ bool IsFalse(const char* value)
 
 int32_t EmuTextToTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(value)); }
 
+// The records as an engine array; null when the heap refuses the array or its room (held
+// meanwhile: a refusal may unwind past us).
 template <class T>
 BArray<T>* EngineArray(const std::vector<T>& from)
 {
-    auto* to = KDWNew<BArray<T>>();
-    if (!from.empty() && to->resize(static_cast<uint32_t>(from.size())) != 0) {
-        std::memcpy(to->data(), from.data(), from.size() * sizeof(T));
+    auto drop = [](BArray<T>* a) { KDWDelete(a); };
+    std::unique_ptr<BArray<T>, decltype(drop)> to(KDWNew<BArray<T>>(), drop);
+    if (to == nullptr || from.empty()) {
+        return to.release();
     }
-    return to;
+    if (to->resize(static_cast<uint32_t>(from.size())) == 0) {
+        return nullptr;
+    }
+    std::memcpy(to->data(), from.data(), from.size() * sizeof(T));
+    return to.release();
 }
 
 }  // namespace
@@ -139,7 +148,8 @@ void BCCustomGeometry::ReadPathAttributes(TQ_XML_Parser_Callback_Info* info)
             if (pathSize == nullptr) {
                 pathSize = std::make_unique<_TqRect>(_TqRect{0, 0, 0, 0});
             }
-            (side[0] == 'w' ? pathSize->right : pathSize->bottom) = TqAtoi(value);
+            // A path's coordinate space is never negative: a negative side is none.
+            (side[0] == 'w' ? pathSize->right : pathSize->bottom) = std::max(TqAtoi(value), 0);
         }
     }
     if (IsFalse(TqXmlAttribute(info, "stroke"))) {
@@ -321,7 +331,10 @@ std::unique_ptr<KDWGeometryAtts> BCCustomGeometry::MakeGeometryAtts() const
     atts->guides = EngineArray(calculations);
     atts->vertices = EngineArray(points);
     atts->segments = EngineArray(segments);
-    return atts;
+    // A geometry short of a part would draw another outline: none instead.
+    const bool whole = (pathSize == nullptr || atts->rect != nullptr) && atts->guides != nullptr &&
+                       atts->vertices != nullptr && atts->segments != nullptr;
+    return whole ? std::move(atts) : nullptr;
 }
 
 int BCOfficeXPath::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

@@ -72,7 +72,8 @@ public:
     // The constant guides of wide literals appended and their references filled in: once,
     // when the geometry's element ends.
     void Finish();
-    // The records as the engine's geometry property (the arrays its own), for a template.
+    // The records as the engine's geometry property (the arrays its own), for a template;
+    // null when the heap refuses any part of it.
     std::unique_ptr<KDWGeometryAtts> MakeGeometryAtts() const;
 
     BCOfficeXShapeProperty* owner;
