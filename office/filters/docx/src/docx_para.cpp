@@ -160,6 +160,7 @@ void CDocxTextRun::readPictDrawing(TQ_XML_Parser_Callback_Info* info)
         info->flags |= kTqXmlSkip;  // shape types, OLE objects and controls
         return;
     }
+    made->partName = info->partName != nullptr ? info->partName : "";
     drawing = std::move(made);
     info->handler = drawing.get();
     info->word1 = kind;

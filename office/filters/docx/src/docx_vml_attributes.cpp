@@ -140,7 +140,7 @@ int CDocxConv::getGradientKind(const CDocxDrawFill& fill, const CDocxDrawFillExt
 }
 
 void CDocxConv::convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFill* fill, const CDocxDrawFillExt* ext,
-                                bool wordArt)
+                                bool wordArt, const char* partName)
 {
     if (fill == nullptr) {
         return;
@@ -160,7 +160,7 @@ void CDocxConv::convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFil
         // The pattern's 8 x 8 picture names one of the engine's hatches; another picture
         // leaves the fill solid in its fore colour.
         int32_t size = 0;
-        const TqPoolBlock data(readPackagePicture(nullptr, fill->relId, size));
+        const TqPoolBlock data(readPackagePicture(partName, fill->relId, size));
         BArray<uint8_t> bytes;
         CFennikImage picture;
         const bool held = size > 0 && bytes.resize(static_cast<uint32_t>(size)) != 0;
@@ -272,7 +272,7 @@ void CDocxConv::convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8
         }
     }
     if (filled != 0) {
-        convertFillInfo(att, frame, record->fill.get(), record->fillExt.get(), false);
+        convertFillInfo(att, frame, record->fill.get(), record->fillExt.get(), false, record->partName.c_str());
     }
     if (const CDocxDrawStyle* style = record->style.get()) {
         att->m_nRotation = style->rotation;

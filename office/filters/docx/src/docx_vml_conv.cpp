@@ -73,6 +73,19 @@ std::unique_ptr<CFrame> NewFrame(uint8_t type, const BRect& rect, bool picture)
     return frame;
 }
 
+// A "frame" or "tile" fill: the shape shows the fill's picture in its box.
+bool PictureFill(const CDocxDrawFill* fill)
+{
+    return fill != nullptr && (std::strcmp(fill->type, "frame") == 0 || std::strcmp(fill->type, "tile") == 0);
+}
+
+void MarkTiled(CFrame* picture, const CDocxDrawFill& fill)
+{
+    if (picture != nullptr && std::strcmp(fill.type, "tile") == 0) {
+        static_cast<CImageObject*>(picture)->m_nImageFlags |= CImageObject::kTiled;
+    }
+}
+
 }  // namespace
 
 DocxPageBox CDocxConv::pageBox() const
@@ -297,14 +310,10 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
     if (type == kPictureFrameType) {
         return {};
     }
-    const bool pictureFill = record->fill != nullptr && (std::strcmp(record->fill->type, "frame") == 0 ||
-                                                         std::strcmp(record->fill->type, "tile") == 0);
-    if (pictureFill) {
+    if (PictureFill(record->fill.get())) {
         std::unique_ptr<CFrame> picture =
             ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
-        if (picture != nullptr && std::strcmp(record->fill->type, "tile") == 0) {
-            static_cast<CImageObject*>(picture.get())->m_nImageFlags |= CImageObject::kTiled;
-        }
+        MarkTiled(picture.get(), *record->fill);
         return picture;
     }
     const bool freeForm = type <= 0 || type == kFreeForm;
@@ -328,9 +337,15 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
     return frame;
 }
 
-std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char*, char inGroup)
+std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char* partName, char inGroup)
 {
     const BRect rect = RectOf(record->style.get(), inGroup != 0);
+    if (PictureFill(record->fill.get())) {
+        std::unique_ptr<CFrame> picture =
+            ConvertImage(rect, record->fill->relId, partName, DocxCrop{}, record, inGroup);
+        MarkTiled(picture.get(), *record->fill);
+        return picture;
+    }
     const int type = record->kind == 7 ? kEllipse : record->arcSize != 0 ? kRoundRectangle : kRectangle;
     std::unique_ptr<CFrame> frame = makeShapeFrame(record, type, rect, inGroup);
     CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
@@ -404,7 +419,8 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, ch
     shape.id = record->id;
     shape.spid = record->spid;
     shape.wrap = record->wrap;
-    std::unique_ptr<CFrame> frame = convertDrawShape(&shape, nullptr, inGroup);
+    shape.partName = record->partName;
+    std::unique_ptr<CFrame> frame = convertDrawShape(&shape, shape.partName.c_str(), inGroup);
     record->style = std::move(shape.style);
     record->stroke = std::move(shape.stroke);
     record->shadow = std::move(shape.shadow);
@@ -544,16 +560,18 @@ void CDocxConv::setDrawObjInfo(CDocxDrawAttr* record, DocxVmlKind kind)
         case DocxVmlKind::kShape: {
             auto* shape = static_cast<CDocxShape*>(record);
             if (shape->imageData != nullptr && !shape->imageData->relId.empty()) {
-                frame = ConvertImageForShape(RectOf(style, false), shape->imageData->relId.c_str(), nullptr,
-                                             !Floats(style), shape, 6, 0);
+                frame = ConvertImageForShape(RectOf(style, false), shape->imageData->relId.c_str(),
+                                             shape->partName.c_str(), !Floats(style), shape, 6, 0);
             } else {
-                frame = convertDrawShape(shape, nullptr, 0);
+                frame = convertDrawShape(shape, shape->partName.c_str(), 0);
             }
             break;
         }
         case DocxVmlKind::kRect:
         case DocxVmlKind::kRoundRect:
-        case DocxVmlKind::kOval: frame = convertDraw(static_cast<CDocxDraw*>(record), nullptr, 0); break;
+        case DocxVmlKind::kOval:
+            frame = convertDraw(static_cast<CDocxDraw*>(record), record->partName.c_str(), 0);
+            break;
         case DocxVmlKind::kLine: frame = convertDrawLine(static_cast<CDocxDrawLine*>(record), 0); break;
         case DocxVmlKind::kPolyLine: frame = convertDrawPoly(static_cast<CDocxDrawPolyLine*>(record), 0); break;
         case DocxVmlKind::kGroup: {

@@ -130,6 +130,7 @@ int CDocxGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         }
         return 1;
     }
+    made->partName = partName;
     child = std::move(made);
     if (childKind == DocxVmlKind::kGroup) {
         auto* nested = static_cast<CDocxGroup*>(child.get());
@@ -169,10 +170,10 @@ void CDocxGroup::convertChild()
                 const BRect rect = s != nullptr ? BRect(s->left, s->top, s->left + std::max(s->width, 1) - 1,
                                                         s->top + std::max(s->height, 1) - 1)
                                                 : BRect(0, 0, 0, 0);
-                frame = converter->ConvertImageForShape(rect, shape->imageData->relId.c_str(), nullptr,
+                frame = converter->ConvertImageForShape(rect, shape->imageData->relId.c_str(), shape->partName.c_str(),
                                                         s == nullptr || s->position == 0, shape, 6, 1);
             } else {
-                frame = converter->convertDrawShape(shape, nullptr, 1);
+                frame = converter->convertDrawShape(shape, shape->partName.c_str(), 1);
             }
             if (frame != nullptr && s != nullptr && s->zIndex != 0 &&
                 (frame->m_nZOrder == 0 || frame->m_nZOrder == -99999)) {
@@ -192,7 +193,7 @@ void CDocxGroup::convertChild()
         case DocxVmlKind::kRect:
         case DocxVmlKind::kRoundRect:
         case DocxVmlKind::kOval:
-            frame = converter->convertDraw(static_cast<CDocxDraw*>(record.get()), nullptr, 1);
+            frame = converter->convertDraw(static_cast<CDocxDraw*>(record.get()), record->partName.c_str(), 1);
             break;
         case DocxVmlKind::kPolyLine:
             frame = converter->convertDrawPoly(static_cast<CDocxDrawPolyLine*>(record.get()), 1);

@@ -551,6 +551,48 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
     EXPECT_EQ(outside->m_nRawID, 0) << "an external target is never opened";
 }
 
+// A picture in a header names its relationship in the header's own list: the same picture
+// as DrawingML, as VML image data and as a rectangle's picture fill, each found there (the
+// document's list has no such id).
+TEST_F(DocxVmlOpen, AHeaderPictureComesFromTheHeadersRelationships)
+{
+    const std::string path = MakeDocx(
+        "header.docx",
+        "from PIL import Image\n"
+        "Image.new('RGB', (4, 2), (0, 0, 255)).save(folder + '/blue.png')\n"
+        "header = d.sections[0].header\n"
+        "header.paragraphs[0].add_run().add_picture(folder + '/blue.png', width=Pt(40))\n"
+        "rid = header.part.relate_to(header.part.rels[list(header.part.rels)[0]].target_part, "
+        "docx.opc.constants.RELATIONSHIP_TYPE.IMAGE)\n"
+        "p = header.add_paragraph()\n"
+        "p._p.append(docx.oxml.parse_xml('<w:r xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+        "main\"><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:r=\"http://schemas.openxmlformats.org/"
+        "officeDocument/2006/relationships\"><v:shape style=\"width:40pt;height:20pt\"><v:imagedata r:id=\"rId77\"/>"
+        "</v:shape><v:rect style=\"width:40pt;height:20pt\"><v:fill type=\"frame\" r:id=\"rId77\"/></v:rect>"
+        "</w:pict></w:r>'.replace('rId77', rid)))\n"
+        "d.add_paragraph('body')\n");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    std::vector<CImageObject*> pictures;
+    std::vector<CFrame*> frames;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        frames.push_back(f);
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i]->m_nType == CFrame::kRect && frames[i]->getShape() != nullptr) {
+            pictures.push_back(static_cast<CImageObject*>(frames[i]));
+        }
+        if (CFrameList* children = frames[i]->getChildList()) {
+            for (CFrame* c = children->getFirst(); c != nullptr; c = children->getNext(c)) {
+                frames.push_back(c);
+            }
+        }
+    }
+    ASSERT_EQ(pictures.size(), 3u) << "a rectangle filled with a picture is a picture frame";
+    for (CImageObject* picture : pictures) {
+        EXPECT_GT(picture->m_nRawID, 0) << "the header's own relationship names the picture";
+    }
+}
+
 TEST_F(DocxVmlOpen, HostileDrawingsOpen)
 {
     std::string deep;

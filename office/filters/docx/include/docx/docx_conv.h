@@ -450,8 +450,9 @@ public:
     void convertGrapAttForShape(CGrapAtt* att, const CDocxShape* shape, CFrame* frame);
     void convertGrapAttForDraw(CGrapAtt* att, const CDocxDraw* draw, CFrame* frame);
     void convertGrapAttForGroup(CGrapAtt* att, const CDocxGroup* group);
+    // `partName`: the part whose relationships name a pattern's picture.
     void convertFillInfo(CGrapAtt* att, CFrame* frame, const CDocxDrawFill* fill, const CDocxDrawFillExt* ext,
-                         bool wordArt);
+                         bool wordArt, const char* partName);
     static void convertArrow(const CDocxDrawArrow* arrows, CGrapAtt* att, char unused);
     static int getDashStyle(const char* value);
     static int getLineStyle(const char* value);

@@ -177,6 +177,8 @@ public:
     uint8_t anchorLock = 0;
     uint8_t inGroup = 0;
     std::string id, spid, fillColor;
+    // The part the drawing was read from: its relationships name its pictures.
+    std::string partName;
 };
 
 // The element kinds the records stand for.
