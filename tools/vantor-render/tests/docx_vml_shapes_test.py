@@ -3,7 +3,7 @@
 
 A DOCX whose runs hold only VML drawings (`v:rect`, `v:roundrect`, `v:oval`, a `v:shape` with a path
 and formulas, a thick `v:line`, a `v:group` of two children in its own coordinate space, a `v:rect` with
-a `v:textbox` and a `v:shape` showing a picture through `v:imagedata`) is written with zipfile, each
+a `v:textbox`, a `v:shape` showing a picture through `v:imagedata`, and triangles turned and flipped) is written with zipfile, each
 drawing placed on the page (`mso-position-*-relative:page`) and filled with a colour of its own. It is
 converted once by `soffice --convert-to pdf` and rasterised by pdftoppm at 96 dpi, and rendered by
 vantor-render at 96 dpi. Each drawing's pixels of its colour are its mask: the masks must give IoU
@@ -30,6 +30,7 @@ def at(left, top, width, height):
 
 
 FORMULAS = '<v:formulas><v:f eqn="sum 21600 0 21600"/></v:formulas>'
+TRIANGLE = '<v:shape coordsize="21600,21600" path="m10800,0l21600,21600,0,21600xe" style="%s" fillcolor="%s" stroked="f"/>'
 
 # name, colour, drawing (the colour is its fill, or its stroke for the line)
 DRAWINGS = [
@@ -50,6 +51,10 @@ DRAWINGS = [
      '<w:p><w:r><w:t>text</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>' % at(390, 200, 120, 90)),
     ("v:imagedata", (90, 200, 210), '<v:shape style="%s" stroked="f"><v:imagedata r:id="rIdP"/></v:shape>'
      % at(230, 330, 120, 90)),
+    # Turned by a quarter the engine holds a shape's box across; a flip mirrors it.
+    ("v:shape flip y", (20, 100, 20), TRIANGLE % (at(72, 460, 120, 60) + ";flip:y", "#146414")),
+    ("v:shape 90", (60, 90, 150), TRIANGLE % (at(230, 460, 120, 60) + ";rotation:90", "#3C5A96")),
+    ("v:shape 270 y", (160, 160, 30), TRIANGLE % (at(390, 460, 120, 60) + ";rotation:270;flip:y", "#A0A01E")),
 ]
 GROUP = ('<v:group style="%s" coordsize="2000,1000" coordorigin="0,0">'
          '<v:rect style="position:absolute;left:0;top:0;width:900;height:1000" fillcolor="#0096A0" stroked="f"/>'

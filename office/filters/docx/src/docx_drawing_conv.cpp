@@ -79,6 +79,13 @@ int32_t TurnOf(int32_t degrees, bool flipH, bool flipV)
 
 bool Flag(uint8_t flip) { return flip == 1; }
 
+// The turn the engine draws a frame's shape with (a line or a picture has none).
+int32_t TurnOfFrame(CFrame& frame)
+{
+    const CShape* shape = frame.getShape();
+    return shape != nullptr && frame.m_nType != CFrame::kRect ? shape->m_nRotation : 0;
+}
+
 // The turn and the flips of a shape or a group: the engine turns first, then mirrors.
 void setDrawingTurn(const BCOfficeXShapeProperty& p, CShape* shape)
 {
@@ -576,6 +583,7 @@ bool CDocxConv::ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* draw
         if (frame == nullptr) {
             continue;  // a member without a frame is skipped
         }
+        turnBoxAcross(frame.get(), TurnOfFrame(*frame));
         // The model bounds the nesting it reads, so this recursion is bounded too.
         if (child->shapeKind == BCOfficeXShape::kGroup &&
             !ConvertLockedData(static_cast<BCOfficeXShapeGroup*>(child.get()), drawing, frame.get())) {
@@ -705,6 +713,8 @@ void CDocxConv::setDrawingInfo(CDocxDrawing* drawing)
         frame->m_rcDist = drawing->distance;
         runningHeight += frame->height();
     }
+    // Placed by its own box, drawn by the box the engine turns.
+    turnBoxAcross(frame.get(), TurnOfFrame(*frame));
     if (!AddShapeFrame(std::move(frame), 0)) {
         memoryShort = true;
     }

@@ -5,6 +5,7 @@
 #include "docx_frame_bits.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -281,9 +282,13 @@ std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int typ
     return frame;
 }
 
-void CDocxConv::finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup)
+void CDocxConv::finishShape(CShape& shape, CFrame& frame, const CDocxDrawAttr* record, char inGroup)
 {
     convertShadowInfo(&shape, record, inGroup, frame.width(), frame.height());
+    // The engine draws a shape's flips from these (the attribute's pair is a line's).
+    shape.flipVertical = shape.m_bFlip1;
+    shape.flipHorizontal = shape.m_bFlip2;
+    turnBoxAcross(&frame, shape.m_nRotation);
     shape.reCreateShape(frame.m_rcFrame);
 }
 
@@ -452,18 +457,23 @@ void CDocxConv::completeDrawGroup(CDocxGroup* record)
     if (frame == nullptr) {
         return;
     }
-    // A group turned by about a quarter keeps its box across: its place and size swap round
-    // its centre.
     placeFrame(frame, record, record->inGroup);
-    const int32_t turn = record->style != nullptr ? record->style->rotation : 0;
-    if ((turn >= 45 && turn < 135) || (turn >= 225 && turn < 315)) {
-        const BRect& r = frame->m_rcFrame;
-        const int32_t w = r.GetWidth(), h = r.GetHeight();
-        const int32_t dx = (w - h) / 2, dy = (h - w) / 2;
-        frame->m_rcFrame = BRect(r.left + dx, r.top + dy, r.left + dx + h - 1, r.top + dy + w - 1);
-        frame->m_nOffsetX += dx;
-        frame->m_nOffsetY += dy;
+    turnBoxAcross(frame, record->style != nullptr ? record->style->rotation : 0);
+}
+
+void CDocxConv::turnBoxAcross(CFrame* frame, int32_t degrees)
+{
+    const int32_t turn = ((degrees % 360) + 360) % 360;
+    if (frame == nullptr || !((turn >= 45 && turn < 135) || (turn >= 225 && turn < 315))) {
+        return;
     }
+    const BRect& r = frame->m_rcFrame;
+    const int64_t w = int64_t{r.right} - r.left + 1, h = int64_t{r.bottom} - r.top + 1;
+    const auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t dx = (w - h) / 2, dy = (h - w) / 2;
+    frame->m_rcFrame = BRect(held(r.left + dx), held(r.top + dy), held(r.left + dx + h - 1), held(r.top + dy + w - 1));
+    frame->m_nOffsetX = held(frame->m_nOffsetX + dx);
+    frame->m_nOffsetY = held(frame->m_nOffsetY + dy);
 }
 
 void* CDocxConv::readPackagePicture(const char* partName, const char* relId, int32_t& size)

@@ -325,6 +325,8 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     EXPECT_EQ(round->shapeType, 2);
     EXPECT_EQ(round->m_nRotation, 270) << "90 degrees with flipH";
     EXPECT_EQ(round->m_bFlip2, 1);
+    // Turned by a quarter, the frame holds its 1440 x 720 box across, round the same centre.
+    EXPECT_EQ(frames[0]->m_rcFrame, BRect(360, -360, 360 + 720 - 1, -360 + 1440 - 1));
     EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
     EXPECT_EQ(round->m_Brush.m_nForeColor, 0x302010u);
     EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);

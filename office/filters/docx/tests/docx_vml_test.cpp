@@ -476,7 +476,9 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(second->width(), 2000);
 }
 
-TEST_F(DocxVmlOpen, GroupsTurnedByAQuarterSwapTheirBox)
+// Groups and shapes alike: the engine draws a frame turned by about a quarter from its box
+// held across; a shape's flips are the ones the engine draws.
+TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
 {
     const std::string body =
         Pict(
@@ -484,15 +486,23 @@ TEST_F(DocxVmlOpen, GroupsTurnedByAQuarterSwapTheirBox)
             "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>") +
         Pict(
             "<v:group style='position:absolute;width:100pt;height:50pt;rotation:30' coordsize='100,50'>"
-            "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>");
+            "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>") +
+        Pict("<v:rect style='position:absolute;width:100pt;height:50pt;rotation:270;flip:y'/>") +
+        Pict("<v:oval style='position:absolute;width:100pt;height:50pt;rotation:135;flip:x'/>");
     ASSERT_EQ(Open(MakeRawDocx("turned.docx", body), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
-    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0]->width(), 1000);
     EXPECT_EQ(frames[0]->height(), 2000);
     EXPECT_EQ(frames[0]->m_rcFrame.left - frames[1]->m_rcFrame.left, 500) << "swapped round its centre";
     EXPECT_EQ(frames[1]->width(), 2000);
     EXPECT_EQ(frames[1]->height(), 1000);
+    EXPECT_EQ(frames[2]->width(), 1000);
+    EXPECT_EQ(frames[2]->height(), 2000);
+    EXPECT_EQ(frames[2]->getShape()->flipVertical, 1);
+    EXPECT_EQ(frames[2]->getShape()->flipHorizontal, 0);
+    EXPECT_EQ(frames[3]->width(), 2000) << "135 degrees keeps the box";
+    EXPECT_EQ(frames[3]->getShape()->flipHorizontal, 1);
 }
 
 TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)

@@ -413,6 +413,9 @@ public:
     std::unique_ptr<CFrame> convertDrawGroup(CDocxGroup* group, char inGroup);
     // The group's frame completed at its end: its place, its wrap and its insets.
     void completeDrawGroup(CDocxGroup* group);
+    // A frame turned by about a quarter (45 to 134 or 225 to 314 degrees) holds its box
+    // across, as the engine draws it: its place and size swap round its centre.
+    static void turnBoxAcross(CFrame* frame, int32_t degrees);
     // A picture frame of the package entry the relationship names (never a local file nor an
     // external target: those leave the frame empty), cropped by the fractions.
     std::unique_ptr<CFrame> ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,
@@ -444,7 +447,7 @@ public:
     std::unique_ptr<CFrame> makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup);
     void placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGroup);
     // The shape's shadow and its outline rebuilt at the frame's rectangle.
-    void finishShape(CShape& shape, const CFrame& frame, const CDocxDrawAttr* record, char inGroup);
+    void finishShape(CShape& shape, CFrame& frame, const CDocxDrawAttr* record, char inGroup);
     // Attributes.
     void convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8_t filled, uint8_t stroked, CFrame* frame);
     void convertGrapAttForShape(CGrapAtt* att, const CDocxShape* shape, CFrame* frame);
