@@ -204,6 +204,7 @@ void CDocxGroup::convertChild()
             nested->groupFrame = nullptr;
             if (frame != nullptr) {
                 converter->placeFrame(frame.get(), nested, 1);
+                CDocxConv::turnBoxAcross(frame.get(), nested->style != nullptr ? nested->style->rotation : 0);
             }
             break;
         }

@@ -488,10 +488,14 @@ TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
             "<v:group style='position:absolute;width:100pt;height:50pt;rotation:30' coordsize='100,50'>"
             "<v:rect style='left:0;top:0;width:100;height:50'/></v:group>") +
         Pict("<v:rect style='position:absolute;width:100pt;height:50pt;rotation:270;flip:y'/>") +
-        Pict("<v:oval style='position:absolute;width:100pt;height:50pt;rotation:135;flip:x'/>");
+        Pict("<v:oval style='position:absolute;width:100pt;height:50pt;rotation:135;flip:x'/>") +
+        Pict(
+            "<v:group style='width:100pt;height:100pt' coordsize='100,100'><v:group style='left:0;top:0;"
+            "width:100;height:50;rotation:-90' coordsize='100,50'><v:rect style='width:100;height:50'/></v:group>"
+            "</v:group>");
     ASSERT_EQ(Open(MakeRawDocx("turned.docx", body), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(frames[0]->width(), 1000);
     EXPECT_EQ(frames[0]->height(), 2000);
     EXPECT_EQ(frames[0]->m_rcFrame.left - frames[1]->m_rcFrame.left, 500) << "swapped round its centre";
@@ -503,6 +507,11 @@ TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
     EXPECT_EQ(frames[2]->getShape()->flipHorizontal, 0);
     EXPECT_EQ(frames[3]->width(), 2000) << "135 degrees keeps the box";
     EXPECT_EQ(frames[3]->getShape()->flipHorizontal, 1);
+    ASSERT_NE(frames[4]->getChildList(), nullptr);
+    const CFrame* nested = frames[4]->getChildList()->getFirst();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->width(), 1000) << "a nested group turned by a quarter too";
+    EXPECT_EQ(nested->height(), 2000);
 }
 
 TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
