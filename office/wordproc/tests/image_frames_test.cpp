@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -469,6 +470,21 @@ TEST_F(ImageFrames, DecodedPicturesMatchPillow)
     }
     EXPECT_EQ(CImageReader::GetImageFileHeaderType(Path("p.gif")), 2);
     EXPECT_EQ(CImageReader::GetImageFileHeaderType(Path("missing.gif")), 0);
+    // An EMF is known by the signature at byte 40 of its header (a window of 16 bytes never
+    // saw it, and a DOCX's EMF pictures were dropped as no picture).
+    std::string emf(108, '\0');
+    emf[0] = 1;
+    emf[4] = 108;
+    emf.replace(40, 4, " EMF");
+    BArray<uint8_t> emfBytes;
+    ASSERT_NE(emfBytes.resize(static_cast<uint32_t>(emf.size())), 0);
+    std::memcpy(emfBytes.at(0), emf.data(), emf.size());
+    EXPECT_EQ(CImageReader::GetImageMemHeaderType(&emfBytes), kImageEmf);
+    if (std::FILE* f = std::fopen((folder + "/p.emf").c_str(), "wb")) {
+        std::fwrite(emf.data(), 1, emf.size(), f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(CImageReader::GetImageFileHeaderType(Path("p.emf")), kImageEmf);
     const BString name("a.b.JPG");
     EXPECT_EQ(CImageReader::GetImageType(&name), 1);
     EXPECT_EQ(CImageReader::GetImageType(nullptr), 0);

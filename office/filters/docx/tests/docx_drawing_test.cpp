@@ -14,6 +14,7 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_drawing.h"
 #include "docx_fixture.h"
+#include "images/image_types.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "wordproc/drawing/image_object.h"
@@ -219,7 +220,7 @@ protected:
     {
         const std::string path = folder.path() + "/" + name;
         wordproc_testing::RunPython(
-            "import io, zipfile\nfrom PIL import Image\n"
+            "import io, struct, zipfile\nfrom PIL import Image\n"
             "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
             "P = 'http://schemas.openxmlformats.org/package/2006/relationships'\n"
             "png = io.BytesIO(); Image.new('RGB', (4, 2), (255, 0, 0)).save(png, 'PNG')\n"
@@ -236,8 +237,11 @@ protected:
             "Id=\"rId1\" Type=\"' + R + '/officeDocument\" Target=\"word/document.xml\"/></Relationships>')\n"
             "    z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"' + P + "
             "'\">' + rel % ('rId10', 'media/image1.png', '') + rel % ('rId11', '../../x', '') + rel % ('rId12', "
-            "'media/image1.png', ' TargetMode=\"External\"') + '</Relationships>')\n"
+            "'media/image1.png', ' TargetMode=\"External\"') + rel % ('rId13', 'media/image2.emf', '') + "
+            "'</Relationships>')\n"
             "    z.writestr('word/media/image1.png', png.getvalue())\n"
+            "    z.writestr('word/media/image2.emf', struct.pack('<II16x16xIII', 1, 108, 0x464D4520, 0x10000, 128) + "
+            "bytes(56) + struct.pack('<IIIII', 14, 20, 0, 0, 20))\n"
             "    z.writestr('word/document.xml', '<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas."
             "openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"' + R + '\"><w:body>' + '''" +
             body + "''' + '</w:body></w:document>')\n");
@@ -303,6 +307,17 @@ TEST_F(DocxDrawingOpen, PicturesComeFromThePackageOnlyAndKeepTheirCrops)
     EXPECT_EQ(floating->m_nOffsetX, 1440);
     EXPECT_EQ(floating->m_nOffsetY, (16838 - 720) / 2) << "centred on the page (A4: the document names none)";
     EXPECT_EQ((floating->m_flags[0] >> 4) & 3, 1) << "square wrapping flows around";
+}
+
+// An EMF picture (rId13) is kept as one: the picture table knows it by its header.
+TEST_F(DocxDrawingOpen, AnEmfPictureIsKept)
+{
+    ASSERT_EQ(Open(MakeDrawingDocx("emf.docx", Drawing("", Picture("rId13"))), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    auto* picture = static_cast<CImageObject*>(frames[0]);
+    EXPECT_GT(picture->m_nRawID, 0);
+    EXPECT_EQ(picture->m_nOpenType, kImageEmf);
 }
 
 TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)

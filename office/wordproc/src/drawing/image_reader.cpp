@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kPictureHeaderBytes = 16;
+// Enough to see every kind by its header: an EMF's signature stands at byte 40.
+constexpr int kPictureHeaderBytes = 64;
 
 // The path as the file layer takes it; null for an empty name.
 const char* PictureFilePath(const BString& path) { return path.isEmpty() ? nullptr : path.latin1(); }
@@ -100,7 +101,7 @@ int CImageReader::GetImageFileHeaderType(const BString& path)
     uint8_t header[kPictureHeaderBytes];
     const int read = TqFileRead(handle, header, kPictureHeaderBytes);
     TqFileClose(handle);
-    return read == kPictureHeaderBytes ? GetImageHeaderType(header, kPictureHeaderBytes, kPictureHeaderBytes) : 0;
+    return read > 0 ? GetImageHeaderType(header, read, read) : 0;
 }
 
 int CImageReader::GetImageMemHeaderType(const BArray<uint8_t>* bytes)
