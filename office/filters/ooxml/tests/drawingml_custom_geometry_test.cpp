@@ -198,6 +198,11 @@ TEST_F(CustomGeometry, PathsBecomeSegmentsAndPoints)
     ASSERT_NE(g.pathSize, nullptr);
     EXPECT_EQ(g.pathSize->right, 21600);
     EXPECT_EQ(g.pathSize->bottom, 43200);
+    // A negative side is none: its width, INT32_MIN wide, overflowed every measure of it.
+    auto negative = Geometry("", "<a:path w='-2147483648' h='-1'/>");
+    ASSERT_NE(negative->customGeometry->pathSize, nullptr);
+    EXPECT_EQ(negative->customGeometry->pathSize->right, 0);
+    EXPECT_EQ(negative->customGeometry->pathSize->bottom, 0);
 }
 
 // A run of one command longer than the count field holds goes on in a second segment.
