@@ -102,7 +102,9 @@ void CDocxDrawing::readDrawingInfo(TQ_XML_Parser_Callback_Info* info)
     if (DocxIs(e, "wp:inline")) {
         anchored = 0;
     } else if (DocxIs(e, "wp:anchor")) {
-        behindDoc = Attribute(info, "behindDoc");
+        // A boolean: "true" is behind as "1" is (read as a number it was not).
+        const char* behind = TqXmlAttribute(info, "behindDoc");
+        behindDoc = behind != nullptr && behind[0] != '\0' && !DocxIsOffValue(behind) ? 1 : 0;
         const char* overlap = TqXmlAttribute(info, "allowOverlap");
         if (DocxIsOffValue(overlap)) {
             allowOverlap = 0;

@@ -71,14 +71,15 @@ TEST_F(DocxDrawingRecord, WrapsOverlapAndTheInlineDefaults)
         const char* xml;
         int32_t wrap;
         uint8_t anchored, overlap;
+        int32_t behind;
     };
     const Row rows[] = {
-        {"<wp:inline/>", docx_wrap::kNotGiven, 0, 1},
-        {"<wp:anchor allowOverlap='0'><wp:wrapNone/></wp:anchor>", docx_wrap::kNone, 1, 0},
-        {"<wp:anchor allowOverlap='false'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 0},
-        {"<wp:anchor allowOverlap='1'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 1},
-        {"<wp:anchor><wp:wrapThrough/></wp:anchor>", docx_wrap::kThrough, 1, 1},
-        {"<wp:anchor><wp:wrapTopAndBottom/></wp:anchor>", docx_wrap::kTopAndBottom, 1, 1},
+        {"<wp:inline/>", docx_wrap::kNotGiven, 0, 1, 0},
+        {"<wp:anchor allowOverlap='0' behindDoc='true'><wp:wrapNone/></wp:anchor>", docx_wrap::kNone, 1, 0, 1},
+        {"<wp:anchor allowOverlap='false' behindDoc='false'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 0, 0},
+        {"<wp:anchor allowOverlap='1' behindDoc='0'><wp:wrapSquare/></wp:anchor>", docx_wrap::kSquare, 1, 1, 0},
+        {"<wp:anchor><wp:wrapThrough/></wp:anchor>", docx_wrap::kThrough, 1, 1, 0},
+        {"<wp:anchor behindDoc='1'><wp:wrapTopAndBottom/></wp:anchor>", docx_wrap::kTopAndBottom, 1, 1, 1},
     };
     for (const Row& row : rows) {
         CDocxDrawing d(nullptr);
@@ -86,6 +87,7 @@ TEST_F(DocxDrawingRecord, WrapsOverlapAndTheInlineDefaults)
         EXPECT_EQ(d.wrap, row.wrap) << row.xml;
         EXPECT_EQ(d.anchored, row.anchored) << row.xml;
         EXPECT_EQ(d.allowOverlap, row.overlap) << row.xml << ": only an off value (0, false) clears it";
+        EXPECT_EQ(d.behindDoc, row.behind) << row.xml << ": a boolean";
     }
 }
 
