@@ -94,7 +94,7 @@ GRADIENT = ('<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="B4501E"/></a:gs>
             '<a:srgbClr val="B4501E"/></a:gs></a:gsLst><a:lin ang="0" scaled="0"/></a:gradFill>')
 PATTERN = ('<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="3C783C"/></a:fgClr><a:bgClr><a:srgbClr val="3C783C"/>'
            '</a:bgClr></a:pattFill>')
-DASHED = ('<a:ln w="50800"><a:solidFill><a:srgbClr val="6E3CA0"/></a:solidFill><a:prstDash val="dash"/>'
+DASHED = ('<a:ln w="50800"><a:solidFill><a:srgbClr val="141478"/></a:solidFill><a:prstDash val="dash"/>'
           '<a:headEnd type="triangle"/><a:tailEnd type="arrow"/></a:ln>')
 TEXT = ('<wps:txbx><w:txbxContent><w:p><w:r><w:t>shape text</w:t></w:r></w:p></w:txbxContent></wps:txbx>')
 
@@ -111,7 +111,7 @@ SHAPES = [
                                           ' rot="1800000" flipH="1"'), 330, 180, 100, 50),
     ("gradient", (180, 80, 30), shape(preset("rect"), GRADIENT, 100, 60), 460, 180, 100, 60),
     ("pattern", (60, 120, 60), shape(preset("ellipse"), PATTERN, 100, 60), 72, 300, 100, 60),
-    ("dashed line", (110, 60, 160), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),
+    ("dashed line", (20, 20, 120), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),
     ("text", (240, 200, 60), shape(preset("rect"), solid((240, 200, 60)), 120, 60, text=TEXT), 330, 300, 120, 60),
 ]
 GROUPED = [("group rect", (0, 100, 200)), ("group oval", (200, 100, 0))]
@@ -234,9 +234,6 @@ KNOWN_GAPS = {
     "inline PNG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
     "inline JPEG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
     "inline GIF": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "srcRect": "the viewer's picture records carry no crop: a picture without a loader goes whole",
-    "rightArrow": "the engine's arrow head is shorter than LibreOffice's at the default adjustments",
-    "rot 30 flipH": "mirrored and turned as LibreOffice does; its arrow head is shorter, as rightArrow's",
     "dashed line": "the engine strokes a wide dashed line as its outline, without its heads",
 }
 

@@ -20,6 +20,7 @@
 #include "model/kdw_template.h"
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_line.h"
 #include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
@@ -248,9 +249,11 @@ void CDocxConv::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleR
         return;
     }
     pen.m_nColor = drawingColour(own->fill.get(), reference, false, 0);
-    pen.m_nLineStyle = own->compound < sizeof(kCompounds) ? kCompounds[own->compound] : 1;
+    // The dash stands where a line's on-off byte does (never 0 for a drawn line), the
+    // compound kind beside it, as the page records and every painter read them.
     const uint8_t dash = own->presetDash != 0 || themed == nullptr ? own->presetDash : themed->presetDash;
-    pen.m_nLineKind = static_cast<uint8_t>(drawingDash(dash));
+    pen.m_nLineStyle = static_cast<uint8_t>(drawingDash(dash));
+    pen.m_nLineKind = own->compound < sizeof(kCompounds) ? kCompounds[own->compound] : 1;
     const int32_t width = own->width >= 0 ? own->width : themed != nullptr ? themed->width : 9525;
     pen.m_nWidth = static_cast<int32_t>(TqMulDivDouble(std::max(width, 0), 1440, 914400));
 }
@@ -259,16 +262,28 @@ void CDocxConv::SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXS
 {
     SetShapeLineStyle(line, reference, att);
     CPenObj& pen = att->m_Pen;
-    pen.m_nLineStyle = pen.m_nLineStyle != 0 ? 1 : 0;  // connectors draw no compound lines
+    pen.m_nLineKind = 1;  // connectors draw no compound lines
     BCOfficeXLineStyle* own = line != nullptr ? line : themeLine(reference);
     if (own == nullptr || pen.m_nLineStyle == 0) {
         return;
     }
     const int start = own->headEnd != nullptr ? getArrowType(own->headEnd->type) : 0;
     const int end = own->tailEnd != nullptr ? getArrowType(own->tailEnd->type) : 0;
-    if ((start != 0 || end != 0) && pen.setArrowType(start, end) == 0) {
+    if (start == 0 && end == 0) {
+        return;
+    }
+    if (pen.setArrowType(start, end) == 0 || pen.setStartArrowSizeIndex(arrowSize(own->headEnd)) == 0 ||
+        pen.setEndArrowSizeIndex(arrowSize(own->tailEnd)) == 0) {
         memoryShort = true;
     }
+}
+
+int CDocxConv::arrowSize(const FennikOfficeXLineEnd* end)
+{
+    // The model's sizes run large to small (0 lg, 1 med, 2 sm); the engine's index is
+    // 1 + 3 x width + length, each small to large; medium when the end is not given.
+    const auto rank = [](uint8_t size) { return size <= 2 ? 2 - size : 1; };
+    return end == nullptr ? 5 : 1 + 3 * rank(end->width) + rank(end->length);
 }
 
 int CDocxConv::getArrowType(int type)
@@ -290,6 +305,9 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
         return;
     }
     if (drawn != nullptr && p != nullptr && p->customGeometry == nullptr) {
+        // The values stay in DrawingML's own units: the shape engine maps them, and the
+        // defaults of those it is not given, for a shape marked as DrawingML's.
+        drawn->groupMode1 = 1;
         for (size_t i = 0; i < p->adjustValues.size() && i < 10; ++i) {
             drawn->adjust.value[i] = p->adjustValues[i];
             drawn->adjust.set[i] = 1;
@@ -319,8 +337,8 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
     } else if (p != nullptr) {
         target->m_nRotation = TurnOf(p->rotation, Flag(p->flipH), Flag(p->flipV));
     }
-    if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector) {
-        target->m_Pen.m_nLineKind = target->m_Pen.m_nLineStyle != 0 ? target->m_Pen.m_nLineKind : 0;
+    if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector && target->m_Pen.m_nLineStyle == 0) {
+        target->m_Pen.m_nLineKind = 0;  // an unfilled connector without a line draws nothing
     }
 }
 

@@ -16,6 +16,7 @@
 #include "docx_fixture.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -194,6 +195,51 @@ TEST(DocxDrawingStyles, DashesArrowsAndGradients)
     EXPECT_EQ(CDocxConv::gradientKind(g), 25);
 }
 
+TEST(DocxDrawingStyles, ArrowSizesRunSmallToLarge)
+{
+    // The model's sizes: 0 lg, 1 med, 2 sm; the engine's index 1 + 3 x width + length.
+    struct Row {
+        uint8_t width, length;
+        int index;
+    };
+    const Row rows[] = {{2, 2, 1}, {1, 1, 5}, {0, 0, 9}, {2, 0, 3}, {0, 2, 7}, {7, 9, 5}};
+    for (const Row& row : rows) {
+        FennikOfficeXLineEnd end;
+        end.width = row.width;
+        end.length = row.length;
+        EXPECT_EQ(CDocxConv::arrowSize(&end), row.index) << int{row.width} << " by " << int{row.length};
+    }
+    EXPECT_EQ(CDocxConv::arrowSize(nullptr), 5) << "an end not given is medium";
+}
+
+TEST(DocxDrawingStyles, PresetNamesGiveTheEnginesShapeNumbers)
+{
+    const std::pair<const char*, int> rows[] = {{"accentBorderCallout1", 50},
+                                                {"wedgeRoundRectCallout", 62},
+                                                {"star4", 12},
+                                                {"star32", 12},
+                                                {"line", 20},
+                                                {"rightArrowCallout", 78},
+                                                {"ellipse", 3},
+                                                {"flowChartOr", 124},
+                                                {"actionButtonBlank", 189},
+                                                {"curvedConnector5", 40},
+                                                {"rect", 1},
+                                                {"rightArrow", 1},
+                                                {"roundRect", 1},
+                                                {"triangle", 1},
+                                                {"nonIsoscelesTrapezoid", 1},
+                                                {"Ellipse", 1},
+                                                {"ellipse2", 1},
+                                                {"", 1},
+                                                {"zzz", 1},
+                                                {"a", 1}};
+    for (const auto& [name, number] : rows) {
+        EXPECT_EQ(CDocxConv::getPrstGeom(name), number) << name;
+    }
+    EXPECT_EQ(CDocxConv::getPrstGeom(nullptr), 1);
+}
+
 TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
 {
     struct Row {
@@ -310,7 +356,7 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     const std::string body =
         Drawing("", Shape("<a:xfrm rot='5400000' flipH='1'/><a:prstGeom prst='roundRect'/>"
                           "<a:solidFill><a:srgbClr val='102030'/></a:solidFill>"
-                          "<a:ln w='25400'><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill>"
+                          "<a:ln w='25400' cmpd='dbl'><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill>"
                           "<a:prstDash val='sysDot'/></a:ln>")) +
         Drawing("", Shape("<a:prstGeom prst='straightConnector1'/><a:ln><a:prstDash val='dot'/>"
                           "<a:headEnd type='triangle'/><a:tailEnd type='stealth'/></a:ln>")) +
@@ -328,11 +374,17 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
     EXPECT_EQ(round->m_Brush.m_nForeColor, 0x302010u);
     EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);
-    EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "sysDot";
+    // The dash where the page records read it (a dash in the compound field drew a dotted
+    // line as a double one), the compound kind beside it.
+    EXPECT_EQ(round->m_Pen.m_nLineStyle, 2) << "sysDot";
+    EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "dbl";
     EXPECT_EQ(round->m_Pen.m_nWidth, 40);
     ASSERT_EQ(frames[1]->m_nType, CFrame::kLine) << "a straight connector is a line";
     const CPenObj& connector = frames[1]->getDrawObj()->m_Pen;
-    EXPECT_EQ(connector.m_nLineKind, 3) << "dot";
+    EXPECT_EQ(connector.m_nLineStyle, 3) << "dot";
+    EXPECT_EQ(connector.m_nLineKind, 1) << "a connector draws a single line";
+    EXPECT_EQ(connector.getStartArrowSizeIndex(), 5) << "medium by medium";
+    EXPECT_EQ(connector.getEndArrowSizeIndex(), 5);
     EXPECT_EQ(connector.getStartArrowType(), 1);
     EXPECT_EQ(connector.getEndArrowType(), 3);
     CShape* free = frames[2]->getShape();

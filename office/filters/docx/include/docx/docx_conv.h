@@ -34,6 +34,7 @@ class CDocxDrawing;
 class BCCustomGeometry;
 class BCOfficeXBlipFillStyle;
 class BCOfficeXFillStyle;
+struct FennikOfficeXLineEnd;
 class BCOfficeXGradientFillStyle;
 class BCOfficeXGraphicChart;
 class BCOfficeXLineStyle;
@@ -504,6 +505,11 @@ public:
     void SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     // The engine's arrow head of a line end of the shape model.
     static int getArrowType(int type);
+    // The engine's size index of a line end of the shape model (null: medium).
+    static int arrowSize(const FennikOfficeXLineEnd* end);
+    // The engine's shape number of a DrawingML preset geometry name (1 for any name it
+    // draws as a rectangle and for unknown names); the import road has the model's numbers.
+    static int getPrstGeom(const char* name);
     // The engine's dash of a preset dash of the shape model (0 none given).
     static int drawingDash(uint8_t presetDash);
     static int gradientKind(const BCOfficeXGradientFillStyle& gradient);
