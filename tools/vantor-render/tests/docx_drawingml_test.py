@@ -231,9 +231,6 @@ def write_pictures(path):
 # Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
 # the test once they pass (so that the list is kept true).
 KNOWN_GAPS = {
-    "inline PNG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "inline JPEG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "inline GIF": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
     "dashed line": "the engine strokes a wide dashed line as its outline, without its heads",
 }
 

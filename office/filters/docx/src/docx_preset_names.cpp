@@ -170,7 +170,8 @@ int CDocxConv::getPrstGeom(const char* name)
     if (name == nullptr) {
         return kRectangle;
     }
-    const auto* found = std::lower_bound(std::begin(kPresetNames), std::end(kPresetNames), name,
-                                         [](const PresetName& row, const char* key) { return std::strcmp(row.name, key) < 0; });
+    const auto* found =
+        std::lower_bound(std::begin(kPresetNames), std::end(kPresetNames), name,
+                         [](const PresetName& row, const char* key) { return std::strcmp(row.name, key) < 0; });
     return found != std::end(kPresetNames) && std::strcmp(found->name, name) == 0 ? found->number : kRectangle;
 }

@@ -351,6 +351,39 @@ TEST_F(DocxDrawingOpen, PicturesComeFromThePackageOnlyAndKeepTheirCrops)
     EXPECT_EQ((floating->m_flags[0] >> 4) & 3, 1) << "square wrapping flows around";
 }
 
+// A line an inline picture makes taller than its text: the picture stands at the line's top
+// and the line takes only the spacing beyond single, below it (half of it above lowered each
+// picture, the lower the more lines before it).
+TEST_F(DocxDrawingOpen, InlinePicturesStandAtTheTopOfTheirLines)
+{
+    auto pictures = [this](const char* name, const char* line) {
+        const std::string spaced =
+            "<w:p><w:pPr><w:spacing w:after='0' w:line='" + std::string(line) + "' w:lineRule='auto'/></w:pPr><w:r>";
+        std::string body;
+        for (int i = 0; i < 2; ++i) {
+            std::string one = Drawing("", Picture("rId10"));
+            one.replace(0, std::string("<w:p><w:r>").size(), spaced);
+            body += one;
+        }
+        EXPECT_EQ(Open(MakeDrawingDocx(name, body), INT_MAX), 1);
+        LayOutWhatIsLeft();
+        std::vector<BRect> boxes;
+        for (CFrame* f : Drawings()) {
+            boxes.push_back(f->m_rcFrame);
+        }
+        return boxes;
+    };
+    const std::vector<BRect> single = pictures("single.docx", "240");
+    const std::vector<BRect> wider = pictures("wider.docx", "360");
+    ASSERT_EQ(single.size(), 2u);
+    ASSERT_EQ(wider.size(), 2u);
+    EXPECT_EQ(wider[0].top, single[0].top) << "no spacing above the first picture";
+    EXPECT_EQ(single[1].top, single[0].bottom + 1) << "single spacing adds nothing to a picture's line";
+    const int32_t gap = wider[1].top - wider[0].bottom - 1;
+    EXPECT_GT(gap, 0) << "one and a half lines add below the picture";
+    EXPECT_LT(gap, 720) << "the text's share of the spacing, not the picture's";
+}
+
 TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
 {
     const std::string body =
