@@ -231,7 +231,8 @@ def write_pictures(path):
 # Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
 # the test once they pass (so that the list is kept true).
 KNOWN_GAPS = {
-    "dashed line": "the engine strokes a wide dashed line as its outline, without its heads",
+    "dashed line": "dashed with both heads now, but in the engine's dash of the binary format (4:2, where "
+                   "DrawingML's is 4:3), and a wide slanted stroke's edges differ (0.82 solid)",
 }
 
 

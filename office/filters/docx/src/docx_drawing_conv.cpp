@@ -416,7 +416,31 @@ std::unique_ptr<CFrame> CDocxConv::ConvertShapeFromLockedCanvas(BCOfficeXShape* 
     }
     convertShapeAttFromLockedCanvas(shape, frame.get());
     SetTextBoxFromLockedCanvas(shape, frame.get());
+    if (shape->shapeKind == BCOfficeXShape::kNormal) {
+        // A word-processing shape of a group or canvas holds its text in a text box.
+        auto* normal = static_cast<BCOfficeXShapeNormal*>(shape);
+        takeTextBoxLines(frame.get(), dynamic_cast<CDocxDrawStyle*>(normal->textBox.get()));
+        if (normal->textBoxBody != nullptr) {
+            setDrawingBody(*normal->textBoxBody, frame.get());
+        }
+    }
     return frame;
+}
+
+void CDocxConv::takeTextBoxLines(CFrame* frame, CDocxDrawStyle* text)
+{
+    CLineList* lines = frame->lineList();
+    if (lines == nullptr || text == nullptr || text->textLines == nullptr || text->textLines->getFirst() == nullptr) {
+        return;
+    }
+    while (CLine* line = lines->getFirst()) {
+        lines->unLink(line);
+        delete line;
+    }
+    while (CLine* line = text->textLines->getFirst()) {
+        text->textLines->unLink(line);
+        lines->insertAtTail(line);
+    }
 }
 
 std::unique_ptr<CFrame> CDocxConv::ConvertShapeConnectionFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect)
@@ -734,19 +758,7 @@ std::unique_ptr<CFrame> CDocxConv::drawingShape(CDocxDrawing* drawing, const BRe
     if (frame == nullptr || frame->m_nType != CFrame::kTextBox) {
         return frame;
     }
-    // The text box's paragraphs move into the frame's lines.
-    CLineList* lines = frame->lineList();
-    CDocxDrawStyle* text = drawing->shapeText.get();
-    if (lines != nullptr && text != nullptr && text->textLines != nullptr && text->textLines->getFirst() != nullptr) {
-        while (CLine* line = lines->getFirst()) {
-            lines->unLink(line);
-            delete line;
-        }
-        while (CLine* line = text->textLines->getFirst()) {
-            text->textLines->unLink(line);
-            lines->insertAtTail(line);
-        }
-    }
+    takeTextBoxLines(frame.get(), drawing->shapeText.get());
     if (drawing->shapeBody != nullptr) {
         setDrawingBody(*drawing->shapeBody, frame.get());
     }

@@ -473,6 +473,51 @@ TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
     ASSERT_EQ(frames.size(), 2u) << "the deep nest still makes its group";
 }
 
+// A word-processing shape of a group keeps its text box: its paragraphs and insets come into
+// the member's frame as a shape's own do (they were dropped).
+TEST_F(DocxDrawingOpen, ShapesInGroupsKeepTheirText)
+{
+    const std::string member =
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm>"
+        "<a:prstGeom prst='rect'/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>in the group</w:t></w:r>"
+        "</w:p></w:txbxContent></wps:txbx><wps:bodyPr lIns='0' anchor='ctr'/></wps:wsp>";
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></wpg:grpSpPr>" +
+        member + "<wpg:grpSp><wpg:grpSpPr/>" + member + "</wpg:grpSp></wpg:wgp>";
+    ASSERT_EQ(Open(MakeDrawingDocx("group-text.docx", Drawing("", group) + "<w:p><w:r><w:t>after</w:t></w:r></w:p>"),
+                   INT_MAX),
+              1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    auto textOf = [](CFrame* f) {
+        std::u16string text;
+        for (const CLine* line = f->lineList() != nullptr ? f->lineList()->getFirst() : nullptr; line != nullptr;
+             line = f->lineList()->getNext(const_cast<CLine*>(line))) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->getLinkType() == 0 && line->getCharSet(i)->code >= 32) {
+                    text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+                }
+            }
+        }
+        return text;
+    };
+    CFrameList* members = frames[0]->getChildList();
+    ASSERT_NE(members, nullptr);
+    CFrame* first = members->getFirst();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textOf(first), u"in the group");
+    EXPECT_EQ(first->m_rcInner.left, 0);
+    EXPECT_EQ((first->m_flags[0] >> 2) & 3, 1) << "centred";
+    CFrame* nested = members->getNext(first);
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(nested->getChildList(), nullptr);
+    ASSERT_NE(nested->getChildList()->getFirst(), nullptr);
+    EXPECT_EQ(textOf(nested->getChildList()->getFirst()), u"in the group") << "a nested group's member too";
+    EXPECT_NE(BodyText().find(u"after"), std::u16string::npos) << "the body's text goes on after the group";
+    EXPECT_EQ(BodyText().find(u"in the group"), std::u16string::npos) << "the box's text stays in its frame";
+}
+
 TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
 {
     const std::string canvas =

@@ -533,6 +533,8 @@ public:
     } canvasRatio;
     // A line (or straight connector) corner to corner of its box.
     std::unique_ptr<CFrame> drawingLine(BCOfficeXShape* shape, const BRect& rect);
+    // A text box's paragraphs (when it has any) moved into the frame's lines, replacing them.
+    static void takeTextBoxLines(CFrame* frame, CDocxDrawStyle* text);
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;
