@@ -3,6 +3,7 @@
 // text or floating with their wrapping.
 #include "docx/docx_conv.h"
 #include "docx_frame_bits.h"
+#include "docx_kinds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "wordproc/bullet.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
@@ -521,10 +523,15 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
         if (currentPara != nullptr && currentPara->paraAtt != nullptr) {
             convertParaAttForLockedCanvas(currentPara->paraAtt, paragraph.get());
         }
+        bool first = true;
         for (const auto& run : paragraph->runs) {
+            if (first && paraFirstLine != nullptr) {
+                SearchBulletForLockedCanvas(paraFirstLine, paragraph.get(), run->rPr.get(), font);
+            }
+            first = false;
             CDocxTextAtt att;
             convertTextAttForLockedCanvas(&att, run->rPr.get(), font);
-            const uint16_t id = getTextID(&att);
+            const uint16_t id = SearchTextAttAndAddForLockedCanvas(&att);
             const bool capitals = run->rPr != nullptr && (run->rPr->caps == 2 || run->rPr->caps == 3);
             for (uint32_t i = 0; i < run->text.length(); ++i) {
                 uint16_t code = run->text.at(i).unicode;
@@ -534,6 +541,71 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
         }
         endTextBoxParagraph();
     }
+}
+
+uint16_t CDocxConv::SearchTextAttAndAddForLockedCanvas(CDocxTextAtt* att)
+{
+    const uint16_t id = getTextID(att);
+    // The largest run of the shape's text counts for the body paragraph its drawing stands in.
+    if (!textBoxReadings.empty()) {
+        TextBoxReading& body = textBoxReadings.back();
+        const int32_t size = att->size > 0 ? att->size : 20;
+        if (size > body.largestSize) {
+            body.largestSize = size;
+            body.largestAtt = id;
+        }
+    }
+    return id;
+}
+
+void CDocxConv::SearchBulletForLockedCanvas(CLine* line, BCOfficeXTextParagraph* paragraph, BCOfficeXTextRunProp* run,
+                                            BCOfficeXShapeStyleRef* font)
+{
+    const BCOfficeXParagraphStyle* style = paragraph->pPr.get();
+    const OfficeXBullet* given = style != nullptr ? style->bullet : nullptr;
+    if (given == nullptr || given->none != 0) {
+        return;
+    }
+    CDocxTextAtt att;
+    convertTextAttForLockedCanvas(&att, run, font);
+    const uint16_t id = SearchTextAttAndAddForLockedCanvas(&att);
+    CBullet bullet;
+    bullet.typeCode = 11;
+    bullet.applyFlags = 19;
+    if (const CTextAtt* shown = doc->textAttArray.getAttr(id); shown != nullptr) {
+        bullet.att = *shown;
+    }
+    bullet.setHanFaceName(given->fontName);
+    bullet.setEngFaceName(given->fontName);
+    const bool character = given->type == OfficeXBullet::kCharacter;
+    const uint16_t format = given->type == OfficeXBullet::kPicture ? CBulletItem::kNoNumber : CBulletItem::kBulletChar;
+    const auto twips16 = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 0, INT16_MAX)); };
+    for (int level = 0; level < (character ? 1 : CBullet::kLevels); ++level) {
+        std::unique_ptr<CBulletItem> item(new CBulletItem());
+        item->indent = twips16(style->indent);
+        item->leftMargin = twips16(style->marL);
+        item->numberType = format;
+        item->character = character ? given->character : 0;
+        if (bullet.addBulletItem(item.get()) != 0) {
+            item.release();
+        }
+    }
+    const int number = getBulletID(bullet);
+    if (number == 0) {
+        memoryShort = true;
+        return;
+    }
+    if (character) {
+        appendChar(given->character, id, 0, docx_char::kListCharacter);
+    }
+    line->setBulletDepth(0);
+    line->m_nBulletID = number;
+}
+
+int CDocxConv::getBulletID(const CBullet& bullet)
+{
+    const int index = doc->bulletArray.getAttrID(bullet);
+    return index >= 0 ? index + 1 : 0;
 }
 
 void CDocxConv::convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph)

@@ -17,6 +17,7 @@
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_line.h"
+#include "wordproc/bullet.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -547,6 +548,56 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
     EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), 2) << "centred";
     EXPECT_EQ(member->m_rcInner.left, 0);
     EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
+}
+
+// Bullets of a canvas shape's text: a character bullet puts its character at the line's start
+// and one level in the document's table, an automatic number nine levels and no character;
+// an equal bullet is found again, not added.
+TEST_F(DocxDrawingOpen, CanvasTextBulletsComeIntoTheBulletTable)
+{
+    auto paragraph = [](const std::string& bullet, const char* text) {
+        return "<a:p><a:pPr marL='228600' indent='-114300'>" + bullet + "</a:pPr><a:r><a:rPr sz='1000'/><a:t>" + text +
+               "</a:t></a:r></a:p>";
+    };
+    const std::string dot = "<a:buFont typeface='Symbol'/><a:buChar char='&#8226;'/>";
+    const std::string canvas =
+        "<lc:lockedCanvas xmlns:lc='lc'><a:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm>"
+        "<a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm><a:prstGeom prst='rect'/></a:spPr>"
+        "<a:txBody><a:bodyPr/>" +
+        paragraph(dot, "one") + paragraph(dot, "two") + paragraph("<a:buAutoNum type='arabicPeriod'/>", "three") +
+        paragraph("<a:buNone/>", "four") + "</a:txBody></a:sp></lc:lockedCanvas>";
+    ASSERT_EQ(Open(MakeDrawingDocx("bullets.docx", Drawing("", canvas)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    CFrame* member = frames[0]->getChildList() != nullptr ? frames[0]->getChildList()->getFirst() : nullptr;
+    ASSERT_NE(member, nullptr);
+    std::vector<const CLine*> lines;
+    for (CLine* line = member->lineList()->getFirst(); line != nullptr; line = member->lineList()->getNext(line)) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_GT(lines[0]->m_nBulletID, 0);
+    EXPECT_EQ(lines[1]->m_nBulletID, lines[0]->m_nBulletID) << "an equal bullet is found again";
+    const CCharSet* mark = lines[0]->getCharSet(0);
+    EXPECT_EQ(mark->code, 0x2022);
+    EXPECT_EQ(mark->getSubType(), 8) << "a list character";
+    const CBullet* dotted = doc->bulletArray.getAttr(lines[0]->m_nBulletID - 1);
+    ASSERT_NE(dotted, nullptr);
+    EXPECT_EQ(dotted->levelCount, 1);
+    ASSERT_NE(dotted->getBulletItem(0), nullptr);
+    EXPECT_EQ(dotted->getBulletItem(0)->character, 0x2022);
+    EXPECT_EQ(dotted->getBulletItem(0)->numberType, CBulletItem::kBulletChar);
+    EXPECT_EQ(dotted->getBulletItem(0)->leftMargin, 360) << "marL in twips";
+    EXPECT_EQ(dotted->getBulletItem(0)->indent, 0) << "a negative indent counts 0";
+    EXPECT_STREQ(dotted->getEngFaceName().latin1(), "Symbol");
+    ASSERT_GT(lines[2]->m_nBulletID, 0);
+    EXPECT_NE(lines[2]->m_nBulletID, lines[0]->m_nBulletID);
+    const CBullet* numbered = doc->bulletArray.getAttr(lines[2]->m_nBulletID - 1);
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->levelCount, CBullet::kLevels);
+    EXPECT_NE(lines[2]->getCharSet(0)->getSubType(), 8) << "no character for a number";
+    EXPECT_EQ(lines[3]->m_nBulletID, 0) << "buNone";
 }
 
 TEST_F(DocxDrawingOpen, AnAlternateContentChoiceOfShapesIsReadInsteadOfItsFallback)

@@ -52,6 +52,7 @@ struct CDocxDrawFillExt;
 class CDocxDrawLine;
 class CDocxDrawPolyLine;
 class CDocxDrawStyle;
+class CBullet;
 class CDocxGroup;
 class CDocxShape;
 class CGrapAtt;
@@ -499,6 +500,15 @@ public:
     void convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
     void SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
     void convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph);
+    // A run's attribute found or added; the largest so far also counts for the body paragraph.
+    uint16_t SearchTextAttAndAddForLockedCanvas(CDocxTextAtt* att);
+    // The paragraph's bullet (when its properties carry one) onto the line: its definition
+    // found or added in the document's table, a character bullet's character at its start.
+    void SearchBulletForLockedCanvas(CLine* line, BCOfficeXTextParagraph* paragraph, BCOfficeXTextRunProp* run,
+                                     BCOfficeXShapeStyleRef* font);
+    // The 1-based number of an equal definition in the document's bullet table, the bullet
+    // added when there is none; 0 when memory is short.
+    int getBulletID(const CBullet& bullet);
     void convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run, BCOfficeXShapeStyleRef* font);
     void SetShapeFillStyle(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
