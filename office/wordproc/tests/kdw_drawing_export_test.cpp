@@ -1407,14 +1407,9 @@ TEST_F(DrawingFrames, ACroppedPictureOfTheTableIsDeferredToALoaderThatCutsIt)
             bmp.insert(bmp.end(), {static_cast<uint8_t>(red ? 0 : 255), 0, static_cast<uint8_t>(red ? 255 : 0)});
         }
     }
-    auto* raw = new CFennikImage();
-    BArray<uint8_t> array;
-    for (uint8_t b : bmp) {
-        ASSERT_NE(array.Add(b), nullptr);
-    }
-    ASSERT_EQ(raw->SetImage(array), 1);
-    const int32_t id = doc->imageArray.AddImageObject(raw, 3, 0);
-    ASSERT_NE(id, 0);
+    int type = 0;
+    const int32_t id = doc->AddPictureBytes(bmp.data(), bmp.size(), nullptr, type);
+    ASSERT_GT(id, 0);
     auto picturePlaced = [&](double cropLeft) {
         auto* picture = new CImageObject();
         picture->m_nType = CFrame::kRect;
