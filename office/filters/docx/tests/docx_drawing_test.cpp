@@ -403,6 +403,7 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     ASSERT_EQ(frames.size(), 5u);
     CShape* round = frames[0]->getShape();
     EXPECT_EQ(round->shapeType, 2);
+    EXPECT_EQ(round->groupMode1, 1) << "marked as DrawingML's: the engine maps its adjust values and defaults";
     EXPECT_EQ(round->m_nRotation, 270) << "90 degrees with flipH";
     EXPECT_EQ(round->m_bFlip2, 1);
     EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
