@@ -274,8 +274,8 @@ def write_pictures(path):
 KNOWN_GAPS = {
     "inline EMF": "drawn now (the picture table refused EMFs), but the metafile fills a box 7 px in from each "
                   "side of its frame at 150 dpi",
-    "offset group text": "a member's text keeps its insets where LibreOffice scales them with the group's child "
-                         "space (half here): the text wraps inside narrower margins",
+    "offset group text": "in a group drawn at half its child space the member's text wraps where LibreOffice's "
+                         "stays on one line (its insets or box are scaled otherwise; unscaled groups agree, 0.98)",
     "dashed line": "dashed with both heads now, but in the engine's dash of the binary format (4:2, where "
                    "DrawingML's is 4:3), and a wide slanted stroke's edges differ (0.82 solid)",
 }
