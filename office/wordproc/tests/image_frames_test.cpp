@@ -440,6 +440,35 @@ TEST_F(ImageFrames, RefusalAtEveryStepOfAddingAPictureLeavesTheTable)
 
 // ---- the reader ----
 
+// A picture's bytes are recognised from the whole array: an EMF's signature stands 40 bytes
+// in, which a look at the first 16 missed, so that an imported EMF was refused by the table.
+TEST_F(ImageFrames, AnEmfIsRecognisedAndTakenIntoTheTable)
+{
+    // The header record of an EMF (88 bytes, the signature at 40), then its end record.
+    std::vector<uint8_t> emf(88 + 20, 0);
+    const auto put = [&emf](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            emf[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    };
+    put(0, 1);
+    put(4, 88);
+    put(40, 0x464D4520u);
+    put(44, 0x10000);
+    put(48, static_cast<uint32_t>(emf.size()));
+    put(52, 2);
+    put(88, 14);
+    put(92, 20);
+    BArray<uint8_t> bytes;
+    for (uint8_t b : emf) {
+        ASSERT_NE(bytes.Add(b), nullptr);
+    }
+    EXPECT_EQ(CImageReader::GetImageMemHeaderType(&bytes), kImageEmf);
+    int type = 0;
+    EXPECT_GT(doc->AddPictureBytes(emf.data(), emf.size(), nullptr, type), 0);
+    EXPECT_EQ(type, kImageEmf);
+}
+
 // Decoding a file without resampling gives Pillow's pixels within one RGB565 step; JPEG
 // within two, as decoders may choose their own inverse transform and chroma upsampling.
 TEST_F(ImageFrames, DecodedPicturesMatchPillow)

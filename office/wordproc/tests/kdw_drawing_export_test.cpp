@@ -1391,6 +1391,70 @@ TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
     delete picture;
 }
 
+// A cropped picture of the document's table (a DOCX picture with a `srcRect`): the viewer's
+// image record has no crop, so the picture is deferred to a loader that decodes the table's
+// bytes and cuts them; equal crops share it, and an uncropped picture keeps its bytes.
+TEST_F(DrawingFrames, ACroppedPictureOfTheTableIsDeferredToALoaderThatCutsIt)
+{
+    exporter->docType = 15;
+    // A 4 x 2 BMP of 24 bits, bottom-up rows: red on the left half, blue on the right.
+    std::vector<uint8_t> bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
+                                4,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 24, 0,
+                                0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 4; ++x) {
+            const bool red = x < 2;
+            bmp.insert(bmp.end(), {static_cast<uint8_t>(red ? 0 : 255), 0, static_cast<uint8_t>(red ? 255 : 0)});
+        }
+    }
+    int type = 0;
+    const int32_t id = doc->AddPictureBytes(bmp.data(), bmp.size(), nullptr, type);
+    ASSERT_GT(id, 0);
+    auto picturePlaced = [&](double cropLeft) {
+        auto* picture = new CImageObject();
+        picture->m_nType = CFrame::kRect;
+        picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+        picture->m_rcFrame = BRect(0, 0, 2000, 1000);
+        picture->m_nRawID = static_cast<uint16_t>(id);
+        CImageClipInfo clip;
+        clip.cropSet = cropLeft != 0 ? 1 : 0;
+        clip.crop[0] = cropLeft;
+        picture->SetClipInfo(clip);
+        return std::unique_ptr<CImageObject>(picture);
+    };
+    const std::unique_ptr<CImageObject> cropped = picturePlaced(0.5), again = picturePlaced(0.5),
+                                        whole = picturePlaced(0);
+    EXPECT_EQ(cropped->m_bCropMode, 1);
+    EXPECT_EQ(whole->m_bCropMode, 0);
+    for (CImageObject* picture : {cropped.get(), again.get(), whole.get()}) {
+        ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+    }
+    ASSERT_EQ(page->GetImageSize(), 3);
+    KDWImage* image = page->images[0];
+    EXPECT_EQ(image->length, 0) << "nothing read at export";
+    auto* loader = dynamic_cast<CImageLoader_table*>(image->loader);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(page->images[1]->loader, loader) << "equal crops share the loader";
+    EXPECT_EQ(page->images[2]->loader, nullptr);
+    EXPECT_EQ(page->images[2]->length, static_cast<int32_t>(bmp.size())) << "an uncropped picture keeps its bytes";
+    int32_t size = 0, owned = 0;
+    _tBITMAPINFOHEADER* dib = loader->LoadDisplayImage(nullptr, size, owned, 0);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(DibWidth(dib), 2) << "the left half cut";
+    EXPECT_EQ(DibHeight(dib), 2);
+    // The device's 16-bit pixels: blue alone in the low five bits.
+    ASSERT_EQ(DibBitCount(dib), 16);
+    const uint16_t pixel = LoadPixel16(DibPixelAddress(dib, 0, 0));
+    EXPECT_EQ(pixel, 0x001F) << "the blue half stays";
+    if (owned != 0) {
+        TqFree(dib);
+    }
+    int32_t rawSize = 0;
+    void* bytes = loader->LoadRawImage(rawSize, 0);
+    EXPECT_EQ(rawSize, static_cast<int32_t>(bmp.size())) << "the picture as stored";
+    TqFree(bytes);
+}
+
 // An RTF picture is deferred to a loader of the file the import saved, found by the frame's
 // picture name: another frame of another file must not share it.
 TEST_F(DrawingFrames, AnRtfPictureIsDeferredToALoaderOfItsOwnFile)

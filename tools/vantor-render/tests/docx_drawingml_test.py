@@ -14,6 +14,7 @@ colour under both is within 8 per channel.
 Usage: docx_drawingml_test.py VANTOR_RENDER"""
 import io
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -94,7 +95,7 @@ GRADIENT = ('<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="B4501E"/></a:gs>
             '<a:srgbClr val="B4501E"/></a:gs></a:gsLst><a:lin ang="0" scaled="0"/></a:gradFill>')
 PATTERN = ('<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="3C783C"/></a:fgClr><a:bgClr><a:srgbClr val="3C783C"/>'
            '</a:bgClr></a:pattFill>')
-DASHED = ('<a:ln w="50800"><a:solidFill><a:srgbClr val="6E3CA0"/></a:solidFill><a:prstDash val="dash"/>'
+DASHED = ('<a:ln w="50800"><a:solidFill><a:srgbClr val="141478"/></a:solidFill><a:prstDash val="dash"/>'
           '<a:headEnd type="triangle"/><a:tailEnd type="arrow"/></a:ln>')
 TEXT = ('<wps:txbx><w:txbxContent><w:p><w:r><w:t>shape text</w:t></w:r></w:p></w:txbxContent></wps:txbx>')
 
@@ -111,10 +112,12 @@ SHAPES = [
                                           ' rot="1800000" flipH="1"'), 330, 180, 100, 50),
     ("gradient", (180, 80, 30), shape(preset("rect"), GRADIENT, 100, 60), 460, 180, 100, 60),
     ("pattern", (60, 120, 60), shape(preset("ellipse"), PATTERN, 100, 60), 72, 300, 100, 60),
-    ("dashed line", (110, 60, 160), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),
+    ("dashed line", (20, 20, 120), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),
     ("text", (240, 200, 60), shape(preset("rect"), solid((240, 200, 60)), 120, 60, text=TEXT), 330, 300, 120, 60),
 ]
 GROUPED = [("group rect", (0, 100, 200)), ("group oval", (200, 100, 0))]
+# A group whose child space starts away from 0 (chOff), its rectangle with text of its own.
+OFFSET_GROUPED = [("offset group text", (140, 90, 40)), ("offset group oval", (90, 200, 200))]
 CANVAS = (90, 160, 30)
 
 
@@ -124,6 +127,16 @@ def group_graphic():
             % (140 * EMU, 70 * EMU, 280 * EMU, 140 * EMU,
                member(preset("rect"), solid(GROUPED[0][1]), 0, 0, 120, 140),
                member(preset("ellipse"), solid(GROUPED[1][1]), 160, 0, 120, 140)))
+
+
+def offset_group_graphic():
+    text = ('<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm>%s%s'
+            '<a:ln><a:noFill/></a:ln></wps:spPr>%s<wps:bodyPr/></wps:wsp>'
+            % (500 * EMU, 300 * EMU, 120 * EMU, 140 * EMU, preset("rect"), solid(OFFSET_GROUPED[0][1]), TEXT))
+    return ('<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="%d" cy="%d"/>'
+            '<a:chOff x="%d" y="%d"/><a:chExt cx="%d" cy="%d"/></a:xfrm></wpg:grpSpPr>%s%s</wpg:wgp>'
+            % (140 * EMU, 70 * EMU, 500 * EMU, 300 * EMU, 280 * EMU, 140 * EMU, text,
+               member(preset("ellipse"), solid(OFFSET_GROUPED[1][1]), 660, 300, 120, 140)))
 
 
 def canvas_graphic():
@@ -138,6 +151,7 @@ def document(runs):
 def write_shapes(path):
     runs = [anchor(g, left, top, w, h, order=i + 1) for i, (_, _, g, left, top, w, h) in enumerate(SHAPES)]
     runs.append(anchor(group_graphic(), 72, 420, 140, 70, order=40))
+    runs.append(anchor(offset_group_graphic(), 250, 420, 140, 70, order=41))
     write_package(path, document(runs), {})
 
 
@@ -183,6 +197,28 @@ INLINE = [("inline PNG", (200, 40, 40), "PNG", 1.5), ("inline JPEG", (40, 160, 6
 FLOATING = [("wrapNone", (220, 150, 20)), ("wrapSquare", (0, 150, 160)), ("wrapTight", (180, 60, 120)),
             ("wrapThrough", (120, 40, 160)), ("wrapTopAndBottom", (90, 160, 30))]
 CROPPED = ("srcRect", (230, 90, 150))
+# An inline EMF (python-docx adds none): one rectangle of its colour over its whole frame.
+EMF = ("inline EMF", (60, 170, 120))
+
+
+def flat_emf(rgb):
+    # Header: bounds 0..999, a frame of 100 by 100 mm, 6 records, 3 handles, a device of 1000
+    # pixels on 100 mm; then a brush of the colour selected with the null pen, the rectangle,
+    # the end.
+    header = [1, 88, 0, 0, 999, 999, 0, 0, 10000, 10000, 0x464D4520, 0x10000, 0, 6, 3, 0, 0, 0, 1000, 1000, 100,
+              100]
+    colour = rgb[0] | rgb[1] << 8 | rgb[2] << 16
+    body = [39, 24, 1, 0, colour, 0, 37, 12, 1, 37, 12, 0x80000008, 43, 24, 0, 0, 1000, 1000]
+    end = [14, 20, 0, 0, 0]
+    header[12] = 4 * (len(header) + len(body) + len(end))  # the file's size
+    words = header + body + end
+    return struct.pack("<%dI" % len(words), *words)
+
+
+def inline(graphic, width, height, order):
+    return ('<w:p><w:r><w:drawing><wp:inline><wp:extent cx="%d" cy="%d"/>'
+            '<wp:docPr id="%d" name="i%d"/><a:graphic><a:graphicData uri="%s">%s</a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></w:r></w:p>' % (width * EMU, height * EMU, order, order, URIS["pic:pic"], graphic))
 
 
 def write_pictures(path):
@@ -205,10 +241,13 @@ def write_pictures(path):
     entries["word/media/crop.png"] = out.getvalue()
     floating.append(anchor(picture("rIdC", 100, 50, '<a:srcRect l="25000" r="25000"/>'), 450, 80, 100, 50,
                            order=20))
+    entries["word/media/flat.emf"] = flat_emf(EMF[1])
     doc = entries["word/document.xml"].decode()
     runs = "".join("<w:p><w:r>%s</w:r></w:p>" % f for f in floating)
     at = doc.index("<w:p>") if "<w:p>" in doc else doc.index("<w:p ")
     doc = doc[:at] + runs + doc[at:]
+    end = doc.rindex("<w:sectPr")
+    doc = doc[:end] + inline(picture("rIdE", 72, 72), 72, 72, 30) + doc[end:]
     root = doc.index("<w:document") + len("<w:document")
     missing = " ".join(d for d in NS.split() if d.split("=")[0] + "=" not in doc[:doc.index(">", root)])
     doc = doc[:root] + " " + missing + doc[root:]
@@ -218,10 +257,12 @@ def write_pictures(path):
     extra = "".join('<Relationship Id="rIdF%d" Type="%s/image" Target="media/float%d.png"/>' % (i, r, i)
                     for i in range(len(FLOATING)))
     extra += '<Relationship Id="rIdC" Type="%s/image" Target="media/crop.png"/>' % r
+    extra += '<Relationship Id="rIdE" Type="%s/image" Target="media/flat.emf"/>' % r
     entries["word/_rels/document.xml.rels"] = rels.replace("</Relationships>", extra + "</Relationships>").encode()
     types = entries["[Content_Types].xml"].decode()
     if 'Extension="png"' not in types:
         types = types.replace("<Default ", '<Default Extension="png" ContentType="image/png"/><Default ', 1)
+    types = types.replace("<Default ", '<Default Extension="emf" ContentType="image/x-emf"/><Default ', 1)
     entries["[Content_Types].xml"] = types.encode()
     with zipfile.ZipFile(path, "w") as z:
         for name, data in entries.items():
@@ -231,13 +272,12 @@ def write_pictures(path):
 # Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
 # the test once they pass (so that the list is kept true).
 KNOWN_GAPS = {
-    "inline PNG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "inline JPEG": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "inline GIF": "the layout sets an inline picture's line 4 to 11 px lower than LibreOffice",
-    "srcRect": "the viewer's picture records carry no crop: a picture without a loader goes whole",
-    "rightArrow": "the engine's arrow head is shorter than LibreOffice's at the default adjustments",
-    "rot 30 flipH": "mirrored and turned as LibreOffice does; its arrow head is shorter, as rightArrow's",
-    "dashed line": "the engine strokes a wide dashed line as its outline, without its heads",
+    "inline EMF": "drawn now (the picture table refused EMFs), but the metafile fills a box 7 px in from each "
+                  "side of its frame at 150 dpi",
+    "offset group text": "in a group drawn at half its child space the member's text wraps where LibreOffice's "
+                         "stays on one line (its insets or box are scaled otherwise; unscaled groups agree, 0.98)",
+    "dashed line": "dashed with both heads now, but in the engine's dash of the binary format (4:2, where "
+                   "DrawingML's is 4:3), and a wide slanted stroke's edges differ (0.82 solid)",
 }
 
 
@@ -276,7 +316,7 @@ def judge_pictures(tool, folder, failures):
     path = os.path.join(folder, "pictures.docx")
     write_pictures(path)
     ours, theirs = render(tool, path, folder, 150)
-    for name, rgb in [(n, c) for n, c, _, _ in INLINE] + FLOATING + [CROPPED]:
+    for name, rgb in [(n, c) for n, c, _, _ in INLINE] + [EMF] + FLOATING + [CROPPED]:
         a, b = box(colour_mask(ours, rgb, 12)), box(colour_mask(theirs, rgb, 12))
         off = None if a is None or b is None else max(abs(int(x) - int(y)) for x, y in zip(a, b))
         print("%-18s ours %s theirs %s: %s" % (name, a, b, "missing" if off is None else "off by %d px" % off))
@@ -287,7 +327,7 @@ def judge_shapes(tool, folder, failures):
     path = os.path.join(folder, "shapes.docx")
     write_shapes(path)
     ours, theirs = render(tool, path, folder, 96)
-    for name, rgb in [(s[0], s[1]) for s in SHAPES] + GROUPED:
+    for name, rgb in [(s[0], s[1]) for s in SHAPES] + GROUPED + OFFSET_GROUPED:
         a, b = colour_mask(ours, rgb), colour_mask(theirs, rgb)
         if a.sum() == 0 or b.sum() == 0:
             print("%-18s drawn by %s only" % (name, "LibreOffice" if b.sum() else "us" if a.sum() else "neither"))

@@ -158,6 +158,7 @@ void CDocxDrawing::readContent(TQ_XML_Parser_Callback_Info* info)
         handler = picture.get();
     } else if (DocxIs(e, "lc:lockedCanvas") || DocxIs(e, "wpc:wpc") || DocxIs(e, "wpg:wgp")) {
         canvas = std::make_unique<BCOfficeXShapeGroup>(package);
+        canvas->textBoxReader = this;
         handler = canvas.get();
     } else if (DocxIs(e, "wps:wsp")) {
         shape = std::make_unique<BCOfficeXShapeNormal>(package);
@@ -180,6 +181,14 @@ void CDocxDrawing::readContent(TQ_XML_Parser_Callback_Info* info)
     }
     info->handler = handler;
     info->word2 = 0;
+}
+
+std::unique_ptr<TqCallbackBase> CDocxDrawing::MakeTextBox(TQ_XML_Parser_Callback_Info* info)
+{
+    auto box = std::make_unique<CDocxDrawStyle>(converter);
+    info->handler = box.get();
+    info->word1 = docx_kind::kVmlTextBox;
+    return box;
 }
 
 void CDocxDrawing::readDiagram(TQ_XML_Parser_Callback_Info* info)

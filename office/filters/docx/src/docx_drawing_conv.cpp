@@ -3,6 +3,7 @@
 // text or floating with their wrapping.
 #include "docx/docx_conv.h"
 #include "docx_frame_bits.h"
+#include "docx_kinds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,10 +21,12 @@
 #include "model/kdw_template.h"
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_line.h"
 #include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "wordproc/bullet.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
@@ -255,9 +258,11 @@ void CDocxConv::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleR
         return;
     }
     pen.m_nColor = drawingColour(own->fill.get(), reference, false, 0);
-    pen.m_nLineStyle = own->compound < sizeof(kCompounds) ? kCompounds[own->compound] : 1;
+    // The dash stands where a line's on-off byte does (never 0 for a drawn line), the
+    // compound kind beside it, as the page records and every painter read them.
     const uint8_t dash = own->presetDash != 0 || themed == nullptr ? own->presetDash : themed->presetDash;
-    pen.m_nLineKind = static_cast<uint8_t>(drawingDash(dash));
+    pen.m_nLineStyle = static_cast<uint8_t>(drawingDash(dash));
+    pen.m_nLineKind = own->compound < sizeof(kCompounds) ? kCompounds[own->compound] : 1;
     const int32_t width = own->width >= 0 ? own->width : themed != nullptr ? themed->width : 9525;
     pen.m_nWidth = static_cast<int32_t>(TqMulDivDouble(std::max(width, 0), 1440, 914400));
 }
@@ -266,16 +271,28 @@ void CDocxConv::SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXS
 {
     SetShapeLineStyle(line, reference, att);
     CPenObj& pen = att->m_Pen;
-    pen.m_nLineStyle = pen.m_nLineStyle != 0 ? 1 : 0;  // connectors draw no compound lines
+    pen.m_nLineKind = 1;  // connectors draw no compound lines
     BCOfficeXLineStyle* own = line != nullptr ? line : themeLine(reference);
     if (own == nullptr || pen.m_nLineStyle == 0) {
         return;
     }
     const int start = own->headEnd != nullptr ? getArrowType(own->headEnd->type) : 0;
     const int end = own->tailEnd != nullptr ? getArrowType(own->tailEnd->type) : 0;
-    if ((start != 0 || end != 0) && pen.setArrowType(start, end) == 0) {
+    if (start == 0 && end == 0) {
+        return;
+    }
+    if (pen.setArrowType(start, end) == 0 || pen.setStartArrowSizeIndex(arrowSize(own->headEnd)) == 0 ||
+        pen.setEndArrowSizeIndex(arrowSize(own->tailEnd)) == 0) {
         memoryShort = true;
     }
+}
+
+int CDocxConv::arrowSize(const FennikOfficeXLineEnd* end)
+{
+    // The model's sizes run large to small (0 lg, 1 med, 2 sm); the engine's index is
+    // 1 + 3 x width + length, each small to large; medium when the end is not given.
+    const auto rank = [](uint8_t size) { return size <= 2 ? 2 - size : 1; };
+    return end == nullptr ? 5 : 1 + 3 * rank(end->width) + rank(end->length);
 }
 
 int CDocxConv::getArrowType(int type)
@@ -297,6 +314,9 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
         return;
     }
     if (drawn != nullptr && p != nullptr && p->customGeometry == nullptr) {
+        // The values stay in DrawingML's own units: the shape engine maps them, and the
+        // defaults of those it is not given, for a shape marked as DrawingML's.
+        drawn->groupMode1 = 1;
         for (size_t i = 0; i < p->adjustValues.size() && i < 10; ++i) {
             drawn->adjust.value[i] = p->adjustValues[i];
             drawn->adjust.set[i] = 1;
@@ -326,8 +346,8 @@ void CDocxConv::convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* f
     } else if (p != nullptr) {
         target->m_nRotation = TurnOf(p->rotation, Flag(p->flipH), Flag(p->flipV));
     }
-    if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector) {
-        target->m_Pen.m_nLineKind = target->m_Pen.m_nLineStyle != 0 ? target->m_Pen.m_nLineKind : 0;
+    if (target->m_Brush.m_nFillType == CBrushObj::kFillNone && connector && target->m_Pen.m_nLineStyle == 0) {
+        target->m_Pen.m_nLineKind = 0;  // an unfilled connector without a line draws nothing
     }
 }
 
@@ -405,7 +425,31 @@ std::unique_ptr<CFrame> CDocxConv::ConvertShapeFromLockedCanvas(BCOfficeXShape* 
     }
     convertShapeAttFromLockedCanvas(shape, frame.get());
     SetTextBoxFromLockedCanvas(shape, frame.get());
+    if (shape->shapeKind == BCOfficeXShape::kNormal) {
+        // A word-processing shape of a group or canvas holds its text in a text box.
+        auto* normal = static_cast<BCOfficeXShapeNormal*>(shape);
+        takeTextBoxLines(frame.get(), dynamic_cast<CDocxDrawStyle*>(normal->textBox.get()));
+        if (normal->textBoxBody != nullptr) {
+            setDrawingBody(*normal->textBoxBody, frame.get());
+        }
+    }
     return frame;
+}
+
+void CDocxConv::takeTextBoxLines(CFrame* frame, CDocxDrawStyle* text)
+{
+    CLineList* lines = frame->lineList();
+    if (lines == nullptr || text == nullptr || text->textLines == nullptr || text->textLines->getFirst() == nullptr) {
+        return;
+    }
+    while (CLine* line = lines->getFirst()) {
+        lines->unLink(line);
+        delete line;
+    }
+    while (CLine* line = text->textLines->getFirst()) {
+        text->textLines->unLink(line);
+        lines->insertAtTail(line);
+    }
 }
 
 std::unique_ptr<CFrame> CDocxConv::ConvertShapeConnectionFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect)
@@ -486,10 +530,15 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
         if (currentPara != nullptr && currentPara->paraAtt != nullptr) {
             convertParaAttForLockedCanvas(currentPara->paraAtt, paragraph.get());
         }
+        bool first = true;
         for (const auto& run : paragraph->runs) {
+            if (first && paraFirstLine != nullptr) {
+                SearchBulletForLockedCanvas(paraFirstLine, paragraph.get(), run->rPr.get(), font);
+            }
+            first = false;
             CDocxTextAtt att;
             convertTextAttForLockedCanvas(&att, run->rPr.get(), font);
-            const uint16_t id = getTextID(&att);
+            const uint16_t id = SearchTextAttAndAddForLockedCanvas(&att);
             const bool capitals = run->rPr != nullptr && (run->rPr->caps == 2 || run->rPr->caps == 3);
             for (uint32_t i = 0; i < run->text.length(); ++i) {
                 uint16_t code = run->text.at(i).unicode;
@@ -499,6 +548,71 @@ void CDocxConv::SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame)
         }
         endTextBoxParagraph();
     }
+}
+
+uint16_t CDocxConv::SearchTextAttAndAddForLockedCanvas(CDocxTextAtt* att)
+{
+    const uint16_t id = getTextID(att);
+    // The largest run of the shape's text counts for the body paragraph its drawing stands in.
+    if (!textBoxReadings.empty()) {
+        TextBoxReading& body = textBoxReadings.back();
+        const int32_t size = att->size > 0 ? att->size : 20;
+        if (size > body.largestSize) {
+            body.largestSize = size;
+            body.largestAtt = id;
+        }
+    }
+    return id;
+}
+
+void CDocxConv::SearchBulletForLockedCanvas(CLine* line, BCOfficeXTextParagraph* paragraph, BCOfficeXTextRunProp* run,
+                                            BCOfficeXShapeStyleRef* font)
+{
+    const BCOfficeXParagraphStyle* style = paragraph->pPr.get();
+    const OfficeXBullet* given = style != nullptr ? style->bullet : nullptr;
+    if (given == nullptr || given->none != 0) {
+        return;
+    }
+    CDocxTextAtt att;
+    convertTextAttForLockedCanvas(&att, run, font);
+    const uint16_t id = SearchTextAttAndAddForLockedCanvas(&att);
+    CBullet bullet;
+    bullet.typeCode = 11;
+    bullet.applyFlags = 19;
+    if (const CTextAtt* shown = doc->textAttArray.getAttr(id); shown != nullptr) {
+        bullet.att = *shown;
+    }
+    bullet.setHanFaceName(given->fontName);
+    bullet.setEngFaceName(given->fontName);
+    const bool character = given->type == OfficeXBullet::kCharacter;
+    const uint16_t format = given->type == OfficeXBullet::kPicture ? CBulletItem::kNoNumber : CBulletItem::kBulletChar;
+    const auto twips16 = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 0, INT16_MAX)); };
+    for (int level = 0; level < (character ? 1 : CBullet::kLevels); ++level) {
+        std::unique_ptr<CBulletItem> item(new CBulletItem());
+        item->indent = twips16(style->indent);
+        item->leftMargin = twips16(style->marL);
+        item->numberType = format;
+        item->character = character ? given->character : 0;
+        if (bullet.addBulletItem(item.get()) != 0) {
+            item.release();
+        }
+    }
+    const int number = getBulletID(bullet);
+    if (number == 0) {
+        memoryShort = true;
+        return;
+    }
+    if (character) {
+        appendChar(given->character, id, 0, docx_char::kListCharacter);
+    }
+    line->setBulletDepth(0);
+    line->m_nBulletID = number;
+}
+
+int CDocxConv::getBulletID(const CBullet& bullet)
+{
+    const int index = doc->bulletArray.getAttrID(bullet);
+    return index >= 0 ? index + 1 : 0;
 }
 
 void CDocxConv::convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph)
@@ -726,19 +840,7 @@ std::unique_ptr<CFrame> CDocxConv::drawingShape(CDocxDrawing* drawing, const BRe
     if (frame == nullptr || frame->m_nType != CFrame::kTextBox) {
         return frame;
     }
-    // The text box's paragraphs move into the frame's lines.
-    CLineList* lines = frame->lineList();
-    CDocxDrawStyle* text = drawing->shapeText.get();
-    if (lines != nullptr && text != nullptr && text->textLines != nullptr && text->textLines->getFirst() != nullptr) {
-        while (CLine* line = lines->getFirst()) {
-            lines->unLink(line);
-            delete line;
-        }
-        while (CLine* line = text->textLines->getFirst()) {
-            text->textLines->unLink(line);
-            lines->insertAtTail(line);
-        }
-    }
+    takeTextBoxLines(frame.get(), drawing->shapeText.get());
     if (drawing->shapeBody != nullptr) {
         setDrawingBody(*drawing->shapeBody, frame.get());
     }

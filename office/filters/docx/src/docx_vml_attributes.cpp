@@ -263,10 +263,12 @@ void CDocxConv::convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8
         pen.m_nColor = 0xFFFFFFFF;
     } else {
         const CDocxDrawStroke* s = record->stroke.get();
-        pen.m_nLineStyle = 1;
+        // The pen keeps its dash where a line's on-off byte stands and its compound kind
+        // beside it, as the page records and every painter read them.
+        pen.m_nLineStyle = static_cast<uint8_t>(getDashStyle(s != nullptr ? s->dashStyle : "solid"));
+        pen.m_nLineKind = static_cast<uint8_t>(getLineStyle(s != nullptr ? s->lineStyle : "single"));
         pen.m_nColor = ColourOf(s != nullptr ? s->color : std::string(), 0);
         pen.m_nWidth = s != nullptr ? s->weight : 5;
-        pen.m_nLineKind = static_cast<uint8_t>(getDashStyle(s != nullptr ? s->dashStyle : "solid"));
         if (s != nullptr) {
             convertArrow(s->arrows.get(), att, 0);
         }

@@ -510,11 +510,13 @@ std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* re
     shape->m_Pen.m_nColor = 0xFFFFFFFF;
     // Crops that leave nothing of the picture are none: a hostile file sums them past 1.
     const bool acrossWhole = crop.left + crop.right < 1.0, downWhole = crop.top + crop.bottom < 1.0;
-    frame->m_dCrop[0] = acrossWhole ? crop.left : 0;
-    frame->m_dCrop[1] = acrossWhole ? crop.right : 0;
-    frame->m_dCrop[2] = downWhole ? crop.top : 0;
-    frame->m_dCrop[3] = downWhole ? crop.bottom : 0;
-    frame->m_bCropMode = frame->m_dCrop[0] + frame->m_dCrop[1] + frame->m_dCrop[2] + frame->m_dCrop[3] > 0 ? 1 : 0;
+    CImageClipInfo clip;
+    clip.crop[0] = acrossWhole ? crop.left : 0;
+    clip.crop[1] = acrossWhole ? crop.right : 0;
+    clip.crop[2] = downWhole ? crop.top : 0;
+    clip.crop[3] = downWhole ? crop.bottom : 0;
+    clip.cropSet = clip.crop[0] != 0 || clip.crop[1] != 0 || clip.crop[2] != 0 || clip.crop[3] != 0 ? 1 : 0;
+    frame->SetClipInfo(clip);
     int32_t size = 0;
     const TqPoolBlock data(readPackagePicture(partName, relId, size));
     int type = 0;

@@ -17,6 +17,8 @@
 #include "images/image_types.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_line.h"
+#include "wordproc/bullet.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -197,6 +199,51 @@ TEST(DocxDrawingStyles, DashesArrowsAndGradients)
     EXPECT_EQ(CDocxConv::gradientKind(g), 25);
 }
 
+TEST(DocxDrawingStyles, ArrowSizesRunSmallToLarge)
+{
+    // The model's sizes: 0 lg, 1 med, 2 sm; the engine's index 1 + 3 x width + length.
+    struct Row {
+        uint8_t width, length;
+        int index;
+    };
+    const Row rows[] = {{2, 2, 1}, {1, 1, 5}, {0, 0, 9}, {2, 0, 3}, {0, 2, 7}, {7, 9, 5}};
+    for (const Row& row : rows) {
+        FennikOfficeXLineEnd end;
+        end.width = row.width;
+        end.length = row.length;
+        EXPECT_EQ(CDocxConv::arrowSize(&end), row.index) << int{row.width} << " by " << int{row.length};
+    }
+    EXPECT_EQ(CDocxConv::arrowSize(nullptr), 5) << "an end not given is medium";
+}
+
+TEST(DocxDrawingStyles, PresetNamesGiveTheEnginesShapeNumbers)
+{
+    const std::pair<const char*, int> rows[] = {{"accentBorderCallout1", 50},
+                                                {"wedgeRoundRectCallout", 62},
+                                                {"star4", 12},
+                                                {"star32", 12},
+                                                {"line", 20},
+                                                {"rightArrowCallout", 78},
+                                                {"ellipse", 3},
+                                                {"flowChartOr", 124},
+                                                {"actionButtonBlank", 189},
+                                                {"curvedConnector5", 40},
+                                                {"rect", 1},
+                                                {"rightArrow", 1},
+                                                {"roundRect", 1},
+                                                {"triangle", 1},
+                                                {"nonIsoscelesTrapezoid", 1},
+                                                {"Ellipse", 1},
+                                                {"ellipse2", 1},
+                                                {"", 1},
+                                                {"zzz", 1},
+                                                {"a", 1}};
+    for (const auto& [name, number] : rows) {
+        EXPECT_EQ(CDocxConv::getPrstGeom(name), number) << name;
+    }
+    EXPECT_EQ(CDocxConv::getPrstGeom(nullptr), 1);
+}
+
 TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
 {
     struct Row {
@@ -322,12 +369,45 @@ TEST_F(DocxDrawingOpen, AnEmfPictureIsKept)
     EXPECT_EQ(picture->m_nOpenType, kImageEmf);
 }
 
+// A line an inline picture makes taller than its text: the picture stands at the line's top
+// and the line takes only the spacing beyond single, below it (half of it above lowered each
+// picture, the lower the more lines before it).
+TEST_F(DocxDrawingOpen, InlinePicturesStandAtTheTopOfTheirLines)
+{
+    auto pictures = [this](const char* name, const char* line) {
+        const std::string spaced =
+            "<w:p><w:pPr><w:spacing w:after='0' w:line='" + std::string(line) + "' w:lineRule='auto'/></w:pPr><w:r>";
+        std::string body;
+        for (int i = 0; i < 2; ++i) {
+            std::string one = Drawing("", Picture("rId10"));
+            one.replace(0, std::string("<w:p><w:r>").size(), spaced);
+            body += one;
+        }
+        EXPECT_EQ(Open(MakeDrawingDocx(name, body), INT_MAX), 1);
+        LayOutWhatIsLeft();
+        std::vector<BRect> boxes;
+        for (CFrame* f : Drawings()) {
+            boxes.push_back(f->m_rcFrame);
+        }
+        return boxes;
+    };
+    const std::vector<BRect> single = pictures("single.docx", "240");
+    const std::vector<BRect> wider = pictures("wider.docx", "360");
+    ASSERT_EQ(single.size(), 2u);
+    ASSERT_EQ(wider.size(), 2u);
+    EXPECT_EQ(wider[0].top, single[0].top) << "no spacing above the first picture";
+    EXPECT_EQ(single[1].top, single[0].bottom + 1) << "single spacing adds nothing to a picture's line";
+    const int32_t gap = wider[1].top - wider[0].bottom - 1;
+    EXPECT_GT(gap, 0) << "one and a half lines add below the picture";
+    EXPECT_LT(gap, 720) << "the text's share of the spacing, not the picture's";
+}
+
 TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
 {
     const std::string body =
         Drawing("", Shape("<a:xfrm rot='5400000' flipH='1'/><a:prstGeom prst='roundRect'/>"
                           "<a:solidFill><a:srgbClr val='102030'/></a:solidFill>"
-                          "<a:ln w='25400'><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill>"
+                          "<a:ln w='25400' cmpd='dbl'><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill>"
                           "<a:prstDash val='sysDot'/></a:ln>")) +
         Drawing("", Shape("<a:prstGeom prst='straightConnector1'/><a:ln><a:prstDash val='dot'/>"
                           "<a:headEnd type='triangle'/><a:tailEnd type='stealth'/></a:ln>")) +
@@ -340,6 +420,7 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     ASSERT_EQ(frames.size(), 5u);
     CShape* round = frames[0]->getShape();
     EXPECT_EQ(round->shapeType, 2);
+    EXPECT_EQ(round->groupMode1, 1) << "marked as DrawingML's: the engine maps its adjust values and defaults";
     EXPECT_EQ(round->m_nRotation, 270) << "90 degrees with flipH";
     EXPECT_EQ(round->m_bFlip2, 1);
     // Turned by a quarter, the frame holds its 1440 x 720 box across, round the same centre.
@@ -347,11 +428,17 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
     EXPECT_EQ(round->m_Brush.m_nForeColor, 0x302010u);
     EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);
-    EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "sysDot";
+    // The dash where the page records read it (a dash in the compound field drew a dotted
+    // line as a double one), the compound kind beside it.
+    EXPECT_EQ(round->m_Pen.m_nLineStyle, 2) << "sysDot";
+    EXPECT_EQ(round->m_Pen.m_nLineKind, 2) << "dbl";
     EXPECT_EQ(round->m_Pen.m_nWidth, 40);
     ASSERT_EQ(frames[1]->m_nType, CFrame::kLine) << "a straight connector is a line";
     const CPenObj& connector = frames[1]->getDrawObj()->m_Pen;
-    EXPECT_EQ(connector.m_nLineKind, 3) << "dot";
+    EXPECT_EQ(connector.m_nLineStyle, 3) << "dot";
+    EXPECT_EQ(connector.m_nLineKind, 1) << "a connector draws a single line";
+    EXPECT_EQ(connector.getStartArrowSizeIndex(), 5) << "medium by medium";
+    EXPECT_EQ(connector.getEndArrowSizeIndex(), 5);
     EXPECT_EQ(connector.getStartArrowType(), 1);
     EXPECT_EQ(connector.getEndArrowType(), 3);
     CShape* free = frames[2]->getShape();
@@ -533,6 +620,51 @@ TEST_F(DocxDrawingOpen, EveryRefusedHeapRequestOfAnOpenKeepsEveryDrawing)
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
+// A word-processing shape of a group keeps its text box: its paragraphs and insets come into
+// the member's frame as a shape's own do (they were dropped).
+TEST_F(DocxDrawingOpen, ShapesInGroupsKeepTheirText)
+{
+    const std::string member =
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm>"
+        "<a:prstGeom prst='rect'/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>in the group</w:t></w:r>"
+        "</w:p></w:txbxContent></wps:txbx><wps:bodyPr lIns='0' anchor='ctr'/></wps:wsp>";
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></wpg:grpSpPr>" +
+        member + "<wpg:grpSp><wpg:grpSpPr/>" + member + "</wpg:grpSp></wpg:wgp>";
+    ASSERT_EQ(Open(MakeDrawingDocx("group-text.docx", Drawing("", group) + "<w:p><w:r><w:t>after</w:t></w:r></w:p>"),
+                   INT_MAX),
+              1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    auto textOf = [](CFrame* f) {
+        std::u16string text;
+        for (const CLine* line = f->lineList() != nullptr ? f->lineList()->getFirst() : nullptr; line != nullptr;
+             line = f->lineList()->getNext(const_cast<CLine*>(line))) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->getLinkType() == 0 && line->getCharSet(i)->code >= 32) {
+                    text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+                }
+            }
+        }
+        return text;
+    };
+    CFrameList* members = frames[0]->getChildList();
+    ASSERT_NE(members, nullptr);
+    CFrame* first = members->getFirst();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textOf(first), u"in the group");
+    EXPECT_EQ(first->m_rcInner.left, 0);
+    EXPECT_EQ((first->m_flags[0] >> 2) & 3, 1) << "centred";
+    CFrame* nested = members->getNext(first);
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(nested->getChildList(), nullptr);
+    ASSERT_NE(nested->getChildList()->getFirst(), nullptr);
+    EXPECT_EQ(textOf(nested->getChildList()->getFirst()), u"in the group") << "a nested group's member too";
+    EXPECT_NE(BodyText().find(u"after"), std::u16string::npos) << "the body's text goes on after the group";
+    EXPECT_EQ(BodyText().find(u"in the group"), std::u16string::npos) << "the box's text stays in its frame";
+}
+
 TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
 {
     const std::string canvas =
@@ -556,6 +688,56 @@ TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
     EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), 2) << "centred";
     EXPECT_EQ(member->m_rcInner.left, 0);
     EXPECT_EQ((member->m_flags[0] >> 2) & 3, 2) << "anchored at the bottom";
+}
+
+// Bullets of a canvas shape's text: a character bullet puts its character at the line's start
+// and one level in the document's table, an automatic number nine levels and no character;
+// an equal bullet is found again, not added.
+TEST_F(DocxDrawingOpen, CanvasTextBulletsComeIntoTheBulletTable)
+{
+    auto paragraph = [](const std::string& bullet, const char* text) {
+        return "<a:p><a:pPr marL='228600' indent='-114300'>" + bullet + "</a:pPr><a:r><a:rPr sz='1000'/><a:t>" + text +
+               "</a:t></a:r></a:p>";
+    };
+    const std::string dot = "<a:buFont typeface='Symbol'/><a:buChar char='&#8226;'/>";
+    const std::string canvas =
+        "<lc:lockedCanvas xmlns:lc='lc'><a:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='914400' cy='457200'/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm>"
+        "<a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/></a:xfrm><a:prstGeom prst='rect'/></a:spPr>"
+        "<a:txBody><a:bodyPr/>" +
+        paragraph(dot, "one") + paragraph(dot, "two") + paragraph("<a:buAutoNum type='arabicPeriod'/>", "three") +
+        paragraph("<a:buNone/>", "four") + "</a:txBody></a:sp></lc:lockedCanvas>";
+    ASSERT_EQ(Open(MakeDrawingDocx("bullets.docx", Drawing("", canvas)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    CFrame* member = frames[0]->getChildList() != nullptr ? frames[0]->getChildList()->getFirst() : nullptr;
+    ASSERT_NE(member, nullptr);
+    std::vector<const CLine*> lines;
+    for (CLine* line = member->lineList()->getFirst(); line != nullptr; line = member->lineList()->getNext(line)) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_GT(lines[0]->m_nBulletID, 0);
+    EXPECT_EQ(lines[1]->m_nBulletID, lines[0]->m_nBulletID) << "an equal bullet is found again";
+    const CCharSet* mark = lines[0]->getCharSet(0);
+    EXPECT_EQ(mark->code, 0x2022);
+    EXPECT_EQ(mark->getSubType(), 8) << "a list character";
+    const CBullet* dotted = doc->bulletArray.getAttr(lines[0]->m_nBulletID - 1);
+    ASSERT_NE(dotted, nullptr);
+    EXPECT_EQ(dotted->levelCount, 1);
+    ASSERT_NE(dotted->getBulletItem(0), nullptr);
+    EXPECT_EQ(dotted->getBulletItem(0)->character, 0x2022);
+    EXPECT_EQ(dotted->getBulletItem(0)->numberType, CBulletItem::kBulletChar);
+    EXPECT_EQ(dotted->getBulletItem(0)->leftMargin, 360) << "marL in twips";
+    EXPECT_EQ(dotted->getBulletItem(0)->indent, 0) << "a negative indent counts 0";
+    EXPECT_STREQ(dotted->getEngFaceName().latin1(), "Symbol");
+    ASSERT_GT(lines[2]->m_nBulletID, 0);
+    EXPECT_NE(lines[2]->m_nBulletID, lines[0]->m_nBulletID);
+    const CBullet* numbered = doc->bulletArray.getAttr(lines[2]->m_nBulletID - 1);
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->levelCount, CBullet::kLevels);
+    EXPECT_NE(lines[2]->getCharSet(0)->getSubType(), 8) << "no character for a number";
+    EXPECT_EQ(lines[3]->m_nBulletID, 0) << "buNone";
 }
 
 TEST_F(DocxDrawingOpen, AnAlternateContentChoiceOfShapesIsReadInsteadOfItsFallback)

@@ -427,7 +427,9 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
             "<v:oval style='width:50pt;height:50pt;z-index:-4' fillcolor='#00FF00' stroked='f' "
             "o:allowoverlap='f'/>") +
         Pict("<v:roundrect arcsize='10923f' style='width:50pt;height:30pt'/>") +
-        Pict("<v:line from='0,0' to='100pt,50pt' strokecolor='#0000FF'/>") +
+        Pict(
+            "<v:line from='0,0' to='100pt,50pt' strokecolor='#0000FF'><v:stroke dashstyle='dash' "
+            "linestyle='thinThin'/></v:line>") +
         Pict("<v:shape type='#_x0000_t5' style='width:40pt;height:40pt' adj='5400'/>") +
         Pict(
             "<v:shape coordsize='21600,21600' path='m0,0l21600,0,21600,21600xe' style='width:40pt;height:40pt'>"
@@ -460,6 +462,9 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(frames[2]->getShape()->shapeType, 2);
     ASSERT_EQ(frames[3]->m_nType, CFrame::kLine);
     EXPECT_EQ(frames[3]->width(), 2000);
+    // The dash where the page records read it (in the compound field it drew a double line).
+    EXPECT_EQ(frames[3]->getDrawObj()->m_Pen.m_nLineStyle, 4) << "dash";
+    EXPECT_EQ(frames[3]->getDrawObj()->m_Pen.m_nLineKind, 2) << "thinThin";
     EXPECT_EQ(frames[4]->getShape()->shapeType, 5);
     EXPECT_EQ(frames[4]->getShape()->adjust.value[0], 5400);
     CShape* free = frames[5]->getShape();

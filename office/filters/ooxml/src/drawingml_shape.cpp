@@ -200,6 +200,14 @@ int BCOfficeXShapeNormal::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
         ownership &= static_cast<uint8_t>(~kSharedNonVisual);
         nonVisual = new BCOfficeXNonVisualShapeProperties(package);
         HandChildrenTo(info, nonVisual);
+    } else if (textBoxReader != nullptr && Named(info, "txbx")) {
+        textBox = textBoxReader->MakeTextBox(info);
+        if (textBox == nullptr) {
+            Skip(info);
+        }
+    } else if (textBoxReader != nullptr && Named(info, "bodyPr")) {
+        textBoxBody.reset(FennikOfficeXMakeTextBodyProp(package, info));
+        Skip(info);
     } else if (!Named(info, "txSp")) {
         Skip(info);
     }

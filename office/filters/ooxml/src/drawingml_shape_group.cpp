@@ -39,13 +39,16 @@ int BCOfficeXShapeGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     if (Named(info, "sp") || Named(info, "wsp")) {
         auto* shape = new BCOfficeXShapeNormal(package);
         shape->useBgFill = static_cast<uint8_t>(ooxml_read::Int(info, "useBgFill"));
+        shape->textBoxReader = textBoxReader;
         child = shape;
     } else if (Named(info, "pic")) {
         child = new BCOfficeXShapePic(package);
     } else if (Named(info, "cxnSp")) {
         child = new BCOfficeXShapeConnection(package);
     } else if (Named(info, "grpSp") && depth + 1 < kFennikOfficeXGroupDepth) {
-        child = new BCOfficeXShapeGroup(package, depth + 1);
+        auto* group = new BCOfficeXShapeGroup(package, depth + 1);
+        group->textBoxReader = textBoxReader;
+        child = group;
     } else if (Named(info, "graphicFrame")) {
         child = new BCOfficeXShapeGraphicFrame(package);
     }

@@ -14,6 +14,7 @@
 #include "graphics/tq_kdw_pen.h"
 #include "images/image_effects.h"
 #include "images/image_load.h"
+#include "ebase/tq_image_loading.h"
 #include "images/image_loader.h"
 #include "images/image_types.h"
 #include "rt/engine_context.h"
@@ -60,6 +61,15 @@ _tBITMAPINFOHEADER* KDWShape::GetImagePtr(ShapePainterView* view, KDWImage* imag
     }
     const KDWTmplPropImageInfo& descriptor = fromFill != 0 ? fillPicture : ownPicture;
     option = static_cast<uint32_t>(descriptor.transparentColor);
+    if (image->loader != nullptr && image->length <= 0) {
+        // A picture deferred to its producer's loader (a crop the record cannot carry): the
+        // loader keeps its copy and lends it on later draws.
+        int32_t size = 0;
+        int32_t callersToFree = 1;
+        _tBITMAPINFOHEADER* picture = image->loader->LoadDisplayImage(nullptr, size, callersToFree, 1);
+        owned = picture != nullptr && callersToFree != 0 ? 1 : 0;
+        return picture;
+    }
     if (image->data == nullptr || image->length <= 0) {
         // Pictures that a producer's object draws itself wait for that object's rendering
         // call.

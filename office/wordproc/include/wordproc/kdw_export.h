@@ -14,6 +14,7 @@ class BRect;
 class CBCell;
 class CImageLoader_doc;
 class CImageLoader_rtf;
+class CImageLoader_table;
 class SvStream;
 class TqImageLoadingBase;
 struct _tBITMAPINFOHEADER;
@@ -195,13 +196,16 @@ public:
                     int32_t descent2, int placed);
 
     // Deferred pictures (image_loader_export.cpp): the loader of a Word 97 picture record
-    // (null for stream 0) or of an RTF picture file, shared while the properties are equal;
+    // (null for stream 0), of an RTF picture file or of a cropped picture of the table, shared
+    // while the properties are equal;
     // the chain is the exporter's and goes with it. Null when memory is short.
     CImageLoader_doc* GetImageLoader(uint8_t stream, int32_t offset, int32_t size, double left, double top,
                                      double right, double bottom, int32_t brightness, int32_t contrast,
                                      int16_t colorControl);
     CImageLoader_rtf* GetRTFImageLoader(const BString& path, int32_t size, double left, double top, double right,
                                         double bottom, int32_t brightness, int32_t contrast, int16_t colorControl);
+    // The loader of a cropped picture of the document's table (left, top, right, bottom).
+    CImageLoader_table* GetTableImageLoader(uint16_t rawId, double left, double top, double right, double bottom);
     static _tBITMAPINFOHEADER* ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
                                          double left, double top, double right, double bottom, int32_t brightness,
                                          int32_t contrast, int16_t colorControl);

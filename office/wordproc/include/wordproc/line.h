@@ -171,6 +171,8 @@ public:
     bool isAnchorSearch() const;
     bool isOnlyTableAnchor() const;
     int32_t getHeightWidthoutAnchor() const;
+    // An inline object stands taller than the line's text: the object gives the line its height.
+    bool isRaisedByAnchor() const;
 
     // The line's own character array, made when missing; null when memory is short.
     CCharSetArray* charSets();

@@ -107,8 +107,11 @@ public:
     void decLineSpace();
     // Extra space below a line, twips. `wordOrHwp`: the exact kind measures ascent + descent.
     int32_t getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const;
-    // The percent kind's space below a line of height `h`.
+    // The percent kind's space below a line of height `h` (at `percent`, or the paragraph's).
     int32_t percentLineSpace(double h) const;
+    int32_t percentLineSpace(double h, double percent) const;
+    // The percent of single line spacing.
+    double singleLinePercent() const;
     // Whether the paragraph's border goes on round `other`'s as one box: the same border at
     // the same indents (null: no paragraph there).
     bool sharesBorderWith(const CParaAtt* other) const;

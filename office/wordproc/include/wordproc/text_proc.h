@@ -231,6 +231,9 @@ public:
     static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);
     static int32_t getLineSpace(FennikDoc* doc, const CLine* line, bool withoutAfter, bool borderCheck);
+    // The share of a line's spacing that stands above its text and inline objects: half of
+    // it, none in HWP-compatible layout nor on a Word line an inline object makes taller.
+    static int32_t getLineSpaceAbove(FennikDoc* doc, const CLine* line, bool borderCheck = false);
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);

@@ -82,6 +82,10 @@ TqImageLoadingBase* CKDWExport::DeferredLoader(CImageObject* picture)
     }
     CImageLoader_ZAD* source = picture->m_pExternalSource;
     const double* crop = picture->m_dCrop;
+    if (source == nullptr && picture->m_bCropMode != 0 && picture->m_nRawID != 0 && docType != 7) {
+        // A cropped picture of the table: the viewer's record has no crop, the loader cuts it.
+        return GetTableImageLoader(picture->m_nRawID, crop[0], crop[2], crop[1], crop[3]);
+    }
     switch (docType) {
         case 3:
             if (source == nullptr) {

@@ -511,6 +511,11 @@ int32_t CLine::getHeightWidthoutAnchor() const
     return largest;
 }
 
+bool CLine::isRaisedByAnchor() const
+{
+    return getStatus(kAnchors) != 0 && m_nAscent + m_nDescent > getHeightWidthoutAnchor();
+}
+
 CCharSetArray* CLine::charSets()
 {
     if (m_pCharSets == nullptr) {

@@ -13,6 +13,7 @@ namespace {
 bool IsDocx() { return theDOvizDoc != nullptr && theDOvizDoc->docType == 15; }
 bool IsHwp() { return theDOvizDoc != nullptr && theDOvizDoc->isHwpLayout(); }
 bool IsWordOrHwp() { return theDOvizDoc != nullptr && (theDOvizDoc->isWordLayout() || theDOvizDoc->isHwpLayout()); }
+bool IsWord() { return theDOvizDoc != nullptr && theDOvizDoc->isWordLayout(); }
 
 }  // namespace
 
@@ -236,15 +237,23 @@ int32_t CParaAtt::ownLineRoom(const CLine* line) const
 // metrics come to the layout, and cuts the multiple of it: 11 pt at 1.15 lines is 253 twips
 // of own line and 290 twips a line, where rounding the exact 290.95 put 291 and lost a line
 // in every sixty to the page foot. The editor's own percentages round as they always did.
-int32_t CParaAtt::percentLineSpace(double h) const
+int32_t CParaAtt::percentLineSpace(double h) const { return percentLineSpace(h, lineSpace); }
+
+int32_t CParaAtt::percentLineSpace(double h, double given) const
 {
     if (further[kNaturalLineSlot] <= 0) {
-        return static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h);
+        return static_cast<int32_t>(h * given / 100 + 0.5 - h);
     }
     const double own = static_cast<double>(further[kNaturalLineSlot]) / kNaturalLineUnits;
     const int64_t ownLine = std::llround(h * own);
-    const int64_t percent = std::llround(lineSpace / own);
+    const int64_t percent = std::llround(given / own);
     return static_cast<int32_t>(ownLine * percent / 100 - static_cast<int64_t>(std::lround(h)));
+}
+
+double CParaAtt::singleLinePercent() const
+{
+    // A word processing file's multiple counts the font's own line: single is that line.
+    return further[kNaturalLineSlot] > 0 ? 100.0 * further[kNaturalLineSlot] / kNaturalLineUnits : 100.0;
 }
 
 int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const
@@ -259,7 +268,13 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
     int32_t space = 0;
     switch (lineSpaceKind) {
         case kFixed: space = static_cast<int32_t>(lineSpace); break;
-        case kPercent: space = percentLineSpace(h); break;
+        case kPercent:
+            // A line an inline picture makes taller than its text takes only the spacing
+            // beyond single, below the picture, as Word lays it out.
+            space = IsWord() && line->isRaisedByAnchor()
+                        ? std::max(0, percentLineSpace(h) - percentLineSpace(h, singleLinePercent()))
+                        : percentLineSpace(h);
+            break;
         case kExact:
             if (IsWordOrHwp()) {
                 h = line->m_nAscent + line->m_nDescent;

@@ -2,13 +2,19 @@
 // on request. A copy that would not fit the engine's pool is neither kept nor handed out.
 #include "wordproc/drawing/image_loader_doc.h"
 
+#include <cstring>
+
 #include "ebase/tq_alloc.h"
 #include "ebase/tq_file.h"
+#include "images/image_crop.h"
+#include "images/image_load.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/try_frame.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/drawing/picture_record.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/kdw_export.h"
 
 namespace {
@@ -16,6 +22,15 @@ namespace {
 SvStream* OpenWordStream(uint8_t stream)
 {
     return theDOvizDoc != nullptr ? theDOvizDoc->GetWordStream(stream) : nullptr;
+}
+
+// The stored bytes of the document's picture table entry; null when it has none.
+const BArray<uint8_t>* TableBytes(uint16_t id)
+{
+    const CImageAttr* entry = theDOvizDoc != nullptr && id != 0 ? theDOvizDoc->imageArray.Get(id) : nullptr;
+    const BArray<uint8_t>* bytes =
+        entry != nullptr && entry->m_pImage != nullptr ? entry->m_pImage->m_pRawData : nullptr;
+    return bytes != nullptr && bytes->count() > 0 ? bytes : nullptr;
 }
 
 }  // namespace
@@ -141,4 +156,38 @@ void* CImageLoader_rtf::LoadRawImage(int32_t& size, int)
 {
     FennikAtomicOperation atomic(Tqcontext);
     return CKDWExport::ReadRTFRawImage(m_strPath, size);
+}
+
+bool CImageLoader_table::SourceOpen() const { return TableBytes(m_nRawID) != nullptr; }
+
+_tBITMAPINFOHEADER* CImageLoader_table::ReadPicture(tagDrawTarget_Info*, int32_t&)
+{
+    const BArray<uint8_t>* bytes = TableBytes(m_nRawID);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    uint32_t colour = 0xFFFFFFFFu;
+    _tBITMAPINFOHEADER* bitmap =
+        LoadImageYield(bytes->at(0), static_cast<int>(bytes->count()), &colour, 0, nullptr, 1, 0, 0, nullptr);
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    TqPoolBlock held(bitmap);  // a refused request in the crop unwinds past us
+    _tBITMAPINFOHEADER* cropped = cropImage(bitmap, m_dCropLeft, m_dCropRight, m_dCropTop, m_dCropBottom, &colour);
+    if (cropped == bitmap) {
+        return static_cast<_tBITMAPINFOHEADER*>(held.release());
+    }
+    return cropped;  // the whole picture goes with `held`
+}
+
+void* CImageLoader_table::LoadRawImage(int32_t& size, int)
+{
+    size = 0;
+    const BArray<uint8_t>* bytes = TableBytes(m_nRawID);
+    void* copy = bytes != nullptr ? TqMalloc(static_cast<int>(bytes->count())) : nullptr;
+    if (copy != nullptr) {
+        std::memcpy(copy, bytes->at(0), bytes->count());
+        size = static_cast<int32_t>(bytes->count());
+    }
+    return copy;
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kWordLoader = 1;
 constexpr uint8_t kRtfLoader = 3;
+constexpr uint8_t kTableLoader = 4;
 constexpr int kRtfPictureBound = 320;
 
 // The first loader of `kind` that `matches`, or null.
@@ -93,6 +94,26 @@ CImageLoader_rtf* CKDWExport::GetRTFImageLoader(const BString& path, int32_t siz
     loader->SetProperty(size, left, top, right, bottom, brightness, contrast, colorControl);
     imageLoaders_.Append(loader.get());
     return loader.release();
+}
+
+CImageLoader_table* CKDWExport::GetTableImageLoader(uint16_t rawId, double left, double top, double right,
+                                                    double bottom)
+{
+    CImageLoader_table* found = FindLoader<CImageLoader_table>(imageLoaders_.first, kTableLoader, [&](const auto& l) {
+        return l.m_nRawID == rawId && l.CompareProperty(-1, left, top, right, bottom, 0, 0, 0) != 0;
+    });
+    if (found != nullptr) {
+        return found;
+    }
+    auto* loader = new CImageLoader_table();
+    if (loader == nullptr) {
+        return nullptr;
+    }
+    loader->m_pExport = this;
+    loader->m_nRawID = rawId;
+    loader->SetProperty(-1, left, top, right, bottom, 0, 0, 0);
+    imageLoaders_.Append(loader);
+    return loader;
 }
 
 _tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,

@@ -2,6 +2,7 @@
 #include "wordproc/drawing/image_object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "graphics/dib.h"
 #include "images/image_types.h"
@@ -190,6 +191,12 @@ BString CImageObject::GetImageExtension() const
 {
     const int dot = m_strName.findRev('.');
     return dot < 0 ? BString() : m_strName.mid(static_cast<uint32_t>(dot));
+}
+
+void CImageObject::SetClipInfo(const CImageClipInfo& info)
+{
+    std::copy(std::begin(info.crop), std::end(info.crop), std::begin(m_dCrop));
+    m_bCropMode = info.cropSet != 0 ? 1 : 0;
 }
 
 uint8_t* CImageObject::getRawImage(FennikDoc* doc, int32_t* size) const

@@ -2,6 +2,7 @@
 #include "wordproc/drawing/image_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "graphics/dib.h"
@@ -109,8 +110,9 @@ int CImageReader::GetImageMemHeaderType(const BArray<uint8_t>* bytes)
     if (bytes == nullptr || bytes->count() == 0) {
         return 0;
     }
-    const int length = static_cast<int>(bytes->count());
-    return GetImageHeaderType(bytes->at(0), length < kPictureHeaderBytes ? length : kPictureHeaderBytes, length);
+    // The whole array: the check may look past any fixed window (an EMF's signature is 40 in).
+    const int length = static_cast<int>(std::min<uint32_t>(bytes->count(), INT32_MAX));
+    return GetImageHeaderType(bytes->at(0), length, length);
 }
 
 BArray<uint8_t>* CImageReader::LoadRawHandle(const BString& path, int, int* converted)

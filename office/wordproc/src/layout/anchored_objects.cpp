@@ -132,7 +132,7 @@ void CTextEngine::resetPositionOfAnchorObject()
             continue;
         }
         // The object's bottom and the wrap distance below it stand on the baseline, lowered
-        // by half the line spacing outside HWP-compatible layout.
+        // by the share of the line spacing above the line's text.
         const int32_t left = frame->m_rcFrame.left + object->m_rcDist.left + position;
         // A table stands on the line's top, where it was cut to fit the frame.
         if (object->m_nType == CFrame::kTable) {
@@ -142,9 +142,7 @@ void CTextEngine::resetPositionOfAnchorObject()
             continue;
         }
         int32_t bottom = frame->m_rcFrame.top + line->m_nBase - object->m_rcDist.bottom;
-        if (!doc->isHwpLayout()) {
-            bottom += CTextProc::getLineSpace(doc, line, true, false) / 2;
-        }
+        bottom += CTextProc::getLineSpaceAbove(doc, line);
         const int32_t span = object->m_rcFrame.bottom - object->m_rcFrame.top;
         CTextProc::moveAnchorObject(doc, page, object, left, bottom - span, 1);
     }

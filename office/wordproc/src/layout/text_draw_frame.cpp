@@ -64,10 +64,7 @@ bool LocateLine(FennikDoc* doc, CDrawUnit& unit, CFrame* frame, CLine* line, int
     return true;
 }
 
-int32_t HalfLineSpace(FennikDoc* doc, const CLine* line)
-{
-    return doc->isHwpLayout() ? 0 : CTextProc::getLineSpace(doc, line, true, true) / 2;
-}
+int32_t HalfLineSpace(FennikDoc* doc, const CLine* line) { return CTextProc::getLineSpaceAbove(doc, line, true); }
 
 void DrawHorizontalLines(Painter* painter, TqDC* dc, CDrawUnit& unit, FennikDoc* doc, CFrame* frame, bool& stopped)
 {

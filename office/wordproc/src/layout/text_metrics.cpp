@@ -314,6 +314,14 @@ int32_t CTextProc::getLineSpace(FennikDoc* doc, const CLine* line, bool withoutA
     return space;
 }
 
+int32_t CTextProc::getLineSpaceAbove(FennikDoc* doc, const CLine* line, bool borderCheck)
+{
+    if (doc == nullptr || line == nullptr || doc->isHwpLayout() || (doc->isWordLayout() && line->isRaisedByAnchor())) {
+        return 0;
+    }
+    return getLineSpace(doc, line, true, borderCheck) / 2;
+}
+
 namespace {
 
 int32_t HalvedForScripts(const CTextAtt* att, int32_t size)

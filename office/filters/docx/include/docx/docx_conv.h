@@ -34,6 +34,7 @@ class CDocxDrawing;
 class BCCustomGeometry;
 class BCOfficeXBlipFillStyle;
 class BCOfficeXFillStyle;
+struct FennikOfficeXLineEnd;
 class BCOfficeXGradientFillStyle;
 class BCOfficeXGraphicChart;
 class BCOfficeXLineStyle;
@@ -51,6 +52,7 @@ struct CDocxDrawFillExt;
 class CDocxDrawLine;
 class CDocxDrawPolyLine;
 class CDocxDrawStyle;
+class CBullet;
 class CDocxGroup;
 class CDocxShape;
 class CGrapAtt;
@@ -502,12 +504,26 @@ public:
     void convertShapeAttFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
     void SetTextBoxFromLockedCanvas(BCOfficeXShape* shape, CFrame* frame);
     void convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextParagraph* paragraph);
+    // A run's attribute found or added; the largest so far also counts for the body paragraph.
+    uint16_t SearchTextAttAndAddForLockedCanvas(CDocxTextAtt* att);
+    // The paragraph's bullet (when its properties carry one) onto the line: its definition
+    // found or added in the document's table, a character bullet's character at its start.
+    void SearchBulletForLockedCanvas(CLine* line, BCOfficeXTextParagraph* paragraph, BCOfficeXTextRunProp* run,
+                                     BCOfficeXShapeStyleRef* font);
+    // The 1-based number of an equal definition in the document's bullet table, the bullet
+    // added when there is none; 0 when memory is short.
+    int getBulletID(const CBullet& bullet);
     void convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run, BCOfficeXShapeStyleRef* font);
     void SetShapeFillStyle(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     void SetShapeConnectionLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, CGrapAtt* att);
     // The engine's arrow head of a line end of the shape model.
     static int getArrowType(int type);
+    // The engine's size index of a line end of the shape model (null: medium).
+    static int arrowSize(const FennikOfficeXLineEnd* end);
+    // The engine's shape number of a DrawingML preset geometry name (1 for any name it
+    // draws as a rectangle and for unknown names); the import road has the model's numbers.
+    static int getPrstGeom(const char* name);
     // The engine's dash of a preset dash of the shape model (0 none given).
     static int drawingDash(uint8_t presetDash);
     static int gradientKind(const BCOfficeXGradientFillStyle& gradient);
@@ -531,6 +547,8 @@ public:
     } canvasRatio;
     // A line (or straight connector) corner to corner of its box.
     std::unique_ptr<CFrame> drawingLine(BCOfficeXShape* shape, const BRect& rect);
+    // A text box's paragraphs (when it has any) moved into the frame's lines, replacing them.
+    static void takeTextBoxLines(CFrame* frame, CDocxDrawStyle* text);
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;

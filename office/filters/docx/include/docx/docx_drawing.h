@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ebase/brect.h"
+#include "ooxml/drawingml_shape.h"
 #include "opc/xml_glue.h"
 
 class CDocxConv;
@@ -31,12 +32,14 @@ constexpr int32_t kTight = 4;
 constexpr int32_t kThrough = 5;
 }  // namespace docx_wrap
 
-class CDocxDrawing : public TqCallbackBase {
+class CDocxDrawing : public TqCallbackBase, public BCOfficeXTextBoxReader {
 public:
     explicit CDocxDrawing(CDocxConv* converter);
     ~CDocxDrawing() override;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    // The text box of a shape inside a group or canvas: its paragraphs read as a text box's.
+    std::unique_ptr<TqCallbackBase> MakeTextBox(TQ_XML_Parser_Callback_Info* info) override;
     void readDrawingInfo(TQ_XML_Parser_Callback_Info* info);
 
     CDocxConv* converter;

@@ -14,6 +14,7 @@
 #include "ooxml/drawingml_effect.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_line.h"
+#include "ooxml/drawingml_text_body.h"
 
 class FennikPackage;
 class BCCustomGeometry;
@@ -207,6 +208,15 @@ protected:
     int SamePlaceholder(int type, int size, int index) const;
 };
 
+// The reader of the text boxes a host format nests in its shapes (a word-processing shape's
+// `txbx`, whose paragraphs are the host's own): it makes the handler of the box's content,
+// which the shape then owns.
+class BCOfficeXTextBoxReader {
+public:
+    virtual ~BCOfficeXTextBoxReader() = default;
+    virtual std::unique_ptr<TqCallbackBase> MakeTextBox(TQ_XML_Parser_Callback_Info* info) = 0;
+};
+
 class BCOfficeXShapeNormal : public BCOfficeXShapeWithPlaceholder {
 public:
     static constexpr uint8_t kSharedStyle = 1 << 0;
@@ -227,6 +237,10 @@ public:
     std::unique_ptr<BCOfficeXShapeProperty> properties;
     BCOfficeXShapeText* textBody = nullptr;  // made and freed by the text body's reader
     BCOfficeXNonVisualShapeProperties* nonVisual = nullptr;
+    // A host's text box (`txbx`) and its body properties (`bodyPr`), read only with a reader.
+    BCOfficeXTextBoxReader* textBoxReader = nullptr;
+    std::unique_ptr<TqCallbackBase> textBox;
+    std::unique_ptr<BCOfficeXTextBodyProp> textBoxBody;
 
 protected:
     BCOfficeXNonVisualDrawingProperties* DrawingProperties() const override;
@@ -293,6 +307,8 @@ public:
     std::unique_ptr<BCOfficeXShapeProperty> properties;
     std::unique_ptr<BCOfficeXNonVisualShapeProperties> nonVisual;
     int depth;
+    // Handed to the member shapes and nested groups as they are read.
+    BCOfficeXTextBoxReader* textBoxReader = nullptr;
 };
 
 // The points turned by whole degrees about the centre, each coordinate truncated.

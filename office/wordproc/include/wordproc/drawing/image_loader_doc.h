@@ -1,5 +1,6 @@
 // The exporter's deferred picture loaders: a Word 97 picture record in the open file's
-// "WordDocument" or "Data" stream, and a picture file the RTF import saved. The viewer's image
+// "WordDocument" or "Data" stream, a picture file the RTF import saved, and a cropped picture
+// of the document's own picture table. The viewer's image
 // record refers to one; it decodes when the painter first draws the picture.
 #pragma once
 
@@ -78,5 +79,19 @@ public:
 
 protected:
     bool SourceOpen() const override { return true; }
+    _tBITMAPINFOHEADER* ReadPicture(tagDrawTarget_Info* target, int32_t& size) override;
+};
+
+// A picture of the document's table (the bytes an import stored) shown with its crop, which
+// the viewer's picture record cannot carry: decoded and cut when first drawn.
+class CImageLoader_table : public CDeferredPictureLoader {
+public:
+    CImageLoader_table() { kind = 4; }
+    void* LoadRawImage(int32_t& size, int flag) override;
+
+    uint16_t m_nRawID = 0;
+
+protected:
+    bool SourceOpen() const override;
     _tBITMAPINFOHEADER* ReadPicture(tagDrawTarget_Info* target, int32_t& size) override;
 };

@@ -16,6 +16,13 @@ class CImageAttr;
 class CImageLoader_ZAD;
 class FennikDoc;
 
+// A crop record: whether the crop is set, then the fractions cut at the left, right, top
+// and bottom edges.
+struct CImageClipInfo {
+    uint32_t cropSet = 0;
+    double crop[4] = {0, 0, 0, 0};
+};
+
 class CImageObject : public CFrame {
 public:
     // Image flags.
@@ -55,6 +62,8 @@ public:
     // From the name's last "." to its end; empty without a dot.
     BString GetImageExtension() const;
     void SetPath(const BString& path) { m_strName = path; }
+    // Takes the record's crop; the crop mode follows its set word.
+    void SetClipInfo(const CImageClipInfo& info);
     const BString& getImageName() const { return m_strName; }
     uint8_t* getRawImage(FennikDoc* doc, int32_t* size) const;
     _tBITMAPINFOHEADER* getTqBitmapPtr(TqDC* dc, const BRect& rect, int32_t* size, int* flag);

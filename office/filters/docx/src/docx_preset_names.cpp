@@ -1,0 +1,177 @@
+// The engine's shape numbers of DrawingML preset geometry names, for callers that hold a
+// name rather than the shape model's number.
+#include "docx/docx_conv.h"
+#include "docx_frame_bits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+using docx_frame::kRectangle;
+
+struct PresetName {
+    const char* name;
+    int number;
+};
+
+// Sorted by strcmp, so that a name is found by halving. Every name not here (the
+// rectangle, the presets the engine draws as a rectangle, unknown names) is 1.
+constexpr PresetName kPresetNames[] = {
+    {"accentBorderCallout1", 50},
+    {"accentBorderCallout2", 51},
+    {"accentBorderCallout3", 52},
+    {"accentCallout1", 44},
+    {"accentCallout2", 45},
+    {"accentCallout3", 46},
+    {"actionButtonBackPrevious", 194},
+    {"actionButtonBeginning", 196},
+    {"actionButtonBlank", 189},
+    {"actionButtonDocument", 198},
+    {"actionButtonEnd", 195},
+    {"actionButtonForwardNext", 193},
+    {"actionButtonHelp", 191},
+    {"actionButtonHome", 190},
+    {"actionButtonInformation", 192},
+    {"actionButtonMovie", 200},
+    {"actionButtonReturn", 197},
+    {"actionButtonSound", 199},
+    {"arc", 19},
+    {"bentArrow", 91},
+    {"bentConnector2", 33},
+    {"bentConnector3", 34},
+    {"bentConnector4", 35},
+    {"bentConnector5", 36},
+    {"bentUpArrow", 90},
+    {"bevel", 84},
+    {"blockArc", 95},
+    {"borderCallout1", 47},
+    {"borderCallout2", 48},
+    {"borderCallout3", 49},
+    {"bracePair", 186},
+    {"bracketPair", 185},
+    {"callout1", 41},
+    {"callout2", 42},
+    {"callout3", 43},
+    {"can", 22},
+    {"chevron", 55},
+    {"circularArrow", 99},
+    {"cloudCallout", 106},
+    {"cube", 16},
+    {"curvedConnector2", 37},
+    {"curvedConnector3", 38},
+    {"curvedConnector4", 39},
+    {"curvedConnector5", 40},
+    {"curvedDownArrow", 105},
+    {"curvedLeftArrow", 103},
+    {"curvedRightArrow", 102},
+    {"curvedUpArrow", 104},
+    {"diamond", 4},
+    {"donut", 23},
+    {"doubleWave", 188},
+    {"downArrow", 67},
+    {"downArrowCallout", 80},
+    {"ellipse", 3},
+    {"ellipseRibbon", 107},
+    {"ellipseRibbon2", 108},
+    {"flowChartAlternateProcess", 176},
+    {"flowChartCollate", 125},
+    {"flowChartConnector", 120},
+    {"flowChartDecision", 110},
+    {"flowChartDelay", 135},
+    {"flowChartDisplay", 134},
+    {"flowChartDocument", 114},
+    {"flowChartExtract", 127},
+    {"flowChartInputOutput", 111},
+    {"flowChartInternalStorage", 113},
+    {"flowChartMagneticDisk", 132},
+    {"flowChartMagneticDrum", 133},
+    {"flowChartMagneticTape", 131},
+    {"flowChartManualInput", 118},
+    {"flowChartManualOperation", 119},
+    {"flowChartMerge", 128},
+    {"flowChartMultidocument", 115},
+    {"flowChartOfflineStorage", 129},
+    {"flowChartOffpageConnector", 177},
+    {"flowChartOnlineStorage", 130},
+    {"flowChartOr", 124},
+    {"flowChartPredefinedProcess", 112},
+    {"flowChartPreparation", 117},
+    {"flowChartProcess", 109},
+    {"flowChartPunchedCard", 121},
+    {"flowChartPunchedTape", 122},
+    {"flowChartSort", 126},
+    {"flowChartSummingJunction", 123},
+    {"flowChartTerminator", 116},
+    {"foldedCorner", 65},
+    {"heart", 74},
+    {"hexagon", 9},
+    {"homePlate", 15},
+    {"horizontalScroll", 98},
+    {"irregularSeal1", 71},
+    {"irregularSeal2", 72},
+    {"leftArrow", 66},
+    {"leftArrowCallout", 77},
+    {"leftBrace", 87},
+    {"leftBracket", 85},
+    {"leftRightArrow", 69},
+    {"leftRightArrowCallout", 81},
+    {"leftRightUpArrow", 182},
+    {"leftUpArrow", 89},
+    {"lightningBolt", 73},
+    {"line", 20},
+    {"moon", 184},
+    {"noSmoking", 57},
+    {"notchedRightArrow", 94},
+    {"octagon", 10},
+    {"parallelogram", 7},
+    {"pentagon", 56},
+    {"plaque", 21},
+    {"plus", 11},
+    {"quadArrow", 76},
+    {"quadArrowCallout", 83},
+    {"ribbon", 53},
+    {"ribbon2", 54},
+    {"rightArrowCallout", 78},
+    {"rightBrace", 88},
+    {"rightBracket", 86},
+    {"smileyFace", 96},
+    {"star10", 12},
+    {"star12", 12},
+    {"star16", 12},
+    {"star24", 12},
+    {"star32", 12},
+    {"star4", 12},
+    {"star5", 12},
+    {"star6", 12},
+    {"star7", 12},
+    {"star8", 12},
+    {"straightConnector1", 32},
+    {"stripedRightArrow", 93},
+    {"swooshArrow", 183},
+    {"trapezoid", 8},
+    {"upArrow", 68},
+    {"upArrowCallout", 79},
+    {"upDownArrow", 70},
+    {"upDownArrowCallout", 82},
+    {"uturnArrow", 101},
+    {"verticalScroll", 97},
+    {"wave", 64},
+    {"wedgeEllipseCallout", 63},
+    {"wedgeRectCallout", 61},
+    {"wedgeRoundRectCallout", 62},
+};
+
+}  // namespace
+
+int CDocxConv::getPrstGeom(const char* name)
+{
+    if (name == nullptr) {
+        return kRectangle;
+    }
+    const auto* found =
+        std::lower_bound(std::begin(kPresetNames), std::end(kPresetNames), name,
+                         [](const PresetName& row, const char* key) { return std::strcmp(row.name, key) < 0; });
+    return found != std::end(kPresetNames) && std::strcmp(found->name, name) == 0 ? found->number : kRectangle;
+}
