@@ -169,7 +169,13 @@ bool ShowsPicture(const xlsGRObject* object)
     return IsPicture(object) || IsPictureFill(const_cast<xlsGRObject*>(object)->getBrush()->getPattern());
 }
 
-bool HasText(const xlsGRObject* object) { return object->hasText(); }
+// A text box's text, or one a shape holds (a read rectangle's or callout's, whose text box
+// flag a file does not set); the word art's text goes in its text path instead.
+bool HasText(const xlsGRObject* object)
+{
+    return object->hasText() ||
+           (!object->getText().isEmpty() && dynamic_cast<const xlsShapeWordArt*>(object) == nullptr);
+}
 
 // The flip code as the shape flags' quadrant: 1 across, 2 both ways, 3 up and down.
 int Quadrant(int flipCode) { return flipCode == 3 ? 2 : flipCode == 2 ? 3 : flipCode; }
