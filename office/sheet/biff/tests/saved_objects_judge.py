@@ -30,7 +30,7 @@ from objects_judge import NAMES, anchor, grid, q, soffice, twips
 # element (style name at %s), fill colour or None, line colour, width in points, head, dashed
 OBJECTS = [
     ('<draw:rect draw:style-name="%s" svg:x="48pt" svg:y="30pt" svg:width="96pt" svg:height="48pt">'
-     '<text:p>Box</text:p></draw:rect>', "FF0000", "000080", 2, False, False),
+     '<text:p text:style-name="centred">Box</text:p></draw:rect>', "FF0000", "000080", 2, False, False),
     ('<draw:rect draw:style-name="%s" draw:transform="rotate (-0.523598775598299) translate (200pt 30pt)" '
      'svg:width="96pt" svg:height="48pt"/>', "00FF00", "800000", 1, False, False),
     ('<draw:ellipse draw:style-name="%s" svg:x="360pt" svg:y="30pt" svg:width="96pt" svg:height="60pt"/>',
@@ -39,7 +39,7 @@ OBJECTS = [
      '<draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="right-arrow" '
      'draw:mirror-horizontal="true"/></draw:custom-shape>', "00FFFF", "000000", 1, False, False),
     ('<draw:custom-shape draw:style-name="%s" svg:x="216pt" svg:y="120pt" svg:width="120pt" svg:height="60pt">'
-     '<text:p>Said</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" '
+     '<text:p text:style-name="right">Said</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" '
      'draw:type="round-rectangular-callout"/></draw:custom-shape>', "FF00FF", "0000FF", 2, False, False),
     ('<draw:line draw:style-name="%s" svg:x1="384pt" svg:y1="120pt" svg:x2="480pt" svg:y2="180pt"/>', None,
      "C00000", 2, True, False),
@@ -84,7 +84,14 @@ def png_bytes():
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def style(name, fill, line, width, head, dashed):
+# The texts' places: the rectangle's centred in the middle, the callout's right at the bottom.
+TEXT_PLACES = {0: 'draw:textarea-vertical-align="middle"', 4: 'draw:textarea-vertical-align="bottom"'}
+PARAGRAPHS = ('<style:style style:name="centred" style:family="paragraph"><style:paragraph-properties '
+              'fo:text-align="center"/></style:style><style:style style:name="right" style:family="paragraph">'
+              '<style:paragraph-properties fo:text-align="end"/></style:style>')
+
+
+def style(name, fill, line, width, head, dashed, place=""):
     fill_part = 'draw:fill="solid" draw:fill-color="#%s"' % fill if fill else 'draw:fill="none"'
     if line is None:
         line_part = 'draw:stroke="none"'
@@ -94,15 +101,15 @@ def style(name, fill, line, width, head, dashed):
     else:
         line_part = 'draw:stroke="solid" svg:stroke-color="#%s" svg:stroke-width="%dpt"' % (line, width)
     marker = ' draw:marker-end="Arrow" draw:marker-end-width="8pt"' if head else ""
-    return ('<style:style style:name="%s" style:family="graphic"><style:graphic-properties %s %s%s/>'
-            '</style:style>' % (name, fill_part, line_part, marker))
+    return ('<style:style style:name="%s" style:family="graphic"><style:graphic-properties %s %s%s %s/>'
+            '</style:style>' % (name, fill_part, line_part, marker, place))
 
 
 def make(folder, jpeg_path):
     with open(jpeg_path, "rb") as f:
         jpeg = f.read()
     declarations = " ".join('xmlns:%s="%s"' % pair for pair in NAMES.items())
-    styles = "".join(style("o%d" % i, *row[1:]) for i, row in enumerate(OBJECTS))
+    styles = PARAGRAPHS + "".join(style("o%d" % i, *row[1:], TEXT_PLACES.get(i, "")) for i, row in enumerate(OBJECTS))
     shapes = ""
     for i, row in enumerate(OBJECTS):
         element = row[0].replace("{png}", base64.b64encode(png_bytes()).decode()).replace(

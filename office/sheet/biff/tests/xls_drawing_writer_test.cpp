@@ -1165,12 +1165,27 @@ std::string OurReading(xlsGRObject* object, xlsBook* book)
     return out.str();
 }
 
-// The user's road, writing: a workbook LibreOffice wrote with rectangles (one with text, one
-// turned), an ellipse, a mirrored block arrow, a callout with text, a line with a head,
-// connectors (one dashed), closed and open free forms, an arc, a PNG and a JPEG picture, a
-// group, a text box and a WordArt text, opened and saved here, reads in LibreOffice with each
-// object of its kind, fill, line, head, picture and text and in its place, as the file it
-// wrote reads; and our own reading of our save equals our reading of theirs.
+// The texts of the objects as xlrd reads their text records, in file order.
+std::vector<std::string> XlrdTexts(const std::string& path)
+{
+    std::vector<std::string> texts;
+    std::istringstream lines(biff_testing::RunJudge("xlrd_objects.py " + path));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" text ");
+        if (at != std::string::npos) {
+            texts.push_back(line.substr(at));
+        }
+    }
+    return texts;
+}
+
+// The user's road, writing: a workbook LibreOffice wrote with rectangles (one with text in
+// the middle, one turned), an ellipse, a mirrored block arrow, a callout with text at the
+// bottom right, a line with a head, connectors (one dashed), closed and open free forms, an
+// arc, a PNG and a JPEG picture, a group, a text box and a WordArt text, opened and saved
+// here, reads in LibreOffice with each object of its kind, fill, line, head, picture and text
+// and in its place, as the file it wrote reads, and in xlrd with the same text records; and
+// our own reading of our save equals our reading of theirs.
 TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
 {
     const std::string folder = ScratchFolder() + "/objects-saved";
@@ -1206,6 +1221,10 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     EXPECT_EQ(members, 2u);
     std::string more;
     EXPECT_FALSE(std::getline(back, more)) << "LibreOffice reads more objects from our save: " << more;
+
+    // xlrd's reading of the text records: the texts with their alignments, turns and runs.
+    EXPECT_EQ(XlrdTexts(ours), XlrdTexts(source));
+    EXPECT_EQ(XlrdTexts(source).size(), 3u);
 
     Opened again(ours);
     std::vector<xlsGRObject*> read = Objects(opened.sheet());
