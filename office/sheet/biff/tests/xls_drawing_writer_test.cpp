@@ -1236,6 +1236,47 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     }
 }
 
+// Texts longer than a record: a text box's text of wide and narrow characters past the
+// longest a text record holds, with a run at every hundredth character, and a word art's
+// text path of 20,000 characters. xlrd asserts every continued record of the text starts
+// with its option byte and ends where its characters do.
+TEST_F(DrawingWriter, TextsLongerThanARecordGoOutWholeInTheirRecords)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    // Every seventh character a Hangul syllable, the rest Latin letters.
+    auto mixed = [](int length, int every, uint16_t narrow) {
+        std::vector<BChar> units;
+        for (int i = 0; i < length; ++i) {
+            units.emplace_back(i % every == 0 ? uint16_t{0xAC00} : narrow);
+        }
+        return BString(units.data(), static_cast<uint32_t>(units.size()));
+    };
+    const BString longText = mixed(40000, 7, 'a');
+    auto* box = Place(sheet, new xlsShape(sheet, xlsGRObject::kTextBox), 1, 1, 3, 9);
+    box->setShapeType(202);
+    box->setHasText(true);
+    box->setText(longText);
+    for (int at = 0; at < 40000; at += 100) {
+        box->getTextRuns().push_back(KDWxlsFormatInfo{at, at / 100 % 2});
+    }
+    auto* art = static_cast<xlsShapeWordArt*>(Place(sheet, xlsPresetShape::createPresetShape(140, sheet), 5, 1, 9, 3));
+    const BString artText = mixed(20000, 3, 'b');
+    art->setText(artText);
+    const std::string path = Path("long-texts.xls");
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    const std::vector<std::string> texts = XlrdTexts(path);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("runs 328"), std::string::npos) << texts[0].substr(texts[0].size() - 40);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->getText().length(), 32767u);
+    EXPECT_EQ(objects[0]->getText(), longText.left(32767));
+    EXPECT_EQ(objects[1]->getText(), artText);
+}
+
 // The shadow values the drawing records carry, in the order the reader takes them.
 std::vector<int64_t> ShadowFields(const xlsShadow& s)
 {
