@@ -11,7 +11,7 @@ saved_objects_judge.py read FOLDER FILE.xls: LibreOffice converts FILE.xls to a 
 (`--convert-to fods`) in a folder of its own under FOLDER, and its objects are printed one a
 line in drawing order, those of later sheets after "sheet N", a group's members in its place
 after "member": the kind (the element, or the custom
-shape's type; "freeform" for a shape of its own geometry), the fill ("fill RRGGBB" or "fill
+shape's type; "freeform" for a shape of its own geometry, with its view box and path), the fill ("fill RRGGBB" or "fill
 none"), the line ("line RRGGBB", its width in twips and "solid", "dash" or "none"), whether
 the line ends in a head, "picture" and the MD5 of the picture's bytes, and the text; under
 each, the anchor line of objects_judge.py.
@@ -149,6 +149,10 @@ def describe(shape, styles):
         twips(properties.get(q("svg:stroke-width"), "0in"))) + " " + stroke if stroke != "none" else "none")
     head = "head" if properties.get(q("draw:marker-end")) else "-"
     parts = [kind_of(shape), fill_part, line_part, head]
+    geometry = shape.find(q("draw:enhanced-geometry"))
+    if parts[0] == "freeform":
+        path = " ".join(geometry.get(q("draw:enhanced-path"), "").split())
+        parts.append("path %s %s" % (geometry.get(q("svg:viewBox")), path))
     image = shape.find(q("draw:image"))
     if image is not None:
         data = image.find(q("office:binary-data"))
