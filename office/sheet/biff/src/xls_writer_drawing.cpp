@@ -159,6 +159,13 @@ constexpr int32_t kScribbleGroupFlags = 0x00080000;
 // The shape path of a free form: complex.
 constexpr int32_t kComplexPath = 4;
 
+// The shade from the centre: its pattern and variant, and the file's shade to the shape
+// with every to-value half way.
+constexpr int kCentreShade = 68;
+constexpr int kCentreShadeVariant = 6;
+constexpr int32_t kFillShadeShape = 6;
+constexpr int32_t kHalfWay = 0x8000;
+
 // A fill of a stored picture: 76 tiled, 77 stretched.
 constexpr int kTextureFill = 76;
 bool IsPictureFill(int pattern) { return pattern == kTextureFill || pattern == xlsBrush::kPictureFill; }
@@ -907,7 +914,13 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
     int32_t to[4] = {0, 0, 0, 0};  // left, top, right, bottom
     const int variant = brush->getGradientVariant();
     const int sub = brush->getGradientSubVariant();
-    if (pattern >= 62 && pattern <= 74) {
+    // The shade from the centre (pattern 68 of variant 6, as a read gives it) goes back as
+    // one: written as a linear title shade it would come back straight.
+    const bool fromCentre = pattern == kCentreShade && variant == kCentreShadeVariant;
+    if (fromCentre) {
+        out.prop(0x0180, false, false, kFillShadeShape);
+        std::fill(std::begin(to), std::end(to), kHalfWay);
+    } else if (pattern >= 62 && pattern <= 74) {
         out.prop(0x0180, false, false, pattern >= 70 && pattern <= 73 ? 6 : pattern == 74 ? 7 : 8);
         if (pattern == 71) {
             std::fill(std::begin(to), std::end(to), 0x10000);

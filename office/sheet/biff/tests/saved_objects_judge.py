@@ -70,7 +70,20 @@ OBJECTS = [
      '<text:p>Vorn</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="fontwork-wave" '
      'draw:text-path="true" draw:text-path-mode="shape" draw:text-path-scale="shape"/></draw:custom-shape>',
      "FFC000", "C55A11", 1, False, False),
+    ('<draw:rect draw:style-name="%s" svg:x="240pt" svg:y="675pt" svg:width="96pt" svg:height="48pt"/>',
+     "gradient:Linear", "000000", 1, False, False),
+    ('<draw:ellipse draw:style-name="%s" svg:x="360pt" svg:y="675pt" svg:width="96pt" svg:height="48pt"/>',
+     "gradient:Radial", "000000", 1, False, False),
+    ('<draw:rect draw:style-name="%s" svg:x="240pt" svg:y="735pt" svg:width="96pt" svg:height="48pt"/>',
+     "hatch:Hatched", "000000", 1, False, False),
+    ('<draw:rect draw:style-name="%s" svg:x="360pt" svg:y="735pt" svg:width="96pt" svg:height="48pt"/>',
+     "00FFFF/50%", "000000", 1, False, False),
 ]
+FILL_STYLES = ('<draw:gradient draw:name="Linear" draw:style="linear" draw:start-color="#ff0000" '
+               'draw:end-color="#0000ff" draw:angle="900" draw:border="0%"/><draw:gradient draw:name="Radial" '
+               'draw:style="radial" draw:start-color="#00ff00" draw:end-color="#ffffff" draw:cx="50%" draw:cy="50%" '
+               'draw:border="0%"/><draw:hatch draw:name="Hatched" draw:style="single" draw:color="#800000" '
+               'draw:distance="0.1cm" draw:rotation="450"/>')
 
 
 def png_bytes():
@@ -92,7 +105,17 @@ PARAGRAPHS = ('<style:style style:name="centred" style:family="paragraph"><style
 
 
 def style(name, fill, line, width, head, dashed, place=""):
-    fill_part = 'draw:fill="solid" draw:fill-color="#%s"' % fill if fill else 'draw:fill="none"'
+    if fill is None:
+        fill_part = 'draw:fill="none"'
+    elif fill.startswith("gradient:"):
+        fill_part = 'draw:fill="gradient" draw:fill-gradient-name="%s"' % fill.split(":")[1]
+    elif fill.startswith("hatch:"):
+        fill_part = ('draw:fill="hatch" draw:fill-hatch-name="%s" draw:fill-hatch-solid="true" '
+                     'draw:fill-color="#FFFF00"' % fill.split(":")[1])
+    else:
+        colour, _, opacity = fill.partition("/")
+        fill_part = 'draw:fill="solid" draw:fill-color="#%s"' % colour + (
+            ' draw:opacity="%s"' % opacity if opacity else "")
     if line is None:
         line_part = 'draw:stroke="none"'
     elif dashed:
@@ -121,11 +144,23 @@ def make(folder, jpeg_path):
                   'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:styles><draw:marker '
                   'draw:name="Arrow" svg:viewBox="0 0 20 30" svg:d="M10 0l-10 30h20z"/><draw:stroke-dash '
                   'draw:name="Dashed" draw:style="rect" draw:dots1="1" draw:dots1-length="0.2cm" '
-                  'draw:distance="0.1cm"/></office:styles><office:automatic-styles>%s</office:automatic-styles>'
+                  'draw:distance="0.1cm"/>%s</office:styles><office:automatic-styles>%s</office:automatic-styles>'
                   '<office:body><office:spreadsheet><table:table table:name="Objects"><table:shapes>%s'
                   '</table:shapes><table:table-row><table:table-cell/></table:table-row></table:table>'
-                  '</office:spreadsheet></office:body></office:document>' % (declarations, styles, shapes))
+                  '</office:spreadsheet></office:body></office:document>' % (declarations, FILL_STYLES, styles, shapes))
     soffice(folder, "xls", source)
+
+
+def picture_bytes(text):
+    """A picture's bytes as LibreOffice exports them; a JPEG's up to its end marker (this
+    LibreOffice reads a JPEG picture record 17 bytes past its end, so it exports what follows
+    the picture in the file after it)."""
+    data = base64.b64decode(text)
+    if data.startswith(b"\xff\xd8"):
+        scan = data.find(b"\xff\xda")
+        end = data.find(b"\xff\xd9", scan if scan >= 0 else 0)
+        data = data[:end + 2] if end >= 0 else data
+    return data
 
 
 def kind_of(shape):
@@ -139,11 +174,35 @@ def kind_of(shape):
     return kind
 
 
-def describe(shape, styles):
+def fill_of(properties, fills):
+    """A solid fill's colour and opacity, a gradient's kind, colours, angle (a linear one's
+    below 180 degrees) and centre, a bitmap's picture, or none."""
+    fill = properties.get(q("draw:fill"), "none")
+    if fill == "solid":
+        opacity = properties.get(q("draw:opacity"))
+        return properties.get(q("draw:fill-color"), "#000000")[1:].upper() + (" opacity " + opacity if opacity else "")
+    if fill == "gradient":
+        g = fills.get(properties.get(q("draw:fill-gradient-name")))
+        if g is None:
+            return "gradient missing"
+        values = {n: g.get(q("draw:" + n), "-").upper() for n in (
+            "style", "start-color", "end-color", "angle", "cx", "cy", "border")}
+        if values["style"] == "LINEAR" and values["angle"].endswith("DEG") and float(values["angle"][:-3]) >= 180:
+            # The same shade the other way round.
+            values["angle"] = "%gDEG" % (float(values["angle"][:-3]) - 180)
+            values["start-color"], values["end-color"] = values["end-color"], values["start-color"]
+        return "gradient " + " ".join(values.values())
+    if fill == "bitmap":
+        image = fills.get(properties.get(q("draw:fill-image-name")))
+        data = image.find(q("office:binary-data")) if image is not None else None
+        return "bitmap " + (hashlib.md5(base64.b64decode(data.text or "")).hexdigest() if data is not None else "missing")
+    return fill
+
+
+def describe(shape, styles, fills):
     properties = styles.get(shape.get(q("draw:style-name")))
     properties = properties if properties is not None else ET.Element("none")
-    fill = properties.get(q("draw:fill"), "none")
-    fill_part = "fill " + (properties.get(q("draw:fill-color"), "#000000")[1:].upper() if fill == "solid" else "none")
+    fill_part = "fill " + fill_of(properties, fills)
     stroke = properties.get(q("draw:stroke"), "solid")
     line_part = "line " + (properties.get(q("svg:stroke-color"), "#000000")[1:].upper() + " " + str(
         twips(properties.get(q("svg:stroke-width"), "0in"))) + " " + stroke if stroke != "none" else "none")
@@ -156,7 +215,7 @@ def describe(shape, styles):
     image = shape.find(q("draw:image"))
     if image is not None:
         data = image.find(q("office:binary-data"))
-        parts.append("picture " + (hashlib.md5(base64.b64decode(data.text or "")).hexdigest()
+        parts.append("picture " + (hashlib.md5(picture_bytes(data.text or "")).hexdigest()
                                    if data is not None else "missing"))
     paragraphs = shape.findall(q("text:p")) + shape.findall(q("draw:text-box") + "/" + q("text:p"))
     text = "".join("".join(p.itertext()) for p in paragraphs)
@@ -218,6 +277,7 @@ def read(folder, path):
     root = ET.parse(os.path.join(out, name + ".fods")).getroot()
     sizes = grid(root)
     styles = {s.get(q("style:name")): s.find(q("style:graphic-properties")) for s in root.iter(q("style:style"))}
+    fills = {f.get(q("draw:name")): f for kind in ("draw:gradient", "draw:fill-image") for f in root.iter(q(kind))}
     for index, table in enumerate(root.iter(q("table:table"))):
         placed = []
         for shapes in table.iter(q("table:shapes")):
@@ -227,7 +287,7 @@ def read(folder, path):
         placed.sort(key=lambda entry: int(entry[3].get(q("draw:z-index"), "0")))
         for (shape, grouped), x, y, _ in placed:
             print(("" if index == 0 else "sheet %d " % index) + ("member " if grouped else "") +
-                  describe(shape, styles))
+                  describe(shape, styles, fills))
             print(anchor(moved(shape, x, y), sizes))
 
 
