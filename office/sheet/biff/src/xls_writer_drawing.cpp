@@ -930,6 +930,9 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
             to[1] = to[3] = 0x10000;
         } else if (pattern == 74) {
             focus = sub == 1 ? 100 : 0;
+            // A read shade of an angle of its own goes back at it.
+            const int32_t degrees = brush->getGradientAngle();
+            angle = degrees != -1 ? Fixed(degrees) : 0;
         } else if (pattern <= 69) {
             static constexpr int32_t kFocus[] = {100, 0, -50, 50};
             focus = sub >= 1 && sub <= 4 ? kFocus[sub - 1] : 0;

@@ -27,7 +27,8 @@ import zlib
 
 from objects_judge import NAMES, anchor, grid, q, soffice, twips
 
-# element (style name at %s), fill colour or None, line colour, width in points, head, dashed
+# element (style name at %s), fill (a colour, with "/opacity", "gradient:NAME", "hatch:NAME" or
+# None), line colour, width in points, head, dashed
 OBJECTS = [
     ('<draw:rect draw:style-name="%s" svg:x="48pt" svg:y="30pt" svg:width="96pt" svg:height="48pt">'
      '<text:p text:style-name="centred">Box</text:p></draw:rect>', "FF0000", "000080", 2, False, False),
@@ -78,11 +79,14 @@ OBJECTS = [
      "hatch:Hatched", "000000", 1, False, False),
     ('<draw:rect draw:style-name="%s" svg:x="360pt" svg:y="735pt" svg:width="96pt" svg:height="48pt"/>',
      "00FFFF/50%", "000000", 1, False, False),
+    ('<draw:rect draw:style-name="%s" svg:x="480pt" svg:y="675pt" svg:width="96pt" svg:height="48pt"/>',
+     "gradient:Turned", "000000", 1, False, False),
 ]
 FILL_STYLES = ('<draw:gradient draw:name="Linear" draw:style="linear" draw:start-color="#ff0000" '
                'draw:end-color="#0000ff" draw:angle="900" draw:border="0%"/><draw:gradient draw:name="Radial" '
                'draw:style="radial" draw:start-color="#00ff00" draw:end-color="#ffffff" draw:cx="50%" draw:cy="50%" '
-               'draw:border="0%"/><draw:hatch draw:name="Hatched" draw:style="single" draw:color="#800000" '
+               'draw:border="0%"/><draw:gradient draw:name="Turned" draw:style="linear" draw:start-color="#ffff00" '
+               'draw:end-color="#800080" draw:angle="300" draw:border="0%"/><draw:hatch draw:name="Hatched" draw:style="single" draw:color="#800000" '
                'draw:distance="0.1cm" draw:rotation="450"/>')
 
 

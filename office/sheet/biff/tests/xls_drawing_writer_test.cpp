@@ -1125,7 +1125,8 @@ std::string OurReading(xlsGRObject* object, xlsBook* book)
     const xlsBrush* brush = object->getBrush();
     out << std::hex << " fill " << brush->getPattern() << ' ' << palette->getRGB(brush->getFillColor()) << ' '
         << palette->getRGB(brush->getPatternColor()) << std::dec << " variant " << brush->getGradientVariant() << ' '
-        << brush->getGradientSubVariant() << " opacity " << object->getOpacity();
+        << brush->getGradientSubVariant() << " angle " << brush->getGradientAngle() << " opacity "
+        << object->getOpacity();
     const xlsPen* pen = object->getPen();
     out << " line " << pen->getStyle();
     if (pen->getStyle() != xlsPen::kNoLine) {
@@ -1166,9 +1167,6 @@ std::string OurReading(xlsGRObject* object, xlsBook* book)
     return out.str();
 }
 
-// A linear shade read with an angle of its own.
-constexpr int kScaleShadeOfItsOwnAngle = 74;
-
 // The texts of the objects as xlrd reads their text records, in file order.
 std::vector<std::string> XlrdTexts(const std::string& path)
 {
@@ -1186,8 +1184,8 @@ std::vector<std::string> XlrdTexts(const std::string& path)
 // The user's road, writing: a workbook LibreOffice wrote with rectangles (one with text in
 // the middle, one turned), an ellipse, a mirrored block arrow, a callout with text at the
 // bottom right, a line with a head, connectors (one dashed), closed and open free forms, an
-// arc, a PNG and a JPEG picture, a group, a text box, a WordArt text, linear and centred
-// shades, a hatch and a half transparent fill, opened and saved here, reads in LibreOffice
+// arc, a PNG and a JPEG picture, a group, a text box, a WordArt text, linear (one at 30
+// degrees) and centred shades, a hatch and a half transparent fill, opened and saved here, reads in LibreOffice
 // with each object of its kind, fill, line, head, picture and text and in its place, as the
 // file it wrote reads, and in xlrd with the same text records; and our own reading of our
 // save equals our reading of theirs.
@@ -1222,7 +1220,7 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
         ASSERT_TRUE(std::getline(theirs, want) && std::getline(back, got));
         ExpectNear(ParsePlacement(got), ParsePlacement(want));
     }
-    EXPECT_EQ(count, 21u);
+    EXPECT_EQ(count, 22u);
     EXPECT_EQ(members, 2u);
     std::string more;
     EXPECT_FALSE(std::getline(back, more)) << "LibreOffice reads more objects from our save: " << more;
@@ -1237,15 +1235,6 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     const std::vector<xlsGRObject*> reread = Objects(again.sheet());
     ASSERT_EQ(reread.size(), read.size());
     for (size_t i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(OurReading(read[i], opened.book.get()));
-        if (read[i]->getBrush()->getPattern() == kScaleShadeOfItsOwnAngle) {
-            // Not yet as it was read: a linear shade at an angle the reader's table lacks keeps
-            // only its colours' order, so it is saved as the table's first shade (pattern 66).
-            // LibreOffice reads the same shade from both (above). Once it keeps its angle,
-            // this fails.
-            EXPECT_EQ(reread[i]->getBrush()->getPattern(), 66);
-            continue;
-        }
         EXPECT_EQ(OurReading(reread[i], again.book.get()), OurReading(read[i], opened.book.get()));
     }
 }
