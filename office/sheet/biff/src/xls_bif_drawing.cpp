@@ -247,6 +247,7 @@ void xlsBifReader::takeDrawingSettings(xlsGRObject* object)
     }
     shapes->getPen(object->getPen());
     shapes->getBrush(object->getBrush(), true);
+    object->setOpacity(std::clamp(shapes->getOpacity(), 0, 255));
     if (object->getShapeType() == kPictureFrame) {
         object->getBrush()->setImageIndex(shapes->getPictureIndex());
     }

@@ -268,6 +268,8 @@ int32_t xlsBifObjectReader::brushFromFill(xlsBrush* brush, bool swapped) const
                     brush->setGradientVariant(6, kShadeDirections[row]);
                 }
                 setGsList(brush);
+                // An angle the table lacks is kept, so that a save gives it back.
+                brush->setGradientAngAndScale(m_fillAngle / 65536, true);
             }
             return;
         }

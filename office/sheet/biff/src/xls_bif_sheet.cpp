@@ -460,14 +460,22 @@ void xlsBifReader::readTextObject()
     if (textLength == 0 || !peekRecord(kContinue)) {
         return;
     }
-    int width = readByte();
-    if (width > 1) {
-        return;
-    }
+    // A text longer than one record goes on in the CONTINUE records after it, each opening
+    // with its own option byte; the record after the text's holds its runs.
     BString text;
-    readChars(std::min(textLength, width == 1 ? remaining() / 2 : remaining()), width == 1, text);
-    if (!peekRecord(kContinue)) {
-        return;  // neither text nor runs without their record
+    for (;;) {
+        const int width = readByte();
+        if (width > 1) {
+            return;
+        }
+        const int left = textLength - static_cast<int>(text.length());
+        readChars(std::min(left, width == 1 ? remaining() / 2 : remaining()), width == 1, text);
+        if (!peekRecord(kContinue)) {
+            return;  // neither text nor runs without their record
+        }
+        if (static_cast<int>(text.length()) >= textLength) {
+            break;
+        }
     }
     std::vector<KDWxlsFormatInfo>& runs = m_lastObject->getTextRuns();
     runs.clear();

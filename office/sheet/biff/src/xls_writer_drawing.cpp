@@ -159,6 +159,13 @@ constexpr int32_t kScribbleGroupFlags = 0x00080000;
 // The shape path of a free form: complex.
 constexpr int32_t kComplexPath = 4;
 
+// The shade from the centre: its pattern and variant, and the file's shade to the shape
+// with every to-value half way.
+constexpr int kCentreShade = 68;
+constexpr int kCentreShadeVariant = 6;
+constexpr int32_t kFillShadeShape = 6;
+constexpr int32_t kHalfWay = 0x8000;
+
 // A fill of a stored picture: 76 tiled, 77 stretched.
 constexpr int kTextureFill = 76;
 bool IsPictureFill(int pattern) { return pattern == kTextureFill || pattern == xlsBrush::kPictureFill; }
@@ -169,7 +176,13 @@ bool ShowsPicture(const xlsGRObject* object)
     return IsPicture(object) || IsPictureFill(const_cast<xlsGRObject*>(object)->getBrush()->getPattern());
 }
 
-bool HasText(const xlsGRObject* object) { return object->hasText(); }
+// A text box's text, or one a shape holds (a read rectangle's or callout's, whose text box
+// flag a file does not set); the word art's text goes in its text path instead.
+bool HasText(const xlsGRObject* object)
+{
+    return object->hasText() ||
+           (!object->getText().isEmpty() && dynamic_cast<const xlsShapeWordArt*>(object) == nullptr);
+}
 
 // The flip code as the shape flags' quadrant: 1 across, 2 both ways, 3 up and down.
 int Quadrant(int flipCode) { return flipCode == 3 ? 2 : flipCode == 2 ? 3 : flipCode; }
@@ -901,7 +914,13 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
     int32_t to[4] = {0, 0, 0, 0};  // left, top, right, bottom
     const int variant = brush->getGradientVariant();
     const int sub = brush->getGradientSubVariant();
-    if (pattern >= 62 && pattern <= 74) {
+    // The shade from the centre (pattern 68 of variant 6, as a read gives it) goes back as
+    // one: written as a linear title shade it would come back straight.
+    const bool fromCentre = pattern == kCentreShade && variant == kCentreShadeVariant;
+    if (fromCentre) {
+        out.prop(0x0180, false, false, kFillShadeShape);
+        std::fill(std::begin(to), std::end(to), kHalfWay);
+    } else if (pattern >= 62 && pattern <= 74) {
         out.prop(0x0180, false, false, pattern >= 70 && pattern <= 73 ? 6 : pattern == 74 ? 7 : 8);
         if (pattern == 71) {
             std::fill(std::begin(to), std::end(to), 0x10000);
@@ -911,6 +930,9 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
             to[1] = to[3] = 0x10000;
         } else if (pattern == 74) {
             focus = sub == 1 ? 100 : 0;
+            // A read shade of an angle of its own goes back at it.
+            const int32_t degrees = brush->getGradientAngle();
+            angle = degrees != -1 ? Fixed(degrees) : 0;
         } else if (pattern <= 69) {
             static constexpr int32_t kFocus[] = {100, 0, -50, 50};
             focus = sub >= 1 && sub <= 4 ? kFocus[sub - 1] : 0;

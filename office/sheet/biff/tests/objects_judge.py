@@ -104,6 +104,10 @@ def anchor(shape, sizes):
         left, top, right, bottom = min(x1, x2), min(y1, y2), max(x1, x2), max(y1, y2)
     else:
         left, top = length(shape, "svg:x"), length(shape, "svg:y")
+        transform = shape.get(q("draw:transform"), "")
+        if "translate" in transform and shape.get(q("svg:x")) is None:
+            # A turned frame is placed by its turned corner.
+            left, top = (twips(part) for part in transform.split("translate")[1].strip(" ()").split()[:2])
         right, bottom = left + length(shape, "svg:width"), top + length(shape, "svg:height")
         geometry = shape.find(q("draw:enhanced-geometry"))
         if geometry is not None:

@@ -2,6 +2,7 @@
 // and text records, read back by our reader and by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdint>
@@ -1071,6 +1072,21 @@ Placement ParsePlacement(const std::string& line)
     return placed;
 }
 
+// LibreOffice gives frames in points rounded to its units: a corner may differ by a point
+// (16/1024 of a column, 20/256 of a row).
+void ExpectNear(const Placement& got, const Placement& want)
+{
+    for (int corner = 0; corner < 8; corner += 2) {
+        const int unit = corner % 4 == 0 ? 1024 : 256;
+        const int slack = corner % 4 == 0 ? 16 : 20;
+        EXPECT_NEAR(got.corners[corner] * unit + got.corners[corner + 1],
+                    want.corners[corner] * unit + want.corners[corner + 1], slack)
+            << "corner value " << corner;
+    }
+    EXPECT_EQ(got.turn, want.turn);
+    EXPECT_EQ(got.flips, want.flips);
+}
+
 // The user's road, reading: the connectors, free forms, arc and WordArt of a workbook
 // LibreOffice wrote load with the kinds, line colours, widths, heads, texts, anchors, turns and
 // flips LibreOffice's own reading of the same file lists. Its frames come in points rounded to
@@ -1089,20 +1105,179 @@ TEST_F(DrawingWriter, LibreOfficesDrawingObjectsLoadAsLibreOfficeReadsThem)
         SCOPED_TRACE(line);
         EXPECT_EQ(ObjectLine(objects[index], opened.book->getPalette()), line);
         ASSERT_TRUE(std::getline(theirs, line));
-        const Placement want = ParsePlacement(line);
-        const Placement got = PlacementOf(objects[index]);
-        for (int corner = 0; corner < 8; corner += 2) {
-            const int unit = corner % 4 == 0 ? 1024 : 256;
-            const int slack = corner % 4 == 0 ? 16 : 20;
-            EXPECT_NEAR(got.corners[corner] * unit + got.corners[corner + 1],
-                        want.corners[corner] * unit + want.corners[corner + 1], slack)
-                << "corner value " << corner;
-        }
-        EXPECT_EQ(got.turn, want.turn);
-        EXPECT_EQ(got.flips, want.flips);
+        ExpectNear(PlacementOf(objects[index]), ParsePlacement(line));
     }
     EXPECT_EQ(index, objects.size());
     EXPECT_FALSE(std::getline(theirs, line)) << "LibreOffice lists more objects: " << line;
+}
+
+// Everything our reader keeps of an object that a save should give back: class, kind, place,
+// fill, line and heads, text, picture bytes, adjust values, outline and shadow.
+std::string OurReading(xlsGRObject* object, xlsBook* book)
+{
+    std::ostringstream out;
+    const xlsPalette* palette = book->getPalette();
+    const xlsPosRange& a = object->getAnchor();
+    out << object->className() << " type " << object->getType() << " shape " << object->getShapeType() << " at "
+        << a.getCol1() << ' ' << a.m_left << ' ' << a.getRow1() << ' ' << a.m_top << ' ' << a.getCol2() << ' '
+        << a.m_right << ' ' << a.getRow2() << ' ' << a.m_bottom << " turn " << object->getRotation() << " flip "
+        << object->getFlipCode();
+    const xlsBrush* brush = object->getBrush();
+    out << std::hex << " fill " << brush->getPattern() << ' ' << palette->getRGB(brush->getFillColor()) << ' '
+        << palette->getRGB(brush->getPatternColor()) << std::dec << " variant " << brush->getGradientVariant() << ' '
+        << brush->getGradientSubVariant() << " angle " << brush->getGradientAngle() << " opacity "
+        << object->getOpacity();
+    const xlsPen* pen = object->getPen();
+    out << " line " << pen->getStyle();
+    if (pen->getStyle() != xlsPen::kNoLine) {
+        out << std::hex << ' ' << palette->getRGB(pen->getColor()) << std::dec << ' ' << pen->getWeight();
+    }
+    if (const xlsDrawArrow* arrow = pen->getArrow()) {
+        out << " heads " << arrow->getStartKind() << ' ' << arrow->getStartSize() << ' ' << arrow->getEndKind() << ' '
+            << arrow->getEndSize();
+    }
+    out << " text '" << object->getText().latin1() << "' align " << object->getTextAlign() << " turn "
+        << object->getTextRotation();
+    const int image = brush->getImageIndex();
+    if (image >= 0 && image < book->getImageCount()) {
+        const BArray<char>& bytes = book->getImage(image)->m_bytes;
+        out << " picture " << book->getImage(image)->m_kind << " " << bytes.size() << ' '
+            << std::hash<std::string>()(std::string(bytes.data(), bytes.size()));
+    }
+    if (const auto* shape = dynamic_cast<const xlsShape*>(object)) {
+        const _AdjustValue& adjust = shape->getAdjustValues();
+        for (int i = 0; i < 10; ++i) {
+            out << (adjust.set[i] != 0 ? " a" + std::to_string(i) + "=" + std::to_string(adjust.value[i]) : "");
+        }
+        if (const auto* geometry = shape->getTemplateGeometry()) {
+            out << " vertices";
+            for (uint32_t i = 0; i < geometry->vertices.count(); ++i) {
+                out << ' ' << geometry->vertices[i].x << ',' << geometry->vertices[i].y;
+            }
+        }
+        if (const xlsShadow* shadow = shape->getShadow()) {
+            out << " shadow " << shadow->type << ' ' << shadow->offsetX << ' ' << shadow->offsetY;
+        }
+    }
+    if (const auto* art = dynamic_cast<const xlsShapeWordArt*>(object)) {
+        const xlsWordArtText& t = art->getTextAttributes();
+        out << " art " << t.faceName.latin1() << ' ' << t.fontSize << ' ' << t.textBold << t.textItalic << t.textStrike
+            << t.textPathFlag;
+    }
+    return out.str();
+}
+
+// The texts of the objects as xlrd reads their text records, in file order.
+std::vector<std::string> XlrdTexts(const std::string& path)
+{
+    std::vector<std::string> texts;
+    std::istringstream lines(biff_testing::RunJudge("xlrd_objects.py " + path));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" text ");
+        if (at != std::string::npos) {
+            texts.push_back(line.substr(at));
+        }
+    }
+    return texts;
+}
+
+// The user's road, writing: a workbook LibreOffice wrote with rectangles (one with text in
+// the middle, one turned), an ellipse, a mirrored block arrow, a callout with text at the
+// bottom right, a line with a head, connectors (one dashed), closed and open free forms, an
+// arc, a PNG and a JPEG picture, a group, a text box, a WordArt text, linear (one at 30
+// degrees) and centred shades, a hatch and a half transparent fill, opened and saved here, reads in LibreOffice
+// with each object of its kind, fill, line, head, picture and text and in its place, as the
+// file it wrote reads, and in xlrd with the same text records; and our own reading of our
+// save equals our reading of theirs.
+TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
+{
+    const std::string folder = ScratchFolder() + "/objects-saved";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    biff_testing::RunJudge("saved_objects_judge.py make " + folder +
+                           " " SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/jpeg/grey.jpg");
+    const std::string source = folder + "/xls/objects.xls";
+    Opened opened(source);
+    ASSERT_GT(opened.type, 0);
+    const std::string ours = folder + "/ours.xls";
+    const Saved saved = Save(opened.book.get(), 11, ours);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported) << "the group's own frame";
+
+    std::istringstream theirs(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + source));
+    std::istringstream back(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + ours));
+    size_t count = 0, members = 0;
+    for (std::string want, got; std::getline(theirs, want); ++count) {
+        SCOPED_TRACE(want);
+        ASSERT_TRUE(std::getline(back, got)) << "LibreOffice reads fewer objects from our save";
+        // Not yet as LibreOffice wrote it: a group is saved as its members, each an object of
+        // its own (the writer has no group records). Once it has, this fails.
+        const std::string member = "member ";
+        if (want.rfind(member, 0) == 0) {
+            ++members;
+            want.erase(0, member.size());
+        }
+        EXPECT_EQ(got, want);
+        ASSERT_TRUE(std::getline(theirs, want) && std::getline(back, got));
+        ExpectNear(ParsePlacement(got), ParsePlacement(want));
+    }
+    EXPECT_EQ(count, 22u);
+    EXPECT_EQ(members, 2u);
+    std::string more;
+    EXPECT_FALSE(std::getline(back, more)) << "LibreOffice reads more objects from our save: " << more;
+
+    // xlrd's reading of the text records: the texts with their alignments, turns and runs.
+    EXPECT_EQ(XlrdTexts(ours), XlrdTexts(source));
+    EXPECT_EQ(XlrdTexts(source).size(), 3u);
+
+    Opened again(ours);
+    std::vector<xlsGRObject*> read = Objects(opened.sheet());
+    read.erase(std::remove_if(read.begin(), read.end(), [](const xlsGRObject* o) { return o->isGroup(); }), read.end());
+    const std::vector<xlsGRObject*> reread = Objects(again.sheet());
+    ASSERT_EQ(reread.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(OurReading(reread[i], again.book.get()), OurReading(read[i], opened.book.get()));
+    }
+}
+
+// Texts longer than a record: a text box's text of wide and narrow characters past the
+// longest a text record holds, with a run at every hundredth character, and a word art's
+// text path of 20,000 characters. xlrd asserts every continued record of the text starts
+// with its option byte and ends where its characters do.
+TEST_F(DrawingWriter, TextsLongerThanARecordGoOutWholeInTheirRecords)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    // Every seventh character a Hangul syllable, the rest Latin letters.
+    auto mixed = [](int length, int every, uint16_t narrow) {
+        std::vector<BChar> units;
+        for (int i = 0; i < length; ++i) {
+            units.emplace_back(i % every == 0 ? uint16_t{0xAC00} : narrow);
+        }
+        return BString(units.data(), static_cast<uint32_t>(units.size()));
+    };
+    const BString longText = mixed(40000, 7, 'a');
+    auto* box = Place(sheet, new xlsShape(sheet, xlsGRObject::kTextBox), 1, 1, 3, 9);
+    box->setShapeType(202);
+    box->setHasText(true);
+    box->setText(longText);
+    for (int at = 0; at < 40000; at += 100) {
+        box->getTextRuns().push_back(KDWxlsFormatInfo{at, at / 100 % 2});
+    }
+    auto* art = static_cast<xlsShapeWordArt*>(Place(sheet, xlsPresetShape::createPresetShape(140, sheet), 5, 1, 9, 3));
+    const BString artText = mixed(20000, 3, 'b');
+    art->setText(artText);
+    const std::string path = Path("long-texts.xls");
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    const std::vector<std::string> texts = XlrdTexts(path);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("runs 328"), std::string::npos) << texts[0].substr(texts[0].size() - 40);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->getText().length(), 32767u);
+    EXPECT_EQ(objects[0]->getText(), longText.left(32767));
+    EXPECT_EQ(objects[1]->getText(), artText);
 }
 
 // The shadow values the drawing records carry, in the order the reader takes them.

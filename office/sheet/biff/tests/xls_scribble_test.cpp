@@ -1,6 +1,7 @@
 // A freehand scribble drawn with the pointer: presses and drags join its chain, hovering only
 // shows a rubber band, a press near the start closes it, a single point leaves nothing; the
-// finished scribble is saved and read back with the vertices it was drawn with.
+// finished scribble is saved and read back, by us and by LibreOffice, with the vertices it
+// was drawn with.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,10 +140,10 @@ TEST_F(Scribble, ADrawnScribbleIsSavedAndReadBackWithItsVertices)
     d.scribble->getAnchor().set(1, 1, 6, 4);
     const std::vector<BPoint> drawn = d.Points();
     ASSERT_EQ(drawn.size(), 5u);
-    const std::string path = biff_testing::ScratchFolder() + "/scribble.xls";
-    ASSERT_EQ(writer_testing::Save(d.book.get(), 11, path).result, 1);
+    const std::string file = biff_testing::ScratchFolder() + "/scribble.xls";
+    ASSERT_EQ(writer_testing::Save(d.book.get(), 11, file).result, 1);
 
-    writer_testing::Opened back(path);
+    writer_testing::Opened back(file);
     xlsGRIterator walk(back.sheet()->getObjList());
     const auto* shape = dynamic_cast<const xlsShape*>(walk.getObj());
     ASSERT_NE(shape, nullptr);
@@ -155,6 +156,17 @@ TEST_F(Scribble, ADrawnScribbleIsSavedAndReadBackWithItsVertices)
     EXPECT_EQ(Text(read), Text(drawn));
     EXPECT_EQ(geometry->width, 1000);
     EXPECT_EQ(geometry->height, 1000);
+
+    // LibreOffice reads the same outline: a closed path through the drawn vertices.
+    std::string path = "path 0 0 1000 1000";
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        path += (i == 0 ? " M " : i == 1 ? " L " : " ") + std::to_string(drawn[i].x) + " " + std::to_string(drawn[i].y);
+    }
+    path += " Z N";
+    const std::string folder = biff_testing::ScratchFolder() + "/drawn-scribble";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string judged = biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + file);
+    EXPECT_NE(judged.find(path), std::string::npos) << judged;
 }
 
 }  // namespace

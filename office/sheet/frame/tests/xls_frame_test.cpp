@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -839,9 +840,41 @@ TEST_F(SaveTest, AStopInTheWriterLeavesNoTemporary)
     EXPECT_EQ(biff_testing::FileText(target + ".xls"), std::string(4096, 'w'));
 }
 
+// Each file call of a save failed in turn, at every step: the earlier file stays as it was
+// and no temporary is left behind (a failed write or open reports -18), or the save is whole.
+void SweepFileCallFailures(const std::string& target, const std::function<int()>& save,
+                           const std::function<bool()>& savedWhole)
+{
+    using porting::FileCall;
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            WriteText(target, "the earlier file");
+            porting::FailFileCall(call, n);
+            const int result = save();
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_FALSE(Exists(target + ".qbk")) << "no temporary left";
+            if (result == 1) {
+                EXPECT_TRUE(savedWhole());
+            } else {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(biff_testing::FileText(target), "the earlier file");
+                if (call == FileCall::Write || call == FileCall::Open || call == FileCall::Sync) {
+                    EXPECT_EQ(result, -18);
+                }
+            }
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                break;
+            }
+        }
+    }
+}
+
 // The binary writer through the temporary file: a save-as without extension becomes
 // target + ".xls"; a file call that fails at any step leaves the earlier file as it was and
-// no temporary behind (a failed write or open reports -18), or the save is whole.
+// no temporary behind, or the save is whole.
 TEST_F(SaveTest, TheBinaryWriterReplacesTheTargetOnlyWithAWholeWorkbook)
 {
     xlsFrame::setBookWriter(xlsSaveBook);
@@ -855,34 +888,45 @@ TEST_F(SaveTest, TheBinaryWriterReplacesTheTargetOnlyWithAWholeWorkbook)
         return file.read(BString((target + ".xls").c_str()), &error) == 11 && file.readPage(0, &result) == 1 &&
                read.getSheet(0)->getNumber(0, 0, false) == 42 && read.getSheet(0)->getText(1, 0) == BString("kept");
     };
-    using porting::FileCall;
-    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
-        for (long n = 1;; ++n) {
-            SCOPED_TRACE(n);
-            WriteText(target + ".xls", "the earlier file");
+    SweepFileCallFailures(
+        target + ".xls",
+        [&] {
             frame().undoableEditHappened(nullptr);
-            porting::FailFileCall(call, n);
-            const int result = Save(target);
-            const bool failed = !porting::FileCallFailurePending(call);
-            porting::FailFileCall(call, 0);
-            EXPECT_FALSE(Exists(target + ".xls.qbk")) << "no temporary left";
-            if (result == 1) {
-                EXPECT_TRUE(savedWhole());
-            } else {
-                EXPECT_TRUE(failed);
-                EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
-                if (call == FileCall::Write || call == FileCall::Open || call == FileCall::Sync) {
-                    EXPECT_EQ(result, -18);
-                }
-            }
-            if (!failed) {
-                EXPECT_EQ(result, 1);
-                break;
-            }
-        }
-    }
+            return Save(target);
+        },
+        savedWhole);
     EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
     EXPECT_EQ(frame().isModified(), 0);
+}
+
+// The same with drawing objects, whose records the writer goes back over to give their
+// lengths: workbooks of shapes, pictures and text boxes (LibreOffice's, one with a picture
+// store longer than a record, and one of our saves), whose every failed save keeps the
+// earlier file and whose whole save is the one made without a failure, byte for byte.
+TEST_F(SaveTest, ASaveOfDrawingObjectsReplacesTheTargetOnlyWithAWholeWorkbook)
+{
+    xlsFrame::setBookWriter(xlsSaveBook);
+    for (const char* name :
+         {"libreoffice-biff8-shapes", "libreoffice-biff8-objects-pictures-group", "saved-biff8-shapes-pictures-text"}) {
+        SCOPED_TRACE(name);
+        int status = 1;
+        ASSERT_EQ(frame().read(nullptr,
+                               (SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/" + std::string(name)).c_str(),
+                               &status, false),
+                  1);
+        for (int position = 0; position < frame().GetVisibleSheetCount(); ++position) {
+            ASSERT_NE(frame().readPage(frame().GetSheetIndex(position), &status), 0);
+        }
+        ASSERT_GT(frame().sheet()->getObjList()->getCount(), 0) << "a workbook with drawing objects";
+        const std::string target = Scratch(std::string(name) + ".xls");
+        auto save = [&] {
+            frame().undoableEditHappened(nullptr);
+            return Save(target);
+        };
+        ASSERT_EQ(save(), 1);
+        const std::string whole = biff_testing::FileText(target);
+        SweepFileCallFailures(target, save, [&] { return biff_testing::FileText(target) == whole; });
+    }
 }
 
 TEST_F(SaveTest, ARenameThatFailsKeepsTheEarlierFile)

@@ -84,6 +84,8 @@ public:
     xlsDrawArrow* getArrow() const;
     void getAdjustValue(AdjustValue* out) const { *out = m_adjust; }
     int getRotation() const { return m_rotation; }
+    // The fill's opacity, 0 to 255.
+    int getOpacity() const { return m_opacity; }
     int getQuadrant() const;
     void getShapeInfo(tagFSP& out) const { out = m_fsp; }
     int getShapeID() const { return static_cast<int>(m_fsp.words[0]); }

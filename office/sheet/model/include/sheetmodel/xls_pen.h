@@ -188,6 +188,8 @@ public:
         m_angle = angle;
         m_scaled = scaled;
     }
+    // The shade's angle in degrees, -1 when none was given.
+    int32_t getGradientAngle() const { return m_angle; }
     void setRotateWithShape(bool on) { m_rotateWithShape = on; }
     void setRGBColors(int32_t a, int32_t b, int32_t c, int32_t d);
     // Stop positions and colours; copies of the other brush's lists when they hold any.
