@@ -390,6 +390,42 @@ TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
     EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
 }
 
+// A right-angled corner of a 20-wide line: the miter fills the outer square (100), the round
+// join a quarter disc of radius 10 (78.5) and the bevel the triangle (50); the null pen joins
+// by miter. The sides stay on whole pixels whatever the join.
+TEST_F(StrokeDC, StrokeJoinsAsThePenSaysMiterForTheNullPen)
+{
+    pen.width = 20;
+    agg_path_base path;
+    path.move_to(20, 80);
+    path.line_to(60, 80);
+    path.line_to(60, 30);
+    const auto corner = [&] {
+        dc.addRasterizerStrokePath(path);
+        const Grid g = sweep();
+        dc.rasterizer.reset();
+        // The outer corner's square, right of and below the line's turning point.
+        long sum = 0;
+        for (int y = 80; y < 90; ++y)
+            for (int x = 60; x < 70; ++x)
+                sum += g.at(x, y);
+        return std::pair{sum / 255.0, g.at(69, 50)};
+    };
+    const struct {
+        uint8_t join;
+        uint8_t style;
+        double area;
+    } rows[] = {{0, 1, 100}, {2, 1, 78.54}, {3, 1, 50}, {2, 255, 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "join " << int{row.join} << " style " << int{row.style});
+        pen.lineJoin = row.join;
+        pen.style = row.style;
+        const auto [area, side] = corner();
+        EXPECT_NEAR(area, row.area, 1.5);
+        EXPECT_EQ(side, 255) << "the side's last column whole";
+    }
+}
+
 // Every member of the family over every vertex source it serves: each adds the stroke (a
 // dashed one less of it), through the matrix when it takes one.
 template <class Source, class Make>
