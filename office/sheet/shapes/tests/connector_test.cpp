@@ -189,4 +189,37 @@ TEST_F(Connectors, AConnectorIsDrawnUnfilledWithItsArrowHead)
     EXPECT_GT(inkNearEnd(), plain + 20) << "the head spreads beside the line's end";
 }
 
+// A straight connector is an open line: its wide stroke stops square at both of its ends,
+// where a closed one would turn back and reach past the far end by its join.
+TEST_F(Connectors, AStraightConnectorsStrokeEndsAtItsEnds)
+{
+    DeviceTarget device(160, 120);
+    xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
+    xlsSheetPainter painter;
+    painter.init(&wdc);
+    xlsBrush none;
+    xlsPen pen;
+    pen.set(1, kConnectorInk, 150, false);  // 10 pixels wide
+    CStraightConnector1 line(nullptr);
+    BRect rect(20, 20, 120, 80);
+    BRect clip(0, 0, 160, 120);
+    line.draw(&painter, rect, 100, 60, clip, none, pen, 255);
+    // Along the line, (100, 60) a unit: a point 4 pixels before an end is inked, 4 pixels
+    // past it is not.
+    const double ux = 100 / 116.62, uy = 60 / 116.62;
+    struct End {
+        double x, y;
+        int outward;
+    };
+    for (const End& end : {End{20, 20, -1}, End{120, 80, 1}}) {
+        SCOPED_TRACE(testing::Message() << "the end at " << end.x << ", " << end.y);
+        const auto at = [&](double along) {
+            return device.Pixel(static_cast<int32_t>(end.x + end.outward * along * ux),
+                                static_cast<int32_t>(end.y + end.outward * along * uy));
+        };
+        EXPECT_NE(at(-4), kConnectorPaper);
+        EXPECT_EQ(at(4), kConnectorPaper);
+    }
+}
+
 }  // namespace
