@@ -1,7 +1,10 @@
 // Drawing presets and arrow heads into a real context: open figures, the context's settings
-// put back, and heads along their lines.
+// put back, heads along their lines, and the word art's shadow and text passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -303,3 +306,121 @@ TEST_F(PresetDrawing, APensTemplateDrawsGuideUnitsGreyAndSkipsUnitsWithoutPen)
         EXPECT_EQ(device_->Pixel(x, 60), kWhite) << x;  // nothing of the unit without pen
     }
 }
+
+namespace {
+
+// The word art's two passes: the shadow first, its outline the text's own moved by the
+// shadow's offset, then the text over it in its own fill, the same with a shadow or without.
+class WordArtPasses : public PresetDrawing {
+protected:
+    static constexpr uint32_t kRed = 0xF80000;  // as the target keeps it: 5 bits of red
+    static constexpr uint32_t kBlue = 0x0000F8;
+    static constexpr int32_t kShadowPixels = 6;
+
+    void SetUp() override
+    {
+        PresetDrawing::SetUp();
+        view_testing::StartFonts();
+        brush_.set(1, 0x020000FF, 0x020000FF, false);  // red
+        pen_.set(255, kBlack, 0, false);               // no line: the fill alone shows
+    }
+    void TearDown() override
+    {
+        view_testing::EndFonts();
+        PresetDrawing::TearDown();
+    }
+    std::vector<bool> Mask(uint32_t colour) const
+    {
+        std::vector<bool> mask;
+        for (uint32_t p : device_->Pixels()) {
+            mask.push_back(p == colour);
+        }
+        return mask;
+    }
+    static int64_t Count(const std::vector<bool>& mask) { return std::count(mask.begin(), mask.end(), true); }
+    std::vector<bool> Drawn(const xlsShadow* shadow)
+    {
+        device_->Clear();
+        std::unique_ptr<xlsShapeWordArt> art(
+            static_cast<xlsShapeWordArt*>(xlsPresetShape::createPresetShape(136, nullptr)));
+        art->setText(BString("HI"));
+        xlsWordArtText text;
+        text.fontSize = 36;
+        text.faceName = BString("DejaVu Sans");
+        art->setTextAttributes(text);
+        if (shadow != nullptr) {
+            art->setShadowRecord(std::make_unique<xlsShadow>(*shadow));
+        }
+        Draw(*art, BRect(30, 30, 70, 70));
+        return Mask(kRed);
+    }
+    bool At(const std::vector<bool>& mask, int32_t x, int32_t y) const
+    {
+        return x >= 0 && y >= 0 && x < device_->Width() && y < device_->Height() &&
+               mask[static_cast<size_t>(y * device_->Width() + x)];
+    }
+    bool Near(const std::vector<bool>& mask, double x, double y, int reach) const
+    {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (At(mask, static_cast<int32_t>(std::lround(x)) + dx, static_cast<int32_t>(std::lround(y)) + dy)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static xlsShadow BlueOffsetShadow()
+    {
+        xlsShadow shadow;
+        shadow.type = 0;  // an offset shadow
+        shadow.colour = {0x00, 0x00, 0xFF};
+        shadow.offsetX = shadow.offsetY = kShadowPixels * 15;  // twips at 96 dpi
+        return shadow;
+    }
+};
+
+TEST_F(WordArtPasses, TheShadowIsTheTextsOutlineMovedByItsOffsetDrawnUnderTheText)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    ASSERT_GT(Count(alone), 100) << "the text is drawn in its fill";
+    EXPECT_EQ(Count(Mask(kBlue)), 0);
+
+    const xlsShadow shadow = BlueOffsetShadow();
+    const std::vector<bool> text = Drawn(&shadow);
+    const std::vector<bool> shade = Mask(kBlue);
+    EXPECT_EQ(text, alone) << "the text is drawn last, where it was without a shadow";
+    ASSERT_GT(Count(shade), 100);
+    int64_t strays = 0;
+    int64_t expected = 0;
+    int64_t missing = 0;
+    for (int32_t y = 0; y < device_->Height(); ++y) {
+        for (int32_t x = 0; x < device_->Width(); ++x) {
+            // Each shadow pixel has the text's pixel the offset back (within a pixel of
+            // rounding) ...
+            if (At(shade, x, y) && !Near(alone, x - kShadowPixels, y - kShadowPixels, 1)) {
+                ++strays;
+            }
+            // ... and each pixel of the moved text that the text leaves uncovered is the
+            // shadow's: the whole outline is drawn, not a part.
+            if (At(alone, x - kShadowPixels, y - kShadowPixels) && !Near(alone, x, y, 1)) {
+                ++expected;
+                missing += At(shade, x, y) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(strays, 0) << "shadow pixels off the text's moved outline";
+    EXPECT_GT(expected, 50);
+    EXPECT_EQ(missing, 0) << missing << " of " << expected;
+}
+
+TEST_F(WordArtPasses, AShadowOfNoKnownTypeDrawsNoShadowPass)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    xlsShadow shadow = BlueOffsetShadow();
+    shadow.type = 9;
+    EXPECT_EQ(Drawn(&shadow), alone);
+    EXPECT_EQ(Count(Mask(kBlue)), 0);
+}
+
+}  // namespace
