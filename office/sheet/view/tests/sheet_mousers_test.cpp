@@ -235,6 +235,37 @@ TEST_F(SheetMousers, ASelectedObjectsHandleResizesItThroughItsOwnPointerWork)
 
 // A move paints again where the object was and where it is, each grown by the stroke its
 // pen draws across the frame, and nothing else of the view.
+// An object that is only where its frame's left half is, as a line is only on its line.
+struct LeftHalf : xlsGRObject {
+    explicit LeftHalf(xlsSheet* sheet) : xlsGRObject(sheet, kLine) {}
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitHandleFirst(host, width, height, x, y, withKnobs) != 0 || (x >= 0 && x < width / 2) ? 1 : 0;
+    }
+};
+
+TEST_F(SheetMousers, AnObjectsOwnHitTestDecidesWhetherAPressTakesIt)
+{
+    auto* object = new LeftHalf(sheet);
+    sheet->getObjList()->add(object);
+    xlsPosRange& anchor = object->getAnchor();
+    anchor.set(2, 1, 4, 3);  // B3:D5
+    anchor.m_top = anchor.m_left = 0;
+    anchor.m_bottom = 256;
+    anchor.m_right = 1024;
+    cells->invalidateObjects();
+    Window()->paint(device);
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    const int32_t y = (shown.top + shown.bottom) / 2;
+    // Inside its frame but off the object: the press selects a cell.
+    Pointer(kPress, shown.right - 10, y);
+    Pointer(kRelease, shown.right - 10, y);
+    EXPECT_FALSE(Selection().isSelected(object));
+    Pointer(kPress, shown.left + 10, y);
+    Pointer(kRelease, shown.left + 10, y);
+    EXPECT_TRUE(Selection().isSelected(object));
+}
+
 // A rectangle whose stroke reaches 5 pixels past its frame on every side.
 struct ThickRectangle : xlsGRObject {
     explicit ThickRectangle(xlsSheet* sheet) : xlsGRObject(sheet, kRectangle) {}
