@@ -72,7 +72,8 @@ bool xlsObjClickerMouser::dblClk(int32_t, int32_t)
 
 // ---- grabbing ----
 
-xlsObjMouser::xlsObjMouser(xlsSSController* controller) : xlsSheetMouser(controller, kCursor, true), m_host(controller)
+xlsObjMouser::xlsObjMouser(xlsSSController* controller)
+    : xlsSheetMouser(controller, kCursor, true), m_host(controller, this)
 {}
 
 xlsObjMouser::~xlsObjMouser() = default;
@@ -88,8 +89,9 @@ bool xlsObjMouser::hit()
     const int32_t x = getX();
     const int32_t y = getY();
     // Every hit replaces the last: the object drawn on top wins. A selected object's own
-    // test takes its handles first.
-    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr; view = view->getNext()) {
+    // test takes its handles first, and a handle it holds (its cursor shown) ends the walk.
+    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr && getCursor() == kCursor;
+         view = view->getNext()) {
         xlsGRObject* object = view->getObject();
         const xlsPixelRect& r = view->getObjectRect();
         const bool selected = m_host.isObjectSelected(object);

@@ -144,7 +144,7 @@ void xlsSSObjectHost::restoreCellSelection()
 
 void xlsSSObjectHost::setCursor(int cursor)
 {
-    if (xlsMouser* mouser = m_controller->curMouser()) {
+    if (xlsMouser* mouser = m_cursorOwner != nullptr ? m_cursorOwner : m_controller->curMouser()) {
         mouser->setCursor(static_cast<int16_t>(cursor));
     }
 }

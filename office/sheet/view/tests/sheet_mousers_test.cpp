@@ -223,6 +223,8 @@ TEST_F(SheetMousers, ASelectedObjectsHandleResizesItThroughItsOwnPointerWork)
     ASSERT_TRUE(Selection().isSelected(object));
     Pointer(kPress, shown.right, shown.bottom);
     EXPECT_EQ(object->getDragMode(), xlsGRObject::kDragBottomRight);
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->getCursor(), object->getKnobCursor(nullptr, 3)) << "the handle's cursor";
     Pointer(kMove, shown.right + 32, shown.bottom);
     Pointer(kRelease, shown.right + 64, shown.bottom);
     int32_t resized[4] = {0, 0, 0, 0};

@@ -9,12 +9,17 @@
 
 #include "sheetmodel/xls_gr_object_host.h"
 
+class xlsMouser;
 class xlsSSController;
 struct xlsPixelRect;
 
 class xlsSSObjectHost final : public xlsGRObjectHost {
 public:
-    explicit xlsSSObjectHost(xlsSSController* controller) : m_controller(controller) {}
+    // The cursor an object asks for goes to `cursorOwner` when given (a pointer handler that
+    // hit-tests before it is current), else to the controller's current handler.
+    explicit xlsSSObjectHost(xlsSSController* controller, xlsMouser* cursorOwner = nullptr)
+        : m_controller(controller), m_cursorOwner(cursorOwner)
+    {}
 
     bool isShiftDown() const override;
     bool isCtrlDown() const override;
@@ -55,4 +60,5 @@ private:
     int32_t TwipsToViewPixels(int twips) const;
 
     xlsSSController* m_controller;
+    xlsMouser* m_cursorOwner;
 };
