@@ -414,6 +414,30 @@ TEST_F(WordArtPasses, TheShadowIsTheTextsOutlineMovedByItsOffsetDrawnUnderTheTex
     EXPECT_EQ(missing, 0) << missing << " of " << expected;
 }
 
+// The shadow pass is drawn at the shadow's opacity, the text over it at the object's.
+TEST_F(WordArtPasses, AHalfOpaqueShadowShowsThePaperThroughAndTheTextStaysWhole)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    xlsShadow shadow = BlueOffsetShadow();
+    shadow.opacity = 128;
+    EXPECT_EQ(Drawn(&shadow), alone);
+    EXPECT_EQ(Count(Mask(kBlue)), 0) << "no pixel of the shadow is its full colour";
+    int64_t blended = 0;
+    for (int32_t y = 0; y < device_->Height(); ++y) {
+        for (int32_t x = 0; x < device_->Width(); ++x) {
+            const uint32_t p = device_->Pixel(x, y);
+            // Blue over white at about half: red and green half down, blue full.
+            const int red = static_cast<int>(p >> 16);
+            if (At(alone, x - kShadowPixels, y - kShadowPixels) && !Near(alone, x, y, 1)) {
+                EXPECT_NEAR(red, 0x7C, 0x10) << x << ", " << y;
+                EXPECT_EQ(p & 0xFF, 0xF8u) << x << ", " << y;
+                ++blended;
+            }
+        }
+    }
+    EXPECT_GT(blended, 50);
+}
+
 TEST_F(WordArtPasses, AShadowOfNoKnownTypeDrawsNoShadowPass)
 {
     const std::vector<bool> alone = Drawn(nullptr);
