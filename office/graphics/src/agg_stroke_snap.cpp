@@ -150,13 +150,8 @@ void agg_vcgen_stroke::addJoin(unsigned a, unsigned b, unsigned c)
         emitMaybeSnapped(scratch_[1], second);
         return;
     }
-    // A round join's arc: its ends lie on the two segments' edges and are snapped as they
-    // are, so a rounded corner leaves its sides on whole pixels; the arc between stays exact.
-    if (scratch_.size() == 0)
-        return;
-    const unsigned last = scratch_.size() - 1;
-    for (unsigned i = 0; i <= last; ++i)
-        emitMaybeSnapped(scratch_[i], (i == 0 && first) || (i == last && second));
+    for (unsigned i = 0; i < scratch_.size(); ++i)
+        emit(scratch_[i].x, scratch_[i].y);
 }
 
 void agg_vcgen_stroke::build()

@@ -390,17 +390,20 @@ TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
     EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
 }
 
-// A right-angled corner of a 20-wide line: the miter fills the outer square (100), the round
-// join a quarter disc of radius 10 (78.5) and the bevel the triangle (50); the null pen joins
-// by miter. The sides stay on whole pixels whatever the join.
-TEST_F(StrokeDC, StrokeJoinsAsThePenSaysMiterForTheNullPen)
+// A right-angled corner of a 20-wide line fills the outer square (100) whatever join the pen
+// keeps: every stroke is mitred, a round or bevel join would leave 78.5 or 50. The pen's join
+// is still what the context answers. The sides stay on whole pixels.
+TEST_F(StrokeDC, StrokeMitresWhateverJoinThePenKeeps)
 {
     pen.width = 20;
     agg_path_base path;
     path.move_to(20, 80);
     path.line_to(60, 80);
     path.line_to(60, 30);
-    const auto corner = [&] {
+    for (const uint8_t join : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "join " << int{join});
+        pen.lineJoin = join;
+        EXPECT_EQ(dc.getLineJoin(), join);
         dc.addRasterizerStrokePath(path);
         const Grid g = sweep();
         dc.rasterizer.reset();
@@ -409,20 +412,8 @@ TEST_F(StrokeDC, StrokeJoinsAsThePenSaysMiterForTheNullPen)
         for (int y = 80; y < 90; ++y)
             for (int x = 60; x < 70; ++x)
                 sum += g.at(x, y);
-        return std::pair{sum / 255.0, g.at(69, 50)};
-    };
-    const struct {
-        uint8_t join;
-        uint8_t style;
-        double area;
-    } rows[] = {{0, 1, 100}, {2, 1, 78.54}, {3, 1, 50}, {2, 255, 100}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "join " << int{row.join} << " style " << int{row.style});
-        pen.lineJoin = row.join;
-        pen.style = row.style;
-        const auto [area, side] = corner();
-        EXPECT_NEAR(area, row.area, 1.5);
-        EXPECT_EQ(side, 255) << "the side's last column whole";
+        EXPECT_NEAR(sum / 255.0, 100, 1.5);
+        EXPECT_EQ(g.at(69, 50), 255) << "the side's last column whole";
     }
 }
 

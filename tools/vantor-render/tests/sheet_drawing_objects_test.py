@@ -41,12 +41,12 @@ OBJECTS = [
 ]
 BAR = 0.95
 # What the lines reach today, each for its reasons. Their whole strokes are drawn, past the frame
-# as LibreOffice draws them, and their corners are rounded as LibreOffice rounds them; but an
-# axis-aligned edge of a wide line lands on the pixel row before LibreOffice's (the engine's
-# stroke snapping floors where LibreOffice rounds: the bent connector's runs, the open polygon),
-# and the arc, written by LibreOffice as a free form of short segments, is drawn through them
-# a little apart from LibreOffice's smoothed curve.
-BARS = {"bent connector": 0.92, "open polygon": 0.94, "arc": 0.89}
+# as LibreOffice draws them, but the engine's stroker mitres every corner where LibreOffice rounds
+# those of a sheet's lines (the open polygon's, the bent connector's), an axis-aligned edge of a
+# wide line lands on the pixel row before LibreOffice's (the engine's stroke snapping floors where
+# LibreOffice rounds), and the arc, written by LibreOffice as a free form of short segments, is
+# drawn through them a little apart from LibreOffice's smoothed curve.
+BARS = {"bent connector": 0.92, "open polygon": 0.93, "arc": 0.89}
 TEXTS = {"WordArt"}
 TEXT_BOX_BAR = 0.90
 

@@ -1,14 +1,12 @@
 // The engine's stroker: AGG's stroke geometry (agg::math_stroke) in a generator of our own,
 // because AGG's vcgen_stroke keeps its stroker private and so cannot snap. Every stroke of
-// the drawing context is an outline joined as its caller asks (miter by default; miter
-// limit 2, inner miter limit 1.01, approximation scale 1) whose axis-aligned parts land on
-// whole pixels:
+// the drawing context is a miter-joined outline (miter limit 2, inner miter limit 1.01,
+// approximation scale 1) whose axis-aligned parts land on whole pixels:
 // - a cap at the end of a horizontal or vertical segment is a butt cap, whatever the cap
 //   setting, with both corners snapped by iroundex;
 // - a one-point miter join is snapped when its first segment is axis-aligned, emitted exact
 //   then snapped when only its second is, left exact when neither is; the two points of a
-//   limited (or reverted) miter or of a bevel are snapped each by its own segment, and so
-//   are the two ends of a round join's arc, whose points between stay exact.
+//   limited (or reverted) miter are snapped each by its own segment.
 // Thin axis-aligned lines then cover whole pixel rows instead of two half-covered ones.
 #pragma once
 
@@ -28,8 +26,6 @@ public:
 
     void line_cap(agg::line_cap_e cap) { stroker_.line_cap(cap); }
     agg::line_cap_e line_cap() const { return stroker_.line_cap(); }
-    void line_join(agg::line_join_e join) { stroker_.line_join(join); }
-    agg::line_join_e line_join() const { return stroker_.line_join(); }
     void width(double w) { stroker_.width(w); }
     double width() const { return stroker_.width(); }
     void miter_limit(double limit) { stroker_.miter_limit(limit); }
@@ -91,8 +87,6 @@ public:
 
     void line_cap(agg::line_cap_e cap) { base_type::generator().line_cap(cap); }
     agg::line_cap_e line_cap() const { return base_type::generator().line_cap(); }
-    void line_join(agg::line_join_e join) { base_type::generator().line_join(join); }
-    agg::line_join_e line_join() const { return base_type::generator().line_join(); }
     void width(double w) { base_type::generator().width(w); }
     double width() const { return base_type::generator().width(); }
     void miter_limit(double limit) { base_type::generator().miter_limit(limit); }

@@ -5,10 +5,9 @@
 // std::bad_alloc, which the drawing operation catches. Included by graphics/tq_dc.h after
 // the class.
 //
-// Every stroke uses the engine's stroker (agg_conv_stroke: miter limit 2, snapping), joined
-// as the current pen asks (getLineJoin, miter for the null pen and by default). Width 0
-// strokes with the current pen: its width and its cap (getLineCap, butt for the null pen).
-// A compound sub-line passes its own width and is butt-ended. A figure too long for
+// Every stroke uses the engine's stroker (agg_conv_stroke: miter limit 2, snapping). Width
+// 0 strokes with the current pen: its width and its cap (getLineCap, butt for the null
+// pen). A compound sub-line passes its own width and is butt-ended. A figure too long for
 // its dashes to be made one by one is dashed only where it can be seen.
 #pragma once
 
@@ -45,7 +44,6 @@ template <class VertexSource>
 void TqDC::configureStroke(agg_conv_stroke<VertexSource>& stroke, double strokeWidth) const
 {
     stroke.width(StrokeWidthOrPen(strokeWidth));
-    stroke.line_join(static_cast<agg::line_join_e>(getLineJoin() <= agg::bevel_join ? getLineJoin() : 0));
     if (strokeWidth > 0) {
         stroke.line_cap(agg::butt_cap);
         return;

@@ -188,19 +188,7 @@ void xlsWindowDC::updatePenBrush()
     int32_t penColour = Dark(GetMFCColor(getPen().getColor()));
     m_darkening = 0;
     BuildPen(penColour, twips2DeviceX(getPen().getWeight(), m_cellPens ? 100 : std::min(m_zoom, 100), m_dpiX));
-    // A cell's border has no corners of its own; a drawing object's line joins its corners as
-    // its pen says.
-    m_devicePen->lineJoin = m_cellPens ? kDeviceMiterJoin : DeviceJoin(getPen().getJoin());
     SelectPenBrush();
-}
-
-uint8_t xlsWindowDC::DeviceJoin(int32_t join)
-{
-    switch (join) {
-        case xlsPen::kBevelJoin: return kDeviceBevelJoin;
-        case xlsPen::kMiterJoin: return kDeviceMiterJoin;
-        default: return kDeviceRoundJoin;
-    }
 }
 
 void xlsWindowDC::updateCellPenBrush()

@@ -353,11 +353,6 @@ private:
     int32_t AlignedX(const xlsPixelRect& rect, int flags, int32_t width) const;
     void BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits);
     void BuildPen(int32_t colour, int32_t width);
-    // The device pen's join (its stroker's kinds) for a pen's join as a file gives it.
-    static constexpr uint8_t kDeviceMiterJoin = 0;
-    static constexpr uint8_t kDeviceRoundJoin = 2;
-    static constexpr uint8_t kDeviceBevelJoin = 3;
-    static uint8_t DeviceJoin(int32_t join);
     void SelectPenBrush();
     double PixelCentre() const;
     int32_t Dark(int32_t deviceColour);
