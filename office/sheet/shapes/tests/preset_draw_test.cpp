@@ -438,6 +438,20 @@ TEST_F(WordArtPasses, AHalfOpaqueShadowShowsThePaperThroughAndTheTextStaysWhole)
     EXPECT_GT(blended, 50);
 }
 
+// A perspective shadow of the scales a shadow starts with (1, the shadow its text's size) is
+// the offset shadow: scaled neither to nothing nor past the page.
+TEST_F(WordArtPasses, APerspectiveShadowOfUnitScalesIsTheOffsetShadow)
+{
+    const xlsShadow offset = BlueOffsetShadow();
+    Drawn(&offset);
+    const std::vector<bool> cast = Mask(kBlue);
+    ASSERT_GT(Count(cast), 100);
+    xlsShadow perspective = offset;
+    perspective.type = 2;
+    Drawn(&perspective);
+    EXPECT_EQ(Mask(kBlue), cast);
+}
+
 TEST_F(WordArtPasses, AShadowOfNoKnownTypeDrawsNoShadowPass)
 {
     const std::vector<bool> alone = Drawn(nullptr);
