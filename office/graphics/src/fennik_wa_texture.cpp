@@ -231,12 +231,15 @@ int FennikWATexture::SetTemplateShadow3D(TqDC* /*dc*/, _tagPOLYWORD* /*polyWord*
         style.offsetX = info->offsetX;
         style.offsetY = info->offsetY;
     }
-    style.xToX = std::max(1.0, info->scaleXToX / 2.5);
-    style.xToY = info->scaleXToY;
-    style.yToX = info->scaleYToX;
-    style.yToY = info->scaleYToY / 2.5;
-    style.originX = info->originX / 2.5;
-    style.originY = info->originY / 2.5;
+    // The settings keep a 16.16 fraction in twips per 575 units: the 2.5 takes the units back,
+    // the fraction's 65536 makes it the factor the transform multiplies by.
+    constexpr double kFraction = 65536;
+    style.xToX = std::max(1.0, info->scaleXToX / 2.5) / kFraction;
+    style.xToY = info->scaleXToY / 2.5 / kFraction;
+    style.yToX = info->scaleYToX / 2.5 / kFraction;
+    style.yToY = info->scaleYToY / 2.5 / kFraction;
+    style.originX = info->originX / 2.5 / kFraction;
+    style.originY = info->originY / 2.5 / kFraction;
     style.opacity = info->opacity / 255.0;
     return nglInitShadow(&style, &perspective);
 }

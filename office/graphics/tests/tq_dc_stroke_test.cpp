@@ -390,6 +390,33 @@ TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
     EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
 }
 
+// A right-angled corner of a 20-wide line fills the outer square (100) whatever join the pen
+// keeps: every stroke is mitred, a round or bevel join would leave 78.5 or 50. The pen's join
+// is still what the context answers. The sides stay on whole pixels.
+TEST_F(StrokeDC, StrokeMitresWhateverJoinThePenKeeps)
+{
+    pen.width = 20;
+    agg_path_base path;
+    path.move_to(20, 80);
+    path.line_to(60, 80);
+    path.line_to(60, 30);
+    for (const uint8_t join : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "join " << int{join});
+        pen.lineJoin = join;
+        EXPECT_EQ(dc.getLineJoin(), join);
+        dc.addRasterizerStrokePath(path);
+        const Grid g = sweep();
+        dc.rasterizer.reset();
+        // The outer corner's square, right of and below the line's turning point.
+        long sum = 0;
+        for (int y = 80; y < 90; ++y)
+            for (int x = 60; x < 70; ++x)
+                sum += g.at(x, y);
+        EXPECT_NEAR(sum / 255.0, 100, 1.5);
+        EXPECT_EQ(g.at(69, 50), 255) << "the side's last column whole";
+    }
+}
+
 // Every member of the family over every vertex source it serves: each adds the stroke (a
 // dashed one less of it), through the matrix when it takes one.
 template <class Source, class Make>

@@ -1,6 +1,7 @@
 // The WordArt renderer: text broken into lines and laid out, outline paths in both forms,
 // the warps, the frame and its scaling, shadows, the pen the outline is stroked with, and
 // every heap request of a set-up and a draw refused in turn.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -508,6 +509,9 @@ TEST_F(WordArtFrame, AdjustFactorsAreRestoredInTheOrderSaved)
     EXPECT_EQ(oy, 4);
 }
 
+// A shadow scale of 1: the file's 16.16 fraction in twips per 575 units.
+constexpr int32_t kUnitShadowScale = 65536 * 1440 / 575;
+
 TEST_F(WordArtDrawing, AnOffsetShadowIsTheTextMovedFourPixels)
 {
     _TqShapeShadowInfo shadow;
@@ -537,6 +541,30 @@ TEST_F(WordArtDrawing, AnOffsetShadowIsTheTextMovedFourPixels)
         }
     }
     EXPECT_GT(compared, 100);
+    dc->setPen(&pen);
+}
+
+// A perspective shadow whose scales are 1 and whose origin is the centre is the offset
+// shadow: the text moved by the offsets, neither grown nor flattened.
+TEST_F(WordArtDrawing, APerspectiveShadowOfUnitScalesIsTheOffsetShadow)
+{
+    TqKdwPen none(255, 1, 0u);
+    dc->setPen(&none);
+    const auto cast = [&](int8_t kind) {
+        _TqShapeShadowInfo shadow;
+        shadow.kind = kind;
+        shadow.color = 0x00808080;
+        shadow.offsetX = shadow.offsetY = 60;
+        shadow.scaleXToX = shadow.scaleYToY = kUnitShadowScale;
+        FennikArtWord art;
+        TqShapeWordartInfo info = Info(u"WA", 20);
+        EXPECT_EQ(art.SetDrawInfo(dc, &box, &info, &shadow, 96, 96, 100), 1);
+        return Pass(art, 1);
+    };
+    const std::vector<uint16_t> offset = cast(1);
+    const std::vector<uint16_t> perspective = cast(3);
+    EXPECT_GT(std::count(offset.begin(), offset.end(), To565(128, 128, 128)), 100);
+    EXPECT_EQ(perspective, offset);
     dc->setPen(&pen);
 }
 
@@ -574,8 +602,7 @@ TEST_F(WordArtDrawing, ShadowTypesFillInTheirDerivedColours)
 
     shadow.kind = 3;  // perspective: the style colour over a transformed copy
     shadow.color = 0x000000FF;
-    shadow.scaleXToX = 3;
-    shadow.scaleYToY = 2;
+    shadow.scaleXToX = shadow.scaleYToY = kUnitShadowScale;
     seen = colours(shadow);
     EXPECT_GT(seen[To565(0xFF, 0, 0)], 20);
 }

@@ -41,12 +41,12 @@ OBJECTS = [
 ]
 BAR = 0.95
 # What the lines reach today, each for its reasons. Their whole strokes are drawn, past the frame
-# as LibreOffice draws them, but the joins of a polyline are mitred where LibreOffice rounds them
-# (the engine's stroker joins every outline so), and the arc, written by LibreOffice as a free
-# form of short segments, keeps the corners of its segments. The straight connector's far end
-# runs about 9 pixels past its frame's corner where LibreOffice's ends on it, a fault not yet
-# found: the clip to the frame used to hide it, at the cost of half the stroke of every line.
-BARS = {"bent connector": 0.92, "straight connector": 0.86, "open polygon": 0.93, "arc": 0.89}
+# as LibreOffice draws them, but the engine's stroker mitres every corner where LibreOffice rounds
+# those of a sheet's lines (the open polygon's, the bent connector's), an axis-aligned edge of a
+# wide line lands on the pixel row before LibreOffice's (the engine's stroke snapping floors where
+# LibreOffice rounds), and the arc, written by LibreOffice as a free form of short segments, is
+# drawn through them a little apart from LibreOffice's smoothed curve.
+BARS = {"bent connector": 0.92, "open polygon": 0.93, "arc": 0.89}
 TEXTS = {"WordArt"}
 TEXT_BOX_BAR = 0.90
 

@@ -18,10 +18,13 @@ constexpr int64_t kShadowUnits = 575;
 constexpr int64_t kOpaque = 255;
 constexpr int64_t kFileOpaque = 65536;
 
-inline int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+// A shadow's scale of 1 as the file stores it (16.16).
+constexpr int64_t kFileUnitScale = 65536;
+
+constexpr int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // What the reader keeps of a stored value: value x kept / stored, toward zero.
-inline int32_t Read(int64_t value, int64_t kept, int64_t stored) { return Clamped(value * kept / stored); }
+constexpr int32_t Read(int64_t value, int64_t kept, int64_t stored) { return Clamped(value * kept / stored); }
 
 // The stored value nearest zero that `Read` turns into `kept` value `v`.
 inline int32_t Stored(int32_t v, int64_t kept, int64_t stored)

@@ -34,6 +34,7 @@ namespace units = xls_art_units;
 
 int32_t EmuToTwips(int32_t emu) { return units::Read(emu, units::kTwips, units::kEmu); }
 int32_t ShadowScale(int32_t value) { return units::Read(value, units::kTwips, units::kShadowUnits); }
+static_assert(units::Read(units::kFileUnitScale, units::kTwips, units::kShadowUnits) == xlsShadow::kUnitScale);
 // A copy of the array a geometry property points to.
 template <typename T>
 intptr_t Duplicate(intptr_t value)

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetbiff/xls_bif_writer.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -1084,10 +1085,14 @@ void xlsBifWriter::writeShadow(xlsArtBytes& out, xlsGRObject* object)
     nonZero(0x0206, twips(shadow->offsetY));
     nonZero(0x0207, twips(shadow->secondOffsetX));
     nonZero(0x0208, twips(shadow->secondOffsetY));
+    // Each written unless it is what the reader takes when it is absent.
     const std::array<int32_t, 6> scales{{shadow->scaleXToX, shadow->scaleYToX, shadow->scaleXToY, shadow->scaleYToY,
                                          shadow->perspectiveX, shadow->perspectiveY}};
+    const xlsBifShadow absent;
     for (size_t i = 0; i < scales.size(); ++i) {
-        nonZero(0x0209 + static_cast<int>(i), scale(scales[i]));
+        if (scales[i] != absent.scales[i]) {
+            out.prop(0x0209 + static_cast<int>(i), false, false, scale(scales[i]));
+        }
     }
     nonZero(0x0210, scale(shadow->originX));
     nonZero(0x0211, scale(shadow->originY));

@@ -751,3 +751,31 @@ TEST_F(SheetDrawingRecords, WordArtShadowsAndAdjustValuesAreBoundedAndClamped)
     EXPECT_EQ(art->getShadowInfo().kind, 3);
     EXPECT_EQ(art->getWordartInfo().text.count(), 4u);
 }
+
+// A shadow's scales the records leave out are the format's: 1 from x to x and y to y, 0
+// across; the shadow is read, and handed to the renderer, as with those scales written.
+TEST_F(SheetDrawingRecords, AShadowsAbsentScalesAreOnesAlongAndNoughtsAcross)
+{
+    const auto read = [](std::vector<Property> scales) {
+        std::vector<Property> properties{{192, 0, Utf16("Vorn")}, {512, 2, {}}, {517, 38100, {}}};
+        properties.insert(properties.end(), scales.begin(), scales.end());
+        properties.push_back({575, 0x00020002, {}});
+        return ReadWordArt(Properties(properties));
+    };
+    const auto absent = read({});
+    const auto written = read({{521, 65536, {}}, {522, 0, {}}, {523, 0, {}}, {524, 65536, {}}});
+    for (auto* loaded : {absent.get(), written.get()}) {
+        ASSERT_EQ(loaded->result, 1);
+        auto* art = dynamic_cast<xlsShapeWordArt*>(loaded->sheet()->getGRObject(1));
+        ASSERT_NE(art, nullptr);
+        const xlsShadow* shadow = art->getShadow();
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->scaleXToX, xlsShadow::kUnitScale);
+        EXPECT_EQ(shadow->scaleYToX, 0);
+        EXPECT_EQ(shadow->scaleXToY, 0);
+        EXPECT_EQ(shadow->scaleYToY, xlsShadow::kUnitScale);
+        EXPECT_EQ(art->makeUnitShape(BRect(0, 0, 1000, 1000)), 1);
+        EXPECT_EQ(art->getShadowInfo().scaleXToX, xlsShadow::kUnitScale);
+        EXPECT_EQ(art->getShadowInfo().scaleYToY, xlsShadow::kUnitScale);
+    }
+}

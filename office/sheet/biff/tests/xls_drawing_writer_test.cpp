@@ -1291,7 +1291,8 @@ std::vector<int64_t> ShadowFields(const xlsShadow& s)
 // A shadow read from a file goes back with the shape, every value as it was read: an offset
 // shadow, whose type the records leave to the default, and a perspective one that sets every
 // value. Scales and opacities are ones a read makes (the file's units are coarser or finer
-// than the kept ones), with negative values among them.
+// than the kept ones), with negative values among them. A third's scales along are 0, which
+// the reader would take as 1 were they left out.
 TEST_F(DrawingWriter, AShapesShadowIsSavedAndReadBack)
 {
     auto book = book_testing::NewBook();
@@ -1315,7 +1316,10 @@ TEST_F(DrawingWriter, AShapesShadowIsSavedAndReadBack)
     perspective.perspectiveY = -5;
     perspective.originX = 1252;  // from 500
     perspective.originY = -1252;
-    const std::vector<xlsShadow> shadows{offset, perspective};
+    xlsShadow flat;
+    flat.type = 2;
+    flat.scaleXToX = flat.scaleYToY = 0;
+    const std::vector<xlsShadow> shadows{offset, perspective, flat};
     for (size_t i = 0; i < shadows.size(); ++i) {
         const int row = 1 + 6 * static_cast<int>(i);
         xlsPresetShape* star = Place(sheet, xlsPresetShape::createPresetShape(12, sheet), row, 1, row + 4, 4);

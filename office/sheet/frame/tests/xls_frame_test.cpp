@@ -622,7 +622,6 @@ struct WideLayout : xlsTextLayout {
         *ascent = 13;
     }
     int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 32; }
-    int32_t getTextHeight(const BString&, int32_t) override { return 16; }
 };
 
 struct LayoutListener : xlsBookListener {

@@ -1,14 +1,18 @@
 // Column widths and row heights fitted to a sheet's cells, measured with a view's text layout.
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_sizer.h"
+#include "sheetmodel/xls_text_layout.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetmodel/xls_wnd_dc.h"
 #include "rt/engine_context.h"
@@ -50,23 +54,24 @@ private:
     Metrics m_metrics;
 };
 
-// The widest line; lines end at CR or LF, CR LF counting once.
-int32_t WidestLine(xlsTextLayout* layout, const BString& text)
+// The widest line of a wrapping text (its lines end at CR or LF, CR LF counting once) or the
+// width of a text on one line, as the layout lays them out.
+int32_t LaidOutWidth(xlsTextLayout* layout, const BString& text, bool wrap)
 {
-    int32_t widest = 0;
-    uint32_t start = 0;
-    for (uint32_t i = 0; i <= text.length(); ++i) {
-        uint16_t c = i < text.length() ? text.at(i).unicode : 0;
-        if (i < text.length() && c != '\r' && c != '\n') {
-            continue;
-        }
-        widest = std::max(widest, layout->getTextWidth(text.mid(start, i - start)));
-        if (c == '\r' && i + 1 < text.length() && text.at(i + 1).unicode == '\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    return widest;
+    const xlsCharBuffer buffer(text);
+    // As wide as a box goes: only hard breaks end a wrapping text's lines.
+    BRect box(0, 0, INT32_MAX, 0);
+    layout->layoutText(buffer, box,
+                       (wrap ? xlsTextLayout::kBreakLines : 0) | xlsTextLayout::kSetHeight | xlsTextLayout::kSetWidth);
+    return layout->getWidest();
+}
+
+// The height in pixels of a text broken into lines of the width, as the row fit asks it.
+int32_t LaidOutHeight(xlsTextLayout* layout, const xlsCharBuffer& text, int32_t width)
+{
+    xlsRectangle box(0, 0, width, 0);
+    layout->layoutText(text, box, xlsTextLayout::kBreakLines | xlsTextLayout::kSetHeight);
+    return box.m_height;
 }
 
 }  // namespace
@@ -120,7 +125,7 @@ void xlsSheet::setColWidthAuto(xlsWndDC* context, xlsSheetViewInfo* viewInfo, in
     auto widthOf = [&](const BString& text, const xlsSSFormat* xf) {
         measurer.use(m_book->getFont(xf));
         int32_t space = layout->getTextWidth(BString(" "));
-        int32_t pixels = xf != nullptr && xf->isWrap() ? WidestLine(layout, text) : layout->getTextWidth(text);
+        int32_t pixels = LaidOutWidth(layout, text, xf != nullptr && xf->isWrap());
         int64_t twips = int64_t{pixels + kCellPadding + space} * 1440 / dpi;
         if (!m_book->isColWidthInTwips()) {
             twips = twips * 256 / (int64_t{sizer->getDefaultCharWidth()} * 15) + 256;
@@ -220,7 +225,7 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
             if (laidOut && merged == nullptr) {
                 int32_t width = std::max(getColSizer(nullptr, nullptr)->getSize(col) - kCellPadding, 1);
                 const Metrics& m = measurer.use(m_book->getFont(xf));
-                int32_t laid = twips(layout->getTextHeight(cell->getTextBuffer()->toString(), width) + m.descent);
+                int32_t laid = twips(LaidOutHeight(layout, *cell->getTextBuffer(), width) + m.descent);
                 line = laid >= line ? laid + 1 : line;
             }
             need = std::max(need, line);

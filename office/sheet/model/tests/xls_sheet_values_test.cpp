@@ -753,24 +753,11 @@ struct FixedLayout : xlsTextLayout {
     int released = 0;
     void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
     {
-        *height = 16;
-        *descent = 4;
-        *ascent = 14;
+        *height = m_lineHeight = 16;
+        *descent = m_descent = 4;
+        *ascent = m_ascent = 14;
     }
     int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 7; }
-    int32_t getTextHeight(const BString& text, int32_t width) override
-    {
-        int32_t lines = 0;
-        uint32_t start = 0;
-        for (uint32_t i = 0; i <= text.length(); ++i) {
-            if (i == text.length() || text.at(i).unicode == '\n') {
-                int32_t chars = static_cast<int32_t>(i - start);
-                lines += std::max(1, (chars * 7 + width - 1) / width);
-                start = i + 1;
-            }
-        }
-        return lines * 16;
-    }
     void release() override { ++released; }
 };
 
@@ -814,6 +801,10 @@ TEST_F(SheetSizing, ColumnsFitTheirWidestText)
     sheet->setText(0, 6, huge);
     sheet->setColWidthAuto(nullptr, nullptr, 0, 6, xlsSheet::kLastRow, 6, false, false);
     EXPECT_EQ(sheet->getColWidth(6), xlsSheet::kWidestColumn);
+    // A wrapping text is as wide as its widest line, CR LF ending one line.
+    ASSERT_EQ(sheet->enter(nullptr, 0, 7, BString("ab\r\ncdefg\nh")), 1);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 7, xlsSheet::kLastRow, 7, false, false);
+    EXPECT_EQ(sheet->getColWidth(7), (5 * 7 + 4 + 7) * 15);
     book->removeBookListener(&listener);
 }
 
@@ -834,12 +825,12 @@ TEST_F(SheetSizing, RowsFitWrappedLinesUpToTheLimit)
     // user sized.
     sheet->setRowHeight(1, 1, 900, false, false);
     sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, true);
-    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * (16 + 1) + 4) * 15 + 1);
     EXPECT_EQ(sheet->getRowHeight(1), 900);
     EXPECT_EQ(sheet->getRowHeight(2), xlsSheet::kHighestRow);
     sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, false);
     EXPECT_EQ(sheet->getRowHeight(1), (16 + 4) * 15);
-    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * (16 + 1) + 4) * 15 + 1);
     // The stale rows are fitted before painting, at least the default height, then cleared.
     sheet->setText(4, 0, BString("x"));
     sheet->invalidateRowHeight(4, 4);

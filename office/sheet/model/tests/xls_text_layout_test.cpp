@@ -23,7 +23,6 @@ public:
     {
         return getTextExtentX(text.unicode(), 0, static_cast<int32_t>(text.length()));
     }
-    int32_t getTextHeight(const BString&, int32_t) override { return 0; }
     int32_t getTextExtentX(const BChar* units, int32_t from, int32_t to) override
     {
         int32_t width = 0;

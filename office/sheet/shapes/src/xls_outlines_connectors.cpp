@@ -54,7 +54,9 @@ int CStraightConnector1::makeUnitShape(BRect frame)
     clearUnitPolygons();
     setUnitBox(frame);
     setConnectorEnds(frame.left, frame.top, frame.right, frame.bottom);
-    Poly(*this).move(frame.left, frame.top).line(frame.right, frame.bottom);
+    // An open figure, as every connector's: closed, its stroke would turn back at the far
+    // end and reach past it by the join.
+    Poly(*this, 1, xlsShapeInfo::kOpenFigure).move(frame.left, frame.top).line(frame.right, frame.bottom);
     return 1;
 }
 

@@ -147,12 +147,31 @@ TEST_F(Connectors, TheTwoHandlesMoveTheLinesEnds)
     EXPECT_EQ(Text(host.anchor), "49,90,119,149");
 }
 
-TEST_F(Connectors, AConnectorIsDrawnUnfilledWithItsArrowHead)
-{
-    DeviceTarget device(120, 120);
-    xlsWindowDC wdc(nullptr, device.dc(), 96, 96);
+// Connectors drawn by a sheet painter into a device of 160 by 120 pixels.
+class ConnectorDrawing : public Connectors {
+protected:
+    void SetUp() override
+    {
+        Connectors::SetUp();
+        target = std::make_unique<DeviceTarget>(160, 120);
+        wdc = std::make_unique<xlsWindowDC>(nullptr, target->dc(), 96, 96);
+        painter.init(wdc.get());
+    }
+    void TearDown() override
+    {
+        painter.unInit();
+        wdc.reset();
+        target.reset();
+        Connectors::TearDown();
+    }
+    // Made once the engine runs.
+    std::unique_ptr<DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> wdc;
     xlsSheetPainter painter;
-    painter.init(&wdc);
+};
+
+TEST_F(ConnectorDrawing, AConnectorIsDrawnUnfilledWithItsArrowHead)
+{
     xlsBrush brush;
     brush.set(1, kConnectorInk, kConnectorInk, false);
     xlsPen pen;
@@ -162,13 +181,13 @@ TEST_F(Connectors, AConnectorIsDrawnUnfilledWithItsArrowHead)
         int ink = 0;
         for (int y = 50; y <= 70; ++y) {
             for (int x = 100; x <= 115; ++x) {
-                ink += device.Pixel(x, y) != kConnectorPaper ? 1 : 0;
+                ink += target->Pixel(x, y) != kConnectorPaper ? 1 : 0;
             }
         }
         return ink;
     };
     auto draw = [&](bool arrow) {
-        device.Clear();
+        target->Clear();
         CStraightConnector1 line(nullptr);
         if (arrow) {
             auto* head = new xlsDrawArrow();
@@ -181,12 +200,41 @@ TEST_F(Connectors, AConnectorIsDrawnUnfilledWithItsArrowHead)
         line.draw(&painter, rect, 100, 50, clip, brush, pen, 255);
     };
     draw(false);
-    EXPECT_NE(device.Pixel(60, 35), kConnectorPaper);
-    EXPECT_EQ(device.Pixel(85, 20), kConnectorPaper) << "a connector is never filled";
+    EXPECT_NE(target->Pixel(60, 35), kConnectorPaper);
+    EXPECT_EQ(target->Pixel(85, 20), kConnectorPaper) << "a connector is never filled";
     const int plain = inkNearEnd();
     draw(true);
-    EXPECT_NE(device.Pixel(60, 35), kConnectorPaper);
+    EXPECT_NE(target->Pixel(60, 35), kConnectorPaper);
     EXPECT_GT(inkNearEnd(), plain + 20) << "the head spreads beside the line's end";
+}
+
+// A straight connector is an open line: its wide stroke stops square at both of its ends,
+// where a closed one would turn back and reach past the far end by its join.
+TEST_F(ConnectorDrawing, AStraightConnectorsStrokeEndsAtItsEnds)
+{
+    xlsBrush none;
+    xlsPen pen;
+    pen.set(1, kConnectorInk, 150, false);  // 10 pixels wide
+    CStraightConnector1 line(nullptr);
+    BRect rect(20, 20, 120, 80);
+    BRect clip(0, 0, 160, 120);
+    line.draw(&painter, rect, 100, 60, clip, none, pen, 255);
+    // Along the line, (100, 60) a unit: a point 4 pixels before an end is inked, 4 pixels
+    // past it is not.
+    const double ux = 100 / 116.62, uy = 60 / 116.62;
+    struct End {
+        double x, y;
+        int outward;
+    };
+    for (const End& end : {End{20, 20, -1}, End{120, 80, 1}}) {
+        SCOPED_TRACE(testing::Message() << "the end at " << end.x << ", " << end.y);
+        const auto at = [&](double along) {
+            return target->Pixel(static_cast<int32_t>(end.x + end.outward * along * ux),
+                                 static_cast<int32_t>(end.y + end.outward * along * uy));
+        };
+        EXPECT_NE(at(-4), kConnectorPaper);
+        EXPECT_EQ(at(4), kConnectorPaper);
+    }
 }
 
 }  // namespace

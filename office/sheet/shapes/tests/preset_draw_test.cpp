@@ -1,7 +1,10 @@
 // Drawing presets and arrow heads into a real context: open figures, the context's settings
-// put back, and heads along their lines.
+// put back, heads along their lines, and the word art's shadow and text passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -303,3 +306,159 @@ TEST_F(PresetDrawing, APensTemplateDrawsGuideUnitsGreyAndSkipsUnitsWithoutPen)
         EXPECT_EQ(device_->Pixel(x, 60), kWhite) << x;  // nothing of the unit without pen
     }
 }
+
+namespace {
+
+// The word art's two passes: the shadow first, its outline the text's own moved by the
+// shadow's offset, then the text over it in its own fill, the same with a shadow or without.
+class WordArtPasses : public PresetDrawing {
+protected:
+    static constexpr uint32_t kRed = 0xF80000;  // as the target keeps it: 5 bits of red
+    static constexpr uint32_t kBlue = 0x0000F8;
+    static constexpr int32_t kShadowPixels = 6;
+
+    void SetUp() override
+    {
+        PresetDrawing::SetUp();
+        view_testing::StartFonts();
+        brush_.set(1, 0x020000FF, 0x020000FF, false);  // red
+        pen_.set(255, kBlack, 0, false);               // no line: the fill alone shows
+    }
+    void TearDown() override
+    {
+        view_testing::EndFonts();
+        PresetDrawing::TearDown();
+    }
+    std::vector<bool> Mask(uint32_t colour) const
+    {
+        std::vector<bool> mask;
+        for (uint32_t p : device_->Pixels()) {
+            mask.push_back(p == colour);
+        }
+        return mask;
+    }
+    static int64_t Count(const std::vector<bool>& mask) { return std::count(mask.begin(), mask.end(), true); }
+    std::vector<bool> Drawn(const xlsShadow* shadow)
+    {
+        device_->Clear();
+        std::unique_ptr<xlsShapeWordArt> art(
+            static_cast<xlsShapeWordArt*>(xlsPresetShape::createPresetShape(136, nullptr)));
+        art->setText(BString("HI"));
+        xlsWordArtText text;
+        text.fontSize = 36;
+        text.faceName = BString("DejaVu Sans");
+        art->setTextAttributes(text);
+        if (shadow != nullptr) {
+            art->setShadowRecord(std::make_unique<xlsShadow>(*shadow));
+        }
+        Draw(*art, BRect(30, 30, 70, 70));
+        return Mask(kRed);
+    }
+    bool At(const std::vector<bool>& mask, int32_t x, int32_t y) const
+    {
+        return x >= 0 && y >= 0 && x < device_->Width() && y < device_->Height() &&
+               mask[static_cast<size_t>(y * device_->Width() + x)];
+    }
+    bool Near(const std::vector<bool>& mask, double x, double y, int reach) const
+    {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (At(mask, static_cast<int32_t>(std::lround(x)) + dx, static_cast<int32_t>(std::lround(y)) + dy)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static xlsShadow BlueOffsetShadow()
+    {
+        xlsShadow shadow;
+        shadow.type = 0;  // an offset shadow
+        shadow.colour = {0x00, 0x00, 0xFF};
+        shadow.offsetX = shadow.offsetY = kShadowPixels * 15;  // twips at 96 dpi
+        return shadow;
+    }
+};
+
+TEST_F(WordArtPasses, TheShadowIsTheTextsOutlineMovedByItsOffsetDrawnUnderTheText)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    ASSERT_GT(Count(alone), 100) << "the text is drawn in its fill";
+    EXPECT_EQ(Count(Mask(kBlue)), 0);
+
+    const xlsShadow shadow = BlueOffsetShadow();
+    const std::vector<bool> text = Drawn(&shadow);
+    const std::vector<bool> shade = Mask(kBlue);
+    EXPECT_EQ(text, alone) << "the text is drawn last, where it was without a shadow";
+    ASSERT_GT(Count(shade), 100);
+    int64_t strays = 0;
+    int64_t expected = 0;
+    int64_t missing = 0;
+    for (int32_t y = 0; y < device_->Height(); ++y) {
+        for (int32_t x = 0; x < device_->Width(); ++x) {
+            // Each shadow pixel has the text's pixel the offset back (within a pixel of
+            // rounding) ...
+            if (At(shade, x, y) && !Near(alone, x - kShadowPixels, y - kShadowPixels, 1)) {
+                ++strays;
+            }
+            // ... and each pixel of the moved text that the text leaves uncovered is the
+            // shadow's: the whole outline is drawn, not a part.
+            if (At(alone, x - kShadowPixels, y - kShadowPixels) && !Near(alone, x, y, 1)) {
+                ++expected;
+                missing += At(shade, x, y) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(strays, 0) << "shadow pixels off the text's moved outline";
+    EXPECT_GT(expected, 50);
+    EXPECT_EQ(missing, 0) << missing << " of " << expected;
+}
+
+// The shadow pass is drawn at the shadow's opacity, the text over it at the object's.
+TEST_F(WordArtPasses, AHalfOpaqueShadowShowsThePaperThroughAndTheTextStaysWhole)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    xlsShadow shadow = BlueOffsetShadow();
+    shadow.opacity = 128;
+    EXPECT_EQ(Drawn(&shadow), alone);
+    EXPECT_EQ(Count(Mask(kBlue)), 0) << "no pixel of the shadow is its full colour";
+    int64_t blended = 0;
+    for (int32_t y = 0; y < device_->Height(); ++y) {
+        for (int32_t x = 0; x < device_->Width(); ++x) {
+            const uint32_t p = device_->Pixel(x, y);
+            // Blue over white at about half: red and green half down, blue full.
+            const int red = static_cast<int>(p >> 16);
+            if (At(alone, x - kShadowPixels, y - kShadowPixels) && !Near(alone, x, y, 1)) {
+                EXPECT_NEAR(red, 0x7C, 0x10) << x << ", " << y;
+                EXPECT_EQ(p & 0xFF, 0xF8u) << x << ", " << y;
+                ++blended;
+            }
+        }
+    }
+    EXPECT_GT(blended, 50);
+}
+
+// A perspective shadow of the scales a shadow starts with (1, the shadow its text's size) is
+// the offset shadow: scaled neither to nothing nor past the page.
+TEST_F(WordArtPasses, APerspectiveShadowOfUnitScalesIsTheOffsetShadow)
+{
+    const xlsShadow offset = BlueOffsetShadow();
+    Drawn(&offset);
+    const std::vector<bool> cast = Mask(kBlue);
+    ASSERT_GT(Count(cast), 100);
+    xlsShadow perspective = offset;
+    perspective.type = 2;
+    Drawn(&perspective);
+    EXPECT_EQ(Mask(kBlue), cast);
+}
+
+TEST_F(WordArtPasses, AShadowOfNoKnownTypeDrawsNoShadowPass)
+{
+    const std::vector<bool> alone = Drawn(nullptr);
+    xlsShadow shadow = BlueOffsetShadow();
+    shadow.type = 9;
+    EXPECT_EQ(Drawn(&shadow), alone);
+    EXPECT_EQ(Count(Mask(kBlue)), 0);
+}
+
+}  // namespace

@@ -680,6 +680,7 @@ protected:
         const int stroke = job.Stroke();
         xlsBrush brush(stroke > 0 ? 0 : 1, 0x02000000, 0x02000000, false);
         xlsPen pen(stroke > 0 ? 1 : xlsPen::kNoLine, 0x02000000, stroke * 15, false);
+        pen.setJoin(xlsPen::kMiterJoin);  // as the slide's lines ask LibreOffice for
         std::unique_ptr<xlsPresetShape> shape(xlsPresetShape::createPresetShape(job.row->type, nullptr));
         for (size_t i = 0; i < job.values.size(); ++i) {
             shape->setAdjustValue(static_cast<int>(i), job.values[i]);

@@ -1,5 +1,6 @@
 // The drawing objects under the pointer: controls take their own clicks; any other object
-// is selected by a press and moved by a drag, under one undo edit fired once it moved.
+// is selected by a press and moved or resized by a drag through its own pointer work, under
+// one undo edit fired once it moved.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -17,9 +18,6 @@
 #include "sheetview/xls_ss_view.h"
 
 namespace {
-
-// The sheet's pixels are 96 to the inch at 100 %.
-constexpr int64_t kSheetDpi = 96;
 
 // An object with nothing drawn is passed over unless it is of type 1 (a group).
 bool Skipped(const xlsGRObjView* view) { return view->getObjectRect().isEmpty() && view->getObject()->getType() != 1; }
@@ -74,7 +72,9 @@ bool xlsObjClickerMouser::dblClk(int32_t, int32_t)
 
 // ---- grabbing ----
 
-xlsObjMouser::xlsObjMouser(xlsSSController* controller) : xlsSheetMouser(controller, kCursor, true) {}
+xlsObjMouser::xlsObjMouser(xlsSSController* controller)
+    : xlsSheetMouser(controller, kCursor, true), m_host(controller, this)
+{}
 
 xlsObjMouser::~xlsObjMouser() = default;
 
@@ -88,12 +88,19 @@ bool xlsObjMouser::hit()
     setCursor(kCursor);
     const int32_t x = getX();
     const int32_t y = getY();
-    // Every hit replaces the last: the object drawn on top wins.
-    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr; view = view->getNext()) {
-        if ((!view->getObject()->isSelected() && Skipped(view)) || !InRect(view->getObjectRect(), x, y)) {
+    // Every hit replaces the last: the object drawn on top wins. A selected object's own
+    // test takes its handles first, and a handle it holds (its cursor shown) ends the walk.
+    for (xlsGRObjView* view = cells->getFirstObjView(); view != nullptr && getCursor() == kCursor;
+         view = view->getNext()) {
+        xlsGRObject* object = view->getObject();
+        const xlsPixelRect& r = view->getObjectRect();
+        const bool selected = m_host.isObjectSelected(object);
+        if ((!selected && Skipped(view)) || !InRect(r, x, y)) {
             continue;
         }
-        m_target = view->getObject();
+        if (object->hit(&m_host, r.right - r.left + 1, r.bottom - r.top + 1, x - r.left, y - r.top, selected) != 0) {
+            m_target = object;
+        }
     }
     return m_target != nullptr;
 }
@@ -112,14 +119,10 @@ bool xlsObjMouser::down(int32_t x, int32_t y)
         !controller->getSheet()->isProtected() && controller->endEdit(true, false)) {
         m_pressX = x;
         m_pressY = y;
-        if (!selection->isSelected(m_target)) {
-            if (isShiftDown() || isControlDown()) {
-                selection->addSelection(m_target);
-            } else {
-                selection->setSelection(m_target);
-            }
-            getView()->SetSelectionInvalid();
-        }
+        // The object's frame as its view shows it, the far edges one past the pixels.
+        const xlsPixelRect shown = Painter()->objectBounds(m_target);
+        m_target->mouseDown(&m_host, BRect(shown.left, shown.top, shown.right + 1, shown.bottom + 1), x, y);
+        getView()->SetSelectionInvalid();  // the press may have taken others out
         m_grabbed = true;
     }
     if (isRBtnClick()) {
@@ -132,45 +135,33 @@ bool xlsObjMouser::down(int32_t x, int32_t y)
     return true;
 }
 
-bool xlsObjMouser::move(int32_t, int32_t) { return !m_rButtonClick; }
-
-void xlsObjMouser::MoveTarget(int32_t dx, int32_t dy)
+bool xlsObjMouser::move(int32_t x, int32_t y)
 {
-    xlsSheet* on = sheetController()->getSheet();
-    xlsSheetPainter* cells = Painter();
-    if (on == nullptr || cells == nullptr || cells->getHorzRes() <= 0 || cells->getVertRes() <= 0) {
-        return;
+    if (!m_rButtonClick && m_target != nullptr && m_grabbed) {
+        m_target->mouseMove(&m_host, Offset(x, m_pressX), Offset(y, m_pressY));
     }
-    // View pixels at the zoom to the sheet's pixels.
-    const auto sheetX = static_cast<int32_t>(int64_t{dx} * kSheetDpi / cells->getHorzRes());
-    const auto sheetY = static_cast<int32_t>(int64_t{dy} * kSheetDpi / cells->getVertRes());
-    const bool twips = on->isAbsoluteAnchors();
-    int32_t rect[4] = {0, 0, 0, 0};
-    on->rangeToPos(m_target->getAnchor(), rect, twips);
-    const int32_t width = rect[2] - rect[0];
-    const int32_t height = rect[3] - rect[1];
-    // The object keeps its size and stays on the sheet.
-    rect[0] = std::max(0, rect[0] + sheetX);
-    rect[1] = std::max(0, rect[1] + sheetY);
-    rect[2] = rect[0] + width;
-    rect[3] = rect[1] + height;
-    on->posToRange(m_target->getAnchor(), rect, twips);
-    on->updateObj(m_target, true, true);
-    cells->invalidateObjects();
-    getView()->invalidate();
+    return !m_rButtonClick;
+}
+
+int32_t xlsObjMouser::Offset(int32_t at, int32_t pressed)
+{
+    return static_cast<int32_t>(std::clamp(int64_t{at} - pressed, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
 }
 
 bool xlsObjMouser::up(int32_t x, int32_t y)
 {
     if (!m_rButtonClick && m_target != nullptr && m_grabbed) {
-        if (!isClick()) {
+        bool moves = !isClick();
+        if (moves) {
             xlsSSController* controller = sheetController();
-            if (controller->beginRecord(nullptr, controller->getSelection(), kUndoObjectMoved) !=
-                xlsSSController::Record::kRefused) {
-                MoveTarget(
-                    static_cast<int32_t>(std::clamp(int64_t{x} - m_pressX, int64_t{INT32_MIN}, int64_t{INT32_MAX})),
-                    static_cast<int32_t>(std::clamp(int64_t{y} - m_pressY, int64_t{INT32_MIN}, int64_t{INT32_MAX})));
-            }
+            // The snapshot goes first: an object moved without one could not be moved back.
+            moves = controller->beginRecord(nullptr, controller->getSelection(), kUndoObjectMoved) !=
+                    xlsSSController::Record::kRefused;
+        }
+        if (moves) {
+            m_target->mouseUp(&m_host, Offset(x, m_pressX), Offset(y, m_pressY));
+        } else {
+            m_target->mouseUp(&m_host, 0, 0);
         }
     }
     Drop();

@@ -282,6 +282,17 @@ xlsPixelRect xlsSheetPainter::anchorBounds(const xlsGRObject* object)
                       IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
 }
 
+xlsPixelRect xlsSheetPainter::strokeRepaintArea(const xlsGRObject* object)
+{
+    const xlsPixelRect box = anchorBounds(object);
+    const xlsGRObjView* view = findGRObjView(object);
+    if (view == nullptr) {
+        return box;
+    }
+    const xlsPixelRect& margins = view->getMarginRect();
+    return {box.left - margins.left, box.top - margins.top, box.right + margins.right, box.bottom + margins.bottom};
+}
+
 bool xlsSheetPainter::AnyShown(xlsRCList& list, int32_t first, int32_t last)
 {
     for (int n = 0; n < list.getEntryCount(); ++n) {

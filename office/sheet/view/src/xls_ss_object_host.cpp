@@ -1,6 +1,7 @@
 // The sheet controller answering a drawing object's pointer work.
 #include "sheetview/xls_ss_object_host.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sheetmodel/xls_gr_object.h"
@@ -10,6 +11,7 @@
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ void xlsSSObjectHost::posToRange(xlsGRObject* object, const BRect& rect)
     if (sheet == nullptr || painter == nullptr) {
         return;
     }
+    // Where the object was, with its stroke across the frame, is painted again.
+    invalidateArea(painter->strokeRepaintArea(object));
     // Each edge moves by its own distance from where the painter shows it now.
     const BRect now = rangeToPos(object);
     const bool twips = sheet->isAbsoluteAnchors();
@@ -140,14 +144,24 @@ void xlsSSObjectHost::restoreCellSelection()
 
 void xlsSSObjectHost::setCursor(int cursor)
 {
-    if (xlsMouser* mouser = m_controller->curMouser()) {
+    if (xlsMouser* mouser = m_cursorOwner != nullptr ? m_cursorOwner : m_controller->curMouser()) {
         mouser->setCursor(static_cast<int16_t>(cursor));
     }
 }
 
-void xlsSSObjectHost::invertFrame(const BRect& /*rect*/, int /*penStyle*/, int /*penTwips*/) { invalidateView(); }
+void xlsSSObjectHost::invertFrame(const BRect& rect, int /*penStyle*/, int penTwips)
+{
+    // The frame's pen reaches half its width past each side, and a pixel for the rounding.
+    const int32_t reach = TwipsToViewPixels(penTwips) / 2 + 1;
+    invalidateArea({std::min(rect.left, rect.right) - reach, std::min(rect.top, rect.bottom) - reach,
+                    std::max(rect.left, rect.right) + reach, std::max(rect.top, rect.bottom) + reach});
+}
 
-void xlsSSObjectHost::invertLine(const BPoint& /*from*/, const BPoint& /*to*/) { invalidateView(); }
+void xlsSSObjectHost::invertLine(const BPoint& from, const BPoint& to)
+{
+    invalidateArea({std::min(from.x, to.x) - 1, std::min(from.y, to.y) - 1, std::max(from.x, to.x) + 1,
+                    std::max(from.y, to.y) + 1});
+}
 
 void xlsSSObjectHost::invalidateView()
 {
@@ -156,15 +170,35 @@ void xlsSSObjectHost::invalidateView()
     }
 }
 
+void xlsSSObjectHost::invalidateArea(const xlsPixelRect& area)
+{
+    if (xlsSSView* view = m_controller->getView()) {
+        view->invalidate(area);
+    }
+}
+
+int32_t xlsSSObjectHost::TwipsToViewPixels(int twips) const
+{
+    // The painter's resolution holds its zoom.
+    const xlsSheetPainter* painter = m_controller->painter();
+    const int64_t res = painter != nullptr && painter->getHorzRes() > 0 ? painter->getHorzRes() : kSheetDpi;
+    return static_cast<int32_t>(int64_t{twips} * res / 1440);
+}
+
 void xlsSSObjectHost::objectChanged(xlsGRObject* object)
 {
     if (xlsSheet* sheet = object->getSheet()) {
         sheet->updateObj(object, true, true);
     }
-    if (xlsSheetPainter* painter = m_controller->painter()) {
-        painter->invalidateObjects();
+    xlsSheetPainter* painter = m_controller->painter();
+    if (painter == nullptr) {
+        invalidateView();
+        return;
     }
-    invalidateView();
+    painter->invalidateObjects();
+    // Where it is now, with its stroke across the frame (posToRange painted where it was):
+    // the rest of the view stays as it was painted.
+    invalidateArea(painter->strokeRepaintArea(object));
 }
 
 void xlsSSObjectHost::objectClicked(xlsGRObject* object) { m_controller->notifyObjectClicked(object); }

@@ -211,6 +211,120 @@ TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
     EXPECT_EQ(after[1], anchored[1]);
 }
 
+TEST_F(SheetMousers, ASelectedObjectsHandleResizesItThroughItsOwnPointerWork)
+{
+    xlsGRObject* object = Rectangle();
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    // Unselected, the corner moves the body; selected, it holds the bottom-right handle.
+    Pointer(kPress, shown.right, shown.bottom);
+    Pointer(kRelease, shown.right, shown.bottom);
+    ASSERT_TRUE(Selection().isSelected(object));
+    Pointer(kPress, shown.right, shown.bottom);
+    EXPECT_EQ(object->getDragMode(), xlsGRObject::kDragBottomRight);
+    ASSERT_NE(controller->curMouser(), nullptr);
+    EXPECT_EQ(controller->curMouser()->getCursor(), object->getKnobCursor(nullptr, 3)) << "the handle's cursor";
+    Pointer(kMove, shown.right + 32, shown.bottom);
+    Pointer(kRelease, shown.right + 64, shown.bottom);
+    int32_t resized[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), resized, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(resized[0], anchored[0]);
+    EXPECT_EQ(resized[1], anchored[1]);
+    EXPECT_EQ(resized[2], anchored[2] + 64);
+    EXPECT_EQ(resized[3], anchored[3]);
+}
+
+// A move paints again where the object was and where it is, each grown by the stroke its
+// pen draws across the frame, and nothing else of the view.
+// An object that is only where its frame's left half is, as a line is only on its line.
+struct LeftHalf : xlsGRObject {
+    explicit LeftHalf(xlsSheet* sheet) : xlsGRObject(sheet, kLine) {}
+    int hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs) override
+    {
+        return hitHandleFirst(host, width, height, x, y, withKnobs) != 0 || (x >= 0 && x < width / 2) ? 1 : 0;
+    }
+};
+
+TEST_F(SheetMousers, AnObjectsOwnHitTestDecidesWhetherAPressTakesIt)
+{
+    auto* object = new LeftHalf(sheet);
+    sheet->getObjList()->add(object);
+    xlsPosRange& anchor = object->getAnchor();
+    anchor.set(2, 1, 4, 3);  // B3:D5
+    anchor.m_top = anchor.m_left = 0;
+    anchor.m_bottom = 256;
+    anchor.m_right = 1024;
+    cells->invalidateObjects();
+    Window()->paint(device);
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    const int32_t y = (shown.top + shown.bottom) / 2;
+    // Inside its frame but off the object: the press selects a cell.
+    Pointer(kPress, shown.right - 10, y);
+    Pointer(kRelease, shown.right - 10, y);
+    EXPECT_FALSE(Selection().isSelected(object));
+    Pointer(kPress, shown.left + 10, y);
+    Pointer(kRelease, shown.left + 10, y);
+    EXPECT_TRUE(Selection().isSelected(object));
+}
+
+// A rectangle whose stroke reaches 5 pixels past its frame on every side.
+struct ThickRectangle : xlsGRObject {
+    explicit ThickRectangle(xlsSheet* sheet) : xlsGRObject(sheet, kRectangle) {}
+    void getExtraClipRect(xlsWndDC&, BRect& rect) override { rect = BRect(5, 5, 5, 5); }
+};
+
+TEST_F(SheetMousers, AMovedObjectPaintsAgainOnlyWhereItWasAndIsWithItsStroke)
+{
+    auto* object = new ThickRectangle(sheet);
+    sheet->getObjList()->add(object);
+    xlsPosRange& anchor = object->getAnchor();
+    anchor.set(2, 1, 4, 2);  // B3:C5, as the fixture's rectangle
+    anchor.m_top = anchor.m_left = 0;
+    anchor.m_bottom = 256;
+    anchor.m_right = 1024;
+    cells->invalidateObjects();
+    Window()->paint(device);
+    const xlsGRObjView* shown = cells->findGRObjView(object);
+    ASSERT_NE(shown, nullptr);
+    const xlsPixelRect margins = shown->getMarginRect();
+    ASSERT_EQ(margins.left, 5);
+    const xlsPixelRect frame = shown->getObjectRect();
+    const xlsPixelRect before = cells->strokeRepaintArea(object);
+    EXPECT_EQ(before.left, frame.left - margins.left);
+    EXPECT_EQ(before.bottom, frame.bottom + margins.bottom);
+    const int32_t x = (frame.left + frame.right) / 2;
+    const int32_t y = (frame.top + frame.bottom) / 2;
+    Pointer(kPress, x, y);
+    Pointer(kMove, x + 64, y + 40);
+    // What waits to be painted is painted: the release's own repaint is what stays.
+    xlsWindowDC* dc = Window()->getDC(device);
+    view->updateView(dc);
+    Window()->releaseDC(dc);
+    ASSERT_TRUE(view->getInvalidRects().empty());
+    Pointer(kRelease, x + 64, y + 40);
+    const xlsPixelRect after = cells->strokeRepaintArea(object);
+    EXPECT_EQ(after.left, before.left + 64);
+    EXPECT_EQ(after.top, before.top + 40);
+    auto covered = [&](const xlsPixelRect& area) {
+        for (const xlsPixelRect& r : view->getInvalidRects()) {
+            if (r.left <= area.left && r.top <= area.top && r.right >= area.right && r.bottom >= area.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(covered(before));
+    EXPECT_TRUE(covered(after));
+    EXPECT_FALSE(covered({0, 0, 399, 299})) << "the whole view painted again";
+    int64_t painted = 0;
+    for (const xlsPixelRect& r : view->getInvalidRects()) {
+        painted += int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1);
+    }
+    const auto area = [](const xlsPixelRect& r) { return int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1); };
+    EXPECT_LE(painted, area(before) + area(after));
+}
+
 TEST_F(SheetMousers, PanningStartsAfterTwoPixelsAndFollowsThePointer)
 {
     view->setEditViewMode(xlsPanningMouser::kPanningMode);

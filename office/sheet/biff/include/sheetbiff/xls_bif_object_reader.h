@@ -42,7 +42,8 @@ struct xlsBifShadow {
     int32_t defaultHighlight = 0xCBCBCB;
     int opacity = 255;
     int32_t offsetX = 0, offsetY = 0, secondOffsetX = 0, secondOffsetY = 0;
-    std::array<int32_t, 6> scales{};  // x to x, y to x, x to y, y to y, perspective x, y
+    // x to x, y to x, x to y, y to y, perspective x, y; absent, the shadow keeps its shape's size.
+    std::array<int32_t, 6> scales{{xlsShadow::kUnitScale, 0, 0, xlsShadow::kUnitScale, 0, 0}};
     int32_t originX = 0, originY = 0;
     int32_t weight = 4095;  // no property changes these two
     int32_t alpha = 255;

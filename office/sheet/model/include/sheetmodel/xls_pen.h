@@ -104,6 +104,10 @@ public:
     void setWeight(int32_t weight);
     void setDashStyle(int style);
     void setAuto(bool automatic);
+    // How a line joins its corners, as drawing files give it; round by default.
+    static constexpr int32_t kBevelJoin = 0;
+    static constexpr int32_t kMiterJoin = 1;
+    static constexpr int32_t kRoundJoin = 2;
     void setJoin(int32_t join) { m_join = join; }
     void setRawColor(int32_t colour) { m_rawColour = colour; }
     int32_t getColor() const { return m_colour; }
@@ -144,7 +148,7 @@ private:
     int16_t m_style = kSolid;
     int32_t m_weight = 0;
     bool m_auto = false;
-    int32_t m_join = 2;
+    int32_t m_join = kRoundJoin;
     int16_t m_dashStyle = 0;
     int32_t m_rawColour = 0;
     xlsDrawArrow* m_arrow = nullptr;

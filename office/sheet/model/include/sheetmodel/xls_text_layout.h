@@ -23,12 +23,11 @@ public:
     static constexpr int kSetWidth = 0x800;
 
     virtual ~xlsTextLayout() = default;
-    // Selects the font at the zoom (percent): its character height, descent and ascent in pixels.
+    // Selects the font at the zoom (percent): its character height, descent and ascent in
+    // pixels, kept for layoutText as well.
     virtual void setFont(const xlsFont* font, int zoom, int* height, int* descent, int* ascent) = 0;
     // Pixels, in the font selected.
     virtual int32_t getTextWidth(const BString& text) = 0;
-    // The height in pixels of the text broken into lines of the width.
-    virtual int32_t getTextHeight(const BString& text, int32_t width) = 0;
     // Handed back after a sizing run.
     virtual void release() {}
 

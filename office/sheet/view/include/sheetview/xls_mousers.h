@@ -10,6 +10,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_controller.h"
+#include "sheetview/xls_ss_object_host.h"
 #include "sheetview/xls_window_dc.h"
 
 class xlsGRObject;
@@ -246,11 +247,13 @@ public:
     xlsGRObject* getTarget() const { return m_target; }
 
 private:
-    // The target's anchor moved by view pixels.
-    void MoveTarget(int32_t dx, int32_t dy);
+    // The pointer's distance from the press, saturated.
+    static int32_t Offset(int32_t at, int32_t pressed);
     void Drop();
 
     static constexpr int16_t kCursor = 13;
+    // The object's pointer work answered by the controller.
+    xlsSSObjectHost m_host;
     xlsGRObject* m_target = nullptr;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;

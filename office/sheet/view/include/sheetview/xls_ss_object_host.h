@@ -1,16 +1,25 @@
 // The sheet controller as the host of a drawing object under the pointer: its keys and
 // button, the painter's pixels of the whole sheet and of anchors (an anchor set from view
 // pixels through the sheet's own pixels, as a drag of the object moves it), its selection,
-// its pointer handler's cursor, and its view repainted for feedback.
+// its pointer handler's cursor, and the parts of its view a change or its feedback touched
+// painted again.
 #pragma once
+
+#include <cstdint>
 
 #include "sheetmodel/xls_gr_object_host.h"
 
+class xlsMouser;
 class xlsSSController;
+struct xlsPixelRect;
 
 class xlsSSObjectHost final : public xlsGRObjectHost {
 public:
-    explicit xlsSSObjectHost(xlsSSController* controller) : m_controller(controller) {}
+    // The cursor an object asks for goes to `cursorOwner` when given (a pointer handler that
+    // hit-tests before it is current), else to the controller's current handler.
+    explicit xlsSSObjectHost(xlsSSController* controller, xlsMouser* cursorOwner = nullptr)
+        : m_controller(controller), m_cursorOwner(cursorOwner)
+    {}
 
     bool isShiftDown() const override;
     bool isCtrlDown() const override;
@@ -40,11 +49,16 @@ public:
     void invertLine(const BPoint& from, const BPoint& to) override;
     void endInvert() override {}
     void invalidateView() override;
+    // View pixels; nothing outside the view.
+    void invalidateArea(const xlsPixelRect& area);
 
     void objectChanged(xlsGRObject* object) override;
     void objectClicked(xlsGRObject* object) override;
     void creationStarted(xlsGRObject* object) override;
 
 private:
+    int32_t TwipsToViewPixels(int twips) const;
+
     xlsSSController* m_controller;
+    xlsMouser* m_cursorOwner;
 };

@@ -30,7 +30,7 @@ public:
     int32_t getTextWidth(const BString& text) override;
     // Breaks the text into lines of the width (pixels) with the context's line cutter; the
     // lines stay for drawBreakedText. The height is the line height times their count.
-    int32_t getTextHeight(const BString& text, int32_t width) override;
+    int32_t getTextHeight(const BString& text, int32_t width);
 
     // Widths at 100 % in device pixels, whatever the zoom.
     int32_t widthString(BChar c);
