@@ -10,7 +10,8 @@ Shapes: a test-written DOCX of `wps:wsp` shapes (rectangle, rounded rectangle, e
 custom geometry, turned and flipped shapes, gradient and pattern fills, a dashed line with arrow heads,
 a group, a drawing canvas and a shape with text), each placed on the page in a colour of its own, is
 converted and rasterised at 96 dpi: per shape, the masks of its colour give IoU >= 0.97 and the mean
-colour under both is within 8 per channel.
+colour under both is within 8 per channel; a shape with text is judged with its glyphs filled in, and
+its text's ink box must agree within 2 pixels (a line wrapped otherwise moves it).
 Usage: docx_drawingml_test.py VANTOR_RENDER"""
 import io
 import os
@@ -118,7 +119,11 @@ SHAPES = [
 GROUPED = [("group rect", (0, 100, 200)), ("group oval", (200, 100, 0))]
 # A group whose child space starts away from 0 (chOff), its rectangle with text of its own.
 OFFSET_GROUPED = [("offset group text", (140, 90, 40)), ("offset group oval", (90, 200, 200))]
+TEXTUAL = {"text", "offset group text"}
 CANVAS = (90, 160, 30)
+# A group member's text body with its insets written out, as Word writes them: LibreOffice gives a
+# member's body without them no insets, where the format's default (and ours) is 7.2 by 3.6 points.
+MEMBER_BODY = '<wps:bodyPr lIns="91440" tIns="45720" rIns="91440" bIns="45720"/>'
 
 
 def group_graphic():
@@ -131,8 +136,8 @@ def group_graphic():
 
 def offset_group_graphic():
     text = ('<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm>%s%s'
-            '<a:ln><a:noFill/></a:ln></wps:spPr>%s<wps:bodyPr/></wps:wsp>'
-            % (500 * EMU, 300 * EMU, 120 * EMU, 140 * EMU, preset("rect"), solid(OFFSET_GROUPED[0][1]), TEXT))
+            '<a:ln><a:noFill/></a:ln></wps:spPr>%s%s</wps:wsp>'
+            % (500 * EMU, 300 * EMU, 120 * EMU, 140 * EMU, preset("rect"), solid(OFFSET_GROUPED[0][1]), TEXT, MEMBER_BODY))
     return ('<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="%d" cy="%d"/>'
             '<a:chOff x="%d" y="%d"/><a:chExt cx="%d" cy="%d"/></a:xfrm></wpg:grpSpPr>%s%s</wpg:wgp>'
             % (140 * EMU, 70 * EMU, 500 * EMU, 300 * EMU, 280 * EMU, 140 * EMU, text,
@@ -274,10 +279,14 @@ def write_pictures(path):
 KNOWN_GAPS = {
     "inline EMF": "drawn now (the picture table refused EMFs), but the metafile fills a box 7 px in from each "
                   "side of its frame at 150 dpi",
-    "offset group text": "in a group drawn at half its child space the member's text wraps where LibreOffice's "
-                         "stays on one line (its insets or box are scaled otherwise; unscaled groups agree, 0.98)",
-    "dashed line": "dashed with both heads now, but in the engine's dash of the binary format (4:2, where "
-                   "DrawingML's is 4:3), and a wide slanted stroke's edges differ (0.82 solid)",
+    "dashed line": "the engine's stroker as designed, not the conversion: its dash 4 is 4:2 where DrawingML's dash is "
+                   "4:3, so the dashes part along the line; the pen is whole pixels (4 pt at 96 dpi is 5.33 px, "
+                   "rounded to 5; 5.8 px gives 6 in both) and a stroke's edges take their coverage squared, 1/6 px off "
+                   "each, so a column of the 31-degree line holds 5.5 px of ink against LibreOffice's 6.4 (poppler "
+                   "darkens edges and widens axis-aligned strokes to whole pixels: a level 4 pt line is 6 rows to "
+                   "our 5, IoU 0.833): solid, 0.87 without heads and 0.82 with, at any mask tolerance (20 to 118); "
+                   "the triangle head stands within 1 px, the open arrow is the stroked polyline, 20 px across to "
+                   "LibreOffice's filled 18",
 }
 
 
@@ -323,6 +332,29 @@ def judge_pictures(tool, folder, failures):
         judged(name, off is not None and off <= 2, failures)
 
 
+def without_holes(mask):
+    # The mask with what the background cannot reach from the page's edge (a shape's text) filled in.
+    outside = ~mask
+    reached = numpy.zeros_like(mask)
+    reached[0, :], reached[-1, :], reached[:, 0], reached[:, -1] = (outside[0, :], outside[-1, :], outside[:, 0],
+                                                                    outside[:, -1])
+    while True:
+        grown = reached.copy()
+        grown[1:, :] |= reached[:-1, :]
+        grown[:-1, :] |= reached[1:, :]
+        grown[:, 1:] |= reached[:, :-1]
+        grown[:, :-1] |= reached[:, 1:]
+        grown &= outside
+        if (grown == reached).all():
+            return ~reached
+        reached = grown
+
+
+def ink_box(pixels, shape):
+    # The bounding box of the dark text inside a shape.
+    return box(shape & (pixels.max(axis=2) < 80))
+
+
 def judge_shapes(tool, folder, failures):
     path = os.path.join(folder, "shapes.docx")
     write_shapes(path)
@@ -333,10 +365,21 @@ def judge_shapes(tool, folder, failures):
             print("%-18s drawn by %s only" % (name, "LibreOffice" if b.sum() else "us" if a.sum() else "neither"))
             judged(name, False, failures)
             continue
-        iou = (a & b).sum() / max(1, (a | b).sum())
         drift = numpy.abs(ours[a].mean(axis=0) - theirs[b].mean(axis=0)).max()
-        print("%-18s IoU %.3f, mean colour within %.1f" % (name, iou, drift))
-        judged(name, iou >= 0.97 and drift <= 8, failures)
+        text = ""
+        agrees = True
+        if name in TEXTUAL:
+            # Glyphs rasterise differently: the shape is judged with its text filled in, and the
+            # text by where its ink stands (a line wrapped otherwise moves its box's corner).
+            a, b = without_holes(a), without_holes(b)
+            mine, theirs_ink = ink_box(ours, a), ink_box(theirs, b)
+            off = None if mine is None or theirs_ink is None else max(
+                abs(int(x) - int(y)) for x, y in zip(mine, theirs_ink))
+            text = ", text %s" % ("missing" if off is None else "off by %d px" % off)
+            agrees = off is not None and off <= 2
+        iou = (a & b).sum() / max(1, (a | b).sum())
+        print("%-18s IoU %.3f, mean colour within %.1f%s" % (name, iou, drift, text))
+        judged(name, iou >= 0.97 and drift <= 8 and agrees, failures)
 
 
 def judge_canvas(tool, folder, failures):

@@ -665,6 +665,40 @@ TEST_F(DocxDrawingOpen, ShapesInGroupsKeepTheirText)
     EXPECT_EQ(BodyText().find(u"in the group"), std::u16string::npos) << "the box's text stays in its frame";
 }
 
+// A group drawn at half its child space: each member's text is laid out in the member's drawn
+// box, with its own insets as written (or the format's 0.1 by 0.05 inch when absent), neither
+// scaled by the group nor taken from the child space.
+TEST_F(DocxDrawingOpen, MembersOfAScaledGroupKeepTheirInsetsInTheirDrawnBoxes)
+{
+    auto member = [](const char* left, const char* body) {
+        return std::string("<wps:wsp><wps:spPr><a:xfrm><a:off x='") + left +
+               "' y='0'/><a:ext cx='914400' cy='914400'/></a:xfrm><a:prstGeom prst='rect'/></wps:spPr>"
+               "<wps:txbx><w:txbxContent><w:p><w:r><w:t>member</w:t></w:r></w:p></w:txbxContent></wps:txbx>" +
+               body + "</wps:wsp>";
+    };
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='457200'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='1828800' cy='914400'/></a:xfrm></wpg:grpSpPr>" +
+        member("0", "<wps:bodyPr lIns='182880' tIns='0' rIns='91440' bIns='0'/>") + member("914400", "<wps:bodyPr/>") +
+        "</wpg:wgp>";
+    ASSERT_EQ(Open(MakeDrawingDocx("scaled-group.docx", Drawing("", group)), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    CFrameList* members = frames[0]->getChildList();
+    ASSERT_NE(members, nullptr);
+    CFrame* written = members->getFirst();
+    ASSERT_NE(written, nullptr);
+    CFrame* absent = members->getNext(written);
+    ASSERT_NE(absent, nullptr);
+    const BRect& group_box = frames[0]->m_rcFrame;
+    for (CFrame* m : {written, absent}) {
+        EXPECT_EQ(m->m_rcFrame.GetWidth(), group_box.GetWidth() / 2) << "half the group's drawn width";
+        EXPECT_EQ(m->m_rcFrame.GetHeight(), group_box.GetHeight());
+    }
+    EXPECT_EQ(written->m_rcInner, BRect(288, 0, 144, 0)) << "twips as written";
+    EXPECT_EQ(absent->m_rcInner, BRect(144, 72, 144, 72)) << "the format's default";
+}
+
 TEST_F(DocxDrawingOpen, LockedCanvasShapeTextComesIn)
 {
     const std::string canvas =
