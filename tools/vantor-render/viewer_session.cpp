@@ -25,6 +25,7 @@
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "graphics/dib.h"
+#include "images/image_load.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/find_and_go.h"
@@ -158,6 +159,7 @@ void ViewerSession::Take(const void* record)
         case kResultBitmap: {
             const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
             cut_ = cut_ || bitmap.status == kStatusDocumentCut;
+            pictureNotDrawn_ = pictureNotDrawn_ || bitmap.status == kImageNotDecoded;
             if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
                 const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
                 const size_t count = static_cast<size_t>(bitmap.width) * bitmap.height;

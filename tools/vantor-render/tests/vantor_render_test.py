@@ -53,6 +53,52 @@ def run(*args, check=True):
     return done
 
 
+def png_bytes(width, height):
+    """A PNG of grey pixels whose header claims these sides (its data sized for at most 2 x 2)."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"\x80" * min(width, 2) for _ in range(min(height, 2)))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def write_picture_docx(path, picture):
+    """A DOCX of one paragraph holding an inline picture of 72 x 72 points: `picture` its PNG
+    bytes, or None for a picture its relationship names but the package lacks."""
+    import zipfile
+    main = "http://schemas.openxmlformats.org"
+    rels = main + "/officeDocument/2006/relationships"
+    body = ('<w:p><w:r><w:t>Before</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/>'
+            '<wp:docPr id="1" name="p"/><a:graphic><a:graphicData uri="%s/drawingml/2006/picture"><pic:pic>'
+            '<pic:nvPicPr><pic:cNvPr id="1" name="p"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>'
+            '<a:blip r:embed="rIdP"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>'
+            '<a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>'
+            '</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>' % main)
+    document = ('<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="%s/wordprocessingml/2006/main" '
+                'xmlns:wp="%s/drawingml/2006/wordprocessingDrawing" xmlns:a="%s/drawingml/2006/main" '
+                'xmlns:pic="%s/drawingml/2006/picture" xmlns:r="%s"><w:body>%s<w:sectPr/></w:body></w:document>'
+                % (main, main, main, main, rels, body))
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0"?><Types xmlns="%s/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" '
+                   'ContentType="image/png"/><Override PartName="/word/document.xml" ContentType="application/'
+                   'vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>' % main)
+        z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="%s/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="%s/officeDocument" Target="word/document.xml"/></Relationships>'
+                   % (main, rels))
+        z.writestr("word/_rels/document.xml.rels",
+                   '<?xml version="1.0"?><Relationships xmlns="%s/package/2006/relationships">'
+                   '<Relationship Id="rIdP" Type="%s/image" Target="media/p.png"/></Relationships>' % (main, rels))
+        z.writestr("word/document.xml", document)
+        if picture is not None:
+            z.writestr("word/media/p.png", picture)
+
+
 def run_all(commands, check=True):
     """run() of each command line, from one start of the tool."""
     runs = run_each(TOOL, commands)
@@ -525,6 +571,27 @@ class VantorRenderTest(unittest.TestCase):
                     self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+\n")
                 if os.path.exists(out):
                     os.remove(out)
+
+    def test_a_picture_that_does_not_decode_is_told_as_such(self):
+        # A DOCX whose one picture claims sides no decoder takes, or none: its pages are drawn
+        # without it (exit 0, as for a missing picture) and the message says so, never that
+        # the document was read in part.
+        rows = [("a picture that decodes", png_bytes(2, 2), ""),
+                ("a side of 100000", png_bytes(100000, 100000), "could not be decoded"),
+                ("a side of 0", png_bytes(1, 0), "could not be decoded"),
+                ("a picture missing from the package", None, "")]
+        for n, (name, picture, message) in enumerate(rows):
+            with self.subTest(name=name):
+                path = os.path.join(self.folder.name, f"picture-{n}.docx")
+                write_picture_docx(path, picture)
+                done = run("render", "--output", path + ".png", path, check=False)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertNotIn("only part of it was read", done.stderr)
+                if message:
+                    self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+: a picture in it could not be decoded "
+                                                  r"and is not drawn\n\Z")
+                else:
+                    self.assertEqual(done.stderr, "")
 
     def test_a_batch_answers_each_line_as_a_start_of_its_own(self):
         # Failures between the lines (a usage error, a document the engine refuses, a frame
