@@ -448,7 +448,8 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         _tagEV_SCREEN_INFO screen{};
         object_->IGetScreenPos(&screen);
         if (screen.pageWidth <= 0 || screen.pageHeight <= 0) {
-            return Failed("page " + std::to_string(page) + " has no size");
+            // A page whose drawing spent the engine's memory closes the document: its code says so.
+            return closedByEngine_ ? ClosedByTheEngine() : Failed("page " + std::to_string(page) + " has no size");
         }
         if (config.zoom == zoom && lastFrame_.width == screen.pageWidth && lastFrame_.height == screen.pageHeight) {
             break;
