@@ -293,13 +293,16 @@ int RunCommand(int argc, char** argv)
         std::cerr << "vantor-render: " << settings.document
                   << ": only part of it was read, the rest past what the engine holds (engine status 16)\n";
     }
-    if (settings.command == "render") {
-        return Render(session, settings);
+    const int status = settings.command == "render" ? Render(session, settings)
+                       : settings.command == "info" ? PrintInfo(session)
+                       : settings.command == "find" ? Find(session, settings.word)
+                                                    : PrintText(session);
+    if (session.PictureNotDrawn()) {
+        // The pages stand without it, as a document missing a picture does: the reader is told.
+        std::cerr << "vantor-render: " << settings.document
+                  << ": a picture in it could not be decoded and is not drawn\n";
     }
-    if (settings.command == "info") {
-        return PrintInfo(session);
-    }
-    return settings.command == "find" ? Find(session, settings.word) : PrintText(session);
+    return status;
 }
 
 }  // namespace

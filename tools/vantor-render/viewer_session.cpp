@@ -25,6 +25,7 @@
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "graphics/dib.h"
+#include "images/image_load.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/find_and_go.h"
@@ -158,6 +159,7 @@ void ViewerSession::Take(const void* record)
         case kResultBitmap: {
             const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
             cut_ = cut_ || bitmap.status == kStatusDocumentCut;
+            pictureNotDrawn_ = pictureNotDrawn_ || bitmap.status == kImageNotDecoded;
             if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
                 const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
                 const size_t count = static_cast<size_t>(bitmap.width) * bitmap.height;
@@ -446,7 +448,8 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         _tagEV_SCREEN_INFO screen{};
         object_->IGetScreenPos(&screen);
         if (screen.pageWidth <= 0 || screen.pageHeight <= 0) {
-            return Failed("page " + std::to_string(page) + " has no size");
+            // A page whose drawing spent the engine's memory closes the document: its code says so.
+            return closedByEngine_ ? ClosedByTheEngine() : Failed("page " + std::to_string(page) + " has no size");
         }
         if (config.zoom == zoom && lastFrame_.width == screen.pageWidth && lastFrame_.height == screen.pageHeight) {
             break;

@@ -173,6 +173,8 @@ public:
     // Whether the engine opened only part of the document (a table past its memory or its
     // sheet), as the status of the first page it drew says.
     bool Cut() const { return cut_; }
+    // Whether a page drawn so far left out a picture that did not decode.
+    bool PictureNotDrawn() const { return pictureNotDrawn_; }
 
     // What the result callback keeps.
     void Take(const void* record);
@@ -226,6 +228,7 @@ private:
     int32_t failedWidth_ = -1;
     int32_t failedHeight_ = -1;
     bool cut_ = false;
+    bool pictureNotDrawn_ = false;
     // The display mode the last switch left the view in (0 one page, 1 the column).
     int displayMode_ = 0;
     std::vector<std::string> pieces_;

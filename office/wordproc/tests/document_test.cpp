@@ -1,4 +1,5 @@
 // The document's tables and records at their edges, each row a case of the table it is in.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,125 @@ TEST_F(Tables, FrameIdsStayUniqueInSixteenBitsAndAreReused)
             ASSERT_EQ(frames.getFrame(f->anchorId()), f) << "an anchor finds its own frame";
         }
     }
+}
+
+// The ring as the insert by stacking order must leave it: each frame before the first of a
+// higher order, whatever else the ring holds (frames put at its head or tail out of order,
+// frames taken out), checked against that rule walked over a plain copy.
+TEST_F(Tables, FramesGoInByStackingOrderAsTheFirstOfAHigherOrderSays)
+{
+    struct Step {
+        enum Kind { kOrdered, kHead, kTail, kRemoveFirst } kind;
+        int32_t order;
+    };
+    const auto run = [](const std::vector<Step>& steps) {
+        CFrameList ring;
+        std::vector<CFrame*> model;
+        int n = 0;
+        for (const Step& step : steps) {
+            if (step.kind == Step::kRemoveFirst) {
+                if (!model.empty()) {
+                    ring.remove(model.front());
+                    model.erase(model.begin());
+                }
+                continue;
+            }
+            auto* f = new CFrame();
+            f->m_nID = ++n;
+            f->m_nZOrder = step.order;
+            if (step.kind == Step::kOrdered) {
+                ring.insertAtTail(f, step.order);
+                const auto at = std::find_if(model.begin(), model.end(),
+                                             [&](const CFrame* m) { return m->m_nZOrder > step.order; });
+                model.insert(at, f);
+            } else if (step.kind == Step::kHead) {
+                ring.insertAtHead(f);
+                model.insert(model.begin(), f);
+            } else {
+                ring.insertAtTail(f);
+                model.push_back(f);
+            }
+        }
+        std::vector<CFrame*> held;
+        for (CFrame* f = ring.getFirst(); f != nullptr; f = ring.getNext(f)) {
+            held.push_back(f);
+        }
+        return held == model;
+    };
+    std::vector<Step> shuffled;
+    for (int i = 0; i < 300; ++i) {
+        shuffled.push_back({Step::kOrdered, i * 7919 % 300});
+    }
+    std::vector<Step> mixed;
+    for (int i = 0; i < 200; ++i) {
+        mixed.push_back({i % 7 == 0 ? Step::kHead : i % 11 == 0 ? Step::kTail : Step::kOrdered, i * 37 % 50});
+        if (i % 13 == 0) {
+            mixed.push_back({Step::kRemoveFirst, 0});
+        }
+    }
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"rising orders", {{Step::kOrdered, 1}, {Step::kOrdered, 2}, {Step::kOrdered, 3}}},
+        {"falling orders", {{Step::kOrdered, 3}, {Step::kOrdered, 2}, {Step::kOrdered, 1}}},
+        {"equal orders keep their coming", {{Step::kOrdered, 5}, {Step::kOrdered, 5}, {Step::kOrdered, 5}}},
+        {"a high frame put at the head first",
+         {{Step::kOrdered, 1}, {Step::kHead, 9}, {Step::kOrdered, 2}, {Step::kOrdered, 10}}},
+        {"after the first is taken out",
+         {{Step::kOrdered, 4}, {Step::kOrdered, 8}, {Step::kRemoveFirst, 0}, {Step::kOrdered, 6}, {Step::kOrdered, 2}}},
+        {"300 shuffled", shuffled},
+        {"heads, tails and removals between", mixed},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(run(row.steps)) << row.name;
+    }
+}
+
+// Lookups by id against a walk of the ring: after an id changes, a frame leaves or moves to
+// another ring, a second frame of one id comes first, and in a group's children.
+TEST_F(Tables, FramesAreFoundByTheirIdsAsTheRingStandsNow)
+{
+    CFrameList ring;
+    CFrameList other;
+    std::vector<CFrame*> frames;
+    for (int i = 1; i <= 6; ++i) {
+        frames.push_back(new CFrame());
+        frames.back()->m_nID = i;
+        ring.insertAtTail(frames.back());
+    }
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_EQ(ring.getFrame(static_cast<uint16_t>(i)), frames[i - 1]);
+    }
+    frames[1]->m_nID = 20;  // an id changed in place
+    EXPECT_EQ(ring.getFrame(2), nullptr) << "the old id finds nothing";
+    EXPECT_EQ(ring.getFrame(20), frames[1]);
+    ring.unLink(frames[2]);
+    other.insertAtTail(frames[2]);
+    EXPECT_EQ(ring.getFrame(3), nullptr) << "a frame moved to another ring";
+    EXPECT_EQ(other.getFrame(3), frames[2]);
+    ring.remove(frames[3]);
+    EXPECT_EQ(ring.getFrame(4), nullptr) << "a frame taken out and deleted";
+    auto* twin = new CFrame();
+    twin->m_nID = 5;
+    ring.insertAtHead(twin);
+    EXPECT_EQ(ring.getFrame(5), twin) << "the first of two frames of one id";
+    ring.remove(twin);
+    EXPECT_EQ(ring.getFrame(5), frames[4]);
+    auto* group = new CFrame();
+    group->m_nID = 30;
+    group->m_nType = CFrame::kGroup;
+    auto* children = new CFrameList();
+    auto* child = new CFrame();
+    child->m_nID = 31;
+    children->insertAtTail(child);
+    group->m_pContent = children;
+    ring.insertAtTail(group);
+    EXPECT_EQ(ring.getFrame(31), child) << "a group's child";
+    EXPECT_EQ(ring.getFrame(30), group);
+    ring.removeAll();
+    EXPECT_EQ(ring.getFrame(1), nullptr);
+    EXPECT_EQ(ring.getFrame(20), nullptr);
 }
 
 TEST_F(Tables, CopiesOfFramesNeverShareTheirContent)

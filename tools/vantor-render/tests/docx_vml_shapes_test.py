@@ -7,7 +7,8 @@ a `v:textbox`, a `v:shape` showing a picture through `v:imagedata`, and triangle
 drawing placed on the page (`mso-position-*-relative:page`) and filled with a colour of its own. It is
 converted once by `soffice --convert-to pdf` and rasterised by pdftoppm at 96 dpi, and rendered by
 vantor-render at 96 dpi. Each drawing's pixels of its colour are its mask: the masks must give IoU
->= 0.97 and the mean colour under both masks must be within 8 per channel. A second DOCX of hostile
+>= 0.97 and the mean colour under both masks must be within 8 per channel (rows of KNOWN_GAPS are
+printed and must still miss, so that the list stays true). A second DOCX of hostile
 drawings (formulas naming themselves and each other, a path of 200,000 points, a group and a shape of
 no coordinate size) must be drawn by vantor-render alone, within 60 seconds.
 Usage: docx_vml_shapes_test.py VANTOR_RENDER"""
@@ -55,7 +56,18 @@ DRAWINGS = [
     ("v:shape flip y", (20, 100, 20), TRIANGLE % (at(72, 460, 120, 60) + ";flip:y", "#146414")),
     ("v:shape 90", (60, 90, 150), TRIANGLE % (at(230, 460, 120, 60) + ";rotation:90", "#3C5A96")),
     ("v:shape 270 y", (160, 160, 30), TRIANGLE % (at(390, 460, 120, 60) + ";rotation:270;flip:y", "#A0A01E")),
+    # Turned on a diagonal and flipped: the turn is about the box's centre wherever the flip is.
+    ("v:shape 45 x", (200, 90, 40), TRIANGLE % (at(72, 570, 120, 60) + ";rotation:45;flip:x", "#C85A28")),
+    ("v:shape 135 y", (40, 130, 130), TRIANGLE % (at(230, 570, 120, 60) + ";rotation:135;flip:y", "#288282")),
+    ("v:shape 225 x", (130, 60, 40), TRIANGLE % (at(390, 570, 120, 60) + ";rotation:225;flip:x", "#823C28")),
+    ("v:shape 315 y", (90, 90, 200), TRIANGLE % (at(230, 680, 120, 60) + ";rotation:315;flip:y", "#5A5AC8")),
 ]
+# Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
+# the test once they pass (so that the list is kept true).
+DIAGONAL_FLIP = ("mirrored and turned right, but moved by (w - h) / sqrt 2 along the flip's axis on the page "
+                 "(57 px at 96 dpi for 120 x 60 pt), IoU 0.14: the box held across and the flip are drawn about "
+                 "different origins")
+KNOWN_GAPS = {name: DIAGONAL_FLIP for name in ("v:shape 45 x", "v:shape 135 y", "v:shape 225 x", "v:shape 315 y")}
 GROUP = ('<v:group style="%s" coordsize="2000,1000" coordorigin="0,0">'
          '<v:rect style="position:absolute;left:0;top:0;width:900;height:1000" fillcolor="#0096A0" stroked="f"/>'
          '<v:oval style="position:absolute;left:1100;top:0;width:900;height:1000" fillcolor="#B43C78" stroked="f"/>'
@@ -149,7 +161,12 @@ def main(tool):
             iou = (a & b).sum() / max(1, (a | b).sum())
             drift = numpy.abs(ours[a].mean(axis=0) - theirs[b].mean(axis=0)).max()
             print("%-14s IoU %.3f, mean colour within %.1f" % (name, iou, drift))
-            if iou < 0.97 or drift > 8:
+            met = iou >= 0.97 and drift <= 8
+            if name in KNOWN_GAPS:
+                print("%-14s known gap: %s" % ("", KNOWN_GAPS[name]))
+                if met:
+                    failures.append(name + " (passes: drop it from KNOWN_GAPS)")
+            elif not met:
                 failures.append(name)
         hostile = os.path.join(folder, "hostile.docx")
         write_hostile_docx(hostile)

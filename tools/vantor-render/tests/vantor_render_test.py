@@ -53,6 +53,80 @@ def run(*args, check=True):
     return done
 
 
+def png_bytes(width, height):
+    """A PNG of grey pixels whose header claims these sides (its data sized for at most 2 x 2)."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"\x80" * min(width, 2) for _ in range(min(height, 2)))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+OPENXML = "http://schemas.openxmlformats.org"
+
+
+def write_picture_docx(path, picture):
+    """A DOCX of one paragraph holding an inline picture of 72 x 72 points: `picture` its PNG
+    bytes, or None for a picture its relationship names but the package lacks."""
+    main = OPENXML
+    body = ('<w:p><w:r><w:t>Before</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/>'
+            '<wp:docPr id="1" name="p"/><a:graphic><a:graphicData uri="%s/drawingml/2006/picture"><pic:pic>'
+            '<pic:nvPicPr><pic:cNvPr id="1" name="p"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>'
+            '<a:blip r:embed="rIdP"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>'
+            '<a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>'
+            '</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>' % main)
+    write_docx(path, body, picture)
+
+
+def write_path_docx(path, points):
+    """A DOCX of one floating shape of 3 by 3 inches whose custom path has `points` lines."""
+    lines = "".join('<a:lnTo><a:pt x="%d" y="%d"/></a:lnTo>' % (i * 37 % 1000, i * 91 % 1000) for i in range(points))
+    body = ('<w:p><w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" '
+            'relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>'
+            '<wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV '
+            'relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx="2743200" '
+            'cy="2743200"/><wp:wrapNone/><wp:docPr id="1" name="s"/><a:graphic><a:graphicData '
+            'uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp><wps:cNvSpPr/><wps:spPr>'
+            '<a:xfrm><a:off x="0" y="0"/><a:ext cx="2743200" cy="2743200"/></a:xfrm><a:custGeom><a:pathLst><a:path '
+            'w="1000" h="1000"><a:moveTo><a:pt x="0" y="0"/></a:moveTo>%s<a:close/></a:path></a:pathLst></a:custGeom>'
+            '<a:noFill/><a:ln w="12700"><a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln></wps:spPr>'
+            '<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r><w:r><w:t>x</w:t></w:r>'
+            '</w:p>' % lines)
+    write_docx(path, body, None)
+
+
+def write_docx(path, body, picture):
+    """A DOCX of `body` (paragraphs), with word/media/p.png as relationship rIdP when `picture`
+    (its bytes) is not None."""
+    import zipfile
+    main = OPENXML
+    rels = main + "/officeDocument/2006/relationships"
+    document = ('<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="%s/wordprocessingml/2006/main" '
+                'xmlns:wp="%s/drawingml/2006/wordprocessingDrawing" xmlns:a="%s/drawingml/2006/main" '
+                'xmlns:pic="%s/drawingml/2006/picture" xmlns:r="%s" xmlns:wps="http://schemas.microsoft.com/office/'
+                'word/2010/wordprocessingShape"><w:body>%s<w:sectPr/></w:body></w:document>'
+                % (main, main, main, main, rels, body))
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0"?><Types xmlns="%s/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" '
+                   'ContentType="image/png"/><Override PartName="/word/document.xml" ContentType="application/'
+                   'vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>' % main)
+        z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="%s/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="%s/officeDocument" Target="word/document.xml"/></Relationships>'
+                   % (main, rels))
+        z.writestr("word/_rels/document.xml.rels",
+                   '<?xml version="1.0"?><Relationships xmlns="%s/package/2006/relationships">'
+                   '<Relationship Id="rIdP" Type="%s/image" Target="media/p.png"/></Relationships>' % (main, rels))
+        z.writestr("word/document.xml", document)
+        if picture is not None:
+            z.writestr("word/media/p.png", picture)
+
+
 def run_all(commands, check=True):
     """run() of each command line, from one start of the tool."""
     runs = run_each(TOOL, commands)
@@ -525,6 +599,41 @@ class VantorRenderTest(unittest.TestCase):
                     self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+\n")
                 if os.path.exists(out):
                     os.remove(out)
+
+    def test_a_picture_that_does_not_decode_is_told_as_such(self):
+        # A DOCX whose one picture claims sides no decoder takes, or none: its pages are drawn
+        # without it (exit 0, as for a missing picture) and the message says so, never that
+        # the document was read in part.
+        rows = [("a picture that decodes", png_bytes(2, 2), ""),
+                ("a side of 100000", png_bytes(100000, 100000), "could not be decoded"),
+                ("a side of 0", png_bytes(1, 0), "could not be decoded"),
+                ("a picture missing from the package", None, "")]
+        for n, (name, picture, message) in enumerate(rows):
+            with self.subTest(name=name):
+                path = os.path.join(self.folder.name, f"picture-{n}.docx")
+                write_picture_docx(path, picture)
+                done = run("render", "--output", path + ".png", path, check=False)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertNotIn("only part of it was read", done.stderr)
+                if message:
+                    self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+: a picture in it could not be decoded "
+                                                  r"and is not drawn\n\Z")
+                else:
+                    self.assertEqual(done.stderr, "")
+
+    def test_a_path_of_200000_points_is_drawn_at_every_resolution(self):
+        # A custom path past the points every shape path holds is cut to them, as VML's are:
+        # drawn whole it spent the engine's memory from 200 dpi on ("page 1 has no size").
+        path = os.path.join(self.folder.name, "points.docx")
+        write_path_docx(path, 200000)
+        for dpi in (150, 200):
+            with self.subTest(dpi=dpi):
+                out = os.path.join(self.folder.name, f"points-{dpi}.png")
+                done = run("render", "--dpi", str(dpi), "--output", out, path, check=False)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                with Image.open(out) as image:
+                    grey = numpy.asarray(image.convert("L"))
+                self.assertGreater(int((grey < 128).sum()), 1000, "the path's lines are drawn")
 
     def test_a_batch_answers_each_line_as_a_start_of_its_own(self):
         # Failures between the lines (a usage error, a document the engine refuses, a frame

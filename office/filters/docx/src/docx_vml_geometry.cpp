@@ -129,10 +129,7 @@ shape_geometry::_tagShapeSegment setSegment(uint16_t type, size_t points)
 // AddVertices: the pairs after those of the path, as many as the path has room for.
 void AddVertices(VmlPath& out, std::vector<_tagShapeVertices>& pairs)
 {
-    const size_t room = kMaxPathPoints - out.vertices.size();
-    if (pairs.size() > room) {
-        pairs.resize(room);
-    }
+    pairs.resize(ShapePathRoom(out.vertices.size(), pairs.size()));
     out.vertices.insert(out.vertices.end(), pairs.begin(), pairs.end());
 }
 

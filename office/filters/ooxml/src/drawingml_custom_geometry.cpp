@@ -181,6 +181,9 @@ void BCCustomGeometry::AddSegment(int16_t command, uint16_t count, bool onlyIfAn
 
 void BCCustomGeometry::AddVertices(const char* x, const char* y)
 {
+    if (ShapePathRoom(points.size(), 1) == 0) {
+        return;
+    }
     _tagShapeVertices& point = points.emplace_back(_tagShapeVertices{0, 0, 0, 0});
     SetVertex(point.xKind, point.x, x);
     SetVertex(point.yKind, point.y, y);
@@ -345,13 +348,19 @@ int BCOfficeXPath::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     struct Command {
         const char* name;
         int16_t segment;
+        size_t points;
     };
-    constexpr Command kCommands[] = {{"moveTo", kSegmentMove},
-                                     {"lnTo", kSegmentLine},
-                                     {"cubicBezTo", kSegmentCubic},
-                                     {"quadBezTo", kSegmentQuadratic}};
+    constexpr Command kCommands[] = {{"moveTo", kSegmentMove, 1},
+                                     {"lnTo", kSegmentLine, 1},
+                                     {"cubicBezTo", kSegmentCubic, 3},
+                                     {"quadBezTo", kSegmentQuadratic, 2}};
     for (const Command& command : kCommands) {
         if (Named(info, command.name)) {
+            // A command whose points the path has no room for is dropped whole, with the rest.
+            if (ShapePathRoom(geometry->points.size(), command.points) < command.points) {
+                info->flags |= kTqXmlSkip;
+                return 1;
+            }
             geometry->AddSegment(command.segment, 1);
             info->word2 = state::kPathPoints;
             return 1;

@@ -205,16 +205,52 @@ TEST_F(CustomGeometry, PathsBecomeSegmentsAndPoints)
     EXPECT_EQ(negative->customGeometry->pathSize->bottom, 0);
 }
 
-// A run of one command longer than the count field holds goes on in a second segment.
-TEST_F(CustomGeometry, ManyPointsOfOneCommandKeepTheirCount)
+// A run of one command longer than the count field holds goes on in a second segment; a
+// path holds at most the points every shape path holds (as VML's do), and a command whose
+// points would pass that is dropped whole, with all after it (a path of 200,000 points
+// once spent the page's memory as it was drawn).
+TEST_F(CustomGeometry, ManyPointsOfOneCommandKeepTheirCountUpToThePathsRoom)
 {
-    std::string lines;
-    for (int i = 0; i < 70000; ++i) {
-        lines += "<a:lnTo><a:pt x='1' y='1'/></a:lnTo>";
+    const auto commands = [](const char* name, int points, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            out += std::string("<a:") + name + ">";
+            for (int k = 0; k < points; ++k) {
+                out += "<a:pt x='1' y='1'/>";
+            }
+            out += std::string("</a:") + name + ">";
+        }
+        return out;
+    };
+    const uint16_t full = static_cast<uint16_t>(kMaxShapePathPoints - 65535);
+    const struct {
+        const char* name;
+        std::string paths;
+        std::vector<Seg> segments;
+        size_t points;
+    } rows[] = {
+        {"70,000 lines",
+         "<a:path>" + commands("lnTo", 1, 70000) + "</a:path>",
+         {{1, 65535}, {1, full}, {17, 0}},
+         kMaxShapePathPoints},
+        {"30,000 curves of 3 points: whole curves only",
+         "<a:path>" + commands("cubicBezTo", 3, 30000) + "</a:path>",
+         {{2, static_cast<uint16_t>(kMaxShapePathPoints / 3)}, {17, 0}},
+         kMaxShapePathPoints / 3 * 3},
+        {"a second path after the room is spent",
+         "<a:path>" + commands("lnTo", 1, 70000) + "</a:path><a:path>" + commands("moveTo", 1, 1) + "</a:path>",
+         {{1, 65535}, {1, full}, {17, 0}},
+         kMaxShapePathPoints},
+        {"one command's extra points",
+         "<a:path>" + commands("lnTo", 70000, 1) + "</a:path>",
+         {{1, 1}, {17, 0}},
+         kMaxShapePathPoints},
+    };
+    for (const auto& row : rows) {
+        auto p = Geometry("", row.paths);
+        EXPECT_EQ(Segments(*p->customGeometry), row.segments) << row.name;
+        EXPECT_EQ(p->customGeometry->points.size(), row.points) << row.name;
     }
-    auto p = Geometry("", "<a:path>" + lines + "</a:path>");
-    EXPECT_EQ(Segments(*p->customGeometry), (std::vector<Seg>{{1, 65535}, {1, 70000 - 65535}, {17, 0}}));
-    EXPECT_EQ(p->customGeometry->points.size(), 70000u);
 }
 
 TEST_F(CustomGeometry, TheTextRectangleTakesTheOwnerEdges)

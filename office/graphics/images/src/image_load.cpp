@@ -134,7 +134,7 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
         }
     }
     if (result == nullptr && !handled) {
-        g_FennikThreadAtom.errorCode = 16;
+        g_FennikThreadAtom.errorCode = kImageNotDecoded;
     } else if (g_FennikThreadAtom.errorCode != remembered) {
         g_FennikThreadAtom.errorCode = remembered;
     }

@@ -53,10 +53,10 @@ TEST_F(ImageLoad, MemoryLoadErrorWordRows)
     } rows[] = {
         {"PNG recognised", png, 0, true, 7},
         {"PNG by its drawing-format code", png, 0x6E0, true, 7},
-        {"three bytes", three, 0, false, 16},
+        {"three bytes", three, 0, false, kImageNotDecoded},
         {"PICT: handled, no image", png, 0x542, false, 7},
-        {"a type with no decoder here", png, 2, false, 16},
-        {"metafile without its player", png, 10, false, 16},
+        {"a type with no decoder here", png, 2, false, kImageNotDecoded},
+        {"metafile without its player", png, 10, false, kImageNotDecoded},
     };
     for (const Row& r : rows) {
         g_FennikThreadAtom.errorCode = 7;
@@ -66,7 +66,7 @@ TEST_F(ImageLoad, MemoryLoadErrorWordRows)
     }
     g_FennikThreadAtom.errorCode = 7;
     EXPECT_EQ(LoadImagePtr(nullptr, 5, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, 1, nullptr), nullptr);
-    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, kImageNotDecoded);
 }
 
 TEST_F(ImageLoad, TargetRectangleGivesTheSizeAndEffectsApply)
@@ -197,7 +197,7 @@ TEST_F(ImageLoad, SizedLoadsRetryAndRestoreTheErrorWord)
     std::vector<uint8_t> forged = Bytes("forged_65535.png");
     g_FennikThreadAtom.errorCode = 7;
     EXPECT_EQ(LoadImage(forged.data(), static_cast<int>(forged.size()), &word, 0, nullptr, 1), nullptr);
-    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, kImageNotDecoded);
 
     // A missing file ends at once with -4.
     g_FennikThreadAtom.errorCode = 7;

@@ -2,6 +2,7 @@
 // the shape engine applies when it builds the drawable shape.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ebase/brect.h"
@@ -217,6 +218,16 @@ struct _tagShapeVertices {
     int16_t yKind;
     int32_t y;
 };
+
+// A shape's path holds at most this many points, whatever format it was read from: the rest
+// of a longer path is dropped, so that a path of millions of points costs no more than one
+// of this many (drawing a page takes memory by the points of its paths).
+constexpr size_t kMaxShapePathPoints = 65536;
+// How many of `wanted` more points a path that holds `held` takes.
+constexpr size_t ShapePathRoom(size_t held, size_t wanted)
+{
+    return held >= kMaxShapePathPoints ? 0 : wanted < kMaxShapePathPoints - held ? wanted : kMaxShapePathPoints - held;
+}
 
 struct _tagShapeSegment {
     int16_t kind;

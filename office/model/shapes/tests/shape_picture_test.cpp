@@ -509,7 +509,8 @@ TEST_F(WordArtShapes, EveryRefusedRequestOfAWordArtDrawRestoresTheContext)
         EXPECT_EQ(dc.rotationAngle, 7);
         EXPECT_EQ(dc.figureClipBox, nullptr);
         if (refused) {
-            EXPECT_TRUE(g_FennikThreadAtom.errorCode == -1 || g_FennikThreadAtom.errorCode == 16)
+            EXPECT_TRUE(g_FennikThreadAtom.errorCode == -1 || g_FennikThreadAtom.errorCode == 16 ||
+                        g_FennikThreadAtom.errorCode == kImageNotDecoded)
                 << g_FennikThreadAtom.errorCode;
         } else {
             EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);

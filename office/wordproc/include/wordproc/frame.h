@@ -271,6 +271,9 @@ public:
     BString m_strText;
     CFrame* m_pLink = nullptr;
     CFrameList* m_pFrameList = nullptr;
+    // The id under which the list this frame stands in has it in its index of found frames
+    // (CFrameList::getFrame); 0 when it has it under none.
+    uint16_t m_nListedId = 0;
     CFrame* m_pNext = this;
     CFrame* m_pPrev = this;
     int32_t m_nPageNum = 0;

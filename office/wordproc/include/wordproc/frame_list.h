@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "ebase/brect.h"
 #include "wordproc/frame.h"
@@ -48,7 +50,26 @@ public:
 
 private:
     void Link(CFrame* after, CFrame* frame);
+    void Listed(CFrame* frame) const;
+    void Unlisted(CFrame* frame) const;
+    CFrame* Found(uint16_t id) const;
+    CFrame* Searched(uint16_t id) const;
     CFrame sentinel;
+    // The frames of this ring (not a group's children) by the id they had when found: a
+    // frame leaves it as it leaves the ring, and an entry whose frame now has another id is
+    // dropped when met, so that a layout's lookup of each anchor does not walk the ring.
+    mutable std::unordered_map<uint16_t, CFrame*> listed_;
+    // For the insert by stacking order: the frames each of whose order is above every one
+    // before it in the ring, with those orders, as the last such insert left them; only
+    // while the ring has had no other change (`changes_` at `recordsAt_`).
+    struct Record {
+        int32_t order;
+        CFrame* frame;
+    };
+    void Records();
+    std::vector<Record> records_;
+    uint64_t changes_ = 0;
+    uint64_t recordsAt_ = ~uint64_t{0};
 };
 
 struct CElement : WpPoolObject {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/kdw_template.h"
 #include "wordproc/drawing/shape.h"
 
 class CDocxShape;
@@ -12,9 +13,8 @@ struct CDocxDrawFormula;
 
 namespace docx_vml {
 
-// A path holds at most this many points; the rest of a longer path is dropped, so that a
-// path of millions of points costs no more than one of this many.
-constexpr size_t kMaxPathPoints = 65536;
+// A path holds at most this many points (the rule of every shape path); the rest is dropped.
+constexpr size_t kMaxPathPoints = kMaxShapePathPoints;
 // Tokens of a path are cut back to their last comma past this length.
 constexpr size_t kMaxPathToken = 1024;
 

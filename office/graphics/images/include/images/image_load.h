@@ -37,9 +37,14 @@ struct tagImageEffect {
     uint8_t greyscale = 0;
 };
 
+// The error word of a load that gave no picture: the data did not decode (corrupt, of a
+// size no decoder takes, or of a type without a decoder here). 16, which the engine reads as
+// a document cut short, is not this.
+constexpr int32_t kImageNotDecoded = 17;
+
 // Memory loads: width and height are the target size (0 lets the draw target decide);
-// type 0 recognises. A load that gives nothing sets the error word to 16; otherwise the
-// caller's error word is kept.
+// type 0 recognises. A load that gives nothing sets the error word to kImageNotDecoded;
+// otherwise the caller's error word is kept.
 _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int height, int type,
                                  uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
                                  int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int tiffArgument,
