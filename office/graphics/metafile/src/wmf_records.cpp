@@ -81,12 +81,14 @@ int WmfLoader::DrawMetaFile(TqDC* context, const _TqRect& rect)
     _tagWmfHeader wmf;
     _tagENHMETAHEADER emf;
     int result = 0;
-    // An EMF fills the rectangle as a WMF does: drawn inside a margin of a twentieth of the
-    // smaller side, a document's picture stood 5 % in from each side of its frame.
     if (GetWmfHeader(wmf) >= 0) {
         result = DrawWmf(context, rect);
-    } else if (GetEmfHeader(emf) != 0) {
-        result = DrawEmf(context, rect);
+    } else {
+        int m = std::min((rect.right - rect.left) / 20, (rect.bottom - rect.top) / 20);
+        _TqRect inner{rect.left + m, rect.top + m, rect.right - m, rect.bottom - m};
+        if (GetEmfHeader(emf) != 0) {
+            result = DrawEmf(context, inner);
+        }
     }
     context->setPen(oldPen);
     context->setBrush(oldBrush);

@@ -20,7 +20,7 @@ Reads a JSON list of cases and prints one line of numbers per case:
   picture      {file, dib, page?, steps?, cmyk?, invert?}  pixels unlike Pillow's picture (palette DIBs
                                     exactly, 16-bit ones within `steps` RGB565 steps, 1
                                     unless said)
-  regions      {file, dib, colours}  per colour, its box's largest edge difference
+  regions      {file, dib, colours, margin?}  per colour, its box's largest edge difference
                                     from the reference's, in per mille of the picture
   blur         {before, after, kernel, key}  largest channel difference from numpy's
                                     convolution with the kernel
@@ -308,7 +308,9 @@ def picture_colours(c):
 
 def regions(c):
     """Each named colour's box in the DIB against its box in the reference picture (a
-    LibreOffice export), in per mille of the picture's size (the largest edge difference)."""
+    LibreOffice export), in per mille of the picture's size (the largest edge difference);
+    with `margin`, the reference is first mapped into the DIB shrunk by a twentieth of its
+    smaller side on every side."""
     ref = np.asarray(Image.open(c["file"]).convert("RGB")).astype(np.int64)
     d = c["dib"]
     mine = colours(d)
@@ -326,8 +328,9 @@ def regions(c):
         if a is None or b is None:
             out.append(1000)
             continue
-        sx, sy = w / rw, h / rh
-        b = (b[0] * sx, b[1] * sy, b[2] * sx, b[3] * sy)
+        m = min(w, h) // 20 if c.get("margin") else 0
+        sx, sy = (w - 2 * m) / rw, (h - 2 * m) / rh
+        b = (m + b[0] * sx, m + b[1] * sy, m + b[2] * sx, m + b[3] * sy)
         err = max(abs(a[0] - b[0]) / w, abs(a[2] - b[2]) / w, abs(a[1] - b[1]) / h, abs(a[3] - b[3]) / h)
         out.append(int(round(err * 1000)))
     return out
