@@ -277,8 +277,8 @@ def write_pictures(path):
 # Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
 # the test once they pass (so that the list is kept true).
 KNOWN_GAPS = {
-    "inline EMF": "drawn now (the picture table refused EMFs), but the metafile fills a box 7 px in from each "
-                  "side of its frame at 150 dpi",
+    "inline EMF": "the metafile player draws an EMF inside a margin of a twentieth of the frame's smaller side, "
+                  "as its rule says (7 px each side at 150 dpi); LibreOffice fills the frame",
     "dashed line": "the engine's stroker as designed, not the conversion: its dash 4 is 4:2 where DrawingML's dash is "
                    "4:3, so the dashes part along the line; the pen is whole pixels (4 pt at 96 dpi is 5.33 px, "
                    "rounded to 5; 5.8 px gives 6 in both) and a stroke's edges take their coverage squared, 1/6 px off "
