@@ -1,0 +1,270 @@
+// Editing sequences through the engine's dispatch tried to break: a refused request at every
+// step of a cut, an undo and a redo; undo after random edits; the find run across edits that
+// free its lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/search_call.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "wordproc/find_replace.h"
+#include "testing/case_sample.h"
+#include "wordproc/style_att.h"
+#include "dispatch_fixture.h"
+
+namespace word_editor_testing {
+namespace {
+
+class WordEditorSequences : public WordEditorDispatch {
+protected:
+    int Search(const char* find, const char* replace, uint8_t mode)
+    {
+        auto search = EventOf<FennikSearchEvent>(13);
+        std::strncpy(search.text, find, sizeof search.text);
+        std::strncpy(search.replacement, replace, sizeof search.replacement);
+        search.replaceMode = mode;
+        return B_Search(&search.header);
+    }
+    // `operation` run with the engine's pool refusing its 1st, 2nd, ... request (in CI a
+    // spread of them; VORN_EVERY_CASE=WordEditorSequences each one), the refusal
+    // answered with null and then unwound by the engine's escape, until a run refuses
+    // nothing; `check` after each refused run, on the document `prepare` made; no block
+    // left behind. (The dispatch draws the page after an edit, whose large requests are
+    // refused quietly: no report of the refusal is asked for.)
+    int EachRefusal(const std::function<void()>& prepare, const std::function<void()>& operation,
+                    const std::function<void()>& check)
+    {
+        int refusals = 0;
+        const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 4);
+        for (const bool escape : {false, true}) {
+            // The first request always (a cut's copy fails there), then CI's spread.
+            for (long n = 1; n < 100000; n = n < steps.first ? steps.first : n + steps.stride) {
+                SCOPED_TRACE(testing::Message() << "request " << n << (escape ? ", unwound" : ", answered null"));
+                const long blocks = rt::HeapPoolBlocksInUse();
+                prepare();
+                rt::RefuseHeapPoolRequest(n);
+                if (escape) {
+                    FennikEscapePoint(0, [&] {
+                        operation();
+                        return 1;
+                    });
+                } else {
+                    operation();
+                }
+                const bool refused = !rt::HeapPoolRefusalPending();
+                rt::RefuseHeapPoolRequest(0);
+                g_FennikThreadAtom.errorCode = 0;
+                Tqcontext.fatalErrorPending = 0;
+                if (refused) {
+                    check();
+                }
+                Renew();
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+                if (!refused || HasFailure()) {
+                    break;
+                }
+                ++refusals;
+            }
+        }
+        return refusals;
+    }
+};
+
+// A cut whose copy to the clipboard was refused takes nothing away: the selected text is
+// either still in the document or on the clipboard to paste back.
+TEST_F(WordEditorSequences, ARefusedCutLosesNoText)
+{
+    std::u16string before;
+    std::u16string selected;
+    const int refusals = EachRefusal(
+        [&] {
+            Open(Pangrams());
+            before = BodyText();
+            Select(3, 25);
+            selected = before.substr(3, 22);
+        },
+        [&] { Clipboard(kEditCut); },
+        [&] {
+            if (BodyText() == before) {
+                return;
+            }
+            CaretAt(0);
+            Clipboard(kEditPaste);
+            EXPECT_NE(BodyText().find(selected), std::u16string::npos) << "cut text neither kept nor on the clipboard";
+        });
+    EXPECT_GT(refusals, 0);
+}
+
+// Undo and redo through the dispatch with a request refused at each step: the text is the
+// one before the step or the one after it, never a third.
+TEST_F(WordEditorSequences, ARefusedUndoOrRedoLeavesOneOfTheTwoTexts)
+{
+    for (const uint16_t code : {kEditUndo, kEditRedo}) {
+        SCOPED_TRACE(code);
+        std::u16string typed;
+        std::u16string plain;
+        const int refusals = EachRefusal(
+            [&] {
+                Open(Pangrams());
+                plain = BodyText();
+                CaretAt(20);
+                Type(u"abcd");
+                typed = BodyText();
+                if (code == kEditRedo) {
+                    Plain(kEditUndo);
+                }
+            },
+            [&] { Plain(code); },
+            [&] {
+                const std::u16string now = BodyText();
+                EXPECT_TRUE(now == typed || now == plain);
+            });
+        EXPECT_GT(refusals, 0);
+    }
+}
+
+// Random edits through the dispatch, each undone in turn: after each undo the page stream is
+// the one before that edit.
+TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
+{
+    // In CI a spread of the seeds; VORN_EVERY_CASE=WordEditorSequences runs them all.
+    const case_sample::Sample seeds(case_sample::CurrentTest(), 64, 16, {18});
+    for (const size_t index : seeds.cases()) {
+        const auto seed = static_cast<unsigned>(index + 1);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Open(Pangrams());
+        std::minstd_rand random(seed);
+        std::vector<std::string> states{Stream()};
+        std::vector<std::u16string> texts{BodyText()};
+        std::vector<int> groups{GroupCount()};
+        std::string steps;
+        for (int step = 0; step < 10; ++step) {
+            const int length = static_cast<int>(BodyText().size());
+            const int at = static_cast<int>(random() % static_cast<unsigned>(length - 10));
+            const unsigned kind = random() % 5;
+            steps += std::to_string(kind) + "@" + std::to_string(at) + " ";
+            switch (kind) {
+                case 0: CaretAt(at); Type(u"xyz"); break;
+                case 1: Select(at, at + 7); Font(0, 0x20, 0x400); break;
+                case 2: Select(at, at + 5); Clipboard(kEditCut); break;
+                case 3: Select(at, at + 9); Font(20, 0xC, 0); break;
+                default:
+                    Select(at, at + 4);
+                    Clipboard(kEditCopy);
+                    CaretAt(length / 2);
+                    Clipboard(kEditPaste);
+                    break;
+            }
+            states.push_back(Stream());
+            texts.push_back(BodyText());
+            groups.push_back(GroupCount());
+        }
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            // An edit that changed nothing may still leave its step: each step is undone.
+            if (groups[i] == groups[i - 1]) {
+                EXPECT_EQ(states[i], states[i - 1]) << "step " << i << " of " << steps << "changed without a step";
+                continue;
+            }
+            for (int n = groups[i - 1]; n < groups[i]; ++n) {
+                Plain(kEditUndo);
+            }
+            const bool same = Stream() == states[i - 1];
+            EXPECT_TRUE(same) << "undo of step " << i << " of " << steps << "\n"
+                              << testing::PrintToString(BodyText()) << "\nwanted\n"
+                              << testing::PrintToString(texts[i - 1]);
+            if (!same) {
+                break;
+            }
+        }
+        Renew();
+    }
+}
+
+// A replace run started, then edits that make its lines anew (undo, redo, a replace-all):
+// going on with the run or ending it touches no line the edits freed.
+TEST_F(WordEditorSequences, TheFindRunOutlivesTheLinesItStartedOn)
+{
+    const std::vector<std::u16string> body(6, u"a cat and the cat with cats");
+    for (const uint16_t code : {kEditUndo, kEditRedo}) {
+        SCOPED_TRACE(code);
+        Open(body);
+        CaretAt(0);
+        EXPECT_EQ(Search("cat", "dog", kWordReplace), 1);
+        EXPECT_EQ(Search("cat", "dog", kWordReplace), 1);
+        Plain(kEditUndo);
+        if (code == kEditRedo) {
+            Plain(kEditRedo);
+        }
+        EXPECT_EQ(Search("cat", "dog", kWordReplaceAll), 1);
+        Plain(kEditUndo);
+        Plain(kEditRedo);
+        Plain(kEditUndo);
+        for (int i = 0; i < 30; ++i) {
+            Search("cat", "dog", kWordReplace);
+        }
+        Search("cat", "dog", kWordFindEnd);
+        Renew();
+    }
+}
+
+// Input-method text with composition lengths from the far ends of their range: the text
+// before the composition stays, and no length overflows.
+TEST_F(WordEditorSequences, InputMethodLengthsFromOutsideDeleteOnlyTheComposition)
+{
+    struct Row {
+        const char* name;
+        int32_t previous;
+    } rows[] = {{"negative", -5}, {"least", INT32_MIN}, {"most", INT32_MAX}, {"beyond the composition", 40}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(Pangrams());
+        CaretAt(10);
+        const std::u16string before = BodyText();
+        auto insert = EventOf<FennikInsertStringEvent>(538);
+        std::strcpy(insert.text, "ab");
+        insert.values[0] = 0;
+        insert.values[1] = 0;
+        insert.values[2] = 2;
+        Dispatch(insert);
+        insert.values[1] = row.previous;
+        Dispatch(insert);
+        const std::u16string now = BodyText();
+        EXPECT_EQ(now.substr(0, 10), before.substr(0, 10)) << "text before the composition deleted";
+        EXPECT_EQ(now.substr(now.size() - (before.size() - 10)), before.substr(10));
+        Renew();
+    }
+}
+
+// Taps, drags and long presses at the ends of the pointer's range, at the least and the most
+// zoom: nothing overflows (UBSan) and the caret stays on a line of the document.
+TEST_F(WordEditorSequences, PointerActionsAtExtremeCoordinates)
+{
+    const int16_t ends[] = {INT16_MIN, -1, 0, INT16_MAX};
+    for (const int16_t zoom : {10, 400}) {
+        Open(Pages(12), 96, zoom);
+        for (const int16_t x : ends) {
+            for (const int16_t y : ends) {
+                SCOPED_TRACE(testing::Message() << zoom << "% at " << x << ", " << y);
+                for (const uint16_t action : {kPointerDown, kPointerMove, kPointerUp, kPointerLongPress,
+                                              kPointerDoubleClick, kPointerDown, kPointerCancel}) {
+                    auto touch = EventOf<FennikHidActionEvent>(284);
+                    touch.action = action;
+                    touch.x = x;
+                    touch.y = y;
+                    Dispatch(touch);
+                }
+                EXPECT_TRUE(caret().status == CCaret::kNone || caret().line != nullptr);
+            }
+        }
+        Renew();
+    }
+}
+
+}  // namespace
+}  // namespace word_editor_testing
