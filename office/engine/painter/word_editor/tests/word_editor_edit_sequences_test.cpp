@@ -41,7 +41,7 @@ protected:
                     const std::function<void()>& check)
     {
         int refusals = 0;
-        const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 4);
+        const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 8);
         for (const bool escape : {false, true}) {
             // The first request always (a cut's copy fails there), then CI's spread.
             for (long n = 1; n < 100000; n = n < steps.first ? steps.first : n + steps.stride) {
@@ -129,6 +129,38 @@ TEST_F(WordEditorSequences, ARefusedUndoOrRedoLeavesOneOfTheTwoTexts)
     }
 }
 
+// A replace-all with a request refused at each step, the refusal answered or unwound: the
+// history holds a step for each replacement made and no other, so one undo takes back what
+// it did; the next edit is a step of its own, and the next find shows its match.
+TEST_F(WordEditorSequences, ARefusedReplaceAllIsUndoneWhole)
+{
+    std::u16string before;
+    const int refusals = EachRefusal(
+        [&] {
+            Open(std::vector<std::u16string>(4, u"a cat, the cat; cats and a catalogue, cat"));
+            CaretAt(0);
+            before = BodyText();
+        },
+        [&] { Search("cat", "tiger", kWordReplaceAll); },
+        [&] {
+            const std::u16string refused = BodyText();
+            CaretAt(0);
+            Type(u"#");
+            Plain(kEditUndo);
+            EXPECT_EQ(BodyText(), refused) << "the next edit joined the replace-all";
+            if (refused.find(u"cat") != std::u16string::npos) {
+                Search("cat", "", kWordFind);
+                EXPECT_EQ(caret().status, CCaret::kSelection) << "the find engine was left silent";
+            }
+            Search("cat", "", kWordFindEnd);
+            if (refused != before) {
+                Plain(kEditUndo);
+                EXPECT_EQ(BodyText(), before);
+            }
+        });
+    EXPECT_GT(refusals, 0);
+}
+
 // Random edits through the dispatch, each undone in turn: after each undo the page stream is
 // the one before that edit.
 TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
@@ -150,10 +182,22 @@ TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
             const unsigned kind = random() % 5;
             steps += std::to_string(kind) + "@" + std::to_string(at) + " ";
             switch (kind) {
-                case 0: CaretAt(at); Type(u"xyz"); break;
-                case 1: Select(at, at + 7); Font(0, 0x20, 0x400); break;
-                case 2: Select(at, at + 5); Clipboard(kEditCut); break;
-                case 3: Select(at, at + 9); Font(20, 0xC, 0); break;
+                case 0:
+                    CaretAt(at);
+                    Type(u"xyz");
+                    break;
+                case 1:
+                    Select(at, at + 7);
+                    Font(0, 0x20, 0x400);
+                    break;
+                case 2:
+                    Select(at, at + 5);
+                    Clipboard(kEditCut);
+                    break;
+                case 3:
+                    Select(at, at + 9);
+                    Font(20, 0xC, 0);
+                    break;
                 default:
                     Select(at, at + 4);
                     Clipboard(kEditCopy);
@@ -209,6 +253,52 @@ TEST_F(WordEditorSequences, TheFindRunOutlivesTheLinesItStartedOn)
             Search("cat", "dog", kWordReplace);
         }
         Search("cat", "dog", kWordFindEnd);
+        Renew();
+    }
+}
+
+// Replace-all through the search event, by what the replacement holds, then undone and
+// redone: the count, the text after each, and a find run after it that ends cleanly.
+TEST_F(WordEditorSequences, ReplaceAllThenUndoAndRedo)
+{
+    const std::string longest(256, 'q');
+    struct Row {
+        const char* name;
+        std::string find;
+        std::string replace;
+        int count;
+    } rows[] = {
+        {"longer", "cat", "dog", 40},
+        {"holding the found text", "cat", "catcat", 40},
+        {"empty", "cat", "", 40},
+        {"the longest texts", longest, std::string(256, 'z'), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::u16string> body(8, u"a cat, the cat; cats and a catalogue, cat");
+        body[3] += u" " + std::u16string(longest.begin(), longest.end());
+        body[6] += u" " + std::u16string(longest.begin(), longest.end()) + u".";
+        Open(body);
+        CaretAt(0);
+        const std::u16string before = BodyText();
+        EXPECT_EQ(Search(row.find.c_str(), row.replace.c_str(), kWordReplaceAll), 1);
+        EXPECT_EQ(WordEditorReplaceCount(), row.count);
+        const std::u16string after = BodyText();
+        const std::u16string find(row.find.begin(), row.find.end());
+        const std::u16string replace(row.replace.begin(), row.replace.end());
+        std::u16string expected = before;
+        for (size_t at = expected.find(find); at != std::u16string::npos;
+             at = expected.find(find, at + replace.size())) {
+            expected.replace(at, find.size(), replace);
+        }
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(Plain(kEditUndo), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo takes the whole replace-all back";
+        EXPECT_EQ(Plain(kEditRedo), 1);
+        EXPECT_EQ(BodyText(), after);
+        Plain(kEditUndo);
+        Search(row.find.c_str(), row.replace.c_str(), kWordReplace);
+        Search(row.find.c_str(), row.replace.c_str(), kWordFindEnd);
         Renew();
     }
 }
