@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "painter/word_editor_commands.h"
+#include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -208,6 +209,46 @@ TEST_F(WordEditorView, AScreenSizeChangeKeepsTheWidthAndTheCaretShown)
     const auto [top, bottom] = CaretLineOnScreen();
     EXPECT_GE(top, 0);
     EXPECT_LE(bottom, kScreenWidth) << "within the turned screen's height";
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The view driven from the far ends of the numbers the UI sends: zooms, the pinch's pivot,
+// flicks and pages at 0, 1 and the ends of their types. Nothing overflows (UBSan), the zoom stays in its
+// range and the page still draws.
+TEST_F(WordEditorView, ExtremeViewNumbersStayInRange)
+{
+    Open(Pages(12));
+    const int32_t ends[] = {INT32_MIN, -1, 0, 1, INT32_MAX};
+    for (const uint32_t zoom : {0u, 1u, 65535u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        for (const int32_t pivot : ends) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " pivot " << pivot);
+            painter.zoomCenterX = painter.zoomCenterY = pivot;
+            for (const int mode : {kZoomStep, kZoomGestureRunning, kZoomGestureReleased}) {
+                setZoom_Painter_ZAD(&painter, zoom, mode);
+                EXPECT_GE(painter.zoom, 10);
+                EXPECT_LE(painter.zoom, 400);
+            }
+        }
+    }
+    painter.zoomCenterX = painter.zoomCenterY = 0;
+    for (const int32_t x : ends) {
+        for (const int32_t y : ends) {
+            SCOPED_TRACE(testing::Message() << "flick " << x << ", " << y);
+            DezizEvavido_Flick_ZAD(&painter, x, y);
+            DezizEvavido_Flick_OnTimer_ZAD(&painter);
+            makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
+        }
+    }
+    for (const uint32_t page : {0u, 1u, 12u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        setPage_Painter_ZAD(&painter, page);
+        EXPECT_GE(painter.curPage, 1u);
+        EXPECT_LE(painter.curPage, static_cast<uint32_t>(doc->getEditingTotalPage()));
+    }
 }
 
 }  // namespace
