@@ -3,6 +3,7 @@
 // free its lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -38,13 +39,20 @@ protected:
     // left behind. (The dispatch draws the page after an edit, whose large requests are
     // refused quietly: no report of the refusal is asked for.)
     int EachRefusal(const std::function<void()>& prepare, const std::function<void()>& operation,
-                    const std::function<void()>& check)
+                    const std::function<void()>& check, const std::vector<long>& kept = {})
     {
         int refusals = 0;
-        const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 8);
+        const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 16);
+        // The first request and those that once caught a fault always, then CI's spread.
+        const auto taken = [&](long n) {
+            return n == 1 || std::find(kept.begin(), kept.end(), n) != kept.end() ||
+                   (n >= steps.first && (n - steps.first) % steps.stride == 0);
+        };
         for (const bool escape : {false, true}) {
-            // The first request always (a cut's copy fails there), then CI's spread.
-            for (long n = 1; n < 100000; n = n < steps.first ? steps.first : n + steps.stride) {
+            for (long n = 1; n < 100000; ++n) {
+                if (!taken(n)) {
+                    continue;
+                }
                 SCOPED_TRACE(testing::Message() << "request " << n << (escape ? ", unwound" : ", answered null"));
                 const long blocks = rt::HeapPoolBlocksInUse();
                 prepare();
@@ -101,31 +109,66 @@ TEST_F(WordEditorSequences, ARefusedCutLosesNoText)
     EXPECT_GT(refusals, 0);
 }
 
-// Undo and redo through the dispatch with a request refused at each step: the text is the
-// one before the step or the one after it, never a third.
-TEST_F(WordEditorSequences, ARefusedUndoOrRedoLeavesOneOfTheTwoTexts)
+// Undo and redo of each kind of edit through the dispatch, with a request refused at each
+// step, answered or unwound: the characters and their attributes are those before the step
+// or those after it, never a third state.
+TEST_F(WordEditorSequences, ARefusedUndoOrRedoLeavesOneOfTheTwoStates)
 {
-    for (const uint16_t code : {kEditUndo, kEditRedo}) {
-        SCOPED_TRACE(code);
-        std::u16string typed;
-        std::u16string plain;
-        const int refusals = EachRefusal(
-            [&] {
-                Open(Pangrams());
-                plain = BodyText();
-                CaretAt(20);
-                Type(u"abcd");
-                typed = BodyText();
-                if (code == kEditRedo) {
-                    Plain(kEditUndo);
-                }
-            },
-            [&] { Plain(code); },
-            [&] {
-                const std::u16string now = BodyText();
-                EXPECT_TRUE(now == typed || now == plain);
-            });
-        EXPECT_GT(refusals, 0);
+    const struct Edit {
+        const char* name;
+        std::function<void()> run;
+    } edits[] = {
+        {"typing",
+         [this] {
+             CaretAt(20);
+             Type(u"abcd");
+         }},
+        {"bold",
+         [this] {
+             Select(4, 60);
+             Font(0, 0x20, 0x400);
+         }},
+        {"cut",
+         [this] {
+             Select(30, 70);
+             Clipboard(kEditCut);
+         }},
+        {"paste",
+         [this] {
+             Select(3, 25);
+             Clipboard(kEditCopy);
+             CaretAt(60);
+             Clipboard(kEditPaste);
+         }},
+        {"replace all",
+         [this] {
+             CaretAt(0);
+             Search("o", "0", kWordReplaceAll);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        for (const uint16_t code : {kEditUndo, kEditRedo}) {
+            SCOPED_TRACE(testing::Message() << edit.name << (code == kEditUndo ? " undone" : " redone"));
+            std::string plain;
+            std::string edited;
+            const int refusals = EachRefusal(
+                [&] {
+                    Open(Pangrams());
+                    plain = Dump();
+                    edit.run();
+                    Search("", "", kWordFindEnd);
+                    edited = Dump();
+                    if (code == kEditRedo) {
+                        Plain(kEditUndo);
+                    }
+                },
+                [&] { Plain(code); },
+                [&] {
+                    const std::string now = Dump();
+                    EXPECT_TRUE(now == edited || now == plain);
+                });
+            EXPECT_GT(refusals, 0);
+        }
     }
 }
 
@@ -157,7 +200,8 @@ TEST_F(WordEditorSequences, ARefusedReplaceAllIsUndoneWhole)
                 Plain(kEditUndo);
                 EXPECT_EQ(BodyText(), before);
             }
-        });
+        },
+        {3, 9, 27, 248, 249});
     EXPECT_GT(refusals, 0);
 }
 
