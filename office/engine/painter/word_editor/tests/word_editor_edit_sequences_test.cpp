@@ -375,6 +375,26 @@ TEST_F(WordEditorSequences, InputMethodLengthsFromOutsideDeleteOnlyTheCompositio
     }
 }
 
+// Input-method text of bytes that are no character (a lead byte alone, at the end or before
+// a line feed, 0x80 and 0xFF): each costs at most one character of the document.
+TEST_F(WordEditorSequences, InvalidInputBytesCostNoMoreThanThemselves)
+{
+    for (const char* text : {"\xB0", "a\xB0", "\xB0\n", "\x80\xFF\xFF", "\xC8\xFF"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        Open(Pangrams());
+        CaretAt(10);
+        const size_t before = BodyText().size();
+        auto insert = EventOf<FennikInsertStringEvent>(538);
+        std::strcpy(insert.text, text);
+        insert.values[0] = 1;
+        insert.values[2] = static_cast<int32_t>(std::strlen(text));
+        Dispatch(insert);
+        EXPECT_LE(BodyText().size(), before + std::strlen(text));
+        EXPECT_GE(BodyText().size(), before);
+        Renew();
+    }
+}
+
 // Taps, drags and long presses at the ends of the pointer's range, at the least and the most
 // zoom: nothing overflows (UBSan) and the caret stays on a line of the document.
 TEST_F(WordEditorSequences, PointerActionsAtExtremeCoordinates)
