@@ -347,6 +347,33 @@ TEST_F(WordEditorSequences, ReplaceAllThenUndoAndRedo)
     }
 }
 
+// Replace one after another from the caret: the run replaces each match once and ends when
+// it comes back to its first, whether the replacement is shorter, longer, or holds the found
+// text at its start (the find engine's own first-match mark must not stand in for the run's
+// start, or such a run goes round for ever).
+TEST_F(WordEditorSequences, ReplacingOneByOneEndsWhereTheRunBegan)
+{
+    struct Row {
+        const char* replace;
+        std::u16string after;
+    } rows[] = {{"c", u"a c and a c"}, {"dog", u"a dog and a dog"}, {"cats", u"a cats and a cats"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.replace);
+        Open(std::vector<std::u16string>(2, u"a cat and a cat"));
+        CaretAt(0);
+        uint8_t code = 0;
+        int calls = 0;
+        while (calls < 12 && code != kWordFindEnded && code != kWordFindNotFound) {
+            ASSERT_EQ(DezizEvavido_FindAndReplace_ZAD(&painter, "cat", 0, 0, 0, row.replace, kWordReplace, &code), 1);
+            ++calls;
+        }
+        EXPECT_EQ(code, kWordFindEnded) << "the run never came back to its start";
+        EXPECT_EQ(BodyText(), row.after + u"\n" + row.after + u"\n");
+        Search("cat", "", kWordFindEnd);
+        Renew();
+    }
+}
+
 // Input-method text with composition lengths from the far ends of their range: the text
 // before the composition stays, and no length overflows.
 TEST_F(WordEditorSequences, InputMethodLengthsFromOutsideDeleteOnlyTheComposition)
