@@ -24,6 +24,14 @@ namespace {
 
 class WordEditorSequences : public WordEditorDispatch {
 protected:
+    // The delete event with the backspace key, `count` characters before the caret.
+    int Backspace(uint16_t count)
+    {
+        auto input = EventOf<FennikInputCharEvent>(kEditDelete);
+        input.character = 8;
+        input.value6 = count;
+        return Dispatch(input);
+    }
     int Search(const char* find, const char* replace, uint8_t mode)
     {
         auto search = EventOf<FennikSearchEvent>(13);
@@ -169,6 +177,65 @@ TEST_F(WordEditorSequences, ARefusedUndoOrRedoLeavesOneOfTheTwoStates)
                 });
             EXPECT_GT(refusals, 0);
         }
+    }
+}
+
+// Other editing events with a request refused at each step, answered or unwound: the
+// characters and their attributes are those before the event or those after it (the lines
+// may wait for their arrangement), and nothing is left behind. A backspace of several
+// characters is several deletions: refused part way it deletes fewer of the characters
+// before the caret, never others.
+TEST_F(WordEditorSequences, ARefusedEditingEventLeavesOneOfTheTwoStates)
+{
+    const struct Event {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        int partialBefore;  // the caret's offset, for a deletion that may stop part way
+    } events[] = {
+        {"centred", [this] { Select(10, 70); }, [this] { Plain(kEditAlignCentre); }, -1},
+        {"a size", [this] { Select(10, 70); }, [this] { Font(16, 0xC, 0); }, -1},
+        {"a backspace of three", [this] { CaretAt(30); }, [this] { Backspace(3); }, 30},
+        {"a paragraph joined", [this] { CaretAt(45); }, [this] { Backspace(1); }, -1},
+        {"a selection deleted", [this] { Select(5, 80); }, [this] { Character(kEditDelete, 0); }, -1},
+    };
+    // The characters with their attributes and paragraph bits, whatever lines hold them.
+    const auto content = [this] {
+        std::string dump = Dump();
+        dump.erase(std::remove(dump.begin(), dump.end(), '\n'), dump.end());
+        return dump;
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.name);
+        Open(Pangrams());
+        event.prepare();
+        event.run();
+        const std::string after = content();
+        Renew();
+        std::string before;
+        std::u16string text;
+        const int refusals = EachRefusal(
+            [&] {
+                Open(Pangrams());
+                before = content();
+                text = BodyText();
+                event.prepare();
+            },
+            event.run,
+            [&] {
+                const std::string now = content();
+                if (now == before || now == after) {
+                    return;
+                }
+                bool shorter = false;
+                for (int k = 1; event.partialBefore >= k && k < 3; ++k) {
+                    std::u16string fewer = text;
+                    fewer.erase(static_cast<size_t>(event.partialBefore - k), static_cast<size_t>(k));
+                    shorter = shorter || BodyText() == fewer;
+                }
+                EXPECT_TRUE(shorter) << testing::PrintToString(BodyText());
+            });
+        EXPECT_GT(refusals, 0);
     }
 }
 
