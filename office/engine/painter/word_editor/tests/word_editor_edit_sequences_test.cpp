@@ -272,8 +272,8 @@ TEST_F(WordEditorSequences, ARefusedReplaceAllIsUndoneWhole)
     EXPECT_GT(refusals, 0);
 }
 
-// Random edits through the dispatch, each undone in turn: after each undo the page stream is
-// the one before that edit.
+// Random edits through the dispatch, each undone in turn: after each undo the page stream and
+// every line's place are those before that edit.
 TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
 {
     // In CI a spread of the seeds; VORN_EVERY_CASE=WordEditorSequences runs them all.
@@ -286,6 +286,7 @@ TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
         std::vector<std::string> states{Stream()};
         std::vector<std::u16string> texts{BodyText()};
         std::vector<int> groups{GroupCount()};
+        std::vector<std::string> layouts{LayoutDump()};
         std::string steps;
         for (int step = 0; step < 10; ++step) {
             const int length = static_cast<int>(BodyText().size());
@@ -319,6 +320,7 @@ TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
             states.push_back(Stream());
             texts.push_back(BodyText());
             groups.push_back(GroupCount());
+            layouts.push_back(LayoutDump());
         }
         for (size_t i = states.size() - 1; i > 0; --i) {
             // An edit that changed nothing may still leave its step: each step is undone.
@@ -333,7 +335,8 @@ TEST_F(WordEditorSequences, EachUndoOfRandomEditsRestoresThePageStream)
             EXPECT_TRUE(same) << "undo of step " << i << " of " << steps << "\n"
                               << testing::PrintToString(BodyText()) << "\nwanted\n"
                               << testing::PrintToString(texts[i - 1]);
-            if (!same) {
+            EXPECT_EQ(LayoutDump(), layouts[i - 1]) << "the lines after the undo of step " << i << " of " << steps;
+            if (!same || HasFailure()) {
                 break;
             }
         }
