@@ -94,6 +94,21 @@ TEST_F(WordEditorSave, AnUnmodifiedDocumentIsNotWrittenOverItsOwnFile)
     EXPECT_NE(folder.Read("own.txt"), "someone else's bytes");
 }
 
+// The format is the file name's: a dot in a folder above it names none, and a file with an
+// extension in a folder with a dot is written in its own.
+TEST_F(WordEditorSave, TheFormatIsTheFileNamesNotAFoldersAboveIt)
+{
+    for (const char* folderName : {"v1.txt", "old.docs"}) {
+        ASSERT_EQ(::mkdir(Path(folderName).c_str(), 0700), 0);
+    }
+    EXPECT_EQ(Save("v1.txt/notes"), 0);
+    EXPECT_FALSE(Exists("v1.txt/notes"));
+    EXPECT_EQ(g_FennikThreadAtom.saveState, 16386) << "stopped before any writer, as without an extension";
+    EXPECT_EQ(Save("old.docs/notes.txt"), 1);
+    EXPECT_EQ(RunPython("print(open('" + Path("old.docs/notes.txt") + "', 'rb').read().decode('utf-16').split()[0])\n"),
+              "Typed\n");
+}
+
 // A modified document saved over its own file, with a file call failing at each step in
 // turn (the open, every write, the sync, the rename): the old file stays byte for byte, the
 // save is not reported done and the changes stay marked. Nothing is deleted first.
