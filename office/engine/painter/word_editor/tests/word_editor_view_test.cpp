@@ -253,3 +253,28 @@ TEST_F(WordEditorView, ExtremeViewNumbersStayInRange)
 
 }  // namespace
 }  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// A pinch (zooms while the gesture runs, then its release) keeps the caret line shown too.
+TEST_F(WordEditorView, APinchKeepsTheCaretLineShown)
+{
+    Open(Pages(40));
+    ASSERT_EQ(setPage_Painter_ZAD(&painter, 2), 1);
+    for (int i = 0; i < 12; ++i) {
+        DezizEvavido_InputCharMode_ZAD(&painter, kEditDown, 40, 1, 0, 0);
+    }
+    for (const std::vector<uint32_t>& pinch : {std::vector<uint32_t>{110, 130, 160, 200}, {90, 70, 50, 30}}) {
+        for (size_t i = 0; i < pinch.size(); ++i) {
+            const int mode = i + 1 < pinch.size() ? kZoomGestureRunning : kZoomGestureReleased;
+            ASSERT_EQ(setZoom_Painter_ZAD(&painter, pinch[i], mode), 1) << pinch[i];
+            const auto [top, bottom] = CaretLineOnScreen();
+            EXPECT_GE(top, 0) << "zoom " << pinch[i];
+            EXPECT_LE(bottom, kScreenHeight) << "zoom " << pinch[i];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace word_editor_testing
