@@ -75,7 +75,10 @@ void StartRun(FennikDoc* doc, CFindReplace& engine, bool fromCaret)
 }
 
 // Back at the run's first match: the same paragraph, and the same index (or, after a
-// replacement, an index the replacement's length moved below it).
+// replacement, an index the replacement's length moved below it). A longer replacement that
+// holds the found text further in moves the first match's own text up to that much later:
+// found there, the run has come round to its own replacement. (On the way out no match
+// ends there: the next one starts past the replacement.)
 bool CameAround(FennikDoc* doc, CFindReplace& engine, bool replacing)
 {
     engine.currentMatch = CaretPosition(doc);
@@ -84,7 +87,8 @@ bool CameAround(FennikDoc* doc, CFindReplace& engine, bool replacing)
     }
     const int32_t index = engine.currentMatch.paraColumn;
     const int32_t start = engine.firstMatch.paraColumn;
-    return index == start || (replacing && index + engine.replaceLength - engine.searchLength < start);
+    const int32_t growth = engine.replaceLength - engine.searchLength;
+    return index == start || (replacing && (index + growth < start || (index > start && index <= start + growth)));
 }
 
 void CaretToStartLine(FennikDoc* doc, CFindReplace& engine)

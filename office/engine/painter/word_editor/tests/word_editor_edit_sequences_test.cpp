@@ -419,14 +419,19 @@ TEST_F(WordEditorSequences, ReplaceAllThenUndoAndRedo)
 
 // Replace one after another from the caret: the run replaces each match once and ends when
 // it comes back to its first, whether the replacement is shorter, longer, or holds the found
-// text at its start (the find engine's own first-match mark must not stand in for the run's
-// start, or such a run goes round for ever).
+// text at its start or further in (the find engine's own first-match mark must not stand in
+// for the run's start, and the first match's own replacement counts as the start, or such a
+// run goes round for ever).
 TEST_F(WordEditorSequences, ReplacingOneByOneEndsWhereTheRunBegan)
 {
     struct Row {
         const char* replace;
         std::u16string after;
-    } rows[] = {{"c", u"a c and a c"}, {"dog", u"a dog and a dog"}, {"cats", u"a cats and a cats"}};
+    } rows[] = {{"c", u"a c and a c"},
+                {"dog", u"a dog and a dog"},
+                {"cats", u"a cats and a cats"},
+                {"xcat", u"a xcat and a xcat"},
+                {"the cat", u"a the cat and a the cat"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.replace);
         Open(std::vector<std::u16string>(2, u"a cat and a cat"));
