@@ -3,14 +3,15 @@
 // calls exist (editor mode, modified flag, paragraph, caret position, bookmarks, split-cell
 // maximum, cell property, pictures shown) answer through them; the others, and the font-list
 // and sheet queries, still answer the failure word once their pointers are checked. The link
-// and slide-note queries reach the viewer's. The paste reaches no clipboard and so goes with
-// its code alone, as when the clipboard is empty.
+// and slide-note queries reach the viewer's. The paste carries the platform clipboard's
+// content (engine/platform_clipboard.h).
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "engine/editor_api.h"
 #include "engine/ev_comp_obj.h"
+#include "engine/platform_clipboard.h"
 #include "engine/viewer_api.h"
 
 using evcomp::CopyCutText;
@@ -76,9 +77,10 @@ tqResult evCompObj::ISaveDocument(const char* path)
     return SendWithPath(request, path);
 }
 
-// Pasting reads the clipboard through the platform's clipboard services, which this host's
-// porting layer does not have: the paste goes as with an empty clipboard, the code alone.
-tqResult evCompObj::IEditDocument(int kind, uint32_t, uint16_t)
+// A paste carries the platform clipboard's content, or its code alone when the clipboard
+// holds nothing for it (the document's own clipboard then serves). The content block is the
+// paste's to free; a request the engine refuses frees it here.
+tqResult evCompObj::IEditDocument(int kind, uint32_t format, uint16_t native)
 {
     if (!Ready()) {
         return kFailed;
@@ -89,7 +91,14 @@ tqResult evCompObj::IEditDocument(int kind, uint32_t, uint16_t)
     }
     FennikEditRequest request{};
     request.requestCode = code;
-    return Send(request);
+    if (code == 287) {
+        FillPasteRequest(request, format, native);
+    }
+    const tqResult sent = Send(request);
+    if (sent != evcomp::kOk) {
+        ReleasePlatformClipboardBlock(request.data);
+    }
+    return sent;
 }
 
 tqResult evCompObj::ISetFontAttribute(const char* name, int a2, uint32_t a3, uint32_t a4, long a5, long a6, uint32_t a7,

@@ -129,6 +129,8 @@ bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }
 
 EditorEntry::EditorEntry() : doc(theDOvizDoc), editor(CurrentWordEditor()), scope_(editor) {}
 
+CCmdEngine& EditorEntry::engine() const { return doc->cmdEngine; }
+
 std::vector<uint16_t> EditorTextUnits(const char* text)
 {
     const size_t bytes = text != nullptr ? std::strlen(text) : 0;

@@ -8,9 +8,12 @@
 
 #include "ebase/euckrcodec.h"
 #include "engine/gui_events.h"
+#include "engine/platform_clipboard.h"
 #include "engine/results.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
 #include "rt/engine_context.h"
@@ -251,9 +254,13 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
             if (caret.caretMode != kCellResizeMode) {
                 caret.insert(static_cast<uint16_t>(key), 0, 0, 1);
                 engine.ClearMarkTable(editor->dc);
+                ClearEditObjectPoints();
             }
             break;
-        case kEditDelete: pageChanged = DeleteChars(painter, doc, key, count); break;
+        case kEditDelete:
+            pageChanged = DeleteChars(painter, doc, key, count);
+            ClearEditObjectPoints();
+            break;
         default:
             if (!IsCaretKey(code)) {
                 return 0;
@@ -335,27 +342,41 @@ int DezizEvavido_UndoEx_ZAD(Painter* painter)
 
 int DezizEvavido_EditPagePtr_ZAD(Painter*, const FennikEditEvent* event)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr || event == nullptr) {
+    if (event == nullptr) {
         return 0;
     }
-    EditorViewScope scope(editor);
-    CCmdEngine& engine = doc->cmdEngine;
+    const EditorEntry entry;
+    if (!entry) {
+        if (event->command == kEditPaste) {
+            ReleasePlatformClipboardBlock(event->data);
+        }
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    CCmdEngine& engine = entry.engine();
     const uint16_t command = event->command;
     if (command == kEditPaste) {
+        // The platform clipboard's content (none: the document's own clipboard) with its kind:
+        // 0 plain text, 1 HTML.
         const auto* data = static_cast<const uint16_t*>(event->data);
         const int length = event->length;
-        const int done = engine.OnEditPaste(editor, data, event->clipboardFormat, length);
+        const int done = engine.OnEditPaste(editor, data, event->value6, length);
         if (done != 0) {
+            // The UI frees the content with the report.
             ReportClipboard(event, kResultPasted, static_cast<int16_t>(event->nativeFlag),
                             static_cast<int16_t>(event->value6), static_cast<int16_t>(event->clipboardFormat), data,
                             length);
+        } else {
+            ReleasePlatformClipboardBlock(data);
         }
         return done;
     }
     if (command != kEditCopy && command != kEditCut) {
         return 0;
+    }
+    if (command == kEditCut) {
+        ClearEditObjectPoints();
     }
     BString picturePath;
     engine.copyImageToClipboard(picturePath);
@@ -422,6 +443,7 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
     }
     engine.doTypeSpecNew(&dialog, 0, recordUndo);
     SetChkCaretPosition_ZAD();
+    GetObjectPoint_ZAD();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "ebase/bstring.h"
 #include "ebase/euckrcodec.h"
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_view.h"
@@ -63,6 +64,7 @@ int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t 
             doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
             engine.OnLButtonUp(editor, dc, flags, x, y);
             ResetMoveThrottle(engine);
+            DropObjectPointKeptKind();
             painter->savedPtView = BPoint(0, 0);
             if (doc->editMode == kSlideEditing) {
                 editor->pageCaching = 2;
@@ -80,6 +82,7 @@ int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t 
             break;
         default: return 0;
     }
+    GetObjectPoint_ZAD();
     return engine.redraw;
 }
 

@@ -10,6 +10,9 @@
 #include "graphics/tq_dc.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/word_editor_find.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/edit_object_points.h"
 #include "painter/screen_buffers.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
@@ -287,6 +290,12 @@ void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid,
     doc->drawFlags &= static_cast<uint8_t>(~kBandFlags);
     if (resetInvalid != 0) {
         InvalidateWholeScreen(doc);
+    }
+    // The handles would stand over the search marks.
+    if (WordEditorSearchMarksShown()) {
+        ClearEditObjectPoints();
+    } else {
+        GetObjectPoint_ZAD();
     }
 }
 

@@ -99,6 +99,8 @@ class EditorEntry {
 public:
     EditorEntry();
     explicit operator bool() const { return doc != nullptr && editor != nullptr; }
+    // The document's command engine (with a document only).
+    CCmdEngine& engine() const;
     EditorEntry(const EditorEntry&) = delete;
     EditorEntry& operator=(const EditorEntry&) = delete;
 
