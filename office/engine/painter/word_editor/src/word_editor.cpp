@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ebase/euckrcodec.h"
+#include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
 #include "painter/screen_buffers.h"
@@ -130,6 +131,16 @@ bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }
 EditorEntry::EditorEntry() : doc(theDOvizDoc), editor(CurrentWordEditor()), scope_(editor) {}
 
 CCmdEngine& EditorEntry::engine() const { return doc->cmdEngine; }
+
+void EditorUtf8(const uint16_t* units, int count, char* out, int size)
+{
+    constexpr int kUtf8 = 65001;
+    if (out == nullptr || size <= 0) {
+        return;
+    }
+    const int n = count > 0 && units != nullptr ? TqWideCharToMultiByte(kUtf8, units, count, out, size) : 0;
+    out[n > 0 ? std::min(n, size - 1) : 0] = '\0';
+}
 
 std::vector<uint16_t> EditorTextUnits(const char* text)
 {

@@ -16,6 +16,7 @@
 #include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
+#include "font_style_fields.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
@@ -202,21 +203,6 @@ void ReportClipboard(const FennikEditEvent* event, uint32_t type, int16_t mode, 
     _tagFENNIKEVENTPROCESS result{event->header.requestCode, type, 0, &report};
     event->header.callback(&result);
 }
-
-// Style bits: (field mask bit, dialog mask bit, value bit, attribute bit).
-struct StyleField {
-    uint32_t field;
-    uint32_t record;
-    uint32_t value;
-    uint16_t attribute;
-};
-constexpr StyleField kStyleFields[] = {
-    {0x20, 0x20, 0x400, CTextAtt::kBold},          {0x40, 0x40, 0x200, CTextAtt::kItalic},
-    {0x80, 0x80, 0x100, CTextAtt::kUnderline},     {0x100, 0x100, 0x80, CTextAtt::kStrikeout},
-    {0x1000, 0x4000, 0x2, CTextAtt::kSubscript},   {0x2000, 0x4000, 0x1, CTextAtt::kSuperscript},
-    {0x200, 0x200, 0x20, CTextAtt::kOutline},      {0x10000, 0x400000, 0x8, CTextAtt::kEmbossed},
-    {0x20000, 0x800000, 0x4, CTextAtt::kEngraved},
-};
 
 uint16_t SizeTwips(uint16_t points) { return (points & 0x3FFF) == 0 ? kDefaultSizeTwips : points * 20; }
 

@@ -66,15 +66,6 @@ void TakeCellAlignment(const CLine& line, _tagGUISETPARAATTINFO& info)
     }
 }
 
-constexpr int kUtf8 = 65001;
-
-// UTF-16 units as UTF-8 in a buffer of `size` bytes, always terminated.
-void CopyUtf8(const uint16_t* units, int count, char* out, int size)
-{
-    const int n = count > 0 ? TqWideCharToMultiByte(kUtf8, units, count, out, size - 1) : 0;
-    out[n > 0 && n < size ? n : 0] = '\0';
-}
-
 int UnitCount(const uint16_t* units)
 {
     int n = 0;
@@ -198,7 +189,7 @@ int GetUseFontName_ZAD(Painter*, char** names)
     for (uint32_t id = 0; id < doc->fontArray.count(); ++id) {
         const uint16_t* face = doc->fontArray.getFaceName(static_cast<int>(id));
         if (face != nullptr && !IsSymbolFont(face)) {
-            CopyUtf8(face, UnitCount(face), names[next++], kFaceNameBytes);
+            EditorUtf8(face, UnitCount(face), names[next++], kFaceNameBytes);
         }
     }
     return 1;
@@ -215,8 +206,8 @@ int GetBookMarkInfo_ZAD(int index, char* name)
         return 0;
     }
     const BString& text = mark->name;
-    CopyUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), name,
-             kBookmarkNameBytes);
+    EditorUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), name,
+               kBookmarkNameBytes);
     return 1;
 }
 

@@ -116,5 +116,7 @@ BRect WholeScreen();
 // The document's invalid area becomes the whole screen and the next draw is not clipped.
 void InvalidateWholeScreen(FennikDoc* doc);
 
+// UTF-16 units as UTF-8 in a buffer of `size` bytes, cut to fit and always terminated.
+void EditorUtf8(const uint16_t* units, int count, char* out, int size);
 // 8-bit text (UTF-8 first, then the system code page) as UTF-16 units, unterminated.
 std::vector<uint16_t> EditorTextUnits(const char* text);
