@@ -386,8 +386,7 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
         return 0;
     }
     FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     CDlgSetFont dialog;
     if (!ReferenceAttribute(engine, dialog.att)) {
         return 0;

@@ -13,6 +13,7 @@
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
 #include "painter/word_editor_slots.h"
+#include "painter/word_editor_tables.h"
 #include "painter/word_editor_view.h"
 
 namespace {
@@ -141,6 +142,8 @@ WordEditorCommands Entries()
     c.DezizEvavido_IsPageModified_ZAD = DezizEvavido_IsPageModified_ZAD;
     c.SetPaperColumn_ZAD = SetPaperColumn_ZAD;
     c.NewFilter_Painter = NewWordDocument_Painter;
+    c.DezizEvavido_InsTable_ZAD = DezizEvavido_InsTable_ZAD;
+    c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
     return c;
 }
 

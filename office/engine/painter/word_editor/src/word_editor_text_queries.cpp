@@ -42,7 +42,8 @@ int CaretText(char* text, int count, bool before)
     std::vector<uint16_t> units(static_cast<size_t>(std::min(count, kCaretTextBytes)) + 1, 0);
     CCmdEngine& engine = doc->cmdEngine;
     const int n = static_cast<int>(units.size()) - 1;
-    const int found = before ? engine.getCaretBeforeString(units.data(), n) : engine.getCaretAfterString(units.data(), n);
+    const int found =
+        before ? engine.getCaretBeforeString(units.data(), n) : engine.getCaretAfterString(units.data(), n);
     if (found == 0) {
         return 0;
     }
