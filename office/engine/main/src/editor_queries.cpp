@@ -119,11 +119,99 @@ int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns)
     if (!Idle() || rowsAndColumns == nullptr) {
         return 0;
     }
-    // The word editor's own answer comes with its table queries; until then, and outside
-    // the editors, a cell splits into at most 2 by 2.
+    if (InWordOrSlideEditor(gpPaint)) {
+        return Ask(&WordEditorCommands::GetZADSplitCellMaxNum_ZAD, rowsAndColumns);
+    }
+    // Outside the editors a cell splits into at most 2 by 2.
     rowsAndColumns[0] = 2;
     rowsAndColumns[1] = 2;
     return IsEditorMode(gpPaint);
+}
+
+int TqGetZADCellStatusInfo_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetZADCellStatusInfo_ZAD) : 0; }
+
+int TqCanCellDelete_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetCanCellDelete_ZAD) : 0; }
+
+int TqGetScrollInfo_Editor(int32_t* width, int32_t* height, int32_t* x, int32_t* y, uint8_t* over)
+{
+    if (!WordOrSlide() || over == nullptr) {
+        return 0;
+    }
+    int32_t wide = 0;
+    const int answer = Ask(&WordEditorCommands::GetScrollInfo_ZAD, gpPaint, width, height, x, y, &wide);
+    *over = static_cast<uint8_t>(wide);
+    return answer;
+}
+
+int TqGetBulletType_Editor(int32_t* type, int32_t* level)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetBulletType_ZAD, type, level) : 0;
+}
+
+int TqGetSeparateMarkString_Editor(char* text)
+{
+    if (!WordOrSlide()) {
+        return Idle() ? IsEditorMode(gpPaint) : 0;
+    }
+    Ask(&WordEditorCommands::GetSeparateMarkString_ZAD, text);
+    return 0;
+}
+
+int TqGetMarkString_Editor(char* text, int size)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetMarkingString_ZAD, gpPaint, text, size) : 0;
+}
+
+int TqGetCaretBeforeString_Editor(char* text, int count)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetCaretBeforeString_ZAD, gpPaint, text, count) : 0;
+}
+
+int TqGetCaretAfterString_Editor(char* text, int count)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetCaretAfterString_ZAD, gpPaint, text, count) : 0;
+}
+
+int TqGetColumnCnt_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetColumnCnt_ZAD) : 0; }
+
+namespace {
+
+bool WordEditor() { return Idle() && IsEditorMode(gpPaint) == kWordEditorMode; }
+
+void PutWord(uint8_t* record, size_t at, uint32_t value)
+{
+    for (size_t k = 0; k < 4; ++k) {
+        record[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+}
+
+}  // namespace
+
+int TqIsComplexColumn_Editor() { return WordEditor() ? Ask(&WordEditorCommands::IsComplexColumn_ZAD) : 0; }
+
+int TqCanInsertBookmark_Editor() { return WordEditor() ? Ask(&WordEditorCommands::CanInsertBookmark_ZAD) : 0; }
+
+int TqGetFontAttInfo_Editor(uint8_t* record)
+{
+    if (!WordOrSlide() || record == nullptr) {
+        return 0;
+    }
+    constexpr size_t kFaceAt = 2, kFaceBytes = 31;
+    char face[kFaceBytes] = {};
+    uint16_t points = 0;
+    uint32_t style = 0, colour = 0, highlight = 0, extra = 0;
+    const int answer = Ask(&WordEditorCommands::GetFontAtt_ZAD, face, &points, &style, &colour, &highlight, &extra);
+    if (answer == 0) {
+        return 0;
+    }
+    std::memcpy(record + kFaceAt, face, kFaceBytes);
+    record[34] = static_cast<uint8_t>(points);
+    record[35] = static_cast<uint8_t>(points >> 8);
+    PutWord(record, 36, style);
+    PutWord(record, 40, extra);
+    PutWord(record, 44, colour);
+    PutWord(record, 48, highlight);
+    return answer;
 }
 
 int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e)

@@ -105,6 +105,25 @@ struct WordEditorCommands {
     int (*GetWordEdiorImageShow_ZAD)() = nullptr;
     int (*GetEditProtect_ZAD)() = nullptr;
     int (*GetProtectStatus_ZAD)() = nullptr;
+    // The cell status bits, the table engine's deletion answer, and the most rows and
+    // columns a cell splits into (two words).
+    int (*GetZADCellStatusInfo_ZAD)() = nullptr;
+    int (*GetCanCellDelete_ZAD)() = nullptr;
+    int (*GetZADSplitCellMaxNum_ZAD)(int32_t* rowsAndColumns) = nullptr;
+    // The scroll extent, the view's offset and the over-wide flag.
+    int (*GetScrollInfo_ZAD)(Painter*, int32_t* width, int32_t* height, int32_t* x, int32_t* y,
+                             int32_t* over) = nullptr;
+    // Texts in the caller's buffers: the selection's, around the caret, its first word.
+    int (*GetMarkingString_ZAD)(Painter*, char* text, int size) = nullptr;
+    int (*GetCaretBeforeString_ZAD)(Painter*, char* text, int count) = nullptr;
+    int (*GetCaretAfterString_ZAD)(Painter*, char* text, int count) = nullptr;
+    int (*GetSeparateMarkString_ZAD)(char* text) = nullptr;
+    int (*GetBulletType_ZAD)(int32_t* type, int32_t* level) = nullptr;
+    int (*GetFontAtt_ZAD)(char* face, uint16_t* points, uint32_t* styleBits, uint32_t* textColour, uint32_t* highlight,
+                          uint32_t* extraBits) = nullptr;
+    int (*GetColumnCnt_ZAD)() = nullptr;
+    int (*IsComplexColumn_ZAD)() = nullptr;
+    int (*CanInsertBookmark_ZAD)() = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

@@ -9,11 +9,13 @@
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
+#include "painter/word_editor_layout_queries.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
 #include "painter/word_editor_slots.h"
 #include "painter/word_editor_tables.h"
+#include "painter/word_editor_text_queries.h"
 #include "painter/word_editor_view.h"
 
 namespace {
@@ -102,6 +104,17 @@ int PageThumbnail(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int PageOf(Painter* painter, uint32_t page) { return setPage_Painter_ZAD(painter, page); }
 
+int SplitMost(int32_t* rowsAndColumns)
+{
+    _tagTqBWPSPLITCELLMAXNUM most;
+    const int answer = GetZADSplitCellMaxNum_ZAD(&most);
+    if (answer != 0) {
+        rowsAndColumns[0] = most.rows;
+        rowsAndColumns[1] = most.columns;
+    }
+    return answer;
+}
+
 // Entering binds the editor to the open document first (the viewer's document, or a new one).
 int ViewMode(Painter* painter, int32_t code, uint8_t reload)
 {
@@ -144,6 +157,19 @@ WordEditorCommands Entries()
     c.NewFilter_Painter = NewWordDocument_Painter;
     c.DezizEvavido_InsTable_ZAD = DezizEvavido_InsTable_ZAD;
     c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
+    c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
+    c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
+    c.GetZADSplitCellMaxNum_ZAD = SplitMost;
+    c.GetScrollInfo_ZAD = GetScrollInfo_ZAD;
+    c.GetMarkingString_ZAD = GetMarkingString_ZAD;
+    c.GetCaretBeforeString_ZAD = GetCaretBeforeString_ZAD;
+    c.GetCaretAfterString_ZAD = GetCaretAfterString_ZAD;
+    c.GetSeparateMarkString_ZAD = GetSeparateMarkString_ZAD;
+    c.GetBulletType_ZAD = GetBulletType_ZAD;
+    c.GetFontAtt_ZAD = GetFontAtt_ZAD;
+    c.GetColumnCnt_ZAD = GetColumnCnt_ZAD;
+    c.IsComplexColumn_ZAD = IsComplexColumn_ZAD;
+    c.CanInsertBookmark_ZAD = CanInsertBookmark_ZAD;
     return c;
 }
 

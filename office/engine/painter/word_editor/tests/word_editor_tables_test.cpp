@@ -70,7 +70,10 @@ protected:
         }
         return counts;
     }
-    CBTable* TableAtCaret() { return Tables().getCellOfCaret() != nullptr ? Tables().getCellOfCaret()->getTable() : nullptr; }
+    CBTable* TableAtCaret()
+    {
+        return Tables().getCellOfCaret() != nullptr ? Tables().getCellOfCaret()->getTable() : nullptr;
+    }
 
     std::unique_ptr<CAppStatic> statics;
     Painter* shownPainter = nullptr;
