@@ -10,6 +10,7 @@
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
 #include "painter/word_editor_layout_queries.h"
+#include "painter/word_editor_objects.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
@@ -157,6 +158,11 @@ WordEditorCommands Entries()
     c.NewFilter_Painter = NewWordDocument_Painter;
     c.DezizEvavido_InsTable_ZAD = DezizEvavido_InsTable_ZAD;
     c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
+    c.DezizEvavido_ObjectPos_ZAD = DezizEvavido_ObjectPos_ZAD;
+    c.DezizEvavido_ObjectResize_ZAD = DezizEvavido_ObjectResize_ZAD;
+    c.DezizEvavido_ObjectTextEdit_ZAD = DezizEvavido_ObjectTextEdit_ZAD;
+    c.DezizEvavido_LineSpace_ZAD = DezizEvavido_LineSpace_ZAD;
+    c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
     c.GetZADSplitCellMaxNum_ZAD = SplitMost;
