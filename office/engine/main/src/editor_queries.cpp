@@ -191,6 +191,38 @@ int TqIsComplexColumn_Editor() { return WordEditor() ? Ask(&WordEditorCommands::
 
 int TqCanInsertBookmark_Editor() { return WordEditor() ? Ask(&WordEditorCommands::CanInsertBookmark_ZAD) : 0; }
 
+int TqGetZADGrapAttrInfo_Editor(uint8_t* record)
+{
+    if (!Idle() || record == nullptr) {
+        return 0;
+    }
+    return InWordOrSlideEditor(gpPaint) ? Ask(&WordEditorCommands::GetZADGrapAttrInfo_ZAD, record)
+                                        : IsEditorMode(gpPaint);
+}
+
+int TqGetBorderProerty_Editor(void* border)
+{
+    return WordOrSlide() && border != nullptr && Ask(&WordEditorCommands::GetBorderProperty_ZAD, border) != 0 ? 1 : 0;
+}
+
+int TqGetSystemFontCount_Editor(int16_t* count)
+{
+    if (gpPaint != nullptr && count != nullptr) {
+        BFont fonts;
+        *count = static_cast<int16_t>(fonts.GetFamilyFontCount());
+    }
+    return 0;
+}
+
+int TqGetSystemFontName_Editor(char** names)
+{
+    if (gpPaint == nullptr || names == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    return fonts.GetFamilyFontNames(names) > 0 ? 1 : 0;
+}
+
 int TqGetFontAttInfo_Editor(uint8_t* record)
 {
     if (!WordOrSlide() || record == nullptr) {
@@ -218,6 +250,9 @@ int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int
 {
     if (!Idle() || a == nullptr || b == nullptr || c == nullptr || d == nullptr || e == nullptr) {
         return 0;
+    }
+    if (InWordOrSlideEditor(gpPaint)) {
+        return Ask(&WordEditorCommands::GetCellProperty_ZAD, a, b, c, d, e);
     }
     *a = -1;
     *b = -1;

@@ -130,6 +130,15 @@ int TqCanInsertBookmark_Editor();
 // size in points (u16 at 34), the style bits (36), the extra bits (40), the text colour
 // (44) and the highlight colour (48).
 constexpr int kFontAttRecordBytes = 52;
+// The selection's graphic attributes (40 bytes) in the editors; the editor mode elsewhere.
+constexpr int kGrapAttrRecordBytes = 40;
+int TqGetZADGrapAttrInfo_Editor(uint8_t* record);
+// The cells' borders into the interface's border record (`_tagGUIBORDERINFO`): 1 filled.
+int TqGetBorderProerty_Editor(void* border);
+// The font manager's families, with a Painter: their count (the answer is 0), and their
+// names (1 when there are any).
+int TqGetSystemFontCount_Editor(int16_t* count);
+int TqGetSystemFontName_Editor(char** names);
 int TqGetFontAttInfo_Editor(uint8_t* record);
 // The fonts the font manager offers: their count (stored in `count`), and their names.
 int TqGetUseFontCount_Editor(int16_t* count);

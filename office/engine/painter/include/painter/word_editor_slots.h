@@ -124,6 +124,13 @@ struct WordEditorCommands {
     int (*GetColumnCnt_ZAD)() = nullptr;
     int (*IsComplexColumn_ZAD)() = nullptr;
     int (*CanInsertBookmark_ZAD)() = nullptr;
+    // The selection's graphic attributes as their 40-byte record.
+    int (*GetZADGrapAttrInfo_ZAD)(uint8_t* record) = nullptr;
+    // The cells' fill, colour, unused word, agreement bits and border style; their borders
+    // into the interface's border record.
+    int (*GetCellProperty_ZAD)(int32_t* fill, int32_t* colour, int32_t* unused, int32_t* availability,
+                               int32_t* style) = nullptr;
+    int (*GetBorderProperty_ZAD)(void* border) = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

@@ -63,11 +63,10 @@ int DezizEvavido_ObjectPos_ZAD(Painter*, uint32_t order)
     CFrameSet* selection = entry.engine().selFrames;
     CUndoEngine& undo = doc->undoEngine;
     std::unique_ptr<CUndoLayerChange> record(AppStatic().noUndo == 0 ? undo.makeUndoMovedLayer(selection) : nullptr);
-    const int moved = order == kForward ? CUndoLayerChange::toForward(doc, selection)
-                                        : CUndoLayerChange::toBackward(doc, selection);
+    const int moved =
+        order == kForward ? CUndoLayerChange::toForward(doc, selection) : CUndoLayerChange::toBackward(doc, selection);
     if (moved != 0 && record != nullptr) {
-        undo.storeUndoData(order == kForward ? kUndoLayerForward : kUndoLayerBackward,
-                           record.release());
+        undo.storeUndoData(order == kForward ? kUndoLayerForward : kUndoLayerBackward, record.release());
     }
     if (moved != 0) {
         InvalidateWholeScreen(doc);

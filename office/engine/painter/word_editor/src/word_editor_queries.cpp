@@ -9,6 +9,7 @@
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
+#include "painter/word_editor_object_attributes.h"
 #include "rt/thread_manager.h"
 
 #include "wordproc/app_static.h"
@@ -274,10 +275,12 @@ struct OpInfo {
     uint8_t paste = 0;
     long flags = 0;
     uint8_t longSelection = 0;
+    _tagTqBWPGRAPATTRINFO attributes;
     uint8_t clipboardPresent = 0;
 
     void WriteTo(uint8_t* info) const
     {
+        constexpr size_t kAttributesAt = 16;
         std::memset(info, 0, kOpInfoRecordBytes);
         const int32_t flagWord = static_cast<int32_t>(flags);
         std::memcpy(info, &kind, sizeof kind);
@@ -285,6 +288,7 @@ struct OpInfo {
         info[5] = paste;
         std::memcpy(info + 8, &flagWord, sizeof flagWord);
         info[12] = longSelection;
+        attributes.encode(info + kAttributesAt);
         info[56] = clipboardPresent;
     }
 };
@@ -340,6 +344,7 @@ int GetZADOpInfo_ZAD(uint8_t* info)
     const CCmdEngine& engine = doc->cmdEngine;
     const bool framesSelected = engine.selFrames != nullptr && engine.selFrames->getFirstFrame() != nullptr;
     if (framesSelected) {
+        GetZADGrapAttrInfo_ZAD(&op.attributes);
         op.kind = kOpObjectsOrPaste;
         op.copy = 1;
         op.paste = op.clipboardPresent;

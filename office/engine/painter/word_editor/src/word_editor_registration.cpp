@@ -10,6 +10,7 @@
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
 #include "painter/word_editor_layout_queries.h"
+#include "painter/word_editor_object_attributes.h"
 #include "painter/word_editor_objects.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
@@ -18,6 +19,7 @@
 #include "painter/word_editor_tables.h"
 #include "painter/word_editor_text_queries.h"
 #include "painter/word_editor_view.h"
+#include "wordproc/tables/cell_line.h"
 
 namespace {
 
@@ -105,6 +107,27 @@ int PageThumbnail(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int PageOf(Painter* painter, uint32_t page) { return setPage_Painter_ZAD(painter, page); }
 
+int GraphicAttributes(uint8_t* record)
+{
+    _tagTqBWPGRAPATTRINFO info;
+    const int answer = GetZADGrapAttrInfo_ZAD(&info);
+    info.encode(record);
+    return answer;
+}
+
+int CellProperty(int32_t* fill, int32_t* colour, int32_t* unused, int32_t* availability, int32_t* style)
+{
+    uint32_t values[4] = {};
+    const int answer = GetCellProperty_ZAD(&values[0], &values[1], &values[2], &values[3], style);
+    *fill = static_cast<int32_t>(values[0]);
+    *colour = static_cast<int32_t>(values[1]);
+    *unused = static_cast<int32_t>(values[2]);
+    *availability = static_cast<int32_t>(values[3]);
+    return answer;
+}
+
+int BorderProperty(void* border) { return GetBorderProperty_ZAD(static_cast<_tagGUIBORDERINFO*>(border)); }
+
 int SplitMost(int32_t* rowsAndColumns)
 {
     _tagTqBWPSPLITCELLMAXNUM most;
@@ -176,6 +199,9 @@ WordEditorCommands Entries()
     c.GetColumnCnt_ZAD = GetColumnCnt_ZAD;
     c.IsComplexColumn_ZAD = IsComplexColumn_ZAD;
     c.CanInsertBookmark_ZAD = CanInsertBookmark_ZAD;
+    c.GetZADGrapAttrInfo_ZAD = GraphicAttributes;
+    c.GetCellProperty_ZAD = CellProperty;
+    c.GetBorderProperty_ZAD = BorderProperty;
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/undo_engine.h"
@@ -152,6 +153,25 @@ int GetZADSplitCellMaxNum_ZAD(_tagTqBWPSPLITCELLMAXNUM* record)
     record->rows = frame->height() < paper.m_nHeight ? kSplitRoomy : kSplitTight;
     record->columns = frame->width() < paper.m_nWidth ? kSplitRoomy : kSplitTight;
     return 1;
+}
+
+int GetCellProperty_ZAD(uint32_t* fill, uint32_t* colour, uint32_t* unused, uint32_t* availability, int32_t* style)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || fill == nullptr || colour == nullptr || unused == nullptr || availability == nullptr ||
+        style == nullptr) {
+        return 0;
+    }
+    int cellStyle = 0;
+    const int answer = doc->tableEngine.getCellStyle(*fill, *colour, *unused, *availability, cellStyle);
+    *style = cellStyle;
+    return answer;
+}
+
+int GetBorderProperty_ZAD(_tagGUIBORDERINFO* border)
+{
+    FennikDoc* doc = theDOvizDoc;
+    return doc != nullptr && border != nullptr ? doc->tableEngine.getBorderProperty(*border) : 0;
 }
 
 int DezizEvavido_CellFunction_ZAD(Painter*, int32_t code, int16_t kind, uint16_t rows, uint16_t columns)

@@ -292,7 +292,16 @@ TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
     EXPECT_EQ(over, 0);
     EXPECT_GT(height, 0);
 
+    uint8_t attributes[kGrapAttrRecordBytes];
+    std::memset(attributes, 0xFF, sizeof attributes);
+    EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(attributes), 0) << "nothing selected";
+    EXPECT_EQ(attributes[36], 0) << "kind 0, the document's defaults";
+    int16_t fonts = -1;
+    EXPECT_EQ(TqGetSystemFontCount_Editor(&fonts), 0) << "no result";
+    EXPECT_GE(fonts, 0);
+
     painter.editorMode = kViewerMode;
+    EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(attributes), kViewerMode) << "the editor mode";
     EXPECT_EQ(TqGetMarkString_Editor(text, sizeof text), 0);
     EXPECT_EQ(TqGetSeparateMarkString_Editor(text), kViewerMode) << "the editor mode";
     int32_t most[2] = {};

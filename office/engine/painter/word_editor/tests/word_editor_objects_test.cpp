@@ -53,7 +53,10 @@ protected:
         }
         return order;
     }
-    int32_t LineSpaceAtCaret() { return static_cast<int32_t>(doc->paraAttArray.getAttr(caret().line->m_nParaAttrID)->lineSpace); }
+    int32_t LineSpaceAtCaret()
+    {
+        return static_cast<int32_t>(doc->paraAttArray.getAttr(caret().line->m_nParaAttrID)->lineSpace);
+    }
 };
 
 // Forward over the overlapping frame and back again; the step forward undoes as one; a page

@@ -13,6 +13,7 @@
 #include "painter/word_editor_tables.h"
 #include "wordproc/app_static.h"
 #include "wordproc/frame.h"
+#include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "editor_events.h"
@@ -94,6 +95,23 @@ TEST_F(WordEditorTables, ATableInsertedAtTheCaretReachesThePageStream)
     EXPECT_EQ(GetZADCellStatusInfo_ZAD() & kCellInTable, kCellInTable);
     EXPECT_NE(GetZADCellStatusInfo_ZAD() & kCellsInsertable, 0);
     EXPECT_NE(BodyText().find(u"The quick "), std::u16string::npos) << "the text before stays";
+
+    uint32_t fill = 1, colour = 1, unused = 1, agree = 1;
+    int32_t style = 1;
+    // What the table engine leaves unwritten stays as the caller had it.
+    uint32_t want[4] = {1, 1, 1, 1};
+    int wantStyle = 1;
+    const int answer = Tables().getCellStyle(want[0], want[1], want[2], want[3], wantStyle);
+    EXPECT_EQ(GetCellProperty_ZAD(&fill, &colour, &unused, &agree, &style), answer);
+    EXPECT_EQ(fill, want[0]);
+    EXPECT_EQ(colour, want[1]);
+    EXPECT_EQ(agree, want[3]);
+    EXPECT_EQ(style, wantStyle);
+    EXPECT_EQ(GetCellProperty_ZAD(&fill, nullptr, &unused, &agree, &style), 0);
+    _tagGUIBORDERINFO border, wantBorder;
+    EXPECT_EQ(GetBorderProperty_ZAD(&border), Tables().getBorderProperty(wantBorder));
+    EXPECT_EQ(border.style, wantBorder.style);
+    EXPECT_EQ(GetBorderProperty_ZAD(nullptr), 0);
 
     _tagTqBWPSPLITCELLMAXNUM most;
     ASSERT_EQ(GetZADSplitCellMaxNum_ZAD(&most), 1);

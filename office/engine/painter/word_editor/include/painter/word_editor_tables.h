@@ -33,6 +33,13 @@ int GetZADCellStatusInfo_ZAD();
 // else 2; 0 without a current table.
 int GetZADSplitCellMaxNum_ZAD(_tagTqBWPSPLITCELLMAXNUM* record);
 
+// The marked cells' (or the caret cell's) fill, colour, a word the table engine leaves,
+// which settings agree, and the border style: 1, 0 without cells.
+int GetCellProperty_ZAD(uint32_t* fill, uint32_t* colour, uint32_t* unused, uint32_t* availability, int32_t* style);
+// Their borders into the interface's record: 1 filled.
+struct _tagGUIBORDERINFO;
+int GetBorderProperty_ZAD(_tagGUIBORDERINFO* border);
+
 // Cell operations: 525 insert (kinds 0 to 3: columns left or right, rows above or below),
 // 526 delete (kind 1 rows or columns, 0 cells), 527 merge, 528 split into `rows` x
 // `columns`, each only as the status bits allow: the table engine's result, 0 refused.
