@@ -146,6 +146,17 @@ int DezizEvavido_LineSpace_ZAD(Painter*, uint16_t wider)
     return 1;
 }
 
+int DezizEvavido_DetailMarking_ZAD(Painter*, int8_t handle, int32_t x, int32_t y)
+{
+    const EditorEntry entry;
+    if (!entry || entry.engine().caret.status != CCaret::kSelection) {
+        return 0;
+    }
+    entry.engine().DetailMKGduring(entry.editor, entry.editor->dc, BPoint(x, y), handle);
+    GetObjectPoint_ZAD();
+    return 1;
+}
+
 int DezizEvavido_SetCellSizeMode_ZAD(Painter*, int)
 {
     FennikDoc* doc = theDOvizDoc;

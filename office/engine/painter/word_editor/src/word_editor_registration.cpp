@@ -186,6 +186,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_ObjectTextEdit_ZAD = DezizEvavido_ObjectTextEdit_ZAD;
     c.DezizEvavido_LineSpace_ZAD = DezizEvavido_LineSpace_ZAD;
     c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
+    c.DezizEvavido_DetailMarking_ZAD = DezizEvavido_DetailMarking_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
     c.GetZADSplitCellMaxNum_ZAD = SplitMost;

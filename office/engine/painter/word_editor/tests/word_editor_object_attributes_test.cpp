@@ -28,9 +28,9 @@ protected:
     }
     CFrame* Selected(int type)
     {
-        CFrame* frame = wordproc_testing::NewFloatingFrame(doc, type, doc->getEditingPage(1), BRect(0, 0, 900, 900),
-                                                           nullptr,
-                                                           [](CFrame* f) { f->setDrawObj(new CDrawEllipse()); });
+        CFrame* frame =
+            wordproc_testing::NewFloatingFrame(doc, type, doc->getEditingPage(1), BRect(0, 0, 900, 900), nullptr,
+                                               [](CFrame* f) { f->setDrawObj(new CDrawEllipse()); });
         doc->frameSet.removeAll(0);
         EXPECT_EQ(doc->frameSet.insertAtTail(frame), 1);
         engine().selFrames = &doc->frameSet;
@@ -61,8 +61,8 @@ TEST_F(WordEditorObjectAttributes, ALinesWeightDashAndArrowsAsTheDialogCountsThe
         uint8_t style, kind;
         int32_t weightClass, dash;
     };
-    for (const Row& row : {Row{0, 1, 1, 0, 15}, Row{30, 1, 2, 1, 4}, Row{99, 1, 5, 1, 9}, Row{100, 1, 9, 2, 11},
-                           Row{30, 0, 4, 1, 0}}) {
+    for (const Row& row :
+         {Row{0, 1, 1, 0, 15}, Row{30, 1, 2, 1, 4}, Row{99, 1, 5, 1, 9}, Row{100, 1, 9, 2, 11}, Row{30, 0, 4, 1, 0}}) {
         pen.m_nWidth = row.width;
         pen.m_nLineStyle = row.style;
         pen.m_nLineKind = row.kind;

@@ -14,6 +14,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/undo_engine.h"
 #include "word_editor_fixture.h"
@@ -142,6 +143,31 @@ TEST_F(WordEditorObjects, TheLineSpacingStepsAndTheCellResizeMode)
     EXPECT_EQ(DezizEvavido_SetCellSizeMode_ZAD(&painter, 0), 0);
     EXPECT_EQ(DezizEvavido_LineSpace_ZAD(&painter, 1), 0);
     theDOvizDoc = open;
+}
+
+// Dragging the end handle moves the selection's moving end to the text under the point, the
+// start handle its anchor; the handles follow; without a selection nothing moves.
+TEST_F(WordEditorObjects, DraggingASelectionHandleMovesThatEnd)
+{
+    Open(Pangrams());
+    Select(4, 9);
+    const auto screen = [this](int offset) {
+        const CLocation at = At(offset);
+        BPoint point(CTextProc::getCharPos(doc, at.line, at.index), at.line->m_nBase - at.line->m_nAscent / 2);
+        engine().frame2Logical(at.line->getFrame(), point);
+        return point;
+    };
+    const BPoint end = screen(15);
+    ASSERT_EQ(DezizEvavido_DetailMarking_ZAD(&painter, 0, end.x, end.y), 1);
+    EXPECT_EQ(caret().column, At(15).index);
+    EXPECT_EQ(caret().anchorColumn, At(4).index);
+    const BPoint start = screen(0);
+    ASSERT_EQ(DezizEvavido_DetailMarking_ZAD(&painter, kStartHandle, start.x, start.y), 1);
+    EXPECT_EQ(caret().anchorColumn, 0);
+    EXPECT_EQ(caret().column, At(15).index);
+    CaretAt(3);
+    EXPECT_EQ(DezizEvavido_DetailMarking_ZAD(&painter, 0, end.x, end.y), 0);
+    EXPECT_EQ(caret().column, At(3).index);
 }
 
 }  // namespace

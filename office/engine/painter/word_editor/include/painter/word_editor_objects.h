@@ -18,5 +18,9 @@ int DezizEvavido_ObjectTextEdit_ZAD(Painter* painter);
 // The caret's paragraph's line spacing one step wider (non-zero) or narrower: 1, 0 without
 // a caret.
 int DezizEvavido_LineSpace_ZAD(Painter* painter, uint16_t wider);
+// A selection handle dragged to (x, y) on screen: 16 the start handle, any other the end;
+// 1, 0 without a selection.
+constexpr int8_t kStartHandle = 16;
+int DezizEvavido_DetailMarking_ZAD(Painter* painter, int8_t handle, int32_t x, int32_t y);
 // The cell-resize caret mode (after the selection mode when the caret had none); 1.
 int DezizEvavido_SetCellSizeMode_ZAD(Painter* painter, int ignored);
