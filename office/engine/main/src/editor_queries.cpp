@@ -200,6 +200,11 @@ int TqGetZADGrapAttrInfo_Editor(uint8_t* record)
                                         : IsEditorMode(gpPaint);
 }
 
+int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_t* fromSelection)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetHyperLinkInfo_ZAD, isLink, first, second, fromSelection) : 0;
+}
+
 int TqGetBorderProerty_Editor(void* border)
 {
     return WordOrSlide() && border != nullptr && Ask(&WordEditorCommands::GetBorderProperty_ZAD, border) != 0 ? 1 : 0;

@@ -1,7 +1,9 @@
 // The handles the painter shows over the selection: a text selection's two ends and a
 // selected frame's rectangle, in screen pixels, published in the application's object
-// handle for the editor to pass on (the marked table block's grip: table_engine_resize_handle.cpp).
+// handle for the editor to pass on (the marked table block's grip: table_engine_resize_handle.cpp);
+// and the field the caret stands in, which the editor's link query reads.
 #include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_unit.h"
@@ -59,6 +61,16 @@ int CCaret::SetMarkingCaretPos()
     handle.shown = 1;
     handle.kindCode = CGuiObjectHandle::kTextSelection;
     return 1;
+}
+
+int CCaret::getCurFieldID() const
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    CLocation at;
+    at.setLocation(line, column, -1);
+    return at.isFieldPos(1);
 }
 
 int CFrame::SetGuiObjectPt(const CCmdEngine& engine) const

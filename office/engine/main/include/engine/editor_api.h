@@ -133,6 +133,9 @@ constexpr int kFontAttRecordBytes = 52;
 // The selection's graphic attributes (40 bytes) in the editors; the editor mode elsewhere.
 constexpr int kGrapAttrRecordBytes = 40;
 int TqGetZADGrapAttrInfo_Editor(uint8_t* record);
+// The link at the caret in the word or slide editor: whether there is one, its texts in the
+// caller's two 2082-byte buffers (display text first), whether the first is the selection's.
+int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_t* fromSelection);
 // The cells' borders into the interface's border record (`_tagGUIBORDERINFO`): 1 filled.
 int TqGetBorderProerty_Editor(void* border);
 // The font manager's families, with a Painter: their count (the answer is 0), and their

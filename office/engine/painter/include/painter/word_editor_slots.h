@@ -131,6 +131,9 @@ struct WordEditorCommands {
     int (*GetCellProperty_ZAD)(int32_t* fill, int32_t* colour, int32_t* unused, int32_t* availability,
                                int32_t* style) = nullptr;
     int (*GetBorderProperty_ZAD)(void* border) = nullptr;
+    // The link at the caret: whether there is one, its two texts (2082 bytes each), and
+    // whether the first is the selection's.
+    int (*GetHyperLinkInfo_ZAD)(int32_t* isLink, char* first, char* second, uint8_t* fromSelection) = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

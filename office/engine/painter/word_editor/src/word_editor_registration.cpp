@@ -10,6 +10,7 @@
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
 #include "painter/word_editor_layout_queries.h"
+#include "painter/word_editor_links.h"
 #include "painter/word_editor_object_attributes.h"
 #include "painter/word_editor_objects.h"
 #include "painter/word_editor_queries.h"
@@ -203,6 +204,7 @@ WordEditorCommands Entries()
     c.GetZADGrapAttrInfo_ZAD = GraphicAttributes;
     c.GetCellProperty_ZAD = CellProperty;
     c.GetBorderProperty_ZAD = BorderProperty;
+    c.GetHyperLinkInfo_ZAD = GetHyperLinkInfo_ZAD;
     return c;
 }
 

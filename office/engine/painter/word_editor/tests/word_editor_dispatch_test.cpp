@@ -300,7 +300,14 @@ TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
     EXPECT_EQ(TqGetSystemFontCount_Editor(&fonts), 0) << "no result";
     EXPECT_GE(fonts, 0);
 
+    std::vector<char> display(2082), target(2082);
+    int32_t isLink = 7;
+    uint8_t fromSelection = 0;
+    EXPECT_EQ(TqGetHyperLinkInfo_Editor(&isLink, display.data(), target.data(), &fromSelection), 1);
+    EXPECT_EQ(isLink, 0) << "no link in the text";
+
     painter.editorMode = kViewerMode;
+    EXPECT_EQ(TqGetHyperLinkInfo_Editor(&isLink, display.data(), target.data(), &fromSelection), 0);
     EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(attributes), kViewerMode) << "the editor mode";
     EXPECT_EQ(TqGetMarkString_Editor(text, sizeof text), 0);
     EXPECT_EQ(TqGetSeparateMarkString_Editor(text), kViewerMode) << "the editor mode";

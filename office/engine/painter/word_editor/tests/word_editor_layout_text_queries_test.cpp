@@ -9,9 +9,13 @@
 #include "ebase/tq_units.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_layout_queries.h"
+#include "painter/word_editor_links.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_text_queries.h"
+#include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/field.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "word_editor_fixture.h"
@@ -209,6 +213,46 @@ TEST_F(WordEditorTextQueries, ListsAndBookmarksAtTheCaret)
     ASSERT_EQ(DezizEvavido_BulletNumberMode_ZAD(&painter, 520, 1, 0), 1);
     EXPECT_EQ(GetBulletType_ZAD(&type, &level), 1);
     EXPECT_EQ(type, 0) << "a bullet";
+}
+
+// The link at the caret: its display text and target inside the field, nothing outside it;
+// a selection outside any link offers its text for a new one; no caret, no answer.
+TEST_F(WordEditorTextQueries, TheLinkAtTheCaret)
+{
+    Open({u"see xsitey end"});
+    auto* link = new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://example.org"), BString());
+    const int id = doc->fieldArray.insertField(link, 0);
+    ASSERT_GT(id, 0);
+    CLine* line = doc->getFirstLine();
+    for (int i = 4; i <= 9; ++i) {
+        CCharSet* c = line->getCharSet(i);
+        c->setLinkSubType(CCharSet::kField, i == 4 ? 0x1 : i == 9 ? 0x2 : 0x4);
+        if (i == 4 || i == 9) {
+            c->code = static_cast<uint16_t>(id);
+        }
+    }
+    std::vector<char> display(kLinkTextBytes), target(kLinkTextBytes);
+    int32_t isLink = 5;
+    uint8_t fromSelection = 0;
+    CaretAt(6);
+    ASSERT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 1);
+    EXPECT_EQ(isLink, 1);
+    EXPECT_STREQ(display.data(), "site");
+    EXPECT_STREQ(target.data(), "http://example.org");
+    EXPECT_EQ(fromSelection, 0);
+
+    CaretAt(1);
+    ASSERT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 1);
+    EXPECT_EQ(isLink, 0) << "outside the link";
+
+    Select(11, 14);
+    ASSERT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 1);
+    EXPECT_EQ(isLink, 0);
+    EXPECT_EQ(fromSelection, 1);
+    EXPECT_STREQ(display.data(), "end");
+
+    caret().setCaretStatus(CCaret::kNone);
+    EXPECT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 0);
 }
 
 }  // namespace
