@@ -11,8 +11,7 @@ namespace {
 
 void Write(const BString& text, char* out)
 {
-    EditorUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), out,
-               kLinkTextBytes);
+    EditorUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), out, kLinkTextBytes);
 }
 
 }  // namespace
