@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ebase/bstring.h"
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
@@ -131,6 +132,13 @@ bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }
 EditorEntry::EditorEntry() : doc(theDOvizDoc), editor(CurrentWordEditor()), scope_(editor) {}
 
 CCmdEngine& EditorEntry::engine() const { return doc->cmdEngine; }
+
+BString EditorText(const char* text)
+{
+    const std::vector<uint16_t> units = EditorTextUnits(text);
+    const std::vector<BChar> chars(units.begin(), units.end());
+    return BString(chars.data(), static_cast<uint32_t>(chars.size()));
+}
 
 void EditorUtf8(const uint16_t* units, int count, char* out, int size)
 {

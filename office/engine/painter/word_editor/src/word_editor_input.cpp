@@ -136,10 +136,7 @@ int16_t DezizEvavido_BookMarkEditor_ZAD(Painter*, int16_t action, const char* na
     }
     FennikDoc* doc = entry.doc;
     WordEditorPainter* editor = entry.editor;
-    const std::vector<uint16_t> units = EditorTextUnits(name);
-    std::vector<BChar> chars(units.begin(), units.end());
-    const BString bookmark(chars.data(), static_cast<uint32_t>(chars.size()));
-    return static_cast<int16_t>(doc->cmdEngine.OnBookMark(editor, action, bookmark));
+    return static_cast<int16_t>(doc->cmdEngine.OnBookMark(editor, action, EditorText(name)));
 }
 
 int DezizEvavido_SetCaret_ZAD(Painter*, uint8_t show)

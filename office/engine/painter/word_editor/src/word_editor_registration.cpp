@@ -13,6 +13,7 @@
 #include "painter/word_editor_links.h"
 #include "painter/word_editor_object_attributes.h"
 #include "painter/word_editor_objects.h"
+#include "painter/word_editor_pictures.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
@@ -188,6 +189,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_LineSpace_ZAD = DezizEvavido_LineSpace_ZAD;
     c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
     c.DezizEvavido_DetailMarking_ZAD = DezizEvavido_DetailMarking_ZAD;
+    c.DezizEvavido_InsertImage_ZAD = DezizEvavido_InsertImage_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
     c.GetZADSplitCellMaxNum_ZAD = SplitMost;

@@ -120,3 +120,6 @@ void InvalidateWholeScreen(FennikDoc* doc);
 void EditorUtf8(const uint16_t* units, int count, char* out, int size);
 // 8-bit text (UTF-8 first, then the system code page) as UTF-16 units, unterminated.
 std::vector<uint16_t> EditorTextUnits(const char* text);
+// The same as the engine's string.
+class BString;
+BString EditorText(const char* text);
