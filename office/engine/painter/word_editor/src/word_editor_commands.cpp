@@ -270,9 +270,8 @@ int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
     WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     if (code == kEditDelete) {
         engine.processOnKeyDown(editor, painter->dc, CCaret::kDelete, 1, 0, 0, 0);
         return 1;
@@ -299,7 +298,7 @@ int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code)
     }
     FennikDoc* doc = entry.doc;
     WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     if (code == kEditUndo) {
         engine.OnUndo(editor);
     } else if (code == kEditRedo) {
@@ -319,10 +318,8 @@ int DezizEvavido_UndoEx_ZAD(Painter* painter)
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    doc->cmdEngine.OnUndoEx(editor);
-    ResyncPages(painter, doc);
+    entry.engine().OnUndoEx(entry.editor);
+    ResyncPages(painter, entry.doc);
     return 1;
 }
 

@@ -134,9 +134,7 @@ int16_t DezizEvavido_BookMarkEditor_ZAD(Painter*, int16_t action, const char* na
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    return static_cast<int16_t>(doc->cmdEngine.OnBookMark(editor, action, EditorText(name)));
+    return static_cast<int16_t>(entry.engine().OnBookMark(entry.editor, action, EditorText(name)));
 }
 
 int DezizEvavido_SetCaret_ZAD(Painter*, uint8_t show)
@@ -204,9 +202,7 @@ int DezizEvavido_ObjectDelete_ZAD(Painter*)
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    doc->cmdEngine.processOnEditClear(editor, 0);
+    entry.engine().processOnEditClear(entry.editor, 0);
     return 1;
 }
 
