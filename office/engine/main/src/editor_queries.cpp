@@ -205,6 +205,11 @@ int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_
     return WordOrSlide() ? Ask(&WordEditorCommands::GetHyperLinkInfo_ZAD, isLink, first, second, fromSelection) : 0;
 }
 
+int TqGetHyperLinkInfoWithPos_Editor(int32_t x, int32_t y, char* first, char* second)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetHyperLinkInfoWithPos_ZAD, x, y, first, second) : 0;
+}
+
 int TqGetBorderProerty_Editor(void* border)
 {
     return WordOrSlide() && border != nullptr && Ask(&WordEditorCommands::GetBorderProperty_ZAD, border) != 0 ? 1 : 0;

@@ -84,6 +84,8 @@ public:
     static int32_t mmToTWIP(int32_t mm) { return mm * 1440 * 10 / 254; }
     // Twips x 254 / 14400 by the engine's multiply-divide, to the nearest millimetre.
     static int32_t twipToMM(int32_t twips);
+    // Twips / 20, to the nearest point.
+    static int32_t twipToPt(double twips);
 
     int32_t xResolution = 300;
     int32_t yResolution = 300;

@@ -136,6 +136,8 @@ int TqGetZADGrapAttrInfo_Editor(uint8_t* record);
 // The link at the caret in the word or slide editor: whether there is one, its texts in the
 // caller's two 2082-byte buffers (display text first), whether the first is the selection's.
 int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_t* fromSelection);
+// The link at a screen point, the caret kept: 1 when there is one.
+int TqGetHyperLinkInfoWithPos_Editor(int32_t x, int32_t y, char* first, char* second);
 // The cells' borders into the interface's border record (`_tagGUIBORDERINFO`): 1 filled.
 int TqGetBorderProerty_Editor(void* border);
 // The font manager's families, with a Painter: their count (the answer is 0), and their

@@ -134,6 +134,8 @@ struct WordEditorCommands {
     // The link at the caret: whether there is one, its two texts (2082 bytes each), and
     // whether the first is the selection's.
     int (*GetHyperLinkInfo_ZAD)(int32_t* isLink, char* first, char* second, uint8_t* fromSelection) = nullptr;
+    // The link at a screen point, the caret kept: 1 when there is one.
+    int (*GetHyperLinkInfoWithPos_ZAD)(int32_t x, int32_t y, char* first, char* second) = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
@@ -26,8 +27,6 @@
 #include "wordproc/util.h"
 
 namespace {
-
-int32_t Points(double twips) { return static_cast<int32_t>(std::lround(twips / 20.0)); }
 
 CCaret* CaretOf(FennikDoc* doc) { return doc != nullptr ? &doc->cmdEngine.caret : nullptr; }
 
@@ -53,7 +52,7 @@ void TakeLineSpacing(const CParaAtt& para, _tagGUISETPARAATTINFO& info)
         case CParaAtt::kPercent: info.lineSpacing = static_cast<int32_t>(std::lround(para.lineSpace)); break;
         case CParaAtt::kFixed:
         case CParaAtt::kExact:
-        case CParaAtt::kAtLeast: info.lineSpacing = Points(para.lineSpace); break;
+        case CParaAtt::kAtLeast: info.lineSpacing = CDrawUnit::twipToPt(para.lineSpace); break;
         default: break;
     }
 }
@@ -109,13 +108,13 @@ int GetParaAttInfo_ZAD(_tagGUISETPARAATTINFO* info)
     }
     TakeCellAlignment(*line, *info);
     info->alignment = AlignmentCode(para->alignment());
-    info->leftIndent = Points(para->leftIndent);
-    info->rightIndent = Points(para->rightIndent);
+    info->leftIndent = CDrawUnit::twipToPt(para->leftIndent);
+    info->rightIndent = CDrawUnit::twipToPt(para->rightIndent);
     info->hanging = para->firstIndent < 0 ? 1 : 0;
-    info->firstIndent = Points(para->firstIndent);
+    info->firstIndent = CDrawUnit::twipToPt(para->firstIndent);
     TakeLineSpacing(*para, *info);
-    info->spaceBefore = Points(para->spaceBefore);
-    info->spaceAfter = Points(para->spaceAfter);
+    info->spaceBefore = CDrawUnit::twipToPt(para->spaceBefore);
+    info->spaceAfter = CDrawUnit::twipToPt(para->spaceAfter);
     info->lineHeight = line->getHeightWidthoutAnchor();
     info->paragraphFlag = (para->paraFlags >> 3) & 1;
     return 1;

@@ -16,6 +16,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/field.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "word_editor_fixture.h"
@@ -253,6 +254,23 @@ TEST_F(WordEditorTextQueries, TheLinkAtTheCaret)
 
     caret().setCaretStatus(CCaret::kNone);
     EXPECT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 0);
+
+    // At a point: the link under it, the caret (a selection here) as it was.
+    Select(11, 14);
+    const auto screen = [this, line](int column) {
+        BPoint point(CTextProc::getCharPos(doc, line, column), line->m_nBase - line->m_nAscent / 2);
+        engine().frame2Logical(line->getFrame(), point);
+        return point;
+    };
+    display.assign(display.size(), 0);
+    const BPoint onLink = screen(7);
+    EXPECT_EQ(GetHyperLinkInfoWithPos_ZAD(onLink.x, onLink.y, display.data(), target.data()), 1);
+    EXPECT_STREQ(display.data(), "site");
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(caret().column, At(14).index);
+    EXPECT_EQ(caret().anchorColumn, At(11).index);
+    const BPoint offLink = screen(1);
+    EXPECT_EQ(GetHyperLinkInfoWithPos_ZAD(offLink.x, offLink.y, display.data(), target.data()), 0);
 }
 
 }  // namespace
