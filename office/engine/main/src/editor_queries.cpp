@@ -7,6 +7,7 @@
 #include "engine/painter_link.h"
 #include "fonts/bfont.h"
 #include "painter/document_globals.h"
+#include "painter/edit_object_points.h"
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
@@ -178,13 +179,6 @@ namespace {
 
 bool WordEditor() { return Idle() && IsEditorMode(gpPaint) == kWordEditorMode; }
 
-void PutWord(uint8_t* record, size_t at, uint32_t value)
-{
-    for (size_t k = 0; k < 4; ++k) {
-        record[at + k] = static_cast<uint8_t>(value >> (8 * k));
-    }
-}
-
 }  // namespace
 
 int TqIsComplexColumn_Editor() { return WordEditor() ? Ask(&WordEditorCommands::IsComplexColumn_ZAD) : 0; }
@@ -249,10 +243,11 @@ int TqGetFontAttInfo_Editor(uint8_t* record)
     std::memcpy(record + kFaceAt, face, kFaceBytes);
     record[34] = static_cast<uint8_t>(points);
     record[35] = static_cast<uint8_t>(points >> 8);
-    PutWord(record, 36, style);
-    PutWord(record, 40, extra);
-    PutWord(record, 44, colour);
-    PutWord(record, 48, highlight);
+    // Bytes 36, 40, 44 and 48: words 9 to 12.
+    PutRecordWord(record, 9, static_cast<int32_t>(style));
+    PutRecordWord(record, 10, static_cast<int32_t>(extra));
+    PutRecordWord(record, 11, static_cast<int32_t>(colour));
+    PutRecordWord(record, 12, static_cast<int32_t>(highlight));
     return answer;
 }
 

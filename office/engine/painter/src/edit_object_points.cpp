@@ -4,7 +4,9 @@ namespace {
 
 EditObjectPoints record;
 
-void PutWord(uint8_t* bytes, size_t word, int32_t value)
+}  // namespace
+
+void PutRecordWord(uint8_t* bytes, size_t word, int32_t value)
 {
     const auto bits = static_cast<uint32_t>(value);
     for (size_t k = 0; k < 4; ++k) {
@@ -12,25 +14,23 @@ void PutWord(uint8_t* bytes, size_t word, int32_t value)
     }
 }
 
-}  // namespace
-
 void EditObjectPoints::encode(uint8_t (&bytes)[kBytes]) const
 {
     for (size_t word = 0; word < kBytes / 4; ++word) {
-        PutWord(bytes, word, 0);
+        PutRecordWord(bytes, word, 0);
     }
-    PutWord(bytes, 0, startX);
-    PutWord(bytes, 1, startY);
-    PutWord(bytes, 2, endX);
-    PutWord(bytes, 3, endY);
-    PutWord(bytes, 11, width);
-    PutWord(bytes, 12, height);
-    PutWord(bytes, 13, type);
-    PutWord(bytes, 14, shown);
+    PutRecordWord(bytes, 0, startX);
+    PutRecordWord(bytes, 1, startY);
+    PutRecordWord(bytes, 2, endX);
+    PutRecordWord(bytes, 3, endY);
+    PutRecordWord(bytes, 11, width);
+    PutRecordWord(bytes, 12, height);
+    PutRecordWord(bytes, 13, type);
+    PutRecordWord(bytes, 14, shown);
     for (size_t k = 0; k < 2; ++k) {
-        PutWord(bytes, 15 + 3 * k, points[k].x);
-        PutWord(bytes, 16 + 3 * k, points[k].y);
-        PutWord(bytes, 17 + 3 * k, points[k].kind);
+        PutRecordWord(bytes, 15 + 3 * k, points[k].x);
+        PutRecordWord(bytes, 16 + 3 * k, points[k].y);
+        PutRecordWord(bytes, 17 + 3 * k, points[k].kind);
     }
 }
 

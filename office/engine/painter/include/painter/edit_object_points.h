@@ -32,6 +32,9 @@ struct EditObjectPoints {
     void encode(uint8_t (&bytes)[kBytes]) const;
 };
 
+// Word `word` of a record the UI reads as little-endian 32-bit words.
+void PutRecordWord(uint8_t* bytes, size_t word, int32_t value);
+
 // The engine's one record.
 EditObjectPoints& TheEditObjectPoints();
 // Every word of the record zero.

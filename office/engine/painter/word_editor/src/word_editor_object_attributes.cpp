@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "painter/edit_object_points.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/grap_att.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr int32_t kHeavyLine = 100;
-
-void PutWord(uint8_t* bytes, size_t word, int32_t value)
-{
-    const auto bits = static_cast<uint32_t>(value);
-    for (size_t k = 0; k < 4; ++k) {
-        bytes[4 * word + k] = static_cast<uint8_t>(bits >> (8 * k));
-    }
-}
 
 // The interface's dash code of a pen's stroke (0 for no line).
 int32_t DashCode(const CPenObj& pen)
@@ -97,7 +90,7 @@ void _tagTqBWPGRAPATTRINFO::encode(uint8_t* bytes) const
     std::memset(bytes, 0, kBytes);
     const int32_t words[] = {fillColour, gradientStyle, lineColour, weightClass, dashCode, arrowBits};
     for (size_t k = 0; k < sizeof words / sizeof words[0]; ++k) {
-        PutWord(bytes, k, words[k]);
+        PutRecordWord(bytes, k, words[k]);
     }
     const auto bits = static_cast<uint16_t>(kind);
     bytes[36] = static_cast<uint8_t>(bits);

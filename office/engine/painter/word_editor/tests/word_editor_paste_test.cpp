@@ -82,25 +82,20 @@ void TakeReport(void* delivered)
     g_reportedBlock = report->content;
 }
 
-class WordEditorPaste : public WordEditorTest {
+class WordEditorPaste : public RegisteredWordEditorTest {
 protected:
     void SetUp() override
     {
-        WordEditorTest::SetUp();
+        RegisteredWordEditorTest::SetUp();
         g_clipboard = FakeClipboard();
         g_pasted.clear();
         g_reportedBlock = nullptr;
         SetPlatformClipboard(FakeReaders());
-        shownPainter = gpPaint;
-        gpPaint = &painter;
-        RegisterWordEditor();
     }
     void TearDown() override
     {
-        RegisterWordEditorCommands(nullptr);
         SetPlatformClipboard(PlatformClipboard());
-        gpPaint = shownPainter;
-        WordEditorTest::TearDown();
+        RegisteredWordEditorTest::TearDown();
     }
     // The paste event as the engine builds it from the request the interface fills.
     FennikEditEvent PasteEvent(uint32_t format, uint16_t native)
@@ -126,8 +121,6 @@ protected:
             g_reportedBlock = nullptr;
         }
     }
-
-    Painter* shownPainter = nullptr;
 };
 
 // Another application's text goes in at the caret through the dispatch; the report carries

@@ -22,28 +22,8 @@
 namespace word_editor_testing {
 namespace {
 
-class WordEditorTables : public WordEditorTest {
+class WordEditorTables : public RegisteredWordEditorTest {
 protected:
-    void SetUp() override
-    {
-        WordEditorTest::SetUp();
-        if (g_pAppStatic == nullptr) {
-            statics = std::make_unique<CAppStatic>();
-            g_pAppStatic = statics.get();
-        }
-        shownPainter = gpPaint;
-        gpPaint = &painter;
-        RegisterWordEditor();
-    }
-    void TearDown() override
-    {
-        RegisterWordEditorCommands(nullptr);
-        gpPaint = shownPainter;
-        if (statics != nullptr) {
-            g_pAppStatic = nullptr;
-        }
-        WordEditorTest::TearDown();
-    }
     int InsertTable(uint8_t rows, uint8_t columns)
     {
         auto table = EventOf<FennikTableInsertEvent>(513);
@@ -75,9 +55,6 @@ protected:
     {
         return Tables().getCellOfCaret() != nullptr ? Tables().getCellOfCaret()->getTable() : nullptr;
     }
-
-    std::unique_ptr<CAppStatic> statics;
-    Painter* shownPainter = nullptr;
 };
 
 // Two rows of three cells go in mid-paragraph on a paragraph of their own; the caret is in
