@@ -14,8 +14,11 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/para_att.h"
+#include "wordproc/draw_obj.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_frame_records.h"
@@ -48,7 +51,94 @@ CFrame* TextFrameOf(CFrame* frame)
     return frame != nullptr && frame->isTextFrame() ? frame : nullptr;
 }
 
+constexpr uint16_t kFillTarget = 1;
+constexpr uint16_t kLineTarget = 2;
+constexpr int32_t kSolidFill = 1;
+constexpr uint8_t kSolidLine = 1;
+
+// Edits record no undo while the scope lasts, unless asked to.
+class UndoOffUnless {
+public:
+    explicit UndoOffUnless(uint8_t record) : previous_(AppStatic().noUndo)
+    {
+        if (record == 0) {
+            AppStatic().noUndo = 1;
+        }
+    }
+    ~UndoOffUnless() { AppStatic().noUndo = previous_; }
+    UndoOffUnless(const UndoOffUnless&) = delete;
+    UndoOffUnless& operator=(const UndoOffUnless&) = delete;
+
+private:
+    uint8_t previous_;
+};
+
+// The caret's cell marked alone; false when the caret stands outside a table's cell.
+bool MarkCaretCell(FennikDoc& doc)
+{
+    const CCaret& caret = doc.cmdEngine.caret;
+    if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
+        return true;
+    }
+    const CFrame* frame = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (frame == nullptr || frame->m_nType != CFrame::kCell || frame->m_pCell == nullptr) {
+        return false;
+    }
+    return doc.tableEngine.markOneCell(static_cast<CBCell*>(frame->m_pCell)) != 0;
+}
+
+// The frame's drawing takes the fill or line colour; false for a frame without a drawing.
+bool ColourDrawing(CFrame& frame, uint16_t target, int32_t colour)
+{
+    CDrawObj* drawing = frame.getDrawObj();
+    if (drawing == nullptr) {
+        return false;
+    }
+    if (target == kFillTarget) {
+        drawing->m_Brush.m_nFillType = kSolidFill;
+        drawing->m_Brush.m_nForeColor = static_cast<uint32_t>(colour);
+    } else {
+        drawing->m_Pen.m_nColor = static_cast<uint32_t>(colour);
+        if (drawing->m_Pen.m_nLineStyle == 0) {
+            drawing->m_Pen.m_nLineStyle = kSolidLine;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_t, uint8_t recordUndo)
+{
+    const EditorEntry entry;
+    if (!entry || (target != kFillTarget && target != kLineTarget) || !MarkCaretCell(*entry.doc)) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    const UndoOffUnless undoOff(recordUndo);
+    const int attribute = target == kFillTarget ? CTableEngine::kQuickFillColour : CTableEngine::kQuickLineColour;
+    if (doc->tableEngine.hasCellMarking()) {
+        return doc->tableEngine.changeTableAttr(attribute, colour);
+    }
+    CFrame* frame = FirstSelected(entry.engine());
+    if (frame == nullptr) {
+        return 0;
+    }
+    CUndoEngine& undo = doc->undoEngine;
+    std::unique_ptr<BObject> record(AppStatic().noUndo == 0 ? undo.makeUndoDrawObjAttr(frame) : nullptr);
+    if (!ColourDrawing(*frame, target, colour)) {
+        return 0;
+    }
+    if (record != nullptr) {
+        undo.storeUndoData(kUndoDrawObjAttr, record.release());
+    }
+    if (frame->m_pPage != nullptr) {
+        frame->m_pPage->setFrameModified();
+    }
+    doc->setModifiedFlag(1);
+    InvalidateWholeScreen(doc);
+    return 1;
+}
 
 int DezizEvavido_ObjectPos_ZAD(Painter*, uint32_t order)
 {

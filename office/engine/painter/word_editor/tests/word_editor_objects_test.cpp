@@ -170,5 +170,35 @@ TEST_F(WordEditorObjects, DraggingASelectionHandleMovesThatEnd)
     EXPECT_EQ(caret().column, At(3).index);
 }
 
+// The selected shape's fill and line colours, each undone as a step; with the caret in a
+// table cell, that cell alone; other targets and nothing to colour are refused.
+TEST_F(WordEditorObjects, ColoursOfTheSelectedShapeAndTheCaretsCell)
+{
+    Open(Pangrams());
+    CFrame* a = Ellipse(BRect(1000, 1000, 3000, 3000));
+    SelectOnly(a);
+    const std::string before = Decoded();
+    ASSERT_EQ(DezizEvavido_SetColors_ZAD(&painter, 1, 0x00FF00, 0, 1), 1);
+    EXPECT_EQ(a->getDrawObj()->m_Brush.m_nForeColor, 0x00FF00u);
+    EXPECT_EQ(a->getDrawObj()->m_Brush.m_nFillType, 1);
+    EXPECT_NE(Decoded(), before);
+    ASSERT_EQ(DezizEvavido_SetColors_ZAD(&painter, 2, 0x0000FF, 0, 1), 1);
+    EXPECT_EQ(a->getDrawObj()->m_Pen.m_nColor, 0x0000FFu);
+    engine().OnUndo(editor);
+    EXPECT_NE(a->getDrawObj()->m_Pen.m_nColor, 0x0000FFu) << "the line colour undone";
+    engine().OnUndo(editor);
+    EXPECT_EQ(Decoded(), before) << "both undone";
+    EXPECT_EQ(DezizEvavido_SetColors_ZAD(&painter, 3, 0x0000FF, 0, 1), 0);
+    doc->frameSet.removeAll(0);
+    EXPECT_EQ(DezizEvavido_SetColors_ZAD(&painter, 1, 0x0000FF, 0, 1), 0) << "nothing selected";
+
+    CaretAt(10);
+    EXPECT_EQ(DezizEvavido_SetColors_ZAD(&painter, 1, 0x0000FF, 0, 1), 0) << "a caret outside a table";
+    ASSERT_EQ(DezizEvavido_InsTable_ZAD(&painter, 2, 2, 0), kTableInserted);
+    const std::string table = Decoded();
+    EXPECT_NE(DezizEvavido_SetColors_ZAD(&painter, 1, 0x00FFFF, 0, 1), 0);
+    EXPECT_NE(Decoded(), table) << "the cell filled";
+}
+
 }  // namespace
 }  // namespace word_editor_testing

@@ -22,5 +22,9 @@ int DezizEvavido_LineSpace_ZAD(Painter* painter, uint16_t wider);
 // 1, 0 without a selection.
 constexpr int8_t kStartHandle = 16;
 int DezizEvavido_DetailMarking_ZAD(Painter* painter, int8_t handle, int32_t x, int32_t y);
+// The fill (target 1) or line (2) colour of the marked cells (the caret's cell marked
+// alone) or of the selected frame's drawing, recorded for undo when `recordUndo`: 1 done, 0
+// nothing to colour or another target.
+int DezizEvavido_SetColors_ZAD(Painter* painter, uint16_t target, int32_t colour, int32_t ignored, uint8_t recordUndo);
 // The cell-resize caret mode (after the selection mode when the caret had none); 1.
 int DezizEvavido_SetCellSizeMode_ZAD(Painter* painter, int ignored);
