@@ -581,6 +581,47 @@ TEST_F(EvCompObjTest, TheEditorQueriesTheEngineAnswersSucceed)
     EXPECT_EQ(count, 0);
 }
 
+// The word editor's remaining queries by their own rules, with no editor open: those that
+// fail only on -1 carry the engine's zeros, the texts fail when nothing is written, and a
+// pointer the query writes through is asked for.
+TEST_F(EvCompObjTest, TheWordEditorsQueriesAnswerByTheirRules)
+{
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    evCompObj& o = *object;
+    int a = 5, b = 5, c = 5, d = 5;
+    uint8_t flag = 5;
+    char text[2100] = "stale";
+    char second[2100] = "stale";
+    long status = 9;
+    struct Row {
+        const char* what;
+        std::function<tqResult()> call;
+        tqResult expected;
+    } rows[] = {
+        {"scroll info", [&] { return o.IGetScrollInfo_Editor(&a, &b, &c, &d, &flag); }, evcomp::kOk},
+        {"scroll info, null", [&] { return o.IGetScrollInfo_Editor(&a, &b, nullptr, &d, &flag); },
+         evcomp::kNullArgument},
+        {"bullet type", [&] { return o.IGetBulletType_Editor(&a, &b); }, evcomp::kOk},
+        {"bullet type, null", [&] { return o.IGetBulletType_Editor(nullptr, &b); }, evcomp::kNullArgument},
+        {"link at the caret", [&] { return o.IGetHyperLinkInfo_Editor(&a, text, second, &flag); }, evcomp::kOk},
+        {"link at the caret, null", [&] { return o.IGetHyperLinkInfo_Editor(&a, text, nullptr, &flag); },
+         evcomp::kNullArgument},
+        {"text before the caret", [&] { return o.IGetCaretString(1, text, 8); }, evcomp::kFailed},
+        {"text after the caret", [&] { return o.IGetCaretString(0, text, 8); }, evcomp::kFailed},
+        {"caret text, null", [&] { return o.IGetCaretString(1, nullptr, 8); }, evcomp::kNullArgument},
+        {"first word of the selection", [&] { return o.IGetSeparateMarkString_Editor(text); }, evcomp::kFailed},
+        {"first word, null", [&] { return o.IGetSeparateMarkString_Editor(nullptr); }, evcomp::kNullArgument},
+        {"cell status", [&] { return o.IGetZADCellStatusInfo_Editor(&status); }, evcomp::kOk},
+        {"cell status, no record", [&] { return o.IGetZADCellStatusInfo_Editor(nullptr); }, evcomp::kOk},
+        {"cells deletable", [&] { return o.ICanCellDelete_Editor(); }, evcomp::kFailed},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.call(), row.expected) << row.what;
+    }
+    EXPECT_EQ(status, 0) << "the cell status is written";
+    EXPECT_EQ(text[0], '\0') << "an unanswered text is left empty";
+}
+
 // The paste carries the platform clipboard's text block; a paste the engine refuses frees the
 // block at once, one it takes leaves it to the paste.
 int gHanded = 0;
