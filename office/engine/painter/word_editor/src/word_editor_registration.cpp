@@ -17,6 +17,7 @@
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
+#include "painter/word_editor_shapes.h"
 #include "painter/word_editor_slots.h"
 #include "painter/word_editor_tables.h"
 #include "painter/word_editor_text_queries.h"
@@ -185,6 +186,9 @@ WordEditorCommands Entries()
     c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
     c.DezizEvavido_ObjectPos_ZAD = DezizEvavido_ObjectPos_ZAD;
     c.DezizEvavido_ObjectResize_ZAD = DezizEvavido_ObjectResize_ZAD;
+    c.DezizEvavido_LineInsert_ZAD = DezizEvavido_LineInsert_ZAD;
+    c.DezizEvavido_ShapeInsert_ZAD = DezizEvavido_ShapeInsert_ZAD;
+    c.DezizEvavido_ShapeInsertEx_ZAD = DezizEvavido_ShapeInsertEx_ZAD;
     c.DezizEvavido_ObjectTextEdit_ZAD = DezizEvavido_ObjectTextEdit_ZAD;
     c.DezizEvavido_LineSpace_ZAD = DezizEvavido_LineSpace_ZAD;
     c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
