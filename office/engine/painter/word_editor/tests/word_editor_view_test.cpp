@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ebase/tq_units.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
