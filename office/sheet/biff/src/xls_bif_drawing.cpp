@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
 #include "xls_anchor_twips.h"
 
@@ -156,9 +157,7 @@ xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
     }
     if (shapeType == kPictureFrame || type == xlsGRObject::kPicture) {
         // A frame that draws itself: its outline and line, and the picture it shows.
-        auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
-        frame->setShapeType(kPictureFrame);
-        return frame;
+        return new xlsShapePictureFrame(sheet);
     }
     return xlsGRObject::createObject97(shapeType, sheet);
 }

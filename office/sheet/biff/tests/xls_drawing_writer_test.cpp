@@ -395,6 +395,11 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     Opened back(path);
     const std::vector<xlsGRObject*> objects = Objects(back.sheet());
     ASSERT_EQ(objects.size(), 7u);
+    for (size_t frame : {4, 5, 6}) {
+        EXPECT_STREQ(objects[frame]->className(), "xlsShapePictureFrame");
+        EXPECT_EQ(objects[frame]->getType(), xlsGRObject::kPicture);
+        EXPECT_EQ(objects[frame]->getShapeType(), xlsShape::kPictureFrame);
+    }
     EXPECT_EQ(objects[0]->getRotation(), 45);
     EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
     EXPECT_EQ(objects[0]->getAnchor().getCol2(), 3);
