@@ -420,21 +420,40 @@ void xlsBifWriter::objectsToWrite(xlsSheet* sheet, DrawingSheet& drawing)
             m_unsupported = true;
         }
     }
-    // A member of a group the file does not hold goes on the sheet at its own place.
+    // A member of a group the file does not hold, or that its group does not list, goes on
+    // the sheet at its own place.
+    std::vector<xlsGRObject*> onSheet;
     for (xlsGRObject* object : listed) {
         const xlsGRObject* parent = object->getParent();
-        if ((parent == nullptr || held.count(parent) == 0) && !addInDrawingOrder(object, held, -1, 0, drawing)) {
+        const bool member = parent != nullptr && held.count(parent) != 0 &&
+                            std::find(parent->getChildren().begin(), parent->getChildren().end(), object) !=
+                                parent->getChildren().end();
+        if (!member) {
+            onSheet.push_back(object);
+        }
+    }
+    // Each object goes once, however often a group lists it.
+    std::set<const xlsGRObject*>& unwritten = held;
+    for (xlsGRObject* object : onSheet) {
+        if (!addInDrawingOrder(object, unwritten, -1, 0, drawing)) {
+            m_unsupported = true;
+        }
+    }
+    // Members no group on the sheet reaches (groups that are each other's) go on the sheet.
+    for (xlsGRObject* object : listed) {
+        if (unwritten.count(object) != 0 && !addInDrawingOrder(object, unwritten, -1, 0, drawing)) {
             m_unsupported = true;
         }
     }
 }
 
-bool xlsBifWriter::addInDrawingOrder(xlsGRObject* object, const std::set<const xlsGRObject*>& held, int parent,
+bool xlsBifWriter::addInDrawingOrder(xlsGRObject* object, std::set<const xlsGRObject*>& unwritten, int parent,
                                      int depth, DrawingSheet& drawing)
 {
     if (static_cast<int>(drawing.objects.size()) >= kShapesPerDrawing - 1) {
         return false;
     }
+    unwritten.erase(object);
     if (!object->isGroup()) {
         drawing.objects.push_back(object);
         drawing.parents.push_back(parent);
@@ -453,17 +472,18 @@ bool xlsBifWriter::addInDrawingOrder(xlsGRObject* object, const std::set<const x
     const int membersParent = own ? static_cast<int>(at) : parent;
     bool any = false;
     for (xlsGRObject* member : object->getChildren()) {
-        if (member != nullptr && member != object && member->getParent() == object && held.count(member) != 0) {
-            any = addInDrawingOrder(member, held, membersParent, own ? depth + 1 : depth, drawing) || any;
+        if (member != nullptr && member != object && member->getParent() == object && unwritten.count(member) != 0) {
+            any = addInDrawingOrder(member, unwritten, membersParent, own ? depth + 1 : depth, drawing) || any;
         }
     }
     if (own && !any) {
         // A group of no member the file holds is no group to read back.
         drawing.objects.erase(drawing.objects.begin() + static_cast<long>(at));
         drawing.parents.erase(drawing.parents.begin() + static_cast<long>(at));
+        m_unsupported = true;
         return false;
     }
-    return any || own;
+    return any;
 }
 
 void xlsBifWriter::collectDrawingSheets()

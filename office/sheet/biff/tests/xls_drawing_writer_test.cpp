@@ -1378,6 +1378,28 @@ TEST_F(DrawingWriter, GroupsInGroupsComeBackWithTheirMembersInPlace)
     EXPECT_FALSE(std::getline(judged, line)) << "LibreOffice reads more: " << line;
 }
 
+// A group that lists a member twice writes it once; a group of no member is left out and
+// said, its place taken by nothing.
+TEST_F(DrawingWriter, EachMemberGoesOnceAndAGroupOfNoMemberIsSaid)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* member = Rectangle(sheet, 2, 2, 5, 4);
+    Group(sheet, {member, member}, 2, 2, 5, 4);
+    Group(sheet, {}, 7, 2, 9, 4);
+    Rectangle(sheet, 11, 2, 13, 4);
+    const std::string path = Path("group-edges.xls");
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> read = Objects(back.sheet());
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(GroupsOf(read), (std::vector<std::vector<long>>{{0, 1}}));
+    EXPECT_EQ(PlacementOf(read[1]).corners[2], 2);
+    EXPECT_EQ(PlacementOf(read[2]).corners[2], 11);
+}
+
 // Groups nested deeper than a reader follows: the deepest lend their members to the group
 // they are in, said, and every object keeps its place.
 TEST_F(DrawingWriter, GroupsNestedPastTheReadersDepthLendTheirMembersUpward)

@@ -310,9 +310,9 @@ private:
     // The objects of the sheet the file holds, in drawing order with a group's members right
     // after it; the others are reported.
     void objectsToWrite(xlsSheet* sheet, DrawingSheet& drawing);
-    // The object and, for a group, its members as `objectsToWrite` takes them, at group
-    // depth `depth` inside the group at `parent`; false for nothing added.
-    bool addInDrawingOrder(xlsGRObject* object, const std::set<const xlsGRObject*>& held, int parent, int depth,
+    // The object and, for a group, its members still `unwritten` as `objectsToWrite` takes
+    // them, at group depth `depth` inside the group at `parent`; false for nothing added.
+    bool addInDrawingOrder(xlsGRObject* object, std::set<const xlsGRObject*>& unwritten, int parent, int depth,
                            DrawingSheet& drawing);
     void writeObjects5(xlsSheet* sheet);
     void collectDrawingSheets();
