@@ -87,6 +87,79 @@ void AdjustDecoded(_tBITMAPINFOHEADER* dib, int brightness, int contrast, int co
 
 }  // namespace
 
+namespace {
+
+// The `length` bytes at `offset`, in a heap block that is empty when they cannot all be
+// had; the stream's position is the caller's to restore.
+TqPoolBlock ReadAt(SvStream& stream, uint32_t offset, int length)
+{
+    TqPoolBlock bytes(length > 0 ? TqMalloc(length) : nullptr);
+    if (bytes.get() == nullptr || stream.Seek(offset) != offset ||
+        stream.Read(bytes.get(), static_cast<uint32_t>(length)) != static_cast<uint32_t>(length)) {
+        return TqPoolBlock(nullptr);
+    }
+    return bytes;
+}
+
+using StreamMemoryLoad = _tBITMAPINFOHEADER* (*)(const uint8_t*, int, int, int, int, uint32_t*, const tagImageEffect*,
+                                                 tagDrawTarget_Info*, int, uint8_t, _tBITMAPINFOHEADER**, int, double*);
+
+_tBITMAPINFOHEADER* LoadAt(StreamMemoryLoad load, SvStream* stream, uint32_t offset, int length, int type, int width,
+                           int height, uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
+                           int ratio, _tBITMAPINFOHEADER** alpha, int tiffArgument)
+{
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    StreamPositionKeeper keeper{*stream, stream->Tell()};
+    TqPoolBlock bytes = ReadAt(*stream, offset, length);
+    // Bytes that cannot be had go to the memory load as none, which says so in the error word.
+    return load(bytes.get<uint8_t>(), bytes.get() != nullptr ? length : 0, width, height, type, transparent, effect,
+                target, ratio, 0, alpha, tiffArgument, nullptr);
+}
+
+}  // namespace
+
+_tBITMAPINFOHEADER* LoadImageStream(SvStream* stream, uint32_t offset, int length, int type, int width, int height,
+                                    uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
+                                    int ratio, _tBITMAPINFOHEADER** alpha, int tiffArgument)
+{
+    return LoadAt(LoadImagePtr, stream, offset, length, type, width, height, transparent, effect, target, ratio, alpha,
+                  tiffArgument);
+}
+
+_tBITMAPINFOHEADER* LoadImageStreamYield(SvStream* stream, uint32_t offset, int length, int type, int width, int height,
+                                         uint32_t* transparent, const tagImageEffect* effect,
+                                         tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
+                                         int tiffArgument)
+{
+    return LoadAt(LoadImagePtrYield, stream, offset, length, type, width, height, transparent, effect, target, ratio,
+                  alpha, tiffArgument);
+}
+
+int GetImageInfoStream(SvStream* stream, int type, int length, uint32_t offset, tagIMG_INFO* info)
+{
+    if (stream == nullptr || info == nullptr) {
+        return 0;
+    }
+    StreamPositionKeeper keeper{*stream, stream->Tell()};
+    if (type == 0) {
+        constexpr int kRecognised = 108;
+        uint8_t header[kRecognised] = {};
+        stream->Read(header, kRecognised);
+        type = GetImageHeaderType2(header, kRecognised, kRecognised);
+        stream->Seek(keeper.position);
+    }
+    if (type == kImageGif || type == kImageWbmp || !IsImageType(type)) {
+        return 0;
+    }
+    TqPoolBlock bytes = ReadAt(*stream, offset, length);
+    if (bytes.get() == nullptr) {
+        return 0;
+    }
+    return GetImageInfoPtr(bytes.get<uint8_t>(), length, info);
+}
+
 _tBITMAPINFOHEADER* LoadImageStreamExYield(SvStream* stream, uint16_t type, int length, int32_t& transparent,
                                            tagDrawTarget_Info* target, double cropLeft, double cropTop,
                                            double cropRight, double cropBottom, int brightness, int contrast,

@@ -1,12 +1,14 @@
 // Loads: dispatch, the error word, retries, sizing, saving, effects, and yielding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ebase/sv_stream.h"
 #include "ebase/tq_units.h"
 #include "fiber_fixture.h"
 #include "graphics/dib.h"
@@ -85,6 +87,68 @@ TEST_F(ImageLoad, TargetRectangleGivesTheSizeAndEffectsApply)
         WordToRGB(bgr, v);
         ASSERT_EQ(bgr[0] >> 3, bgr[2] >> 3) << std::hex << v;
     }
+}
+
+// Stream loads and information take the bytes at their offset, whatever the stream's
+// position, and leave the position where it was: a PNG and a JPEG after other bytes, a
+// GIF (no information reader here), a type that is none, bytes past the stream's end.
+TEST_F(ImageLoad, StreamLoadsAndInformationTakeTheBytesAtTheirOffset)
+{
+    const std::vector<uint8_t> png = Bytes("rgb8.png");
+    const std::vector<uint8_t> jpeg = Bytes("baseline.jpg");
+    std::vector<uint8_t> gif = Bytes("rgb8.png");
+    const uint8_t gifHeader[] = {'G', 'I', 'F', '8', '9', 'a'};
+    std::copy(std::begin(gifHeader), std::end(gifHeader), gif.begin());
+    std::vector<uint8_t> joined(37, 0xAB);
+    const auto pngAt = static_cast<uint32_t>(joined.size());
+    joined.insert(joined.end(), png.begin(), png.end());
+    const auto gifAt = static_cast<uint32_t>(joined.size());
+    joined.insert(joined.end(), gif.begin(), gif.end());
+    const auto jpegAt = static_cast<uint32_t>(joined.size());
+    joined.insert(joined.end(), jpeg.begin(), jpeg.end());
+    SvMemoryStream stream(joined.data(), static_cast<uint32_t>(joined.size()));
+    tagIMG_INFO expected{};
+    ASSERT_NE(GetImageInfoPtr(png.data(), static_cast<int>(png.size()), &expected), 0);
+    const struct {
+        const char* name;
+        uint32_t offset;
+        int length;
+        int type;
+        uint32_t position;  // the stream's, before and after
+        bool known;
+    } rows[] = {
+        {"PNG, its type given", pngAt, static_cast<int>(png.size()), kImagePng, 3, true},
+        {"PNG, recognised at the position", pngAt, static_cast<int>(png.size()), 0, pngAt, true},
+        {"JPEG, recognised at the position", jpegAt, static_cast<int>(jpeg.size()), 0, jpegAt, true},
+        {"GIF: no reader here", gifAt, static_cast<int>(gif.size()), kImageGif, 5, false},
+        {"no picture type", pngAt, static_cast<int>(png.size()), 999, 0, false},
+        {"past the end", jpegAt, static_cast<int>(jpeg.size()) + 1, kImageJpeg, 9, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        stream.Seek(r.position);
+        tagIMG_INFO info{};
+        EXPECT_EQ(GetImageInfoStream(&stream, r.type, r.length, r.offset, &info) != 0, r.known);
+        EXPECT_EQ(stream.Tell(), r.position);
+        if (r.known && r.offset == pngAt) {
+            EXPECT_EQ(info.width, expected.width);
+            EXPECT_EQ(info.height, expected.height);
+        }
+        stream.Seek(r.position);
+        Dib dib(LoadImageStream(&stream, r.offset, r.length, 0, 0, 0, nullptr, nullptr, nullptr, 100, nullptr, 1));
+        EXPECT_EQ(stream.Tell(), r.position);
+        if (r.offset != gifAt && r.type != 999) {
+            EXPECT_EQ(static_cast<bool>(dib), r.known);
+        }
+        if (r.known && r.offset == pngAt) {
+            Dib direct = LoadBytes(png, 0, 0);
+            ASSERT_TRUE(dib && direct);
+            EXPECT_EQ(DibWidth(dib.get()), DibWidth(direct.get()));
+            EXPECT_EQ(dib_testing::Pixels16(dib.get()), dib_testing::Pixels16(direct.get()));
+        }
+    }
+    EXPECT_EQ(LoadImageStream(nullptr, 0, 5, 0, 0, 0, nullptr, nullptr, nullptr, 100, nullptr, 1), nullptr);
+    EXPECT_EQ(GetImageInfoStream(nullptr, 0, 5, 0, nullptr), 0);
 }
 
 TEST_F(ImageLoad, FileLoads)

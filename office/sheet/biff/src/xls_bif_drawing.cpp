@@ -17,7 +17,9 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
+#include "xls_anchor_twips.h"
 
 namespace {
 
@@ -27,15 +29,7 @@ constexpr int kPictureFrame = 75;
 constexpr int kRowUnit = 256;
 constexpr int kColUnit = 1024;
 
-// An anchor edge (a cell and its share of it) as twips past the header band, the cells
-// before it at their sizes.
-double EdgeTwips(const xlsSheet* sheet, xlsRCInfoList* list, int cell, uint16_t offset, int unit)
-{
-    int64_t before = 0, through = 0;
-    sheet->getRCSize(list, cell, &before);
-    sheet->getRCSize(list, cell + 1, &through);
-    return static_cast<double>(before - list->getHeaderSize()) + static_cast<double>(through - before) * offset / unit;
-}
+using xls_anchor_twips::EdgeTwips;
 
 void SetEdge(xlsSheet* sheet, xlsRCInfoList* list, double at, int unit, int last, int* cell, uint16_t* offset)
 {
@@ -163,9 +157,7 @@ xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
     }
     if (shapeType == kPictureFrame || type == xlsGRObject::kPicture) {
         // A frame that draws itself: its outline and line, and the picture it shows.
-        auto* frame = new xlsShape(sheet, xlsGRObject::kPicture);
-        frame->setShapeType(kPictureFrame);
-        return frame;
+        return new xlsShapePictureFrame(sheet);
     }
     return xlsGRObject::createObject97(shapeType, sheet);
 }

@@ -487,6 +487,9 @@ void xlsBifReader::readTextObject()
         runs.push_back(run);
     }
     m_lastObject->setText(text);
+    // Any object's text is drawn, not a text box's alone: rectangles and callouts hold
+    // theirs in the same record.
+    m_lastObject->setHasText(!text.isEmpty());
     m_lastObject->setTextRotation(rotation);
     m_lastObject->setTextAlign(options);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "rt/engine_context.h"
@@ -22,7 +23,10 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_group.h"
+#include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_anchor_twips.h"
 #include "xls_art_bytes.h"
 #include "xls_art_units.h"
 
@@ -41,6 +45,7 @@ constexpr int kFspgr = 0xF009;
 constexpr int kFsp = 0xF00A;
 constexpr int kFopt = 0xF00B;
 constexpr int kClientTextbox = 0xF00D;
+constexpr int kChildAnchor = 0xF00F;
 constexpr int kArtClientAnchor = 0xF010;
 constexpr int kClientData = 0xF011;
 constexpr int kSplitMenuColours = 0xF11E;
@@ -68,12 +73,22 @@ constexpr int kShapesPerDrawing = 1024;
 constexpr size_t kMostDrawings = 0xFFF;
 constexpr int kGroupShapeContent = 40;  // FSPGR and FSP with their headers
 constexpr int kGroupAndPatriarch = 5;
+// A group shape's flags: a group with an anchor, no shape type; a member's own flag.
+constexpr int32_t kGroupShapeFlags = 0x0201;
+constexpr int32_t kMemberFlag = 0x0002;
+constexpr int kArtHeader = 8;
+// The group depth the reader follows: its containers below the drawing's own.
+constexpr int kMostGroupDepth = xlsBifObjectReader::kMaxGroupDepth - 1;
+// A group's own space: 1/16 twip, coarser for a group too large for it in 32 bits.
+constexpr double kGroupUnitsPerTwip = 16;
+constexpr int kObjGroup = 0;
+constexpr int kObjGmo = 0x06;
 constexpr int kObjCmo = 0x15;
 constexpr int kObjCf = 0x07;
 constexpr int kObjPioGrbit = 0x08;
 constexpr int kOfficeArtObject = 0x1E;
 constexpr int kDefaultWeight = 15;  // twips: the format's 0.75-point default line
-constexpr int32_t kNoColour = 0x08000000;
+constexpr int32_t kNoArtColour = 0x08000000;
 constexpr int32_t kAutomaticLine = 0x08000040;
 constexpr int32_t kArtWhite = 0xFFFFFF;
 constexpr int kWhiteIndex = 9;
@@ -82,6 +97,16 @@ constexpr int kAnchorRowUnit = 256;
 constexpr int kAnchorColUnit = 1024;
 
 bool IsPatternFill(int pattern) { return pattern >= 2 && pattern <= 60; }
+
+// A group the drawing's records hold, or an object they hold of its own kind; a group's
+// members go in its container.
+bool Holds(const xlsGRObject* object)
+{
+    if (object->isGroup()) {
+        return dynamic_cast<const xlsShapeGroup*>(object) != nullptr;
+    }
+    return object->isExcelCompatible();
+}
 
 // 0x00BBGGRR, as OfficeArt keeps colours, from the palette's 0x00RRGGBB.
 int32_t ToArtColour(int32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
@@ -105,6 +130,9 @@ constexpr int32_t kShadowColourOnly = 0x00030000;  // fUsefShadow and fUsefShado
 // (a polygon too: its outline is the shape's geometry, not the polygon record's points).
 int ObjType(const xlsGRObject* object)
 {
+    if (object->isGroup()) {
+        return kObjGroup;
+    }
     switch (object->getType()) {
         case xlsGRObject::kLine:
         case xlsGRObject::kRectangle:
@@ -129,6 +157,9 @@ const _tagFreeFormShapeAtts* Geometry(const xlsGRObject* object)
 // shape of no preset (0); an object made without a type takes its kind's.
 int ShapeType(const xlsGRObject* object)
 {
+    if (object->isGroup()) {
+        return 0;  // a group is no shape of a type
+    }
     if (object->getShapeType() == kFreeForm && Geometry(object) != nullptr) {
         return 0;
     }
@@ -177,8 +208,8 @@ bool ShowsPicture(const xlsGRObject* object)
     return IsPicture(object) || IsPictureFill(const_cast<xlsGRObject*>(object)->getBrush()->getPattern());
 }
 
-// A text box's text, or one a shape holds (a read rectangle's or callout's, whose text box
-// flag a file does not set); the word art's text goes in its text path instead.
+// An object's text, flagged or only held (an object given text without the flag); the
+// word art's text goes in its text path instead.
 bool HasText(const xlsGRObject* object)
 {
     return object->hasText() ||
@@ -377,18 +408,83 @@ void ArrayHeader(xlsArtBytes& out, size_t count, int elementSize)
 
 // ---- which objects go ----
 
-std::vector<xlsGRObject*> xlsBifWriter::objectsToWrite(xlsSheet* sheet)
+void xlsBifWriter::objectsToWrite(xlsSheet* sheet, DrawingSheet& drawing)
 {
-    std::vector<xlsGRObject*> objects;
+    std::vector<xlsGRObject*> listed;
+    std::set<const xlsGRObject*> held;
     xlsGRIterator walk(sheet->getObjList());
     for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
-        if (m_biff8 && object->isExcelCompatible() && static_cast<int>(objects.size()) < kShapesPerDrawing - 1) {
-            objects.push_back(object);
+        if (m_biff8 && Holds(object)) {
+            listed.push_back(object);
+            held.insert(object);
         } else {
             m_unsupported = true;
         }
     }
-    return objects;
+    // A member of a group the file does not hold, or that its group does not list, goes on
+    // the sheet at its own place.
+    std::vector<xlsGRObject*> onSheet;
+    for (xlsGRObject* object : listed) {
+        const xlsGRObject* parent = object->getParent();
+        const bool member = parent != nullptr && held.count(parent) != 0 &&
+                            std::find(parent->getChildren().begin(), parent->getChildren().end(), object) !=
+                                parent->getChildren().end();
+        if (!member) {
+            onSheet.push_back(object);
+        }
+    }
+    // Each object goes once, however often a group lists it.
+    std::set<const xlsGRObject*>& unwritten = held;
+    for (xlsGRObject* object : onSheet) {
+        if (!addInDrawingOrder(object, unwritten, -1, 0, drawing)) {
+            m_unsupported = true;
+        }
+    }
+    // Members no group on the sheet reaches (groups that are each other's) go on the sheet.
+    for (xlsGRObject* object : listed) {
+        if (unwritten.count(object) != 0 && !addInDrawingOrder(object, unwritten, -1, 0, drawing)) {
+            m_unsupported = true;
+        }
+    }
+}
+
+bool xlsBifWriter::addInDrawingOrder(xlsGRObject* object, std::set<const xlsGRObject*>& unwritten, int parent,
+                                     int depth, DrawingSheet& drawing)
+{
+    if (static_cast<int>(drawing.objects.size()) >= kShapesPerDrawing - 1) {
+        return false;
+    }
+    unwritten.erase(object);
+    if (!object->isGroup()) {
+        drawing.objects.push_back(object);
+        drawing.parents.push_back(parent);
+        return true;
+    }
+    // A group past the depth the reader follows lends its members to the group it is in:
+    // their places are the sheet's, in any group's space.
+    const bool own = depth < kMostGroupDepth;
+    const size_t at = drawing.objects.size();
+    if (own) {
+        drawing.objects.push_back(object);
+        drawing.parents.push_back(parent);
+    } else {
+        m_unsupported = true;
+    }
+    const int membersParent = own ? static_cast<int>(at) : parent;
+    bool any = false;
+    for (xlsGRObject* member : object->getChildren()) {
+        if (member != nullptr && member != object && member->getParent() == object && unwritten.count(member) != 0) {
+            any = addInDrawingOrder(member, unwritten, membersParent, own ? depth + 1 : depth, drawing) || any;
+        }
+    }
+    if (own && !any) {
+        // A group of no member the file holds is no group to read back.
+        drawing.objects.erase(drawing.objects.begin() + static_cast<long>(at));
+        drawing.parents.erase(drawing.parents.begin() + static_cast<long>(at));
+        m_unsupported = true;
+        return false;
+    }
+    return any;
 }
 
 void xlsBifWriter::collectDrawingSheets()
@@ -402,13 +498,14 @@ void xlsBifWriter::collectDrawingSheets()
         if (sheet == nullptr || sheet->getObjList() == nullptr) {
             continue;
         }
-        std::vector<xlsGRObject*> objects = objectsToWrite(sheet);
-        if (!objects.empty() && m_drawingSheets.size() >= kMostDrawings) {
+        DrawingSheet drawing{sheet, static_cast<int>(m_drawingSheets.size()) + 1, {}, {}};
+        objectsToWrite(sheet, drawing);
+        if (!drawing.objects.empty() && m_drawingSheets.size() >= kMostDrawings) {
             m_unsupported = true;  // a drawing's id is 12 bits of its record
             continue;
         }
-        if (!objects.empty()) {
-            m_drawingSheets.push_back({sheet, static_cast<int>(m_drawingSheets.size()) + 1, std::move(objects)});
+        if (!drawing.objects.empty()) {
+            m_drawingSheets.push_back(std::move(drawing));
         }
     }
 }
@@ -612,24 +709,42 @@ void xlsBifWriter::writeObjectInfo(xlsSheet* sheet)
     if (drawing == nullptr) {
         return;
     }
-    std::vector<std::vector<uint8_t>> shapes;
-    int32_t groupLength = 8 + kGroupShapeContent;
-    for (size_t i = 0; i < drawing->objects.size(); ++i) {
+    // Each shape's container content, and each group's container length: its own shape's
+    // and its members' containers with their groups' headers.
+    const size_t count = drawing->objects.size();
+    std::vector<std::vector<uint8_t>> shapes(count);
+    std::vector<ChildSpace> spaces(count);
+    std::vector<int32_t> ownLengths(count, -1);
+    int32_t groupLength = kArtHeader + kGroupShapeContent;
+    for (size_t i = 0; i < count; ++i) {
+        xlsGRObject* object = drawing->objects[i];
         const int shapeId = static_cast<int>(i) + 1 + drawing->drawingId * kShapesPerDrawing;
-        shapes.push_back(writeMsofbtSpContainer(drawing->objects[i], shapeId));
-        groupLength += 8 + static_cast<int32_t>(shapes.back().size()) + (HasText(drawing->objects[i]) ? 8 : 0);
+        const int parent = drawing->parents[i];
+        if (object->isGroup()) {
+            spaces[i] = childSpaceOf(object);
+        }
+        shapes[i] =
+            writeMsofbtSpContainer(object, shapeId, parent >= 0 ? &spaces[static_cast<size_t>(parent)] : nullptr);
+        const int32_t length = kArtHeader + static_cast<int32_t>(shapes[i].size()) + (HasText(object) ? kArtHeader : 0);
+        const int32_t opened = object->isGroup() ? kArtHeader : 0;
+        ownLengths[i] = object->isGroup() ? length : -1;
+        for (int up = parent; up >= 0; up = drawing->parents[static_cast<size_t>(up)]) {
+            ownLengths[static_cast<size_t>(up)] += length + opened;
+        }
+        groupLength += length + opened;
     }
     m_drawingId = drawing->drawingId;
-    m_shapeCount = static_cast<int>(drawing->objects.size()) + 1;
+    m_shapeCount = static_cast<int>(count) + 1;
     xlsYieldSchedule yields(50);
-    for (size_t i = 0; i < drawing->objects.size() && saving(); ++i, yields.step()) {
-        writeObj(drawing->objects[i], shapes[i], i == 0, groupLength);
+    for (size_t i = 0; i < count && saving(); ++i, yields.step()) {
+        writeObj(drawing->objects[i], shapes[i], i == 0, groupLength, ownLengths[i]);
     }
 }
 
-int xlsBifWriter::writeObj(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength)
+int xlsBifWriter::writeObj(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength,
+                           int32_t ownGroupLength)
 {
-    if (write(object, shape, first, groupLength) == 0) {
+    if (write(object, shape, first, groupLength, ownGroupLength) == 0) {
         return 0;
     }
     start(kObj);
@@ -644,9 +759,10 @@ int xlsBifWriter::writeObj(xlsGRObject* object, const std::vector<uint8_t>& shap
     return 1;
 }
 
-int xlsBifWriter::write(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength)
+int xlsBifWriter::write(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength,
+                        int32_t ownGroupLength)
 {
-    if (!object->isExcelCompatible()) {
+    if (!Holds(object)) {
         return 0;
     }
     xlsArtBytes out;
@@ -654,7 +770,7 @@ int xlsBifWriter::write(xlsGRObject* object, const std::vector<uint8_t>& shape, 
         out.header(kDgContainer, 15, 0, 8 + 8 + 8 + groupLength);
         writeMSODRAWINGGROUP(out, groupLength);
     }
-    writeMsofbtSpgrContainer(out, object, first, shape);
+    writeMsofbtSpgrContainer(out, object, first, shape, ownGroupLength);
     start(kMsoDrawing);
     write(out.data().data(), 0, out.size());
     write();
@@ -670,7 +786,7 @@ void xlsBifWriter::writeMSODRAWINGGROUP(xlsArtBytes& out, int32_t groupLength)
 }
 
 void xlsBifWriter::writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* object, bool first,
-                                            const std::vector<uint8_t>& shape)
+                                            const std::vector<uint8_t>& shape, int32_t ownGroupLength)
 {
     if (first) {
         out.header(kSpContainer, 15, 0, kGroupShapeContent);
@@ -680,30 +796,93 @@ void xlsBifWriter::writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* objec
         out.int32(m_drawingId * kShapesPerDrawing);
         out.int32(kGroupAndPatriarch);
     }
+    if (ownGroupLength >= 0) {
+        out.header(kSpgrContainer, 15, 0, ownGroupLength);
+    }
     // The text's client box comes in a record of its own after the OBJ, inside this length.
     out.header(kSpContainer, 15, 0, static_cast<int32_t>(shape.size()) + (HasText(object) ? 8 : 0));
     out.bytes(shape);
 }
 
-std::vector<uint8_t> xlsBifWriter::writeMsofbtSpContainer(xlsGRObject* object, int shapeId)
+std::vector<uint8_t> xlsBifWriter::writeMsofbtSpContainer(xlsGRObject* object, int shapeId, const ChildSpace* parent)
 {
     xlsArtBytes out;
+    int32_t flags = xlsGRObject::getQuadrantFlags(Quadrant(object->getFlipCode()));
+    if (object->isGroup()) {
+        // The group's own space, which its members' anchors are in.
+        const ChildSpace space = childSpaceOf(object);
+        out.header(kFspgr, 1, 0, 16);
+        out.int32(0), out.int32(0);
+        out.int32(units::Clamped(std::llround((space.box[2] - space.box[0]) * space.unitsPerTwip)));
+        out.int32(units::Clamped(std::llround((space.box[3] - space.box[1]) * space.unitsPerTwip)));
+        flags = (flags & ~0x0A00) | kGroupShapeFlags;
+    }
+    if (parent != nullptr) {
+        flags |= kMemberFlag;
+    }
     out.header(kFsp, 2, ShapeType(object), 8);
     out.int32(shapeId);
-    out.int32(xlsGRObject::getQuadrantFlags(Quadrant(object->getFlipCode())));
+    out.int32(flags);
     xlsArtBytes table;
     m_complex.clear();
     const int rotation = ((object->getRotation() % 360) + 360) % 360;
     if (rotation != 0) {
         table.prop(0x0004, false, false, Fixed(rotation));
     }
-    writeMsofbtOPT(table, object);
+    if (object->isGroup()) {
+        writeShapeName(table, object);  // a group draws nothing of its own
+    } else {
+        writeMsofbtOPT(table, object);
+    }
     table.bytes(m_complex);
     out.header(kFopt, 3, table.properties(), table.size());
     out.bytes(table.data());
-    writeMsofbtClientAnchor(out, object);
+    if (parent != nullptr) {
+        writeChildAnchor(out, object, *parent);
+    } else {
+        writeMsofbtClientAnchor(out, object);
+    }
     out.header(kClientData, 0, 0, 0);
     return out.data();
+}
+
+std::array<double, 4> xlsBifWriter::boxTwips(xlsGRObject* object)
+{
+    using xls_anchor_twips::EdgeTwips;
+    const xlsPosRange& anchor = object->getAnchor();
+    const std::array<int32_t, 4> offsets = anchorOffsets(object);
+    xlsSheet* sheet = object->getSheet();
+    if (sheet == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    auto offset = [&offsets](size_t i) { return static_cast<uint16_t>(offsets[i]); };
+    return {EdgeTwips(sheet, sheet->getColInfos(), anchor.getCol1(), offset(0), kAnchorColUnit),
+            EdgeTwips(sheet, sheet->getRowInfos(), anchor.getRow1(), offset(1), kAnchorRowUnit),
+            EdgeTwips(sheet, sheet->getColInfos(), anchor.getCol2(), offset(2), kAnchorColUnit),
+            EdgeTwips(sheet, sheet->getRowInfos(), anchor.getRow2(), offset(3), kAnchorRowUnit)};
+}
+
+xlsBifWriter::ChildSpace xlsBifWriter::childSpaceOf(xlsGRObject* group)
+{
+    ChildSpace space;
+    space.box = boxTwips(group);
+    const double extent = std::max({std::abs(space.box[2] - space.box[0]), std::abs(space.box[3] - space.box[1]), 1.0});
+    // Room for members a little outside the group as well.
+    space.unitsPerTwip = std::min(kGroupUnitsPerTwip, INT32_MAX / (4 * extent));
+    return space;
+}
+
+void xlsBifWriter::writeChildAnchor(xlsArtBytes& out, xlsGRObject* object, const ChildSpace& parent)
+{
+    const std::array<double, 4> box = boxTwips(object);
+    auto at = [&parent](double twips, double origin) {
+        return units::Clamped(std::llround((twips - origin) * parent.unitsPerTwip));
+    };
+    out.header(kChildAnchor, 0, 0, 16);
+    out.int32(at(box[0], parent.box[0]));
+    out.int32(at(box[1], parent.box[1]));
+    out.int32(at(box[2], parent.box[0]));
+    out.int32(at(box[3], parent.box[1]));
 }
 
 // A preset's own properties around the base's, by its body: the standard one, the
@@ -780,15 +959,20 @@ void xlsBifWriter::writeBaseOPT(xlsArtBytes& out, xlsGRObject* object)
     writePen(out, object);
     writeShadow(out, object);
     writePatternName(out, object);
+    writeShapeName(out, object);
+    if (IsPicture(object) || IsScribble(object)) {
+        out.prop(0x03BF, false, false, 0x00080000);
+    }
+}
+
+void xlsBifWriter::writeShapeName(xlsArtBytes& out, xlsGRObject* object)
+{
     if (!object->getName().isEmpty()) {
         // The shape's name, which the file keeps nowhere else in this version.
         BString terminated = object->getName();
         terminated += BChar(0);
         const std::vector<uint8_t> name = getUnicodeByte(terminated);
         out.prop(0x0380, false, true, static_cast<int32_t>(name.size()));
-    }
-    if (IsPicture(object) || IsScribble(object)) {
-        out.prop(0x03BF, false, false, 0x00080000);
     }
 }
 
@@ -898,7 +1082,7 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
         if (opacity != 255) {
             out.prop(0x0182, false, false, Opacity(opacity));
         }
-        if (o2 != kNoColour) {
+        if (o2 != kNoArtColour) {
             out.prop(0x0183, false, false, o2);
         }
         out.prop(0x0186, true, false, getBlipNumber(object, true));
@@ -1178,6 +1362,12 @@ void xlsBifWriter::writeftCmo(xlsGRObject* object)
 
 void xlsBifWriter::writeftObject(xlsGRObject* object)
 {
+    if (object->isGroup()) {
+        for (int word : {kObjGmo, 2, 0}) {
+            write(static_cast<int16_t>(word));
+        }
+        return;
+    }
     if (IsPicture(object)) {
         for (int word : {kObjCf, 2, 0xFFFF, kObjPioGrbit, 2, 0}) {
             write(static_cast<int16_t>(word));

@@ -669,6 +669,55 @@ TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
     EXPECT_EQ(box->getNextObject()->getNextObject(), nullptr);
 }
 
+// Every object whose text record holds text is one with text to draw, whatever its type: a
+// rectangle, an oval, an arc and a text box with text; a rectangle whose text record holds
+// none, and one with no text record, have none.
+TEST_F(Reader, EveryObjectWhoseTextRecordHoldsTextHasText)
+{
+    auto obj8 = [](std::vector<uint8_t>& s, int type, int id) {
+        std::vector<uint8_t> data = Words({0x15, 18, type, id, 0x6011});
+        data.resize(22, 0);
+        Record(s, 0x005D, data);
+    };
+    auto text = [](std::vector<uint8_t>& s, const std::string& chars) {
+        Record(s, 0x01B6, Words({0x0224, 0, 0, 0, 0, static_cast<int>(chars.size()), 16, 0, 0}));
+        if (chars.empty()) {
+            return;
+        }
+        std::vector<uint8_t> bytes{0};
+        bytes.insert(bytes.end(), chars.begin(), chars.end());
+        Record(s, 0x003C, bytes);
+        Record(s, 0x003C, Words({0, 0, 0, 0, static_cast<int>(chars.size()), 0, 0, 0}));
+    };
+    const struct {
+        int type;
+        std::string text;
+        bool hasText;
+    } cases[] = {{2, "Box", true},  {3, "Oval", true}, {4, "Arc", true},
+                 {6, "Note", true}, {2, "", false},    {2, "-", false}};
+    std::vector<uint8_t> image = Workbook(kNothing, [&](std::vector<uint8_t>& s) {
+        int id = 1;
+        for (const auto& c : cases) {
+            obj8(s, c.type, id++);
+            if (c.text != "-") {
+                text(s, c.text);
+            }
+        }
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsGRObject* object = loaded.book.getSheet(0)->getObjList()->getFirstObj();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " '" + c.text + "'");
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getType(), c.type);
+        EXPECT_EQ(object->hasText(), c.hasText);
+        EXPECT_EQ(Utf8(object->getText()), c.text == "-" ? "" : c.text);
+        object = object->getNextObject();
+    }
+    EXPECT_EQ(object, nullptr);
+}
+
 // Offsets past their cell (Excel 5 stores them in 16 bits) are read at the cell's edge, as
 // the Excel 97 reader reads them.
 TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)

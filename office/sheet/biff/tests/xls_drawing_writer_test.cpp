@@ -25,6 +25,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_group.h"
 #include "sheetshapes/xls_shape_scribble.h"
 #include "writer_fixture.h"
 
@@ -253,23 +254,86 @@ std::unique_ptr<xlsBook> ShapesBook()
     return book;
 }
 
-// A save of shapes, pictures and text with heap requests refused, answered with null and
-// unwound: it fails, or it wrote the whole file.
+// A group over the cells (row1, col1) to (row2, col2) of the members given, which are the
+// sheet's already.
+xlsShapeGroup* Group(xlsSheet* sheet, std::initializer_list<xlsGRObject*> members, int row1, int col1, int row2,
+                     int col2)
+{
+    auto* group = Place(sheet, new xlsShapeGroup(sheet), row1, col1, row2, col2);
+    for (xlsGRObject* member : members) {
+        group->addChild(member);
+    }
+    return group;
+}
+
+xlsGRObject* Rectangle(xlsSheet* sheet, int row1, int col1, int row2, int col2)
+{
+    auto* box = Place(sheet, new xlsShape(sheet, xlsGRObject::kRectangle), row1, col1, row2, col2);
+    box->setShapeType(1);
+    return box;
+}
+
+// Groups in groups, each spanning its members as a read group does: an outer group of a
+// rectangle and an inner group of an oval and a text box with text; a turned and mirrored
+// group of two rectangles; a rectangle of its own. The sheet lists each group before its
+// members, as a read does.
+std::unique_ptr<xlsBook> GroupsBook()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* rectangle = Rectangle(sheet, 1, 1, 4, 3);
+    auto* oval = Place(sheet, new xlsShape(sheet, xlsGRObject::kOval), 6, 2, 9, 4);
+    oval->setShapeType(3);
+    oval->getBrush()->set(1, 10, 0, false);
+    auto* text = Place(sheet, new xlsShape(sheet, xlsGRObject::kTextBox), 10, 3, 12, 6);
+    text->setShapeType(202);
+    text->setHasText(true);
+    text->setText(BString("Inner"));
+    auto* inner = Group(sheet, {oval, text}, 6, 2, 12, 6);
+    auto* outer = Group(sheet, {rectangle, inner}, 1, 1, 12, 6);
+    auto* turned = Group(sheet, {Rectangle(sheet, 15, 1, 16, 3), Rectangle(sheet, 17, 2, 18, 5)}, 15, 1, 18, 5);
+    turned->setRotation(30);
+    turned->setFlipCode(1);
+    Rectangle(sheet, 20, 1, 22, 3);
+    // The list's order: each group before its members.
+    xlsGRObjList* list = sheet->getObjList();
+    const std::vector<xlsGRObject*> order{outer,
+                                          rectangle,
+                                          inner,
+                                          oval,
+                                          text,
+                                          turned,
+                                          turned->getChildren()[0],
+                                          turned->getChildren()[1],
+                                          list->getLastObj()};
+    for (xlsGRObject* object : order) {
+        list->bringToFront(object);
+    }
+    return book;
+}
+
+// A save of shapes, pictures and text, and of groups in groups, with heap requests refused,
+// answered with null and unwound: it fails, or it wrote the whole file.
 TEST_F(DrawingWriter, RefusedMemoryAtEachStepFailsTheSaveOrLeavesItWhole)
 {
-    for (int type : {11, 4}) {
+    const struct {
+        std::unique_ptr<xlsBook> (*make)();
+        int type;
+    } books[] = {{ShapesBook, 11}, {ShapesBook, 4}, {GroupsBook, 11}};
+    for (const auto& made : books) {
+        const int type = made.type;
         SCOPED_TRACE(type);
         const std::string path = Path("refused" + std::to_string(type) + ".xls");
         std::vector<uint8_t> whole;
         {
-            auto book = ShapesBook();
+            auto book = made.make();
             whole = Save(book.get(), type, path).bytes;
         }
         std::unique_ptr<xlsBook> book;
         int result = 0;
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
-            book = ShapesBook();
+            book = made.make();
             result = 0;
         };
         sweep.operation = [&] { result = xlsWriteBook(book.get(), path.c_str(), type, nullptr); };
@@ -331,6 +395,11 @@ TEST_F(DrawingWriter, ShapesPicturesAndTextGoOutAndComeBack)
     Opened back(path);
     const std::vector<xlsGRObject*> objects = Objects(back.sheet());
     ASSERT_EQ(objects.size(), 7u);
+    for (size_t frame : {4, 5, 6}) {
+        EXPECT_STREQ(objects[frame]->className(), "xlsShapePictureFrame");
+        EXPECT_EQ(objects[frame]->getType(), xlsGRObject::kPicture);
+        EXPECT_EQ(objects[frame]->getShapeType(), xlsShape::kPictureFrame);
+    }
     EXPECT_EQ(objects[0]->getRotation(), 45);
     EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
     EXPECT_EQ(objects[0]->getAnchor().getCol2(), 3);
@@ -544,7 +613,7 @@ std::vector<std::vector<std::string>> JudgedShapes(const std::string& judged)
 // The user's road: a book LibreOffice wrote with shapes (presets, shapes of its own geometry,
 // a connector with heads, a group), opened and saved here, reads in LibreOffice with each
 // shape in its place and of its kind, presets and shapes of their own geometry alike, and the
-// group's members come as shapes of their own.
+// group as a group.
 TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
 {
     const std::string folder = ScratchFolder() + "/drawing-road";
@@ -557,11 +626,11 @@ TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
     const std::string ours = folder + "/ours.xls";
     auto saved = Save(opened.book.get(), 11, ours);
     ASSERT_EQ(saved.result, 1);
-    EXPECT_TRUE(saved.unsupported) << "the group's own frame";
+    EXPECT_FALSE(saved.unsupported);
     const auto theirs = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + source));
     const auto back = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + ours));
     ASSERT_EQ(theirs.size(), 7u);
-    ASSERT_EQ(back.size(), theirs.size() + 2);
+    ASSERT_EQ(back.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {
         SCOPED_TRACE(i);
         // Kind, corner cells and heads: a shape of its own geometry is one only with the
@@ -1201,7 +1270,7 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     const std::string ours = folder + "/ours.xls";
     const Saved saved = Save(opened.book.get(), 11, ours);
     ASSERT_EQ(saved.result, 1);
-    EXPECT_TRUE(saved.unsupported) << "the group's own frame";
+    EXPECT_FALSE(saved.unsupported);
 
     std::istringstream theirs(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + source));
     std::istringstream back(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + ours));
@@ -1209,13 +1278,7 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     for (std::string want, got; std::getline(theirs, want); ++count) {
         SCOPED_TRACE(want);
         ASSERT_TRUE(std::getline(back, got)) << "LibreOffice reads fewer objects from our save";
-        // Not yet as LibreOffice wrote it: a group is saved as its members, each an object of
-        // its own (the writer has no group records). Once it has, this fails.
-        const std::string member = "member ";
-        if (want.rfind(member, 0) == 0) {
-            ++members;
-            want.erase(0, member.size());
-        }
+        members += got.rfind("member ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(got, want);
         ASSERT_TRUE(std::getline(theirs, want) && std::getline(back, got));
         ExpectNear(ParsePlacement(got), ParsePlacement(want));
@@ -1229,14 +1292,139 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     EXPECT_EQ(XlrdTexts(ours), XlrdTexts(source));
     EXPECT_EQ(XlrdTexts(source).size(), 3u);
 
+    // The group comes back a group of the same members, each where it was.
     Opened again(ours);
-    std::vector<xlsGRObject*> read = Objects(opened.sheet());
-    read.erase(std::remove_if(read.begin(), read.end(), [](const xlsGRObject* o) { return o->isGroup(); }), read.end());
+    const std::vector<xlsGRObject*> read = Objects(opened.sheet());
     const std::vector<xlsGRObject*> reread = Objects(again.sheet());
     ASSERT_EQ(reread.size(), read.size());
     for (size_t i = 0; i < read.size(); ++i) {
         EXPECT_EQ(OurReading(reread[i], again.book.get()), OurReading(read[i], opened.book.get()));
+        EXPECT_EQ(reread[i]->isGroup(), read[i]->isGroup());
+        ASSERT_EQ(reread[i]->getChildren().size(), read[i]->getChildren().size());
+        for (size_t c = 0; c < read[i]->getChildren().size(); ++c) {
+            const auto at = [](const std::vector<xlsGRObject*>& all, const xlsGRObject* o) {
+                return std::find(all.begin(), all.end(), o) - all.begin();
+            };
+            EXPECT_EQ(at(reread, reread[i]->getChildren()[c]), at(read, read[i]->getChildren()[c]));
+        }
     }
+    EXPECT_EQ(std::count_if(reread.begin(), reread.end(), [](const xlsGRObject* o) { return o->isGroup(); }), 1);
+}
+
+// The sheet's groups as the place of each in the list, each group's members by their places.
+std::vector<std::vector<long>> GroupsOf(const std::vector<xlsGRObject*>& objects)
+{
+    std::vector<std::vector<long>> groups;
+    for (const xlsGRObject* object : objects) {
+        if (object->isGroup()) {
+            std::vector<long> members{std::find(objects.begin(), objects.end(), object) - objects.begin()};
+            for (const xlsGRObject* member : object->getChildren()) {
+                members.push_back(std::find(objects.begin(), objects.end(), member) - objects.begin());
+            }
+            groups.push_back(members);
+        }
+    }
+    return groups;
+}
+
+// Groups in groups go out as group containers in group containers, each member placed in its
+// group's own space: our reader reads each group back with its members, every object where
+// it was, the turned group turned and mirrored; LibreOffice reads the members as members of
+// groups, each of its kind, text and place (those of the turned group turned with it).
+TEST_F(DrawingWriter, GroupsInGroupsComeBackWithTheirMembersInPlace)
+{
+    auto book = GroupsBook();
+    const std::string folder = ScratchFolder() + "/groups-saved";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    const std::string path = folder + "/groups.xls";
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    const std::vector<xlsGRObject*> objects = Objects(book->getSheet(0));
+    Opened back(path);
+    const std::vector<xlsGRObject*> read = Objects(back.sheet());
+    ASSERT_EQ(read.size(), objects.size());
+    EXPECT_EQ(GroupsOf(read), GroupsOf(objects));
+    EXPECT_EQ(GroupsOf(read), (std::vector<std::vector<long>>{{0, 1, 2}, {2, 3, 4}, {5, 6, 7}}));
+    // Where each lies, exactly, and its text.
+    auto place = [](const xlsGRObject* object) {
+        const Placement p = PlacementOf(object);
+        std::ostringstream out;
+        for (int corner : p.corners) {
+            out << corner << ' ';
+        }
+        out << "turn " << p.turn << " flips " << p.flips << " text '" << object->getText().latin1() << "'";
+        return out.str();
+    };
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(place(read[i]), place(objects[i]));
+    }
+
+    std::istringstream judged(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + path));
+    const char* kinds[] = {"member rectangle", "member ellipse",   "member mso-spt202",
+                           "member rectangle", "member rectangle", "rectangle"};
+    const size_t places[] = {1, 3, 4, 6, 7, 8};
+    std::string line;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        ASSERT_TRUE(std::getline(judged, line));
+        EXPECT_EQ(line.rfind(kinds[i], 0), 0u) << line;
+        ASSERT_TRUE(std::getline(judged, line));
+        if (objects[places[i]]->getParent() != objects[5]) {
+            ExpectNear(ParsePlacement(line), PlacementOf(objects[places[i]]));
+        }
+    }
+    EXPECT_FALSE(std::getline(judged, line)) << "LibreOffice reads more: " << line;
+}
+
+// A group that lists a member twice writes it once; a group of no member is left out and
+// said, its place taken by nothing.
+TEST_F(DrawingWriter, EachMemberGoesOnceAndAGroupOfNoMemberIsSaid)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* member = Rectangle(sheet, 2, 2, 5, 4);
+    Group(sheet, {member, member}, 2, 2, 5, 4);
+    Group(sheet, {}, 7, 2, 9, 4);
+    Rectangle(sheet, 11, 2, 13, 4);
+    const std::string path = Path("group-edges.xls");
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> read = Objects(back.sheet());
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(GroupsOf(read), (std::vector<std::vector<long>>{{0, 1}}));
+    EXPECT_EQ(PlacementOf(read[1]).corners[2], 2);
+    EXPECT_EQ(PlacementOf(read[2]).corners[2], 11);
+}
+
+// Groups nested deeper than a reader follows: the deepest lend their members to the group
+// they are in, said, and every object keeps its place.
+TEST_F(DrawingWriter, GroupsNestedPastTheReadersDepthLendTheirMembersUpward)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* inner = Rectangle(sheet, 2, 2, 5, 4);
+    const int depth = xlsShapeGroup::kMaxNesting + 2;
+    for (int i = 0; i < depth; ++i) {
+        inner = Group(sheet, {inner}, 2, 2, 5, 4);
+    }
+    const std::string path = Path("deep-groups.xls");
+    const Saved saved = Save(book.get(), 11, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_TRUE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> read = Objects(back.sheet());
+    const auto groups = std::count_if(read.begin(), read.end(), [](const xlsGRObject* o) { return o->isGroup(); });
+    EXPECT_GT(groups, 1);
+    EXPECT_LT(groups, depth);
+    for (const xlsGRObject* object : read) {
+        EXPECT_EQ(PlacementOf(object).corners[0], 2);
+        ExpectNear(PlacementOf(object), PlacementOf(read.front()));
+    }
+    EXPECT_EQ(std::count_if(read.begin(), read.end(), [](const xlsGRObject* o) { return !o->isGroup(); }), 1);
 }
 
 // Texts longer than a record: a text box's text of wide and narrow characters past the

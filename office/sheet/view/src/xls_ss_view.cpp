@@ -321,7 +321,7 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
         xlsPen& pen = dc->getLineStyle();
         xlsPen kept = pen;
         pen.set(xlsPen::kSolid, kFrameColour, 0, false);
-        dc->getFillStyle().setPattern(0);
+        dc->setNullFill();
         dc->rectangle(m_window.x, m_window.y, m_window.width, m_window.height);
         pen = kept;
     }

@@ -80,6 +80,21 @@ _tBITMAPINFOHEADER* LoadImageYield(const void* source, int length, uint32_t* tra
                                    _tBITMAPINFOHEADER** alpha, int tiffArgument, int width, int height,
                                    tagDrawTarget_Info* target);
 
+// Stream loads: `length` bytes at `offset` of the stream, as the memory loads take them (a
+// GIF without its whole animation); the stream's position is restored however the call ends.
+_tBITMAPINFOHEADER* LoadImageStream(SvStream* stream, uint32_t offset, int length, int type, int width, int height,
+                                    uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
+                                    int ratio, _tBITMAPINFOHEADER** alpha, int tiffArgument);
+_tBITMAPINFOHEADER* LoadImageStreamYield(SvStream* stream, uint32_t offset, int length, int type, int width, int height,
+                                         uint32_t* transparent, const tagImageEffect* effect,
+                                         tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
+                                         int tiffArgument);
+// Information on `length` bytes at `offset` of the stream, read by the reader of the type the
+// bytes show; non-zero on success. The type given, or (0) the one the 108 bytes at the
+// stream's position show, must be one with a reader here: GIF and WBMP have none, nor has a
+// code that is no picture type. The position is restored.
+int GetImageInfoStream(SvStream* stream, int type, int length, uint32_t offset, tagIMG_INFO* info);
+
 // Stream loads with crop and effects: `length` bytes of a picture of `type` (recognised
 // when 0; bit 0 ignored) from the stream's position, which is restored however the call
 // ends. Crops are fractions of the sides (negative ones extend the picture); colour mode 1

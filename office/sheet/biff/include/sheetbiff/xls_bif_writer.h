@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,17 +125,37 @@ public:
     // The workbook's drawing group: the drawing record of every drawing sheet, the picture
     // store of what the objects show, the default properties.
     void writeDrawingGroup();
+    // Where a group's members are placed: the group's box on the sheet in twips, and the
+    // units of its own space per twip (the space starts at the box's top left corner).
+    struct ChildSpace {
+        std::array<double, 4> box{};
+        double unitsPerTwip = 1;
+    };
     // The object's records: its shape container in MSODRAWING, its OBJ record and its text;
     // 1 when written, 0 for an object the file cannot hold. `shapeId` is the object
     // counter's; the drawing's own containers come with the first object.
-    int writeObj(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength);
+    int writeObj(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength,
+                 int32_t ownGroupLength = -1);
     // The MSODRAWING record of the object (`shape`, its container's content): for the first
     // object the drawing container, its drawing record and the group container with the group
-    // shape, then the object's own. `groupLength` is the group container's.
-    int write(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength);
+    // shape, then the object's own. `groupLength` is the drawing's group container's;
+    // `ownGroupLength` that of a group object's own container, which opens before its shape
+    // (-1 for any other object).
+    int write(xlsGRObject* object, const std::vector<uint8_t>& shape, bool first, int32_t groupLength,
+              int32_t ownGroupLength = -1);
     void writeMSODRAWINGGROUP(xlsArtBytes& out, int32_t groupLength);
-    void writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* object, bool first, const std::vector<uint8_t>& shape);
-    std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId);
+    void writeMsofbtSpgrContainer(xlsArtBytes& out, xlsGRObject* object, bool first, const std::vector<uint8_t>& shape,
+                                  int32_t ownGroupLength = -1);
+    // The shape container's content; `parent` is the space of the group the object is a
+    // member of, null for one on the sheet.
+    std::vector<uint8_t> writeMsofbtSpContainer(xlsGRObject* object, int shapeId, const ChildSpace* parent = nullptr);
+    // A group's own space, and an object's place in its group's space.
+    ChildSpace childSpaceOf(xlsGRObject* group);
+    void writeChildAnchor(xlsArtBytes& out, xlsGRObject* object, const ChildSpace& parent);
+    // The object's box on the sheet in twips: left, top, right, bottom.
+    std::array<double, 4> boxTwips(xlsGRObject* object);
+    // The shape's name property, with its terminator.
+    void writeShapeName(xlsArtBytes& out, xlsGRObject* object);
     void writeMsofbtOPT(xlsArtBytes& out, xlsGRObject* object);
     // What every object writes: its picture, geometry, adjust values, fill, line, shadow
     // and name.
@@ -283,9 +304,16 @@ private:
         xlsSheet* sheet = nullptr;
         int drawingId = 0;
         std::vector<xlsGRObject*> objects;
+        // For each object the place in `objects` of the group it is drawn in, -1 on the sheet.
+        std::vector<int> parents;
     };
-    // The objects of the sheet the file holds; the others are reported.
-    std::vector<xlsGRObject*> objectsToWrite(xlsSheet* sheet);
+    // The objects of the sheet the file holds, in drawing order with a group's members right
+    // after it; the others are reported.
+    void objectsToWrite(xlsSheet* sheet, DrawingSheet& drawing);
+    // The object and, for a group, its members still `unwritten` as `objectsToWrite` takes
+    // them, at group depth `depth` inside the group at `parent`; false for nothing added.
+    bool addInDrawingOrder(xlsGRObject* object, std::set<const xlsGRObject*>& unwritten, int parent, int depth,
+                           DrawingSheet& drawing);
     void writeObjects5(xlsSheet* sheet);
     void collectDrawingSheets();
     const DrawingSheet* drawingOf(const xlsSheet* sheet) const;

@@ -126,6 +126,8 @@ public:
     int32_t GetMFCColor(int32_t colour) const;
     xlsPen& getLineStyle() { return getPen(); }
     xlsBrush& getFillStyle() { return m_fill; }
+    // What draws outlines only: no fill at all.
+    void setNullFill() { m_fill.set(0, 0, 0, false); }
     void setDarkening(int percent) { m_darkening = percent; }
     // 0 no fill, 1 solid, 2 any other fill.
     int GetDrawingType() const;
