@@ -5,9 +5,11 @@
 // caret's page in the viewer, and the next new document's editor is a new one.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/editor_api.h"
+#include "engine/results.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/print_and_save.h"
@@ -18,8 +20,12 @@
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_registration.h"
+#include "painter/word_editor_rendering.h"
 #include "painter/word_editor_slots.h"
 #include "tools_common/run_command.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
 #include "wordproc/word_filters.h"
 #include "wordproc_fixture.h"
 #include "editor_events.h"
@@ -155,6 +161,66 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
     EXPECT_NE(CurrentWordEditor(), nullptr);
+}
+
+// The frame the screen is sent is the page the editor drew, typed line and all: the viewer's
+// page tiles, which the editor never fills, would send the desk alone.
+TEST_F(WordEditorRoad, TheFrameSentIsThePageTheEditorDrew)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    ASSERT_EQ(drawn.bits, 16);
+
+    int width = 0, height = 0;
+    const auto* frame = static_cast<const uint8_t*>(B_GetImageBufferFrame(&width, &height));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(width, drawn.width);
+    ASSERT_EQ(height, drawn.height);
+    int differing = 0, ink = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * drawn.rowSize + static_cast<size_t>(x) * 2;
+            uint16_t sent = 0, page = 0;
+            std::memcpy(&sent, frame + at, 2);
+            std::memcpy(&page, drawn.pixels + at, 2);
+            differing += sent != page ? 1 : 0;
+            ink += page == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 50) << "the typed line is drawn in black";
+    EXPECT_EQ(differing, 0) << "pixels of the sent frame that are not the editor's";
+}
+
+// A tap on the screen between two typed letters puts the caret between them: at each letter
+// boundary of the line, and a pixel to either side of it.
+TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    CCmdEngine& engine = theDOvizDoc->cmdEngine;
+    CLine* line = engine.caret.line;
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(line->m_arPos.count(), 8u);
+    const CFrame* frame = line->getFrame();
+    const auto y = static_cast<int16_t>(engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent / 2));
+    const auto tap = [&](int32_t x) {
+        DezizEvavido_InputMouseEvent_ZAD(gpPaint, kPointerDown, static_cast<int16_t>(x), y, 0, 0);
+        DezizEvavido_InputMouseEvent_ZAD(gpPaint, kPointerUp, static_cast<int16_t>(x), y, 0, 0);
+        return engine.caret.column;
+    };
+    // "Typed in English": between "Ty" and "ped", "Typed" and " in", "Typed i" and "n".
+    for (int column : {2, 5, 7}) {
+        const int32_t x =
+            engine.frame2LogicalX(frame, static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(column)]));
+        for (int32_t off : {-1, 0, 1}) {
+            EXPECT_EQ(tap(x + off), column) << "pixel " << x + off << " of the boundary at " << x;
+        }
+    }
 }
 
 }  // namespace
