@@ -955,8 +955,6 @@ constexpr const char* kEditorPagePoint = "240 120";
 // English from the screen.
 TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
 {
-    GTEST_SKIP() << "waiting: the tap brings the keypad and the text is typed, but the typed line "
-                    "does not reach the page image on the screen";
     const std::string shot = device.Path() + "/editor";
     const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
                                kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
