@@ -52,8 +52,8 @@ int CharacterInput(Painter* painter, int code, int key, int count, uint8_t shift
                                                          static_cast<uint16_t>(count), shift, extra));
 }
 
-// The touch row hands the pointer count (or modifier) before the position.
-int Pointer(Painter* painter, uint16_t action, int16_t extra, int16_t x, int16_t y, uint16_t buttons,
+// The touch row hands the position, then the pointer count (or modifier).
+int Pointer(Painter* painter, uint16_t action, int16_t x, int16_t y, int16_t extra, uint16_t buttons,
             const _tagBASEEVENTTYPE*)
 {
     return WithCaretMoves(DezizEvavido_InputMouseEvent_ZAD(painter, action, x, y, extra, buttons));

@@ -195,7 +195,8 @@ TEST_F(WordEditorRoad, TheFrameSentIsThePageTheEditorDrew)
 }
 
 // A tap on the screen between two typed letters puts the caret between them: at each letter
-// boundary of the line, and a pixel to either side of it.
+// boundary of the line, and a pixel to either side of it. (The editor's pointer slot once
+// took the touch row's y for x.)
 TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
 {
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
@@ -208,9 +209,16 @@ TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
     ASSERT_GT(line->m_arPos.count(), 8u);
     const CFrame* frame = line->getFrame();
     const auto y = static_cast<int16_t>(engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent / 2));
+    // Through the touch row the UI's finger takes: down, then up at the same point.
     const auto tap = [&](int32_t x) {
-        DezizEvavido_InputMouseEvent_ZAD(gpPaint, kPointerDown, static_cast<int16_t>(x), y, 0, 0);
-        DezizEvavido_InputMouseEvent_ZAD(gpPaint, kPointerUp, static_cast<int16_t>(x), y, 0, 0);
+        for (uint16_t action : {kPointerDown, kPointerUp}) {
+            auto touch = EventOf<FennikHidActionEvent>(284);
+            touch.action = action;
+            touch.x = static_cast<int16_t>(x);
+            touch.y = y;
+            touch.value16 = 1;
+            Dispatch(touch);
+        }
         return engine.caret.column;
     };
     // "Typed in English": between "Ty" and "ped", "Typed" and " in", "Typed i" and "n".
