@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/editor_api.h"
 #include "engine/results.h"
@@ -194,6 +195,31 @@ TEST_F(WordEditorRoad, TheFrameSentIsThePageTheEditorDrew)
     EXPECT_EQ(differing, 0) << "pixels of the sent frame that are not the editor's";
 }
 
+// A finger down and up at (x, y) through the touch row the UI's finger takes; the caret's
+// column after it.
+int TapAt(int32_t x, int16_t y)
+{
+    for (uint16_t action : {kPointerDown, kPointerUp}) {
+        auto touch = EventOf<FennikHidActionEvent>(284);
+        touch.action = action;
+        touch.x = static_cast<int16_t>(x);
+        touch.y = y;
+        touch.value16 = 1;
+        RunEditor(gpPaint, &touch.header);
+    }
+    return theDOvizDoc->cmdEngine.caret.column;
+}
+
+// The screen point of the caret's line before its character `column`, halfway up the line.
+BPoint BeforeColumn(int column)
+{
+    const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+    const CLine* line = engine.caret.line;
+    const CFrame* frame = line->getFrame();
+    return BPoint(engine.frame2LogicalX(frame, static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(column)])),
+                  engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent / 2));
+}
+
 // A tap on the screen between two typed letters puts the caret between them: at each letter
 // boundary of the line, and a pixel to either side of it. (The editor's pointer slot once
 // took the touch row's y for x.)
@@ -203,32 +229,39 @@ TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
     Type(kEnglish);
     makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
     ASSERT_NE(theDOvizDoc, nullptr);
-    CCmdEngine& engine = theDOvizDoc->cmdEngine;
-    CLine* line = engine.caret.line;
-    ASSERT_NE(line, nullptr);
-    ASSERT_GT(line->m_arPos.count(), 8u);
-    const CFrame* frame = line->getFrame();
-    const auto y = static_cast<int16_t>(engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent / 2));
-    // Through the touch row the UI's finger takes: down, then up at the same point.
-    const auto tap = [&](int32_t x) {
-        for (uint16_t action : {kPointerDown, kPointerUp}) {
-            auto touch = EventOf<FennikHidActionEvent>(284);
-            touch.action = action;
-            touch.x = static_cast<int16_t>(x);
-            touch.y = y;
-            touch.value16 = 1;
-            Dispatch(touch);
-        }
-        return engine.caret.column;
-    };
+    ASSERT_NE(theDOvizDoc->cmdEngine.caret.line, nullptr);
+    ASSERT_GT(theDOvizDoc->cmdEngine.caret.line->m_arPos.count(), 8u);
     // "Typed in English": between "Ty" and "ped", "Typed" and " in", "Typed i" and "n".
     for (int column : {2, 5, 7}) {
-        const int32_t x =
-            engine.frame2LogicalX(frame, static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(column)]));
+        const BPoint at = BeforeColumn(column);
         for (int32_t off : {-1, 0, 1}) {
-            EXPECT_EQ(tap(x + off), column) << "pixel " << x + off << " of the boundary at " << x;
+            EXPECT_EQ(TapAt(at.x + off, static_cast<int16_t>(at.y)), column)
+                << "pixel " << at.x + off << " of the boundary at " << at.x;
         }
     }
+}
+
+// A letter typed into the middle of a line redraws only what changed, and what it leaves is
+// the page as a whole redraw draws it: nothing of the line's old letters shows under the new
+// ones (a new document has no page colour to paint the changed part over).
+TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const BPoint at = BeforeColumn(3);
+    ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
+    Character('X');
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    const size_t bytes = drawn.rowSize * static_cast<size_t>(drawn.height);
+    const std::vector<uint8_t> partial(drawn.pixels, drawn.pixels + bytes);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    int differing = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+        differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
 }
 
 }  // namespace
