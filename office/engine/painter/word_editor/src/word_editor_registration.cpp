@@ -136,6 +136,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_SetParaAtt_ZAD = ParagraphAttributes;
     c.DezizEvavido_InsertString_ZAD = DezizEvavido_InsertString_ZAD;
     c.setScreenSizeChange_ZAD = setScreenSizeChange_ZAD;
+    c.setZoom_Painter_ZAD = setZoom_Painter_ZAD;
     c.DezizEvavido_Flick_ZAD = Flick;
     c.DezizEvavido_GetPageThumbnailEx_ZAD = PageThumbnail;
     c.DezizEvavido_IsPageModified_ZAD = DezizEvavido_IsPageModified_ZAD;

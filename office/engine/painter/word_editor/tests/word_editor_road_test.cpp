@@ -5,6 +5,7 @@
 // caret's page in the viewer, and the next new document's editor is a new one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/print_and_save.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "page_break_judge.h"
 #include "painter/document_globals.h"
+#include "rt/engine_context.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
@@ -262,6 +265,56 @@ TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
         differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
     }
     EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
+}
+
+// A new document tells the UI the zoom range it has, as an opened one does: two fingers
+// spread half as far again ask for the zoom one and a half times as large, not for the
+// least zoom a range of 0 to 0 would hold them to.
+TEST_F(WordEditorRoad, ANewDocumentTellsItsZoomRange)
+{
+    Tqcontext.documentMinZoom = Tqcontext.documentMaxZoom = 0;
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    // What the engine's configuration reports to the UI as the range.
+    EXPECT_GT(Tqcontext.documentMinZoom, 0);
+    EXPECT_LE(Tqcontext.documentMinZoom, gpPaint->zoom);
+    EXPECT_GE(Tqcontext.documentMaxZoom, gpPaint->zoom * 3 / 2);
+}
+
+// A zoom asked of the engine (the zoom form's step, two fingers' gesture and its release)
+// zooms the editor's own view: the typed line is drawn larger, at the zoom the engine reports.
+TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const auto inkRows = [] {
+        DibLayout drawn;
+        EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+        int rows = 0;
+        for (int32_t y = 0; y < drawn.height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+            rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
+        }
+        return rows;
+    };
+    const int before = inkRows();
+    const int16_t start = gpPaint->zoom;
+    const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+    const struct {
+        const char* what;
+        int zoom;
+        int release;
+    } steps[] = {{"a step", 125, 0}, {"the gesture", start * 3 / 2, 1}, {"its release", start * 3 / 2, 2}};
+    // The fingers' middle, on the typed line, as the UI's zoom request gives it.
+    gpPaint->zoomCenterX = 40;
+    gpPaint->zoomCenterY = 30;
+    for (const auto& step : steps) {
+        B_Zoom(kZoomToPercent, 0, step.zoom, step.release);
+        EXPECT_EQ(gpPaint->zoom, step.zoom) << step.what;
+        EXPECT_EQ(engine.zoom, step.zoom) << step.what << ": the editor's view";
+    }
+    const int after = inkRows();
+    EXPECT_GE(after * 10, before * 14) << "the line's ink rows, " << before << " at " << start << " %";
 }
 
 }  // namespace
