@@ -36,7 +36,6 @@ void dvEditorCaret::Update()
 
 void dvEditorCaret::Take(const _tagEV_GUI_CARET_INFO& next)
 {
-    previous_ = current_;
     current_ = next;
     if (current_.shown == 1) {
         StartBlink();
@@ -49,10 +48,11 @@ void dvEditorCaret::Take(const _tagEV_GUI_CARET_INFO& next)
         drawn_ = current_.shown == 1 ? 1 : 0;
     }
     erase_ = 0;
-    if (caretOnly_ != 0) {
-        const bool moved = current_.shown == 1 && !current_.SameRect(previous_);
-        const bool hidden = current_.shown != 1 && previous_.shown == 1;
-        erase_ = moved || hidden ? 1 : 0;
+    if (caretOnly_ != 0 && drawn_ == 1) {
+        // Judged against the rectangle on the screen, not the caret reported last: several
+        // reports can come between two paintings, and only the one painted is inverted.
+        const bool moved = current_.shown == 1 && !current_.SameRect(onScreen_);
+        erase_ = moved || current_.shown != 1 ? 1 : 0;
     }
 }
 
@@ -71,7 +71,7 @@ void dvEditorCaret::Paint(mfDC* dc)
     if (erase_ != 0) {
         // XOR: painting the drawn rectangle again gives the page back.
         if (drawn_ == 1) {
-            PaintRect(dc, previous_);
+            PaintRect(dc, onScreen_);
         }
         // Nothing of a caret is on the screen now: the phase says so, or the next blink would
         // take the new caret's first painting for its removal.
@@ -81,6 +81,7 @@ void dvEditorCaret::Paint(mfDC* dc)
     if (current_.shown == 1) {
         PaintRect(dc, current_);
         drawn_ = drawn_ == 0 ? 1 : 0;
+        onScreen_ = current_;
     }
     caretOnly_ = 0;
 }
@@ -95,6 +96,7 @@ void dvEditorCaret::PaintOnPage(mfDC* dc, bool withCaret)
     }
     if (drawn_ == 1) {
         PaintRect(dc, current_);
+        onScreen_ = current_;
     }
 }
 

@@ -500,6 +500,45 @@ TEST_F(WordEditor, APageRepaintedBetweenTicksKeepsTheBlinkAndLeavesNothingBehind
     });
 }
 
+// Several caret reports between two paintings (a drag sends one per move): the painting
+// erases the rectangle it inverted, not the one reported before the last.
+TEST_F(WordEditor, CaretReportsBetweenPaintingsEraseWhatWasDrawn)
+{
+    host.Call([&] {
+        dvEditorCaret* caret = editor->GetCaret();
+        mfDC dc(editor);
+        const tq_tagRECT page{0, 0, 239, 319};
+        dc.DrawFillRect(page, 0x000000);
+        const uint16_t black = ScreenPixel(150, 150);
+        const auto caretShown = [&](int x, int y) { return ScreenPixel(x, y + 5) != black; };
+        struct Row {
+            const char* name;
+            std::vector<_tagEV_GUI_CARET_INFO> reports;
+        } rows[] = {
+            {"moved twice", {Caret(40, 60, 1, 1), Caret(10, 20, 1, 1)}},
+            {"moved, then the same again", {Caret(40, 60, 1, 1), Caret(40, 60, 1, 1)}},
+            {"moved, then hidden", {Caret(40, 60, 1, 1), Caret(40, 60, 0, 1)}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            caret->Take(Caret(100, 200, 1, 0));
+            caret->Paint(&dc);
+            ASSERT_TRUE(caretShown(100, 200));
+            for (const _tagEV_GUI_CARET_INFO& report : row.reports) {
+                caret->Take(report);
+            }
+            caret->Paint(&dc);
+            EXPECT_FALSE(caretShown(100, 200)) << "an inverted rectangle left where the caret was drawn";
+            const _tagEV_GUI_CARET_INFO& last = row.reports.back();
+            EXPECT_EQ(caretShown(last.x, last.y), last.shown == 1);
+            // Back to a clean page for the next row.
+            caret->Take(Caret(0, 0, 0, 1));
+            caret->Paint(&dc);
+            dc.DrawFillRect(page, 0x000000);
+        }
+    });
+}
+
 // The handles follow the engine's description: the kind by type, the pictures kept for the
 // same kind and point types, a stem under a selection's start and over its end.
 TEST_F(WordEditor, TheHandlesFollowTheSelection)

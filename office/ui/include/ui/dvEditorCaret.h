@@ -72,8 +72,9 @@ private:
     static void PaintRect(mfDC* dc, const _tagEV_GUI_CARET_INFO& caret);
 
     dvEditor* editor_;
-    _tagEV_GUI_CARET_INFO previous_;
     _tagEV_GUI_CARET_INFO current_;
+    // The rectangle the last painting inverted (on the screen while `drawn_` is 1).
+    _tagEV_GUI_CARET_INFO onScreen_;
     tqSmartPTR timer_;
     uint8_t caretOnly_ = 0;
     uint8_t erase_ = 0;

@@ -114,7 +114,10 @@ struct CRange {
     // The `oldLength` characters from the start given the `newLength` codes of `text` in
     // place (each keeps its attribute; extra ones take the first's), then laid out again;
     // the range ends after the new text. 0 with nothing changed.
-    int insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength);
+    // `replaced`, when given, turns 1 the moment the text stands replaced, before the lines
+    // are arranged again: the caller knows what happened even when the engine's stop
+    // unwinds through the arrangement.
+    int insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength, bool* replaced = nullptr);
     // The range's lines laid out again.
     int drawUpdatedLines(FennikDoc* doc);
     CLocation start;

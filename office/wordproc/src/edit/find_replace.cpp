@@ -375,7 +375,9 @@ namespace {
 
 // The caret kept as a text place across replacements: their layout joins lines into others
 // and frees them, and a caret left on such a line leads the next command (a box deleted, a
-// key) into freed memory. A caret that cannot be kept is cleared.
+// key) into freed memory. A caret that cannot be kept is cleared. Settling may ask for memory,
+// so it is a step of the run's normal end: a destructor must not stop the engine (that ends
+// the process), and one run while the engine's stop unwinds only clears the caret.
 class KeptCaret {
 public:
     explicit KeptCaret(FennikDoc* doc) : caret(doc->cmdEngine.caret)
@@ -383,9 +385,16 @@ public:
         had = caret.line != nullptr || caret.anchorLine != nullptr;
         kept = had && places.keep(doc, caret);
     }
-    ~KeptCaret()
+    void settle()
     {
         if (had && !(kept && places.settle(caret, nullptr))) {
+            caret.init();
+        }
+        had = false;
+    }
+    ~KeptCaret()
+    {
+        if (had) {
             caret.init();
         }
     }
@@ -422,11 +431,21 @@ int CFindReplace::replace(FennikDoc* doc)
     if (!recorded) {
         doc->undoEngine.resetUndoData();
     }
-    const CLocation start = match.start;
-    if (match.insertWordString(doc, replaceString, matchLength, replaceLength) == 0) {
-        if (recorded) {
-            doc->undoEngine.discardNewest();  // a record of a replacement not made
+    // A record of a replacement not made leaves the history, whether the insertion failed or
+    // the engine's stop unwound through it before the text changed; once it has, the record
+    // stays with it.
+    struct PendingRecord {
+        CUndoEngine* undo;
+        bool replaced = false;
+        ~PendingRecord()
+        {
+            if (undo != nullptr && !replaced) {
+                undo->discardNewest();
+            }
         }
+    } pending{recorded ? &doc->undoEngine : nullptr};
+    const CLocation start = match.start;
+    if (match.insertWordString(doc, replaceString, matchLength, replaceLength, &pending.replaced) == 0) {
         return 0;
     }
     matchCurrent = 0;
@@ -470,7 +489,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         return 0;
     }
     FennikThreadAtom& status = g_FennikThreadAtom;
-    const KeptCaret keptCaret(doc);
+    KeptCaret keptCaret(doc);
     match.init();
     match.setRangeToStartOfDoc(doc);
     silent = 1;
@@ -483,7 +502,23 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     if (!sameRequest(request, replaceAllRequest)) {
         replaceAllGroup = CUndoEngine::GroupMark{};
     }
-    const int previous = doc->undoEngine.continueGroup(replaceAllGroup);
+    // However the run ends, the engine's stop unwinding through it too, the history's group
+    // closes and the find engine speaks again: left open, the next edit would join the
+    // replacements, and left silent, no later find would show a match.
+    struct RunEnd {
+        CFindReplace& find;
+        CUndoEngine& undo;
+        int previous;
+        uint8_t previousMode;
+        ~RunEnd()
+        {
+            undo.setContinueFlag(previous);
+            find.mode = previousMode;
+            find.silent = 0;
+            find.yieldCounter = 0;
+        }
+    } end{*this, doc->undoEngine, doc->undoEngine.continueGroup(replaceAllGroup), previousMode};
+    replaceAllGroup = CUndoEngine::GroupMark{};
     status.progressDone = 1;
     status.progressTotal = 100;
     FennikThreadYield(Tqcontext);
@@ -496,13 +531,10 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         }
         ++count;
     }
-    doc->undoEngine.setContinueFlag(previous);
     replaceAllGroup = count == kMaxReplacements ? doc->undoEngine.markGroup() : CUndoEngine::GroupMark{};
     replaceAllRequest = request;
-    mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
-    silent = 0;
-    yieldCounter = 0;
+    keptCaret.settle();
     return count;
 }

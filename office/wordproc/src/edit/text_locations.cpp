@@ -257,13 +257,16 @@ int CRange::deleteRange(FennikDoc* doc)
     return 1;
 }
 
-int CRange::insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength)
+int CRange::insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength, bool* replaced)
 {
     CCharPos from;
     if (doc == nullptr || !start.isValid() ||
         from.setCharPos(doc, start.line->getFrame(), start.line, start.index) == 0 ||
         CTextProc::replaceCharSets(doc, start, oldLength, text, newLength, nullptr) == 0) {
         return 0;
+    }
+    if (replaced != nullptr) {
+        *replaced = true;
     }
     CCharPos after = from;
     after.paraColumn += newLength;

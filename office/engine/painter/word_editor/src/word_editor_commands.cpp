@@ -365,7 +365,8 @@ int DezizEvavido_EditPagePtr_ZAD(Painter*, const FennikEditEvent* event)
         ReportClipboard(event, command == kEditCopy ? kResultCopied : kResultCut, doc->editMode, 0, texts.kind,
                         texts.plain.data(), static_cast<int32_t>(texts.plain.size()));
     }
-    if (command == kEditCut) {
+    // Only what reached the clipboard is taken away: a cut whose copy failed deletes nothing.
+    if (command == kEditCut && done != 0) {
         engine.OnEditClear(editor);
     }
     return done;

@@ -75,7 +75,10 @@ void StartRun(FennikDoc* doc, CFindReplace& engine, bool fromCaret)
 }
 
 // Back at the run's first match: the same paragraph, and the same index (or, after a
-// replacement, an index the replacement's length moved below it).
+// replacement, an index the replacement's length moved below it). A longer replacement that
+// holds the found text further in moves the first match's own text up to that much later:
+// found there, the run has come round to its own replacement. (On the way out no match
+// ends there: the next one starts past the replacement.)
 bool CameAround(FennikDoc* doc, CFindReplace& engine, bool replacing)
 {
     engine.currentMatch = CaretPosition(doc);
@@ -84,7 +87,8 @@ bool CameAround(FennikDoc* doc, CFindReplace& engine, bool replacing)
     }
     const int32_t index = engine.currentMatch.paraColumn;
     const int32_t start = engine.firstMatch.paraColumn;
-    return index == start || (replacing && index + engine.replaceLength - engine.searchLength < start);
+    const int32_t growth = engine.replaceLength - engine.searchLength;
+    return index == start || (replacing && (index + growth < start || (index > start && index <= start + growth)));
 }
 
 void CaretToStartLine(FennikDoc* doc, CFindReplace& engine)
@@ -122,16 +126,20 @@ int EndSearch(Painter* painter, FennikDoc* doc)
     return 1;
 }
 
+// Whether a run was under way is read before the find engine is called: its own find marks
+// a run started at the first match (from the match's start), and the run's start here is
+// the caret, which the come-around test measures against.
 int Find(FennikDoc* doc, Painter* painter, CFindReplace& engine, const char* text)
 {
-    if (engine.runStarted == 0) {
+    const bool inRun = engine.runStarted != 0;
+    if (!inRun) {
         engine.setPrevStrFind(text);
         engine.setSearchString(TerminatedUnits(text).data());
     }
     const int code = engine.OnFind(doc, painter->dc, 0, 0);
     if (code == kWordFindNothing || code == kWordFindNotFound || code == kWordFindEnded) {
         engine.setEndSearch(doc);
-    } else if (engine.runStarted == 0) {
+    } else if (!inRun) {
         StartRun(doc, engine, true);
     }
     return code;
@@ -151,11 +159,12 @@ void PrepareStrings(CFindReplace& engine, const char* find, const char* replace)
 
 int ReplaceOne(FennikDoc* doc, Painter* painter, CFindReplace& engine)
 {
+    const bool inRun = engine.runStarted != 0;
     int code = engine.OnReplace(doc, painter->dc, 0);
     if (code == kWordFindNotFound || code == kWordFindEnded) {
         CaretToStartLine(doc, engine);
         engine.setEndSearch(doc);
-    } else if (engine.runStarted != 0) {
+    } else if (inRun) {
         if (CameAround(doc, engine, true)) {
             code = kWordFindEnded;
             CaretToStartLine(doc, engine);
@@ -256,9 +265,10 @@ int8_t DezizEvavido_SearchAttr_ZAD(Painter* painter, int16_t mode, int16_t scope
         return 0;
     }
     TakeScope(*engine, static_cast<uint8_t>(scope));
+    const bool inRun = engine->runStarted != 0;
     int code = kWordFindNothing;
     if (mode == 1) {
-        if (searchAttr != 0 && engine->runStarted == 0) {
+        if (searchAttr != 0 && !inRun) {
             engine->setSearchAttr(searchAttr);
             engine->setReplaceAttr(replaceAttr);
         }
@@ -267,7 +277,7 @@ int8_t DezizEvavido_SearchAttr_ZAD(Painter* painter, int16_t mode, int16_t scope
         if (searchAttr == 0) {
             return 0;
         }
-        if (engine->runStarted == 0) {
+        if (!inRun) {
             engine->setSearchAttr(searchAttr);
         }
         code = engine->OnFind(doc, painter->dc, 1, 0);
@@ -278,7 +288,7 @@ int8_t DezizEvavido_SearchAttr_ZAD(Painter* painter, int16_t mode, int16_t scope
                                  : code == kWordFindNothing || code == kWordFindNotFound;
     if (ended) {
         engine->setEndSearch(doc);
-    } else if (engine->runStarted != 0) {
+    } else if (inRun) {
         if (CameAround(doc, *engine, engine->mode == CFindReplace::kReplaceRun)) {
             code = kWordFindCameAround;
             if (scope != 1) {

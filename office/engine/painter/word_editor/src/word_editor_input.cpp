@@ -1,5 +1,6 @@
 // The editor's pointer and text-entry commands: pen and touch actions, input-method text,
 // bookmarks, caret visibility and selection modes.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -110,11 +111,15 @@ int DezizEvavido_InsertString_ZAD(Painter* painter, int32_t state, const char* t
         return 0;
     }
     const std::vector<uint16_t> units = EditorTextUnits(text);
-    // The composition typed so far gives way to the part of it the input method keeps.
-    for (int32_t i = caret.compositionLength - previousLength; i > 0; --i) {
+    // The composition typed so far gives way to the part of it the input method keeps. The
+    // kept length comes from outside: it is held within the composition, so that no text
+    // before it is ever taken for part of it.
+    const int32_t typed = std::max(caret.compositionLength, 0);
+    const int32_t kept = std::clamp(previousLength, 0, typed);
+    for (int32_t i = typed - kept; i > 0; --i) {
         caret.deleteChar(0, 1);
     }
-    caret.compositionLength = state == 1 ? 0 : previousLength + static_cast<int32_t>(units.size());
+    caret.compositionLength = state == 1 ? 0 : kept + static_cast<int32_t>(units.size());
     if (state == 1) {
         caret.compositionCursor = -1;
     }

@@ -1,5 +1,7 @@
 // A new word document for the editor: the word processor makes the empty document and its
 // first page, the Painter shows that page, and the editor takes it at once.
+#include <memory>
+
 #include "ebase/tq_units.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
@@ -39,12 +41,18 @@ bool WithOneParagraph(FennikDoc* doc)
     if (frame == nullptr) {
         return false;
     }
-    auto* line = new CLine();
-    line->charSets()->resize(1);
-    (*line->charSets())[0] = CCharSet(kParagraphMark, 0, 0, 0);
+    // A refused request answers null here: nothing is linked until the line is whole.
+    std::unique_ptr<CLine> line(new CLine());
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
+    CLineList* lines = frame->lineList();
+    if (chars == nullptr || chars->resize(1) == 0 || lines == nullptr) {
+        return false;
+    }
+    (*chars)[0] = CCharSet(kParagraphMark, 0, 0, 0);
     line->setStatus(CLine::kParaPosition, 3);
-    frame->lineList()->insertAtTail(line);
-    CTextProc::arrangeMarkingLines(doc, line, nullptr);
+    CLine* linked = line.release();
+    lines->insertAtTail(linked);
+    CTextProc::arrangeMarkingLines(doc, linked, nullptr);
     return true;
 }
 

@@ -96,6 +96,14 @@ void FollowNewFile(FennikDoc& doc, const char* target)
     doc.cmdEngine.caret.status = CCaret::kNone;
 }
 
+// From the file name's last dot: a dot of a folder above it ("v1.txt/notes") names no
+// format, or a name without one would be written in the folder's.
+const char* ExtensionOf(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return std::strrchr(slash != nullptr ? slash : path, '.');
+}
+
 int SaveTo(FennikDoc& doc, const FennikSaveEvent& event)
 {
     FennikThreadAtom& atom = g_FennikThreadAtom;
@@ -108,7 +116,7 @@ int SaveTo(FennikDoc& doc, const FennikSaveEvent& event)
         return kWordSaveMemoryLimit;
     }
     const char* path = event.path;
-    const char* extension = std::strrchr(path, '.');
+    const char* extension = ExtensionOf(path);
     if (extension == nullptr) {
         return kWordSaveRefused;
     }

@@ -21,82 +21,10 @@
 #include "wordproc/find_replace.h"
 #include "wordproc/style_att.h"
 #include "editor_events.h"
-#include "word_editor_fixture.h"
+#include "dispatch_fixture.h"
 
 namespace word_editor_testing {
 namespace {
-
-class WordEditorDispatch : public WordEditorTest {
-protected:
-    void SetUp() override
-    {
-        WordEditorTest::SetUp();
-        if (g_pAppStatic == nullptr) {
-            statics = std::make_unique<CAppStatic>();
-            g_pAppStatic = statics.get();
-        }
-        shownPainter = gpPaint;
-        gpPaint = &painter;
-        // The search asks for a shown viewer document beside the editable one.
-        painter.doc = &viewerDoc;
-        painter.documentShown = 1;
-        RegisterWordEditor();
-    }
-    void TearDown() override
-    {
-        uint8_t code = 0;
-        DezizEvavido_FindAndReplace_ZAD(&painter, "", 0, 0, 2, "", kWordFindEnd, &code);
-        RegisterWordEditorCommands(nullptr);
-        painter.doc = nullptr;
-        gpPaint = shownPainter;
-        if (statics != nullptr) {
-            g_pAppStatic = nullptr;
-        }
-        WordEditorTest::TearDown();
-    }
-    template <class Record>
-    int Dispatch(Record& record)
-    {
-        return RunEditor(gpPaint, &record.header);
-    }
-    int Character(uint16_t code, uint16_t character)
-    {
-        auto input = EventOf<FennikInputCharEvent>(code);
-        input.character = character;
-        input.value6 = 1;
-        return Dispatch(input);
-    }
-    void Type(const std::u16string& text)
-    {
-        for (char16_t c : text) {
-            Character(kEditInsertChar, c);
-        }
-    }
-    // The font row: the size in points at 34, the field mask at 40 and its values at 36.
-    int Font(uint16_t points, int32_t mask, int32_t values)
-    {
-        auto font = EventOf<FennikFontEvent>(289);
-        font.value34 = points;
-        font.value40 = mask;
-        font.value36 = values;
-        return Dispatch(font);
-    }
-    int Clipboard(uint16_t code)
-    {
-        auto edit = EventOf<FennikEditEvent>(code);
-        edit.command = code;
-        return Dispatch(edit);
-    }
-    int Plain(uint16_t code)
-    {
-        auto event = EventOf<FennikViewModeEvent>(code);
-        return Dispatch(event);
-    }
-
-    std::unique_ptr<CAppStatic> statics;
-    KDWDoc viewerDoc{BString()};
-    Painter* shownPainter = nullptr;
-};
 
 TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
 {

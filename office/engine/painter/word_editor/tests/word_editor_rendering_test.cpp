@@ -256,3 +256,33 @@ TEST_F(WordEditorRendering, ARefusedRequestAtAnyStepReportsNoPixelsAndLeavesNoth
 
 }  // namespace
 }  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// Thumbnail requests and thumbnail boxes from the far ends of their numbers: a request too
+// big for memory answers with no pixels; any pixels reported fit inside the request.
+TEST_F(WordEditorRendering, ThumbnailSizesFromTheEndsOfTheirRange)
+{
+    Open(Pages(2));
+    const int32_t sides[] = {INT32_MIN, -1, 0, 1, 65535, INT32_MAX};
+    for (const int32_t box : {0, 1, INT32_MAX}) {
+        g_FennikThreadAtom.thumbnailWidth = g_FennikThreadAtom.thumbnailHeight = box;
+        for (const int32_t width : sides) {
+            for (const int32_t height : sides) {
+                SCOPED_TRACE(testing::Message() << "box " << box << ", request " << width << " x " << height);
+                Thumbnail(1, width, height);
+                Tqcontext.fatalErrorPending = 0;
+                g_FennikThreadAtom.errorCode = 0;
+                if (g_thumbnail.hadPixels) {
+                    EXPECT_GE(g_thumbnail.width, 1);
+                    EXPECT_LE(g_thumbnail.width, width);
+                    EXPECT_LE(g_thumbnail.height, height);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace word_editor_testing

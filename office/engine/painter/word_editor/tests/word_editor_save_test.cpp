@@ -94,6 +94,21 @@ TEST_F(WordEditorSave, AnUnmodifiedDocumentIsNotWrittenOverItsOwnFile)
     EXPECT_NE(folder.Read("own.txt"), "someone else's bytes");
 }
 
+// The format is the file name's: a dot in a folder above it names none, and a file with an
+// extension in a folder with a dot is written in its own.
+TEST_F(WordEditorSave, TheFormatIsTheFileNamesNotAFoldersAboveIt)
+{
+    for (const char* folderName : {"v1.txt", "old.docs"}) {
+        ASSERT_EQ(::mkdir(Path(folderName).c_str(), 0700), 0);
+    }
+    EXPECT_EQ(Save("v1.txt/notes"), 0);
+    EXPECT_FALSE(Exists("v1.txt/notes"));
+    EXPECT_EQ(g_FennikThreadAtom.saveState, 16386) << "stopped before any writer, as without an extension";
+    EXPECT_EQ(Save("old.docs/notes.txt"), 1);
+    EXPECT_EQ(RunPython("print(open('" + Path("old.docs/notes.txt") + "', 'rb').read().decode('utf-16').split()[0])\n"),
+              "Typed\n");
+}
+
 // A modified document saved over its own file, with a file call failing at each step in
 // turn (the open, every write, the sync, the rename): the old file stays byte for byte, the
 // save is not reported done and the changes stay marked. Nothing is deleted first.
@@ -121,6 +136,10 @@ TEST_F(WordEditorSave, AFailedWriteOverItsOwnFileKeepsTheOldFile)
             if (result != 1) {
                 EXPECT_EQ(folder.Read("own.txt"), "the old file");
                 EXPECT_TRUE(Modified());
+            } else {
+                // A failure the save outlived (the folder's sync) may report it saved only
+                // with the whole new file in place.
+                EXPECT_EQ(folder.Read("own.txt"), whole);
             }
         }
         EXPECT_GT(failures, 0);
@@ -142,6 +161,27 @@ TEST_F(WordEditorSave, TheBackupRenameInsertsOldBeforeTheExtension)
     folder.Write("v1.2/notes", "z");
     EXPECT_EQ(SaveFileRename_ZAD(Path("v1.2/notes").c_str()), 1);
     EXPECT_EQ(folder.Read("v1.2/notes_old"), "z");
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// Texts that tempt a writer to drop or change them come back as typed: runs of spaces, a
+// leading space, tabs, markup characters, a character beyond the basic plane, U+FFFF.
+TEST_F(WordEditorSave, TheTextFileHoldsEveryCharacterAsTyped)
+{
+    AddParagraph(u"  two  spaces\tand\ttabs", serif);
+    AddParagraph(u"<a> & ]]> \"quoted\"", serif);
+    AddParagraph(u"\U0001F600 and \uFFFF end", serif);
+    ArrangeMarkedLines();
+    doc->setModifiedFlag(1);
+    ASSERT_EQ(Save("kept.txt"), 1);
+    const std::string decoded = RunPython("import sys\nt = open('" + Path("kept.txt") +
+                                          "', 'rb').read().decode('utf-16')\nprint(ascii(t.split('\\r\\n')[2:]))\n");
+    EXPECT_EQ(decoded, "['  two  spaces\\tand\\ttabs', '<a> & ]]> \"quoted\"', '\\U0001f600 and \\uffff end', '']\n");
 }
 
 }  // namespace

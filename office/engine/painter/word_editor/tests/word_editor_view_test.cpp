@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "painter/word_editor_commands.h"
+#include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -208,6 +209,71 @@ TEST_F(WordEditorView, AScreenSizeChangeKeepsTheWidthAndTheCaretShown)
     const auto [top, bottom] = CaretLineOnScreen();
     EXPECT_GE(top, 0);
     EXPECT_LE(bottom, kScreenWidth) << "within the turned screen's height";
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The view driven from the far ends of the numbers the UI sends: zooms, the pinch's pivot,
+// flicks and pages at 0, 1 and the ends of their types. Nothing overflows (UBSan), the zoom stays in its
+// range and the page still draws.
+TEST_F(WordEditorView, ExtremeViewNumbersStayInRange)
+{
+    Open(Pages(12));
+    const int32_t ends[] = {INT32_MIN, -1, 0, 1, INT32_MAX};
+    for (const uint32_t zoom : {0u, 1u, 65535u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        for (const int32_t pivot : ends) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " pivot " << pivot);
+            painter.zoomCenterX = painter.zoomCenterY = pivot;
+            for (const int mode : {kZoomStep, kZoomGestureRunning, kZoomGestureReleased}) {
+                setZoom_Painter_ZAD(&painter, zoom, mode);
+                EXPECT_GE(painter.zoom, 10);
+                EXPECT_LE(painter.zoom, 400);
+            }
+        }
+    }
+    painter.zoomCenterX = painter.zoomCenterY = 0;
+    for (const int32_t x : ends) {
+        for (const int32_t y : ends) {
+            SCOPED_TRACE(testing::Message() << "flick " << x << ", " << y);
+            DezizEvavido_Flick_ZAD(&painter, x, y);
+            DezizEvavido_Flick_OnTimer_ZAD(&painter);
+            makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
+        }
+    }
+    for (const uint32_t page : {0u, 1u, 12u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        setPage_Painter_ZAD(&painter, page);
+        EXPECT_GE(painter.curPage, 1u);
+        EXPECT_LE(painter.curPage, static_cast<uint32_t>(doc->getEditingTotalPage()));
+    }
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// A pinch (zooms while the gesture runs, then its release) keeps the caret line shown too.
+TEST_F(WordEditorView, APinchKeepsTheCaretLineShown)
+{
+    Open(Pages(40));
+    ASSERT_EQ(setPage_Painter_ZAD(&painter, 2), 1);
+    for (int i = 0; i < 12; ++i) {
+        DezizEvavido_InputCharMode_ZAD(&painter, kEditDown, 40, 1, 0, 0);
+    }
+    for (const std::vector<uint32_t>& pinch : {std::vector<uint32_t>{110, 130, 160, 200}, {90, 70, 50, 30}}) {
+        for (size_t i = 0; i < pinch.size(); ++i) {
+            const int mode = i + 1 < pinch.size() ? kZoomGestureRunning : kZoomGestureReleased;
+            ASSERT_EQ(setZoom_Painter_ZAD(&painter, pinch[i], mode), 1) << pinch[i];
+            const auto [top, bottom] = CaretLineOnScreen();
+            EXPECT_GE(top, 0) << "zoom " << pinch[i];
+            EXPECT_LE(bottom, kScreenHeight) << "zoom " << pinch[i];
+        }
+    }
 }
 
 }  // namespace
