@@ -521,8 +521,9 @@ TEST_F(WordEditor, CaretReportsBetweenPaintingsEraseWhatWasDrawn)
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
+            // A new page, painted with its caret.
             caret->Take(Caret(100, 200, 1, 0));
-            caret->Paint(&dc);
+            caret->PaintOnPage(&dc, true);
             ASSERT_TRUE(caretShown(100, 200));
             for (const _tagEV_GUI_CARET_INFO& report : row.reports) {
                 caret->Take(report);
