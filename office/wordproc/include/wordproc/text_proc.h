@@ -231,6 +231,10 @@ public:
     static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);
     static int32_t getLineSpace(FennikDoc* doc, const CLine* line, bool withoutAfter, bool borderCheck);
+    // The base a line's text is drawn on, in twips from its frame: half the line's spacing
+    // below its laid-out base outside the Hangul layout. Whatever is shown at the text (the
+    // caret) stands on it.
+    static int32_t getDrawnBase(FennikDoc* doc, const CLine* line);
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);

@@ -244,6 +244,39 @@ TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
     }
 }
 
+// The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
+// within the caret record's rows. (The record once stood on the laid-out base while the text
+// is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
+TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    _tagGUICARETINFO caret{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &caret), 1);
+    ASSERT_GT(caret.height, 0);
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    // The typed line is the page's only text: its ink is every dark pixel left of the caret.
+    int32_t top = drawn.height;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+        const int32_t end = std::min<int32_t>(caret.x, drawn.width);
+        if (std::any_of(row, row + end, [](uint16_t pixel) { return pixel == 0; })) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(bottom, 0) << "the typed line inks nothing";
+    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the bar's " +
+                 std::to_string(caret.y) + "-" + std::to_string(caret.y + caret.height - 1));
+    // A row either way for the rounding of twips to pixels.
+    EXPECT_GE(top + 1, caret.y) << "ink above the caret's bar";
+    EXPECT_LE(bottom, caret.y + caret.height) << "ink below the caret's bar";
+    EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
+}
+
 // A letter typed into the middle of a line redraws only what changed, and what it leaves is
 // the page as a whole redraw draws it: nothing of the line's old letters shows under the new
 // ones (a new document has no page colour to paint the changed part over).
