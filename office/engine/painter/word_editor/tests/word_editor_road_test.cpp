@@ -277,6 +277,38 @@ TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
     EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
 }
 
+// Two fingers spread along the typed line to half as far apart again, the zoom following them
+// and then released: the page shows the line, larger, and the caret stays where it was.
+TEST_F(WordEditorRoad, APinchAlongTheTypedLineShowsItLarger)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const auto inkRows = [] {
+        DibLayout drawn;
+        EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+        int rows = 0;
+        for (int32_t y = 0; y < drawn.height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+            rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
+        }
+        return rows;
+    };
+    const int before = inkRows();
+    const int column = theDOvizDoc->cmdEngine.caret.column;
+    const int16_t start = gpPaint->zoom;
+    const BPoint at = BeforeColumn(3);
+    gpPaint->zoomCenterX = at.x;
+    gpPaint->zoomCenterY = at.y;
+    for (int step = 1; step <= 5; ++step) {
+        B_Zoom(kZoomToPercent, 0, start + start * step / 10, step < 5 ? 1 : 2);
+    }
+    EXPECT_EQ(gpPaint->zoom, start * 3 / 2);
+    EXPECT_EQ(theDOvizDoc->cmdEngine.caret.column, column);
+    const int after = inkRows();
+    EXPECT_GE(after * 10, before * 13) << "the line's ink rows, " << before << " at " << start << " %";
+}
+
 // A letter typed into the middle of a line redraws only what changed, and what it leaves is
 // the page as a whole redraw draws it: nothing of the line's old letters shows under the new
 // ones (a new document has no page colour to paint the changed part over).
