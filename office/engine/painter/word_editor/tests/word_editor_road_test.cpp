@@ -244,6 +244,19 @@ TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
     }
 }
 
+// The rows of the editor's drawn page that hold black ink.
+int InkRows()
+{
+    DibLayout drawn;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    int rows = 0;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+        rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
+    }
+    return rows;
+}
+
 // The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
 // within the caret record's rows. (The record once stood on the laid-out base while the text
 // is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
@@ -284,17 +297,7 @@ TEST_F(WordEditorRoad, APinchAlongTheTypedLineShowsItLarger)
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     Type(kEnglish);
     makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    const auto inkRows = [] {
-        DibLayout drawn;
-        EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-        int rows = 0;
-        for (int32_t y = 0; y < drawn.height; ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
-            rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
-        }
-        return rows;
-    };
-    const int before = inkRows();
+    const int before = InkRows();
     const int column = theDOvizDoc->cmdEngine.caret.column;
     const int16_t start = gpPaint->zoom;
     const BPoint at = BeforeColumn(3);
@@ -305,7 +308,7 @@ TEST_F(WordEditorRoad, APinchAlongTheTypedLineShowsItLarger)
     }
     EXPECT_EQ(gpPaint->zoom, start * 3 / 2);
     EXPECT_EQ(theDOvizDoc->cmdEngine.caret.column, column);
-    const int after = inkRows();
+    const int after = InkRows();
     EXPECT_GE(after * 10, before * 13) << "the line's ink rows, " << before << " at " << start << " %";
 }
 
@@ -352,17 +355,7 @@ TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     Type(kEnglish);
     makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    const auto inkRows = [] {
-        DibLayout drawn;
-        EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-        int rows = 0;
-        for (int32_t y = 0; y < drawn.height; ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
-            rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
-        }
-        return rows;
-    };
-    const int before = inkRows();
+    const int before = InkRows();
     const int16_t start = gpPaint->zoom;
     const CCmdEngine& engine = theDOvizDoc->cmdEngine;
     const struct {
@@ -378,7 +371,7 @@ TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
         EXPECT_EQ(gpPaint->zoom, step.zoom) << step.what;
         EXPECT_EQ(engine.zoom, step.zoom) << step.what << ": the editor's view";
     }
-    const int after = inkRows();
+    const int after = InkRows();
     EXPECT_GE(after * 10, before * 14) << "the line's ink rows, " << before << " at " << start << " %";
 }
 
