@@ -272,7 +272,7 @@ TEST_F(InvalidArea, FrameViews)
                                                 r.bottom + 1 + 2000 + 120)));
 }
 
-// While both scroll strips are set, only what meets one of them is drawn.
+// While both scroll strips are set, only what meets or touches one of them is drawn.
 TEST_F(InvalidArea, ClipTestWithScrollStrips)
 {
     doc->clipRect1 = BRect(0, 100, 300, 120);
@@ -287,6 +287,9 @@ TEST_F(InvalidArea, ClipTestWithScrollStrips)
         {"in the horizontal strip", 260, 10, 5, 0, 1},
         {"in neither", 10, 10, 5, 20, 0},
         {"a square of its height reaching the strip", 240, 10, 12, 0, 1},
+        // A glyph's blended edge reaches the row below its box, as with the invalid area.
+        {"a box ending where the horizontal strip begins", 10, 90, 10, 20, 1},
+        {"a box ending a row above the strip", 10, 89, 10, 20, 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(CTextProc::isClipRegion(row.x, row.y, row.height, row.width), row.drawn) << row.why;

@@ -3,16 +3,32 @@
 // installed on the layer's objects (the creation record's seam state), its tick the platform's
 // clock; the documents Vantor opens are read by the filters it registers as it loads: PDF and
 // the word processor's plain text; the word editor (its commands, view, save, find and
-// queries) stands behind the engine's editor calls.
+// queries) stands behind the engine's editor calls; a paste reads the platform's clipboard.
 #include "engine/ev_comp_obj.h"
+#include "engine/platform_clipboard.h"
 #include "painter/word_editor_registration.h"
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
+#include "porting_kwd/pl_services.h"
 #include "wordproc/word_filters.h"
 
 namespace {
+
+bool UsePlatformClipboard()
+{
+    PlatformClipboard readers;
+    readers.text = pl_GetClipBoardDataString;
+    readers.data = [](uint32_t caller, int32_t* kind, int32_t* length) {
+        return pl_GetClipBoardData(caller, kind, length, 0);
+    };
+    readers.native = [](int32_t* kind, int32_t* length) { return pl_ClipBoard_GetNativeData(kind, length, 0); };
+    readers.release = pl_ReleaseClipBoardData;
+    SetPlatformClipboard(readers);
+    return true;
+}
+
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
-[[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true);
+[[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true) && UsePlatformClipboard();
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor();
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/painter_link.h"
 #include "fonts/bfont.h"
 #include "painter/document_globals.h"
+#include "painter/edit_object_points.h"
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
@@ -119,17 +120,144 @@ int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns)
     if (!Idle() || rowsAndColumns == nullptr) {
         return 0;
     }
-    // The word editor's own answer comes with its table queries; until then, and outside
-    // the editors, a cell splits into at most 2 by 2.
+    if (InWordOrSlideEditor(gpPaint)) {
+        return Ask(&WordEditorCommands::GetZADSplitCellMaxNum_ZAD, rowsAndColumns);
+    }
+    // Outside the editors a cell splits into at most 2 by 2.
     rowsAndColumns[0] = 2;
     rowsAndColumns[1] = 2;
     return IsEditorMode(gpPaint);
+}
+
+int TqGetZADCellStatusInfo_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetZADCellStatusInfo_ZAD) : 0; }
+
+int TqCanCellDelete_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetCanCellDelete_ZAD) : 0; }
+
+int TqGetScrollInfo_Editor(int32_t* width, int32_t* height, int32_t* x, int32_t* y, uint8_t* over)
+{
+    if (!WordOrSlide() || over == nullptr) {
+        return 0;
+    }
+    int32_t wide = 0;
+    const int answer = Ask(&WordEditorCommands::GetScrollInfo_ZAD, gpPaint, width, height, x, y, &wide);
+    *over = static_cast<uint8_t>(wide);
+    return answer;
+}
+
+int TqGetBulletType_Editor(int32_t* type, int32_t* level)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetBulletType_ZAD, type, level) : 0;
+}
+
+int TqGetSeparateMarkString_Editor(char* text)
+{
+    if (!WordOrSlide()) {
+        return Idle() ? IsEditorMode(gpPaint) : 0;
+    }
+    Ask(&WordEditorCommands::GetSeparateMarkString_ZAD, text);
+    return 0;
+}
+
+int TqGetMarkString_Editor(char* text, int size)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetMarkingString_ZAD, gpPaint, text, size) : 0;
+}
+
+int TqGetCaretBeforeString_Editor(char* text, int count)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetCaretBeforeString_ZAD, gpPaint, text, count) : 0;
+}
+
+int TqGetCaretAfterString_Editor(char* text, int count)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetCaretAfterString_ZAD, gpPaint, text, count) : 0;
+}
+
+int TqGetColumnCnt_Editor() { return WordOrSlide() ? Ask(&WordEditorCommands::GetColumnCnt_ZAD) : 0; }
+
+namespace {
+
+bool WordEditor() { return Idle() && IsEditorMode(gpPaint) == kWordEditorMode; }
+
+}  // namespace
+
+int TqIsComplexColumn_Editor() { return WordEditor() ? Ask(&WordEditorCommands::IsComplexColumn_ZAD) : 0; }
+
+int TqCanInsertBookmark_Editor() { return WordEditor() ? Ask(&WordEditorCommands::CanInsertBookmark_ZAD) : 0; }
+
+int TqGetZADGrapAttrInfo_Editor(uint8_t* record)
+{
+    if (!Idle() || record == nullptr) {
+        return 0;
+    }
+    return InWordOrSlideEditor(gpPaint) ? Ask(&WordEditorCommands::GetZADGrapAttrInfo_ZAD, record)
+                                        : IsEditorMode(gpPaint);
+}
+
+int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_t* fromSelection)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetHyperLinkInfo_ZAD, isLink, first, second, fromSelection) : 0;
+}
+
+int TqGetHyperLinkInfoWithPos_Editor(int32_t x, int32_t y, char* first, char* second)
+{
+    return WordOrSlide() ? Ask(&WordEditorCommands::GetHyperLinkInfoWithPos_ZAD, x, y, first, second) : 0;
+}
+
+int TqGetBorderProerty_Editor(void* border)
+{
+    return WordOrSlide() && border != nullptr && Ask(&WordEditorCommands::GetBorderProperty_ZAD, border) != 0 ? 1 : 0;
+}
+
+int TqGetSystemFontCount_Editor(int16_t* count)
+{
+    if (gpPaint != nullptr && count != nullptr) {
+        BFont fonts;
+        *count = static_cast<int16_t>(fonts.GetFamilyFontCount());
+    }
+    return 0;
+}
+
+int TqGetSystemFontName_Editor(char** names)
+{
+    if (gpPaint == nullptr || names == nullptr) {
+        return 0;
+    }
+    BFont fonts;
+    return fonts.GetFamilyFontNames(names) > 0 ? 1 : 0;
+}
+
+int TqGetFontAttInfo_Editor(uint8_t* record)
+{
+    if (!WordOrSlide() || record == nullptr) {
+        return 0;
+    }
+    constexpr size_t kFaceAt = 2, kFaceBytes = 31;
+    char face[kFaceBytes] = {};
+    uint16_t points = 0;
+    uint32_t style = 0, colour = 0, highlight = 0, extra = 0;
+    const int answer = Ask(&WordEditorCommands::GetFontAtt_ZAD, face, &points, &style, &colour, &highlight, &extra);
+    if (answer == 0) {
+        return 0;
+    }
+    std::memcpy(record + kFaceAt, face, kFaceBytes);
+    record[34] = static_cast<uint8_t>(points);
+    record[35] = static_cast<uint8_t>(points >> 8);
+    // Bytes 36, 40, 44 and 48: words 9 to 12.
+    PutRecordWord(record, 9, static_cast<int32_t>(style));
+    PutRecordWord(record, 10, static_cast<int32_t>(extra));
+    PutRecordWord(record, 11, static_cast<int32_t>(colour));
+    PutRecordWord(record, 12, static_cast<int32_t>(highlight));
+    return answer;
 }
 
 int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e)
 {
     if (!Idle() || a == nullptr || b == nullptr || c == nullptr || d == nullptr || e == nullptr) {
         return 0;
+    }
+    if (InWordOrSlideEditor(gpPaint)) {
+        return Ask(&WordEditorCommands::GetCellProperty_ZAD, a, b, c, d, e);
     }
     *a = -1;
     *b = -1;

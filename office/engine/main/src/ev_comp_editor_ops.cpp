@@ -3,14 +3,15 @@
 // calls exist (editor mode, modified flag, paragraph, caret position, bookmarks, split-cell
 // maximum, cell property, pictures shown) answer through them; the others, and the font-list
 // and sheet queries, still answer the failure word once their pointers are checked. The link
-// and slide-note queries reach the viewer's. The paste reaches no clipboard and so goes with
-// its code alone, as when the clipboard is empty.
+// and slide-note queries reach the viewer's. The paste carries the platform clipboard's
+// content (engine/platform_clipboard.h).
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "engine/editor_api.h"
 #include "engine/ev_comp_obj.h"
+#include "engine/platform_clipboard.h"
 #include "engine/viewer_api.h"
 
 using evcomp::CopyCutText;
@@ -28,6 +29,9 @@ tqResult EditorQuery(std::initializer_list<const void*> required)
 }
 
 constexpr int32_t Low16(int32_t value) { return value & 0xFFFF; }
+
+// The queries that answer -1 for a refusal; any other answer carries the values.
+tqResult AnsweredUnlessMinusOne(int answer) { return answer != -1 ? evcomp::kOk : kFailed; }
 
 // The request code a selector names in its table, or 0 for a selector outside it.
 uint16_t CodeFor(int selector, std::initializer_list<uint16_t> codes)
@@ -76,9 +80,10 @@ tqResult evCompObj::ISaveDocument(const char* path)
     return SendWithPath(request, path);
 }
 
-// Pasting reads the clipboard through the platform's clipboard services, which this host's
-// porting layer does not have: the paste goes as with an empty clipboard, the code alone.
-tqResult evCompObj::IEditDocument(int kind, uint32_t, uint16_t)
+// A paste carries the platform clipboard's content, or its code alone when the clipboard
+// holds nothing for it (the document's own clipboard then serves). The content block is the
+// paste's to free; a request the engine refuses frees it here.
+tqResult evCompObj::IEditDocument(int kind, uint32_t format, uint16_t native)
 {
     if (!Ready()) {
         return kFailed;
@@ -89,7 +94,14 @@ tqResult evCompObj::IEditDocument(int kind, uint32_t, uint16_t)
     }
     FennikEditRequest request{};
     request.requestCode = code;
-    return Send(request);
+    if (code == 287) {
+        FillPasteRequest(request, format, native);
+    }
+    const tqResult sent = Send(request);
+    if (sent != evcomp::kOk) {
+        ReleasePlatformClipboardBlock(request.data);
+    }
+    return sent;
 }
 
 tqResult evCompObj::ISetFontAttribute(const char* name, int a2, uint32_t a3, uint32_t a4, long a5, long a6, uint32_t a7,
@@ -497,7 +509,7 @@ tqResult evCompObj::IGetBookmarkInfo_Editor(int index, char* out)
     TqGetBookmarkInfo_Editor(index, out);
     return evcomp::kOk;
 }
-tqResult evCompObj::ICanCellDelete_Editor() { return kFailed; }
+tqResult evCompObj::ICanCellDelete_Editor() { return Ready() && TqCanCellDelete_Editor() != 0 ? evcomp::kOk : kFailed; }
 
 tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b, uint8_t* c)
 {
@@ -507,8 +519,25 @@ tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b,
     return TqGetHyperLinkInfo(x, y, kind, a, b, c, callback) != 0 ? evcomp::kOk : kFailed;
 }
 
-tqResult evCompObj::IGetHyperLinkInfo_Editor(int*, char*, char*, uint8_t*) { return kFailed; }
-tqResult evCompObj::IGetCaretString(uint8_t, char*, int) { return kFailed; }
+tqResult evCompObj::IGetHyperLinkInfo_Editor(int* isLink, char* first, char* second, uint8_t* fromSelection)
+{
+    if (!Ready() || isLink == nullptr || first == nullptr || second == nullptr || fromSelection == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    int32_t link = 0;
+    const int answer = TqGetHyperLinkInfo_Editor(&link, first, second, fromSelection);
+    *isLink = link;
+    return AnsweredUnlessMinusOne(answer);
+}
+tqResult evCompObj::IGetCaretString(uint8_t before, char* out, int length)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    const int answer =
+        before != 0 ? TqGetCaretBeforeString_Editor(out, length) : TqGetCaretAfterString_Editor(out, length);
+    return answer != 0 ? evcomp::kOk : kFailed;
+}
 tqResult evCompObj::IGetCharPos(int* paragraph, int* character)
 {
     if (!Ready() || paragraph == nullptr || character == nullptr) {
@@ -521,7 +550,17 @@ tqResult evCompObj::IGetCharPos(int* paragraph, int* character)
     *character = c;
     return found != 0 ? evcomp::kOk : kFailed;
 }
-tqResult evCompObj::IGetZADCellStatusInfo_Editor(long*) { return kFailed; }
+tqResult evCompObj::IGetZADCellStatusInfo_Editor(long* out)
+{
+    if (!Ready()) {
+        return kFailed;
+    }
+    const int status = TqGetZADCellStatusInfo_Editor();
+    if (out != nullptr) {
+        *out = status;
+    }
+    return evcomp::kOk;
+}
 tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO* out)
 {
     if (!Ready() || out == nullptr) {
@@ -535,7 +574,19 @@ tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO* out)
     std::memcpy(out, &info, sizeof info);
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetScrollInfo_Editor(int*, int*, int*, int*, uint8_t*) { return kFailed; }
+tqResult evCompObj::IGetScrollInfo_Editor(int* width, int* height, int* x, int* y, uint8_t* over)
+{
+    if (!Ready() || width == nullptr || height == nullptr || x == nullptr || y == nullptr || over == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    int32_t v[4] = {};
+    const int answer = TqGetScrollInfo_Editor(&v[0], &v[1], &v[2], &v[3], over);
+    *width = v[0];
+    *height = v[1];
+    *x = v[2];
+    *y = v[3];
+    return AnsweredUnlessMinusOne(answer);
+}
 tqResult evCompObj::IGetEditStauts_Editor(int* out)
 {
     if (!Ready() || out == nullptr) {
@@ -548,8 +599,26 @@ tqResult evCompObj::IGetEditStauts_Editor(int* out)
     *out = static_cast<int>(status);
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetBulletType_Editor(int*, int*) { return kFailed; }
-tqResult evCompObj::IGetSeparateMarkString_Editor(char*) { return kFailed; }
+tqResult evCompObj::IGetBulletType_Editor(int* type, int* level)
+{
+    if (!Ready() || type == nullptr || level == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    int32_t t = *type, l = *level;
+    const int answer = TqGetBulletType_Editor(&t, &l);
+    *type = t;
+    *level = l;
+    return AnsweredUnlessMinusOne(answer);
+}
+tqResult evCompObj::IGetSeparateMarkString_Editor(char* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    out[0] = '\0';
+    TqGetSeparateMarkString_Editor(out);
+    return out[0] != '\0' ? evcomp::kOk : kFailed;
+}
 tqResult evCompObj::IGetCellProperty_Editor(int* a, int* b, int* c, int* d, int* e)
 {
     if (!Ready()) {

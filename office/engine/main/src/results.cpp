@@ -6,6 +6,7 @@
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
 #include "engine/viewer_api.h"
+#include "painter/edit_object_points.h"
 #include "painter/page_composition.h"
 #include "painter/painter_hooks.h"
 #include "painter/screen_buffers.h"
@@ -148,11 +149,22 @@ void DeliverPageBitmap(const _tagBASEEVENTTYPE* event, const SentFrame& frame, b
 
 }  // namespace
 
+void Send_Fennik_ObjectPointResult(const _tagBASEEVENTTYPE* event)
+{
+    if (event == nullptr || gpPaint == nullptr || gpPaint->editorMode == kViewerMode) {
+        return;
+    }
+    uint8_t bytes[EditObjectPoints::kBytes];
+    TheEditObjectPoints().encode(bytes);
+    Deliver(event, 0, kResultObjectPoints, 0, bytes);
+}
+
 void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
 {
     if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
         return;
     }
+    Send_Fennik_ObjectPointResult(event);
     SentFrame frame;
     frame.bitmap = B_GetImageBufferFrame(&frame.width, &frame.height);
     frame.composed = ComposedFrames();
@@ -178,6 +190,7 @@ void Send_Fennik_DrawBitmapAgain(const _tagBASEEVENTTYPE* event)
         Send_Fennik_DrawBitmap(event);
         return;
     }
+    Send_Fennik_ObjectPointResult(event);
     DeliverPageBitmap(event, lastSent, true);
 }
 
@@ -198,7 +211,11 @@ void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event)
 
 void Send_Fennik_Action_DrawBitmap(const _tagBASEEVENTTYPE* event, int zoom, int dx, int dy, uint8_t flag)
 {
-    if (event == nullptr || PreviewActive() || g_FennikThreadAtom.thumbnailMode == 3 || !IntermediateImagesShown()) {
+    if (event == nullptr || PreviewActive() || g_FennikThreadAtom.thumbnailMode == 3) {
+        return;
+    }
+    Send_Fennik_ObjectPointResult(event);
+    if (!IntermediateImagesShown()) {
         return;
     }
     FennikBitmapPayload payload{};

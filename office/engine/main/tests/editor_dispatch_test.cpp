@@ -174,14 +174,18 @@ protected:
         }
         return joined;
     }
-    // The results the UI heard: "request:code:value" for records, "draw" for the screen.
+    // The results the UI heard: "request:code:value" for records, "draw" for the screen, "points" for the object
+    // points.
     static std::string Heard()
     {
         std::string joined;
         for (const Recorded& r : g_results) {
+            // The editors' page image goes with the object points ahead of it.
             const std::string one = r.type == kResultBitmap ? std::string("draw")
-                                                            : std::to_string(r.request) + ":" + std::to_string(r.type) +
-                                                                  ":" + std::to_string(static_cast<int32_t>(r.detail));
+                                    : r.type == kResultObjectPoints
+                                        ? std::string("points")
+                                        : std::to_string(r.request) + ":" + std::to_string(r.type) + ":" +
+                                              std::to_string(static_cast<int32_t>(r.detail));
             joined += (joined.empty() ? "" : " ") + one;
         }
         return joined;
@@ -202,18 +206,18 @@ std::vector<Row> WordEditorRows()
     auto add = [&rows](const char* name, EventBytes event, int answer, const char* calls, const char* heard) {
         rows.push_back({name, event, answer, calls, heard});
     };
-    add("alignment", EventBytes(266, 40), 1, "Align 266; redraw", "40:264:0 draw");
+    add("alignment", EventBytes(266, 40), 1, "Align 266; redraw", "40:264:0 points draw");
     add("first character",
         EventBytes(272).Put<uint16_t>(12, 'a').Put<uint16_t>(16, 3).Put<uint8_t>(18, 4).Put<uint8_t>(19, 5), 1,
-        "Char 272 97 3 4 5; redraw whole", "272:265:0 draw");
-    add("last character", EventBytes(283), 1, "Char 283 0 0 0 0; redraw whole", "283:276:0 draw");
-    add("redo", EventBytes(263), 1, "ReUndo 263; redraw", "263:262:0 draw");
+        "Char 272 97 3 4 5; redraw whole", "272:265:0 points draw");
+    add("last character", EventBytes(283), 1, "Char 283 0 0 0 0; redraw whole", "283:276:0 points draw");
+    add("redo", EventBytes(263), 1, "ReUndo 263; redraw", "263:262:0 points draw");
     add("undo with nothing to undo", EventBytes(264), 0, "ReUndo 264", "264:263:0");
-    add("undo of the whole", EventBytes(307), 1, "UndoEx; redraw", "307:262:0 draw");
+    add("undo of the whole", EventBytes(307), 1, "UndoEx; redraw", "307:262:0 points draw");
     add("touch", EventBytes(284).Put<uint16_t>(12, 5).Put<int16_t>(14, 10).Put<int16_t>(16, 20).Put<uint16_t>(18, 9), 1,
-        "Mouse 5 10 20 0 9; redraw", "284:277:5 draw");
-    add("cut", EventBytes(286), 1, "Edit 286; redraw", "draw");
-    add("select all", EventBytes(288), 1, "SelectAll; redraw", "288:281:0 draw 284:540:2");
+        "Mouse 5 10 20 0 9; redraw", "284:277:5 points draw");
+    add("cut", EventBytes(286), 1, "Edit 286; redraw", "points draw");
+    add("select all", EventBytes(288), 1, "SelectAll; redraw", "288:281:0 points draw 284:540:2");
     add("font",
         EventBytes(289)
             .Put<uint16_t>(12, 1)
@@ -222,9 +226,9 @@ std::vector<Row> WordEditorRows()
             .Text(24, "Serif")
             .Put<int32_t>(56, 4)
             .Put<int32_t>(60, 5),
-        1, "face Serif; SetFont 1 3 2 4 5 1; redraw", "289:282:0 draw");
+        1, "face Serif; SetFont 1 3 2 4 5 1; redraw", "289:282:0 points draw");
     add("font with its apply flag", EventBytes(306).Text(24, "Sans").Put<uint8_t>(68, 0), 1,
-        "face Sans; SetFont 0 0 0 0 0 0; redraw", "306:282:0 draw");
+        "face Sans; SetFont 0 0 0 0 0 0; redraw", "306:282:0 points draw");
     add("border",
         EventBytes(309)
             .Put<int32_t>(12, 1)
@@ -234,46 +238,47 @@ std::vector<Row> WordEditorRows()
             .Put<int32_t>(28, 5)
             .Put<int32_t>(44, 9)
             .Put<uint8_t>(48, 1),
-        1, "CellBorder 1 2 3 5 4 9 1; redraw", "299:293:0 draw");
+        1, "CellBorder 1 2 3 5 4 9 1; redraw", "299:293:0 points draw");
     add("colours", EventBytes(544).Put<uint16_t>(12, 2).Put<int32_t>(16, 3).Put<int32_t>(20, 4).Put<uint8_t>(24, 1), 1,
-        "SetColors 2 3 4 1; redraw", "300:294:0 draw");
-    add("object delete", EventBytes(302), 1, "ObjectDelete; redraw", "302:296:0 draw");
+        "SetColors 2 3 4 1; redraw", "300:294:0 points draw");
+    add("object delete", EventBytes(302), 1, "ObjectDelete; redraw", "302:296:0 points draw");
     add("object resize", EventBytes(303).Put<int32_t>(12, 30).Put<int32_t>(16, 40), 1, "ObjectResize 30 40; redraw",
-        "303:297:0 draw");
+        "303:297:0 points draw");
     add("refused object delete", EventBytes(302), 0, "ObjectDelete", "");
-    add("picture insert", EventBytes(512).Text(12, "/p.png"), 1, "InsertImage 512 0; redraw", "512:513:0 draw");
+    add("picture insert", EventBytes(512).Text(12, "/p.png"), 1, "InsertImage 512 0; redraw", "512:513:0 points draw");
     add("failed picture insert", EventBytes(512).Text(12, "/p.png"), 0, "InsertImage 512 0", "512:513:-1");
     add("table insert", EventBytes(513).Put<uint8_t>(14, 3).Put<uint8_t>(15, 4).Put<uint32_t>(16, 6), 1,
-        "InsTable 3 4 6; redraw", "513:514:0 draw 284:540:2");
+        "InsTable 3 4 6; redraw", "513:514:0 points draw 284:540:2");
     add("table insert failing with 5", EventBytes(513), 5, "InsTable 0 0 0", "513:514:5");
     add("caret shown", EventBytes(514, 41).Put<uint8_t>(28, 1), 1, "SetCaret 1; redraw", "41:515:1");
-    add("selection mark", EventBytes(517).Put<uint16_t>(14, 8), 1, "SelectInfo 517 8; redraw", "517:518:0 draw");
-    add("cell size", EventBytes(519), 1, "CellSize 519; redraw", "519:520:0 draw");
-    add("numbering", EventBytes(521, 42).Put<uint16_t>(12, 3), 1, "Bullet 521 3 42; redraw", "42:521:0 draw");
-    add("pictures shown", EventBytes(523), 1, "ImageShow 1; redraw", "523:513:0 draw");
+    add("selection mark", EventBytes(517).Put<uint16_t>(14, 8), 1, "SelectInfo 517 8; redraw", "517:518:0 points draw");
+    add("cell size", EventBytes(519), 1, "CellSize 519; redraw", "519:520:0 points draw");
+    add("numbering", EventBytes(521, 42).Put<uint16_t>(12, 3), 1, "Bullet 521 3 42; redraw", "42:521:0 points draw");
+    add("pictures shown", EventBytes(523), 1, "ImageShow 1; redraw", "523:513:0 points draw");
     add("cell function", EventBytes(526).Put<uint16_t>(12, 1).Put<uint16_t>(14, 2).Put<uint16_t>(16, 3), 1,
-        "CellFunction 526 3 1 2; redraw", "526:526:0 draw");
+        "CellFunction 526 3 1 2; redraw", "526:526:0 points draw");
     add("refused cell function", EventBytes(526), 0, "CellFunction 526 0 0 0", "526:526:0");
-    add("indent", EventBytes(530), 1, "Indent 530; redraw", "530:530:0 draw");
+    add("indent", EventBytes(530), 1, "Indent 530; redraw", "530:530:0 points draw");
     add("bookmark", EventBytes(531).Put<uint16_t>(12, 2).Text(14, "mark"), 1, "bookmark mark; BookMark 2; redraw",
-        "531:531:2 draw");
+        "531:531:2 points draw");
     add("hyperlink", EventBytes(532).Text(12, "http://a").Text(2095, "a"), 1, "link http://a a; redraw",
-        "532:532:0 draw");
+        "532:532:0 points draw");
     add("hyperlink without a target", EventBytes(532).Text(2095, "a"), 1, "", "");
     add("paragraph",
         EventBytes(543).Put<int16_t>(12, 1).Put<int16_t>(14, 2).Put<int16_t>(16, 3).Put<int16_t>(30, 10).Put<uint8_t>(
             32, 0),
-        1, "ParaAtt 1 2 3 10 0; redraw", "543:534:0 draw");
-    add("line spacing", EventBytes(539).Put<int32_t>(12, 0x102), 1, "LineSpace 2; redraw", "539:539:0 draw");
-    add("columns", EventBytes(540).Put<int32_t>(12, 2).Put<uint8_t>(16, 1), 1, "PaperColumn 1 2", "540:542:0 draw");
+        1, "ParaAtt 1 2 3 10 0; redraw", "543:534:0 points draw");
+    add("line spacing", EventBytes(539).Put<int32_t>(12, 0x102), 1, "LineSpace 2; redraw", "539:539:0 points draw");
+    add("columns", EventBytes(540).Put<int32_t>(12, 2).Put<uint8_t>(16, 1), 1, "PaperColumn 1 2",
+        "540:542:0 points draw");
     add("popup offset, not the editor's", EventBytes(533), 1, "", "");
     add("object order, answered whatever it did", EventBytes(297, 43).Put<uint16_t>(12, 2), 0, "ObjectPos 2",
-        "43:290:0 draw");
+        "43:290:0 points draw");
     add("line insert",
         EventBytes(295, 44).Put<int32_t>(12, 1).Put<int32_t>(16, 2).Put<int32_t>(20, 3).Put<int32_t>(24, 4), 1,
-        "LineInsert 1 3 2 4; redraw", "44:288:0 draw");
-    add("screen mode", EventBytes(293, 45), 1, "ScreenMode 293; redraw", "45:286:0 draw");
-    add("object attributes", EventBytes(294, 46), 1, "ObjectAtt 1; redraw", "46:287:0 draw");
+        "LineInsert 1 3 2 4; redraw", "44:288:0 points draw");
+    add("screen mode", EventBytes(293, 45), 1, "ScreenMode 293; redraw", "45:286:0 points draw");
+    add("object attributes", EventBytes(294, 46), 1, "ObjectAtt 1; redraw", "46:287:0 points draw");
     return rows;
 }
 
@@ -299,9 +304,11 @@ TEST_F(EditorDispatchTest, SearchByAttributeAndUndoInformation)
     gAnswer = 3;
     RunEditor(gpPaint, &search.header());
     EXPECT_EQ(Calls(), "SearchAttr 2 6 7 8; redraw");
-    ASSERT_GE(g_results.size(), 3u);
+    ASSERT_GE(g_results.size(), 4u);
     EXPECT_EQ(g_results[0].type, 535u);
-    EXPECT_EQ(g_results[2].type, static_cast<uint32_t>(kResultSearch));
+    EXPECT_EQ(g_results[1].type, static_cast<uint32_t>(kResultObjectPoints));
+    EXPECT_EQ(g_results[2].type, static_cast<uint32_t>(kResultBitmap));
+    EXPECT_EQ(g_results[3].type, static_cast<uint32_t>(kResultSearch));
 
     Clear();
     gAnswer = 1;
@@ -328,7 +335,7 @@ TEST_F(EditorDispatchTest, LeavingTheWordEditorKeepsItsPage)
     EventBytes leave(256);
     leave.Put<uint8_t>(20, 1);
     EXPECT_EQ(RunEditor(gpPaint, &leave.header()), 1);
-    EXPECT_EQ(Heard(), "256:256:0 draw");
+    EXPECT_EQ(Heard(), "256:256:0 draw") << "the viewer's screen: no object points";
     EXPECT_EQ(Calls(), "SelectInfo 518 -1");
     EXPECT_EQ(gpPaint->editorMode, kViewerMode);
     EXPECT_NE(gpPaint->page, nullptr) << "the viewer reads the page again";
@@ -463,7 +470,7 @@ TEST_F(EditorDispatchTest, ANewWordDocumentOpensInTheWordEditor)
     path.copy(event.path, sizeof event.path - 1);
     EXPECT_EQ(RunEditor(gpPaint, &event.header), 1);
     EXPECT_EQ(Calls(), "NewFilter 1; redraw");
-    EXPECT_EQ(Heard(), "261:512:0 draw");
+    EXPECT_EQ(Heard(), "261:512:0 points draw");
     ASSERT_NE(gpPaint, nullptr);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
     EXPECT_EQ(getDocType(), 15);

@@ -12,6 +12,7 @@
 
 #include "common/component_heap.h"
 #include "engine/ev_comp_obj.h"
+#include "engine/platform_clipboard.h"
 #include "ev_comp_operations.h"
 #include "scratch_folder.h"
 
@@ -170,8 +171,8 @@ TEST_F(EvCompObjTest, RecordsMatchTheRequestLayoutsReadWithStruct)
     Call("table", [&] { return o.ICreateTable(3, 4, 77); });
     Call("cut", [&] { return o.IEditDocument(0, 2, 1); });
     Call("copy", [&] { return o.IEditDocument(1, 2, 1); });
-    // No clipboard is reachable from the engine: the paste finds no data and sends its code
-    // alone, neither the format nor the native flag the UI asked for.
+    // No clipboard readers are given here: the paste finds no data and sends its code alone,
+    // neither the format nor the native flag the UI asked for.
     Call("paste-without-data", [&] { return o.IEditDocument(2, 2, 1); });
     Call("replace", [&] { return o.ISetReplace("a", 1, 2, 3, "b", 2); });
     Call("undo", [&] { return o.IRedoUndo(0); });
@@ -578,6 +579,89 @@ TEST_F(EvCompObjTest, TheEditorQueriesTheEngineAnswersSucceed)
     int count = -1;
     EXPECT_EQ(o.IGetBookmarkCount_Editor(&count), evcomp::kOk);
     EXPECT_EQ(count, 0);
+}
+
+// The word editor's remaining queries by their own rules, with no editor open: those that
+// fail only on -1 carry the engine's zeros, the texts fail when nothing is written, and a
+// pointer the query writes through is asked for.
+TEST_F(EvCompObjTest, TheWordEditorsQueriesAnswerByTheirRules)
+{
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    evCompObj& o = *object;
+    int a = 5, b = 5, c = 5, d = 5;
+    uint8_t flag = 5;
+    char text[2100] = "stale";
+    char second[2100] = "stale";
+    long status = 9;
+    struct Row {
+        const char* what;
+        std::function<tqResult()> call;
+        tqResult expected;
+    } rows[] = {
+        {"scroll info", [&] { return o.IGetScrollInfo_Editor(&a, &b, &c, &d, &flag); }, evcomp::kOk},
+        {"scroll info, null", [&] { return o.IGetScrollInfo_Editor(&a, &b, nullptr, &d, &flag); },
+         evcomp::kNullArgument},
+        {"bullet type", [&] { return o.IGetBulletType_Editor(&a, &b); }, evcomp::kOk},
+        {"bullet type, null", [&] { return o.IGetBulletType_Editor(nullptr, &b); }, evcomp::kNullArgument},
+        {"link at the caret", [&] { return o.IGetHyperLinkInfo_Editor(&a, text, second, &flag); }, evcomp::kOk},
+        {"link at the caret, null", [&] { return o.IGetHyperLinkInfo_Editor(&a, text, nullptr, &flag); },
+         evcomp::kNullArgument},
+        {"text before the caret", [&] { return o.IGetCaretString(1, text, 8); }, evcomp::kFailed},
+        {"text after the caret", [&] { return o.IGetCaretString(0, text, 8); }, evcomp::kFailed},
+        {"caret text, null", [&] { return o.IGetCaretString(1, nullptr, 8); }, evcomp::kNullArgument},
+        {"first word of the selection", [&] { return o.IGetSeparateMarkString_Editor(text); }, evcomp::kFailed},
+        {"first word, null", [&] { return o.IGetSeparateMarkString_Editor(nullptr); }, evcomp::kNullArgument},
+        {"cell status", [&] { return o.IGetZADCellStatusInfo_Editor(&status); }, evcomp::kOk},
+        {"cell status, no record", [&] { return o.IGetZADCellStatusInfo_Editor(nullptr); }, evcomp::kOk},
+        {"cells deletable", [&] { return o.ICanCellDelete_Editor(); }, evcomp::kFailed},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.call(), row.expected) << row.what;
+    }
+    EXPECT_EQ(status, 0) << "the cell status is written";
+    EXPECT_EQ(text[0], '\0') << "an unanswered text is left empty";
+}
+
+// The paste carries the platform clipboard's text block; a paste the engine refuses frees the
+// block at once, one it takes leaves it to the paste.
+int gHanded = 0;
+int gFreed = 0;
+uint16_t gBlockText[] = {u'h', u'i', 0};
+
+TEST_F(EvCompObjTest, APasteCarriesTheClipboardAndARefusedOneFreesIt)
+{
+    PlatformClipboard readers;
+    readers.text = [](int32_t* length) -> uint16_t* {
+        ++gHanded;
+        *length = 2;
+        return gBlockText;
+    };
+    readers.release = [](void* block) {
+        EXPECT_EQ(block, gBlockText);
+        ++gFreed;
+    };
+    SetPlatformClipboard(readers);
+    gHanded = gFreed = 0;
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    gSent.clear();
+    EXPECT_EQ(object->IEditDocument(2, 2, 0), evcomp::kOk);
+    ASSERT_EQ(gSent.size(), 1u);
+    FennikEditRequest sent{};
+    std::memcpy(&sent, gSent[0].bytes.data(), sizeof sent);
+    EXPECT_EQ(sent.requestCode, 287);
+    EXPECT_EQ(sent.clipboardFormat, 2);
+    EXPECT_EQ(sent.data, gBlockText);
+    EXPECT_EQ(sent.length, 2);
+    EXPECT_EQ(gFreed, 0) << "the paste's to free";
+
+    gEntryAnswer = kGuiBusy;
+    EXPECT_EQ(object->IEditDocument(2, 2, 0), evcomp::kFailed);
+    EXPECT_EQ(gHanded, 2);
+    EXPECT_EQ(gFreed, 1) << "refused: freed here";
+    gEntryAnswer = 1;
+    EXPECT_EQ(object->IEditDocument(0, 2, 0), evcomp::kOk) << "a copy reads no clipboard";
+    EXPECT_EQ(gHanded, 2);
+    SetPlatformClipboard(PlatformClipboard());
 }
 
 }  // namespace

@@ -14,14 +14,27 @@ struct CBand {
     int32_t end;
 };
 
-// The handle the painter shows over an object on screen (a marked table block's right
-// edge): its rectangle and grip in screen pixels, whether shown, and its kinds.
+// The handles the painter shows over the selection on screen (a marked table block's right
+// edge, a selected frame, a text selection's two ends): the rectangle from its start to its
+// end and the grip in screen pixels, whether shown, the grip's kind (`secondKind`) and the
+// object's (`kindCode`, the interface's object types), and a frame's size in millimetres.
 struct CGuiObjectHandle {
+    // Object kinds of `kindCode`.
+    enum : int32_t {
+        kTextSelection = 3,
+        kTableObject = 4,
+        kPictureObject = 5,
+        kShapeObject = 6,
+        kTextFrameObject = 7,
+        kLineObject = 9,
+    };
     BRect rect{0, 0, 0, 0};
     BPoint grip{0, 0};
     uint8_t shown = 0;
     int32_t secondKind = 0;
     int32_t kindCode = 0;
+    int32_t widthMM = 0;
+    int32_t heightMM = 0;
 };
 
 class CAppStatic {

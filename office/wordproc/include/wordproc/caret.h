@@ -99,6 +99,12 @@ public:
     // The horizontal-line mark (a rule the layout draws across its line) at the caret; 0
     // without an engine or a line.
     int insertHorizontalLineChar();
+    // The selection's two handles published (AppStatic().objectHandle): its start at the top
+    // of its line, its end at the foot of its line, in screen pixels; 0 (the record
+    // cleared) without a selection on laid-out lines.
+    int SetMarkingCaretPos();
+    // The id of the field the caret stands in (its mark's code); 0 outside any field.
+    int getCurFieldID() const;
     // The selection's ends in text order.
     void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
     // The selection's ends in text order, or both at the caret's place without a selection.

@@ -82,6 +82,10 @@ public:
     // The bounding rectangle of the rectangle turned about its centre.
     static void getContainerRect(const BRect& rect, double angle, BRect& container);
     static int32_t mmToTWIP(int32_t mm) { return mm * 1440 * 10 / 254; }
+    // Twips x 254 / 14400 by the engine's multiply-divide, to the nearest millimetre.
+    static int32_t twipToMM(int32_t twips);
+    // Twips / 20, to the nearest point.
+    static int32_t twipToPt(double twips);
 
     int32_t xResolution = 300;
     int32_t yResolution = 300;

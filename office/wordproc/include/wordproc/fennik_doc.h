@@ -29,6 +29,8 @@
 #include "wordproc/text_att.h"
 #include "wordproc/typeset_info.h"
 
+class BRgn2;
+
 struct CLineMeasures;
 
 class CDataTransfer;
@@ -428,6 +430,8 @@ public:
 
     BRect clipRect1{0, 0, 0, 0};
     BRect clipRect2{0, 0, 0, 0};
+    // The editor's clip for a shift in both directions, made on first use; owned.
+    BRgn2* scrollClipRegion = nullptr;
     CImageArray imageArray;
     uint16_t backgroundImageId = 0;
     // The tile of the background picture built for tileZoom; owned.

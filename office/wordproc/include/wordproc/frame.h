@@ -17,6 +17,7 @@ class CLine;
 class CShape;
 class CTemplate;
 class CLineList;
+class CCmdEngine;
 class CPage;
 class FennikDoc;
 
@@ -78,6 +79,10 @@ public:
     CFrame* Clone();
     void* newElementByType(int type);
     void merge(CFrame* other);
+    // The frame's handles published (AppStatic().objectHandle): its rectangle on the screen
+    // of `engine`, its kind and its size in millimetres; 0 (the record cleared) for a frame
+    // on no page.
+    int SetGuiObjectPt(const CCmdEngine& engine) const;
 
     static bool isTextType(int type);
     bool isTextFrame() const { return isTextType(m_nType); }

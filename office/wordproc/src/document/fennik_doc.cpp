@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/brgn2.h"
 #include "wordproc/app_config.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
@@ -47,6 +48,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 FennikDoc::~FennikDoc()
 {
     TqFree(tileBitmap);
+    delete scrollClipRegion;
     DeleteHtmlImageLoader();
     releaseImporters();
     releasePackage();

@@ -137,6 +137,10 @@ int32_t CDrawUnit::cvtLogical2DocX(int32_t pixels, int32_t atZoom, int32_t dpi)
     return atZoom > 0 && dpi > 0 ? TqMulDiv(pixels, static_cast<int32_t>(kTwipsZoomDivisor), atZoom * dpi) : pixels;
 }
 
+int32_t CDrawUnit::twipToMM(int32_t twips) { return TqMulDiv(twips, 254, 14400); }
+
+int32_t CDrawUnit::twipToPt(double twips) { return static_cast<int32_t>(std::lround(twips / 20.0)); }
+
 int32_t CDrawUnit::cvtLogical2DocY(int32_t pixels, int32_t atZoom, int32_t dpi)
 {
     return cvtLogical2DocX(pixels, atZoom, dpi);

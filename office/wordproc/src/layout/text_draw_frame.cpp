@@ -141,9 +141,13 @@ int CTextProc::isClipRegion(int x, int y, int height, int width)
     }
     const BRect rect(x, y, x + (width != 0 ? width : height), y + height);
     if ((doc->drawFlags & FennikDoc::kClipRect1) != 0 && (doc->drawFlags & FennikDoc::kClipRect2) != 0) {
-        BRect a;
-        BRect b;
-        return a.IntersectRect(rect, doc->clipRect1) || b.IntersectRect(rect, doc->clipRect2) ? 1 : 0;
+        // Touching counts, as for the invalid area: a glyph's blended edge reaches the row
+        // below its box.
+        const auto touches = [&rect](const BRect& band) {
+            return std::max(rect.left, band.left) <= std::min(rect.right, band.right) &&
+                   std::max(rect.top, band.top) <= std::min(rect.bottom, band.bottom);
+        };
+        return touches(doc->clipRect1) || touches(doc->clipRect2) ? 1 : 0;
     }
     return doc->IsInInvalidateRect(rect, nullptr);
 }

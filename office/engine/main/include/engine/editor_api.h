@@ -110,6 +110,41 @@ int TqGetZADSplitCellMaxNum_Editor(int32_t* rowsAndColumns);
 int TqGetCellProperty_Editor(int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* e);
 // No idle test: for the word documents of types 3, 11, 15 and 20.
 int TqGetProtectStatus_Editor();
+// The word and slide editors' answers (0 elsewhere but where noted): the cell status bits,
+// whether cells may be deleted, the scroll extent with the view's offset and the over-wide
+// flag (a byte), the list at the caret, the columns, and the texts in the caller's buffers.
+int TqGetZADCellStatusInfo_Editor();
+int TqCanCellDelete_Editor();
+int TqGetScrollInfo_Editor(int32_t* width, int32_t* height, int32_t* x, int32_t* y, uint8_t* over);
+int TqGetBulletType_Editor(int32_t* type, int32_t* level);
+// Writes the selection's first word; answers 0, and outside the editors the editor mode.
+int TqGetSeparateMarkString_Editor(char* text);
+int TqGetMarkString_Editor(char* text, int size);
+int TqGetCaretBeforeString_Editor(char* text, int count);
+int TqGetCaretAfterString_Editor(char* text, int count);
+int TqGetColumnCnt_Editor();
+// The word editor only.
+int TqIsComplexColumn_Editor();
+int TqCanInsertBookmark_Editor();
+// The font at the caret into the interface's record: the face from byte 2 (31 bytes), the
+// size in points (u16 at 34), the style bits (36), the extra bits (40), the text colour
+// (44) and the highlight colour (48).
+constexpr int kFontAttRecordBytes = 52;
+// The selection's graphic attributes (40 bytes) in the editors; the editor mode elsewhere.
+constexpr int kGrapAttrRecordBytes = 40;
+int TqGetZADGrapAttrInfo_Editor(uint8_t* record);
+// The link at the caret in the word or slide editor: whether there is one, its texts in the
+// caller's two 2082-byte buffers (display text first), whether the first is the selection's.
+int TqGetHyperLinkInfo_Editor(int32_t* isLink, char* first, char* second, uint8_t* fromSelection);
+// The link at a screen point, the caret kept: 1 when there is one.
+int TqGetHyperLinkInfoWithPos_Editor(int32_t x, int32_t y, char* first, char* second);
+// The cells' borders into the interface's border record (`_tagGUIBORDERINFO`): 1 filled.
+int TqGetBorderProerty_Editor(void* border);
+// The font manager's families, with a Painter: their count (the answer is 0), and their
+// names (1 when there are any).
+int TqGetSystemFontCount_Editor(int16_t* count);
+int TqGetSystemFontName_Editor(char** names);
+int TqGetFontAttInfo_Editor(uint8_t* record);
 // The fonts the font manager offers: their count (stored in `count`), and their names.
 int TqGetUseFontCount_Editor(int16_t* count);
 int TqGetUseFontName_Editor(char** names);

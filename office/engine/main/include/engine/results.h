@@ -43,6 +43,7 @@ enum : uint32_t {
     kResultChangeScreen = 12,
     kResultScreenCapture = 15,
     kResultChangeDisplay = 30,
+    kResultObjectPoints = 292,
 };
 
 // Request codes that the entry carries out itself and that results carry.
@@ -199,6 +200,9 @@ void Send_Fennik_PrintResult(const _tagBASEEVENTTYPE* event, int ok);
 void Send_Fennik_TimerRequest(int start, int id, FennikResultCallback callback, int interval);
 void Send_Fennik_CancelResult(FennikResultCallback callback);
 void Send_Fennik_ChangeDisplayResult(const _tagBASEEVENTTYPE* event, int value, int mode);
+// In the editors, the edit object-point record (painter/edit_object_points.h) as its 84
+// bytes; nothing in the viewer. The page images of the editors send it first.
+void Send_Fennik_ObjectPointResult(const _tagBASEEVENTTYPE* event);
 // The document is closed: `code` (the result's detail) says why, -1 the engine's memory spent.
 void Send_Fennik_FatalError(FennikResultCallback callback, int32_t code);
 void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code);

@@ -107,6 +107,37 @@ struct WordEditorCommands {
     int (*GetWordEdiorImageShow_ZAD)() = nullptr;
     int (*GetEditProtect_ZAD)() = nullptr;
     int (*GetProtectStatus_ZAD)() = nullptr;
+    // The cell status bits, the table engine's deletion answer, and the most rows and
+    // columns a cell splits into (two words).
+    int (*GetZADCellStatusInfo_ZAD)() = nullptr;
+    int (*GetCanCellDelete_ZAD)() = nullptr;
+    int (*GetZADSplitCellMaxNum_ZAD)(int32_t* rowsAndColumns) = nullptr;
+    // The scroll extent, the view's offset and the over-wide flag.
+    int (*GetScrollInfo_ZAD)(Painter*, int32_t* width, int32_t* height, int32_t* x, int32_t* y,
+                             int32_t* over) = nullptr;
+    // Texts in the caller's buffers: the selection's, around the caret, its first word.
+    int (*GetMarkingString_ZAD)(Painter*, char* text, int size) = nullptr;
+    int (*GetCaretBeforeString_ZAD)(Painter*, char* text, int count) = nullptr;
+    int (*GetCaretAfterString_ZAD)(Painter*, char* text, int count) = nullptr;
+    int (*GetSeparateMarkString_ZAD)(char* text) = nullptr;
+    int (*GetBulletType_ZAD)(int32_t* type, int32_t* level) = nullptr;
+    int (*GetFontAtt_ZAD)(char* face, uint16_t* points, uint32_t* styleBits, uint32_t* textColour, uint32_t* highlight,
+                          uint32_t* extraBits) = nullptr;
+    int (*GetColumnCnt_ZAD)() = nullptr;
+    int (*IsComplexColumn_ZAD)() = nullptr;
+    int (*CanInsertBookmark_ZAD)() = nullptr;
+    // The selection's graphic attributes as their 40-byte record.
+    int (*GetZADGrapAttrInfo_ZAD)(uint8_t* record) = nullptr;
+    // The cells' fill, colour, unused word, agreement bits and border style; their borders
+    // into the interface's border record.
+    int (*GetCellProperty_ZAD)(int32_t* fill, int32_t* colour, int32_t* unused, int32_t* availability,
+                               int32_t* style) = nullptr;
+    int (*GetBorderProperty_ZAD)(void* border) = nullptr;
+    // The link at the caret: whether there is one, its two texts (2082 bytes each), and
+    // whether the first is the selection's.
+    int (*GetHyperLinkInfo_ZAD)(int32_t* isLink, char* first, char* second, uint8_t* fromSelection) = nullptr;
+    // The link at a screen point, the caret kept: 1 when there is one.
+    int (*GetHyperLinkInfoWithPos_ZAD)(int32_t x, int32_t y, char* first, char* second) = nullptr;
     // The sheet editor's operation on its event, filling the 16-byte sheet result.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "ebase/bstring.h"
 #include "ebase/euckrcodec.h"
+#include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
 #include "painter/screen_buffers.h"
@@ -128,6 +130,25 @@ void SetEditorPage(Painter* painter, int page, bool engineToo)
 bool ContinuousView(const CCmdEngine& engine) { return engine.pageMode != 0; }
 
 EditorEntry::EditorEntry() : doc(theDOvizDoc), editor(CurrentWordEditor()), scope_(editor) {}
+
+CCmdEngine& EditorEntry::engine() const { return doc->cmdEngine; }
+
+BString EditorText(const char* text)
+{
+    const std::vector<uint16_t> units = EditorTextUnits(text);
+    const std::vector<BChar> chars(units.begin(), units.end());
+    return BString(chars.data(), static_cast<uint32_t>(chars.size()));
+}
+
+void EditorUtf8(const uint16_t* units, int count, char* out, int size)
+{
+    constexpr int kUtf8 = 65001;
+    if (out == nullptr || size <= 0) {
+        return;
+    }
+    const int n = count > 0 && units != nullptr ? TqWideCharToMultiByte(kUtf8, units, count, out, size) : 0;
+    out[n > 0 ? std::min(n, size - 1) : 0] = '\0';
+}
 
 std::vector<uint16_t> EditorTextUnits(const char* text)
 {

@@ -8,11 +8,15 @@
 
 #include "ebase/euckrcodec.h"
 #include "engine/gui_events.h"
+#include "engine/platform_clipboard.h"
 #include "engine/results.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
+#include "font_style_fields.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
@@ -200,21 +204,6 @@ void ReportClipboard(const FennikEditEvent* event, uint32_t type, int16_t mode, 
     event->header.callback(&result);
 }
 
-// Style bits: (field mask bit, dialog mask bit, value bit, attribute bit).
-struct StyleField {
-    uint32_t field;
-    uint32_t record;
-    uint32_t value;
-    uint16_t attribute;
-};
-constexpr StyleField kStyleFields[] = {
-    {0x20, 0x20, 0x400, CTextAtt::kBold},          {0x40, 0x40, 0x200, CTextAtt::kItalic},
-    {0x80, 0x80, 0x100, CTextAtt::kUnderline},     {0x100, 0x100, 0x80, CTextAtt::kStrikeout},
-    {0x1000, 0x4000, 0x2, CTextAtt::kSubscript},   {0x2000, 0x4000, 0x1, CTextAtt::kSuperscript},
-    {0x200, 0x200, 0x20, CTextAtt::kOutline},      {0x10000, 0x400000, 0x8, CTextAtt::kEmbossed},
-    {0x20000, 0x800000, 0x4, CTextAtt::kEngraved},
-};
-
 uint16_t SizeTwips(uint16_t points) { return (points & 0x3FFF) == 0 ? kDefaultSizeTwips : points * 20; }
 
 // The attribute the new one starts from: the caret's typing attribute, or none.
@@ -251,9 +240,13 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
             if (caret.caretMode != kCellResizeMode) {
                 caret.insert(static_cast<uint16_t>(key), 0, 0, 1);
                 engine.ClearMarkTable(editor->dc);
+                ClearEditObjectPoints();
             }
             break;
-        case kEditDelete: pageChanged = DeleteChars(painter, doc, key, count); break;
+        case kEditDelete:
+            pageChanged = DeleteChars(painter, doc, key, count);
+            ClearEditObjectPoints();
+            break;
         default:
             if (!IsCaretKey(code)) {
                 return 0;
@@ -277,9 +270,8 @@ int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
     WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     if (code == kEditDelete) {
         engine.processOnKeyDown(editor, painter->dc, CCaret::kDelete, 1, 0, 0, 0);
         return 1;
@@ -306,7 +298,7 @@ int DezizEvavido_ReUndoMode_ZAD(Painter* painter, int32_t code)
     }
     FennikDoc* doc = entry.doc;
     WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     if (code == kEditUndo) {
         engine.OnUndo(editor);
     } else if (code == kEditRedo) {
@@ -326,36 +318,48 @@ int DezizEvavido_UndoEx_ZAD(Painter* painter)
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    doc->cmdEngine.OnUndoEx(editor);
-    ResyncPages(painter, doc);
+    entry.engine().OnUndoEx(entry.editor);
+    ResyncPages(painter, entry.doc);
     return 1;
 }
 
 int DezizEvavido_EditPagePtr_ZAD(Painter*, const FennikEditEvent* event)
 {
-    FennikDoc* doc = theDOvizDoc;
-    WordEditorPainter* editor = CurrentWordEditor();
-    if (doc == nullptr || editor == nullptr || event == nullptr) {
+    if (event == nullptr) {
         return 0;
     }
-    EditorViewScope scope(editor);
-    CCmdEngine& engine = doc->cmdEngine;
+    const EditorEntry entry;
+    if (!entry) {
+        if (event->command == kEditPaste) {
+            ReleasePlatformClipboardBlock(event->data);
+        }
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    WordEditorPainter* editor = entry.editor;
+    CCmdEngine& engine = entry.engine();
     const uint16_t command = event->command;
     if (command == kEditPaste) {
+        // The platform clipboard's content (none: the document's own clipboard) with its kind:
+        // 0 plain text, 1 HTML.
         const auto* data = static_cast<const uint16_t*>(event->data);
         const int length = event->length;
-        const int done = engine.OnEditPaste(editor, data, event->clipboardFormat, length);
+        const int done = engine.OnEditPaste(editor, data, event->value6, length);
         if (done != 0) {
+            // The UI frees the content with the report.
             ReportClipboard(event, kResultPasted, static_cast<int16_t>(event->nativeFlag),
                             static_cast<int16_t>(event->value6), static_cast<int16_t>(event->clipboardFormat), data,
                             length);
+        } else {
+            ReleasePlatformClipboardBlock(data);
         }
         return done;
     }
     if (command != kEditCopy && command != kEditCut) {
         return 0;
+    }
+    if (command == kEditCut) {
+        ClearEditObjectPoints();
     }
     BString picturePath;
     engine.copyImageToClipboard(picturePath);
@@ -380,8 +384,7 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
         return 0;
     }
     FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    CCmdEngine& engine = doc->cmdEngine;
+    CCmdEngine& engine = entry.engine();
     CDlgSetFont dialog;
     if (!ReferenceAttribute(engine, dialog.att)) {
         return 0;
@@ -423,6 +426,7 @@ int DezizEvavido_SetFontAtt_ZAD(Painter*, const char* face, uint16_t points, uin
     }
     engine.doTypeSpecNew(&dialog, 0, recordUndo);
     SetChkCaretPosition_ZAD();
+    GetObjectPoint_ZAD();
     return 1;
 }
 

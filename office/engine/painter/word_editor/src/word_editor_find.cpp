@@ -307,6 +307,8 @@ int8_t DezizEvavido_SearchAttr_ZAD(Painter* painter, int16_t mode, int16_t scope
     return static_cast<int8_t>(code);
 }
 
+bool WordEditorSearchMarksShown() { return gRun.marksShown != 0; }
+
 int32_t WordEditorReplaceCount() { return gRun.replaceCount; }
 
 bool RegisterWordEditorFind()

@@ -8,6 +8,7 @@
 #include "ebase/bstring.h"
 #include "ebase/euckrcodec.h"
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_view.h"
@@ -64,6 +65,7 @@ int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t 
             doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kInvalidArea);
             engine.OnLButtonUp(editor, dc, flags, x, y);
             ResetMoveThrottle(engine);
+            DropObjectPointKeptKind();
             painter->savedPtView = BPoint(0, 0);
             if (doc->editMode == kSlideEditing) {
                 editor->pageCaching = 2;
@@ -81,6 +83,7 @@ int DezizEvavido_InputMouseEvent_ZAD(Painter* painter, uint16_t action, int16_t 
             break;
         default: return 0;
     }
+    GetObjectPoint_ZAD();
     return engine.redraw;
 }
 
@@ -136,12 +139,7 @@ int16_t DezizEvavido_BookMarkEditor_ZAD(Painter*, int16_t action, const char* na
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    const std::vector<uint16_t> units = EditorTextUnits(name);
-    std::vector<BChar> chars(units.begin(), units.end());
-    const BString bookmark(chars.data(), static_cast<uint32_t>(chars.size()));
-    return static_cast<int16_t>(doc->cmdEngine.OnBookMark(editor, action, bookmark));
+    return static_cast<int16_t>(entry.engine().OnBookMark(entry.editor, action, EditorText(name)));
 }
 
 int DezizEvavido_SetCaret_ZAD(Painter*, uint8_t show)
@@ -209,9 +207,7 @@ int DezizEvavido_ObjectDelete_ZAD(Painter*)
     if (!entry) {
         return 0;
     }
-    FennikDoc* doc = entry.doc;
-    WordEditorPainter* editor = entry.editor;
-    doc->cmdEngine.processOnEditClear(editor, 0);
+    entry.engine().processOnEditClear(entry.editor, 0);
     return 1;
 }
 

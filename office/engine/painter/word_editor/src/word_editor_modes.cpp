@@ -4,6 +4,8 @@
 
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
 #include "rt/try_frame.h"
@@ -51,6 +53,7 @@ void EnterEditor(Painter* painter, WordEditorPainter* editor, FennikDoc* doc, ui
     }
     doc->editMode = static_cast<int8_t>(painter->editorMode);
     engine.setDocEndCoord();
+    ClearEditObjectPoints();
 }
 
 void LeaveEditor(Painter* painter, FennikDoc* doc)
@@ -211,6 +214,7 @@ int DezizEvavido_Flick_OnTimer_ZAD(Painter*)
     WordEditorPainter* editor = entry.editor;
     return FennikEscapePoint(0, [&] {
         doc->cmdEngine.setFlickScrollChange(editor, CCmdEngine::getElapsedTime());
+        GetObjectPoint_ZAD();
         return 1;
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "painter/painter.h"
+#include "painter/word_editor_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_rendering.h"
@@ -85,6 +86,7 @@ int DezizEvavido_SetParaAtt_ZAD(Painter*, int16_t cellAlignment, int16_t alignme
                                   Twips(firstIndent), lineRule, LineSpacingValue(lineRule, lineValue),
                                   Twips(spaceBefore), Twips(spaceAfter), extra) != 0 ||
               changed;
+    GetObjectPoint_ZAD();
     return changed ? 1 : 0;
 }
 

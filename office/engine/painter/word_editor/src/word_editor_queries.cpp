@@ -10,12 +10,14 @@
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
+#include "painter/word_editor_object_attributes.h"
 #include "rt/thread_manager.h"
 
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
@@ -26,8 +28,6 @@
 #include "wordproc/util.h"
 
 namespace {
-
-int32_t Points(double twips) { return static_cast<int32_t>(std::lround(twips / 20.0)); }
 
 CCaret* CaretOf(FennikDoc* doc) { return doc != nullptr ? &doc->cmdEngine.caret : nullptr; }
 
@@ -53,7 +53,7 @@ void TakeLineSpacing(const CParaAtt& para, _tagGUISETPARAATTINFO& info)
         case CParaAtt::kPercent: info.lineSpacing = static_cast<int32_t>(std::lround(para.lineSpace)); break;
         case CParaAtt::kFixed:
         case CParaAtt::kExact:
-        case CParaAtt::kAtLeast: info.lineSpacing = Points(para.lineSpace); break;
+        case CParaAtt::kAtLeast: info.lineSpacing = CDrawUnit::twipToPt(para.lineSpace); break;
         default: break;
     }
 }
@@ -65,15 +65,6 @@ void TakeCellAlignment(const CLine& line, _tagGUISETPARAATTINFO& info)
     if (frame != nullptr && (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kTable)) {
         info.cellAlignment = 4 + frame->verticalAlign();
     }
-}
-
-constexpr int kUtf8 = 65001;
-
-// UTF-16 units as UTF-8 in a buffer of `size` bytes, always terminated.
-void CopyUtf8(const uint16_t* units, int count, char* out, int size)
-{
-    const int n = count > 0 ? TqWideCharToMultiByte(kUtf8, units, count, out, size - 1) : 0;
-    out[n > 0 && n < size ? n : 0] = '\0';
 }
 
 int UnitCount(const uint16_t* units)
@@ -118,13 +109,13 @@ int GetParaAttInfo_ZAD(_tagGUISETPARAATTINFO* info)
     }
     TakeCellAlignment(*line, *info);
     info->alignment = AlignmentCode(para->alignment());
-    info->leftIndent = Points(para->leftIndent);
-    info->rightIndent = Points(para->rightIndent);
+    info->leftIndent = CDrawUnit::twipToPt(para->leftIndent);
+    info->rightIndent = CDrawUnit::twipToPt(para->rightIndent);
     info->hanging = para->firstIndent < 0 ? 1 : 0;
-    info->firstIndent = Points(para->firstIndent);
+    info->firstIndent = CDrawUnit::twipToPt(para->firstIndent);
     TakeLineSpacing(*para, *info);
-    info->spaceBefore = Points(para->spaceBefore);
-    info->spaceAfter = Points(para->spaceAfter);
+    info->spaceBefore = CDrawUnit::twipToPt(para->spaceBefore);
+    info->spaceAfter = CDrawUnit::twipToPt(para->spaceAfter);
     info->lineHeight = line->getHeightWidthoutAnchor();
     info->paragraphFlag = (para->paraFlags >> 3) & 1;
     return 1;
@@ -199,7 +190,7 @@ int GetUseFontName_ZAD(Painter*, char** names)
     for (uint32_t id = 0; id < doc->fontArray.count(); ++id) {
         const uint16_t* face = doc->fontArray.getFaceName(static_cast<int>(id));
         if (face != nullptr && !IsSymbolFont(face)) {
-            CopyUtf8(face, UnitCount(face), names[next++], kFaceNameBytes);
+            EditorUtf8(face, UnitCount(face), names[next++], kFaceNameBytes);
         }
     }
     return 1;
@@ -216,8 +207,8 @@ int GetBookMarkInfo_ZAD(int index, char* name)
         return 0;
     }
     const BString& text = mark->name;
-    CopyUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), name,
-             kBookmarkNameBytes);
+    EditorUtf8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()), name,
+               kBookmarkNameBytes);
     return 1;
 }
 
@@ -284,10 +275,12 @@ struct OpInfo {
     uint8_t paste = 0;
     long flags = 0;
     uint8_t longSelection = 0;
+    _tagTqBWPGRAPATTRINFO attributes;
     uint8_t clipboardPresent = 0;
 
     void WriteTo(uint8_t* info) const
     {
+        constexpr size_t kAttributesAt = 16;
         std::memset(info, 0, kOpInfoRecordBytes);
         const int32_t flagWord = static_cast<int32_t>(flags);
         std::memcpy(info, &kind, sizeof kind);
@@ -295,6 +288,7 @@ struct OpInfo {
         info[5] = paste;
         std::memcpy(info + 8, &flagWord, sizeof flagWord);
         info[12] = longSelection;
+        attributes.encode(info + kAttributesAt);
         info[56] = clipboardPresent;
     }
 };
@@ -350,6 +344,7 @@ int GetZADOpInfo_ZAD(uint8_t* info)
     const CCmdEngine& engine = doc->cmdEngine;
     const bool framesSelected = engine.selFrames != nullptr && engine.selFrames->getFirstFrame() != nullptr;
     if (framesSelected) {
+        GetZADGrapAttrInfo_ZAD(&op.attributes);
         op.kind = kOpObjectsOrPaste;
         op.copy = 1;
         op.paste = op.clipboardPresent;

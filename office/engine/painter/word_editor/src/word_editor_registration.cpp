@@ -9,11 +9,20 @@
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
+#include "painter/word_editor_layout_queries.h"
+#include "painter/word_editor_links.h"
+#include "painter/word_editor_object_attributes.h"
+#include "painter/word_editor_objects.h"
+#include "painter/word_editor_pictures.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_save.h"
+#include "painter/word_editor_shapes.h"
 #include "painter/word_editor_slots.h"
+#include "painter/word_editor_tables.h"
+#include "painter/word_editor_text_queries.h"
 #include "painter/word_editor_view.h"
+#include "wordproc/tables/cell_line.h"
 
 namespace {
 
@@ -101,6 +110,38 @@ int PageThumbnail(Painter* painter, const _tagBASEEVENTTYPE* event)
 
 int PageOf(Painter* painter, uint32_t page) { return setPage_Painter_ZAD(painter, page); }
 
+int GraphicAttributes(uint8_t* record)
+{
+    _tagTqBWPGRAPATTRINFO info;
+    const int answer = GetZADGrapAttrInfo_ZAD(&info);
+    info.encode(record);
+    return answer;
+}
+
+int CellProperty(int32_t* fill, int32_t* colour, int32_t* unused, int32_t* availability, int32_t* style)
+{
+    uint32_t values[4] = {};
+    const int answer = GetCellProperty_ZAD(&values[0], &values[1], &values[2], &values[3], style);
+    *fill = static_cast<int32_t>(values[0]);
+    *colour = static_cast<int32_t>(values[1]);
+    *unused = static_cast<int32_t>(values[2]);
+    *availability = static_cast<int32_t>(values[3]);
+    return answer;
+}
+
+int BorderProperty(void* border) { return GetBorderProperty_ZAD(static_cast<_tagGUIBORDERINFO*>(border)); }
+
+int SplitMost(int32_t* rowsAndColumns)
+{
+    _tagTqBWPSPLITCELLMAXNUM most;
+    const int answer = GetZADSplitCellMaxNum_ZAD(&most);
+    if (answer != 0) {
+        rowsAndColumns[0] = most.rows;
+        rowsAndColumns[1] = most.columns;
+    }
+    return answer;
+}
+
 // Entering binds the editor to the open document first (the viewer's document, or a new one).
 int ViewMode(Painter* painter, int32_t code, uint8_t reload)
 {
@@ -142,6 +183,37 @@ WordEditorCommands Entries()
     c.DezizEvavido_IsPageModified_ZAD = DezizEvavido_IsPageModified_ZAD;
     c.SetPaperColumn_ZAD = SetPaperColumn_ZAD;
     c.NewFilter_Painter = NewWordDocument_Painter;
+    c.DezizEvavido_InsTable_ZAD = DezizEvavido_InsTable_ZAD;
+    c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
+    c.DezizEvavido_ObjectPos_ZAD = DezizEvavido_ObjectPos_ZAD;
+    c.DezizEvavido_ObjectResize_ZAD = DezizEvavido_ObjectResize_ZAD;
+    c.DezizEvavido_LineInsert_ZAD = DezizEvavido_LineInsert_ZAD;
+    c.DezizEvavido_ShapeInsert_ZAD = DezizEvavido_ShapeInsert_ZAD;
+    c.DezizEvavido_ShapeInsertEx_ZAD = DezizEvavido_ShapeInsertEx_ZAD;
+    c.DezizEvavido_ObjectTextEdit_ZAD = DezizEvavido_ObjectTextEdit_ZAD;
+    c.DezizEvavido_LineSpace_ZAD = DezizEvavido_LineSpace_ZAD;
+    c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
+    c.DezizEvavido_DetailMarking_ZAD = DezizEvavido_DetailMarking_ZAD;
+    c.DezizEvavido_InsertImage_ZAD = DezizEvavido_InsertImage_ZAD;
+    c.DezizEvavido_SetColors_ZAD = DezizEvavido_SetColors_ZAD;
+    c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
+    c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
+    c.GetZADSplitCellMaxNum_ZAD = SplitMost;
+    c.GetScrollInfo_ZAD = GetScrollInfo_ZAD;
+    c.GetMarkingString_ZAD = GetMarkingString_ZAD;
+    c.GetCaretBeforeString_ZAD = GetCaretBeforeString_ZAD;
+    c.GetCaretAfterString_ZAD = GetCaretAfterString_ZAD;
+    c.GetSeparateMarkString_ZAD = GetSeparateMarkString_ZAD;
+    c.GetBulletType_ZAD = GetBulletType_ZAD;
+    c.GetFontAtt_ZAD = GetFontAtt_ZAD;
+    c.GetColumnCnt_ZAD = GetColumnCnt_ZAD;
+    c.IsComplexColumn_ZAD = IsComplexColumn_ZAD;
+    c.CanInsertBookmark_ZAD = CanInsertBookmark_ZAD;
+    c.GetZADGrapAttrInfo_ZAD = GraphicAttributes;
+    c.GetCellProperty_ZAD = CellProperty;
+    c.GetBorderProperty_ZAD = BorderProperty;
+    c.GetHyperLinkInfo_ZAD = GetHyperLinkInfo_ZAD;
+    c.GetHyperLinkInfoWithPos_ZAD = GetHyperLinkInfoWithPos_ZAD;
     return c;
 }
 

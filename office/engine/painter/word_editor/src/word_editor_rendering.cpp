@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "ebase/tq_units.h"
+#include "graphics/brgn2.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
 #include "graphics/tq_dc.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/word_editor_find.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/edit_object_points.h"
 #include "painter/screen_buffers.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
@@ -115,9 +120,87 @@ private:
     bool set_ = false;
 };
 
+// After a shift in both directions: the document's scroll region installed with the two
+// bands as the context's band rectangles (the bitmap glyphs keep to those), everything put
+// back when the scope ends. Without a document, or a region built for the shift, nothing is
+// clipped.
+class ScrollRegionScope {
+public:
+    ScrollRegionScope(TqDC* dc, const FennikDoc* doc) : dc_(dc)
+    {
+        BRgn2* region = doc != nullptr ? doc->scrollClipRegion : nullptr;
+        if (region == nullptr || !region->hasShapes()) {
+            return;
+        }
+        dc_->getClipHRect(&previousH_);
+        dc_->getClipVRect(&previousV_);
+        if ((doc->drawFlags & FennikDoc::kClipRect1) != 0) {
+            const _TqRect band = doc->clipRect1;
+            dc_->setClipHRect(&band);
+        }
+        if ((doc->drawFlags & FennikDoc::kClipRect2) != 0) {
+            const _TqRect band = doc->clipRect2;
+            dc_->setClipVRect(&band);
+        }
+        previousRegion_ = dc_->setClipRgn(region);
+        set_ = true;
+    }
+    ~ScrollRegionScope()
+    {
+        if (!set_) {
+            return;
+        }
+        dc_->setClipRgn(previousRegion_);
+        dc_->setClipHRect(IsSet(previousH_) ? &previousH_ : nullptr);
+        dc_->setClipVRect(IsSet(previousV_) ? &previousV_ : nullptr);
+    }
+    ScrollRegionScope(const ScrollRegionScope&) = delete;
+    ScrollRegionScope& operator=(const ScrollRegionScope&) = delete;
+
+private:
+    static bool IsSet(const _TqRect& r) { return r.right > r.left && r.bottom > r.top; }
+
+    TqDC* dc_;
+    BRgn2* previousRegion_ = nullptr;
+    _TqRect previousH_{0, 0, 0, 0};
+    _TqRect previousV_{0, 0, 0, 0};
+    bool set_ = false;
+};
+
+// The scroll region rebuilt from the recorded bands: whole-pixel rectangles, so its mask is
+// 255 in the bands and 0 elsewhere, with no blended edge over the moved content. False
+// (the region left empty) when it cannot be made whole.
+bool BuildScrollRegion(FennikDoc* doc, int32_t dx, int32_t dy)
+{
+    if (doc->scrollClipRegion == nullptr) {
+        try {
+            doc->scrollClipRegion = new BRgn2();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    BRgn2& region = *doc->scrollClipRegion;
+    region.setRgnSize(gnLCDWidth, gnLCDHeight);
+    const auto add = [&region](const BRect& band) {
+        return region.addRectRgn(band.left, band.top, band.right, band.bottom, kRgnUnion) == 1;
+    };
+    bool whole = true;
+    if (dy != 0 && (doc->drawFlags & FennikDoc::kClipRect1) != 0) {
+        whole = add(doc->clipRect1);
+    }
+    if (whole && dx != 0 && (doc->drawFlags & FennikDoc::kClipRect2) != 0) {
+        whole = add(doc->clipRect2);
+    }
+    if (!whole || region.getClipMap() == nullptr) {
+        region.clear();
+        return false;
+    }
+    return true;
+}
+
 // The clip of one draw: the uncovered band after a shift in one direction, the invalid
-// area when only part of the screen changed, else none (a shift in both directions draws
-// the whole screen).
+// area when only part of the screen changed, else none (a shift in both directions is
+// clipped by the scroll region instead).
 bool DrawClipOf(const FennikDoc* doc, int32_t dx, int32_t dy, BRect& clip)
 {
     if ((dx != 0) != (dy != 0)) {
@@ -192,6 +275,13 @@ void GetClipRectForScroll(BRect& out, int32_t dx, int32_t dy)
     }
 }
 
+void GetClipRgnForScroll(int32_t dx, int32_t dy)
+{
+    if (theDOvizDoc != nullptr) {
+        BuildScrollRegion(theDOvizDoc, dx, dy);
+    }
+}
+
 void SetInvalidateRect_ZAD(int32_t dx, int32_t dy)
 {
     if ((dx == 0 && dy == 0) || theDOvizDoc == nullptr) {
@@ -222,7 +312,9 @@ int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceC
         if (clear && !slideShow) {
             // After a shift the clear keeps to the uncovered bands, which keeps the moved
             // content.
-            const ClipScope clip(dc, clipped ? &doc->invalidArea : nullptr);
+            const bool both = dx != 0 && dy != 0;
+            const ScrollRegionScope region(dc, both ? doc : nullptr);
+            const ClipScope clip(dc, clipped && !both ? &doc->invalidArea : nullptr);
             doc->fillSolidRectWithClip(painter, 0, 0, gnLCDWidth, gnLCDHeight, background);
         }
         return 1;
@@ -264,6 +356,11 @@ void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid,
     if ((dx != 0 || dy != 0) && HasScreenSize(painter->drawBitmap)) {
         ShiftBitmap(painter->drawBitmap, dx, dy);
         SetInvalidateRect_ZAD(dx, dy);
+        // Without the region the moved content cannot be kept: the whole screen is drawn.
+        if (dx != 0 && dy != 0 && !BuildScrollRegion(doc, dx, dy)) {
+            dx = dy = 0;
+            InvalidateWholeScreen(doc);
+        }
     }
     if (makePaintBitmap_Painter_ZAD(painter, doc, forceClear, dx, dy) == 0) {
         doc->drawFlags &= static_cast<uint8_t>(~kBandFlags);
@@ -276,6 +373,7 @@ void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid,
     TqDC* dc = paintContext_Painter(painter);
     {
         BRect area;
+        const ScrollRegionScope region(dc, dx != 0 && dy != 0 ? doc : nullptr);
         const ClipScope clip(dc, DrawClipOf(doc, dx, dy, area) ? &area : nullptr);
         doc->OnDraw(painter, dc);
         if (painter->rotation == 0) {
@@ -290,6 +388,12 @@ void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid,
     doc->drawFlags &= static_cast<uint8_t>(~kBandFlags);
     if (resetInvalid != 0) {
         InvalidateWholeScreen(doc);
+    }
+    // The handles would stand over the search marks.
+    if (WordEditorSearchMarksShown()) {
+        ClearEditObjectPoints();
+    } else {
+        GetObjectPoint_ZAD();
     }
 }
 

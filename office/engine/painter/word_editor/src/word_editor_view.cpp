@@ -294,6 +294,61 @@ int setZoom_Painter_ZAD(Painter* painter, uint32_t requested, int mode)
     return 1;
 }
 
+namespace {
+
+// The zoom a turned screen asks for: during a slide show the whole slide; outside the web
+// layout a landscape screen shows at least the page's width (as on entering the editor,
+// the zoom before kept), a portrait one goes back to that zoom.
+void TakeTurnedScreenZoom(Painter* painter, WordEditorPainter* editor, FennikDoc* doc)
+{
+    if (doc->cmdEngine.slideShow != 0 && painter->editorMode == kSlideEditorMode) {
+        painter->zoom = static_cast<int16_t>(GetPageZoomScale_ZAD(painter, kFitWholePage));
+        return;
+    }
+    if (doc->isWebLayout()) {
+        return;
+    }
+    if (gnLCDWidth > gnLCDHeight) {
+        const int32_t widthFit = GetPageZoomScale_ZAD(painter, kFitPageWidth);
+        if (painter->zoom < widthFit) {
+            editor->portraitZoom = painter->zoom;
+            painter->zoom = static_cast<int16_t>(widthFit);
+        }
+    } else if (editor->portraitZoom != 0) {
+        painter->zoom = static_cast<int16_t>(editor->portraitZoom);
+        editor->portraitZoom = 0;
+    }
+}
+
+}  // namespace
+
+void pivot_Painter_ZAD(Painter* painter)
+{
+    FennikDoc* doc = theDOvizDoc;
+    WordEditorPainter* editor = CurrentWordEditor();
+    if (doc == nullptr || editor == nullptr || painter == nullptr) {
+        return;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    InvalidateWholeScreen(doc);
+    TakeTurnedScreenZoom(painter, editor, doc);
+    if (painter->zoom != engine.zoom) {
+        engine.setZoomFactor(painter->zoom, 1);
+        SetScrOffset_ZAD(painter);
+    }
+    if (doc->isWebLayout()) {
+        engine.wrapToWindow(1);
+    }
+    if (engine.caret.status == CCaret::kCaret) {
+        engine.caret.show();
+    }
+    if (ContinuousView(engine) && gnLCDWidth < gnLCDHeight) {
+        EditorViewScope scope(editor);
+        engine.fitPageScreenPos(editor, 0);
+    }
+    makePagePixmap_Painter_ZAD(painter, 1, 0, nullptr, 0, 0, 0);
+}
+
 int setScreenSizeChange_ZAD(Painter* painter, uint8_t changed)
 {
     FennikDoc* doc = theDOvizDoc;
@@ -304,11 +359,7 @@ int setScreenSizeChange_ZAD(Painter* painter, uint8_t changed)
     CCmdEngine& engine = doc->cmdEngine;
     if (changed != 0) {
         editor->zoomGesture = 0;
-        // A landscape screen shows at least the page's width, as on entering the editor.
-        if (!doc->isWebLayout() && gnLCDWidth > gnLCDHeight) {
-            painter->zoom =
-                static_cast<int16_t>(std::max<int32_t>(painter->zoom, GetPageZoomScale_ZAD(painter, kFitPageWidth)));
-        }
+        TakeTurnedScreenZoom(painter, editor, doc);
     }
     if (painter->zoom != engine.zoom) {
         engine.setZoomFactor(painter->zoom, 1);

@@ -18,33 +18,21 @@
 
 namespace word_editor_testing {
 
-class WordEditorDispatch : public WordEditorTest {
+class WordEditorDispatch : public RegisteredWordEditorTest {
 protected:
     void SetUp() override
     {
-        WordEditorTest::SetUp();
-        if (g_pAppStatic == nullptr) {
-            statics = std::make_unique<CAppStatic>();
-            g_pAppStatic = statics.get();
-        }
-        shownPainter = gpPaint;
-        gpPaint = &painter;
+        RegisteredWordEditorTest::SetUp();
         // The search asks for a shown viewer document beside the editable one.
         painter.doc = &viewerDoc;
         painter.documentShown = 1;
-        RegisterWordEditor();
     }
     void TearDown() override
     {
         uint8_t code = 0;
         DezizEvavido_FindAndReplace_ZAD(&painter, "", 0, 0, 2, "", kWordFindEnd, &code);
-        RegisterWordEditorCommands(nullptr);
         painter.doc = nullptr;
-        gpPaint = shownPainter;
-        if (statics != nullptr) {
-            g_pAppStatic = nullptr;
-        }
-        WordEditorTest::TearDown();
+        RegisteredWordEditorTest::TearDown();
     }
     template <class Record>
     int Dispatch(Record& record)
@@ -85,9 +73,7 @@ protected:
         return Dispatch(event);
     }
 
-    std::unique_ptr<CAppStatic> statics;
     KDWDoc viewerDoc{BString()};
-    Painter* shownPainter = nullptr;
 };
 
 }  // namespace word_editor_testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/search_call.h"
 #include "model/kdw_doc.h"
@@ -17,6 +18,7 @@
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_registration.h"
 #include "painter/word_editor_slots.h"
+#include "painter/word_editor_text_queries.h"
 #include "wordproc/app_static.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/style_att.h"
@@ -155,6 +157,93 @@ TEST_F(WordEditorDispatch, TheCaretRecordFollowsTheCaret)
     painter.editorMode = kViewerMode;
     EXPECT_EQ(getCaretInfo(gpPaint, &turned), 0) << "outside the editors: the editor mode";
     EXPECT_EQ(turned.type, kCaretNone);
+    painter.editorMode = kWordEditorMode;
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The engine's editor queries reach the word editor's through their slots: the texts, the
+// font record at its byte positions, the columns and the bookmark place; outside the editors
+// they answer their defaults.
+TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
+{
+    // The queries answer while the viewer shows its document, as the engine's start has it.
+    struct ShownDocument {
+        decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
+        ShownDocument()
+        {
+            gFennikBuilderHooks.documentShown = [] { return 1; };
+        }
+        ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
+    } shown;
+    Open(Pangrams());
+    Select(4, 15);
+    char text[kCaretTextBytes] = {};
+    ASSERT_EQ(TqGetMarkString_Editor(text, sizeof text), 1);
+    EXPECT_STREQ(text, "quick brown");
+    EXPECT_EQ(TqGetSeparateMarkString_Editor(text), 0);
+    EXPECT_STREQ(text, "quick");
+    CaretAt(9);
+    ASSERT_EQ(TqGetCaretBeforeString_Editor(text, 5), 1);
+    EXPECT_STREQ(text, "quick");
+    ASSERT_EQ(TqGetCaretAfterString_Editor(text, 3), 1);
+    EXPECT_STREQ(text, " br");
+    EXPECT_EQ(TqGetColumnCnt_Editor(), 1);
+    EXPECT_EQ(TqIsComplexColumn_Editor(), 0);
+    EXPECT_EQ(TqCanInsertBookmark_Editor(), 1);
+    EXPECT_EQ(TqGetZADCellStatusInfo_Editor(), 0) << "body text";
+    EXPECT_EQ(TqCanCellDelete_Editor(), 0);
+    int32_t type = 0, level = 0;
+    EXPECT_EQ(TqGetBulletType_Editor(&type, &level), 0) << "no list";
+
+    uint8_t record[kFontAttRecordBytes] = {};
+    ASSERT_EQ(TqGetFontAttInfo_Editor(record), 1);
+    char face[kFaceNameBytes];
+    uint16_t points = 0;
+    uint32_t style = 0, colour = 0, highlight = 0, extra = 0;
+    ASSERT_EQ(GetFontAtt_ZAD(face, &points, &style, &colour, &highlight, &extra), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(record + 2), face);
+    EXPECT_EQ(record[34] | record[35] << 8, points);
+    uint32_t colourAt44 = 0;
+    std::memcpy(&colourAt44, record + 44, sizeof colourAt44);
+    EXPECT_EQ(colourAt44, colour);
+
+    painter.ptView = BPoint(3, 40);
+    int32_t width = 0, height = 0, x = 0, y = 0;
+    uint8_t over = 9;
+    ASSERT_EQ(TqGetScrollInfo_Editor(&width, &height, &x, &y, &over), 1);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(over, 0);
+    EXPECT_GT(height, 0);
+
+    uint8_t attributes[kGrapAttrRecordBytes];
+    std::memset(attributes, 0xFF, sizeof attributes);
+    EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(attributes), 0) << "nothing selected";
+    EXPECT_EQ(attributes[36], 0) << "kind 0, the document's defaults";
+    int16_t fonts = -1;
+    EXPECT_EQ(TqGetSystemFontCount_Editor(&fonts), 0) << "no result";
+    EXPECT_GE(fonts, 0);
+
+    std::vector<char> display(2082), target(2082);
+    int32_t isLink = 7;
+    uint8_t fromSelection = 0;
+    EXPECT_EQ(TqGetHyperLinkInfo_Editor(&isLink, display.data(), target.data(), &fromSelection), 1);
+    EXPECT_EQ(isLink, 0) << "no link in the text";
+
+    painter.editorMode = kViewerMode;
+    EXPECT_EQ(TqGetHyperLinkInfo_Editor(&isLink, display.data(), target.data(), &fromSelection), 0);
+    EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(attributes), kViewerMode) << "the editor mode";
+    EXPECT_EQ(TqGetMarkString_Editor(text, sizeof text), 0);
+    EXPECT_EQ(TqGetSeparateMarkString_Editor(text), kViewerMode) << "the editor mode";
+    int32_t most[2] = {};
+    TqGetZADSplitCellMaxNum_Editor(most);
+    EXPECT_EQ(most[0], 2);
+    EXPECT_EQ(most[1], 2);
+    EXPECT_EQ(TqGetFontAttInfo_Editor(record), 0);
     painter.editorMode = kWordEditorMode;
 }
 

@@ -6,6 +6,8 @@
 #include "scratch_folder.h"
 #include "ebase/tq_units.h"
 #include "painter/document_globals.h"
+#include "painter/word_editor_registration.h"
+#include "painter/word_editor_slots.h"
 #include "painter/screen_buffers.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/style_att.h"
@@ -136,6 +138,28 @@ void WordEditorTest::ExpectSameExport(const EditCase& c, const std::vector<std::
     EXPECT_EQ(edited, Decoded()) << c.name;
     EXPECT_NE(edited, untouched) << c.name << ": the edit changed nothing";
     Renew();
+}
+
+void RegisteredWordEditorTest::SetUp()
+{
+    WordEditorTest::SetUp();
+    if (g_pAppStatic == nullptr) {
+        statics = std::make_unique<CAppStatic>();
+        g_pAppStatic = statics.get();
+    }
+    shownPainter = gpPaint;
+    gpPaint = &painter;
+    RegisterWordEditor();
+}
+
+void RegisteredWordEditorTest::TearDown()
+{
+    RegisterWordEditorCommands(nullptr);
+    gpPaint = shownPainter;
+    if (statics != nullptr) {
+        g_pAppStatic = nullptr;
+    }
+    WordEditorTest::TearDown();
 }
 
 std::string WordEditorTest::Decoded() { return OnDecoded("print(repr(doc))\n"); }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
+#include "wordproc/app_static.h"
 #include "typing_fixture.h"
 
 namespace word_editor_testing {
@@ -57,6 +59,17 @@ protected:
 
 private:
     BPoint savedScreen{0, 0};
+};
+
+// The word editor registered behind the engine's slots, the engine's Painter the test's,
+// and the application statics in place: for the tests that go through the engine.
+class RegisteredWordEditorTest : public WordEditorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<CAppStatic> statics;
+    Painter* shownPainter = nullptr;
 };
 
 }  // namespace word_editor_testing

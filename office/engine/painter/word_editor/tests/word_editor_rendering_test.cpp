@@ -10,6 +10,7 @@
 
 #include "base_fixture.h"
 #include "engine/results.h"
+#include "graphics/brgn2.h"
 #include "graphics/dib.h"
 #include "graphics/tq_dc.h"
 #include "images/png_codec.h"
@@ -142,6 +143,37 @@ TEST_F(WordEditorRendering, ScrollShiftsInvalidateTheUncoveredBand)
     EXPECT_TRUE(whole.EqualRect(WholeScreen()));
 }
 
+// The region of a shift is the recorded bands in whole pixels: fully in or fully out, so
+// nothing drawn through it blends over the moved content at a band's border.
+TEST_F(WordEditorRendering, TheScrollRegionIsTheRecordedBandsInWholePixels)
+{
+    Open(Pages(2));
+    struct Case {
+        int32_t dx, dy;
+        bool horizontal, vertical;
+    };
+    for (const Case c :
+         {Case{9, -6, true, true}, Case{-4, 11, true, true}, Case{0, 7, true, false}, Case{5, 0, false, true}}) {
+        doc->drawFlags &= static_cast<uint8_t>(~(FennikDoc::kClipRect1 | FennikDoc::kClipRect2));
+        SetClipRectForScroll(c.dx, c.dy);
+        GetClipRgnForScroll(c.dx, c.dy);
+        ASSERT_NE(doc->scrollClipRegion, nullptr);
+        EXPECT_EQ(doc->scrollClipRegion->width, kScreenWidth);
+        EXPECT_EQ(doc->scrollClipRegion->height, kScreenHeight);
+        const uint8_t* mask = doc->scrollClipRegion->getClipMap();
+        ASSERT_NE(mask, nullptr);
+        int wrong = 0;
+        for (int32_t y = 0; y < kScreenHeight; ++y) {
+            for (int32_t x = 0; x < kScreenWidth; ++x) {
+                const bool in = (c.horizontal && doc->clipRect1.PtInRect(BPoint(x, y))) ||
+                                (c.vertical && doc->clipRect2.PtInRect(BPoint(x, y)));
+                wrong += mask[y * kScreenWidth + x] != (in ? 255 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.dx << ", " << c.dy;
+    }
+}
+
 // A shifted screen with only its band drawn is the screen a whole draw gives at that offset.
 TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
 {
@@ -149,11 +181,16 @@ TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
     makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
     ASSERT_NE(painter.drawBitmap, nullptr);
     const std::vector<uint16_t> first = Screen();
-    for (const BPoint shift : {BPoint(0, 37), BPoint(0, 250), BPoint(0, -120), BPoint(30, 0), BPoint(-12, 0)}) {
+    for (const BPoint shift : {BPoint(0, 37), BPoint(0, 250), BPoint(0, -120), BPoint(30, 0), BPoint(-12, 0),
+                               BPoint(25, 40), BPoint(-15, -30), BPoint(-20, 60), BPoint(12, 45)}) {
         painter.ptView.x += shift.x;
         painter.ptView.y += shift.y;
         makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, shift.x, shift.y);
         const std::vector<uint16_t> shifted = Screen();
+        if (shift.x != 0 && shift.y != 0) {
+            ASSERT_NE(doc->scrollClipRegion, nullptr);
+            EXPECT_TRUE(doc->scrollClipRegion->hasShapes()) << "a shift both ways draws through the region";
+        }
         makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
         const std::vector<uint16_t> whole = Screen();
         int firstRow = -1, lastRow = -1, count = 0;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ebase/tq_units.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
@@ -209,6 +210,33 @@ TEST_F(WordEditorView, AScreenSizeChangeKeepsTheWidthAndTheCaretShown)
     const auto [top, bottom] = CaretLineOnScreen();
     EXPECT_GE(top, 0);
     EXPECT_LE(bottom, kScreenWidth) << "within the turned screen's height";
+}
+
+// Turning the screen: landscape raises a small zoom to the page's width and draws the
+// turned screen; back in portrait the zoom before comes back; a wide zoom stays.
+TEST_F(WordEditorView, TurningTheScreenTakesTheWidthFitAndGivesItBack)
+{
+    Open(Pages(10), 96, 40);
+    const auto turn = [this](int32_t width, int32_t height) {
+        gnLCDWidth = width;
+        gnLCDHeight = height;
+        pivot_Painter_ZAD(&painter);
+    };
+    turn(kScreenHeight, kScreenWidth);
+    const int32_t widthFit = GetPageZoomScale_ZAD(&painter, kFitPageWidth);
+    ASSERT_GT(widthFit, 40);
+    EXPECT_EQ(painter.zoom, widthFit);
+    EXPECT_EQ(engine().zoom, widthFit);
+    ASSERT_NE(painter.drawBitmap, nullptr) << "the turned screen drawn";
+    EXPECT_EQ(painter.drawBitmap->biWidth, kScreenHeight);
+    turn(kScreenWidth, kScreenHeight);
+    EXPECT_EQ(painter.zoom, 40);
+    EXPECT_EQ(engine().zoom, 40);
+    painter.zoom = 300;
+    turn(kScreenHeight, kScreenWidth);
+    EXPECT_EQ(painter.zoom, 300) << "already wider than the page";
+    turn(kScreenWidth, kScreenHeight);
+    EXPECT_EQ(painter.zoom, 300);
 }
 
 }  // namespace

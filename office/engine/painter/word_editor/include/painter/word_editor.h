@@ -99,6 +99,8 @@ class EditorEntry {
 public:
     EditorEntry();
     explicit operator bool() const { return doc != nullptr && editor != nullptr; }
+    // The document's command engine (with a document only).
+    CCmdEngine& engine() const;
     EditorEntry(const EditorEntry&) = delete;
     EditorEntry& operator=(const EditorEntry&) = delete;
 
@@ -114,5 +116,10 @@ BRect WholeScreen();
 // The document's invalid area becomes the whole screen and the next draw is not clipped.
 void InvalidateWholeScreen(FennikDoc* doc);
 
+// UTF-16 units as UTF-8 in a buffer of `size` bytes, cut to fit and always terminated.
+void EditorUtf8(const uint16_t* units, int count, char* out, int size);
 // 8-bit text (UTF-8 first, then the system code page) as UTF-16 units, unterminated.
 std::vector<uint16_t> EditorTextUnits(const char* text);
+// The same as the engine's string.
+class BString;
+BString EditorText(const char* text);

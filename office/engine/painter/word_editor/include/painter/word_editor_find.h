@@ -25,6 +25,8 @@ int DezizEvavido_FindAndReplace_ZAD(Painter* painter, const char* find, uint8_t 
 // Mode 0 finds, 1 replaces, by the attribute codes; the result code, 0 refused.
 int8_t DezizEvavido_SearchAttr_ZAD(Painter* painter, int16_t mode, int16_t scope, int32_t searchAttr,
                                    int32_t replaceAttr);
+// The search marks of the last find are on the page.
+bool WordEditorSearchMarksShown();
 // The replacements the last replace-all made.
 int32_t WordEditorReplaceCount();
 

@@ -54,7 +54,8 @@ int GetEditProtect_ZAD();
 // What the editor can do now (`_tagTqBWPOPINFO`, little-endian): the selection kind (i32 at
 // 0), copy and paste allowed (bytes 4 and 5), the status bits (i32 at 8, with kEditTextInput,
 // kEditInTable and kEditCellsMarked), a selection over more than ten pages (byte 12), the
-// object attributes (left zero) and whether the clipboard holds anything (byte 56).
+// selected objects' attributes (the 40-byte record at 16, word_editor_object_attributes.h)
+// and whether the clipboard holds anything (byte 56).
 enum WordOpKind : int32_t {
     kOpNoCaret = -1,
     kOpNothing = 0,

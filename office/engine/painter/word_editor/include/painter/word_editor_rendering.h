@@ -30,6 +30,9 @@ void SetInvalidateRect_ZAD(int32_t dx, int32_t dy);
 void SetClipRectForScroll(int32_t dx, int32_t dy);
 // The band a shift in one direction uncovers; the whole screen for a shift in both.
 void GetClipRectForScroll(BRect& out, int32_t dx, int32_t dy);
+// The document's scroll region (made on first use) rebuilt as the screen with the recorded
+// horizontal band for dy and vertical band for dx; left empty when it cannot be made whole.
+void GetClipRgnForScroll(int32_t dx, int32_t dy);
 
 // The page's thumbnail stored compressed in the Painter's page cache: 1, or 0 (thumbnails
 // off, no bitmap, or memory short).

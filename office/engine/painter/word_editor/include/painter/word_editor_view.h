@@ -33,6 +33,9 @@ void setPageBitmapSize_ZAD();
 // screen shows the page's width), the scroll offset and the caret on screen follow, and the
 // whole screen is drawn next. 1, 0 without a document in the editor.
 int setScreenSizeChange_ZAD(Painter* painter, uint8_t changed);
+// The screen turned: the zoom a landscape or portrait screen asks for (as a size change
+// takes it), the text wrapped again in the web layout, the caret shown, the screen drawn.
+void pivot_Painter_ZAD(Painter* painter);
 // The zoom (percent) that fits the current page to the screen; 0 without a page.
 int32_t GetPageZoomScale_ZAD(Painter* painter, int kind);
 // The zoom applied about the pivot (the caret when none is set) and the screen redrawn;

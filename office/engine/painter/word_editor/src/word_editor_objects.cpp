@@ -1,0 +1,262 @@
+#include "painter/word_editor_objects.h"
+
+#include <memory>
+
+#include "painter/painter.h"
+#include "painter/word_editor.h"
+#include "painter/word_editor_object_points.h"
+#include "painter/word_editor_view.h"
+#include "wordproc/app_static.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "wordproc/undo_frame_records.h"
+
+namespace {
+
+constexpr uint32_t kForward = 1;
+constexpr uint32_t kBackward = 2;
+// The resize keeps the top-left corner and drags the bottom-right one.
+constexpr int kKeepTopLeft = 6;
+constexpr int kDragBottomRight = 8;
+constexpr uint8_t kCellResizeCaret = 4;
+constexpr uint8_t kSelectionCaret = 2;
+constexpr int kWiderStep = 1;
+constexpr int kNarrowerStep = 2;
+
+CFrame* FirstSelected(const CCmdEngine& engine)
+{
+    return engine.selFrames != nullptr ? engine.selFrames->getFirstFrame() : nullptr;
+}
+
+// The frame whose text an object edit enters: the object itself, or a table's first cell.
+CFrame* TextFrameOf(CFrame* frame)
+{
+    if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+        const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+        const CBCell* cell = table != nullptr ? table->getFirstCell() : nullptr;
+        frame = cell != nullptr ? cell->m_pFrame : nullptr;
+    }
+    return frame != nullptr && frame->isTextFrame() ? frame : nullptr;
+}
+
+constexpr uint16_t kFillTarget = 1;
+constexpr uint16_t kLineTarget = 2;
+constexpr int32_t kSolidFill = 1;
+constexpr uint8_t kSolidLine = 1;
+
+// Edits record no undo while the scope lasts, unless asked to.
+class UndoOffUnless {
+public:
+    explicit UndoOffUnless(uint8_t record) : previous_(AppStatic().noUndo)
+    {
+        if (record == 0) {
+            AppStatic().noUndo = 1;
+        }
+    }
+    ~UndoOffUnless() { AppStatic().noUndo = previous_; }
+    UndoOffUnless(const UndoOffUnless&) = delete;
+    UndoOffUnless& operator=(const UndoOffUnless&) = delete;
+
+private:
+    uint8_t previous_;
+};
+
+// The caret's cell marked alone; false when the caret stands outside a table's cell.
+bool MarkCaretCell(FennikDoc& doc)
+{
+    const CCaret& caret = doc.cmdEngine.caret;
+    if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
+        return true;
+    }
+    const CFrame* frame = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (frame == nullptr || frame->m_nType != CFrame::kCell || frame->m_pCell == nullptr) {
+        return false;
+    }
+    return doc.tableEngine.markOneCell(static_cast<CBCell*>(frame->m_pCell)) != 0;
+}
+
+// The frame's drawing takes the fill or line colour; false for a frame without a drawing.
+bool ColourDrawing(CFrame& frame, uint16_t target, int32_t colour)
+{
+    CDrawObj* drawing = frame.getDrawObj();
+    if (drawing == nullptr) {
+        return false;
+    }
+    if (target == kFillTarget) {
+        drawing->m_Brush.m_nFillType = kSolidFill;
+        drawing->m_Brush.m_nForeColor = static_cast<uint32_t>(colour);
+    } else {
+        drawing->m_Pen.m_nColor = static_cast<uint32_t>(colour);
+        if (drawing->m_Pen.m_nLineStyle == 0) {
+            drawing->m_Pen.m_nLineStyle = kSolidLine;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_t, uint8_t recordUndo)
+{
+    const EditorEntry entry;
+    if (!entry || (target != kFillTarget && target != kLineTarget) || !MarkCaretCell(*entry.doc)) {
+        return 0;
+    }
+    FennikDoc* doc = entry.doc;
+    const UndoOffUnless undoOff(recordUndo);
+    const int attribute = target == kFillTarget ? CTableEngine::kQuickFillColour : CTableEngine::kQuickLineColour;
+    if (doc->tableEngine.hasCellMarking()) {
+        return doc->tableEngine.changeTableAttr(attribute, colour);
+    }
+    CFrame* frame = FirstSelected(entry.engine());
+    if (frame == nullptr) {
+        return 0;
+    }
+    CUndoEngine& undo = doc->undoEngine;
+    std::unique_ptr<BObject> record(AppStatic().noUndo == 0 ? undo.makeUndoDrawObjAttr(frame) : nullptr);
+    if (!ColourDrawing(*frame, target, colour)) {
+        return 0;
+    }
+    if (record != nullptr) {
+        undo.storeUndoData(kUndoDrawObjAttr, record.release());
+    }
+    if (frame->m_pPage != nullptr) {
+        frame->m_pPage->setFrameModified();
+    }
+    doc->setModifiedFlag(1);
+    InvalidateWholeScreen(doc);
+    return 1;
+}
+
+int DezizEvavido_ObjectPos_ZAD(Painter*, uint32_t order)
+{
+    const EditorEntry entry;
+    if (!entry || FirstSelected(entry.engine()) == nullptr) {
+        return 0;
+    }
+    if (order != kForward && order != kBackward) {
+        return 1;
+    }
+    FennikDoc* doc = entry.doc;
+    CFrameSet* selection = entry.engine().selFrames;
+    CUndoEngine& undo = doc->undoEngine;
+    std::unique_ptr<CUndoLayerChange> record(AppStatic().noUndo == 0 ? undo.makeUndoMovedLayer(selection) : nullptr);
+    const int moved =
+        order == kForward ? CUndoLayerChange::toForward(doc, selection) : CUndoLayerChange::toBackward(doc, selection);
+    if (moved != 0 && record != nullptr) {
+        undo.storeUndoData(order == kForward ? kUndoLayerForward : kUndoLayerBackward, record.release());
+    }
+    if (moved != 0) {
+        InvalidateWholeScreen(doc);
+    }
+    return 1;
+}
+
+int DezizEvavido_ObjectResize_ZAD(Painter*, int32_t width, int32_t height)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    CCmdEngine& engine = entry.engine();
+    CFrame* frame = FirstSelected(engine);
+    if (frame == nullptr || frame->m_pPage == nullptr) {
+        return 0;
+    }
+    if (CDrawUnit::twipToMM(frame->width()) == width && CDrawUnit::twipToMM(frame->height()) == height) {
+        return 0;
+    }
+    BRect shown = frame->m_rcFrame;
+    engine.page2Logical(frame->m_pPage, shown);
+    CAppStatic& statics = AppStatic();
+    statics.movingFrameRect = shown;
+    statics.resizeHandle = kDragBottomRight;
+    statics.resizeOrigin = kKeepTopLeft;
+    statics.resizeOriginPoint = BPoint(shown.left, shown.top);
+    statics.resizeReference = BPoint(shown.right, shown.bottom);
+    const int32_t x = shown.left + engine.distanceDoc2LogicalX(CDrawUnit::mmToTWIP(width));
+    const int32_t y = shown.top + engine.distanceDoc2LogicalY(CDrawUnit::mmToTWIP(height));
+    engine.resizeObject(entry.editor, frame, x, y, 0, 1);
+    GetObjectPoint_ZAD();
+    return 1;
+}
+
+int DezizEvavido_ObjectTextEdit_ZAD(Painter*)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    CCmdEngine& engine = entry.engine();
+    CFrame* frame = TextFrameOf(FirstSelected(engine));
+    CLine* line = frame != nullptr ? frame->getFirstLine() : nullptr;
+    if (line == nullptr) {
+        return 0;
+    }
+    engine.clearAllStatus();
+    engine.setTextMode(1);
+    CCaret& caret = engine.caret;
+    caret.update(line, 0, CCaret::kCaret, 1, 1);
+    while (caret.column < line->getCharNum() && CTextProc::isInsideBulletLink(line, caret.column) != 0) {
+        ++caret.column;
+    }
+    caret.visible = 0;
+    caret.show();
+    GetObjectPoint_ZAD();
+    return 1;
+}
+
+int DezizEvavido_LineSpace_ZAD(Painter*, uint16_t wider)
+{
+    const EditorEntry entry;
+    if (!entry) {
+        return 0;
+    }
+    CCmdEngine& engine = entry.engine();
+    const CCaret& caret = engine.caret;
+    if ((caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) || caret.line == nullptr) {
+        return 0;
+    }
+    const CParaAtt* para = entry.doc->paraAttArray.getAttr(caret.line->m_nParaAttrID);
+    const int current = para != nullptr ? static_cast<int>(para->lineSpace) : 100;
+    // The command engine's step 1 widens the spacing, 2 narrows it.
+    engine.openLineSpace(current, wider != 0 ? kWiderStep : kNarrowerStep);
+    return 1;
+}
+
+int DezizEvavido_DetailMarking_ZAD(Painter*, int8_t handle, int32_t x, int32_t y)
+{
+    const EditorEntry entry;
+    if (!entry || entry.engine().caret.status != CCaret::kSelection) {
+        return 0;
+    }
+    entry.engine().DetailMKGduring(entry.editor, entry.editor->dc, BPoint(x, y), handle);
+    GetObjectPoint_ZAD();
+    return 1;
+}
+
+int DezizEvavido_SetCellSizeMode_ZAD(Painter*, int)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return 0;
+    }
+    CCaret& caret = doc->cmdEngine.caret;
+    if (caret.caretMode == 0) {
+        caret.caretMode = kSelectionCaret;
+    }
+    caret.caretMode = kCellResizeCaret;
+    return 1;
+}
