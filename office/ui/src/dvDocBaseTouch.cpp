@@ -23,7 +23,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // table).
 constexpr int kBackKey = 16;
 // The engine's finger actions.
-constexpr int kFingerDown = 0, kFingerMove = 1, kFingerUp = 2, kFingerDoubleTap = 3;
+constexpr int kFingerDown = 0, kFingerMove = 1, kFingerUp = 2, kFingerDoubleTap = 3, kFingerCancel = 5;
 // A flick's velocity reaches the engine scaled down by this much.
 constexpr float kFlickScale = 1.0f / 12;
 // One component more than this many times the other makes the flick straight.
@@ -113,6 +113,13 @@ int dvDocBase::OnWidgetMultiTouchDown(const dvWidget&, const dvTouchEventInfo& i
     evCompInterface* engine = Engine();
     if (engine == nullptr) {
         return 0;
+    }
+    // The finger down first starts no tap: the engine forgets it, and its lift sends nothing.
+    // Taken for a tap, the pinch put the caret where the finger lifted.
+    if (touchDown_ != 0) {
+        touchDown_ = 0;
+        engine->HIDAction(kFingerCancel, info.GetX(0), info.GetY(0), 1);
+        main_->CaptureTouchEvent(0);
     }
     _tagEV_CONFIG_INFO config{};
     engine->GetViewConfig(&config);

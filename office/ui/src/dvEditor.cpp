@@ -533,15 +533,16 @@ int dvEditor::OnWidgetPaint(const dvWidget& widget, mfDC* dc)
     const dvIME* ime = dvIME::instance();
     const bool bare = (info != nullptr && info->saving != 0) || (ime != nullptr && ime->GetInputEdit() != nullptr) ||
                       IsMultiTouchDown() != 0;
-    if (bare || caret_ == nullptr || object_ == nullptr) {
-        return dvDocBase::OnWidgetPaint(widget, dc);
-    }
-    if (caret_->IsPaintCaretOnly() != 0) {
+    if (caret_ != nullptr && caret_->IsPaintCaretOnly() != 0 && !bare && object_ != nullptr) {
         caret_->Paint(dc);
         return 1;
     }
-    dvDocBase::OnWidgetPaint(widget, dc);
-    caret_->Paint(dc);
-    object_->Paint(dc);
-    return 1;
+    const int painted = dvDocBase::OnWidgetPaint(widget, dc);
+    if (caret_ != nullptr) {
+        caret_->PaintOnPage(dc, !bare && object_ != nullptr);
+    }
+    if (!bare && object_ != nullptr) {
+        object_->Paint(dc);
+    }
+    return painted;
 }

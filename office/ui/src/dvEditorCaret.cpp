@@ -43,8 +43,9 @@ void dvEditorCaret::Take(const _tagEV_GUI_CARET_INFO& next)
         StopBlink();
     }
     caretOnly_ = current_.caretOnly != 0 ? 1 : 0;
+    // A new page comes with the caret: the next page painting shows it.
     if (current_.caretOnly == 0) {
-        drawn_ = 0;
+        drawn_ = current_.shown == 1 ? 1 : 0;
     }
     erase_ = 0;
     if (caretOnly_ != 0 && drawn_ == 1) {
@@ -83,6 +84,20 @@ void dvEditorCaret::Paint(mfDC* dc)
         onScreen_ = current_;
     }
     caretOnly_ = 0;
+}
+
+void dvEditorCaret::PaintOnPage(mfDC* dc, bool withCaret)
+{
+    erase_ = 0;
+    caretOnly_ = 0;
+    if (!withCaret || current_.shown != 1) {
+        drawn_ = 0;
+        return;
+    }
+    if (drawn_ == 1) {
+        PaintRect(dc, current_);
+        onScreen_ = current_;
+    }
 }
 
 void dvEditorCaret::OnBlink()

@@ -946,28 +946,45 @@ TEST_F(ApplicationRoad, ANewWordDocumentOpensTheEditorOnUntitledInTheFolderUnwri
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "Untitled.docx"}});
 }
 
-// The word editor's page area below its title bar and toolbar, and a point on its first line.
+// The word editor's page area below its title bar and toolbar, a point on its first line, the
+// bands of the first two lines, and the point between "Qui" and "ck" of the typed English.
 constexpr const char* kEditorPage = "0, 92, 480, 400";
 constexpr const char* kEditorPagePoint = "240 120";
+constexpr const char* kFirstEditorLine = "0, 100, 480, 150";
+constexpr const char* kSecondEditorLine = "0, 150, 480, 200";
+constexpr const char* kBetweenQuiAndCk = "57 135";
+// Past the end of the second line: the caret goes there, off the first line that tesseract reads.
+constexpr const char* kPastTheSecondLine = "300 175";
 
 // "New", then the 2007 word document: the word editor opens on Untitled.docx, a tap on the
-// page brings the keypad, two paragraphs are typed, a drag selects, and tesseract reads the
-// English from the screen.
+// page brings the keypad, and two paragraphs are typed: the phone's enter key ends the
+// English one, so the Korean one starts a line of its own. A tap between two letters puts the
+// caret there: a letter typed next stands between them.
 TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
 {
-    GTEST_SKIP() << "waiting: the tap brings the keypad and the text is typed, but the typed line "
-                    "does not reach the page image on the screen";
     const std::string shot = device.Path() + "/editor";
     const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
                                kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
                                kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\n" +
                                "text \xED\x95\x9C\xEA\xB8\x80 \xEB\xAC\xB8\xEC\x9E\xA5\nwait 1000\nshot " + shot +
-                               "0.png\ndrag 60 110 200 110 8\nwait 500\nshot " + shot + "1.png\n";
+                               "0.png\ntap " + kBetweenQuiAndCk + "\nwait 500\ntext X\nwait 500\ntap " +
+                               kPastTheSecondLine + "\nwait 1000\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectLabels(shot + "0.png",
-                 {{kTitle, Ink::kLight, "Untitled.docx"}, {kEditorPage, Ink::kAsIs, "Quick brown fox"}});
-    ExpectLabels(shot + "1.png", {{kEditorPage, Ink::kAsIs, "brown"}});
+                 {{kTitle, Ink::kLight, "Untitled.docx"}, {kFirstEditorLine, Ink::kAsIs, "Quick brown fox"}});
+    // The Korean paragraph is below, not on the English line (tesseract here reads no Korean):
+    // after "fox" the first line holds only the paragraph mark, which reads as a quote.
+    const std::string first = ReadScreen(shot + "0.png", kFirstEditorLine, Ink::kAsIs);
+    const size_t fox = first.find("fox");
+    ASSERT_NE(fox, std::string::npos) << first;
+    EXPECT_TRUE(std::none_of(first.begin() + static_cast<std::ptrdiff_t>(fox) + 3, first.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+    })) << first;
+    const std::string second = ReadScreen(shot + "0.png", kSecondEditorLine, Ink::kDark);
+    EXPECT_EQ(second.find("fox"), std::string::npos) << second;
+    EXPECT_NE(second.find_first_not_of(" \n\f"), std::string::npos) << "the second line holds text";
+    ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
 // The file screens opened from the options menu on the 480 by 800 screen: the menu button, its

@@ -234,6 +234,30 @@ TEST_F(DocumentScreen, TwoFingersZoomByHowMuchFartherApartTheyAre)
     EXPECT_NE(asked[0].find(" key 2 at 120,110"), std::string::npos) << asked[0];
 }
 
+// Two fingers are no tap: the finger down first is cancelled in the engine when the second
+// comes, and its lift after the zoom sends nothing (taken for a tap, a pinch in the word
+// editor put the caret where the finger lifted).
+TEST_F(DocumentScreen, APinchCancelsTheFirstFingersTouch)
+{
+    ChangedViewer* viewer = nullptr;
+    host.Call([&] { viewer = OpenViewer("hom:///sheet.xlsx", 8); });
+    const Asks asked = Asked([&] {
+        dvViewGroup* content = viewer->GetContent();
+        content->OnLButtonDown(100, 200);
+        const dvTouchEventInfo down(dvTouchEventInfo::kMultiTouchDown, 100, 200, 140, 200);
+        viewer->OnWidgetMultiTouchDown(*Main(viewer), down);
+        const dvTouchEventInfo up(dvTouchEventInfo::kMultiTouchUp, 80, 200, 160, 200);
+        viewer->OnWidgetMultiTouchUp(*Main(viewer), up);
+        content->OnLButtonUp(80, 200);
+    });
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(asked[0], "284 0 100 200 1");
+    EXPECT_EQ(asked[1], "284 5 100 200 1");
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [](const std::string& a) { return a.rfind("284 ", 0) == 0; }),
+              2)
+        << "the lift went on to the engine";
+}
+
 // A double tap toggles between the minimum zoom and 100 (a picture the maximum); wide text in
 // landscape goes to the fit-width zoom, then to 100 when that is below it.
 TEST_F(DocumentScreen, ADoubleTapTogglesTheZoom)

@@ -878,11 +878,13 @@ TEST_F(FileOperator, ARefusedWriteAtAnyStepOfAMoveLosesNoFile)
             },
             [&] { return Run(dvFileOperator::kOperateMove, destination.data(), &items.list); },
             [&](long step) {
-                for (const auto& entry : std::filesystem::recursive_directory_iterator(Card(""))) {
-                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
-                }
-                for (const auto& entry : std::filesystem::recursive_directory_iterator(landed)) {
-                    EXPECT_EQ(entry.path().string().find(".dv"), std::string::npos) << step << ": " << entry.path();
+                // The names the walk finds, not their whole paths: the test folder's own path
+                // may hold ".dv" (a temporary folder "vorn-tests.dvXXXX").
+                for (const std::string& top : {Card(""), landed}) {
+                    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+                        EXPECT_EQ(entry.path().filename().string().find(".dv"), std::string::npos)
+                            << step << ": " << entry.path();
+                    }
                 }
                 // Each folder of the tree is where it was or where it went, and only there when
                 // it holds no file: the folders the move made and left empty go.

@@ -453,6 +453,53 @@ TEST_F(WordEditor, TheCaretBlinksAtItsLineAndLeavesNothingBehind)
     });
 }
 
+// The page drawn afresh between two blink ticks (a scroll bar's fade, the keypad, a toolbar
+// repaints it) keeps the blink's phase: the caret stays off when the tick took it off, comes
+// back on the next tick, and a caret moved after such repaints leaves no inverted rectangle.
+TEST_F(WordEditor, APageRepaintedBetweenTicksKeepsTheBlinkAndLeavesNothingBehind)
+{
+    host.Call([&] {
+        dvEditorCaret* caret = editor->GetCaret();
+        ASSERT_NE(caret, nullptr);
+        mfDC dc(editor);
+        const tq_tagRECT page{0, 0, 239, 319};
+        const auto at = [](int x, int y) { return ScreenPixel(x, y); };
+        const auto freshPage = [&](bool withCaret) {
+            dc.DrawFillRect(page, 0x000000);
+            caret->PaintOnPage(&dc, withCaret);
+        };
+        const uint16_t black = [&] {
+            dc.DrawFillRect(page, 0x000000);
+            return at(150, 150);
+        }();
+        const auto caretShown = [&](int x, int y) { return at(x, y + 5) != black; };
+
+        caret->Take(Caret(100, 200, 1, 0));
+        freshPage(true);
+        EXPECT_TRUE(caretShown(100, 200)) << "a new page shows its caret";
+        freshPage(true);
+        EXPECT_TRUE(caretShown(100, 200)) << "and so does the same page painted again";
+        caret->Paint(&dc);  // the tick
+        EXPECT_FALSE(caretShown(100, 200));
+        freshPage(true);
+        EXPECT_FALSE(caretShown(100, 200)) << "a repaint between the ticks keeps the caret off";
+        caret->Paint(&dc);
+        EXPECT_TRUE(caretShown(100, 200)) << "the next tick brings it back";
+        freshPage(true);
+        freshPage(true);
+        EXPECT_TRUE(caretShown(100, 200));
+        caret->Take(Caret(40, 60, 1, 1));
+        caret->Paint(&dc);
+        EXPECT_FALSE(caretShown(100, 200)) << "no inverted rectangle left where it was";
+        EXPECT_TRUE(caretShown(40, 60));
+        // A page painted bare (while saving) holds no caret: the next tick draws it.
+        freshPage(false);
+        EXPECT_FALSE(caretShown(40, 60));
+        caret->Paint(&dc);
+        EXPECT_TRUE(caretShown(40, 60));
+    });
+}
+
 // Several caret reports between two paintings (a drag sends one per move): the painting
 // erases the rectangle it inverted, not the one reported before the last.
 TEST_F(WordEditor, CaretReportsBetweenPaintingsEraseWhatWasDrawn)
@@ -474,8 +521,9 @@ TEST_F(WordEditor, CaretReportsBetweenPaintingsEraseWhatWasDrawn)
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
+            // A new page, painted with its caret.
             caret->Take(Caret(100, 200, 1, 0));
-            caret->Paint(&dc);
+            caret->PaintOnPage(&dc, true);
             ASSERT_TRUE(caretShown(100, 200));
             for (const _tagEV_GUI_CARET_INFO& report : row.reports) {
                 caret->Take(report);

@@ -351,6 +351,62 @@ TEST_F(InputTest, TheBackspaceKeyDeletesInTheFieldTheKeypadEdits)
     });
 }
 
+// The keypad's action key of an edit area whose action is Enter starts a new line there before
+// the listeners hear the action, and so does the phone's enter key while the keypad is open;
+// a field's, or an area's with another action, only tells the action. The form hears neither.
+TEST_F(InputTest, TheEnterKeyOfAnEditAreasKeypadStartsANewLine)
+{
+    struct Case {
+        const char* what;
+        bool area;
+        KeypadAction action;
+        Lines_ tapped;
+    };
+    const Case cases[] = {
+        {"an area with the Enter action", true, KEYPAD_ACTION_ENTER, {"text a\n", "keypad action 0"}},
+        {"an area with the done action", true, KEYPAD_ACTION_DONE, {"keypad action 8"}},
+        {"a field with the Enter action", false, KEYPAD_ACTION_ENTER, {"keypad action 0"}},
+    };
+    host.Call([&] { form->AddKeyEventListener(recorder); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditBase* edit = nullptr;
+        host.Call([&] {
+            if (c.area) {
+                auto* area = new EditArea();
+                area->Construct(Rectangle(20, 20, 440, 100), INPUT_STYLE_OVERLAY, 20);
+                edit = area;
+            } else {
+                auto* field = new EditField();
+                field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 20);
+                edit = field;
+            }
+            edit->SetKeypadAction(c.action);
+            edit->AddTextEventListener(recorder);
+            edit->AddKeypadEventListener(recorder);
+            form->AddControl(*edit);
+        });
+        ASSERT_TRUE(host.Tap(100, 180));
+        ASSERT_TRUE(host.Type("a"));
+        Lines();
+        ASSERT_TRUE(host.Tap(470, 790));
+        EXPECT_EQ(c.tapped, Lines()) << "the keypad's action key";
+        ASSERT_TRUE(host.Key(KEY_ENTER));
+        Lines_ keyed = c.tapped;
+        if (c.area && c.action == KEYPAD_ACTION_ENTER) {
+            keyed.front() = "text a\n\n";
+        }
+        EXPECT_EQ(keyed, Lines()) << "the phone's enter key";
+        host.Call([&] {
+            EXPECT_EQ(c.area && c.action == KEYPAD_ACTION_ENTER ? 3 : 1, edit->GetTextLength());
+            edit->HideKeypad();
+            form->RemoveControl(*edit);
+        });
+        Lines();
+    }
+    host.Call([&] { form->RemoveKeyEventListener(recorder); });
+}
+
 // The keypad composes a character in place: each step shows the character grown from the one
 // before, an ended composition leaves it, and at the limit a composed character still changes
 // while a new one is refused.

@@ -492,17 +492,85 @@ uint32_t composedFrames = 0;
 
 uint32_t ComposedFrames() { return composedFrames; }
 
-// The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
-// over z), the page edge and the overlays; swapped into the output copy when asked.
-uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height)
+namespace {
+
+// The bitmap a screen frame is composed into, bound to the drawing context: straight into
+// the UI's memory when it holds the screen (the UI need not copy it out), else the
+// Painter's screen bitmap. Null without either.
+_tBITMAPINFOHEADER* FrameTarget(Painter* painter, TqDC** dc)
 {
     ++composedFrames;
-    // Straight into the UI's memory when it holds the screen: the UI need not copy it out.
     _tBITMAPINFOHEADER* ui = ScreenBitmapOfUI();
     painter->screenFromUI = ui != nullptr ? 1 : 0;
     _tBITMAPINFOHEADER* frame = ui != nullptr ? ui : painter->screenBitmap;
-    TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
-    if (dc == nullptr) {
+    *dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
+    return *dc != nullptr ? frame : nullptr;
+}
+
+// The marks a frame shows over its page: search and find marks, the page map, the text
+// player's, and the links'.
+void DrawFrameOverlays(Painter* painter, _tBITMAPINFOHEADER* frame, FrameKind kind)
+{
+    drawSearch_Painter(painter);
+    if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
+        drawPageMap_Painter(painter);
+        if (kind != FrameKind::kGesture) {
+            drawPlayPoint_Painter(painter);
+            drawPlayData_Painter(painter);
+        }
+    }
+    DrawLinkMarks(painter, frame);
+    drawFindword_Painter(painter, frame);
+}
+
+// The composed frame's pixels, swapped into the output copy when asked (null when the copy
+// cannot be made), its size set.
+uint8_t* FrameOutput(Painter* painter, _tBITMAPINFOHEADER* frame, int swap, int32_t* width, int32_t* height)
+{
+    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
+        return nullptr;
+    }
+    *width = DibWidth(frame);
+    *height = DibHeight(frame);
+    return DibPixels(frame);
+}
+
+// The editors draw their page themselves, into the draw bitmap at the screen's size: the
+// frame is that page as drawn, with the overlays on it. The viewer's tiles, which the
+// editors never fill, take no part.
+uint8_t* ComposeEditorFrame(Painter* painter, int swap, FrameKind kind, int32_t* width, int32_t* height)
+{
+    TqDC* dc = nullptr;
+    _tBITMAPINFOHEADER* frame = FrameTarget(painter, &dc);
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    const _tBITMAPINFOHEADER* page = painter->drawBitmap;
+    if (page == nullptr || page == frame) {
+        FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    } else {
+        if (DibWidth(page) < DibWidth(frame) || DibHeight(page) < DibHeight(frame)) {
+            FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+        }
+        BitBltDDB_Faster(frame, 0, 0, page, 0, 0, DibWidth(page), DibHeight(page));
+    }
+    DrawFrameOverlays(painter, frame, kind);
+    return FrameOutput(painter, frame, swap, width, height);
+}
+
+}  // namespace
+
+// The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
+// over z), the page edge and the overlays; swapped into the output copy when asked. In the
+// editors, the page the editor drew.
+uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height)
+{
+    if (IsEditorMode(painter) != 0) {
+        return ComposeEditorFrame(painter, swap, kind, width, height);
+    }
+    TqDC* dc = nullptr;
+    _tBITMAPINFOHEADER* frame = FrameTarget(painter, &dc);
+    if (frame == nullptr) {
         return nullptr;
     }
     const BSize screen = RotatedScreenSize(painter);
@@ -536,22 +604,8 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int
     if (!coversScreen && plainEdge) {
         drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
     }
-    drawSearch_Painter(painter);
-    if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
-        drawPageMap_Painter(painter);
-        if (kind != FrameKind::kGesture) {
-            drawPlayPoint_Painter(painter);
-            drawPlayData_Painter(painter);
-        }
-    }
-    DrawLinkMarks(painter, frame);
-    drawFindword_Painter(painter, frame);
-    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
-        return nullptr;
-    }
-    *width = DibWidth(frame);
-    *height = DibHeight(frame);
-    return DibPixels(frame);
+    DrawFrameOverlays(painter, frame, kind);
+    return FrameOutput(painter, frame, swap, width, height);
 }
 
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)

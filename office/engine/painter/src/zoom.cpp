@@ -8,6 +8,7 @@
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/scrolling.h"
+#include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -153,10 +154,17 @@ int32_t ZoomKeyStep_Painter(const Painter* painter, int32_t zoom, bool in, int32
     return in ? std::min(zoom + step, maximum) : std::max(zoom - step, minimum);
 }
 
-int setZoom_Painter(Painter* painter, int32_t zoom, int)
+int setZoom_Painter(Painter* painter, int32_t zoom, int keyMode)
 {
     if (painter == nullptr || painter->doc == nullptr) {
         return -1;
+    }
+    // The word and slide editors zoom their own view, about the caret; the viewer's page
+    // zoom would leave the editor drawing at the zoom it had.
+    const int editor = IsEditorMode(painter);
+    if (editor == kWordEditorMode || editor == kSlideEditorMode) {
+        const auto entry = WordEditorEntry(&WordEditorCommands::setZoom_Painter_ZAD);
+        return entry != nullptr ? entry(painter, static_cast<uint32_t>(std::max(zoom, 0)), keyMode) : 0;
     }
     painter->savedZoom = painter->zoom;
     int32_t result = zoom;

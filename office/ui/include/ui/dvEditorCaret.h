@@ -50,6 +50,11 @@ public:
     void Take(const _tagEV_GUI_CARET_INFO& next);
     // The erase owed, then the current caret once more (it flips between drawn and not).
     void Paint(mfDC* dc);
+    // The page was drawn afresh under the caret, with it (`withCaret`) or bare: nothing of an
+    // earlier caret is left to erase, and the caret goes on the page in the phase its blink
+    // has reached, so that a page redrawn between two ticks neither stops the blink nor puts
+    // the phase out of step with the screen.
+    void PaintOnPage(mfDC* dc, bool withCaret);
     int IsPaintCaretOnly() const { return caretOnly_; }
     void Destroy();
 

@@ -401,6 +401,9 @@ public:
     // Drawing pages on screen (doc_draw.cpp): the invalid area and the scroll strips are
     // screen rectangles.
     void OnDraw(Painter* painter, TqDC* dc);
+    // Whether OnDraw paints the pages' background (a colour or a tiled picture) under their
+    // text; without one, what is redrawn must be cleared first.
+    bool paintsPageBackground() const;
     void fillSolidRectWithClip(Painter* painter, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                uint32_t colour);
     void DrawPageBack(TqDC* dc, CPage* page, CDrawUnit& unit, BRect& rect);

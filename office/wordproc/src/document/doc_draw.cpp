@@ -32,6 +32,11 @@ void FillShadow(TqDC* dc, const BRect& r, uint32_t colour)
     dc->fillSolidRect(r.left + kShadowWidth, r.bottom, r.right, r.bottom + kShadowWidth, colour);
 }
 
+bool TilesBackground(const FennikDoc& doc)
+{
+    return doc.backgroundImageId != 0 && (doc.docFlags & kBackgroundModeMask) == kTiledMode;
+}
+
 }  // namespace
 
 BRect FennikDoc::getClientArea() const
@@ -39,6 +44,8 @@ BRect FennikDoc::getClientArea() const
     const BRect area = cmdEngine.getClientArea();
     return area.IsEmpty() ? BRect(0, 0, 0, 0) : area;
 }
+
+bool FennikDoc::paintsPageBackground() const { return TilesBackground(*this) || backgroundColor != -1; }
 
 void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
 {
@@ -72,7 +79,7 @@ void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
         } else {
             PageRectToScreen(this, page, r);
         }
-        if (backgroundImageId != 0 && (docFlags & kBackgroundModeMask) == kTiledMode) {
+        if (TilesBackground(*this)) {
             drawTileImage(dc, unit, r);
         } else if (backgroundColor != -1) {
             if (hasInvalidArea()) {
@@ -159,7 +166,7 @@ void FennikDoc::DrawPageBack(TqDC* dc, CPage*, CDrawUnit& unit, BRect& rect)
     if (dc == nullptr) {
         return;
     }
-    if (backgroundImageId != 0 && (docFlags & kBackgroundModeMask) == kTiledMode) {
+    if (TilesBackground(*this)) {
         drawTileImage(dc, unit, rect);
         return;
     }

@@ -64,8 +64,6 @@ bool LocateLine(FennikDoc* doc, CDrawUnit& unit, CFrame* frame, CLine* line, int
     return true;
 }
 
-int32_t HalfLineSpace(FennikDoc* doc, const CLine* line) { return CTextProc::getLineSpaceAbove(doc, line, true); }
-
 void DrawHorizontalLines(Painter* painter, TqDC* dc, CDrawUnit& unit, FennikDoc* doc, CFrame* frame, bool& stopped)
 {
     const int32_t length = unit.doc2LogicalDX(frame->width(), 0);
@@ -87,7 +85,7 @@ void DrawHorizontalLines(Painter* painter, TqDC* dc, CDrawUnit& unit, FennikDoc*
         }
         CTextProc::makeDefaultBand(area.page.left, area.page.right);
         const int bands = 1;
-        const int32_t baseY = frame->m_rcFrame.top + line->m_nBase + HalfLineSpace(doc, line);
+        const int32_t baseY = frame->m_rcFrame.top + CTextProc::getDrawnBase(doc, line);
         if (doc->editMode == 1 && frame->m_nType == CFrame::kCell && baseY > frame->m_rcFrame.bottom) {
             break;
         }
@@ -121,7 +119,7 @@ void DrawVerticalLines(Painter* painter, TqDC* dc, CDrawUnit& unit, FennikDoc* d
         }
         CTextProc::makeDefaultBand(area.page.top, area.page.bottom);
         const int bands = 1;
-        BPoint origin(frame->m_rcFrame.right - line->m_nBase - HalfLineSpace(doc, line), frame->m_rcFrame.top);
+        BPoint origin(frame->m_rcFrame.right - CTextProc::getDrawnBase(doc, line), frame->m_rcFrame.top);
         unit.doc2Logical(origin, 1);
         CTextProc::drawBackgroundOfSeroOneLine(dc, unit, frame, line, origin.x, origin.y, bands);
         doc->foregroundFlag = static_cast<uint8_t>(doc->foregroundFlag & ~1);
@@ -321,4 +319,9 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
         }
         start = getParaDecoLineStart(atts, list, end->getNextInFrame());
     }
+}
+
+int32_t CTextProc::getDrawnBase(FennikDoc* doc, const CLine* line)
+{
+    return line->m_nBase + getLineSpaceAbove(doc, line, true);
 }

@@ -109,7 +109,15 @@ public:
             edit_.KeypadStateChanged(false);
         }
     }
-    void KeypadActionPressed() override { edit_.TellKeypad(kAction, edit_.action_); }
+    // An edit area's Enter key starts a new line before its listeners hear it.
+    void KeypadActionPressed() override
+    {
+        if (TypesNewline()) {
+            InsertText(Base::String(L"\n"));
+        }
+        edit_.TellKeypad(kAction, edit_.action_);
+    }
+    std::string ActionLabel() const override { return TypesNewline() ? "enter" : "done"; }
     bool CommandButton(int position, std::string& label) const override
     {
         const Command& command = edit_.commands_[position];
@@ -122,6 +130,7 @@ public:
     void CommandPressed(int position) override { edit_.TellCommand(position); }
 
 private:
+    bool TypesNewline() const { return edit_.multiLine_ && edit_.action_ == KEYPAD_ACTION_ENTER; }
     // What fits of `text` added at the end.
     void Append(const Base::String& text)
     {

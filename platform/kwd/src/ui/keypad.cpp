@@ -84,8 +84,8 @@ std::vector<Keypad::Key> Keypad::Keys() const
     keys.push_back({Graphics::Rectangle(0, bottom, keyWidth * 2, rowHeight), "hide", Key::Hide});
     keys.push_back({Graphics::Rectangle(keyWidth * 2, bottom, keyWidth * 4, rowHeight), "space", Key::Space});
     keys.push_back({Graphics::Rectangle(keyWidth * 6, bottom, keyWidth * 2, rowHeight), "del", Key::Delete});
-    keys.push_back(
-        {Graphics::Rectangle(keyWidth * 8, bottom, area.width - keyWidth * 8, rowHeight), "done", Key::Action});
+    keys.push_back({Graphics::Rectangle(keyWidth * 8, bottom, area.width - keyWidth * 8, rowHeight),
+                    target_ ? target_->ActionLabel() : std::string("done"), Key::Action});
     return keys;
 }
 

@@ -22,6 +22,8 @@ public:
     virtual void KeypadOpened() = 0;
     virtual void KeypadClosed() = 0;
     virtual void KeypadActionPressed() = 0;
+    // The action key's face: "enter" where it starts a new line, else "done".
+    virtual std::string ActionLabel() const = 0;
     // The label of the command button at 0 (left) or 1 (right); false when it has none.
     virtual bool CommandButton(int position, std::string& label) const = 0;
     virtual void CommandPressed(int position) = 0;

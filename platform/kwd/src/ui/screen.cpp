@@ -371,18 +371,20 @@ void Screen::SecondTouch(TouchStatus status, const Point& screenPoint)
     Tell(*target, status, screenPoint, secondStart_, Host::Clock::Ticks(), 1);
 }
 
-// While the keypad edits a control with nothing over it, the back key closes it and the
-// backspace key deletes as the keypad's own delete key does, in the control the keypad types
-// into: the controls and the form see neither.
+// While the keypad edits a control with nothing over it, the back key closes it, and the
+// backspace and enter keys act as the keypad's own delete and action keys do, in the control
+// the keypad types into: the controls and the form see none of them.
 bool Screen::KeypadTakes(KeyCode key, KeyState state)
 {
-    if (!keypad_->IsOpen() || !overlays_.empty() || (key != KEY_BACK && key != KEY_BACKSPACE)) {
+    if (!keypad_->IsOpen() || !overlays_.empty() || (key != KEY_BACK && key != KEY_BACKSPACE && key != KEY_ENTER)) {
         return false;
     }
     if (key == KEY_BACK && state == KEY_RELEASED) {
         keypad_->Close();
     } else if (key == KEY_BACKSPACE && state == KEY_PRESSED) {
         keypad_->Target()->DeleteBackward();
+    } else if (key == KEY_ENTER && state == KEY_PRESSED) {
+        keypad_->Target()->KeypadActionPressed();
     }
     return true;
 }

@@ -83,6 +83,8 @@ struct WordEditorCommands {
     int (*DezizEvavido_InsertString_ZAD)(Painter*, int32_t, const char* text, int32_t, int32_t) = nullptr;
     int (*DezizEvavido_LineSpace_ZAD)(Painter*, uint16_t spacing) = nullptr;
     int (*setScreenSizeChange_ZAD)(Painter*, uint8_t flag) = nullptr;
+    // A zoom for the editor's own view: mode 0 a step, 1 a gesture running, 2 its release.
+    int (*setZoom_Painter_ZAD)(Painter*, uint32_t zoom, int mode) = nullptr;
     int (*DezizEvavido_Flick_ZAD)(Painter*, int32_t, int32_t, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_GetPageThumbnailEx_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;

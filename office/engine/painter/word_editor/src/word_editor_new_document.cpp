@@ -92,6 +92,10 @@ int NewWordDocument_Painter(Painter* painter, int templateId)
     setDocType(type);
     addDefaultFont_Painter(painter);
     painter->ptView = BPoint(0, 0);
+    // Published as an opened document's is: the UI bounds a pinch's zoom by it, and a range
+    // of 0 to 0 made every pinch the least zoom.
+    int32_t lowest = 0, highest = 0;
+    getMinMaxZoom_Painter(painter, &lowest, &highest);
     if (slide) {
         painter->zoom = static_cast<int16_t>(getPageZoomScale_Painter(painter, kFitWidth));
         painter->savedZoom = 0;

@@ -2,6 +2,7 @@
 // nothing here changes the document.
 #include "painter/word_editor_queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -378,8 +379,12 @@ int GetCaretInfo_ZAD(Painter* painter, int32_t* x, int32_t* y, int32_t* width, i
         return 0;
     }
     *x = engine.frame2LogicalX(frame, CTextProc::getCharPos(doc, line, caret.column));
-    *y = engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent);
-    *height = engine.frame2LogicalY(frame, line->m_nBase) - *y;
+    // The bar covers the letters as drawn: on the base the text is drawn on (not the laid-out
+    // one), the glyphs' descent hanging below it and the line's ascent above that.
+    const int32_t descent = std::max(line->m_nDescent, CTextProc::getMaxDescentOfCurLine(doc, line, false));
+    const int32_t bottom = CTextProc::getDrawnBase(doc, line) + descent;
+    *y = engine.frame2LogicalY(frame, bottom - line->m_nAscent - line->m_nDescent);
+    *height = engine.frame2LogicalY(frame, bottom) - *y;
     *width = kCaretWidth;
     *type = caret.status == CCaret::kSelection ? kCaretSelectionEnd : kCaretBar;
     if (painter->rotation != 0) {

@@ -61,8 +61,8 @@ int CharacterInput(Painter* painter, int code, int key, int count, uint8_t shift
                                                          static_cast<uint16_t>(count), shift, extra));
 }
 
-// The touch row hands the pointer count (or modifier) before the position.
-int Pointer(Painter* painter, uint16_t action, int16_t extra, int16_t x, int16_t y, uint16_t buttons,
+// The touch row hands the position, then the pointer count (or modifier).
+int Pointer(Painter* painter, uint16_t action, int16_t x, int16_t y, int16_t extra, uint16_t buttons,
             const _tagBASEEVENTTYPE*)
 {
     return WithCaretMoves(DezizEvavido_InputMouseEvent_ZAD(painter, action, x, y, extra, buttons));
@@ -177,6 +177,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_SetParaAtt_ZAD = ParagraphAttributes;
     c.DezizEvavido_InsertString_ZAD = DezizEvavido_InsertString_ZAD;
     c.setScreenSizeChange_ZAD = setScreenSizeChange_ZAD;
+    c.setZoom_Painter_ZAD = setZoom_Painter_ZAD;
     c.DezizEvavido_Flick_ZAD = Flick;
     c.DezizEvavido_GetPageThumbnailEx_ZAD = PageThumbnail;
     c.DezizEvavido_IsPageModified_ZAD = DezizEvavido_IsPageModified_ZAD;

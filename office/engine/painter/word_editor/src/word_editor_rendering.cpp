@@ -305,7 +305,10 @@ int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceC
             return 0;
         }
         const bool clipped = doc->hasInvalidArea();
-        const bool clear = forceClear != 0 || !clipped || InvalidAreaIsWholeScreen(doc) || dx != 0 || dy != 0;
+        // A document that paints no page background under its text (a new one) would leave
+        // the old letters under the new: the part to redraw is cleared.
+        const bool clear = forceClear != 0 || !clipped || InvalidAreaIsWholeScreen(doc) || dx != 0 || dy != 0 ||
+                           !doc->paintsPageBackground();
         if (clear && !slideShow) {
             // After a shift the clear keeps to the uncovered bands, which keeps the moved
             // content.

@@ -5,21 +5,31 @@
 // caret's page in the viewer, and the next new document's editor is a new one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/results.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/print_and_save.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "page_break_judge.h"
 #include "painter/document_globals.h"
+#include "rt/engine_context.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_registration.h"
+#include "painter/word_editor_rendering.h"
 #include "painter/word_editor_slots.h"
 #include "tools_common/run_command.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
 #include "wordproc/word_filters.h"
 #include "wordproc_fixture.h"
 #include "editor_events.h"
@@ -155,6 +165,214 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
     EXPECT_NE(CurrentWordEditor(), nullptr);
+}
+
+// The frame the screen is sent is the page the editor drew, typed line and all: the viewer's
+// page tiles, which the editor never fills, would send the desk alone.
+TEST_F(WordEditorRoad, TheFrameSentIsThePageTheEditorDrew)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    ASSERT_EQ(drawn.bits, 16);
+
+    int width = 0, height = 0;
+    const auto* frame = static_cast<const uint8_t*>(B_GetImageBufferFrame(&width, &height));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(width, drawn.width);
+    ASSERT_EQ(height, drawn.height);
+    int differing = 0, ink = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * drawn.rowSize + static_cast<size_t>(x) * 2;
+            uint16_t sent = 0, page = 0;
+            std::memcpy(&sent, frame + at, 2);
+            std::memcpy(&page, drawn.pixels + at, 2);
+            differing += sent != page ? 1 : 0;
+            ink += page == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 50) << "the typed line is drawn in black";
+    EXPECT_EQ(differing, 0) << "pixels of the sent frame that are not the editor's";
+}
+
+// A finger down and up at (x, y) through the touch row the UI's finger takes; the caret's
+// column after it.
+int TapAt(int32_t x, int16_t y)
+{
+    for (uint16_t action : {kPointerDown, kPointerUp}) {
+        auto touch = EventOf<FennikHidActionEvent>(284);
+        touch.action = action;
+        touch.x = static_cast<int16_t>(x);
+        touch.y = y;
+        touch.value16 = 1;
+        RunEditor(gpPaint, &touch.header);
+    }
+    return theDOvizDoc->cmdEngine.caret.column;
+}
+
+// The screen point of the caret's line before its character `column`, halfway up the line.
+BPoint BeforeColumn(int column)
+{
+    const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+    const CLine* line = engine.caret.line;
+    const CFrame* frame = line->getFrame();
+    return BPoint(engine.frame2LogicalX(frame, static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(column)])),
+                  engine.frame2LogicalY(frame, line->m_nBase - line->m_nAscent / 2));
+}
+
+// A tap on the screen between two typed letters puts the caret between them: at each letter
+// boundary of the line, and a pixel to either side of it. (The editor's pointer slot once
+// took the touch row's y for x.)
+TEST_F(WordEditorRoad, ATapBetweenTwoLettersPutsTheCaretBetweenThem)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_NE(theDOvizDoc->cmdEngine.caret.line, nullptr);
+    ASSERT_GT(theDOvizDoc->cmdEngine.caret.line->m_arPos.count(), 8u);
+    // "Typed in English": between "Ty" and "ped", "Typed" and " in", "Typed i" and "n".
+    for (int column : {2, 5, 7}) {
+        const BPoint at = BeforeColumn(column);
+        for (int32_t off : {-1, 0, 1}) {
+            EXPECT_EQ(TapAt(at.x + off, static_cast<int16_t>(at.y)), column)
+                << "pixel " << at.x + off << " of the boundary at " << at.x;
+        }
+    }
+}
+
+// The rows of the editor's drawn page that hold black ink.
+int InkRows()
+{
+    DibLayout drawn;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    int rows = 0;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+        rows += std::count(row, row + drawn.width, uint16_t{0}) > 0 ? 1 : 0;
+    }
+    return rows;
+}
+
+// The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
+// within the caret record's rows. (The record once stood on the laid-out base while the text
+// is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
+TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    _tagGUICARETINFO caret{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &caret), 1);
+    ASSERT_GT(caret.height, 0);
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    // The typed line is the page's only text: its ink is every dark pixel left of the caret.
+    int32_t top = drawn.height;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+        const int32_t end = std::min<int32_t>(caret.x, drawn.width);
+        if (std::any_of(row, row + end, [](uint16_t pixel) { return pixel == 0; })) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(bottom, 0) << "the typed line inks nothing";
+    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the bar's " +
+                 std::to_string(caret.y) + "-" + std::to_string(caret.y + caret.height - 1));
+    // A row either way for the rounding of twips to pixels.
+    EXPECT_GE(top + 1, caret.y) << "ink above the caret's bar";
+    EXPECT_LE(bottom, caret.y + caret.height) << "ink below the caret's bar";
+    EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
+}
+
+// Two fingers spread along the typed line to half as far apart again, the zoom following them
+// and then released: the page shows the line, larger, and the caret stays where it was.
+TEST_F(WordEditorRoad, APinchAlongTheTypedLineShowsItLarger)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const int before = InkRows();
+    const int column = theDOvizDoc->cmdEngine.caret.column;
+    const int16_t start = gpPaint->zoom;
+    const BPoint at = BeforeColumn(3);
+    gpPaint->zoomCenterX = at.x;
+    gpPaint->zoomCenterY = at.y;
+    for (int step = 1; step <= 5; ++step) {
+        B_Zoom(kZoomToPercent, 0, start + start * step / 10, step < 5 ? 1 : 2);
+    }
+    EXPECT_EQ(gpPaint->zoom, start * 3 / 2);
+    EXPECT_EQ(theDOvizDoc->cmdEngine.caret.column, column);
+    const int after = InkRows();
+    EXPECT_GE(after * 10, before * 13) << "the line's ink rows, " << before << " at " << start << " %";
+}
+
+// A letter typed into the middle of a line redraws only what changed, and what it leaves is
+// the page as a whole redraw draws it: nothing of the line's old letters shows under the new
+// ones (a new document has no page colour to paint the changed part over).
+TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const BPoint at = BeforeColumn(3);
+    ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
+    Character('X');
+    DibLayout drawn;
+    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    const size_t bytes = drawn.rowSize * static_cast<size_t>(drawn.height);
+    const std::vector<uint8_t> partial(drawn.pixels, drawn.pixels + bytes);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    int differing = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+        differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
+}
+
+// A new document tells the UI the zoom range it has, as an opened one does: two fingers
+// spread half as far again ask for the zoom one and a half times as large, not for the
+// least zoom a range of 0 to 0 would hold them to.
+TEST_F(WordEditorRoad, ANewDocumentTellsItsZoomRange)
+{
+    Tqcontext.documentMinZoom = Tqcontext.documentMaxZoom = 0;
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    // What the engine's configuration reports to the UI as the range.
+    EXPECT_GT(Tqcontext.documentMinZoom, 0);
+    EXPECT_LE(Tqcontext.documentMinZoom, gpPaint->zoom);
+    EXPECT_GE(Tqcontext.documentMaxZoom, gpPaint->zoom * 3 / 2);
+}
+
+// A zoom asked of the engine (the zoom form's step, two fingers' gesture and its release)
+// zooms the editor's own view: the typed line is drawn larger, at the zoom the engine reports.
+TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const int before = InkRows();
+    const int16_t start = gpPaint->zoom;
+    const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+    const struct {
+        const char* what;
+        int zoom;
+        int release;
+    } steps[] = {{"a step", 125, 0}, {"the gesture", start * 3 / 2, 1}, {"its release", start * 3 / 2, 2}};
+    // The fingers' middle, on the typed line, as the UI's zoom request gives it.
+    gpPaint->zoomCenterX = 40;
+    gpPaint->zoomCenterY = 30;
+    for (const auto& step : steps) {
+        B_Zoom(kZoomToPercent, 0, step.zoom, step.release);
+        EXPECT_EQ(gpPaint->zoom, step.zoom) << step.what;
+        EXPECT_EQ(engine.zoom, step.zoom) << step.what << ": the editor's view";
+    }
+    const int after = InkRows();
+    EXPECT_GE(after * 10, before * 14) << "the line's ink rows, " << before << " at " << start << " %";
 }
 
 }  // namespace
