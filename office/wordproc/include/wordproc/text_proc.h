@@ -234,9 +234,8 @@ public:
     // The share of a line's spacing that stands above its text and inline objects: half of
     // it, none in HWP-compatible layout nor on a Word line an inline object makes taller.
     static int32_t getLineSpaceAbove(FennikDoc* doc, const CLine* line, bool borderCheck = false);
-    // The base a line's text is drawn on, in twips from its frame: half the line's spacing
-    // below its laid-out base (the share above, `getLineSpaceAbove`). Whatever is shown at the text (the
-    // caret) stands on it.
+    // The base a line's text is drawn on, in twips from its frame: its laid-out base lowered
+    // by the spacing that stands above it. Whatever is shown at the text (the caret) stands on it.
     static int32_t getDrawnBase(FennikDoc* doc, const CLine* line);
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
