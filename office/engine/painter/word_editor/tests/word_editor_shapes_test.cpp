@@ -64,10 +64,9 @@ TEST_F(WordEditorShapes, EachShapeCodeMakesItsKindOfObject)
         uint8_t frameKind;
         int16_t presetType;
     } rows[] = {
-        {1, CFrame::kLine, -1},     {2, CFrame::kRect, -1}, {3, CFrame::kRect, -1},
-        {4, CFrame::kEllipse, -1},  {5, CFrame::kPoly, -1},      {6, CFrame::kPoly, -1},
-        {7, CFrame::kArc, -1},      {8, CFrame::kPoly, -1},      {9, CFrame::kPie, -1},
-        {10, CFrame::kPoly, -1},    {11, CFrame::kLine, -1},     {14, CFrame::kTextBox, 1},
+        {1, CFrame::kLine, -1},     {2, CFrame::kRect, -1},      {3, CFrame::kRect, -1},     {4, CFrame::kEllipse, -1},
+        {5, CFrame::kPoly, -1},     {6, CFrame::kPoly, -1},      {7, CFrame::kArc, -1},      {8, CFrame::kPoly, -1},
+        {9, CFrame::kPie, -1},      {10, CFrame::kPoly, -1},     {11, CFrame::kLine, -1},    {14, CFrame::kTextBox, 1},
         {19, CFrame::kTextBox, 56}, {36, CFrame::kTextBox, 324}, {38, CFrame::kTextBox, 54},
     };
     for (const Row& row : rows) {
