@@ -4,6 +4,7 @@
 
 #include "ebase/bpointarray.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/creation_codes.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
@@ -20,24 +21,9 @@ constexpr int32_t kCreatedAtTail = -99999;
 constexpr uint8_t kResizeOptionBits = 0x06;
 constexpr uint8_t kResizeByShape = 0x04;
 
-enum DirectCode : int {
-    kDirectTextBox = 2,
-    kDirectPreset = 3,
-    kDirectLine = 4,
-    kDirectBox = 5,
-    kDirectRoundRect = 6,
-    kDirectEllipse = 7,
-    kDirectPolyline = 8,
-    kDirectPolygon = 9,
-    kDirectArc = 10,
-    kDirectCurve = 11,
-    kDirectPie = 12,
-    kDirectFreeHand = 13,
-};
-
 bool IsDirectPolygon(int code)
 {
-    return code == kDirectPolyline || code == kDirectPolygon || code == kDirectCurve || code == kDirectFreeHand;
+    return code == kCreatePolyline || code == kCreatePolygon || code == kCreateCurve || code == kCreateFreeHand;
 }
 
 // The size kept, the rectangle moved back onto the paper: left and top first.
@@ -89,7 +75,7 @@ CFrame* CCmdEngine::makeDirectObject(int code, int32_t parameter, CPage* page, c
 {
     CGrapAttDefault& defaults = defaultAtts();
     BPointArray points;
-    if (code == kDirectPie) {
+    if (code == kCreatePie) {
         const int32_t cx = (r.left + r.right) / 2;
         const int32_t cy = (r.top + r.bottom) / 2;
         if (points.addPoints(3, cx, r.top, cx, cy, r.right, cy) == 0) {
@@ -99,15 +85,15 @@ CFrame* CCmdEngine::makeDirectObject(int code, int32_t parameter, CPage* page, c
     }
     if (IsDirectPolygon(code)) {
         const int32_t w4 = (r.right - r.left) / 4;
-        const int32_t middle = code == kDirectCurve ? r.bottom : (r.top + r.bottom) / 2;
+        const int32_t middle = code == kCreateCurve ? r.bottom : (r.top + r.bottom) / 2;
         if (points.addPoints(5, r.left, r.bottom, r.left + w4, r.top, r.left + 2 * w4, middle, r.left + 3 * w4, r.top,
                              r.right, r.bottom) == 0) {
             return nullptr;
         }
-        return makePolygonItem(page, points, code == kDirectPolygon, code == kDirectCurve || code == kDirectFreeHand,
+        return makePolygonItem(page, points, code == kCreatePolygon, code == kCreateCurve || code == kCreateFreeHand,
                                defaults);
     }
-    if (code == kDirectTextBox) {
+    if (code == kCreateTextBox) {
         CFrame* box = eventCreateSTEXT(page, r, 1, 1, kCreatedAtTail);
         if (box != nullptr && document->isSlideDoc()) {
             box->m_flags[3] = static_cast<uint8_t>((box->m_flags[3] & ~kResizeOptionBits) | kResizeByShape);
@@ -118,11 +104,11 @@ CFrame* CCmdEngine::makeDirectObject(int code, int32_t parameter, CPage* page, c
         return nullptr;
     }
     switch (code) {
-        case kDirectLine: return makeLineItem(page, points, defaults);
-        case kDirectBox: return makeBoxItem(page, points, defaults, 1);
-        case kDirectRoundRect: return makeRoundRectItem(page, points, defaults);
-        case kDirectEllipse: return makeEllipseItem(page, points, defaults);
-        case kDirectArc: return makeArcItem(page, points, defaults);
+        case kCreateLine: return makeLineItem(page, points, defaults);
+        case kCreateBox: return makeBoxItem(page, points, defaults, 1);
+        case kCreateRoundRect: return makeRoundRectItem(page, points, defaults);
+        case kCreateEllipse: return makeEllipseItem(page, points, defaults);
+        case kCreateArc: return makeArcItem(page, points, defaults);
         default: return makeTemplateItem(page, points, defaults, parameter);
     }
 }
@@ -140,7 +126,7 @@ int CCmdEngine::directCreateObject(int code, int32_t parameter, const BPoint* po
     invalidateView();
     clearAllStatus();
     logical2Page(page, at);
-    const bool textBox = code == kDirectTextBox;
+    const bool textBox = code == kCreateTextBox;
     const int32_t width = textBox                 ? kDefaultTextBoxWidth
                           : IsDirectPolygon(code) ? kDefaultPolygonWidth
                                                   : kDefaultObjectSide;

@@ -10,6 +10,7 @@
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/creation_codes.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -28,27 +29,12 @@ constexpr uint8_t kInkRedraw = 15;
 constexpr uint8_t kCreatedRedraw = 1;
 constexpr int32_t kCreatedListTail = -99999;
 
-enum CreationCode : int {
-    kMakeTextBox = 2,
-    kMakePreset = 3,
-    kMakeLine = 4,
-    kMakeBox = 5,
-    kMakeRoundRect = 6,
-    kMakeEllipse = 7,
-    kMakePolyline = 8,
-    kMakePolygon = 9,
-    kMakeArc = 10,
-    kMakeCurve = 11,
-    kMakePie = 12,
-    kMakeFreeHand = 13,
-};
-
 bool IsTapCreation(int code)
 {
-    return code == kMakePolyline || code == kMakePolygon || code == kMakeCurve || code == kMakePie;
+    return code == kCreatePolyline || code == kCreatePolygon || code == kCreateCurve || code == kCreatePie;
 }
 
-bool IsPolyTypeDrag(int code) { return code == kMakeLine || IsTapCreation(code); }
+bool IsPolyTypeDrag(int code) { return code == kCreateLine || IsTapCreation(code); }
 
 // Draws a rectangle outline or a segment with a one-pixel pen, in exclusive or or not.
 class CreationPen {
@@ -141,7 +127,7 @@ int CCmdEngine::eventCreateObjectForDragged(TqDC* dc, CMouse& m)
     if (IsPolyTypeDrag(editMode)) {
         return eventCreatePolyTypeForDragged(dc, m);
     }
-    if (editMode == kMakeFreeHand) {
+    if (editMode == kCreateFreeHand) {
         return eventCreateFreeDrawForDragged(dc, m);
     }
     return eventCreateBoxTypeForDragged(dc, m);
@@ -184,13 +170,13 @@ int CCmdEngine::creationReleaseFinishes(TqDC* dc, CMouse& m)
     const uint32_t n = m.points.count();
     const BPoint last = n > 0 ? *m.points.at(n - 1) : m.point;
     bool added = false;
-    if (editMode == kMakeLine) {
+    if (editMode == kCreateLine) {
         if (n != 1 || m.point == last) {
             return -1;
         }
         return m.points.Add(m.point) != nullptr ? 1 : -1;
     }
-    if (editMode == kMakePolyline || editMode == kMakePolygon || editMode == kMakeCurve) {
+    if (editMode == kCreatePolyline || editMode == kCreatePolygon || editMode == kCreateCurve) {
         // The release of the first tap stands on the press point: it adds nothing.
         if (m.point == last) {
             return n > 1 ? 1 : 0;
@@ -199,7 +185,7 @@ int CCmdEngine::creationReleaseFinishes(TqDC* dc, CMouse& m)
             return -1;
         }
         added = true;
-    } else if (editMode == kMakePie) {
+    } else if (editMode == kCreatePie) {
         if (n < 3 && m.point != last) {
             if (m.points.Add(m.point) == nullptr) {
                 return -1;
@@ -236,7 +222,7 @@ int CCmdEngine::eventCreateObjectForReleased(TqDC* dc, CMouse& m)
     if (finishes < 0 || objPage == nullptr) {
         return 0;
     }
-    const bool textBox = editMode == kMakeTextBox;
+    const bool textBox = editMode == kCreateTextBox;
     CFrame* frame = makeCreatedObject(objPage, m);
     if (frame == nullptr || finishCreation(objPage, frame, textBox) == 0) {
         return 0;
@@ -297,13 +283,13 @@ CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
 {
     const uint32_t n = m.points.count();
     CGrapAttDefault& defaults = defaultAtts();
-    if (editMode == kMakeTextBox || editMode == kMakePreset || editMode > kMakeFreeHand) {
+    if (editMode == kCreateTextBox || editMode == kCreatePreset || editMode > kCreateFreeHand) {
         // Spanned by the press and the release, a tap as much as a drag.
         BPoint from = objPoint;
         BPoint to = m.point;
         logical2Page(page, from);
         logical2Page(page, to);
-        if (editMode != kMakeTextBox) {
+        if (editMode != kCreateTextBox) {
             BPointArray corners;
             return corners.addPoints(2, from.x, from.y, to.x, to.y) != 0
                        ? makeTemplateItem(page, corners, defaults, shapeParam)
@@ -325,21 +311,21 @@ CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
         }
     }
     switch (editMode) {
-        case kMakeBox: return makeBoxItem(page, points, defaults, 1);
-        case kMakeRoundRect: return makeRoundRectItem(page, points, defaults);
-        case kMakeEllipse: return makeEllipseItem(page, points, defaults);
-        case kMakeArc: return makeArcItem(page, points, defaults);
-        case kMakePie: return makePieItem(page, points, defaults);
-        case kMakeLine:
-        case kMakePolyline:
-        case kMakePolygon:
-        case kMakeCurve:
-        case kMakeFreeHand:
+        case kCreateBox: return makeBoxItem(page, points, defaults, 1);
+        case kCreateRoundRect: return makeRoundRectItem(page, points, defaults);
+        case kCreateEllipse: return makeEllipseItem(page, points, defaults);
+        case kCreateArc: return makeArcItem(page, points, defaults);
+        case kCreatePie: return makePieItem(page, points, defaults);
+        case kCreateLine:
+        case kCreatePolyline:
+        case kCreatePolygon:
+        case kCreateCurve:
+        case kCreateFreeHand:
             if (n == 2) {
                 return makeLineItem(page, points, defaults);
             }
-            return makePolygonItem(page, points, editMode == kMakePolygon,
-                                   editMode == kMakeCurve || editMode == kMakeFreeHand, defaults);
+            return makePolygonItem(page, points, editMode == kCreatePolygon,
+                                   editMode == kCreateCurve || editMode == kCreateFreeHand, defaults);
         default: return nullptr;
     }
 }

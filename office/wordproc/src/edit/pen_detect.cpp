@@ -3,6 +3,7 @@
 #include "laid_lines.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/creation_codes.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -59,7 +60,7 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
     }
     m.pagePoint = m.point;
     logical2Page(m.page, m.pagePoint);
-    if (penOp == 0 && editMode >= 2) {
+    if (penOp == 0 && editMode >= kCreateTextBox) {
         return 0;
     }
     // A selected frame's handle, also where it lies outside the frame (a turned frame's

@@ -8,6 +8,7 @@
 #include "object_pen_steps.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/creation_codes.h"
 #include "wordproc/edit_painter.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -52,7 +53,8 @@ void CCmdEngine::refreshCurrentPage(CEditorPainter* p, CPage* page, bool setRedr
 
 int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y)
 {
-    if (slideShow != 0 || (penOp == kCreating && (editMode == 4 || editMode == 8 || editMode == 9 || editMode >= 11))) {
+    if (slideShow != 0 || (penOp == kCreating && (editMode == kCreateLine || editMode == kCreatePolyline ||
+                                                  editMode == kCreatePolygon || editMode >= kCreateCurve))) {
         return 0;
     }
     mouse.init();

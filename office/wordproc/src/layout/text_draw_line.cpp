@@ -100,22 +100,31 @@ int32_t TextTop(CDrawUnit& unit, const CTextAtt* att, int32_t y, int32_t maxDesc
     return top;
 }
 
-// The rows a character drawn on base y may ink, for the clip test before any font work: its
-// size above the base, and above that the line's largest descent (the text is lifted by
-// it) and a raising baseline offset. Testing the size above the base alone skipped
-// characters whose ink reaches into the invalid area from below it, so a redraw limited to
-// the area left them out.
 struct GlyphRows {
     int32_t top;
     int32_t height;
 };
 
+// The rows a mark drawn on base y may ink, for the clip test: its size above the base, and
+// above that the line's largest descent (the mark is lifted by it) and a raising baseline
+// offset.
 GlyphRows RowsOf(CDrawUnit& unit, const CTextAtt* att, int32_t y, int32_t size, int32_t maxDescent)
 {
     const int32_t raise = att->baselineOffset > 0 ? unit.doc2LogicalDY(att->baselineOffset, 0) : 0;
     const int32_t lower = att->baselineOffset < 0 ? -unit.doc2LogicalDY(att->baselineOffset, 0) : 0;
     const int32_t above = size + std::max(maxDescent, 0) + raise;
     return {y - above, above + lower};
+}
+
+// The rows text drawn from top in the current font may ink: its cell of size rows, whose
+// last row is the base, the font's ascent above the base and its descent below. The
+// descent is the font's, not the line's largest: a box ending at the base dropped glyphs
+// whose descenders alone reached the drawn area, and a scroll then moved the gap into view.
+GlyphRows InkRows(int32_t top, int32_t size)
+{
+    const int32_t base = top + size;
+    const int32_t inkTop = std::min(top, base - g_newBFont.getCharAscent());
+    return {inkTop, base + std::max(g_newBFont.getCharDescent(), 0) - inkTop};
 }
 
 void DrawRecordText(TqDC* dc, int32_t x, int32_t top)
@@ -244,19 +253,20 @@ void CTextProc::drawGaroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int, in
         return;
     }
     const int32_t size = g_BwpnewDrawCharInfo.size;
-    const GlyphRows rows = RowsOf(unit, att, y, size, maxDescent);
-    if (isClipRegion(x, rows.top, rows.height, size) == 0) {
-        return;
-    }
     if (IsMark(g_BwpnewDrawCharInfo.text[0])) {
+        const GlyphRows rows = RowsOf(unit, att, y, size, maxDescent);
         const FennikDoc* doc = theDOvizDoc;
-        if (doc != nullptr && !doc->isSlideDoc()) {
+        if (isClipRegion(x, rows.top, rows.height, size) != 0 && doc != nullptr && !doc->isSlideDoc()) {
             drawCRCode(dc, g_BwpnewDrawCharInfo.text[0], x, y, 0, g_BwpnewDrawCharInfo.textColor, rtl, maxDescent);
         }
         return;
     }
     ApplyFont(dc, true);
-    DrawRecordText(dc, x, TextTop(unit, att, y, maxDescent));
+    const int32_t top = TextTop(unit, att, y, maxDescent);
+    const GlyphRows ink = InkRows(top, size);
+    if (isClipRegion(x, ink.top, ink.height, size) != 0) {
+        DrawRecordText(dc, x, top);
+    }
 }
 
 int CTextProc::drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, int y, int lineHeight, int maxDescent,
@@ -334,16 +344,16 @@ void CTextProc::drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, in
     r.text[count] = 0;
     r.length = count;
     const int32_t size = r.size;
-    const GlyphRows rows = RowsOf(unit, att, y, size, maxDescent);
-    if (isClipRegion(x, rows.top, rows.height, count * size) == 0) {
-        return;
-    }
     ApplyFont(dc, false);
     const int32_t top = TextTop(unit, att, y, maxDescent);
+    const GlyphRows ink = InkRows(top, size);
+    if (isClipRegion(x, ink.top, ink.height, count * size) == 0) {
+        return;
+    }
     int widths[256] = {};
     getTextWidthOfCharWord(unit, first, count, positions, widths);
     for (int k = 0; k < count; ++k) {
-        if (isClipRegion(x, top, size, 0) != 0) {
+        if (isClipRegion(x, ink.top, ink.height, size) != 0) {
             dc->drawChars(BString(BChar(r.text[k])), x, top, nullptr);
         }
         x += widths[k];

@@ -4,19 +4,16 @@
 
 #include "painter/word_editor.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/creation_codes.h"
 #include "wordproc/drawing/grap_att.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/pen_obj.h"
 
 namespace {
 
-// The command engine's direct-creation codes.
-constexpr int kCreateLine = 4;
-constexpr int kCreatePreset = 14;
-// Shape codes 0 to 10 are the engine's codes 3 to 13 (3 a preset without a type, 4 the
-// line, 5 the box ... 13 free hand).
-constexpr uint32_t kLastBasicShape = 10;
-constexpr int kBasicKindOffset = 3;
+// Shape codes 0 to 10 are the engine's creation codes kCreatePreset (without a type) to
+// kCreateFreeHand.
+constexpr uint32_t kLastBasicShape = kCreateFreeHand - kCreatePreset;
 constexpr uint32_t kPlainArrowLine = 11;
 constexpr uint32_t kBothArrowsLine = 13;
 constexpr uint32_t kFirstPreset = 14;
@@ -91,7 +88,7 @@ int InsertShape(uint32_t shape, const BPoint* at, const uint32_t* lineColour)
         DefaultPen(entry.doc).m_nColor = *lineColour;
     }
     if (shape <= kLastBasicShape) {
-        return Create(engine, static_cast<int>(shape) + kBasicKindOffset, kNoPresetType, at);
+        return Create(engine, static_cast<int>(shape) + kCreatePreset, kNoPresetType, at);
     }
     if (shape < kFirstPreset) {
         return CreateArrowLine(entry.doc, shape, at);

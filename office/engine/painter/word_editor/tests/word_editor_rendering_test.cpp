@@ -181,8 +181,8 @@ TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
     makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
     ASSERT_NE(painter.drawBitmap, nullptr);
     const std::vector<uint16_t> first = Screen();
-    for (const BPoint shift : {BPoint(0, 37), BPoint(0, 250), BPoint(0, -120), BPoint(30, 0), BPoint(-12, 0),
-                               BPoint(25, 40), BPoint(-15, -30), BPoint(-20, 60), BPoint(12, 45)}) {
+    for (const BPoint shift : {BPoint(0, 37), BPoint(0, -3), BPoint(0, 250), BPoint(0, -120), BPoint(30, 0),
+                               BPoint(-12, 0), BPoint(25, 40), BPoint(-15, -30), BPoint(-20, 60), BPoint(12, 45)}) {
         painter.ptView.x += shift.x;
         painter.ptView.y += shift.y;
         makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, shift.x, shift.y);
