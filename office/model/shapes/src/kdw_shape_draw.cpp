@@ -493,7 +493,7 @@ void CacheEditorPicture(KDWImage* image, OwnedPicture& decoded, const BRect& dev
 // turned outline's bounds, where the context mirrors about the box's centre: for an outline
 // that does not fill its box evenly the two differ (a triangle turned by 45 degrees, by a
 // third of its width). The shift, in device pixels, moves the context's mirror image onto
-// that middle. A DrawingML shape is mirrored about its box's centre, as the context does.
+// that middle. A DrawingML shape is flipped first, about its box's centre, as the context does.
 BPoint TurnedFlipShift(const ShapePainterView* view, const BPointArray& points, const BRect& box, uint8_t flip,
                        int16_t rotation)
 {
@@ -565,7 +565,8 @@ void KDWShape::drawGraphicsYield(ShapePainterView* view, KDWImage* fillImage, KD
     TqDCSavedState saved(dc);
 
     dc->flipMode = getFigureFlipType();
-    const BPoint shift = fromDrawingML == 0 ? TurnedFlipShift(view, points, box, dc->flipMode, rotation) : BPoint(0, 0);
+    const BPoint shift =
+        flipsAfterTurn != 0 ? TurnedFlipShift(view, points, box, dc->flipMode, rotation) : BPoint(0, 0);
     auto moved = [](int32_t v, int32_t by) {
         return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
     };

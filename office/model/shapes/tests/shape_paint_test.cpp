@@ -808,7 +808,7 @@ TEST_F(ShapePaint, ATurnedFlipMirrorsAboutTheTurnedOutline)
         ShapePtr shape = Box(127, kCentre - 20, kCentre - 10, 40, 20);
         Fill(*shape, kRed);
         shape->rotation = row.rotation;
-        shape->fromDrawingML = row.drawingML;
+        shape->flipsAfterTurn = row.drawingML != 0 ? 0 : 1;
         shape->flipH = flipped ? row.flipH : 0;
         shape->flipV = flipped ? row.flipV : 0;
         shape->makeUnitShape();
