@@ -111,6 +111,9 @@ SHAPES = [
     ("custGeom", (180, 60, 120), shape(TRIANGLE, solid((180, 60, 120)), 100, 80), 200, 180, 100, 80),
     ("rot 30 flipH", (120, 40, 160), shape(preset("rightArrow"), solid((120, 40, 160)), 100, 50,
                                           ' rot="1800000" flipH="1"'), 330, 180, 100, 50),
+    # A turned flip mirrors about the middle of the turned outline, which a triangle does not fill evenly.
+    ("rot 45 flipH", (20, 200, 200), shape(TRIANGLE, solid((20, 200, 200)), 120, 60, ' rot="2700000" flipH="1"'),
+     460, 420, 120, 60),
     ("gradient", (180, 80, 30), shape(preset("rect"), GRADIENT, 100, 60), 460, 180, 100, 60),
     ("pattern", (60, 120, 60), shape(preset("ellipse"), PATTERN, 100, 60), 72, 300, 100, 60),
     ("dashed line", (20, 20, 120), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),

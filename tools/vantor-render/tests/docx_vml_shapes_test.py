@@ -56,18 +56,19 @@ DRAWINGS = [
     ("v:shape flip y", (20, 100, 20), TRIANGLE % (at(72, 460, 120, 60) + ";flip:y", "#146414")),
     ("v:shape 90", (60, 90, 150), TRIANGLE % (at(230, 460, 120, 60) + ";rotation:90", "#3C5A96")),
     ("v:shape 270 y", (160, 160, 30), TRIANGLE % (at(390, 460, 120, 60) + ";rotation:270;flip:y", "#A0A01E")),
-    # Turned on a diagonal and flipped: the turn is about the box's centre wherever the flip is.
+    # Turned and flipped: mirrored about the middle of the turned outline, which a triangle does not fill evenly.
     ("v:shape 45 x", (200, 90, 40), TRIANGLE % (at(72, 570, 120, 60) + ";rotation:45;flip:x", "#C85A28")),
     ("v:shape 135 y", (40, 130, 130), TRIANGLE % (at(230, 570, 120, 60) + ";rotation:135;flip:y", "#288282")),
     ("v:shape 225 x", (130, 60, 40), TRIANGLE % (at(390, 570, 120, 60) + ";rotation:225;flip:x", "#823C28")),
     ("v:shape 315 y", (90, 90, 200), TRIANGLE % (at(230, 680, 120, 60) + ";rotation:315;flip:y", "#5A5AC8")),
+    ("v:shape 30 x", (230, 110, 150), TRIANGLE % (at(390, 680, 120, 60) + ";rotation:30;flip:x", "#E66E96")),
 ]
 # Rows the renderer does not meet yet, each with its cause; they are printed, judged, and fail
 # the test once they pass (so that the list is kept true).
-DIAGONAL_FLIP = ("mirrored and turned right, but moved by (w - h) / sqrt 2 along the flip's axis on the page "
-                 "(57 px at 96 dpi for 120 x 60 pt), IoU 0.14: the box held across and the flip are drawn about "
-                 "different origins")
-KNOWN_GAPS = {name: DIAGONAL_FLIP for name in ("v:shape 45 x", "v:shape 135 y", "v:shape 225 x", "v:shape 315 y")}
+KNOWN_GAPS = {
+    "v:shape 315 y": "mirrored and placed right, its lower edge a pixel row below LibreOffice's (the shift of 56.6 px "
+                     "goes as 57; a flip y at 0 degrees stands a row off too), IoU 0.9698",
+}
 GROUP = ('<v:group style="%s" coordsize="2000,1000" coordorigin="0,0">'
          '<v:rect style="position:absolute;left:0;top:0;width:900;height:1000" fillcolor="#0096A0" stroked="f"/>'
          '<v:oval style="position:absolute;left:1100;top:0;width:900;height:1000" fillcolor="#B43C78" stroked="f"/>'

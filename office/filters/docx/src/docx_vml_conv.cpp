@@ -288,6 +288,7 @@ void CDocxConv::finishShape(CShape& shape, CFrame& frame, const CDocxDrawAttr* r
     // The engine draws a shape's flips from these (the attribute's pair is a line's).
     shape.flipVertical = shape.m_bFlip1;
     shape.flipHorizontal = shape.m_bFlip2;
+    shape.flipsAfterTurn = 1;
     turnBoxAcross(&frame, shape.m_nRotation);
     shape.reCreateShape(frame.m_rcFrame);
 }

@@ -512,6 +512,8 @@ TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
     EXPECT_EQ(frames[2]->getShape()->flipHorizontal, 0);
     EXPECT_EQ(frames[3]->width(), 2000) << "135 degrees keeps the box";
     EXPECT_EQ(frames[3]->getShape()->flipHorizontal, 1);
+    EXPECT_EQ(frames[2]->getShape()->flipsAfterTurn, 1) << "VML mirrors after the turn";
+    EXPECT_EQ(frames[3]->getShape()->flipsAfterTurn, 1);
     ASSERT_NE(frames[4]->getChildList(), nullptr);
     const CFrame* nested = frames[4]->getChildList()->getFirst();
     ASSERT_NE(nested, nullptr);

@@ -47,6 +47,9 @@ protected:
 
 using KDWTmplPropRotate = KDWTmplPropValue<uint16_t, 0, 0>;
 using KDWTmplPropFlip = KDWTmplPropValue<uint16_t, 1, 0>;
+// The flip word: bit 0 vertical, bit 1 horizontal, bit 2 a flip made after the turn, about the
+// turned outline's middle (VML's), where without it the flip comes first, about the box's centre.
+inline constexpr uint16_t kTmplFlipAfterTurn = 4;
 using KDWTmplPropFillType = KDWTmplPropValue<int16_t, 2, 0>;
 using KDWTmplPropFillColor = KDWTmplPropValue<int32_t, 3, -1>;
 using KDWTmplPropBackColor = KDWTmplPropValue<int32_t, 4, -1>;

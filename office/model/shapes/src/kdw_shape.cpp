@@ -102,6 +102,7 @@ void KDWShape::SetTmplProperty(KDWTmplProp* prop, int dx, int dy)
             const uint16_t v = As<KDWTmplPropFlip>(prop).value;
             flipV = v & 1;
             flipH = (v >> 1) & 1;
+            flipsAfterTurn = (v & kTmplFlipAfterTurn) != 0 ? 1 : 0;
             break;
         }
         case 2: fillType = As<KDWTmplPropFillType>(prop).value; break;

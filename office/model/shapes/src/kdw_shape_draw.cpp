@@ -489,6 +489,44 @@ void CacheEditorPicture(KDWImage* image, OwnedPicture& decoded, const BRect& dev
     }
 }
 
+// A VML shape that is turned and flipped is mirrored after its turn, about the middle of its
+// turned outline's bounds, where the context mirrors about the box's centre: for an outline
+// that does not fill its box evenly the two differ (a triangle turned by 45 degrees, by a
+// third of its width). The shift, in device pixels, moves the context's mirror image onto
+// that middle. A DrawingML shape is flipped first, about its box's centre, as the context does.
+BPoint TurnedFlipShift(const ShapePainterView* view, const BPointArray& points, const BRect& box, uint8_t flip,
+                       int16_t rotation)
+{
+    if (view == nullptr || flip == 0 || rotation % 360 == 0 || points.count() == 0) {
+        return BPoint(0, 0);
+    }
+    const BRect device = DeviceBox(view, box, BPoint(0, 0));
+    const double cx = device.left + (static_cast<double>(device.right) - device.left) / 2;
+    const double cy = device.top + (static_cast<double>(device.bottom) - device.top) / 2;
+    const double angle = TqDEGtoRAD(rotation);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    double left = HUGE_VAL;
+    double right = -HUGE_VAL;
+    double top = HUGE_VAL;
+    double bottom = -HUGE_VAL;
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        const BPoint p = points.point(i);
+        const double dx = twips2DeviceX(p.x, view->zoom, view->dpiX) - cx;
+        const double dy = twips2DeviceY(p.y, view->zoom, 0, view->dpiY) - cy;
+        const double x = dx * c - dy * s;
+        const double y = dx * s + dy * c;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    // Twice the bounds' middle from the centre: the context's image stands as far on the
+    // centre's other side.
+    auto whole = [](double v) { return static_cast<int32_t>(std::clamp(std::round(v), -1e9, 1e9)); };
+    return BPoint((flip & 1) != 0 ? whole(left + right) : 0, (flip & 2) != 0 ? whole(top + bottom) : 0);
+}
+
 }  // namespace
 
 void KDWShape::drawShape(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
@@ -527,6 +565,12 @@ void KDWShape::drawGraphicsYield(ShapePainterView* view, KDWImage* fillImage, KD
     TqDCSavedState saved(dc);
 
     dc->flipMode = getFigureFlipType();
+    const BPoint shift =
+        flipsAfterTurn != 0 ? TurnedFlipShift(view, points, box, dc->flipMode, rotation) : BPoint(0, 0);
+    auto moved = [](int32_t v, int32_t by) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
+    };
+    offset = BPoint(moved(offset.x, shift.x), moved(offset.y, shift.y));
     dc->fillAlpha = shadowPass != 0 ? shadow.opacity : transparency;
     // The shadow of a picture frame without fill is its picture's silhouette.
     KDWImage* brushImage = shadowPass != 0 && shapeType == kPictureFrame && fillType == 0 ? ownImage : fillImage;

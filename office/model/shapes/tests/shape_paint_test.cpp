@@ -787,3 +787,64 @@ TEST_F(ShapePaint, APlusOfNoArmInsetFillsItsBox)
     }
     EXPECT_EQ(Pixel(4, 4), 0xFFFF) << "outside";
 }
+
+// A VML shape turned and flipped is its turned outline mirrored about that outline's own
+// middle; the context mirrors about the box's centre, which a triangle (apex at the top of
+// its box) does not fill evenly: turned by 45 degrees its bounds' middle stands a third of
+// its width off the centre, and the image stood that far the other side. A DrawingML shape
+// stays mirrored about its box's centre.
+TEST_F(ShapePaint, ATurnedFlipMirrorsAboutTheTurnedOutline)
+{
+    constexpr int32_t kSide = 112;
+    constexpr int32_t kCentre = kSide / 2;
+    struct Row {
+        int16_t rotation;
+        uint8_t flipH, flipV, drawingML;
+    };
+    const Row rows[] = {{45, 1, 0, 0}, {135, 0, 1, 0}, {225, 1, 0, 0}, {315, 0, 1, 0},
+                        {30, 1, 0, 0}, {45, 1, 0, 1},  {135, 0, 1, 1}};
+    auto inkOf = [&](const Row& row, bool flipped) {
+        Bind(kSide, kSide);
+        ShapePtr shape = Box(127, kCentre - 20, kCentre - 10, 40, 20);
+        Fill(*shape, kRed);
+        shape->rotation = row.rotation;
+        shape->flipsAfterTurn = row.drawingML != 0 ? 0 : 1;
+        shape->flipH = flipped ? row.flipH : 0;
+        shape->flipV = flipped ? row.flipV : 0;
+        shape->makeUnitShape();
+        Draw(*shape);
+        return Ink();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.rotation << (row.flipH != 0 ? " flipH" : " flipV")
+                                          << (row.drawingML != 0 ? " DrawingML" : " VML"));
+        const std::vector<uint8_t> plain = inkOf(row, false);
+        const std::vector<uint8_t> flipped = inkOf(row, true);
+        int32_t low = kSide, high = -1;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                if (plain[static_cast<size_t>(y * kSide + x)] != 0) {
+                    const int32_t along = row.flipH != 0 ? x : y;
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+            }
+        }
+        ASSERT_LE(low, high) << "the plain shape draws";
+        // Twice the mirror's axis: the outline's middle, or the box's centre for DrawingML.
+        const int32_t axis2 = row.drawingML != 0 ? 2 * kCentre - 1 : low + high;
+        int both = 0, either = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                const int32_t mx = row.flipH != 0 ? axis2 - x : x;
+                const int32_t my = row.flipV != 0 ? axis2 - y : y;
+                const bool mirrored =
+                    mx >= 0 && mx < kSide && my >= 0 && my < kSide && plain[static_cast<size_t>(my * kSide + mx)] != 0;
+                const bool drawn = flipped[static_cast<size_t>(y * kSide + x)] != 0;
+                both += mirrored && drawn ? 1 : 0;
+                either += mirrored || drawn ? 1 : 0;
+            }
+        }
+        EXPECT_GE(static_cast<double>(both) / either, 0.85) << both << " of " << either;
+    }
+}

@@ -377,10 +377,9 @@ int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
         return 0;
     }
     AddRotate(*this, tmpl, shape->m_nRotation + shape->textRotation);
-    kdw_records::AddFlip(*this, tmpl,
-                         shape->groupMode2 != 0
-                             ? FlipPairA(*shape)
-                             : kdw_records::FlipOf(shape->flipHorizontal != 0, shape->flipVertical != 0));
+    const int flip = shape->groupMode2 != 0 ? FlipPairA(*shape)
+                                            : kdw_records::FlipOf(shape->flipHorizontal != 0, shape->flipVertical != 0);
+    kdw_records::AddFlip(*this, tmpl, flip != 0 && shape->flipsAfterTurn != 0 ? flip | kTmplFlipAfterTurn : flip);
     SetKDWFillInfo(viewerPage, frame, &shape->m_Brush, tmpl);
     AddKDWShadow(shape, tmpl);
     SetKDWAdjust(shape, tmpl);

@@ -240,6 +240,7 @@ CShape* CShape::Clone(BRect rect)
         copy->textRotation = textRotation;
         copy->groupMode1 = groupMode1;
         copy->groupMode2 = groupMode2;
+        copy->flipsAfterTurn = flipsAfterTurn;
         copy->reCreateShape(rect);
         if (flipVertical != 0) {
             copy->flip();

@@ -321,6 +321,7 @@ public:
     int32_t tailArrowPath = -1;
     uint8_t flipH = 0;
     uint8_t flipV = 0;
+    uint8_t flipsAfterTurn = 0;  // VML's: about the turned outline's middle
     int16_t rotation = 0;
     BPointArray points;
     _TqShapeShadowInfo shadow;

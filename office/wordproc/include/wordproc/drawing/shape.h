@@ -178,6 +178,8 @@ public:
     _AdjustValue adjust{};
     uint8_t flipVertical = 0;
     uint8_t flipHorizontal = 0;
+    // VML's flips come after the turn, about the turned outline's middle.
+    uint8_t flipsAfterTurn = 0;
     BVector<CShapeInfo> unitLists;
     _TqRect textRect{0, 0, kUnitSize, kUnitSize};
     BRect boundary{0, 0, kUnitSize, kUnitSize};
