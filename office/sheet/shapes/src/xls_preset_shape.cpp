@@ -1,6 +1,7 @@
 // What every preset class shares: its catalogue row, class identity, copying, cloning and
 // drawing its unit shapes.
 #include <cstring>
+#include <memory>
 
 #include "sheetshapes/xls_preset_shapes.h"
 
@@ -61,17 +62,16 @@ void xlsPresetShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int 
 
 xlsShape* xlsShape::Clone(BRect /*box*/)
 {
-    xlsPresetShape* made = xlsPresetShape::createPresetShape(getShapeType(), getSheet());
-    if (made == nullptr) {
+    // The class's own clone, so that a picture frame (no preset class) and every preset come
+    // back with what copy and paste gives them: picture, anchor, fill, line and text.
+    std::unique_ptr<xlsGRObject> made(clone(getSheet(), nullptr));
+    auto* shape = dynamic_cast<xlsShape*>(made.get());
+    if (shape == nullptr) {
         return nullptr;
     }
-    made->getAnchor() = getAnchor();
-    made->getBrush()->TqCopy(getBrush());
-    made->getPen()->TqCopy(getPen());
-    made->setBook(getBook());
-    made->getAdjustValues() = adjustValues;
+    made.release();
     m_unitBox = BRect(0, 0, 1000, 1000);
-    return made;
+    return shape;
 }
 
 int xlsPresetShape::hit(xlsGRObjectHost* host, int width, int height, int x, int y, bool withKnobs)

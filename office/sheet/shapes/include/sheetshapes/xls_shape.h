@@ -63,9 +63,9 @@ public:
     virtual void recalcTextPos(BRect /*frame*/) {}
     // Four values the drawing-object base reads; null for shapes without.
     virtual const int32_t* getArrowInfo() const { return nullptr; }
-    // A new shape of the same shape type for the sheet with this one's anchor, fill, line,
-    // workbook and adjust values (null for a type without a class); this shape's unit box
-    // goes back to the unit square.
+    // The shape's clone in its own sheet (its class's `clone`: the same class with this one's
+    // anchor, fill, line, picture, text, workbook and adjust values; null for a class that
+    // clones nothing); this shape's unit box goes back to the unit square.
     virtual xlsShape* Clone(BRect box);
     // The OfficeArt shape type of the class (the type the constructor stores).
     int getTypeId() const { return getShapeType(); }

@@ -9,4 +9,10 @@ class xlsShapePictureFrame : public xlsShape {
 public:
     explicit xlsShapePictureFrame(xlsSheet* sheet) : xlsShape(sheet, kPicture) { setShapeType(kPictureFrame); }
     const char* className() const override { return "xlsShapePictureFrame"; }
+    // The picture is the fill's stored-picture index: a copy shows the same picture, and
+    // decodes it again at its first paint.
+    using xlsGRObject::copy;
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
+    using xlsGRObject::clone;
+    xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const override;
 };
