@@ -20,25 +20,13 @@
 #include "wordproc/line.h"
 #include "wordproc/word_filters.h"
 #include "editor_events.h"
+#include "engine_word_editor_fixture.h"
 
 namespace word_editor_testing {
 namespace {
 
-class WordEditorNewDocument : public engine_testing::EngineTest {
+class WordEditorNewDocument : public EngineWordEditorTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ASSERT_EQ(Start(480, 800), 1);
-        RegisterWordDocumentFilters();
-        RegisterWordEditor();
-    }
-    void TearDown() override
-    {
-        B_CloseDoc();
-        RegisterWordEditorCommands(nullptr);
-        EngineTest::TearDown();
-    }
     int NewDocument()
     {
         auto event = EventOf<FennikNewDocumentEvent>(261);

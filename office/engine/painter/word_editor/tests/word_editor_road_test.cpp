@@ -33,6 +33,7 @@
 #include "wordproc/word_filters.h"
 #include "wordproc_fixture.h"
 #include "editor_events.h"
+#include "engine_word_editor_fixture.h"
 
 namespace word_editor_testing {
 namespace {
@@ -41,21 +42,8 @@ constexpr const char* kEnglish = "Typed in English";
 constexpr const char* kKorean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEB\x8B\xA8";
 constexpr uint16_t kParagraphMark = 10;
 
-class WordEditorRoad : public engine_testing::EngineTest {
+class WordEditorRoad : public EngineWordEditorTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ASSERT_EQ(Start(480, 800), 1);
-        RegisterWordDocumentFilters();
-        RegisterWordEditor();
-    }
-    void TearDown() override
-    {
-        B_CloseDoc();
-        RegisterWordEditorCommands(nullptr);
-        EngineTest::TearDown();
-    }
     template <class Record>
     int Dispatch(Record& record)
     {
