@@ -38,6 +38,13 @@ std::vector<xlsGRObject*> SheetObjects(xlsSheet* sheet)
     return objects;
 }
 
+// The object as a freeform (a plain shape with the file's own geometry), null for another.
+xlsShape* AsFreeform(xlsGRObject* object)
+{
+    auto* plain = typeid(*object) == typeid(xlsShape) ? static_cast<xlsShape*>(object) : nullptr;
+    return plain != nullptr && plain->getTemplateGeometry() != nullptr ? plain : nullptr;
+}
+
 template <class T>
 void ExpectSameArray(const BArray<T>& source, const BArray<T>& made, const char* what)
 {
@@ -166,8 +173,7 @@ TEST_F(SheetObjectClone, EveryKindReadFromLibreOfficeClonesAsItself)
                     }
                 }
                 frames += object->getShapeType() == xlsShape::kPictureFrame ? 1 : 0;
-                const auto* plain = typeid(*object) == typeid(xlsShape) ? static_cast<xlsShape*>(object) : nullptr;
-                freeforms += plain != nullptr && plain->getTemplateGeometry() != nullptr ? 1 : 0;
+                freeforms += AsFreeform(object) != nullptr ? 1 : 0;
                 ++objects;
             }
         }
@@ -194,9 +200,8 @@ TEST_F(SheetObjectClone, ARefusedRequestFailsAFreeformsCloneVisibly)
             int result = 0;
             ASSERT_NE(file.readPage(s, &result), 0);
             for (xlsGRObject* object : SheetObjects(books.back()->getSheet(s))) {
-                auto* plain = typeid(*object) == typeid(xlsShape) ? static_cast<xlsShape*>(object) : nullptr;
-                if (plain != nullptr && plain->getTemplateGeometry() != nullptr &&
-                    plain->getTemplateGeometry()->vertices.count() > 0 && freeform == nullptr) {
+                xlsShape* plain = AsFreeform(object);
+                if (plain != nullptr && plain->getTemplateGeometry()->vertices.count() > 0 && freeform == nullptr) {
                     freeform = plain;
                 }
             }
@@ -247,8 +252,8 @@ TEST_F(SheetObjectClone, AFreeformMovedIsUndoneRedoneAndPastedAsItself)
             view.setCurrentTab(s);
             xlsSheet* sheet = book.getSheet(s);
             for (xlsGRObject* object : SheetObjects(sheet)) {
-                auto* plain = typeid(*object) == typeid(xlsShape) ? static_cast<xlsShape*>(object) : nullptr;
-                const bool freeform = plain != nullptr && plain->getTemplateGeometry() != nullptr;
+                xlsShape* plain = AsFreeform(object);
+                const bool freeform = plain != nullptr;
                 const bool group = typeid(*object) == typeid(xlsShapeGroup);
                 if (!freeform && !group) {
                     continue;
