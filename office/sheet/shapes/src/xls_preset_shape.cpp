@@ -41,7 +41,7 @@ xlsGRObject* xlsPresetShape::clone(xlsSheet* sheet, xlsCopyInfo* info) const
     if (made == nullptr) {
         return nullptr;
     }
-    return xlsCopied(made, this, info);
+    return wholeClone(xlsCopied(made, this, info));
 }
 
 void xlsPresetShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& clip, xlsBrush& brush,

@@ -114,4 +114,5 @@ void xlsShape::copyShape(const xlsShape& other, bool withFill, bool withQuadrant
     if (withQuadrant) {
         m_quadrant = other.m_quadrant;
     }
+    copyGeometry(other);
 }

@@ -12,5 +12,5 @@ void xlsShapePictureFrame::copy(const xlsObj* other, xlsCopyInfo* /*info*/)
 
 xlsGRObject* xlsShapePictureFrame::clone(xlsSheet* sheet, xlsCopyInfo* info) const
 {
-    return xlsCopied(new xlsShapePictureFrame(sheet), this, info);
+    return wholeClone(xlsCopied(new xlsShapePictureFrame(sheet), this, info));
 }

@@ -67,6 +67,15 @@ public:
     // anchor, fill, line, picture, text, workbook and adjust values; null for a class that
     // clones nothing); this shape's unit box goes back to the unit square.
     virtual xlsShape* Clone(BRect box);
+    // A plain shape (a freeform: the file's own geometry) clones as itself, its geometry
+    // arrays copied whole from the heap pool; a refused request answers null, never a shape
+    // without its outline (so for every class's clone). Other classes clone themselves.
+    using xlsGRObject::clone;
+    xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const override;
+    // From another shape what every shape carries and its geometry; from a plain object
+    // (an undo step's stand-in) its base data only.
+    using xlsGRObject::copy;
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
     // The OfficeArt shape type of the class (the type the constructor stores).
     int getTypeId() const { return getShapeType(); }
 
@@ -196,8 +205,12 @@ public:
     void strokeMargins(xlsWndDC& dc, BRect& rect);
 
 protected:
-    // Copies what every shape carries (adjust values, quadrant, fill and line).
+    // Copies what every shape carries (adjust values, quadrant, fill, line and the file's
+    // geometry).
     void copyShape(const xlsShape& other, bool withFill, bool withQuadrant);
+    // `made`, a clone of this shape, when its geometry came whole; freed and null when a
+    // refused request left it short.
+    xlsGRObject* wholeClone(xlsShape* made) const;
     BRect extraRect{0, 0, 0, 0};  // the margins getExtraRect computed last
     // drawUnitsOn into the painter's context.
     void drawUnits(xlsSheetPainter* painter, BRect& rect, xlsBrush& brush, xlsPen& pen, unsigned char alpha, int first,
@@ -205,6 +218,9 @@ protected:
     BPointArray& pointList() { return m_points; }
 
 private:
+    // Copies the other's geometry, deep; an array the pool refused stays short.
+    void copyGeometry(const xlsShape& other);
+    bool holdsGeometryOf(const xlsShape& other) const;
     // Takes the geometry's arrays as copies; the template keeps the rest.
     void KeepGeometry(std::unique_ptr<KDWGeometryAtts> atts);
     void walkSegments(xlsShapeDevice& dc, xlsWindowDC* wdc, const BRect& rect, const BRect& target, xlsBrush& brush,
