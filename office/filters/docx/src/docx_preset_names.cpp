@@ -2,10 +2,7 @@
 // name rather than the shape model's number.
 #include "docx/docx_conv.h"
 #include "docx_frame_bits.h"
-
-#include <algorithm>
-#include <cstring>
-#include <iterator>
+#include "ooxml/sorted_names.h"
 
 namespace {
 
@@ -167,11 +164,6 @@ constexpr PresetName kPresetNames[] = {
 
 int CDocxConv::getPrstGeom(const char* name)
 {
-    if (name == nullptr) {
-        return kRectangle;
-    }
-    const auto* found =
-        std::lower_bound(std::begin(kPresetNames), std::end(kPresetNames), name,
-                         [](const PresetName& row, const char* key) { return std::strcmp(row.name, key) < 0; });
-    return found != std::end(kPresetNames) && std::strcmp(found->name, name) == 0 ? found->number : kRectangle;
+    const PresetName* found = FindSortedName(kPresetNames, name);
+    return found != nullptr ? found->number : kRectangle;
 }

@@ -1,9 +1,7 @@
 // The preset geometries of DrawingML as the shape engine's shape numbers, sorted by name in
 // byte order for bisection.
-#include <cstring>
-#include <iterator>
-
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/sorted_names.h"
 
 namespace {
 
@@ -247,19 +245,6 @@ constexpr PresetRow ShapeType_Map[] = {
 
 int16_t FennikOfficeXPresetShapeNumber(const char* name)
 {
-    size_t low = 0;
-    size_t high = std::size(ShapeType_Map);
-    while (name != nullptr && low < high) {
-        const size_t middle = low + (high - low) / 2;
-        const int order = std::strcmp(name, ShapeType_Map[middle].name);
-        if (order == 0) {
-            return ShapeType_Map[middle].number;
-        }
-        if (order < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return 1;
+    const PresetRow* found = FindSortedName(ShapeType_Map, name);
+    return found != nullptr ? found->number : 1;
 }
