@@ -1,5 +1,6 @@
 #include "sheetmodel/xls_gr_object.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "sheetmodel/xls_sheet.h"
@@ -67,7 +68,17 @@ void xlsPosRange::offsetFromInts(int32_t rows, int32_t cols)
 
 xlsGRObject::xlsGRObject(xlsSheet* sheet, int type) : m_sheet(sheet), m_type(type) { init(); }
 
-xlsGRObject::~xlsGRObject() = default;
+xlsGRObject::~xlsGRObject() { dropLinks(); }
+
+void xlsGRObject::dropLinks()
+{
+    if (m_parent != nullptr) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    }
+    clearChildren();
+}
 
 BRect xlsGRObject::getExtraRect(xlsWndDC& dc, int /*width*/, int /*height*/)
 {
@@ -204,10 +215,42 @@ void xlsGRObject::setTextAlign(int flags)
 
 void xlsGRObject::addChild(xlsGRObject* child)
 {
-    if (child != nullptr && child != this) {
-        m_children.push_back(child);
-        child->m_parent = this;
+    if (child == nullptr || child == this) {
+        return;
     }
+    if (child->m_parent != nullptr && child->m_parent != this) {
+        auto& siblings = child->m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    }
+    m_children.push_back(child);
+    child->m_parent = this;
+}
+
+void xlsGRObject::clearChildren()
+{
+    for (xlsGRObject* child : m_children) {
+        if (child->m_parent == this) {
+            child->m_parent = nullptr;
+        }
+    }
+    m_children.clear();
+}
+
+void xlsGRObject::holdMember(std::unique_ptr<xlsGRObject> member)
+{
+    if (member != nullptr && member.get() != this) {
+        addChild(member.get());
+        m_heldMembers.push_back(std::move(member));
+    }
+}
+
+int xlsGRObject::countHeldMembers() const
+{
+    int count = 0;
+    for (const auto& member : m_heldMembers) {
+        count += 1 + member->countHeldMembers();
+    }
+    return count;
 }
 
 // ---- the list ----
@@ -216,7 +259,12 @@ xlsGRObjList::~xlsGRObjList() { clear(); }
 
 void xlsGRObjList::clear()
 {
-    // A loop, not a recursion: a list of many objects needs no deep stack.
+    // Every object goes: their links to each other first, so that no deletion walks a
+    // group's members for itself. A loop, not a recursion: many objects need no deep stack.
+    for (xlsGRObject* object = m_first; object != nullptr; object = object->m_next) {
+        object->m_parent = nullptr;
+        object->m_children.clear();
+    }
     for (xlsGRObject* object = m_first; object != nullptr;) {
         xlsGRObject* next = object->m_next;
         delete object;
@@ -267,6 +315,10 @@ void xlsGRObjList::add(xlsGRObject* object)
         m_nextID = object->getID() + 1;
     }
     linkLast(object);
+    // Behind their group, as a reader lists them.
+    for (auto& member : object->takeHeldMembers()) {
+        add(member.release());
+    }
 }
 
 void xlsGRObjList::remove(xlsGRObject* object)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
@@ -87,7 +89,17 @@ void xlsSheet::deleteGRObject(xlsGRObject* object)
         return;
     }
     updateObj(object, true, true);
-    object->setDeleted(true);
+    // A group goes with its members at every depth, each once however the groups link.
+    std::vector<xlsGRObject*> going{object};
+    std::unordered_set<const xlsGRObject*> seen{object};
+    for (size_t i = 0; i < going.size(); ++i) {
+        going[i]->setDeleted(true);
+        for (xlsGRObject* member : going[i]->getChildren()) {
+            if (member->getParent() == going[i] && seen.insert(member).second) {
+                going.push_back(member);
+            }
+        }
+    }
     updateObj(object, true, false);
 }
 

@@ -2,6 +2,7 @@
 // object's own rules (text alignment, flip flags, copies between kinds).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base_fixture.h"
@@ -80,6 +81,97 @@ TEST_F(DrawingObjects, IdsPastTheLastComeFromTheLowestFree)
     outside->setID(70000);
     list.add(outside);
     EXPECT_EQ(outside->getID(), 3);
+}
+
+// A group's copy off any list holds its members (nested ones with theirs); the list that
+// takes it takes them too, behind it, with ids of their own.
+TEST_F(DrawingObjects, AListTakesTheMembersAGroupsCopyHolds)
+{
+    xlsGRObjList list(nullptr);
+    auto* taken = new xlsGRObject(nullptr, xlsGRObject::kLine);
+    taken->setID(2);
+    list.add(taken);
+    auto group = std::make_unique<xlsGRObject>(nullptr, xlsGRObject::kRectangle);
+    group->setGroup(true);
+    auto inner = std::make_unique<xlsGRObject>(nullptr, xlsGRObject::kRectangle);
+    inner->setGroup(true);
+    auto nested = std::make_unique<xlsGRObject>(nullptr, xlsGRObject::kOval);
+    nested->setID(2);  // taken: another is given
+    xlsGRObject* deepest = nested.get();
+    inner->holdMember(std::move(nested));
+    xlsGRObject* middle = inner.get();
+    group->holdMember(std::move(inner));
+    group->holdMember(std::make_unique<xlsGRObject>(nullptr, xlsGRObject::kLine));
+    group->holdMember(nullptr);
+    EXPECT_EQ(group->countHeldMembers(), 3);
+    xlsGRObject* top = group.release();
+    list.add(top);
+    EXPECT_EQ(list.getCount(), 5);
+    EXPECT_TRUE(top->getHeldMembers().empty());
+    EXPECT_TRUE(middle->getHeldMembers().empty());
+    const std::vector<int> ids = Ids(list);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 4, 5, 6})) << "the group, then its members in order";
+    EXPECT_EQ(list.findShapeID(4), middle);
+    EXPECT_EQ(list.findShapeID(5), deepest);
+    EXPECT_EQ(deepest->getParent(), middle);
+    EXPECT_EQ(middle->getParent(), top);
+    EXPECT_EQ(top->getChildren().size(), 2u);
+}
+
+// An object is in one group at most, and whichever of a group and its member goes first, the
+// other keeps no link to it (a save walks a group's members).
+TEST_F(DrawingObjects, LinksBetweenAGroupAndItsMembersGoWithEither)
+{
+    xlsGRObjList list(nullptr);
+    auto add = [&list](bool group) {
+        auto* object = new xlsGRObject(nullptr, xlsGRObject::kRectangle);
+        object->setGroup(group);
+        list.add(object);
+        return object;
+    };
+    xlsGRObject* first = add(true);
+    xlsGRObject* second = add(true);
+    xlsGRObject* member = add(false);
+    xlsGRObject* other = add(false);
+    first->addChild(member);
+    second->addChild(member);
+    EXPECT_TRUE(first->getChildren().empty()) << "moved to the second group";
+    EXPECT_EQ(member->getParent(), second);
+    second->addChild(other);
+    list.remove(member);
+    EXPECT_EQ(second->getChildren(), (std::vector<xlsGRObject*>{other}));
+    list.remove(second);
+    EXPECT_EQ(other->getParent(), nullptr);
+    first->addChild(other);
+    first->clearChildren();
+    EXPECT_EQ(other->getParent(), nullptr);
+    EXPECT_TRUE(first->getChildren().empty());
+}
+
+// Deleting a group deletes its members at every depth, each once, even of groups that hold
+// each other.
+TEST_F(DrawingObjects, ADeletedGroupTakesItsMembers)
+{
+    xlsBook book;
+    book.init(true);
+    book.setNumSheets(1);
+    xlsSheet* sheet = book.getSheet(0);
+    auto add = [sheet](bool group) {
+        auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+        object->setGroup(group);
+        sheet->getObjList()->add(object);
+        return object;
+    };
+    xlsGRObject* outer = add(true);
+    xlsGRObject* inner = add(true);
+    xlsGRObject* leaf = add(false);
+    xlsGRObject* kept = add(false);
+    outer->addChild(inner);
+    inner->addChild(leaf);
+    inner->addChild(outer);  // a cycle: each group in the other
+    outer->addChild(inner);
+    sheet->deleteGRObject(inner);
+    EXPECT_EQ(Ids(*sheet->getObjList()), (std::vector<int>{kept->getID()}));
 }
 
 TEST_F(DrawingObjects, AnchorsAsPackedEdges)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ebase/brect.h"
@@ -186,8 +188,19 @@ public:
     int getTmpMark() const { return m_tmpMark; }
     void setTmpMark(int mark) { m_tmpMark = mark; }
     xlsGRObject* getParent() const { return m_parent; }
+    // The child leaves the group it was in (an object is in one group at most).
     void addChild(xlsGRObject* child);
+    // The group's members leave it.
+    void clearChildren();
     const std::vector<xlsGRObject*>& getChildren() const { return m_children; }
+    // A group's copy that no list holds yet owns its members' copies: the member becomes a
+    // child the group holds until a list takes the group (xlsGRObjList::add).
+    void holdMember(std::unique_ptr<xlsGRObject> member);
+    // The members held, their own held members left with them.
+    std::vector<std::unique_ptr<xlsGRObject>> takeHeldMembers() { return std::exchange(m_heldMembers, {}); }
+    const std::vector<std::unique_ptr<xlsGRObject>>& getHeldMembers() const { return m_heldMembers; }
+    // The objects held at every depth below this one.
+    int countHeldMembers() const;
     bool isAbsoluteOffsets() const { return m_absoluteOffsets; }
     void setAbsoluteOffsets(bool on) { m_absoluteOffsets = on; }
     // The object's rectangle on the sheet in twips; with the rectangle authoritative it, not
@@ -328,6 +341,8 @@ public:
 
 private:
     friend class xlsGRObjList;
+    // Out of its group and its members out of it.
+    void dropLinks();
 
     xlsGRObject* m_next = nullptr;
     xlsGRObject* m_prev = nullptr;
@@ -365,8 +380,11 @@ private:
     int extraRotation = 0;
     bool m_isGroup = false;
     xlsGroupInfo groupInfo;
-    std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
+    // A group's, not owned: the list owns every object it holds. A member or group that goes
+    // takes its links with it, so no link outlives the object it names.
+    std::vector<xlsGRObject*> m_children;
     xlsGRObject* m_parent = nullptr;
+    std::vector<std::unique_ptr<xlsGRObject>> m_heldMembers;  // a group's copy's, off any list
     // Pointer work: the handle and mode of the drag, the rectangle it gives, where it started
     // and the frame then (right and bottom one in), and what is under way.
     static const int16_t m_cursors[8];
@@ -396,7 +414,8 @@ public:
     xlsGRObjList(const xlsGRObjList&) = delete;
     xlsGRObjList& operator=(const xlsGRObjList&) = delete;
 
-    // Appends at the front, giving the object an id when it has none (or a taken one).
+    // Appends at the front, giving the object an id when it has none (or a taken one); the
+    // members a group's copy holds follow it in the same way, its list's from then on.
     void add(xlsGRObject* object);
     // Unlinks and deletes.
     void remove(xlsGRObject* object);
