@@ -3,14 +3,17 @@
 // field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <typeinfo>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "book_fixture.h"
 #include "inputless_ss_controller.h"
 #include "sheet_text.h"
 #include "sheetbiff/xls_book_file.h"
@@ -20,10 +23,13 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_ss_view.h"
+#include "writer_fixture.h"
 
 namespace {
 
@@ -32,7 +38,8 @@ using SheetObjectClone = base_testing::EngineBase;
 std::vector<xlsGRObject*> SheetObjects(xlsSheet* sheet)
 {
     std::vector<xlsGRObject*> objects;
-    for (xlsGRObject* o = sheet->getObjList()->getFirstObj(); o != nullptr; o = o->getNextObject()) {
+    xlsGRIterator shown(sheet->getObjList());
+    for (xlsGRObject* o = shown.getObj(); o != nullptr; o = shown.next()) {
         objects.push_back(o);
     }
     return objects;
@@ -82,6 +89,84 @@ void ExpectSameGeometry(const xlsShape& source, const xlsShape& made)
     EXPECT_EQ(std::memcmp(made.getRcText(), source.getRcText(), 4 * sizeof(double)), 0) << "the text rectangle";
 }
 
+void ExpectSameShadow(const xlsShape& source, const xlsShape& made)
+{
+    const xlsShadow* from = source.getShadow();
+    const xlsShadow* to = made.getShadow();
+    ASSERT_EQ(to != nullptr, from != nullptr) << "the shadow";
+    if (from == nullptr) {
+        return;
+    }
+    EXPECT_NE(to, from) << "the clone's own shadow";
+    EXPECT_EQ(to->type, from->type);
+    EXPECT_EQ(to->style, from->style);
+    EXPECT_EQ(to->colour, from->colour);
+    EXPECT_EQ(to->highlight, from->highlight);
+    EXPECT_EQ(to->opacity, from->opacity);
+    EXPECT_EQ(to->offsetX, from->offsetX);
+    EXPECT_EQ(to->offsetY, from->offsetY);
+    EXPECT_EQ(to->secondOffsetX, from->secondOffsetX);
+    EXPECT_EQ(to->secondOffsetY, from->secondOffsetY);
+    EXPECT_EQ(to->scaleXToX, from->scaleXToX);
+    EXPECT_EQ(to->scaleYToX, from->scaleYToX);
+    EXPECT_EQ(to->scaleXToY, from->scaleXToY);
+    EXPECT_EQ(to->scaleYToY, from->scaleYToY);
+    EXPECT_EQ(to->perspectiveX, from->perspectiveX);
+    EXPECT_EQ(to->perspectiveY, from->perspectiveY);
+    EXPECT_EQ(to->weight, from->weight);
+    EXPECT_EQ(to->originX, from->originX);
+    EXPECT_EQ(to->originY, from->originY);
+}
+
+// What the classes with more than a shape's record keep: word art's text attributes, a
+// scribble's closing and its points.
+void ExpectSameClassData(const xlsShape& source, const xlsShape& made)
+{
+    if (const auto* art = dynamic_cast<const xlsShapeWordArt*>(&source)) {
+        const auto* copied = dynamic_cast<const xlsShapeWordArt*>(&made);
+        ASSERT_NE(copied, nullptr);
+        const xlsWordArtText& a = art->getTextAttributes();
+        const xlsWordArtText& b = copied->getTextAttributes();
+        EXPECT_EQ(Utf8(b.faceName), Utf8(a.faceName));
+        EXPECT_EQ(b.fontSize, a.fontSize);
+        EXPECT_EQ(b.textAlign, a.textAlign);
+        EXPECT_EQ(b.textItalic, a.textItalic);
+        EXPECT_EQ(b.textUnderline, a.textUnderline);
+        EXPECT_EQ(b.textBold, a.textBold);
+        EXPECT_EQ(b.textStrike, a.textStrike);
+        EXPECT_EQ(b.textPathFlag, a.textPathFlag);
+    }
+    if (const auto* scribble = dynamic_cast<const xlsShapeScribble*>(&source)) {
+        const auto* copied = dynamic_cast<const xlsShapeScribble*>(&made);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->isClosed(), scribble->isClosed());
+        EXPECT_EQ(copied->hasVertexPoints(), scribble->hasVertexPoints());
+    }
+    ExpectSameArray(source.getPointList(), made.getPointList(), "points");
+}
+
+void ExpectSameObject(const xlsGRObject& source, const xlsGRObject& made);
+
+// A group's clone holds a clone of each member (its own objects, not the source's), of each
+// one's class and equal to it, at every depth.
+void ExpectSameMembers(const xlsGRObject& source, const xlsGRObject& made)
+{
+    const auto* from = dynamic_cast<const xlsShapeGroup*>(&source);
+    const auto* to = dynamic_cast<const xlsShapeGroup*>(&made);
+    if (from == nullptr || to == nullptr) {
+        return;
+    }
+    const std::vector<xlsGRObject*> theirs = from->getMembers();
+    const std::vector<xlsGRObject*> mine = to->getMembers();
+    ASSERT_EQ(mine.size(), theirs.size()) << "the members";
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE("member " + std::to_string(i));
+        EXPECT_NE(mine[i], theirs[i]) << "the clone's own member";
+        EXPECT_EQ(mine[i]->getParent(), &made);
+        ExpectSameObject(*theirs[i], *mine[i]);
+    }
+}
+
 void ExpectSameObject(const xlsGRObject& source, const xlsGRObject& made)
 {
     EXPECT_STREQ(made.className(), source.className());
@@ -127,7 +212,11 @@ void ExpectSameObject(const xlsGRObject& source, const xlsGRObject& made)
                   0);
         EXPECT_EQ(madeShape->getQuadrant(), sourceShape->getQuadrant());
         ExpectSameGeometry(*sourceShape, *madeShape);
+        ExpectSameShadow(*sourceShape, *madeShape);
+        ExpectSameClassData(*sourceShape, *madeShape);
     }
+    EXPECT_EQ(made.isGroup(), source.isGroup());
+    ExpectSameMembers(source, made);
 }
 
 }  // namespace
@@ -138,7 +227,8 @@ TEST_F(SheetObjectClone, EveryKindReadFromLibreOfficeClonesAsItself)
     int frames = 0;
     int freeforms = 0;
     int objects = 0;
-    int gaps = 0;
+    int groups = 0;
+    int shadows = 0;
     for (const char* name : {"libreoffice-biff8-shapes", "libreoffice-biff8-objects-pictures-group",
                              "libreoffice-biff8-connectors-freeforms-arc-wordart", "libreoffice-biff8-shadows"}) {
         xlsBook book;
@@ -153,13 +243,6 @@ TEST_F(SheetObjectClone, EveryKindReadFromLibreOfficeClonesAsItself)
                 SCOPED_TRACE(std::string(name) + ": " + object->className() + " of shape type " +
                              std::to_string(object->getShapeType()));
                 std::unique_ptr<xlsGRObject> made(object->clone(sheet, nullptr));
-                // A known gap, which fails here once mended: a group (its members are objects
-                // of the sheet) clones nothing yet.
-                if (typeid(*object) == typeid(xlsShapeGroup)) {
-                    EXPECT_EQ(made, nullptr) << "a known gap mended: test it as the others";
-                    ++gaps;
-                    continue;
-                }
                 if (made == nullptr) {
                     ADD_FAILURE() << "no clone of " << typeid(*object).name() << " type " << object->getType();
                     continue;
@@ -174,12 +257,16 @@ TEST_F(SheetObjectClone, EveryKindReadFromLibreOfficeClonesAsItself)
                 }
                 frames += object->getShapeType() == xlsShape::kPictureFrame ? 1 : 0;
                 freeforms += AsFreeform(object) != nullptr ? 1 : 0;
+                groups += typeid(*object) == typeid(xlsShapeGroup) ? 1 : 0;
+                const auto* shape = dynamic_cast<const xlsShape*>(object);
+                shadows += shape != nullptr && shape->getShadow() != nullptr ? 1 : 0;
                 ++objects;
             }
         }
     }
     EXPECT_GT(objects, 20);
-    EXPECT_GT(gaps, 0);
+    EXPECT_GT(groups, 0) << "the fixtures hold groups";
+    EXPECT_GT(shadows, 0) << "the fixtures hold shadows";
     EXPECT_GT(frames, 0) << "the fixtures hold picture frames";
     EXPECT_GT(freeforms, 0) << "the fixtures hold freeforms";
 }
@@ -230,64 +317,328 @@ std::string Place(const xlsGRObject& object)
            std::to_string(a.getRightAsInt()) + "," + std::to_string(a.getBottomAsInt());
 }
 
+// The objects of a group at every depth below it, in order.
+std::vector<xlsGRObject*> Tree(const xlsGRObject* object)
+{
+    std::vector<xlsGRObject*> tree;
+    if (const auto* group = dynamic_cast<const xlsShapeGroup*>(object)) {
+        for (xlsGRObject* member : group->getMembers()) {
+            tree.push_back(member);
+            for (xlsGRObject* below : Tree(member)) {
+                tree.push_back(below);
+            }
+        }
+    }
+    return tree;
+}
+
+// The anchor's rectangle in the sheet's pixels.
+BRect Pixels(xlsSheet* sheet, const xlsGRObject& object)
+{
+    int32_t rect[4] = {};
+    sheet->rangeToPos(object.getAnchor(), rect, object.isAbsoluteOffsets());
+    return BRect(rect[0], rect[1], rect[2], rect[3]);
+}
+
+// A paste of `source` by (dx, dy) pixels: of its class, and for a group its members' copies
+// are the list's, with ids of their own, in the group, each moved as far as the group.
+void ExpectPasted(xlsSheet* sheet, const xlsGRObject& source, xlsGRObject* pasted, int dx, int dy)
+{
+    ASSERT_NE(pasted, nullptr) << "pasted";
+    EXPECT_EQ(typeid(*pasted), typeid(source));
+    EXPECT_EQ(sheet->getObjList()->findShapeID(pasted->getID()), pasted);
+    const std::vector<xlsGRObject*> from = Tree(&source);
+    const std::vector<xlsGRObject*> made = Tree(pasted);
+    ASSERT_EQ(made.size(), from.size()) << "the members";
+    for (size_t i = 0; i < from.size(); ++i) {
+        SCOPED_TRACE("member " + std::to_string(i));
+        EXPECT_EQ(typeid(*made[i]), typeid(*from[i]));
+        EXPECT_NE(made[i], from[i]);
+        EXPECT_NE(made[i]->getID(), from[i]->getID());
+        EXPECT_EQ(sheet->getObjList()->findShapeID(made[i]->getID()), made[i]) << "one of the list's";
+        EXPECT_TRUE(made[i]->getHeldMembers().empty()) << "the list's, not the group's";
+        const BRect a = Pixels(sheet, *from[i]);
+        const BRect b = Pixels(sheet, *made[i]);
+        EXPECT_NEAR(b.left - a.left, dx, 1);
+        EXPECT_NEAR(b.top - a.top, dy, 1);
+        EXPECT_NEAR(b.right - a.right, dx, 1);
+        EXPECT_NEAR(b.bottom - a.bottom, dy, 1);
+    }
+    EXPECT_TRUE(pasted->getHeldMembers().empty()) << "the list's, not the group's";
+}
+
+// Every id the sheet shows is one object's.
+void ExpectUniqueIDs(xlsSheet* sheet)
+{
+    std::set<int> ids;
+    for (xlsGRObject* o : SheetObjects(sheet)) {
+        EXPECT_TRUE(ids.insert(o->getID()).second) << "id " << o->getID() << " twice";
+    }
+    EXPECT_FALSE(ids.empty());
+}
+
 }  // namespace
 
-// A freeform (and, a known gap, a group) moved through the controller's undo record, then
-// undone and redone, and copied and pasted: each comes back where it was, as itself.
-TEST_F(SheetObjectClone, AFreeformMovedIsUndoneRedoneAndPastedAsItself)
+// A freeform and a group moved through the controller's undo record (the group with its
+// members, as a drag of them all would), then undone and redone, and copied and pasted: each
+// comes back where it was, as itself.
+TEST_F(SheetObjectClone, AFreeformAndAGroupMovedAreUndoneRedoneAndPastedAsThemselves)
 {
     const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
-    int probed = 0;
+    int freeforms = 0;
+    int groups = 0;
     for (const char* name : {"libreoffice-biff8-connectors-freeforms-arc-wordart", "libreoffice-biff8-shapes",
                              "libreoffice-biff8-objects-pictures-group"}) {
-        xlsBook book;
-        xlsBookFile file(&book);
-        int error = 1;
-        ASSERT_GT(file.read(BString((corpus + name).c_str()), &error), 0) << name;
+        writer_testing::Opened opened(corpus + name);
+        xlsBook& book = *opened.book;
         xlsSSView view(&book);
         view_testing::InputlessSSController controller(&view);
         for (int s = 0; s < book.getSheetCount(); ++s) {
-            int result = 0;
-            ASSERT_NE(file.readPage(s, &result), 0);
             view.setCurrentTab(s);
             xlsSheet* sheet = book.getSheet(s);
             for (xlsGRObject* object : SheetObjects(sheet)) {
                 xlsShape* plain = AsFreeform(object);
-                const bool freeform = plain != nullptr;
-                const bool group = typeid(*object) == typeid(xlsShapeGroup);
-                if (!freeform && !group) {
+                const bool group = typeid(*object) == typeid(xlsShapeGroup) && object->getParent() == nullptr;
+                if (plain == nullptr && !group) {
                     continue;
                 }
-                SCOPED_TRACE(std::string(name) + ": " + (freeform ? "a freeform" : "a group"));
-                ++probed;
+                SCOPED_TRACE(std::string(name) + ": " + (group ? "a group" : "a freeform"));
+                (group ? groups : freeforms) += 1;
+                std::vector<xlsGRObject*> moving = Tree(object);
+                moving.insert(moving.begin(), object);
+                std::vector<std::string> before;
+                for (xlsGRObject* o : moving) {
+                    before.push_back(Place(*o));
+                }
                 view.getSheetViewInfo()->getSelection()->setSelection(object);
-                const std::string before = Place(*object);
                 std::unique_ptr<xlsSSUndoableEdit> edit(
                     new xlsSSUndoableEdit(&controller, nullptr, nullptr, xlsSSUndoableEdit::kObjects));
-                xlsPosRange& anchor = object->getAnchor();
-                anchor.set(anchor.getRow1() + 2, anchor.getCol1() + 1, anchor.getRow2() + 2, anchor.getCol2() + 1);
-                const std::string moved = Place(*object);
+                std::vector<std::string> moved;
+                for (xlsGRObject* o : moving) {
+                    xlsPosRange& anchor = o->getAnchor();
+                    anchor.set(anchor.getRow1() + 2, anchor.getCol1() + 1, anchor.getRow2() + 2, anchor.getCol2() + 1);
+                    moved.push_back(Place(*o));
+                }
                 ASSERT_NE(moved, before);
                 const int count = sheet->getObjList()->getCount();
                 edit->undo();
-                if (group) {
-                    // Known gaps, which fail here once mended: a group takes no snapshot (its
-                    // clone is null), so an undo leaves it moved, and a copy makes nothing.
-                    EXPECT_EQ(Place(*object), moved) << "a known gap mended: test it as the freeform";
-                    EXPECT_EQ(controller.copy(sheet, object, false, 64, 20, nullptr), nullptr);
-                    continue;
+                std::vector<std::string> now;
+                for (xlsGRObject* o : moving) {
+                    now.push_back(Place(*o));
                 }
-                EXPECT_EQ(Place(*object), before) << "undone";
+                EXPECT_EQ(now, before) << "undone";
                 edit->redo();
-                EXPECT_EQ(Place(*object), moved) << "redone";
+                now.clear();
+                for (xlsGRObject* o : moving) {
+                    now.push_back(Place(*o));
+                }
+                EXPECT_EQ(now, moved) << "redone";
                 EXPECT_EQ(sheet->getObjList()->getCount(), count);
                 xlsGRObject* pasted = controller.copy(sheet, object, false, 64, 20, nullptr);
-                ASSERT_NE(pasted, nullptr) << "pasted";
-                EXPECT_EQ(typeid(*pasted), typeid(*object));
-                EXPECT_EQ(sheet->getObjList()->getCount(), count + 1);
-                ExpectSameGeometry(*plain, *static_cast<xlsShape*>(pasted));
+                ExpectPasted(sheet, *object, pasted, 64, 20);
+                EXPECT_EQ(sheet->getObjList()->getCount(), count + static_cast<int>(moving.size()));
+                if (plain != nullptr) {
+                    ExpectSameGeometry(*plain, *static_cast<xlsShape*>(pasted));
+                }
+                ExpectUniqueIDs(sheet);
             }
         }
     }
-    EXPECT_GT(probed, 1);
+    EXPECT_GT(freeforms, 0);
+    EXPECT_GT(groups, 0);
+}
+
+namespace {
+
+// The first group of the sheets that no group holds.
+xlsShapeGroup* TopGroup(xlsBook& book, int* sheetIndex)
+{
+    for (int s = 0; s < book.getSheetCount(); ++s) {
+        for (xlsGRObject* object : SheetObjects(book.getSheet(s))) {
+            if (typeid(*object) == typeid(xlsShapeGroup) && object->getParent() == nullptr) {
+                *sheetIndex = s;
+                return static_cast<xlsShapeGroup*>(object);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Per group of the sheet (in order), the number of objects below it.
+std::vector<size_t> GroupSizes(xlsSheet* sheet)
+{
+    std::vector<size_t> sizes;
+    for (xlsGRObject* object : SheetObjects(sheet)) {
+        if (object->isGroup()) {
+            sizes.push_back(Tree(object).size());
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
+// A group read from LibreOffice pasted twice: each copy's members its own, with ids of their
+// own; saved, both come back as groups of their members; a pasted group deleted takes its
+// members with it, and the save after that holds the other copy only.
+TEST_F(SheetObjectClone, AGroupPastedTwiceSavedAndDeletedStandsWhole)
+{
+    const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
+    writer_testing::Opened opened(corpus + "libreoffice-biff8-objects-pictures-group");
+    int s = 0;
+    xlsShapeGroup* group = TopGroup(*opened.book, &s);
+    ASSERT_NE(group, nullptr);
+    xlsSheet* sheet = opened.book->getSheet(s);
+    xlsSSView view(opened.book.get());
+    view.setCurrentTab(s);
+    view_testing::InputlessSSController controller(&view);
+    const std::vector<size_t> groupsBefore = GroupSizes(sheet);
+    const size_t members = Tree(group).size();
+    ASSERT_GT(members, 1u);
+
+    xlsGRObject* first = controller.copy(sheet, group, false, 64, 20, nullptr);
+    xlsGRObject* second = controller.copy(sheet, group, false, 128, 40, nullptr);
+    ExpectPasted(sheet, *group, first, 64, 20);
+    ExpectPasted(sheet, *group, second, 128, 40);
+    ExpectUniqueIDs(sheet);
+    const std::vector<xlsGRObject*> a = Tree(first);
+    const std::vector<xlsGRObject*> b = Tree(second);
+    for (xlsGRObject* member : a) {
+        EXPECT_EQ(std::find(b.begin(), b.end(), member), b.end()) << "a member the two copies share";
+    }
+    std::vector<size_t> groupsAfter = groupsBefore;
+    groupsAfter.push_back(members);
+    groupsAfter.push_back(members);
+    EXPECT_EQ(GroupSizes(sheet), groupsAfter);
+
+    const std::string path = biff_testing::ScratchFolder() + "/pasted-groups.xls";
+    ASSERT_EQ(writer_testing::Save(opened.book.get(), 11, path).result, 1);
+    {
+        writer_testing::Opened back(path);
+        EXPECT_EQ(GroupSizes(back.sheet(s)), groupsAfter) << "saved with their members";
+    }
+
+    const size_t shown = SheetObjects(sheet).size();
+    sheet->deleteGRObject(first);
+    EXPECT_EQ(SheetObjects(sheet).size(), shown - 1 - members) << "the members go with their group";
+    for (xlsGRObject* object : SheetObjects(sheet)) {
+        EXPECT_EQ(std::find(a.begin(), a.end(), object), a.end()) << "a member left behind";
+    }
+    groupsAfter.pop_back();
+    EXPECT_EQ(GroupSizes(sheet), groupsAfter);
+    ASSERT_EQ(writer_testing::Save(opened.book.get(), 11, path).result, 1);
+    writer_testing::Opened back(path);
+    EXPECT_EQ(GroupSizes(back.sheet(s)), groupsAfter);
+}
+
+// Groups in groups, moved inside their group, deleted and pasted through a record of the
+// whole sheet's objects (as the editor's commands take them), and through a record of the
+// selected inner group alone: each undo puts back the groups with their members where they
+// were, each redo does the action again, and no group loses or shares a member.
+TEST_F(SheetObjectClone, GroupsInGroupsAreUndoneAndRedoneWithTheirMembers)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto place = [&](xlsGRObject* object, int row, int col) {
+        object->getAnchor().set(row, col, row + 2, col + 2);
+        object->setBook(book.get());
+        sheet->getObjList()->add(object);
+        return object;
+    };
+    auto* outer = static_cast<xlsShapeGroup*>(place(new xlsShapeGroup(sheet), 1, 1));
+    auto* inner = static_cast<xlsShapeGroup*>(place(new xlsShapeGroup(sheet), 2, 2));
+    xlsGRObject* oval = place(new xlsShapeEllipse(sheet), 2, 2);
+    xlsGRObject* box = place(new xlsShapeRectangle(sheet), 3, 3);
+    xlsGRObject* alone = place(new xlsShapeRectangle(sheet), 1, 5);
+    inner->addChild(oval);
+    inner->addChild(box);
+    outer->addChild(inner);
+    outer->addChild(alone);
+    xlsSSView view(book.get());
+    view_testing::InputlessSSController controller(&view);
+    auto places = [&](const xlsGRObject* group) {
+        std::vector<std::string> out{Place(*group)};
+        for (const xlsGRObject* o : Tree(group)) {
+            out.push_back(Place(*o));
+        }
+        return out;
+    };
+    auto moveAll = [&](xlsGRObject* group) {
+        std::vector<xlsGRObject*> all = Tree(group);
+        all.insert(all.begin(), group);
+        for (xlsGRObject* o : all) {
+            xlsPosRange& anchor = o->getAnchor();
+            anchor.set(anchor.getRow1() + 3, anchor.getCol1(), anchor.getRow2() + 3, anchor.getCol2());
+        }
+    };
+    const std::vector<std::string> before = places(outer);
+    struct Row {
+        const char* what;
+        int flags;
+    };
+    for (const Row& row :
+         {Row{"the selected inner group", xlsSSUndoableEdit::kObjects},
+          Row{"the sheet's objects", xlsSSUndoableEdit::kObjects | xlsSSUndoableEdit::kCurrentSheet}}) {
+        SCOPED_TRACE(row.what);
+        view.getSheetViewInfo()->getSelection()->setSelection(inner);
+        xlsSSUndoableEdit move(&controller, nullptr, nullptr, row.flags);
+        moveAll(inner);
+        const std::vector<std::string> moved = places(outer);
+        move.undo();
+        EXPECT_EQ(places(outer), before) << "the move undone";
+        move.redo();
+        EXPECT_EQ(places(outer), moved) << "the move redone";
+        move.undo();
+        ASSERT_EQ(Tree(outer).size(), 4u);
+        EXPECT_EQ(inner->getParent(), outer);
+    }
+
+    // The outer group deleted and pasted, each under a record of the sheet's objects.
+    view.getSheetViewInfo()->getSelection()->setSelection(outer);
+    const int flags = xlsSSUndoableEdit::kObjects | xlsSSUndoableEdit::kCurrentSheet;
+    xlsSSUndoableEdit erase(&controller, nullptr, nullptr, flags);
+    sheet->deleteGRObject(outer);
+    EXPECT_EQ(SheetObjects(sheet).size(), 0u) << "every member goes with the group";
+    erase.undo();
+    EXPECT_EQ(SheetObjects(sheet).size(), 5u);
+    EXPECT_EQ(places(outer), before);
+    EXPECT_EQ(Tree(outer), (std::vector<xlsGRObject*>{inner, oval, box, alone}));
+    erase.redo();
+    EXPECT_EQ(SheetObjects(sheet).size(), 0u);
+    erase.undo();
+
+    xlsSSUndoableEdit paste(&controller, nullptr, nullptr, flags);
+    xlsGRObject* pasted = controller.copy(sheet, outer, false, 64, 20, nullptr);
+    ExpectPasted(sheet, *outer, pasted, 64, 20);
+    EXPECT_EQ(SheetObjects(sheet).size(), 10u);
+    paste.undo();
+    EXPECT_EQ(SheetObjects(sheet).size(), 5u) << "the paste undone, members and all";
+    paste.redo();
+    EXPECT_EQ(SheetObjects(sheet).size(), 10u);
+    ExpectPasted(sheet, *outer, pasted, 64, 20);
+    ExpectUniqueIDs(sheet);
+    EXPECT_EQ(Tree(outer), (std::vector<xlsGRObject*>{inner, oval, box, alone}));
+}
+
+// A group cloned with each heap request refused in turn: the clone is the whole group with
+// every member or null (the refusal reported), never a group short of a member, and nothing
+// is left held.
+TEST_F(SheetObjectClone, ARefusedRequestFailsAGroupsCloneVisibly)
+{
+    const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
+    writer_testing::Opened opened(corpus + "libreoffice-biff8-objects-pictures-group");
+    int s = 0;
+    xlsShapeGroup* group = TopGroup(*opened.book, &s);
+    ASSERT_NE(group, nullptr);
+    std::unique_ptr<xlsGRObject> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { made.reset(group->clone(group->getSheet(), nullptr)); };
+    sweep.check = [&] {
+        if (made != nullptr) {
+            ExpectSameObject(*group, *made);
+        }
+    };
+    sweep.release = [&] { made.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }

@@ -4,6 +4,7 @@
 // was drawn with.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,50 @@ TEST_F(Scribble, AScribbleReadBackIsClosedAndHitsWhereItWasDrawn)
     EXPECT_EQ(read->getBrush()->getPattern(), 1);
     EXPECT_EQ(read->hit(&d.host, 100, 100, 50, 50, false), 1) << "the filled inside";
     EXPECT_EQ(read->hit(&d.host, 100, 100, 150, 50, false), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TemplateVertices(const xlsGRObject* object);
+
+// A drawn scribble, closed and filled or left open, clones as itself: its points, its closing
+// and its vertices, so the clone hits where the scribble does before either is painted.
+TEST_F(Scribble, ADrawnScribbleClonesAsItself)
+{
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed and filled" : "open");
+        Drawn d;
+        d.Stroke({200, 100}, {{100, 0}, {100, 100}, {0, 100}});
+        if (closed) {
+            d.scribble->createDown(&d.host, 201, 101);
+            d.scribble->getBrush()->setPattern(1);
+        } else {
+            d.scribble->finishCreating(&d.host);
+        }
+        d.scribble->getAnchor().set(1, 1, 6, 4);
+        std::unique_ptr<xlsGRObject> made(d.scribble->clone(d.sheet, nullptr));
+        auto* copy = dynamic_cast<xlsShapeScribble*>(made.get());
+        ASSERT_NE(copy, nullptr) << "cloned as another class";
+        std::vector<BPoint> points;
+        for (uint32_t i = 0; i < copy->getPointList().count(); ++i) {
+            points.push_back(copy->getPointList().point(i));
+        }
+        EXPECT_EQ(Text(points), Text(d.Points()));
+        EXPECT_EQ(copy->isClosed(), closed);
+        EXPECT_TRUE(copy->hasVertexPoints());
+        EXPECT_EQ(TemplateVertices(copy), TemplateVertices(d.scribble));
+        for (const BPoint at : {BPoint(50, 50), BPoint(150, 50), BPoint(99, 0), BPoint(0, 50)}) {
+            EXPECT_EQ(copy->hit(&d.host, 100, 100, at.x, at.y, false),
+                      d.scribble->hit(&d.host, 100, 100, at.x, at.y, false))
+                << at.x << "," << at.y;
+        }
+        EXPECT_EQ(copy->hit(&d.host, 100, 100, 50, 0, false), 1) << "on its first segment";
+        if (closed) {
+            EXPECT_EQ(copy->hit(&d.host, 100, 100, 50, 50, false), 1) << "the filled inside";
+        }
+    }
 }
 
 }  // namespace

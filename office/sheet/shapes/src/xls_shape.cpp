@@ -114,5 +114,6 @@ void xlsShape::copyShape(const xlsShape& other, bool withFill, bool withQuadrant
     if (withQuadrant) {
         m_quadrant = other.m_quadrant;
     }
+    m_shadow = other.m_shadow != nullptr ? std::make_unique<xlsShadow>(*other.m_shadow) : nullptr;
     copyGeometry(other);
 }

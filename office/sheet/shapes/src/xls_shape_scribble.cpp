@@ -22,6 +22,16 @@ bool NearStart(const BPoint& start, int x, int y)
 
 }  // namespace
 
+void xlsShapeScribble::copy(const xlsObj* other, xlsCopyInfo* info)
+{
+    const auto* source = dynamic_cast<const xlsShapeScribble*>(other);
+    xlsPresetShape::copy(other, info);
+    if (source != nullptr && source != this) {
+        m_closed = source->m_closed;
+        hasPoints = source->hasPoints;
+    }
+}
+
 int xlsShapeScribble::createDown(xlsGRObjectHost* host, int x, int y)
 {
     BPoint point(x, y);

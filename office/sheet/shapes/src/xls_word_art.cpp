@@ -43,6 +43,15 @@ xlsShapeWordArt::xlsShapeWordArt(xlsSheet* sheet)
 
 xlsShapeWordArt::~xlsShapeWordArt() = default;
 
+void xlsShapeWordArt::copy(const xlsObj* other, xlsCopyInfo* info)
+{
+    const auto* source = dynamic_cast<const xlsShapeWordArt*>(other);
+    xlsPresetShape::copy(other, info);
+    if (source != nullptr && source != this) {
+        setTextAttributes(source->m_text);
+    }
+}
+
 void xlsShapeWordArt::setTextAttributes(const xlsWordArtText& text)
 {
     m_text = text;

@@ -59,6 +59,23 @@ void MoveBy(SheetRect& rect, int32_t dx, int32_t dy)
     rect.edges[3] += dy;
 }
 
+// The copy `made` of an object of `from` placed on `to` where the source is, moved by (dx,
+// dy) unless `byRange`; so are the members a group's copy holds, at every depth, each
+// given a new id by the list that takes them.
+void PlaceCopy(xlsGRObject& made, xlsSheet* from, xlsSheet* to, bool byRange, int32_t dx, int32_t dy)
+{
+    // The copy's anchor is its source's, measured on the source's sheet.
+    SheetRect rect = AnchorPixels(from, made.getAnchor(), made.isAbsoluteOffsets());
+    if (!byRange) {
+        MoveBy(rect, dx, dy);
+    }
+    PlaceAnchor(to, made.getAnchor(), rect, made.isAbsoluteOffsets());
+    for (const auto& member : made.getHeldMembers()) {
+        member->setID(0);
+        PlaceCopy(*member, from, to, byRange, dx, dy);
+    }
+}
+
 }  // namespace
 
 xlsGRObject* xlsSSController::copy(xlsSheet* sheet, xlsGRObject* object, bool byRange, int32_t dx, int32_t dy,
@@ -73,14 +90,11 @@ xlsGRObject* xlsSSController::copy(xlsSheet* sheet, xlsGRObject* object, bool by
     }
     xlsGRObjList* list = sheet->getObjList();
     int id = list->getNextID();
-    if (id == 0) {
+    // A group goes whole or not at all: an id for it and for each of its members.
+    if (id == 0 || made->countHeldMembers() >= xlsGRObjList::kMaxObjects - list->getCount()) {
         return nullptr;
     }
-    SheetRect rect = AnchorPixels(object->getSheet(), object->getAnchor(), object->isAbsoluteOffsets());
-    if (!byRange) {
-        MoveBy(rect, dx, dy);
-    }
-    PlaceAnchor(sheet, made->getAnchor(), rect, made->isAbsoluteOffsets());
+    PlaceCopy(*made, object->getSheet(), sheet, byRange, dx, dy);
     made->setID(id);
     xlsGRObject* added = made.release();
     list->add(added);

@@ -264,8 +264,34 @@ void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* i
             same->xlsGRObject::copy(object);
             objects->bringToFront(same);
         } else if (xlsGRObject* made = CopyOrStandIn(object, to, info)) {
+            // A group's members come in this walk themselves: its copy's own go.
+            made->takeHeldMembers();
             objects->remove(same);
             objects->add(made);
+        }
+    }
+    LinkGroups(order, objects);
+}
+
+void xlsSSUndoableEdit::LinkGroups(const std::vector<xlsGRObject*>& from, xlsGRObjList* to)
+{
+    for (const xlsGRObject* group : from) {
+        xlsGRObject* same = to->findShapeID(group->getID());
+        if (same == nullptr || (group->getChildren().empty() && same->getChildren().empty())) {
+            continue;
+        }
+        std::vector<xlsGRObject*> members;
+        for (const xlsGRObject* member : group->getChildren()) {
+            xlsGRObject* copied = member->getParent() == group ? to->findShapeID(member->getID()) : nullptr;
+            if (copied != nullptr && copied != same) {
+                members.push_back(copied);
+            }
+        }
+        if (members != same->getChildren()) {
+            same->clearChildren();
+            for (xlsGRObject* member : members) {
+                same->addChild(member);
+            }
         }
     }
 }

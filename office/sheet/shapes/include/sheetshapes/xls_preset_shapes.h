@@ -1017,6 +1017,10 @@ class xlsShapeWordArt final : public xlsPresetShape {
 public:
     explicit xlsShapeWordArt(xlsSheet* sheet);
     ~xlsShapeWordArt() override;
+    // From another word art what every preset copies and the text's attributes (face, size,
+    // styles, alignment and path), so that a clone draws and saves the same text.
+    using xlsPresetShape::copy;
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
 
     // Builds the renderer's word-art and shadow settings from the text and its attributes.
     int makeUnitShape(BRect frame) override;

@@ -33,6 +33,19 @@ public:
     // The base of a preset class: a shape that holds no children.
     xlsShapeGroup(xlsSheet* sheet, int shapeType, int objectType);
 
+    // A group clones with its members: the copy holds their copies (nested groups with
+    // theirs) until a list takes it, when they become objects of that list behind it. Null
+    // when a member clones nothing, or groups nest past kMaxNesting: never a group short of
+    // a member.
+    using xlsShape::clone;
+    xlsGRObject* clone(xlsSheet* sheet, xlsCopyInfo* info) const override;
+    // From another group its own data and, into each member of the same place, id and class,
+    // that member's (an undo step's copy puts the members back with the group).
+    using xlsShape::copy;
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
+    // Each member once, in order: not null, not the group, and naming the group its own.
+    std::vector<xlsGRObject*> getMembers() const;
+
     // The layout, in its order: the group's information, the children's and the ratios,
     // quarter turns, the level records, sizes and places, turns and flips.
     void MakeGroupInfo();
@@ -59,6 +72,10 @@ public:
     static void makeObjectFromInfo(xlsGRObject* object);
 
 private:
+    xlsGRObject* cloneGroup(xlsSheet* sheet, xlsCopyInfo* info, int depth) const;
+    void copyGroup(const xlsShapeGroup& other, xlsCopyInfo* info, int depth);
+    // A plain group (no preset, whose class is only the base), null for any other object.
+    static const xlsShapeGroup* asPlainGroup(const xlsGRObject* object);
     void getGroupRatio(int depth);
     void swapGroupWidthHeightByRotate(int depth);
     void saveGroupInfo(xlsShapeGroup* parent, int depth);

@@ -21,6 +21,12 @@ public:
 
     explicit xlsShapeScribble(xlsSheet* sheet) : xlsPresetShape(sheet, 206) {}
 
+    // From another scribble what every preset copies (its vertices and their unit box among
+    // it) and whether it is closed and has points: a clone hits and draws as the source does.
+    // The chain of one being drawn out is its drawing's, not the scribble's: it stays.
+    using xlsPresetShape::copy;
+    void copy(const xlsObj* other, xlsCopyInfo* info) override;
+
     // ---- drawing it out ----
     // 1 when the press came back to the start and closed (and finished) the scribble.
     int createDown(xlsGRObjectHost* host, int x, int y) override;
