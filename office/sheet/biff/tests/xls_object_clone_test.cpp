@@ -531,29 +531,52 @@ TEST_F(SheetObjectClone, AGroupPastedTwiceSavedAndDeletedStandsWhole)
     EXPECT_EQ(GroupSizes(back.sheet(s)), groupsAfter);
 }
 
+namespace {
+
+// An outer group of a rectangle and an inner group of an oval and a rectangle, the sheet
+// listing each group before its members.
+struct NestedGroups {
+    std::unique_ptr<xlsBook> book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsShapeGroup* outer = Place(new xlsShapeGroup(sheet), 1, 1);
+    xlsShapeGroup* inner = Place(new xlsShapeGroup(sheet), 2, 2);
+    xlsGRObject* oval = Place(new xlsShapeEllipse(sheet), 2, 2);
+    xlsGRObject* box = Place(new xlsShapeRectangle(sheet), 3, 3);
+    xlsGRObject* alone = Place(new xlsShapeRectangle(sheet), 1, 5);
+
+    NestedGroups()
+    {
+        inner->addChild(oval);
+        inner->addChild(box);
+        outer->addChild(inner);
+        outer->addChild(alone);
+    }
+    template <class T>
+    T* Place(T* object, int row, int col)
+    {
+        object->getAnchor().set(row, col, row + 2, col + 2);
+        object->setBook(book.get());
+        sheet->getObjList()->add(object);
+        return object;
+    }
+};
+
+}  // namespace
+
 // Groups in groups, moved inside their group, deleted and pasted through a record of the
 // whole sheet's objects (as the editor's commands take them), and through a record of the
 // selected inner group alone: each undo puts back the groups with their members where they
 // were, each redo does the action again, and no group loses or shares a member.
 TEST_F(SheetObjectClone, GroupsInGroupsAreUndoneAndRedoneWithTheirMembers)
 {
-    auto book = book_testing::NewBook();
-    xlsSheet* sheet = book->getSheet(0);
-    auto place = [&](xlsGRObject* object, int row, int col) {
-        object->getAnchor().set(row, col, row + 2, col + 2);
-        object->setBook(book.get());
-        sheet->getObjList()->add(object);
-        return object;
-    };
-    auto* outer = static_cast<xlsShapeGroup*>(place(new xlsShapeGroup(sheet), 1, 1));
-    auto* inner = static_cast<xlsShapeGroup*>(place(new xlsShapeGroup(sheet), 2, 2));
-    xlsGRObject* oval = place(new xlsShapeEllipse(sheet), 2, 2);
-    xlsGRObject* box = place(new xlsShapeRectangle(sheet), 3, 3);
-    xlsGRObject* alone = place(new xlsShapeRectangle(sheet), 1, 5);
-    inner->addChild(oval);
-    inner->addChild(box);
-    outer->addChild(inner);
-    outer->addChild(alone);
+    NestedGroups groups;
+    auto book = std::move(groups.book);
+    xlsSheet* sheet = groups.sheet;
+    xlsShapeGroup* outer = groups.outer;
+    xlsShapeGroup* inner = groups.inner;
+    xlsGRObject* oval = groups.oval;
+    xlsGRObject* box = groups.box;
+    xlsGRObject* alone = groups.alone;
     xlsSSView view(book.get());
     view_testing::InputlessSSController controller(&view);
     auto places = [&](const xlsGRObject* group) {
@@ -641,4 +664,26 @@ TEST_F(SheetObjectClone, ARefusedRequestFailsAGroupsCloneVisibly)
     };
     sweep.release = [&] { made.reset(); };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// A group pastes whole or not at all: with ids left for fewer objects than it has nothing is
+// added; with ids for all, all of it.
+TEST_F(SheetObjectClone, AGroupPastesWholeOrNotAtAll)
+{
+    NestedGroups groups;
+    xlsGRObjList* list = groups.sheet->getObjList();
+    const int room = 4;  // the group and its four objects need five
+    while (list->getCount() < xlsGRObjList::kMaxObjects - room) {
+        list->add(new xlsGRObject(groups.sheet, xlsGRObject::kRectangle));
+    }
+    xlsSSView view(groups.book.get());
+    view_testing::InputlessSSController controller(&view);
+    EXPECT_EQ(controller.copy(groups.sheet, groups.outer, false, 64, 20, nullptr), nullptr);
+    EXPECT_EQ(list->getCount(), xlsGRObjList::kMaxObjects - room) << "nothing of it added";
+    list->add(new xlsGRObject(groups.sheet, xlsGRObject::kRectangle));
+    list->remove(list->getLastObj());
+    list->remove(list->getLastObj());
+    ExpectPasted(groups.sheet, *groups.outer, controller.copy(groups.sheet, groups.outer, false, 64, 20, nullptr),
+                 64, 20);
+    EXPECT_EQ(list->getCount(), xlsGRObjList::kMaxObjects);
 }

@@ -264,34 +264,11 @@ void xlsSSUndoableEdit::CopyObjects(xlsSheet* from, xlsSheet* to, xlsCopyInfo* i
             same->xlsGRObject::copy(object);
             objects->bringToFront(same);
         } else if (xlsGRObject* made = CopyOrStandIn(object, to, info)) {
-            // A group's members come in this walk themselves: its copy's own go.
-            made->takeHeldMembers();
+            // A group's copy brings its members' copies, which the list takes behind it with
+            // their ids (a member this sheet lacks has an id no object of it holds): the walk
+            // meets them as objects of their id and class, and copies into them.
             objects->remove(same);
             objects->add(made);
-        }
-    }
-    LinkGroups(order, objects);
-}
-
-void xlsSSUndoableEdit::LinkGroups(const std::vector<xlsGRObject*>& from, xlsGRObjList* to)
-{
-    for (const xlsGRObject* group : from) {
-        xlsGRObject* same = to->findShapeID(group->getID());
-        if (same == nullptr || (group->getChildren().empty() && same->getChildren().empty())) {
-            continue;
-        }
-        std::vector<xlsGRObject*> members;
-        for (const xlsGRObject* member : group->getChildren()) {
-            xlsGRObject* copied = member->getParent() == group ? to->findShapeID(member->getID()) : nullptr;
-            if (copied != nullptr && copied != same) {
-                members.push_back(copied);
-            }
-        }
-        if (members != same->getChildren()) {
-            same->clearChildren();
-            for (xlsGRObject* member : members) {
-                same->addChild(member);
-            }
         }
     }
 }

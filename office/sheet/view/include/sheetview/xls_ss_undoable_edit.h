@@ -20,7 +20,6 @@ class xlsBook;
 class xlsCopyInfo;
 class xlsBookViewInfo;
 class xlsGRObject;
-class xlsGRObjList;
 class xlsSelection;
 class xlsSheet;
 class xlsSheetViewInfo;
@@ -115,9 +114,6 @@ private:
     // A sheet's copy leaves its objects, which a whole sheet's record keeps too: rows inserted
     // above an object move it, and their undo puts it back.
     static void CopyAllButCells(xlsSheet* from, xlsSheet* to, xlsCopyInfo* info);
-    // Each group of `to` takes as members the objects of `to` that are the copies of its
-    // source's members (found by id).
-    static void LinkGroups(const std::vector<xlsGRObject*>& from, xlsGRObjList* to);
     static bool IsPlain(const xlsGRObject* object);
     static xlsGRObject* CopyOrStandIn(const xlsGRObject* object, xlsSheet* to, xlsCopyInfo* info);
     // The rows and slots the exchange of the saved ranges' cells needs, on both sheets;
