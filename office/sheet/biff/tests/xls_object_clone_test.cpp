@@ -517,6 +517,21 @@ TEST_F(SheetObjectClone, AGroupPastedTwiceSavedAndDeletedStandsWhole)
         writer_testing::Opened back(path);
         EXPECT_EQ(GroupSizes(back.sheet(s)), groupsAfter) << "saved with their members";
     }
+    // LibreOffice reads each copy's members as members of a group, as it reads the source's.
+    const std::vector<xlsGRObject*> tree = Tree(group);
+    const auto leaves = std::count_if(tree.begin(), tree.end(), [](const xlsGRObject* o) { return !o->isGroup(); });
+    const std::string folder = biff_testing::ScratchFolder() + "/pasted-groups";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    auto grouped = [&](const std::string& file) {
+        const std::string judged = biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + file);
+        const std::string mark = (s == 0 ? "" : "sheet " + std::to_string(s) + " ") + "member ";
+        long count = 0;
+        for (size_t at = judged.find(mark); at != std::string::npos; at = judged.find(mark, at + 1)) {
+            count += at == 0 || judged[at - 1] == '\n' ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(grouped(path), grouped(corpus + "libreoffice-biff8-objects-pictures-group") + 2 * leaves);
 
     const size_t shown = SheetObjects(sheet).size();
     sheet->deleteGRObject(first);
@@ -683,7 +698,7 @@ TEST_F(SheetObjectClone, AGroupPastesWholeOrNotAtAll)
     list->add(new xlsGRObject(groups.sheet, xlsGRObject::kRectangle));
     list->remove(list->getLastObj());
     list->remove(list->getLastObj());
-    ExpectPasted(groups.sheet, *groups.outer, controller.copy(groups.sheet, groups.outer, false, 64, 20, nullptr),
-                 64, 20);
+    ExpectPasted(groups.sheet, *groups.outer, controller.copy(groups.sheet, groups.outer, false, 64, 20, nullptr), 64,
+                 20);
     EXPECT_EQ(list->getCount(), xlsGRObjList::kMaxObjects);
 }
