@@ -702,3 +702,29 @@ TEST_F(SheetObjectClone, AGroupPastesWholeOrNotAtAll)
                  20);
     EXPECT_EQ(list->getCount(), xlsGRObjList::kMaxObjects);
 }
+
+// A group copied out to another sheet and pasted back from it (the clipboard's way), with
+// one of its members selected too: each goes as one group of its members, once.
+TEST_F(SheetObjectClone, AGroupGoesThroughAnotherSheetOnce)
+{
+    NestedGroups groups;
+    ASSERT_EQ(groups.book->insertSheets(1, 1), 1);
+    xlsSheet* clip = groups.book->getSheet(1);
+    xlsSSView view(groups.book.get());
+    view_testing::InputlessSSController controller(&view);
+    xlsSelection* selection = view.getSheetViewInfo()->getSelection();
+    selection->setSelection(groups.inner);
+    selection->addSelection(groups.outer);
+    controller.copySelectedObjectsToSheet(clip);
+    ASSERT_EQ(SheetObjects(clip).size(), 5u) << "one copy of the group, its members in it";
+    xlsGRObject* copied = SheetObjects(clip).front();
+    EXPECT_EQ(Tree(copied).size(), 4u);
+    EXPECT_EQ(copied->getParent(), nullptr);
+
+    ASSERT_EQ(controller.copyAllObjectsFromSheet(clip), 1);
+    EXPECT_EQ(SheetObjects(groups.sheet).size(), 10u) << "the group pasted once";
+    ASSERT_EQ(selection->getObjectCount(), 1) << "the group selected, not its members too";
+    xlsGRObject* pasted = selection->getObject(0);
+    EXPECT_EQ(Tree(pasted).size(), 4u);
+    ExpectUniqueIDs(groups.sheet);
+}

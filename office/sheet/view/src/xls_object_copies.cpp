@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "sheetmodel/xls_copy_info.h"
@@ -76,6 +77,20 @@ void PlaceCopy(xlsGRObject& made, xlsSheet* from, xlsSheet* to, bool byRange, in
     }
 }
 
+// Whether a group among `objects` holds the object at some depth: the group's copy brings
+// the object's, so it is not copied again on its own.
+bool InAGroupOf(const xlsGRObject* object, const std::unordered_set<const xlsGRObject*>& objects)
+{
+    std::unordered_set<const xlsGRObject*> seen{object};
+    for (const xlsGRObject* group = object->getParent(); group != nullptr && seen.insert(group).second;
+         group = group->getParent()) {
+        if (objects.count(group) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 xlsGRObject* xlsSSController::copy(xlsSheet* sheet, xlsGRObject* object, bool byRange, int32_t dx, int32_t dy,
@@ -141,7 +156,14 @@ void xlsSSController::copySelectedObjectsToSheet(xlsSheet* target)
     xlsSSCopyInfo info(target, m_view->getSheet());
     int32_t left = INT32_MAX;
     int32_t top = INT32_MAX;
+    std::unordered_set<const xlsGRObject*> selected;
     for (int i = 0; i < selection->getObjectCount(); ++i) {
+        selected.insert(selection->getObject(i));
+    }
+    for (int i = 0; i < selection->getObjectCount(); ++i) {
+        if (InAGroupOf(selection->getObject(i), selected)) {
+            continue;
+        }
         if (xlsGRObject* made = copy(target, selection->getObject(i), true, 0, 0, &info)) {
             SheetRect rect = AnchorPixels(target, made->getAnchor(), made->isAbsoluteOffsets());
             left = std::min(left, rect.edges[0]);
@@ -181,7 +203,11 @@ int xlsSSController::copyAllObjectsFromSheet(xlsSheet* source)
     before.copy(selection);
     selection->clear();
     xlsSSCopyInfo info(sheet, source);
+    const std::unordered_set<const xlsGRObject*> all(originals.begin(), originals.end());
     for (xlsGRObject* object : originals) {
+        if (InAGroupOf(object, all)) {
+            continue;
+        }
         if (sheet->getObjList()->isFull()) {
             xlsLocal::showExceptionMessage(kObjectListFull);
             break;
