@@ -271,6 +271,27 @@ TEST_F(SheetObjectClone, EveryKindReadFromLibreOfficeClonesAsItself)
     EXPECT_GT(freeforms, 0) << "the fixtures hold freeforms";
 }
 
+namespace {
+
+// The object cloned with each heap request refused in turn, both ways a refusal ends: the
+// clone is whole or null. The number of requests swept.
+int SweepCloneRefusals(const xlsGRObject& source)
+{
+    std::unique_ptr<xlsGRObject> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { made.reset(source.clone(source.getSheet(), nullptr)); };
+    sweep.check = [&] {
+        if (made != nullptr) {
+            ExpectSameObject(source, *made);
+        }
+    };
+    sweep.release = [&] { made.reset(); };
+    return base_testing::SweepAllocationFailuresBothWays(sweep);
+}
+
+}  // namespace
+
 // A freeform cloned with each heap request refused in turn: the clone is whole or null (the
 // refusal reported), never a shape that lost part of its outline.
 TEST_F(SheetObjectClone, ARefusedRequestFailsAFreeformsCloneVisibly)
@@ -295,17 +316,7 @@ TEST_F(SheetObjectClone, ARefusedRequestFailsAFreeformsCloneVisibly)
         }
     }
     ASSERT_NE(freeform, nullptr) << "the fixture holds a freeform";
-    std::unique_ptr<xlsGRObject> made;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] { made.reset(freeform->clone(freeform->getSheet(), nullptr)); };
-    sweep.check = [&] {
-        if (made != nullptr) {
-            ExpectSameObject(*freeform, *made);
-        }
-    };
-    sweep.release = [&] { made.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    EXPECT_GT(SweepCloneRefusals(*freeform), 0);
 }
 
 namespace {
@@ -668,17 +679,7 @@ TEST_F(SheetObjectClone, ARefusedRequestFailsAGroupsCloneVisibly)
     int s = 0;
     xlsShapeGroup* group = TopGroup(*opened.book, &s);
     ASSERT_NE(group, nullptr);
-    std::unique_ptr<xlsGRObject> made;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] { made.reset(group->clone(group->getSheet(), nullptr)); };
-    sweep.check = [&] {
-        if (made != nullptr) {
-            ExpectSameObject(*group, *made);
-        }
-    };
-    sweep.release = [&] { made.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    EXPECT_GT(SweepCloneRefusals(*group), 0);
 }
 
 // A group pastes whole or not at all: with ids left for fewer objects than it has nothing is

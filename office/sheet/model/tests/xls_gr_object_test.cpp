@@ -118,17 +118,21 @@ TEST_F(DrawingObjects, AListTakesTheMembersAGroupsCopyHolds)
     EXPECT_EQ(top->getChildren().size(), 2u);
 }
 
+// A rectangle, or a group, added to the list.
+xlsGRObject* AddObject(xlsGRObjList& list, xlsSheet* sheet, bool group)
+{
+    auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+    object->setGroup(group);
+    list.add(object);
+    return object;
+}
+
 // An object is in one group at most, and whichever of a group and its member goes first, the
 // other keeps no link to it (a save walks a group's members).
 TEST_F(DrawingObjects, LinksBetweenAGroupAndItsMembersGoWithEither)
 {
     xlsGRObjList list(nullptr);
-    auto add = [&list](bool group) {
-        auto* object = new xlsGRObject(nullptr, xlsGRObject::kRectangle);
-        object->setGroup(group);
-        list.add(object);
-        return object;
-    };
+    auto add = [&list](bool group) { return AddObject(list, nullptr, group); };
     xlsGRObject* first = add(true);
     xlsGRObject* second = add(true);
     xlsGRObject* member = add(false);
@@ -156,12 +160,7 @@ TEST_F(DrawingObjects, ADeletedGroupTakesItsMembers)
     book.init(true);
     book.setNumSheets(1);
     xlsSheet* sheet = book.getSheet(0);
-    auto add = [sheet](bool group) {
-        auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
-        object->setGroup(group);
-        sheet->getObjList()->add(object);
-        return object;
-    };
+    auto add = [sheet](bool group) { return AddObject(*sheet->getObjList(), sheet, group); };
     xlsGRObject* outer = add(true);
     xlsGRObject* inner = add(true);
     xlsGRObject* leaf = add(false);
