@@ -589,10 +589,11 @@ struct NestedGroups {
 
 }  // namespace
 
-// Groups in groups, moved inside their group, deleted and pasted through a record of the
-// whole sheet's objects (as the editor's commands take them), and through a record of the
-// selected inner group alone: each undo puts back the groups with their members where they
-// were, each redo does the action again, and no group loses or shares a member.
+// Groups in groups, moved inside their group, deleted and pasted through records of the
+// sheet's objects or the whole sheet (as the editor's commands take them), and moved through
+// a record of the selected inner group alone: each undo puts back the groups with their
+// members where they were, each redo does the action again, and no group loses or shares a
+// member.
 TEST_F(SheetObjectClone, GroupsInGroupsAreUndoneAndRedoneWithTheirMembers)
 {
     NestedGroups groups;
@@ -656,7 +657,9 @@ TEST_F(SheetObjectClone, GroupsInGroupsAreUndoneAndRedoneWithTheirMembers)
     EXPECT_EQ(SheetObjects(sheet).size(), 0u);
     erase.undo();
 
-    xlsSSUndoableEdit paste(&controller, nullptr, nullptr, flags);
+    // A paste's record holds the whole sheet, as the editor's does.
+    xlsSSUndoableEdit paste(&controller, nullptr, nullptr,
+                            xlsSSUndoableEdit::kCurrentSheet | xlsSSUndoableEdit::kWholeSheets);
     xlsGRObject* pasted = controller.copy(sheet, outer, false, 64, 20, nullptr);
     ExpectPasted(sheet, *outer, pasted, 64, 20);
     EXPECT_EQ(SheetObjects(sheet).size(), 10u);
