@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "sheetmodel/xls_sheet.h"
 
@@ -294,6 +295,19 @@ void xlsGRObjList::linkFirst(xlsGRObject* object)
     ++m_count;
 }
 
+void xlsGRObjList::linkAfter(xlsGRObject* at, xlsGRObject* object)
+{
+    if (at == nullptr) {
+        linkFirst(object);
+        return;
+    }
+    object->m_prev = at;
+    object->m_next = at->m_next;
+    (at->m_next != nullptr ? at->m_next->m_prev : m_last) = object;
+    at->m_next = object;
+    ++m_count;
+}
+
 void xlsGRObjList::unlink(xlsGRObject* object)
 {
     (object->m_prev != nullptr ? object->m_prev->m_next : m_first) = object->m_next;
@@ -333,19 +347,86 @@ void xlsGRObjList::remove(xlsGRObject* object)
     }
 }
 
-void xlsGRObjList::bringToFront(xlsGRObject* object)
+void xlsGRObjList::bringToFront(xlsGRObject* object) { restack(object, true); }
+
+void xlsGRObjList::sendToBack(xlsGRObject* object) { restack(object, false); }
+
+bool xlsGRObjList::isWithin(const xlsGRObject* object, const xlsGRObject* group)
 {
-    if (object != nullptr && object != m_last && findShapeID(object->getID()) == object) {
-        unlink(object);
-        linkLast(object);
+    // Bounded: a file's groups may name each other in a ring. No layout or copy follows
+    // groups deeper than this either.
+    constexpr int kMaxDepth = 64;
+    int hops = 0;
+    for (const xlsGRObject* at = object; at != nullptr && hops <= kMaxDepth; at = at->getParent(), ++hops) {
+        if (at == group) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<xlsGRObject*> xlsGRObjList::spanOf(const xlsGRObject* object) const
+{
+    std::vector<xlsGRObject*> span;
+    for (xlsGRObject* at = m_first; at != nullptr; at = at->m_next) {
+        if (isWithin(at, object)) {
+            span.push_back(at);
+        }
+    }
+    return span;
+}
+
+void xlsGRObjList::restack(xlsGRObject* object, bool toFront)
+{
+    if (object == nullptr || findShapeID(object->getID()) != object) {
+        return;
+    }
+    // The object goes with every member below it, in their order, and a member stays among
+    // its group's: the writer and the reader take a group's members right behind it.
+    std::vector<xlsGRObject*> span = spanOf(object);
+    std::stable_partition(span.begin(), span.end(), [object](const xlsGRObject* at) { return at == object; });
+    xlsGRObject* parent = object->getParent();
+    if (parent != nullptr && findShapeID(parent->getID()) != parent) {
+        parent = nullptr;
+    }
+    for (xlsGRObject* at : span) {
+        unlink(at);
+    }
+    xlsGRObject* after = nullptr;
+    if (parent != nullptr) {
+        const std::vector<xlsGRObject*> siblings = spanOf(parent);
+        after = toFront ? siblings.back() : parent;
+    } else if (toFront) {
+        after = m_last;
+    }
+    for (xlsGRObject* at : span) {
+        linkAfter(after, at);
+        after = at;
+    }
+    if (parent != nullptr) {
+        orderChildrenAsListed(parent);
     }
 }
 
-void xlsGRObjList::sendToBack(xlsGRObject* object)
+void xlsGRObjList::orderChildrenAsListed(xlsGRObject* group) const
 {
-    if (object != nullptr && object != m_first && findShapeID(object->getID()) == object) {
-        unlink(object);
-        linkFirst(object);
+    // The writer takes a group's members in the group's order: it follows the list's. Each
+    // listed child's first slot takes the next in list order; a repeat or a stranger stays.
+    std::vector<xlsGRObject*>& children = group->m_children;
+    const std::unordered_set<const xlsGRObject*> held(children.begin(), children.end());
+    std::vector<xlsGRObject*> listed;
+    for (xlsGRObject* at = m_first; at != nullptr; at = at->m_next) {
+        if (held.count(at) != 0) {
+            listed.push_back(at);
+        }
+    }
+    const std::unordered_set<const xlsGRObject*> inList(listed.begin(), listed.end());
+    std::unordered_set<const xlsGRObject*> placed;
+    auto next = listed.begin();
+    for (xlsGRObject*& child : children) {
+        if (next != listed.end() && inList.count(child) != 0 && placed.insert(child).second) {
+            child = *next++;
+        }
     }
 }
 

@@ -425,6 +425,8 @@ public:
     int getCount() const { return m_count; }
     // Every identifier is taken: the list takes no more objects.
     bool isFull() const { return m_count >= kMaxObjects; }
+    // To the front or the back with its members at every depth right behind it, in their
+    // order; a member goes to the front or back of its own group's members.
     void bringToFront(xlsGRObject* object);
     void sendToBack(xlsGRObject* object);
     xlsGRObject* findShapeID(int id) const;
@@ -436,6 +438,13 @@ private:
     void unlink(xlsGRObject* object);
     void linkLast(xlsGRObject* object);
     void linkFirst(xlsGRObject* object);
+    // After `at`, or first when `at` is null.
+    void linkAfter(xlsGRObject* at, xlsGRObject* object);
+    void restack(xlsGRObject* object, bool toFront);
+    // The object and the objects of the list below it in its groups, in list order.
+    std::vector<xlsGRObject*> spanOf(const xlsGRObject* object) const;
+    static bool isWithin(const xlsGRObject* object, const xlsGRObject* group);
+    void orderChildrenAsListed(xlsGRObject* group) const;
 
     xlsSheet* m_sheet;
     xlsGRObject* m_first = nullptr;
