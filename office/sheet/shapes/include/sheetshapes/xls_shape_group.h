@@ -45,6 +45,11 @@ public:
     void copy(const xlsObj* other, xlsCopyInfo* info) override;
     // Each member once, in order: not null, not the group, and naming the group its own.
     std::vector<xlsGRObject*> getMembers() const;
+    // The members, theirs and so on down to kMaxNesting, each once.
+    std::vector<xlsGRObject*> getMembersAtEveryDepth() const;
+    // A group's members at every depth go where the group goes, scaled with it when it is
+    // resized; any other shape moves alone.
+    void move(xlsGRObjectHost* host, BRect rect) override;
 
     // The layout, in its order: the group's information, the children's and the ratios,
     // quarter turns, the level records, sizes and places, turns and flips.
