@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "sheetview/xls_gr_obj_view.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_undo.h"
 #include "writer_fixture.h"
 
@@ -235,6 +237,9 @@ TEST_F(GroupMoves, RestackingKeepsEveryGroupsMembersRightBehindIt)
         {"the box to its group's back", box, false, {other, outer, alone, inner, box, oval}},
         {"the oval to its group's back", oval, false, {other, outer, alone, inner, oval, box}},
     };
+    const Objects first = Order();
+    xlsSSUndoableEdit record(controller.get(), nullptr, nullptr,
+                             xlsSSUndoableEdit::kObjects | xlsSSUndoableEdit::kCurrentSheet);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         if (row.toFront) {
@@ -244,6 +249,11 @@ TEST_F(GroupMoves, RestackingKeepsEveryGroupsMembersRightBehindIt)
         }
         EXPECT_EQ(Order(), row.order);
     }
+    // An undo step of the sheet's objects puts back the order it holds, groups and all.
+    record.undo();
+    EXPECT_EQ(Order(), first) << "undone";
+    record.redo();
+    EXPECT_EQ(Order(), rows[std::size(rows) - 1].order) << "redone";
     const std::string path = biff_testing::ScratchFolder() + "/restacked-groups.xls";
     ASSERT_EQ(writer_testing::Save(book.get(), 11, path).result, 1);
     writer_testing::Opened back(path);
