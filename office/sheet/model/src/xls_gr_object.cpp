@@ -385,8 +385,10 @@ void xlsGRObjList::restack(xlsGRObject* object, bool toFront)
     // its group's: the writer and the reader take a group's members right behind it.
     std::vector<xlsGRObject*> span = spanOf(object);
     std::stable_partition(span.begin(), span.end(), [object](const xlsGRObject* at) { return at == object; });
+    // A parent within the object's own span is a ring of groups holding each other: the ring
+    // restacks as one span of the list's.
     xlsGRObject* parent = object->getParent();
-    if (parent != nullptr && findShapeID(parent->getID()) != parent) {
+    if (parent != nullptr && (findShapeID(parent->getID()) != parent || isWithin(parent, object))) {
         parent = nullptr;
     }
     for (xlsGRObject* at : span) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_gr_object_host.h"
@@ -55,7 +56,11 @@ int KeptInside(int shift, int low, int high, int min, int max)
     return shift;
 }
 
-int Rounded(double v) { return static_cast<int>(std::lround(v)); }
+int Rounded(double v)
+{
+    return static_cast<int>(
+        std::clamp<double>(std::round(v), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -271,8 +276,8 @@ void xlsGRObject::move(xlsGRObjectHost* host, BRect rect)
     }
     host->posToRange(this, rect);
     const int zoom = std::max(1, host->getZoom());
-    m_zoomlessWidth = Rounded((rect.right - rect.left) * 100.0 / zoom);
-    m_zoomlessHeight = Rounded((rect.bottom - rect.top) * 100.0 / zoom);
+    m_zoomlessWidth = Rounded((static_cast<double>(rect.right) - rect.left) * 100.0 / zoom);
+    m_zoomlessHeight = Rounded((static_cast<double>(rect.bottom) - rect.top) * 100.0 / zoom);
     host->objectChanged(this);
 }
 

@@ -1,6 +1,7 @@
 // A sheet's drawing objects: making, finding, ordering and deleting them, their anchors as
 // rectangles and back, and the printed area they widen.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -232,8 +233,10 @@ void xlsSheet::posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipO
     // first row and column starting a pixel before their top and left edges.
     bool twips = m_twipAnchors && twipOffsets;
     auto edge = [&](xlsRCInfoList* list, int32_t pixels, bool leading, int* index, uint16_t* offset, int unit) {
-        int32_t position = (pixels + (leading ? 1 : 0)) * kTwipsPerPixel - list->getHeaderSize();
-        posToRange(list, std::max(position, 0), index, offset, unit, twips);
+        // In 64 bits: an edge far past the last row or column (a group's member scaled out
+        // there) ends on it, as any position past the sheet does.
+        const int64_t position = (int64_t{pixels} + (leading ? 1 : 0)) * kTwipsPerPixel - list->getHeaderSize();
+        posToRange(list, static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)), index, offset, unit, twips);
     };
     int row1, col1, row2, col2;
     edge(m_colInfo.get(), rect[0], true, &col1, &anchor.m_left, kColUnit);
