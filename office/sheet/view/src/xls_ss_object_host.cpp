@@ -2,6 +2,8 @@
 #include "sheetview/xls_ss_object_host.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 
 #include "sheetmodel/xls_gr_object.h"
@@ -22,10 +24,21 @@ constexpr int32_t kLastCol = 16383;
 
 BRect ToBRect(const xlsPixelRect& r) { return BRect(r.left, r.top, r.right, r.bottom); }
 
-// View pixels at the painter's resolution as the sheet's pixels.
-int32_t SheetPixels(int32_t view, int res)
+// An edge in the sheet's pixels moved by a distance in view pixels at the painter's
+// resolution, unbounded.
+int64_t MovedEdge(int32_t edge, int64_t view, int res) { return edge + (res > 0 ? view * kSheetDpi / res : 0); }
+
+// The low and high edges kept on the sheet (from its first cell's `start` on, within 32
+// bits): a box moved whole stops at the first cell with its size, where an edge dragged
+// alone stops there by itself.
+void KeptOnSheet(int64_t& low, int64_t& high, int32_t start, bool whole)
 {
-    return res > 0 ? static_cast<int32_t>(int64_t{view} * kSheetDpi / res) : 0;
+    if (whole && low < start) {
+        high += start - low;
+        low = start;
+    }
+    low = std::clamp<int64_t>(low, 0, INT32_MAX);
+    high = std::clamp<int64_t>(high, 0, INT32_MAX);
 }
 
 }  // namespace
@@ -74,12 +87,21 @@ void xlsSSObjectHost::posToRange(xlsGRObject* object, const BRect& rect)
     const bool twips = sheet->isAbsoluteAnchors();
     int32_t edges[4] = {0, 0, 0, 0};
     sheet->rangeToPos(object->getAnchor(), edges, twips);
-    edges[0] += SheetPixels(rect.left - now.left, painter->getHorzRes());
-    edges[1] += SheetPixels(rect.top - now.top, painter->getVertRes());
-    edges[2] += SheetPixels(rect.right - now.right, painter->getHorzRes());
-    edges[3] += SheetPixels(rect.bottom - now.bottom, painter->getVertRes());
-    for (int32_t& edge : edges) {
-        edge = edge < 0 ? 0 : edge;
+    int64_t moved[4] = {MovedEdge(edges[0], int64_t{rect.left} - now.left, painter->getHorzRes()),
+                        MovedEdge(edges[1], int64_t{rect.top} - now.top, painter->getVertRes()),
+                        MovedEdge(edges[2], int64_t{rect.right} - now.right, painter->getHorzRes()),
+                        MovedEdge(edges[3], int64_t{rect.bottom} - now.bottom, painter->getVertRes())};
+    // The pointer may take a moved box past the sheet's top or left into the headers. Moved
+    // whole, both edges go as far, within the pixel the press rectangle takes in.
+    auto whole = [](int64_t low, int64_t high) { return std::abs(high - low) <= 1; };
+    xlsPosRange first;
+    first.set(0, 0, 0, 0);
+    int32_t start[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(first, start, twips);
+    KeptOnSheet(moved[0], moved[2], start[0], whole(int64_t{rect.left} - now.left, int64_t{rect.right} - now.right));
+    KeptOnSheet(moved[1], moved[3], start[1], whole(int64_t{rect.top} - now.top, int64_t{rect.bottom} - now.bottom));
+    for (size_t i = 0; i < 4; ++i) {
+        edges[i] = static_cast<int32_t>(moved[i]);
     }
     sheet->posToRange(object->getAnchor(), edges, twips);
     painter->invalidateObjects();
