@@ -4,6 +4,7 @@
 // went, for our reader and for LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -13,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "biff_fixture.h"
 #include "tools_common/run_command.h"
 #include "sheet_window_fixture.h"
+#include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_gr_obj_view.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetview/xls_ss_object_host.h"
 #include "sheetview/xls_ss_undoable_edit.h"
 #include "sheetview/xls_undo.h"
 #include "writer_fixture.h"
@@ -316,4 +321,202 @@ TEST_F(GroupMoves, AMovedGroupIsSavedWithItsMembersWhereTheyWent)
         }
     }
     judged(moved);
+}
+
+// Dragged past the sheet's top and left into the headers, a group or a lone shape stops at
+// the sheet's start with its size, a group's members as far as the group: no edge stops
+// alone and squeezes the box (a group's members with it).
+TEST_F(GroupMoves, ADragPastTheSheetsStartStopsThereWithTheSize)
+{
+    xlsGRObject* lone = Put(new xlsShapeRectangle(sheet), 3, 4, 7, 5);
+    xlsPosRange corner;
+    corner.set(0, 0, 1, 1);
+    Box start{};
+    sheet->rangeToPos(corner, start.data(), sheet->isAbsoluteAnchors());
+    struct Row {
+        const char* what;
+        int row, col;  // the cell pressed
+        std::vector<xlsGRObject*> moving;
+    };
+    for (const Row& row : {Row{"a group", 3, 1, {outer, inner, oval, box, alone}}, Row{"a lone shape", 5, 4, {lone}}}) {
+        SCOPED_TRACE(row.what);
+        std::vector<Box> before;
+        for (xlsGRObject* o : row.moving) {
+            before.push_back(At(o));
+        }
+        Drag(row.row, row.col, -300, -200);
+        const Box moved = At(row.moving[0]);
+        EXPECT_EQ(moved[0], start[0]) << "at the first column";
+        EXPECT_EQ(moved[1], start[1]) << "at the first row";
+        const int dx = moved[0] - before[0][0];
+        const int dy = moved[1] - before[0][1];
+        for (size_t i = 0; i < row.moving.size(); ++i) {
+            SCOPED_TRACE("object " + std::to_string(i));
+            EXPECT_EQ(At(row.moving[i]), Shifted(before[i], dx, dy)) << "moved whole, its size kept";
+        }
+        ASSERT_TRUE(history->manager.undo());
+        for (size_t i = 0; i < row.moving.size(); ++i) {
+            EXPECT_EQ(At(row.moving[i]), before[i]);
+        }
+    }
+}
+
+// A group moved to any rectangle a caller names, past every edge of the sheet and of 32
+// bits: no arithmetic overflows, the group and its members stay on the sheet (each anchor
+// within its last row and column, the right way round), and a save reads back every object.
+TEST_F(GroupMoves, AGroupMovedToAnyRectangleStaysOnTheSheet)
+{
+    xlsSSObjectHost host(controller.get());
+    struct Row {
+        const char* what;
+        BRect rect;
+    };
+    const Row rows[] = {
+        {"past the far corner", BRect(INT32_MAX - 100, INT32_MAX - 100, INT32_MAX - 1, INT32_MAX - 1)},
+        {"before the first cell", BRect(INT32_MIN + 1, INT32_MIN + 1, INT32_MIN + 100, INT32_MIN + 100)},
+        {"as wide as 32 bits", BRect(INT32_MIN + 1, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX - 1)},
+        {"rows and columns away", BRect(16000, 1300000, 16200, 1310000)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        outer->move(&host, row.rect);
+        for (xlsGRObject* o : All()) {
+            const xlsPosRange& a = o->getAnchor();
+            EXPECT_LE(a.getRow2(), xlsSheet::kLastRow);
+            EXPECT_LE(a.getCol2(), xlsSheet::kLastCol);
+            EXPECT_LE(a.getRow1(), a.getRow2());
+            EXPECT_LE(a.getCol1(), a.getCol2());
+            const Box b = At(o);
+            EXPECT_LE(b[0], b[2]);
+            EXPECT_LE(b[1], b[3]);
+        }
+        const std::string path = biff_testing::ScratchFolder() + "/group-at-the-edge.xls";
+        ASSERT_EQ(writer_testing::Save(book.get(), 11, path).result, 1);
+        writer_testing::Opened back(path);
+        int read = 0;
+        for (xlsGRObject* o = back.sheet()->getObjList()->getFirstObj(); o != nullptr; o = o->getNextObject()) {
+            ++read;
+        }
+        EXPECT_EQ(read, 5);
+    }
+}
+
+// Two groups each other's member (as no file gives them, the model allows): the ring clones
+// to nothing, restacks as one span, moves, saves and is deleted whole, each without a fault.
+TEST_F(GroupMoves, GroupsHoldingEachOtherRestackMoveAndGoWhole)
+{
+    inner->addChild(outer);
+    ASSERT_EQ(outer->getParent(), inner);
+    ASSERT_EQ(inner->getParent(), outer);
+    std::unique_ptr<xlsGRObject> made(outer->clone(sheet, nullptr));
+    EXPECT_EQ(made, nullptr) << "a ring has no whole copy";
+    struct Row {
+        xlsGRObject* object;
+        bool toFront;
+    };
+    for (const Row& row : {Row{outer, true}, Row{inner, false}, Row{oval, true}, Row{inner, true}, Row{outer, false}}) {
+        if (row.toFront) {
+            sheet->bringToFront(row.object);
+        } else {
+            sheet->sendToBack(row.object);
+        }
+        std::vector<xlsGRObject*> order = Order();
+        std::sort(order.begin(), order.end());
+        std::vector<xlsGRObject*> all = All();
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(order, all) << "every object listed once";
+        EXPECT_EQ(sheet->getObjList()->getCount(), 5);
+    }
+    Drag(3, 1, 64, 20);
+    const std::string path = biff_testing::ScratchFolder() + "/ring-of-groups.xls";
+    EXPECT_EQ(writer_testing::Save(book.get(), 11, path).result, 1);
+    sheet->deleteGRObject(outer);
+    for (xlsGRObject* o : All()) {
+        EXPECT_TRUE(o->isDeleted());
+    }
+}
+
+// A group dragged with each heap request refused in turn (the undo record's copies of the
+// group and its members, the pointer work, the repaint), both ways a refusal ends: every
+// step the history took is undone to the group and its members where they were, in order.
+TEST_F(GroupMoves, ADragWithEachRequestRefusedIsUndoneWhole)
+{
+    const std::vector<Box> before = Places();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { Drag(3, 1, 64, 20); };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        while (history->manager.undo()) {
+        }
+        EXPECT_EQ(Places(), before) << "undone";
+        EXPECT_EQ(Order(), (std::vector<xlsGRObject*>{outer, inner, oval, box, alone}));
+        for (xlsGRObject* o : All()) {
+            EXPECT_FALSE(o->isDeleted());
+        }
+        EXPECT_EQ(sheet->getObjList()->getCount(), 5);
+        history->manager.discardAllEdits();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// A member deleted, then its group pasted and saved: the copy holds the deleted member as
+// deleted, the save and the read agree; the deletion undone gives the member back to its
+// group, and the group then clones with every member.
+TEST_F(GroupMoves, AMemberDeletedAndUndoneAroundAPasteOfItsGroup)
+{
+    xlsSSUndoableEdit erase(controller.get(), nullptr, nullptr,
+                            xlsSSUndoableEdit::kObjects | xlsSSUndoableEdit::kCurrentSheet);
+    sheet->deleteGRObject(oval);
+    xlsGRObject* pasted = controller->copy(sheet, outer, false, 64, 20, nullptr);
+    ASSERT_NE(pasted, nullptr);
+    auto shown = [](xlsSheet* of) {
+        int count = 0;
+        xlsGRIterator walk(of->getObjList());
+        for (xlsGRObject* o = walk.getObj(); o != nullptr; o = walk.next()) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(shown(sheet), 8) << "the group twice, the oval in neither";
+    const std::string path = biff_testing::ScratchFolder() + "/member-deleted.xls";
+    ASSERT_EQ(writer_testing::Save(book.get(), 11, path).result, 1);
+    {
+        writer_testing::Opened back(path);
+        EXPECT_EQ(shown(back.sheet()), 8);
+    }
+    erase.undo();
+    EXPECT_FALSE(oval->isDeleted());
+    EXPECT_EQ(oval->getParent(), inner);
+    std::unique_ptr<xlsGRObject> made(outer->clone(sheet, nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->countHeldMembers(), 4);
+}
+
+// A group copied out to another sheet (the clipboard's way), its source deleted and the
+// source's sheet with it: the copy pastes whole into the sheet left, and saves.
+TEST_F(GroupMoves, AGroupCopiedOutOutlivesItsSourceAndItsSheet)
+{
+    ASSERT_EQ(book->insertSheets(1, 2), 1);
+    xlsSheet* clip = book->getSheet(1);
+    xlsSelection* selection = view->getSheetViewInfo()->getSelection();
+    selection->setSelection(outer);
+    controller->copySelectedObjectsToSheet(clip);
+    selection->clear();
+    sheet->deleteGRObject(outer);
+    view->setCurrentTab(2);
+    ASSERT_EQ(book->deleteSheets(0, 1), 1);
+    ASSERT_EQ(controller->copyAllObjectsFromSheet(clip), 1);
+    xlsSheet* target = book->getSheet(1);
+    int count = 0;
+    for (xlsGRObject* o = target->getObjList()->getFirstObj(); o != nullptr; o = o->getNextObject()) {
+        ++count;
+    }
+    EXPECT_EQ(count, 5);
+    ASSERT_NE(target->getObjList()->getFirstObj(), nullptr);
+    const auto* pasted = dynamic_cast<const xlsShapeGroup*>(target->getObjList()->getFirstObj());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->getMembersAtEveryDepth().size(), 4u);
+    const std::string path = biff_testing::ScratchFolder() + "/source-gone.xls";
+    ASSERT_EQ(writer_testing::Save(book.get(), 11, path).result, 1);
 }

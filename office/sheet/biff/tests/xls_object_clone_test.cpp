@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
@@ -731,4 +732,66 @@ TEST_F(SheetObjectClone, AGroupGoesThroughAnotherSheetOnce)
     xlsGRObject* pasted = selection->getObject(0);
     EXPECT_EQ(Tree(pasted).size(), 4u);
     ExpectUniqueIDs(groups.sheet);
+}
+
+// A group pasted under a record of the whole sheet (the editor's) with each heap request
+// refused in turn, both ways a refusal ends: the paste is whole or adds nothing, and the
+// record's undo leaves the sheet's objects and groups as they were.
+TEST_F(SheetObjectClone, APasteWithEachRequestRefusedIsWholeOrNothingAndUndoes)
+{
+    const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
+    writer_testing::Opened opened(corpus + "libreoffice-biff8-objects-pictures-group");
+    int s = 0;
+    xlsShapeGroup* group = TopGroup(*opened.book, &s);
+    ASSERT_NE(group, nullptr);
+    xlsSheet* sheet = opened.book->getSheet(s);
+    xlsSSView view(opened.book.get());
+    view.setCurrentTab(s);
+    view_testing::InputlessSSController controller(&view);
+    const int count = sheet->getObjList()->getCount();
+    const std::vector<size_t> sizes = GroupSizes(sheet);
+    xlsGRObject* pasted = nullptr;
+    std::unique_ptr<xlsSSUndoableEdit> edit;
+    std::vector<int> pastedIDs;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        edit = std::make_unique<xlsSSUndoableEdit>(&controller, nullptr, nullptr,
+                                                   xlsSSUndoableEdit::kCurrentSheet | xlsSSUndoableEdit::kWholeSheets);
+        if (!edit->isWhole()) {
+            edit.reset();
+            return;
+        }
+        pasted = controller.copy(sheet, group, false, 64, 20, nullptr);
+        if (pasted != nullptr) {
+            pastedIDs.push_back(pasted->getID());
+            for (const xlsGRObject* member : Tree(pasted)) {
+                pastedIDs.push_back(member->getID());
+            }
+        }
+    };
+    sweep.check = [&] {
+        if (pasted == nullptr) {
+            EXPECT_EQ(sheet->getObjList()->getCount(), count) << "nothing of it added";
+        } else {
+            ExpectPasted(sheet, *group, pasted, 64, 20);
+        }
+    };
+    sweep.release = [&] {
+        if (edit != nullptr) {
+            edit->undo();
+        }
+        EXPECT_EQ(static_cast<int>(SheetObjects(sheet).size()), count);
+        EXPECT_EQ(GroupSizes(sheet), sizes);
+        edit.reset();
+        // What the undo marked deleted goes, as the editor's list keeps it no longer.
+        for (int id : std::exchange(pastedIDs, {})) {
+            xlsGRObject* o = sheet->getObjList()->findShapeID(id);
+            if (o != nullptr && o->isDeleted()) {
+                sheet->getObjList()->remove(o);
+            }
+        }
+        pasted = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
