@@ -488,6 +488,19 @@ std::vector<size_t> GroupSizes(xlsSheet* sheet)
     return sizes;
 }
 
+// LibreOffice's book of pictures and a group, its first sheet with a group no group holds
+// shown in a view with its controller.
+struct LibreOfficeGroup {
+    writer_testing::Opened opened{std::string(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/") +
+                                  "libreoffice-biff8-objects-pictures-group"};
+    int s = 0;
+    xlsShapeGroup* group = TopGroup(*opened.book, &s);
+    xlsSheet* sheet = opened.book->getSheet(s);
+    xlsSSView view{opened.book.get()};
+    view_testing::InputlessSSController controller{&view};
+    LibreOfficeGroup() { view.setCurrentTab(s); }
+};
+
 }  // namespace
 
 // A group read from LibreOffice pasted twice: each copy's members its own, with ids of their
@@ -496,14 +509,13 @@ std::vector<size_t> GroupSizes(xlsSheet* sheet)
 TEST_F(SheetObjectClone, AGroupPastedTwiceSavedAndDeletedStandsWhole)
 {
     const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
-    writer_testing::Opened opened(corpus + "libreoffice-biff8-objects-pictures-group");
-    int s = 0;
-    xlsShapeGroup* group = TopGroup(*opened.book, &s);
-    ASSERT_NE(group, nullptr);
-    xlsSheet* sheet = opened.book->getSheet(s);
-    xlsSSView view(opened.book.get());
-    view.setCurrentTab(s);
-    view_testing::InputlessSSController controller(&view);
+    LibreOfficeGroup fixture;
+    ASSERT_NE(fixture.group, nullptr);
+    writer_testing::Opened& opened = fixture.opened;
+    const int s = fixture.s;
+    xlsShapeGroup* group = fixture.group;
+    xlsSheet* sheet = fixture.sheet;
+    view_testing::InputlessSSController& controller = fixture.controller;
     const std::vector<size_t> groupsBefore = GroupSizes(sheet);
     const size_t members = Tree(group).size();
     ASSERT_GT(members, 1u);
@@ -739,15 +751,11 @@ TEST_F(SheetObjectClone, AGroupGoesThroughAnotherSheetOnce)
 // record's undo leaves the sheet's objects and groups as they were.
 TEST_F(SheetObjectClone, APasteWithEachRequestRefusedIsWholeOrNothingAndUndoes)
 {
-    const std::string corpus = SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/";
-    writer_testing::Opened opened(corpus + "libreoffice-biff8-objects-pictures-group");
-    int s = 0;
-    xlsShapeGroup* group = TopGroup(*opened.book, &s);
-    ASSERT_NE(group, nullptr);
-    xlsSheet* sheet = opened.book->getSheet(s);
-    xlsSSView view(opened.book.get());
-    view.setCurrentTab(s);
-    view_testing::InputlessSSController controller(&view);
+    LibreOfficeGroup fixture;
+    ASSERT_NE(fixture.group, nullptr);
+    xlsShapeGroup* group = fixture.group;
+    xlsSheet* sheet = fixture.sheet;
+    view_testing::InputlessSSController& controller = fixture.controller;
     const int count = sheet->getObjList()->getCount();
     const std::vector<size_t> sizes = GroupSizes(sheet);
     xlsGRObject* pasted = nullptr;
