@@ -289,8 +289,12 @@ xlsPixelRect xlsSheetPainter::strokeRepaintArea(const xlsGRObject* object)
     if (view == nullptr) {
         return box;
     }
+    // The pen across the frame, and what else the drawing reached when it was laid out: left
+    // behind, an arrowhead or a callout's tail would stay on the screen.
     const xlsPixelRect& margins = view->getMarginRect();
-    return {box.left - margins.left, box.top - margins.top, box.right + margins.right, box.bottom + margins.bottom};
+    const xlsPixelRect& reach = view->getReachRect();
+    return {box.left - std::max(margins.left, reach.left), box.top - std::max(margins.top, reach.top),
+            box.right + std::max(margins.right, reach.right), box.bottom + std::max(margins.bottom, reach.bottom)};
 }
 
 bool xlsSheetPainter::AnyShown(xlsRCList& list, int32_t first, int32_t last)
@@ -385,6 +389,8 @@ void xlsSheetPainter::layoutObjects()
         if (!Meets(visible, clip)) {
             continue;
         }
+        const xlsPixelRect reach{rect.left - visible.left, rect.top - visible.top, visible.right - rect.right,
+                                 visible.bottom - rect.bottom};
         visible.left = std::max(visible.left, headerX + 1);
         visible.top = std::max(visible.top, headerY + 1);
         if (rowsScrolled) {
@@ -408,6 +414,7 @@ void xlsSheetPainter::layoutObjects()
         view->move(rect, visible);
         // What a move or a resize repaints besides the frame: the pen drawn across its edge.
         view->setMarginRect(xlsGRObjView::getStrokeMargins(object, m_dc, rect));
+        view->setReachRect(reach);
         view->setFrozen(frozenRows, frozenCols);
         view->setScale(m_zoom);
         view->setVisible(m_objsVisible);

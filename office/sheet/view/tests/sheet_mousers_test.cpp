@@ -289,10 +289,12 @@ TEST_F(SheetMousers, AMovedObjectPaintsAgainOnlyWhereItWasAndIsWithItsStroke)
     ASSERT_NE(shown, nullptr);
     const xlsPixelRect margins = shown->getMarginRect();
     ASSERT_EQ(margins.left, 5);
+    // The drawing reaches the stroke past the 3 pixels the base object shows beyond its frame.
+    ASSERT_EQ(shown->getReachRect().left, 8);
     const xlsPixelRect frame = shown->getObjectRect();
     const xlsPixelRect before = cells->strokeRepaintArea(object);
-    EXPECT_EQ(before.left, frame.left - margins.left);
-    EXPECT_EQ(before.bottom, frame.bottom + margins.bottom);
+    EXPECT_EQ(before.left, frame.left - 8);
+    EXPECT_EQ(before.bottom, frame.bottom + 8);
     const int32_t x = (frame.left + frame.right) / 2;
     const int32_t y = (frame.top + frame.bottom) / 2;
     Pointer(kPress, x, y);

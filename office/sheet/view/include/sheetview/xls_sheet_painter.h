@@ -200,7 +200,8 @@ public:
     // The same from the object's anchor as it stands now, whatever its view last took.
     xlsPixelRect anchorBounds(const xlsGRObject* object);
     // What a move or a resize of the object paints again: its anchor's rectangle grown by the
-    // stroke margins its view took at the last layout (none for an object not laid out).
+    // stroke margins and the drawing's reach its view took at the last layout (none for an
+    // object not laid out).
     xlsPixelRect strokeRepaintArea(const xlsGRObject* object);
     static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
     xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
