@@ -72,10 +72,20 @@ TEST_F(StrokeRepaint, AMovedShapeLeavesNothingOfItsStrokeBehind)
     const std::vector<StrokeCase> cases = {
         {"rectangle with a 20-pixel line", 1, [](xlsPresetShape& s) { Weight(s, 300); }},
         {"ellipse with a 20-pixel line", 3, [](xlsPresetShape& s) { Weight(s, 300); }},
+        {"rectangle turned by 30 degrees with a 20-pixel line", 1,
+         [](xlsPresetShape& s) {
+             Weight(s, 300);
+             s.setRotation(30);
+         }},
+        {"turned and mirrored line with arrowheads", 20,
+         [](xlsPresetShape& s) {
+             Heads(s);
+             s.setRotation(60);
+             s.setFlipCode(1);
+         }},
         {"line with arrowheads", 20, Heads},
         {"straight connector with arrowheads", 32, Heads},
-        {"callout with its tail far out",
-         61,
+        {"callout with its tail far out", 61,
          [](xlsPresetShape& s) {
              Weight(s, 45);
              s.setAdjustValue(0, 30000);  // the tip right of and below the frame

@@ -231,6 +231,15 @@ int32_t xlsSheetPainter::EdgePos(bool rows, int32_t index, uint16_t offset, bool
 
 xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
 {
+    xlsPixelRect rect = AnchorRect(object, frozenRows, frozenCols);
+    if (TurnsOnItsSide(object->getRotation())) {
+        swapWidthHeight(rect);
+    }
+    return rect;
+}
+
+xlsPixelRect xlsSheetPainter::AnchorRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
+{
     const xlsPosRange& a = object->getAnchor();
     bool absolute = object->isAbsoluteOffsets();
     // Both edges are pixels the box covers: an object over whole cells covers what their
@@ -247,9 +256,6 @@ xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenR
     }
     if (frozenCols && !IsFrozen(false, a.getCol2())) {
         rect.right += ScrollShift(false);
-    }
-    if (TurnsOnItsSide(object->getRotation())) {
-        swapWidthHeight(rect);
     }
     return rect;
 }
@@ -279,6 +285,13 @@ xlsPixelRect xlsSheetPainter::anchorBounds(const xlsGRObject* object)
 {
     const xlsPosRange& a = object->getAnchor();
     return ObjectRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
+                      IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
+}
+
+xlsPixelRect xlsSheetPainter::anchorPosition(const xlsGRObject* object)
+{
+    const xlsPosRange& a = object->getAnchor();
+    return AnchorRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
                       IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
 }
 

@@ -57,7 +57,9 @@ BRect xlsSSObjectHost::getSheetBounds(const xlsGRObject* /*object*/)
 BRect xlsSSObjectHost::rangeToPos(const xlsGRObject* object)
 {
     xlsSheetPainter* painter = m_controller->painter();
-    return painter != nullptr ? ToBRect(painter->anchorBounds(object)) : BRect(0, 0, 0, 0);
+    // The anchor as it lies: a quarter-turned object turns it itself, and the rectangle it
+    // gives back to posToRange is the anchor's again.
+    return painter != nullptr ? ToBRect(painter->anchorPosition(object)) : BRect(0, 0, 0, 0);
 }
 
 void xlsSSObjectHost::posToRange(xlsGRObject* object, const BRect& rect)

@@ -196,6 +196,57 @@ TEST_F(SheetMousers, AnObjectIsGrabbedSelectedAndMovedByTheDrag)
     EXPECT_EQ(menus.names, std::vector<std::string>{"ObjectMouserItems"});
 }
 
+// Turned objects dragged by the body: the anchor moves by the drag and keeps its size,
+// whether the turn stands the frame on its side or not.
+TEST_F(SheetMousers, ATurnedObjectMovesByTheDragAndItsHandlesSizeItsOwnFrame)
+{
+    for (int degrees : {0, 30, 45, 60, 90, 135, 180, 270, 300}) {
+        SCOPED_TRACE(degrees);
+        xlsGRObject* object = Rectangle();
+        object->setRotation(degrees);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        int32_t anchored[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t x = (shown.left + shown.right) / 2;
+        const int32_t y = (shown.top + shown.bottom) / 2;
+        Pointer(kPress, x, y);
+        Pointer(kMove, x + 30, y + 20);
+        Pointer(kRelease, x + 30, y + 20);
+        int32_t moved[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(object->getAnchor(), moved, sheet->isAbsoluteAnchors());
+        EXPECT_EQ(moved[0] - anchored[0], 30);
+        EXPECT_EQ(moved[1] - anchored[1], 20);
+        EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);
+        EXPECT_EQ(moved[3] - moved[1], anchored[3] - anchored[1]);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+    // A quarter turn's handles sit on the frame stood on its side: the bottom-right one
+    // dragged right widens that frame, which is the anchor's height.
+    xlsGRObject* object = Rectangle();
+    object->setRotation(90);
+    cells->invalidateObjects();
+    Window()->paint(device);
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    Pointer(kPress, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    Pointer(kRelease, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    ASSERT_TRUE(Selection().isSelected(object));
+    Pointer(kPress, shown.right, shown.bottom);
+    ASSERT_EQ(object->getDragMode(), xlsGRObject::kDragBottomRight);
+    Pointer(kMove, shown.right + 30, shown.bottom);
+    Pointer(kRelease, shown.right + 30, shown.bottom);
+    int32_t resized[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), resized, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(resized[2] - resized[0], anchored[2] - anchored[0]);
+    EXPECT_EQ(resized[3] - resized[1], anchored[3] - anchored[1] + 30);
+}
+
 TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
 {
     xlsGRObject* object = Rectangle();
