@@ -247,6 +247,45 @@ TEST_F(SheetMousers, ATurnedObjectMovesByTheDragAndItsHandlesSizeItsOwnFrame)
     EXPECT_EQ(resized[3] - resized[1], anchored[3] - anchored[1] + 30);
 }
 
+// An object that reaches past the window, at a zoom or by where it lies, moves by the whole
+// drag: the sheet bounds it, not the part of the sheet laid out in the window.
+TEST_F(SheetMousers, AnObjectReachingPastTheWindowIsMovedByTheWholeDrag)
+{
+    const struct {
+        int zoom;
+        int firstCol;  // over three columns from it, rows 3 to 5
+    } rows[] = {{100, 1}, {50, 1}, {200, 1}, {100, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.zoom) + "% from column " + std::to_string(row.firstCol));
+        view->getSheetViewInfo()->setScale(static_cast<int16_t>(row.zoom));
+        view->invalidatePainter();
+        Window()->paint(device);
+        cells = view->getPainter();
+        xlsGRObject* object = Rectangle();
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(2, row.firstCol, 4, row.firstCol + 2);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        int32_t anchored[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(anchor, anchored, sheet->isAbsoluteAnchors());
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t x = (shown.left + std::min(shown.right, 399)) / 2;
+        const int32_t y = (shown.top + shown.bottom) / 2;
+        Pointer(kPress, x, y);
+        Pointer(kMove, x + 40, y + 20);
+        Pointer(kRelease, x + 40, y + 20);
+        int32_t moved[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(anchor, moved, sheet->isAbsoluteAnchors());
+        EXPECT_EQ(moved[0] - anchored[0], 40 * 100 / row.zoom);  // sheet pixels
+        EXPECT_EQ(moved[1] - anchored[1], 20 * 100 / row.zoom);
+        EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+}
+
 TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
 {
     xlsGRObject* object = Rectangle();
