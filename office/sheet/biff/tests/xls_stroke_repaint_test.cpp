@@ -13,6 +13,7 @@
 #include "sheetmodel/xls_pen.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetview/xls_gr_obj_view.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetview/xls_ss_view.h"
 
 namespace {
@@ -47,12 +48,34 @@ protected:
         view->updateView(dc);
         Window()->releaseDC(dc);
     }
+    // The cells' pixels (the headers light the selection, which a press moves) that a whole
+    // repaint draws otherwise than what was on the screen: their count and the first.
+    std::string CellsDifferingFromAWholeRepaint()
+    {
+        const std::vector<uint32_t> incremental = target->Pixels();
+        view->invalidateAll();
+        PaintWhatWaits();
+        const std::vector<uint32_t> whole = target->Pixels();
+        const int32_t width = target->Width();
+        int differ = 0;
+        std::string first;
+        for (int32_t py = cells->getRowList().getHeaderEnd() + 1; py < target->Height(); ++py) {
+            for (int32_t px = cells->getColList().getHeaderEnd() + 1; px < width; ++px) {
+                const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px);
+                if (whole[at] != incremental[at] && differ++ == 0) {
+                    first = std::to_string(px) + "," + std::to_string(py);
+                }
+            }
+        }
+        return differ == 0 ? "" : std::to_string(differ) + " pixels, the first at " + first;
+    }
 };
 
 struct StrokeCase {
     const char* name;
     int type;
     std::function<void(xlsPresetShape&)> dress;
+    bool cornerHandle = true;  // a handle at the frame's bottom-right corner
 };
 
 void Weight(xlsPresetShape& shape, int32_t twips) { shape.getPen()->setWeight(twips); }
@@ -67,7 +90,7 @@ void Heads(xlsPresetShape& shape)
     shape.getPen()->setArrow(arrow);
 }
 
-TEST_F(StrokeRepaint, AMovedShapeLeavesNothingOfItsStrokeBehind)
+TEST_F(StrokeRepaint, AMovedOrResizedShapeLeavesNothingOfItsStrokeBehind)
 {
     const std::vector<StrokeCase> cases = {
         {"rectangle with a 20-pixel line", 1, [](xlsPresetShape& s) { Weight(s, 300); }},
@@ -82,7 +105,8 @@ TEST_F(StrokeRepaint, AMovedShapeLeavesNothingOfItsStrokeBehind)
              Heads(s);
              s.setRotation(60);
              s.setFlipCode(1);
-         }},
+         },
+         false},
         {"line with arrowheads", 20, Heads},
         {"straight connector with arrowheads", 32, Heads},
         {"callout with its tail far out", 61,
@@ -93,49 +117,41 @@ TEST_F(StrokeRepaint, AMovedShapeLeavesNothingOfItsStrokeBehind)
          }},
     };
     for (const StrokeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        xlsPresetShape* shape = Shape(c.type, c.dress);
-        const xlsGRObjView* shown = cells->findGRObjView(shape);
-        ASSERT_NE(shown, nullptr);
-        const xlsPixelRect frame = shown->getObjectRect();
-        // The frame's middle is on every one of them, the lines' diagonals among them.
-        const int32_t x = (frame.left + frame.right) / 2;
-        const int32_t y = (frame.top + frame.bottom) / 2;
-        Pointer(kPress, x, y);
-        PaintWhatWaits();
-        Pointer(kMove, x + 70, y + 50);
-        PaintWhatWaits();
-        Pointer(kRelease, x + 70, y + 50);
-        PaintWhatWaits();
-        const xlsPixelRect moved = cells->findGRObjView(shape)->getObjectRect();
-        ASSERT_EQ(moved.left - frame.left, 70);
-        ASSERT_EQ(moved.top - frame.top, 50);
-        const std::vector<uint32_t> incremental = target->Pixels();
-        view->invalidateAll();
-        PaintWhatWaits();
-        const std::vector<uint32_t> whole = target->Pixels();
-        // The cells only: the headers light the selection, which the press moved.
-        const int32_t cellsLeft = cells->getColList().getHeaderEnd() + 1;
-        const int32_t cellsTop = cells->getRowList().getHeaderEnd() + 1;
-        int differ = 0;
-        int32_t firstX = -1;
-        int32_t firstY = -1;
-        for (int32_t py = cellsTop; py < target->Height(); ++py) {
-            for (int32_t px = cellsLeft; px < target->Width(); ++px) {
-                const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target->Width()) + px;
-                if (whole[at] != incremental[at] && differ++ == 0) {
-                    firstX = px;
-                    firstY = py;
-                }
+        for (const bool resize : {false, true}) {
+            if (resize && !c.cornerHandle) {
+                continue;  // its ends are its handles, and neither is there
             }
+            SCOPED_TRACE(std::string(c.name) + (resize ? ", resized by its handle" : ", moved"));
+            xlsPresetShape* shape = Shape(c.type, c.dress);
+            const xlsPixelRect frame = cells->findGRObjView(shape)->getObjectRect();
+            // The frame's middle is on every one of them, the lines' diagonals among them.
+            const int32_t x = (frame.left + frame.right) / 2;
+            const int32_t y = (frame.top + frame.bottom) / 2;
+            Pointer(kPress, x, y);
+            if (resize) {
+                Pointer(kRelease, x, y);
+                PaintWhatWaits();
+                ASSERT_TRUE(Selection().isSelected(shape));
+                Pointer(kPress, frame.right, frame.bottom);
+            }
+            const BPoint from = resize ? BPoint(frame.right, frame.bottom) : BPoint(x, y);
+            PaintWhatWaits();
+            Pointer(kMove, from.x + 70, from.y + 50);
+            PaintWhatWaits();
+            Pointer(kRelease, from.x + 70, from.y + 50);
+            PaintWhatWaits();
+            const xlsPixelRect after = cells->findGRObjView(shape)->getObjectRect();
+            ASSERT_EQ(after.right - frame.right, 70);
+            ASSERT_EQ(after.bottom - frame.bottom, 50);
+            ASSERT_EQ(after.left - frame.left, resize ? 0 : 70);
+            EXPECT_EQ(CellsDifferingFromAWholeRepaint(), "") << "what the repaints after the drag left";
+            Pointer(kPress, X(0), Y(12));  // a cell: the shape leaves the selection before the list
+            Pointer(kRelease, X(0), Y(12));
+            sheet->getObjList()->remove(shape);
+            cells->invalidateObjects();
+            view->invalidateAll();
+            PaintWhatWaits();
         }
-        EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
-        Pointer(kPress, X(0), Y(12));  // a cell: the shape leaves the selection before the list
-        Pointer(kRelease, X(0), Y(12));
-        sheet->getObjList()->remove(shape);
-        cells->invalidateObjects();
-        view->invalidateAll();
-        PaintWhatWaits();
     }
 }
 

@@ -306,8 +306,18 @@ xlsPixelRect xlsSheetPainter::strokeRepaintArea(const xlsGRObject* object)
     // behind, an arrowhead or a callout's tail would stay on the screen.
     const xlsPixelRect& margins = view->getMarginRect();
     const xlsPixelRect& reach = view->getReachRect();
-    return {box.left - std::max(margins.left, reach.left), box.top - std::max(margins.top, reach.top),
-            box.right + std::max(margins.right, reach.right), box.bottom + std::max(margins.bottom, reach.bottom)};
+    xlsPixelRect area{box.left - std::max(margins.left, reach.left), box.top - std::max(margins.top, reach.top),
+                      box.right + std::max(margins.right, reach.right),
+                      box.bottom + std::max(margins.bottom, reach.bottom)};
+    if (m_dc != nullptr) {
+        // A resize changes the reach with the frame (a turned box's corners, a tail's tip):
+        // what the drawing reaches at the anchor as it is now counts as well.
+        const xlsPixelRect now =
+            DrawingReach(const_cast<xlsGRObject*>(object), RotatedBounds(box, object->getRotation()));
+        area = {std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
+                std::max(area.bottom, now.bottom)};
+    }
+    return area;
 }
 
 bool xlsSheetPainter::AnyShown(xlsRCList& list, int32_t first, int32_t last)
