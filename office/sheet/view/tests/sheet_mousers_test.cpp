@@ -286,6 +286,52 @@ TEST_F(SheetMousers, AnObjectReachingPastTheWindowIsMovedByTheWholeDrag)
     }
 }
 
+// The object's own hit test decides even outside its frame: on the outer part of a selected
+// object's handle, and where a quarter turn puts the object beside its frame.
+TEST_F(SheetMousers, APressOutsideTheFrameThatTheObjectHitsTakesIt)
+{
+    const struct {
+        const char* name;
+        int degrees;
+        bool selectFirst;
+        // The press, from the frame's middle in halves of its width and height plus pixels.
+        int halvesX, halvesY;
+        int32_t dx, dy;
+        int dragMode;  // what the press takes: a handle's mode, or the body's
+    } rows[] = {
+        {"the outer part of the bottom-right handle", 0, true, 1, 1, 12, 12, xlsGRObject::kDragBottomRight},
+        {"the outer part of the top-left handle", 0, true, -1, -1, -12, -12, xlsGRObject::kDragTopLeft},
+        // Turned a quarter, the 129 by 61 rectangle lies across its frame of 61 by 129.
+        {"right of the frame a quarter turn stands on its side", 90, false, 0, 0, 55, 0, xlsGRObject::kDragMove},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        xlsGRObject* object = Rectangle();
+        object->setRotation(row.degrees);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t middleX = (shown.left + shown.right) / 2;
+        const int32_t middleY = (shown.top + shown.bottom) / 2;
+        if (row.selectFirst) {
+            Pointer(kPress, middleX, middleY);
+            Pointer(kRelease, middleX, middleY);
+            ASSERT_TRUE(Selection().isSelected(object));
+        }
+        const int32_t x = (row.halvesX < 0 ? shown.left : row.halvesX > 0 ? shown.right : middleX) + row.dx;
+        const int32_t y = (row.halvesY < 0 ? shown.top : row.halvesY > 0 ? shown.bottom : middleY) + row.dy;
+        ASSERT_FALSE(x >= shown.left && x <= shown.right && y >= shown.top && y <= shown.bottom);
+        Pointer(kPress, x, y);
+        EXPECT_TRUE(Selection().isSelected(object));
+        EXPECT_EQ(object->getDragMode(), row.dragMode);
+        Pointer(kRelease, x, y);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+}
+
 TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
 {
     xlsGRObject* object = Rectangle();
