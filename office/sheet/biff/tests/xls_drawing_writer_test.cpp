@@ -696,6 +696,30 @@ TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
     EXPECT_EQ(objects[2]->getType(), xlsGRObject::kLine);
 }
 
+// Objects a delete marked (kept for its undo) are not the sheet's any more: neither
+// version saves them, wherever they stand in the list.
+TEST_F(DrawingWriter, DeletedObjectsAreNotSaved)
+{
+    for (const int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        std::vector<xlsGRObject*> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(Place(sheet, xlsPresetShape::createPresetShape(1, sheet), 1 + 3 * i, 1, 2 + 3 * i, 2));
+        }
+        sheet->deleteGRObject(made[1]);
+        sheet->deleteGRObject(made[2]);
+        const std::string path = Path("deleted" + std::to_string(type) + ".xls");
+        ASSERT_EQ(Save(book.get(), type, path).result, 1);
+        Opened back(path);
+        const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
+        EXPECT_EQ(objects[1]->getAnchor().getRow1(), 10);
+    }
+}
+
 TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
 {
     auto book = Excel5Book();

@@ -332,6 +332,34 @@ TEST_F(SheetMousers, APressOutsideTheFrameThatTheObjectHitsTakesIt)
     }
 }
 
+// An object deleted with the Delete key is gone from the screen's objects: the repaint
+// leaves nothing of it and a press where it was takes a cell, not the deleted object.
+TEST_F(SheetMousers, ADeletedObjectIsNoLongerTakenByAPress)
+{
+    xlsGRObject* object = Rectangle();
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    const int32_t x = (shown.left + shown.right) / 2;
+    const int32_t y = (shown.top + shown.bottom) / 2;
+    Pointer(kPress, x, y);
+    Pointer(kRelease, x, y);
+    ASSERT_TRUE(Selection().isSelected(object));
+    Window()->keyPressed(device, panel.get(), 46, 0);  // Delete
+    ASSERT_TRUE(object->isDeleted());
+    Window()->paint(device);
+    EXPECT_EQ(cells->findGRObjView(object), nullptr);
+    Pointer(kPress, x, y);
+    Pointer(kMove, x + 30, y + 20);
+    Pointer(kRelease, x + 30, y + 20);
+    EXPECT_FALSE(Selection().isSelected(object));
+    EXPECT_EQ(Selection().getObjectCount(), 0);
+    int32_t after[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), after, sheet->isAbsoluteAnchors());
+    int32_t pressedAt[4] = {0, 0, 0, 0};
+    EXPECT_EQ(cells->getCellFromPos(x, y, pressedAt[0], pressedAt[1]), true);
+    EXPECT_EQ(Selection().getActiveRow(), pressedAt[0]) << "the press took the cell under it";
+    EXPECT_EQ(after[0] + 1, shown.left) << "the deleted object was not moved";
+}
+
 TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
 {
     xlsGRObject* object = Rectangle();
