@@ -730,6 +730,12 @@ TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
 }
 
+// An anchor's corner cells and their offsets, as one list to compare.
+std::vector<int> AnchorWords(const xlsPosRange& a)
+{
+    return {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom};
+}
+
 // Polygons Excel 5 holds: a closed scribble drawn here, not filled, and an open free form of
 // its own geometry in a box that does not start at 0 (as a file's may), filled.
 std::unique_ptr<xlsBook> Excel5PolygonsBook()
@@ -785,12 +791,7 @@ TEST_F(DrawingWriter, Excel5PolygonsComeBackWithTheirPointsAndClosedFlags)
             read.push_back(polygon->getPointList().point(p).y);
         }
         EXPECT_EQ(read, points[i]);
-        const xlsPosRange& was = made[i]->getAnchor();
-        const xlsPosRange& is = objects[i]->getAnchor();
-        EXPECT_EQ(std::vector<int>({is.getRow1(), is.getCol1(), is.getRow2(), is.getCol2(), is.m_left, is.m_top,
-                                    is.m_right, is.m_bottom}),
-                  std::vector<int>({was.getRow1(), was.getCol1(), was.getRow2(), was.getCol2(), was.m_left, was.m_top,
-                                    was.m_right, was.m_bottom}));
+        EXPECT_EQ(AnchorWords(objects[i]->getAnchor()), AnchorWords(made[i]->getAnchor()));
     }
     EXPECT_EQ(objects[0]->getBrush()->getPattern(), 0);
     EXPECT_EQ(objects[1]->getBrush()->getFillColor(), 10);
@@ -896,12 +897,7 @@ TEST_F(DrawingWriter, EveryKindExcel5HoldsComesBack)
     for (size_t i = 0; i < objects.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(objects[i]->getType(), types[i]);
-        const xlsPosRange& was = made[i]->getAnchor();
-        const xlsPosRange& is = objects[i]->getAnchor();
-        EXPECT_EQ(std::vector<int>({is.getRow1(), is.getCol1(), is.getRow2(), is.getCol2(), is.m_left, is.m_top,
-                                    is.m_right, is.m_bottom}),
-                  std::vector<int>({was.getRow1(), was.getCol1(), was.getRow2(), was.getCol2(), was.m_left, was.m_top,
-                                    was.m_right, was.m_bottom}));
+        EXPECT_EQ(AnchorWords(objects[i]->getAnchor()), AnchorWords(made[i]->getAnchor()));
     }
     EXPECT_EQ(objects[0]->getFlipCode(), 2);
     const xlsDrawArrow* arrow = objects[0]->getPen()->getArrow();
@@ -968,8 +964,7 @@ TEST_F(DrawingWriter, AnObjectPlacedInTwipsKeepsItsPlaceInBothVersions)
         const std::vector<xlsGRObject*> objects = Objects(back.sheet());
         ASSERT_EQ(objects.size(), 1u);
         const xlsPosRange& a = objects[0]->getAnchor();
-        anchors.push_back(
-            {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom});
+        anchors.push_back(AnchorWords(a));
     }
     EXPECT_EQ(anchors[0][4], 455) << "480 twips of a column of 1,080";
     EXPECT_EQ(anchors[1], anchors[0]);
