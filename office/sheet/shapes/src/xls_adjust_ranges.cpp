@@ -26,25 +26,25 @@ constexpr Row kRows[] = {
     {10, 0, {0, kHalfSide}},  // octagon: the cut corners
     {11, 0, {0, kHalfSide}},  // plus: the arms' inset
     {13, 0, {0, kSide}},      // right arrow: where the head starts
-    {13, 1, {0, kHalfSide}},  // and the shaft's inset
+    {13, 1, {0, kHalfSide}},  // right arrow: the shaft's inset
     {15, 0, {0, kSide}},      // pentagon arrow: where the point starts
     {16, 0, {0, kSide}},      // cube: the depth
     {21, 0, {0, kHalfSide}},  // plaque: the corners' radius
     {23, 0, {0, kHalfSide}},  // donut: the ring's thickness
     {55, 0, {0, kSide}},      // chevron: where the point starts
     {66, 0, {0, kSide}},      // left arrow: where the head ends
-    {66, 1, {0, kHalfSide}},  // and the shaft's inset
-    {67, 0, {0, kSide}},      // down arrow, as the right one
-    {67, 1, {0, kHalfSide}},
-    {68, 0, {0, kSide}},  // up arrow, as the left one
-    {68, 1, {0, kHalfSide}},
+    {66, 1, {0, kHalfSide}},  // left arrow: the shaft's inset
+    {67, 0, {0, kSide}},      // down arrow: where the head starts
+    {67, 1, {0, kHalfSide}},  // down arrow: the shaft's inset
+    {68, 0, {0, kSide}},      // up arrow: where the head ends
+    {68, 1, {0, kHalfSide}},  // up arrow: the shaft's inset
     {69, 0, {0, kHalfSide}},  // left-right arrow: each head's length
-    {69, 1, {0, kHalfSide}},  // and the shaft's inset
+    {69, 1, {0, kHalfSide}},  // left-right arrow: the shaft's inset
     {70, 0, {0, kHalfSide}},  // up-down arrow: the shaft's inset
-    {70, 1, {0, kHalfSide}},  // and each head's length
+    {70, 1, {0, kHalfSide}},  // up-down arrow: each head's length
     {84, 0, {0, kHalfSide}},  // bevel: the inset face's margin
     {85, 0, {0, kHalfSide}},  // left bracket: the ends' radius
-    {86, 0, {0, kHalfSide}},  // right bracket
+    {86, 0, {0, kHalfSide}},  // right bracket: the ends' radius
 };
 
 }  // namespace
