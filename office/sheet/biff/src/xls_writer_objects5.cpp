@@ -211,7 +211,7 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
         writeBrush(*object->getBrush());
         writePen(*object->getPen());
         if (kind == xlsGRObject::kPolygon) {
-            writePolygon5(*PolygonGeometry(object));
+            writePolygon5(*PolygonGeometry(object), object->getFlipCode());
         } else if (kind == xlsGRObject::kArc) {
             // The ellipse's quarter: the model's arcs are all the first, a mirrored one is not
             // held.
@@ -228,8 +228,11 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     return 1;
 }
 
-void xlsBifWriter::writePolygon5(const _tagFreeFormShapeAtts& geometry)
+void xlsBifWriter::writePolygon5(const _tagFreeFormShapeAtts& geometry, int flipCode)
 {
+    // The record has no flips: a mirrored outline goes out with its vertices mirrored.
+    const bool acrossFlip = (flipCode & 1) != 0;
+    const bool downFlip = (flipCode & 2) != 0;
     // Curves and second figures come out as straight edges through the vertices: said.
     m_unsupported = m_unsupported || !StraightPath(geometry);
     constexpr uint32_t kMostVertices = 0xFFFF;
@@ -246,8 +249,10 @@ void xlsBifWriter::writePolygon5(const _tagFreeFormShapeAtts& geometry)
     start(kCoordList);
     for (uint32_t i = 0; i < count; ++i) {
         const _tagShapeVertices& v = geometry.vertices[i];
-        write(static_cast<int16_t>(PolygonCoordinate(v.x, geometry.left, geometry.width)));
-        write(static_cast<int16_t>(PolygonCoordinate(v.y, geometry.top, geometry.height)));
+        const int x = PolygonCoordinate(v.x, geometry.left, geometry.width);
+        const int y = PolygonCoordinate(v.y, geometry.top, geometry.height);
+        write(static_cast<int16_t>(acrossFlip ? kPolygonSpan - x : x));
+        write(static_cast<int16_t>(downFlip ? kPolygonSpan - y : y));
     }
 }
 

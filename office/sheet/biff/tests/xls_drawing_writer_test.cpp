@@ -837,6 +837,31 @@ TEST_F(DrawingWriter, Excel5PolygonsOfManyVerticesAndCurvesAreKeptOrSaid)
     EXPECT_EQ(OfType(Substream(WorkbookStream(said.bytes, 4), 1), 0x005D).size(), 2u);
 }
 
+// The version's polygon has no flips: a mirrored one goes out with its vertices mirrored, so
+// that it reads back, unflipped, as it was drawn.
+TEST_F(DrawingWriter, AMirroredPolygonGoesOutWithItsVerticesMirrored)
+{
+    const std::vector<std::vector<int>> expected = {
+        {16384, 0, 8192, 16384, 0, 4096}, {0, 16384, 8192, 0, 16384, 12288}, {16384, 16384, 8192, 0, 0, 12288}};
+    for (int flipCode : {1, 2, 3}) {
+        SCOPED_TRACE(flipCode);
+        auto book = Excel5PolygonsBook();
+        Objects(book->getSheet(0))[0]->setFlipCode(flipCode);
+        const std::string path = Path("mirrored5.xls");
+        ASSERT_EQ(Save(book.get(), 4, path).result, 1);
+        Opened back(path);
+        const auto* polygon = dynamic_cast<const xlsShapeScribble*>(Objects(back.sheet())[0]);
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_EQ(polygon->getFlipCode(), 0);
+        std::vector<int> read;
+        for (uint32_t p = 0; p < polygon->getPointList().count(); ++p) {
+            read.push_back(polygon->getPointList().point(p).x);
+            read.push_back(polygon->getPointList().point(p).y);
+        }
+        EXPECT_EQ(read, expected[static_cast<size_t>(flipCode - 1)]);
+    }
+}
+
 TEST_F(DrawingWriter, LibreOfficeReadsExcel5Polygons)
 {
     auto book = Excel5PolygonsBook();

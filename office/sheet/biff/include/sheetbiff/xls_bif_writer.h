@@ -199,8 +199,9 @@ public:
     int write(xlsGRObject* object, int count);
     // The line bytes: colour, style, weight class, automatic flag.
     void writePen(const xlsPen& pen);
-    // An Excel 5 polygon's fields after its fill and line, then its COORDLIST record.
-    void writePolygon5(const _tagFreeFormShapeAtts& geometry);
+    // An Excel 5 polygon's fields after its fill and line, then its COORDLIST record (the
+    // vertices mirrored as the object's flip code mirrors it).
+    void writePolygon5(const _tagFreeFormShapeAtts& geometry, int flipCode);
     // The fill bytes: background and foreground colours, pattern, automatic flag.
     void writeBrush(const xlsBrush& brush);
     // The private variant's record of the object's name (nothing for other files or no name).
