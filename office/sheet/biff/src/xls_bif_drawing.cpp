@@ -135,6 +135,9 @@ void xlsBifReader::readDrawing(xlsSheet* sheet)
 xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
 {
     xlsBifObjectReader* shapes = m_objectReader.get();
+    if (!m_biff8 && type == xlsGRObject::kPolygon) {
+        return new xlsShapeScribble(sheet);  // its vertices follow in a COORDLIST record
+    }
     if (!m_biff8 || shapes == nullptr || !shapes->hasShape() || shapes->isPatriarch() || IsControl(type)) {
         return xlsGRObject::createObject95(type, sheet);
     }
@@ -195,12 +198,46 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
                    remaining() >= 2 * kStyleBytes) {
             readBrush(object->getBrush());
             readPen(object->getPen());
+        } else if (auto* polygon = dynamic_cast<xlsShapeScribble*>(object.get());
+                   polygon != nullptr && remaining() >= 2 * kStyleBytes) {
+            readBrush(object->getBrush());
+            readPen(object->getPen());
+            readPolygon5(polygon);
         }
     }
     object->setHasText(type == xlsGRObject::kTextBox || object->getShapeType() == 202);
     object->setBook(m_book);
     m_lastObject = object.get();
     sheet->getObjList()->add(object.release());
+}
+
+void xlsBifReader::readPolygon5(xlsShapeScribble* polygon)
+{
+    constexpr int kClosedFlag = 0x0100;
+    readWord();  // the frame's flags
+    const bool closed = (readWord() & kClosedFlag) != 0;
+    skip(10);
+    const int count = readWord();
+    const uint32_t back = m_in->Tell();
+    if (!peekRecord(kCoordList)) {
+        seekStream(back);
+        return;  // no vertices: an empty polygon, as the version's readers take it
+    }
+    std::vector<BPoint> points;
+    points.reserve(static_cast<size_t>(std::max(count, 0)));
+    // A long list goes on in CONTINUE records, a vertex split across two of them; a list
+    // shorter than its count ends where its records do.
+    const auto more = [this]() { return remaining() >= 2 || peekRecord(kContinue); };
+    while (static_cast<int>(points.size()) < count && more()) {
+        const int x = readWord();
+        if (!more()) {
+            break;
+        }
+        points.emplace_back(x, readWord());
+    }
+    // The vertices are 16384ths of the object's box across and down.
+    polygon->setUnitBox(BRect(0, 0, xlsShapeScribble::kMaxCoordinate, xlsShapeScribble::kMaxCoordinate));
+    polygon->setPoints(points, closed);
 }
 
 void xlsBifReader::readFennikObj(xlsGRObject* object, int id, int flags)

@@ -1,12 +1,15 @@
 // The writer's Excel 5 drawing objects: one OBJ record each, the common header with the
-// anchor, then the line and fill bytes of lines, rectangles, ovals and arcs.
+// anchor, then the line and fill bytes of lines, rectangles, ovals and arcs, and of polygons
+// with their vertices in the COORDLIST record after them.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "sheetbiff/xls_bif_writer.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_shape.h"
 
 namespace {
 
@@ -19,6 +22,74 @@ constexpr int kShapeRoundRectangle = 2;
 constexpr int kShapeEllipse = 3;
 constexpr int kShapeArc = 19;
 constexpr int kShapeLine = 20;
+constexpr int kShapeFreeForm = 0;
+constexpr int kShapeScribble = 206;
+
+// A polygon's vertices are 16384ths of its box across and down.
+constexpr int32_t kPolygonSpan = 16384;
+constexpr int kPolygonClosed = 0x0100;
+
+// The own outline of a free form or scribble, null for any other object: the version's
+// polygon holds a list of plain vertices, never one that refers to the shape's formulas.
+const _tagFreeFormShapeAtts* PolygonGeometry(const xlsGRObject* object)
+{
+    const auto* shape = dynamic_cast<const xlsShape*>(object);
+    const _tagFreeFormShapeAtts* geometry = shape != nullptr ? shape->getTemplateGeometry() : nullptr;
+    const int shapeType = object->getShapeType();
+    const bool ownOutline =
+        shapeType == kShapeFreeForm || shapeType == kShapeScribble || object->getType() == xlsGRObject::kPolygon;
+    if (geometry == nullptr || !ownOutline || geometry->vertices.count() < 2) {
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < geometry->vertices.count(); ++i) {
+        if (geometry->vertices[i].xKind != 0 || geometry->vertices[i].yKind != 0) {
+            return nullptr;
+        }
+    }
+    return geometry;
+}
+
+// The path closes (or ends where it starts), and is all straight: what a polygon holds.
+bool ClosedPath(const _tagFreeFormShapeAtts& geometry)
+{
+    constexpr int16_t kClose = 16;
+    for (uint32_t i = 0; i < geometry.segments.count(); ++i) {
+        if (geometry.segments[i].kind == kClose) {
+            return true;
+        }
+    }
+    const _tagShapeVertices& first = geometry.vertices[0];
+    const _tagShapeVertices& last = geometry.vertices[geometry.vertices.count() - 1];
+    return geometry.vertices.count() > 2 && first.x == last.x && first.y == last.y;
+}
+
+bool StraightPath(const _tagFreeFormShapeAtts& geometry)
+{
+    constexpr int16_t kLineTo = 1, kMoveTo = 4, kClose = 16, kEnd = 17;
+    bool moved = false;
+    for (uint32_t i = 0; i < geometry.segments.count(); ++i) {
+        const int16_t kind = geometry.segments[i].kind;
+        if (kind == kMoveTo && moved) {
+            return false;  // a second figure: the polygon joins it to the first
+        }
+        moved = moved || kind == kMoveTo;
+        if (kind != kLineTo && kind != kMoveTo && kind != kClose && kind != kEnd) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A vertex along one side of the geometry's box as 16384ths of it; outside the box, at its
+// edge.
+int PolygonCoordinate(int32_t value, int32_t origin, int32_t extent)
+{
+    if (extent == 0) {
+        return 0;
+    }
+    const double along = (static_cast<double>(value) - origin) * kPolygonSpan / extent;
+    return static_cast<int>(std::clamp(std::lround(along), 0L, static_cast<long>(kPolygonSpan)));
+}
 
 // The Excel 5 object an object is saved as, 0 for none. An object made for a shape type
 // (every object but those read from Excel 5 files) is of the rectangle kind whatever its
@@ -34,6 +105,9 @@ int Excel5Kind(const xlsGRObject* object)
         case kShapeEllipse: return xlsGRObject::kOval;
         case kShapeArc: return xlsGRObject::kArc;
         default: break;
+    }
+    if (PolygonGeometry(object) != nullptr) {
+        return xlsGRObject::kPolygon;
     }
     const int type = object->getType();
     const bool own = type == xlsGRObject::kLine || type == xlsGRObject::kRectangle || type == xlsGRObject::kOval ||
@@ -136,7 +210,9 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     } else {
         writeBrush(*object->getBrush());
         writePen(*object->getPen());
-        if (kind == xlsGRObject::kArc) {
+        if (kind == xlsGRObject::kPolygon) {
+            writePolygon5(*PolygonGeometry(object), object->getFlipCode());
+        } else if (kind == xlsGRObject::kArc) {
             // The ellipse's quarter: the model's arcs are all the first, a mirrored one is not
             // held.
             m_unsupported = m_unsupported || object->getFlipCode() != 0;
@@ -150,6 +226,34 @@ int xlsBifWriter::write(xlsGRObject* object, int count)
     write();
     writeObjectName(object);
     return 1;
+}
+
+void xlsBifWriter::writePolygon5(const _tagFreeFormShapeAtts& geometry, int flipCode)
+{
+    // The record has no flips: a mirrored outline goes out with its vertices mirrored.
+    const bool acrossFlip = (flipCode & 1) != 0;
+    const bool downFlip = (flipCode & 2) != 0;
+    // Curves and second figures come out as straight edges through the vertices: said.
+    m_unsupported = m_unsupported || !StraightPath(geometry);
+    constexpr uint32_t kMostVertices = 0xFFFF;
+    const uint32_t count = std::min(geometry.vertices.count(), kMostVertices);
+    write(int16_t{0});  // the frame's flags: no shadow
+    write(static_cast<int16_t>(ClosedPath(geometry) ? kPolygonClosed : 0));
+    for (int i = 0; i < 5; ++i) {
+        write(int16_t{0});
+    }
+    write(static_cast<int16_t>(count));
+    for (int i = 0; i < 4; ++i) {
+        write(int16_t{0});
+    }
+    start(kCoordList);
+    for (uint32_t i = 0; i < count; ++i) {
+        const _tagShapeVertices& v = geometry.vertices[i];
+        const int x = PolygonCoordinate(v.x, geometry.left, geometry.width);
+        const int y = PolygonCoordinate(v.y, geometry.top, geometry.height);
+        write(static_cast<int16_t>(acrossFlip ? kPolygonSpan - x : x));
+        write(static_cast<int16_t>(downFlip ? kPolygonSpan - y : y));
+    }
 }
 
 void xlsBifWriter::writeObjectName(xlsGRObject* object)

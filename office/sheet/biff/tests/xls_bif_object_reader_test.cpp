@@ -21,6 +21,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "sheet_text.h"
 
 namespace {
@@ -647,6 +648,80 @@ TEST_F(SheetDrawingRecords, Excel5LinesAndFills)
     EXPECT_EQ(object->getBrush()->getPatternColor(), 10);
     EXPECT_TRUE(object->isPrinted());
     EXPECT_EQ(object->getAnchor().getRow2(), 9);
+}
+
+// An Excel 5 polygon of `count` vertices (closed by its flag word), the bytes of the records
+// after it given as they stand.
+Bytes Polygon5(int count, int flags)
+{
+    Bytes polygon;
+    Put32(polygon, 1);
+    for (int w : {9, 3, 0x0400, 1, 0, 2, 0, 4, 0, 9, 0, 0}) {
+        Put16(polygon, w);
+    }
+    polygon.resize(34, 0);
+    for (int b : {10, 12, 1, 0, 8, 0, 0, 1}) {  // fill: back, fore, pattern, auto; line
+        polygon.push_back(static_cast<uint8_t>(b));
+    }
+    Put16(polygon, 0);
+    Put16(polygon, flags);
+    polygon.resize(polygon.size() + 10, 0);
+    Put16(polygon, count);
+    polygon.resize(polygon.size() + 8, 0);
+    return polygon;
+}
+
+// The vertices come from the COORDLIST record after the polygon, as far as its count and the
+// records go (a vertex split by a CONTINUE record is whole); a vertex off the box refuses the
+// list, and a polygon without one has no points; the records after it are read either way.
+TEST_F(SheetDrawingRecords, Excel5PolygonsTakeTheirVerticesAsFarAsTheRecordsHoldThem)
+{
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<Bytes> after;  // COORDLIST (0x00A9) and CONTINUE (0x003C) data
+        std::vector<int> points;
+        bool closed;
+    } cases[] = {
+        {"whole", 3, {biff_testing::Words({0, 0, 16384, 8192, 0, 16384})}, {0, 0, 16384, 8192, 0, 16384}, true},
+        {"fewer than its count", 4, {biff_testing::Words({0, 0, 16384, 16384})}, {0, 0, 16384, 16384}, false},
+        {"more than its count", 2, {biff_testing::Words({0, 0, 100, 200, 300, 400})}, {0, 0, 100, 200}, false},
+        {"split by a continue record",
+         3,
+         {biff_testing::Words({0, 0, 500}), biff_testing::Words({600, 16384, 16384})},
+         {0, 0, 500, 600, 16384, 16384},
+         true},
+        {"a vertex off the box", 2, {biff_testing::Words({0, 0, 20000, 5})}, {}, false},
+        {"no vertex record", 3, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int flags = c.closed ? 0x0100 : 0;
+        biff_testing::LoadedBook loaded(biff_testing::Workbook(
+            [](Bytes&) {},
+            [&](Bytes& s) {
+                biff_testing::Record(s, 0x005D, Polygon5(c.count, flags));
+                for (size_t i = 0; i < c.after.size(); ++i) {
+                    biff_testing::Record(s, i == 0 ? 0x00A9 : 0x003C, c.after[i]);
+                }
+                biff_testing::Record(s, 0x0203, {1, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+            },
+            false));
+        ASSERT_EQ(loaded.result, 1);
+        auto* polygon = dynamic_cast<xlsShapeScribble*>(loaded.sheet()->getGRObject(3));
+        ASSERT_NE(polygon, nullptr);
+        std::vector<int> points;
+        for (uint32_t i = 0; i < polygon->getPointList().count(); ++i) {
+            points.push_back(polygon->getPointList().point(i).x);
+            points.push_back(polygon->getPointList().point(i).y);
+        }
+        EXPECT_EQ(points, c.points);
+        if (!c.points.empty()) {
+            EXPECT_EQ(polygon->isClosed(), c.closed);
+        }
+        EXPECT_EQ(polygon->getBrush()->getFillColor(), 12);
+        EXPECT_EQ(loaded.sheet()->getNumber(1, 0, false), 1) << "the cell after the polygon";
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "writer_fixture.h"
 
 namespace {
@@ -641,34 +642,47 @@ TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
     }
 }
 
+// In both versions, over a book with a polygon (whose vertices Excel 5 writes in a record of
+// their own after its object).
 TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)
 {
     auto book = book_testing::NewBook(2);
     for (int r = 0; r < 400; ++r) {
         book->getSheet(r % 2)->setText(r, 0, Repeated('x', 40));
     }
-    std::string path = Path("failing.xls");
-    const std::vector<uint8_t> whole = Save(book.get(), 11, path).bytes;
-    for (porting::FileCall call :
-         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Sync}) {
-        for (long n = 1;; ++n) {
-            SCOPED_TRACE(n);
-            porting::FailFileCall(call, n);
-            int result = xlsWriteBook(book.get(), path.c_str(), 11, nullptr);
-            bool failed = !porting::FileCallFailurePending(call);
-            porting::FailFileCall(call, 0);
-            // A call that failed harmlessly (a seek of the empty file's length) still gives
-            // the whole file; any other is -18, never a success over a broken file.
-            if (result == 1) {
-                EXPECT_EQ(biff_testing::FileBytes(path), whole);
-            } else {
-                EXPECT_EQ(result, -18);
-                EXPECT_TRUE(failed);
-            }
-            if (!failed) {
-                EXPECT_EQ(result, 1);
-                EXPECT_GT(n, 1) << "the call failed at least once";
-                break;
+    xlsSheet* sheet = book->getSheet(0);
+    auto* polygon = new xlsShapeScribble(sheet);
+    polygon->getAnchor().set(2, 2, 6, 4);
+    polygon->setBook(book.get());
+    ASSERT_TRUE(polygon->setPoints({{0, 0}, {1000, 300}, {400, 1000}}, true));
+    sheet->getObjList()->add(polygon);
+    for (int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        std::string path = Path("failing.xls");
+        const auto saved = Save(book.get(), type, path);
+        ASSERT_FALSE(saved.unsupported) << "the polygon is held";
+        const std::vector<uint8_t> whole = saved.bytes;
+        for (porting::FileCall call :
+             {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Sync}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE(n);
+                porting::FailFileCall(call, n);
+                int result = xlsWriteBook(book.get(), path.c_str(), type, nullptr);
+                bool failed = !porting::FileCallFailurePending(call);
+                porting::FailFileCall(call, 0);
+                // A call that failed harmlessly (a seek of the empty file's length) still gives
+                // the whole file; any other is -18, never a success over a broken file.
+                if (result == 1) {
+                    EXPECT_EQ(biff_testing::FileBytes(path), whole);
+                } else {
+                    EXPECT_EQ(result, -18);
+                    EXPECT_TRUE(failed);
+                }
+                if (!failed) {
+                    EXPECT_EQ(result, 1);
+                    EXPECT_GT(n, 1) << "the call failed at least once";
+                    break;
+                }
             }
         }
     }

@@ -696,6 +696,30 @@ TEST_F(DrawingWriter, Excel5ObjectsGoOutAndComeBack)
     EXPECT_EQ(objects[2]->getType(), xlsGRObject::kLine);
 }
 
+// Objects a delete marked (kept for its undo) are not the sheet's any more: neither
+// version saves them, wherever they stand in the list.
+TEST_F(DrawingWriter, DeletedObjectsAreNotSaved)
+{
+    for (const int type : {11, 4}) {
+        SCOPED_TRACE(type);
+        auto book = book_testing::NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        std::vector<xlsGRObject*> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(Place(sheet, xlsPresetShape::createPresetShape(1, sheet), 1 + 3 * i, 1, 2 + 3 * i, 2));
+        }
+        sheet->deleteGRObject(made[1]);
+        sheet->deleteGRObject(made[2]);
+        const std::string path = Path("deleted" + std::to_string(type) + ".xls");
+        ASSERT_EQ(Save(book.get(), type, path).result, 1);
+        Opened back(path);
+        const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[0]->getAnchor().getRow1(), 1);
+        EXPECT_EQ(objects[1]->getAnchor().getRow1(), 10);
+    }
+}
+
 TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
 {
     auto book = Excel5Book();
@@ -704,6 +728,152 @@ TEST_F(DrawingWriter, LibreOfficeReadsExcel5Objects)
               "rect 1,1 3,4\n"
               "ellipse 1,6 4,10\n"
               "line 1,12 5,14 tailEnd=triangle/med/med\n");
+}
+
+// An anchor's corner cells and their offsets, as one list to compare.
+std::vector<int> AnchorWords(const xlsPosRange& a)
+{
+    return {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom};
+}
+
+// Polygons Excel 5 holds: a closed scribble drawn here, not filled, and an open free form of
+// its own geometry in a box that does not start at 0 (as a file's may), filled.
+std::unique_ptr<xlsBook> Excel5PolygonsBook()
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* scribble = Place(sheet, new xlsShapeScribble(sheet), 1, 1, 4, 3);
+    EXPECT_TRUE(scribble->setPoints({{0, 0}, {500, 1000}, {1000, 250}}, true));
+    scribble->getBrush()->setPattern(0);
+    auto* freeForm = Place(sheet, new xlsShape(sheet, xlsGRObject::kPolygon), 6, 2, 12, 5);
+    freeForm->setShapeType(0);
+    freeForm->getBrush()->set(1, 10, 0, false);
+    BArray<_tagShapeVertices> vertices;
+    vertices.resize(3);
+    vertices[0] = {0, 100, 0, 100};
+    vertices[1] = {0, 21700, 0, 5500};
+    vertices[2] = {0, 10900, 0, 10900};
+    BArray<_tagShapeSegment> path;
+    path.resize(3);
+    path[0] = {4, 1, 0};   // move to
+    path[1] = {1, 2, 0};   // two lines
+    path[2] = {17, 1, 0};  // end
+    freeForm->setOwnGeometry(BRect(100, 100, 21700, 10900), vertices, path);
+    return book;
+}
+
+// Our reader gives each polygon back in its cells with its vertices (16384ths of its box) and
+// whether it is closed.
+TEST_F(DrawingWriter, Excel5PolygonsComeBackWithTheirPointsAndClosedFlags)
+{
+    auto book = Excel5PolygonsBook();
+    const std::string path = Path("polygons5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x005D).size(), 2u);
+    EXPECT_EQ(OfType(Substream(WorkbookStream(saved.bytes, 4), 1), 0x00A9).size(), 2u);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    const std::vector<xlsGRObject*> made = Objects(book->getSheet(0));
+    ASSERT_EQ(objects.size(), 2u);
+    const std::vector<std::vector<int>> points = {{0, 0, 8192, 16384, 16384, 4096}, {0, 0, 16384, 8192, 8192, 16384}};
+    const bool closed[] = {true, false};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* polygon = dynamic_cast<const xlsShapeScribble*>(objects[i]);
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_EQ(polygon->getType(), xlsGRObject::kPolygon);
+        EXPECT_EQ(polygon->isClosed(), closed[i]);
+        std::vector<int> read;
+        for (uint32_t p = 0; p < polygon->getPointList().count(); ++p) {
+            read.push_back(polygon->getPointList().point(p).x);
+            read.push_back(polygon->getPointList().point(p).y);
+        }
+        EXPECT_EQ(read, points[i]);
+        EXPECT_EQ(AnchorWords(objects[i]->getAnchor()), AnchorWords(made[i]->getAnchor()));
+    }
+    EXPECT_EQ(objects[0]->getBrush()->getPattern(), 0);
+    EXPECT_EQ(objects[1]->getBrush()->getFillColor(), 10);
+}
+
+// A polygon's vertices past one record go on in CONTINUE records and come back whole; a
+// curved free form goes out as its vertices joined straight, and the save says so.
+TEST_F(DrawingWriter, Excel5PolygonsOfManyVerticesAndCurvesAreKeptOrSaid)
+{
+    auto book = book_testing::NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    std::vector<BPoint> many;
+    for (int i = 0; i < 1500; ++i) {
+        many.emplace_back(i * 1000 / 1499, (i % 2) * 1000);
+    }
+    ASSERT_TRUE(Place(sheet, new xlsShapeScribble(sheet), 1, 1, 4, 3)->setPoints(many, false));
+    const std::string path = Path("many5.xls");
+    auto saved = Save(book.get(), 4, path);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_FALSE(saved.unsupported);
+    Opened back(path);
+    const std::vector<xlsGRObject*> objects = Objects(back.sheet());
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* polygon = dynamic_cast<const xlsShapeScribble*>(objects[0]);
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->getPointList().count(), 1500u);
+    EXPECT_EQ(polygon->getPointList().point(1499).x, 16384);
+    EXPECT_EQ(polygon->getPointList().point(1499).y, 16384);
+
+    auto curved = Excel5PolygonsBook();
+    auto* freeForm = dynamic_cast<xlsShape*>(Objects(curved->getSheet(0))[1]);
+    BArray<_tagShapeSegment> curve;
+    curve.resize(3);
+    curve[0] = {4, 1, 0};
+    curve[1] = {2, 1, 0};  // a curve through the next two vertices
+    curve[2] = {17, 1, 0};
+    BArray<_tagShapeVertices> vertices;
+    vertices.TqDuplicate(freeForm->getTemplateGeometry()->vertices);
+    freeForm->setOwnGeometry(BRect(100, 100, 21700, 10900), vertices, curve);
+    auto said = Save(curved.get(), 4, Path("curved5.xls"));
+    ASSERT_EQ(said.result, 1);
+    EXPECT_TRUE(said.unsupported);
+    EXPECT_EQ(OfType(Substream(WorkbookStream(said.bytes, 4), 1), 0x005D).size(), 2u);
+}
+
+// The version's polygon has no flips: a mirrored one goes out with its vertices mirrored, so
+// that it reads back, unflipped, as it was drawn.
+TEST_F(DrawingWriter, AMirroredPolygonGoesOutWithItsVerticesMirrored)
+{
+    const std::vector<std::vector<int>> expected = {
+        {16384, 0, 8192, 16384, 0, 4096}, {0, 16384, 8192, 0, 16384, 12288}, {16384, 16384, 8192, 0, 0, 12288}};
+    for (int flipCode : {1, 2, 3}) {
+        SCOPED_TRACE(flipCode);
+        auto book = Excel5PolygonsBook();
+        Objects(book->getSheet(0))[0]->setFlipCode(flipCode);
+        const std::string path = Path("mirrored5.xls");
+        ASSERT_EQ(Save(book.get(), 4, path).result, 1);
+        Opened back(path);
+        const auto* polygon = dynamic_cast<const xlsShapeScribble*>(Objects(back.sheet())[0]);
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_EQ(polygon->getFlipCode(), 0);
+        std::vector<int> read;
+        for (uint32_t p = 0; p < polygon->getPointList().count(); ++p) {
+            read.push_back(polygon->getPointList().point(p).x);
+            read.push_back(polygon->getPointList().point(p).y);
+        }
+        EXPECT_EQ(read, expected[static_cast<size_t>(flipCode - 1)]);
+    }
+}
+
+TEST_F(DrawingWriter, LibreOfficeReadsExcel5Polygons)
+{
+    auto book = Excel5PolygonsBook();
+    const std::string folder = ScratchFolder() + "/polygon-judge5";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + folder).exit_code, 0);
+    ASSERT_EQ(Save(book.get(), 4, folder + "/polygons5.xls").result, 1);
+    // Each polygon in its cells, its points' box as thousandths of the path's own, and its
+    // points in order; the scribble closed by its flag (unfilled, LibreOffice draws it as a
+    // line back to its start), the free form closed as LibreOffice closes every filled one.
+    EXPECT_EQ(biff_testing::RunJudge("polygon_judge.py " + folder + " " + folder + "/polygons5.xls"),
+              "1,1 3,4 closed box=0,0-1000,1000 0,0 500,1000 1000,250\n"
+              "2,6 5,12 closed box=0,0-1000,1000 0,0 1000,500 500,1000\n");
 }
 
 // Objects made as the sheet makes them, for a shape type, side by side in one row.
@@ -752,12 +922,7 @@ TEST_F(DrawingWriter, EveryKindExcel5HoldsComesBack)
     for (size_t i = 0; i < objects.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(objects[i]->getType(), types[i]);
-        const xlsPosRange& was = made[i]->getAnchor();
-        const xlsPosRange& is = objects[i]->getAnchor();
-        EXPECT_EQ(std::vector<int>({is.getRow1(), is.getCol1(), is.getRow2(), is.getCol2(), is.m_left, is.m_top,
-                                    is.m_right, is.m_bottom}),
-                  std::vector<int>({was.getRow1(), was.getCol1(), was.getRow2(), was.getCol2(), was.m_left, was.m_top,
-                                    was.m_right, was.m_bottom}));
+        EXPECT_EQ(AnchorWords(objects[i]->getAnchor()), AnchorWords(made[i]->getAnchor()));
     }
     EXPECT_EQ(objects[0]->getFlipCode(), 2);
     const xlsDrawArrow* arrow = objects[0]->getPen()->getArrow();
@@ -824,8 +989,7 @@ TEST_F(DrawingWriter, AnObjectPlacedInTwipsKeepsItsPlaceInBothVersions)
         const std::vector<xlsGRObject*> objects = Objects(back.sheet());
         ASSERT_EQ(objects.size(), 1u);
         const xlsPosRange& a = objects[0]->getAnchor();
-        anchors.push_back(
-            {a.getRow1(), a.getCol1(), a.getRow2(), a.getCol2(), a.m_left, a.m_top, a.m_right, a.m_bottom});
+        anchors.push_back(AnchorWords(a));
     }
     EXPECT_EQ(anchors[0][4], 455) << "480 twips of a column of 1,080";
     EXPECT_EQ(anchors[1], anchors[0]);

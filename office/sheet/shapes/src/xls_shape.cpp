@@ -2,7 +2,10 @@
 // the lighter or darker fills and pens of single unit shapes.
 #include "sheetshapes/xls_shape.h"
 
+#include <algorithm>
+
 #include "sheetview/xls_window_dc.h"
+#include "xls_adjust_ranges.h"
 #include "xls_stored_picture.h"
 
 xlsShape::xlsShape(xlsSheet* sheet, int objectType) : xlsGRObject(sheet, objectType) { setRcText(0, 0, kUnit, kUnit); }
@@ -27,7 +30,14 @@ void xlsShape::setAdjustValue(int index, int32_t value)
 
 double xlsShape::getAdjust(int index, double unitDefault) const
 {
-    return adjustValues.set[index] != 0 ? getRule(adjustValues.value[index]) : unitDefault;
+    if (adjustValues.set[index] == 0) {
+        return unitDefault;
+    }
+    int32_t value = adjustValues.value[index];
+    if (const xls_adjust_ranges::Range* range = xls_adjust_ranges::Of(getShapeType(), index)) {
+        value = std::clamp(value, range->low, range->high);
+    }
+    return getRule(value);
 }
 
 void xlsShape::storeAdjustDefault(int index, int32_t value)

@@ -690,6 +690,34 @@ protected:
         shape->draw(&painter, rect, kBox, kBox, clip, brush, pen, 255);
         return sheet_shapes_testing::Coverage(device.Pixels());
     }
+    // LibreOffice's drawing of each job against ours: one IoU a job, in order.
+    sheet_shapes_testing::JudgeAnswer Judge(const std::vector<Job>& jobs)
+    {
+        const std::string masks = testing::TempDir() + "/sheet_preset_masks_" + std::to_string(getpid()) + ".bin";
+        std::ostringstream input;
+        {
+            std::ofstream out(masks, std::ios::binary);
+            for (const Job& job : jobs) {
+                const std::vector<uint8_t> mask = Fill(job);
+                out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+                input << job.row->preset << ' ' << kBox << ' ' << kBox << (job.row->flipV ? " flipV" : "");
+                if (job.row->frame != nullptr) {
+                    input << " frame=" << job.row->frame;
+                }
+                if (job.Stroke() > 0) {
+                    input << " stroke=" << job.Stroke();
+                }
+                const Values& values = job.values.empty() ? job.row->defaults : job.values;
+                if (job.row->convert != nullptr) {
+                    for (const Guide& g : job.row->convert(values)) {
+                        input << ' ' << g.name << '=' << static_cast<long>(std::lround(g.value));
+                    }
+                }
+                input << '\n';
+            }
+        }
+        return sheet_shapes_testing::JudgeMasks("preset_judge.py", masks, input.str());
+    }
 };
 
 TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
@@ -716,31 +744,7 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
             }
         }
     }
-    const std::string masks = testing::TempDir() + "/sheet_preset_masks_" + std::to_string(getpid()) + ".bin";
-    std::ostringstream input;
-    {
-        std::ofstream out(masks, std::ios::binary);
-        for (const Job& job : jobs) {
-            const std::vector<uint8_t> mask = Fill(job);
-            out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
-            input << job.row->preset << ' ' << kBox << ' ' << kBox << (job.row->flipV ? " flipV" : "");
-            if (job.row->frame != nullptr) {
-                input << " frame=" << job.row->frame;
-            }
-            if (job.Stroke() > 0) {
-                input << " stroke=" << job.Stroke();
-            }
-            const Values& values = job.values.empty() ? job.row->defaults : job.values;
-            if (job.row->convert != nullptr) {
-                for (const Guide& g : job.row->convert(values)) {
-                    input << ' ' << g.name << '=' << static_cast<long>(std::lround(g.value));
-                }
-            }
-            input << '\n';
-        }
-    }
-    const sheet_shapes_testing::JudgeAnswer judged =
-        sheet_shapes_testing::JudgeMasks("preset_judge.py", masks, input.str());
+    const sheet_shapes_testing::JudgeAnswer judged = Judge(jobs);
     const std::vector<double>& ious = judged.ious;
     ASSERT_EQ(ious.size(), jobs.size()) << judged.answer;
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -753,6 +757,76 @@ TEST_F(SheetPresetJudge, OutlinesAgreeWithLibreOffice)
         }
         std::cout << jobs[i].row->preset << values << ' ' << ious[i] << '\n';
         EXPECT_GE(ious[i], jobs[i].Threshold()) << jobs[i].row->preset << values << ' ' << jobs[i].Why();
+    }
+}
+
+// Adjust values a file stores past the range a preset's outline holds for draw as the range's
+// nearer end, as LibreOffice draws the same values: below 0 and past the side (or half the
+// side, for an inset from both ends).
+struct OutOfRange {
+    int type;
+    Values values;
+    Values clamped;
+};
+const OutOfRange kOutOfRange[] = {
+    {2, {16000}, {10800}},
+    {2, {-3000}, {0}},
+    {5, {30000}, {21600}},
+    {5, {-6000}, {0}},
+    {7, {25000}, {21600}},
+    {7, {-5000}, {0}},
+    {8, {15000}, {10800}},
+    {8, {-4000}, {0}},
+    {9, {14000}, {10800}},
+    {9, {-2000}, {0}},
+    {10, {13000}, {10800}},
+    {11, {12500}, {10800}},
+    {11, {-2500}, {0}},
+    {13, {25000, 5400}, {21600, 5400}},
+    {13, {16200, 13000}, {16200, 10800}},
+    {13, {-3000, -2000}, {0, 0}},
+    {15, {26000}, {21600}},
+    {15, {-4000}, {0}},
+    {16, {26000}, {21600}},
+    {21, {15000}, {10800}},
+    {23, {13000}, {10800}},
+    {55, {30000}, {21600}},
+    {55, {-3000}, {0}},
+    {66, {-4000, 5400}, {0, 5400}},
+    {66, {5400, 14000}, {5400, 10800}},
+    {67, {24000, 12000}, {21600, 10800}},
+    {68, {-2000, -3000}, {0, 0}},
+    {69, {13000, 5400}, {10800, 5400}},
+    {69, {4320, -2000}, {4320, 0}},
+    {70, {12000, 4320}, {10800, 4320}},
+    {70, {5400, 14000}, {5400, 10800}},
+    {84, {12000}, {10800}},
+    {85, {14000}, {10800}},
+    {86, {14000}, {10800}},
+    {86, {-900}, {0}},
+};
+
+TEST_F(SheetPresetJudge, AdjustValuesPastTheirRangeDrawAsItsEndAsLibreOfficeDrawsThem)
+{
+    std::vector<Job> jobs;
+    for (const OutOfRange& c : kOutOfRange) {
+        const Judged* row = nullptr;
+        for (const Judged& r : Rows()) {
+            row = r.type == c.type ? &r : row;
+        }
+        ASSERT_NE(row, nullptr) << c.type;
+        jobs.push_back({row, c.values, nullptr, nullptr});
+        EXPECT_EQ(Fill(jobs.back()), Fill({row, c.clamped, nullptr, nullptr})) << row->preset << ' ' << c.values[0];
+    }
+    const sheet_shapes_testing::JudgeAnswer judged = Judge(jobs);
+    ASSERT_EQ(judged.ious.size(), jobs.size()) << judged.answer;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string values;
+        for (int32_t v : jobs[i].values) {
+            values += " " + std::to_string(v);
+        }
+        std::cout << jobs[i].row->preset << values << ' ' << judged.ious[i] << '\n';
+        EXPECT_GE(judged.ious[i], jobs[i].Threshold()) << jobs[i].row->preset << values;
     }
 }
 

@@ -95,7 +95,9 @@ bool xlsObjMouser::hit()
         xlsGRObject* object = view->getObject();
         const xlsPixelRect& r = view->getObjectRect();
         const bool selected = m_host.isObjectSelected(object);
-        if ((!selected && Skipped(view)) || !InRect(r, x, y)) {
+        // No test of the frame first: a handle reaches past the frame, a turned object's
+        // corners do, and every object is hit within a tolerance outside it.
+        if (!selected && Skipped(view)) {
             continue;
         }
         if (object->hit(&m_host, r.right - r.left + 1, r.bottom - r.top + 1, x - r.left, y - r.top, selected) != 0) {

@@ -231,6 +231,15 @@ int32_t xlsSheetPainter::EdgePos(bool rows, int32_t index, uint16_t offset, bool
 
 xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
 {
+    xlsPixelRect rect = AnchorRect(object, frozenRows, frozenCols);
+    if (TurnsOnItsSide(object->getRotation())) {
+        swapWidthHeight(rect);
+    }
+    return rect;
+}
+
+xlsPixelRect xlsSheetPainter::AnchorRect(const xlsGRObject* object, bool frozenRows, bool frozenCols)
+{
     const xlsPosRange& a = object->getAnchor();
     bool absolute = object->isAbsoluteOffsets();
     // Both edges are pixels the box covers: an object over whole cells covers what their
@@ -247,9 +256,6 @@ xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenR
     }
     if (frozenCols && !IsFrozen(false, a.getCol2())) {
         rect.right += ScrollShift(false);
-    }
-    if (TurnsOnItsSide(object->getRotation())) {
-        swapWidthHeight(rect);
     }
     return rect;
 }
@@ -282,6 +288,13 @@ xlsPixelRect xlsSheetPainter::anchorBounds(const xlsGRObject* object)
                       IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
 }
 
+xlsPixelRect xlsSheetPainter::anchorPosition(const xlsGRObject* object)
+{
+    const xlsPosRange& a = object->getAnchor();
+    return AnchorRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
+                      IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
+}
+
 xlsPixelRect xlsSheetPainter::strokeRepaintArea(const xlsGRObject* object)
 {
     const xlsPixelRect box = anchorBounds(object);
@@ -289,8 +302,22 @@ xlsPixelRect xlsSheetPainter::strokeRepaintArea(const xlsGRObject* object)
     if (view == nullptr) {
         return box;
     }
+    // The pen across the frame, and what else the drawing reached when it was laid out: left
+    // behind, an arrowhead or a callout's tail would stay on the screen.
     const xlsPixelRect& margins = view->getMarginRect();
-    return {box.left - margins.left, box.top - margins.top, box.right + margins.right, box.bottom + margins.bottom};
+    const xlsPixelRect& reach = view->getReachRect();
+    xlsPixelRect area{box.left - std::max(margins.left, reach.left), box.top - std::max(margins.top, reach.top),
+                      box.right + std::max(margins.right, reach.right),
+                      box.bottom + std::max(margins.bottom, reach.bottom)};
+    if (m_dc != nullptr) {
+        // A resize changes the reach with the frame (a turned box's corners, a tail's tip):
+        // what the drawing reaches at the anchor as it is now counts as well.
+        const xlsPixelRect now =
+            DrawingReach(const_cast<xlsGRObject*>(object), RotatedBounds(box, object->getRotation()));
+        area = {std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
+                std::max(area.bottom, now.bottom)};
+    }
+    return area;
 }
 
 bool xlsSheetPainter::AnyShown(xlsRCList& list, int32_t first, int32_t last)
@@ -385,6 +412,8 @@ void xlsSheetPainter::layoutObjects()
         if (!Meets(visible, clip)) {
             continue;
         }
+        const xlsPixelRect reach{rect.left - visible.left, rect.top - visible.top, visible.right - rect.right,
+                                 visible.bottom - rect.bottom};
         visible.left = std::max(visible.left, headerX + 1);
         visible.top = std::max(visible.top, headerY + 1);
         if (rowsScrolled) {
@@ -408,6 +437,7 @@ void xlsSheetPainter::layoutObjects()
         view->move(rect, visible);
         // What a move or a resize repaints besides the frame: the pen drawn across its edge.
         view->setMarginRect(xlsGRObjView::getStrokeMargins(object, m_dc, rect));
+        view->setReachRect(reach);
         view->setFrozen(frozenRows, frozenCols);
         view->setScale(m_zoom);
         view->setVisible(m_objsVisible);

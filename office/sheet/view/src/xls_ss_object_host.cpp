@@ -59,18 +59,25 @@ int xlsSSObjectHost::getZoom() const
 
 BRect xlsSSObjectHost::getSheetBounds(const xlsGRObject* /*object*/)
 {
-    xlsPixelRect whole;
     xlsSheetPainter* painter = m_controller->painter();
-    if (painter == nullptr || !painter->getRect(0, 0, kLastRow, kLastCol, whole, true, true)) {
+    if (painter == nullptr) {
         return BRect(0, 0, 0, 0);
     }
-    return ToBRect(whole);
+    // The whole sheet where the anchors' edges are placed, not the laid-out rows and columns
+    // alone: an object reaching past the window, or dragged past its edge, keeps its place.
+    int32_t cols[2] = {0, 0};
+    int32_t rows[2] = {0, 0};
+    painter->getColList().getRCLPos(0, kLastCol, cols, false, false);
+    painter->getRowList().getRCLPos(0, kLastRow, rows, false, false);
+    return BRect(cols[0], rows[0], cols[1], rows[1]);
 }
 
 BRect xlsSSObjectHost::rangeToPos(const xlsGRObject* object)
 {
     xlsSheetPainter* painter = m_controller->painter();
-    return painter != nullptr ? ToBRect(painter->anchorBounds(object)) : BRect(0, 0, 0, 0);
+    // The anchor as it lies: a quarter-turned object turns it itself, and the rectangle it
+    // gives back to posToRange is the anchor's again.
+    return painter != nullptr ? ToBRect(painter->anchorPosition(object)) : BRect(0, 0, 0, 0);
 }
 
 void xlsSSObjectHost::posToRange(xlsGRObject* object, const BRect& rect)

@@ -1,7 +1,13 @@
 // What the view asks to paint again: rectangles of view pixels, kept until the next
 // updateView paints them, and the repaint of the results a recalculation changed.
 #include <algorithm>
+#include <vector>
 
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetview/xls_gr_obj_view.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_object_host.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
@@ -153,5 +159,72 @@ void xlsSSView::checkRecalcChanges(bool afterRecalc)
     }
     if (frozenRows && frozenCols) {
         painter->checkRecalcChanges(this, afterRecalc, false, false);
+    }
+}
+
+void xlsSSView::invalidateObject(xlsGRObject* object, bool layoutChanged, bool selectionChanged)
+{
+    if (object == nullptr || m_sheet == nullptr || object->getSheet() != m_sheet) {
+        return;
+    }
+    // The model says "selection changed" of every update its pointer work makes (a moved
+    // object stays selected): only an object that is gone leaves the selection.
+    xlsSelection* selection = getSheetViewInfo() != nullptr ? getSheetViewInfo()->getSelection() : nullptr;
+    if (object->isDeleted() && selection != nullptr) {
+        selection->clearObj(object);
+    }
+    if (object->isCreating()) {
+        auto* controller = dynamic_cast<xlsSSController*>(getController());
+        if (controller == nullptr) {
+            return;
+        }
+        xlsSSObjectHost host(controller);
+        if (object->wantsInvertedMoves(&host)) {
+            return;  // its own feedback shows it while it is drawn out
+        }
+    }
+    xlsSheetPainter* painter = getPainterForInvalidating();
+    if (painter == nullptr) {
+        return;
+    }
+    // Where the object was laid out and where its anchor now puts it: a deleted one's view
+    // goes with the next layout, and a press can no longer take it.
+    invalidate(painter->strokeRepaintArea(object));
+    if (const xlsGRObjView* shown = painter->findGRObjView(object)) {
+        const xlsPixelRect& box = shown->getVisibleRect();
+        if (!box.isEmpty()) {
+            invalidate(box);
+        }
+    }
+    if (layoutChanged) {
+        painter->invalidateObjects();
+    }
+    if (layoutChanged || selectionChanged) {
+        SetSelectionInvalid();
+    }
+}
+
+void xlsSSView::invalidateObjects(xlsSheet* sheet, bool layoutChanged, bool selectionChanged)
+{
+    if (sheet == nullptr || sheet != m_sheet) {
+        return;
+    }
+    xlsSelection* selection = getSheetViewInfo() != nullptr ? getSheetViewInfo()->getSelection() : nullptr;
+    if (selectionChanged && selection != nullptr) {
+        selection->clearObjs();
+    }
+    xlsSheetPainter* painter = getPainterForInvalidating();
+    if (painter == nullptr) {
+        return;
+    }
+    std::vector<xlsGRObject*> shown;
+    for (const xlsGRObjView* view = painter->getFirstObjView(); view != nullptr; view = view->getNext()) {
+        shown.push_back(view->getObject());
+    }
+    for (xlsGRObject* object : shown) {
+        invalidateObject(object, layoutChanged, false);
+    }
+    if (layoutChanged) {
+        painter->invalidateObjects();
     }
 }

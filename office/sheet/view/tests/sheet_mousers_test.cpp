@@ -196,6 +196,170 @@ TEST_F(SheetMousers, AnObjectIsGrabbedSelectedAndMovedByTheDrag)
     EXPECT_EQ(menus.names, std::vector<std::string>{"ObjectMouserItems"});
 }
 
+// Turned objects dragged by the body: the anchor moves by the drag and keeps its size,
+// whether the turn stands the frame on its side or not.
+TEST_F(SheetMousers, ATurnedObjectMovesByTheDragAndItsHandlesSizeItsOwnFrame)
+{
+    for (int degrees : {0, 30, 45, 60, 90, 135, 180, 270, 300}) {
+        SCOPED_TRACE(degrees);
+        xlsGRObject* object = Rectangle();
+        object->setRotation(degrees);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        int32_t anchored[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t x = (shown.left + shown.right) / 2;
+        const int32_t y = (shown.top + shown.bottom) / 2;
+        Pointer(kPress, x, y);
+        Pointer(kMove, x + 30, y + 20);
+        Pointer(kRelease, x + 30, y + 20);
+        int32_t moved[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(object->getAnchor(), moved, sheet->isAbsoluteAnchors());
+        EXPECT_EQ(moved[0] - anchored[0], 30);
+        EXPECT_EQ(moved[1] - anchored[1], 20);
+        EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);
+        EXPECT_EQ(moved[3] - moved[1], anchored[3] - anchored[1]);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+    // A quarter turn's handles sit on the frame stood on its side: the bottom-right one
+    // dragged right widens that frame, which is the anchor's height.
+    xlsGRObject* object = Rectangle();
+    object->setRotation(90);
+    cells->invalidateObjects();
+    Window()->paint(device);
+    int32_t anchored[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), anchored, sheet->isAbsoluteAnchors());
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    Pointer(kPress, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    Pointer(kRelease, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    ASSERT_TRUE(Selection().isSelected(object));
+    Pointer(kPress, shown.right, shown.bottom);
+    ASSERT_EQ(object->getDragMode(), xlsGRObject::kDragBottomRight);
+    Pointer(kMove, shown.right + 30, shown.bottom);
+    Pointer(kRelease, shown.right + 30, shown.bottom);
+    int32_t resized[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), resized, sheet->isAbsoluteAnchors());
+    EXPECT_EQ(resized[2] - resized[0], anchored[2] - anchored[0]);
+    EXPECT_EQ(resized[3] - resized[1], anchored[3] - anchored[1] + 30);
+}
+
+// An object that reaches past the window, at a zoom or by where it lies, moves by the whole
+// drag: the sheet bounds it, not the part of the sheet laid out in the window.
+TEST_F(SheetMousers, AnObjectReachingPastTheWindowIsMovedByTheWholeDrag)
+{
+    const struct {
+        int zoom;
+        int firstCol;  // over three columns from it, rows 3 to 5
+    } rows[] = {{100, 1}, {50, 1}, {200, 1}, {100, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.zoom) + "% from column " + std::to_string(row.firstCol));
+        view->getSheetViewInfo()->setScale(static_cast<int16_t>(row.zoom));
+        view->invalidatePainter();
+        Window()->paint(device);
+        cells = view->getPainter();
+        xlsGRObject* object = Rectangle();
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(2, row.firstCol, 4, row.firstCol + 2);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        int32_t anchored[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(anchor, anchored, sheet->isAbsoluteAnchors());
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t x = (shown.left + std::min(shown.right, 399)) / 2;
+        const int32_t y = (shown.top + shown.bottom) / 2;
+        Pointer(kPress, x, y);
+        Pointer(kMove, x + 40, y + 20);
+        Pointer(kRelease, x + 40, y + 20);
+        int32_t moved[4] = {0, 0, 0, 0};
+        sheet->rangeToPos(anchor, moved, sheet->isAbsoluteAnchors());
+        EXPECT_EQ(moved[0] - anchored[0], 40 * 100 / row.zoom);  // sheet pixels
+        EXPECT_EQ(moved[1] - anchored[1], 20 * 100 / row.zoom);
+        EXPECT_EQ(moved[2] - moved[0], anchored[2] - anchored[0]);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+}
+
+// The object's own hit test decides even outside its frame: on the outer part of a selected
+// object's handle, and where a quarter turn puts the object beside its frame.
+TEST_F(SheetMousers, APressOutsideTheFrameThatTheObjectHitsTakesIt)
+{
+    const struct {
+        const char* name;
+        int degrees;
+        bool selectFirst;
+        // The press, from the frame's middle in halves of its width and height plus pixels.
+        int halvesX, halvesY;
+        int32_t dx, dy;
+        int dragMode;  // what the press takes: a handle's mode, or the body's
+    } rows[] = {
+        {"the outer part of the bottom-right handle", 0, true, 1, 1, 12, 12, xlsGRObject::kDragBottomRight},
+        {"the outer part of the top-left handle", 0, true, -1, -1, -12, -12, xlsGRObject::kDragTopLeft},
+        // Turned a quarter, the 129 by 61 rectangle lies across its frame of 61 by 129.
+        {"right of the frame a quarter turn stands on its side", 90, false, 0, 0, 55, 0, xlsGRObject::kDragMove},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        xlsGRObject* object = Rectangle();
+        object->setRotation(row.degrees);
+        cells->invalidateObjects();
+        Window()->paint(device);
+        const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+        const int32_t middleX = (shown.left + shown.right) / 2;
+        const int32_t middleY = (shown.top + shown.bottom) / 2;
+        if (row.selectFirst) {
+            Pointer(kPress, middleX, middleY);
+            Pointer(kRelease, middleX, middleY);
+            ASSERT_TRUE(Selection().isSelected(object));
+        }
+        const int32_t x = (row.halvesX < 0 ? shown.left : row.halvesX > 0 ? shown.right : middleX) + row.dx;
+        const int32_t y = (row.halvesY < 0 ? shown.top : row.halvesY > 0 ? shown.bottom : middleY) + row.dy;
+        ASSERT_FALSE(x >= shown.left && x <= shown.right && y >= shown.top && y <= shown.bottom);
+        Pointer(kPress, x, y);
+        EXPECT_TRUE(Selection().isSelected(object));
+        EXPECT_EQ(object->getDragMode(), row.dragMode);
+        Pointer(kRelease, x, y);
+        Pointer(kPress, X(0), Y(12));  // a cell: the object leaves the selection before the list
+        Pointer(kRelease, X(0), Y(12));
+        sheet->getObjList()->remove(object);
+        cells->invalidateObjects();
+    }
+}
+
+// An object deleted with the Delete key is gone from the screen's objects: the repaint
+// leaves nothing of it and a press where it was takes a cell, not the deleted object.
+TEST_F(SheetMousers, ADeletedObjectIsNoLongerTakenByAPress)
+{
+    xlsGRObject* object = Rectangle();
+    const xlsPixelRect shown = cells->findGRObjView(object)->getObjectRect();
+    const int32_t x = (shown.left + shown.right) / 2;
+    const int32_t y = (shown.top + shown.bottom) / 2;
+    Pointer(kPress, x, y);
+    Pointer(kRelease, x, y);
+    ASSERT_TRUE(Selection().isSelected(object));
+    Window()->keyPressed(device, panel.get(), 46, 0);  // Delete
+    ASSERT_TRUE(object->isDeleted());
+    Window()->paint(device);
+    EXPECT_EQ(cells->findGRObjView(object), nullptr);
+    Pointer(kPress, x, y);
+    Pointer(kMove, x + 30, y + 20);
+    Pointer(kRelease, x + 30, y + 20);
+    EXPECT_FALSE(Selection().isSelected(object));
+    EXPECT_EQ(Selection().getObjectCount(), 0);
+    int32_t after[4] = {0, 0, 0, 0};
+    sheet->rangeToPos(object->getAnchor(), after, sheet->isAbsoluteAnchors());
+    int32_t pressedAt[4] = {0, 0, 0, 0};
+    EXPECT_EQ(cells->getCellFromPos(x, y, pressedAt[0], pressedAt[1]), true);
+    EXPECT_EQ(Selection().getActiveRow(), pressedAt[0]) << "the press took the cell under it";
+    EXPECT_EQ(after[0] + 1, shown.left) << "the deleted object was not moved";
+}
+
 TEST_F(SheetMousers, APressOnAnObjectThatStaysAClickMovesNothing)
 {
     xlsGRObject* object = Rectangle();
@@ -289,10 +453,12 @@ TEST_F(SheetMousers, AMovedObjectPaintsAgainOnlyWhereItWasAndIsWithItsStroke)
     ASSERT_NE(shown, nullptr);
     const xlsPixelRect margins = shown->getMarginRect();
     ASSERT_EQ(margins.left, 5);
+    // The drawing reaches the stroke past the 3 pixels the base object shows beyond its frame.
+    ASSERT_EQ(shown->getReachRect().left, 8);
     const xlsPixelRect frame = shown->getObjectRect();
     const xlsPixelRect before = cells->strokeRepaintArea(object);
-    EXPECT_EQ(before.left, frame.left - margins.left);
-    EXPECT_EQ(before.bottom, frame.bottom + margins.bottom);
+    EXPECT_EQ(before.left, frame.left - 8);
+    EXPECT_EQ(before.bottom, frame.bottom + 8);
     const int32_t x = (frame.left + frame.right) / 2;
     const int32_t y = (frame.top + frame.bottom) / 2;
     Pointer(kPress, x, y);

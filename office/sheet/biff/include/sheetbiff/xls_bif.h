@@ -75,6 +75,8 @@ public:
         kKrellixObj = 0x7EF0,
         kKrellixObjName = 0x7EF1,
         kImData = 0x007F,
+        // An Excel 5 polygon's vertices, after its OBJ record.
+        kCoordList = 0x00A9,
         kTxo = 0x01B6,
         kVerticalPageBreaks = 0x001A,
         kHorizontalPageBreaks = 0x001B,

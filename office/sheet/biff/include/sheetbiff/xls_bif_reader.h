@@ -26,6 +26,7 @@ class xlsPen;
 class xlsPosRange;
 class xlsGRObject;
 class xlsShape;
+class xlsShapeScribble;
 class xlsSheet;
 
 // A BIFF5 external sheet: "[book]sheet" split into its parts.
@@ -83,6 +84,8 @@ public:
     // The header every drawing object shares: in Excel 97 its id and flags with the anchor
     // the drawing records gave, in Excel 5 the flags and the anchor of the OBJ record.
     void readFennikObj(xlsGRObject* object, int id, int flags);
+    // An Excel 5 polygon's fields after its line and fill, and its COORDLIST's vertices.
+    void readPolygon5(xlsShapeScribble* polygon);
     // Excel 5 line and fill bytes of an object.
     void readPen(xlsPen* pen);
     void readBrush(xlsBrush* brush);

@@ -40,6 +40,7 @@ class xlsSeekableStream;
 class xlsSSFormat;
 class xlsArtBytes;
 class xlsShapeWordArt;
+struct _tagFreeFormShapeAtts;
 
 class xlsBifWriter : public xlsBif {
 public:
@@ -192,12 +193,15 @@ public:
     // UTF-16LE bytes of the text, counted into the property table's complex data.
     std::vector<uint8_t> getUnicodeByte(const BString& text);
     // ---- drawing objects (Excel 5) ----
-    // The OBJ record of a line, rectangle, oval or arc with its line and fill bytes; 0, nothing
-    // written, for any other object (Excel 5 has no records of ours for them). `count` is
-    // the sheet's object counter.
+    // The OBJ record of a line, rectangle, oval, arc or polygon (a free form or scribble) with
+    // its line and fill bytes; 0, nothing written, for any other object (Excel 5 has no records of ours for them).
+    // `count` is the sheet's object counter.
     int write(xlsGRObject* object, int count);
     // The line bytes: colour, style, weight class, automatic flag.
     void writePen(const xlsPen& pen);
+    // An Excel 5 polygon's fields after its fill and line, then its COORDLIST record (the
+    // vertices mirrored as the object's flip code mirrors it).
+    void writePolygon5(const _tagFreeFormShapeAtts& geometry, int flipCode);
     // The fill bytes: background and foreground colours, pattern, automatic flag.
     void writeBrush(const xlsBrush& brush);
     // The private variant's record of the object's name (nothing for other files or no name).

@@ -157,7 +157,8 @@ public:
     // Sets adjust value `index` (0 to 9) present.
     void setAdjustValue(int index, int32_t value);
     bool hasAdjustValue(int index) const { return adjustValues.set[index] != 0; }
-    // The value of `index` mapped into the unit square, or the default when absent.
+    // The value of `index` mapped into the unit square, or the default when absent; a value
+    // past the range the shape's outline holds for is taken at the range's nearer end.
     double getAdjust(int index, double unitDefault) const;
     // Stores `value` when the value is absent; its presence flag stays clear.
     void storeAdjustDefault(int index, int32_t value);

@@ -30,6 +30,10 @@ public:
     // The margins at the last placement: what a move or a resize repaints besides the frame.
     const xlsPixelRect& getMarginRect() const { return m_marginRect; }
     void setMarginRect(const xlsPixelRect& margins) { m_marginRect = margins; }
+    // The widths the drawing reaches past the frame at the last layout (arrowheads, callout
+    // tails, the stroke's ends; as the painter clips the drawing): a move repaints them too.
+    const xlsPixelRect& getReachRect() const { return m_reachRect; }
+    void setReachRect(const xlsPixelRect& reach) { m_reachRect = reach; }
     // Whether the object lies in the frozen rows (columns): it is then laid out unscrolled.
     void setFrozen(bool rows, bool cols)
     {
@@ -57,6 +61,7 @@ private:
     xlsPixelRect m_objectRect;
     xlsPixelRect m_visibleRect;
     xlsPixelRect m_marginRect{0, 0, 0, 0};
+    xlsPixelRect m_reachRect{0, 0, 0, 0};
     bool m_frozenRows = false;
     bool m_frozenCols = false;
     int m_scale = 100;

@@ -199,8 +199,12 @@ public:
     xlsPixelRect objectBounds(const xlsGRObject* object);
     // The same from the object's anchor as it stands now, whatever its view last took.
     xlsPixelRect anchorBounds(const xlsGRObject* object);
+    // The anchor's own rectangle, not stood on its side for a quarter turn: what the
+    // object's pointer work turns itself and hands back to be anchored.
+    xlsPixelRect anchorPosition(const xlsGRObject* object);
     // What a move or a resize of the object paints again: its anchor's rectangle grown by the
-    // stroke margins its view took at the last layout (none for an object not laid out).
+    // stroke margins and the drawing's reach its view took at the last layout (none for an
+    // object not laid out).
     xlsPixelRect strokeRepaintArea(const xlsGRObject* object);
     static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
     xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
@@ -298,6 +302,7 @@ private:
     // offset into it.
     int32_t EdgePos(bool rows, int32_t index, uint16_t offset, bool absolute);
     xlsPixelRect ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
+    xlsPixelRect AnchorRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
     // What the object's drawing may touch about its (turned) bounds: the part of the sheet its
     // outline reaches and its stroke's margins past that.
     xlsPixelRect DrawingReach(xlsGRObject* object, const xlsPixelRect& bounds);

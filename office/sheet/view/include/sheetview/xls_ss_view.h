@@ -318,6 +318,12 @@ public:
     // Around a recalculation: the results shown are kept before it, and the rows' spans
     // whose shown results changed are invalidated after it.
     void startRecalc() override { checkRecalcChanges(false); }
+    // An object of the current sheet changed (moved, deleted, restored): with layoutChanged
+    // the painter lays its objects out again, a deleted object leaves the selection, and its
+    // place is painted again. The sheet's form does it for every object shown, and with
+    // selectionChanged clears the selection's objects first.
+    void invalidateObject(xlsGRObject* object, bool layoutChanged, bool selectionChanged) override;
+    void invalidateObjects(xlsSheet* sheet, bool layoutChanged, bool selectionChanged) override;
     void endRecalc() { checkRecalcChanges(true); }
     void endRecalc(bool) override { endRecalc(); }
     void checkRecalcChanges(bool afterRecalc);
