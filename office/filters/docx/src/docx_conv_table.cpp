@@ -361,6 +361,11 @@ int CDocxConv::createTable(CDocxTable* record)
     table->m_nTableID = doc->tableEngine.createNewTableID();
     int32_t top = 0;
     int32_t right = 0;
+    // The grid's end not passed.
+    const std::vector<int32_t> starts = record->columnStarts();
+    const auto startOf = [&starts](int32_t column) {
+        return starts[std::min(static_cast<size_t>(std::max(0, column)), starts.size() - 1)];
+    };
     for (const auto& row : record->rows) {
         if (row->cells.empty()) {
             continue;
@@ -382,8 +387,8 @@ int CDocxConv::createTable(CDocxTable* record)
                 break;
             }
             const int32_t span = source->span();
-            int32_t width = record->grid.empty() ? CDocxTable::kColumnWithoutGrid * span
-                                                 : record->columnStart(column + span) - record->columnStart(column);
+            int32_t width =
+                record->grid.empty() ? CDocxTable::kColumnWithoutGrid * span : startOf(column + span) - startOf(column);
             width = std::max<int32_t>(width, 1);
             const BRect rect(left, top, Advance(left, width), Advance(top, height));
             if (cell->createFrame(doc, page, &rect, nullptr) == nullptr) {

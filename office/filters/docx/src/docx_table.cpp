@@ -627,16 +627,26 @@ int64_t CDocxTable::askedWidth(int32_t room) const
     return std::abs(asked - own) <= kRoundedApart ? own : asked;
 }
 
-int32_t CDocxTable::columnStart(int32_t column) const
+std::vector<int32_t> CDocxTable::columnStarts() const
 {
     const int64_t own = gridWidth();
-    const int64_t start = spannedWidth(0, std::max(0, column));
-    if (rowsWidth <= 0 || own <= 0 || rowsWidth == own) {
-        return static_cast<int32_t>(start);
+    std::vector<int32_t> starts;
+    starts.reserve(grid.size() + 1);
+    int64_t width = 0;
+    for (size_t column = 0;; ++column) {
+        const int64_t start = std::min<int64_t>(width, INT32_MAX);
+        if (rowsWidth <= 0 || own <= 0 || rowsWidth == own) {
+            starts.push_back(static_cast<int32_t>(start));
+        } else {
+            // Rounded, so that a row ends where the table's last row does.
+            const int64_t scaled = (start * rowsWidth + own / 2) / own;
+            starts.push_back(static_cast<int32_t>(std::min<int64_t>(scaled, INT32_MAX)));
+        }
+        if (column == grid.size()) {
+            return starts;
+        }
+        width += grid[column];
     }
-    // Rounded, so that a row ends where the table's last row does.
-    const int64_t scaled = (start * rowsWidth + own / 2) / own;
-    return static_cast<int32_t>(std::min<int64_t>(scaled, INT32_MAX));
 }
 
 int CDocxTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

@@ -199,9 +199,11 @@ public:
     int32_t boundingColumns() const;
     // The width of `span` grid columns from `first`, the grid's end not passed.
     int32_t spannedWidth(int32_t first, int32_t span) const;
-    // Where grid column `column` starts, the grid's end not passed, in the width the
-    // table's rows take (`rowsWidth`, else the grid's own).
-    int32_t columnStart(int32_t column) const;
+    // Where each grid column starts, and after them the grid's end, in the width the
+    // table's rows take (`rowsWidth`, else the grid's own): summed once for a table, where
+    // each cell's start summed the grid again (a row of 20,000 cells took 28 s under the
+    // sanitizers).
+    std::vector<int32_t> columnStarts() const;
     int64_t gridWidth() const;
     // A table that names no grid takes one from its widest row: that row's cell widths in
     // twips when each of its cells gives one, else columns alike.
