@@ -44,7 +44,10 @@ bool isXmlSpecialCode(uint16_t code)
     return code >= kFirstSpecial && code < kFirstSpecial + kSpecialCount && kSpecial[code - kFirstSpecial] != nullptr;
 }
 
-const char* setXmlSpecialcode(uint16_t code) { return isXmlSpecialCode(code) ? kSpecial[code - kFirstSpecial] : nullptr; }
+const char* setXmlSpecialcode(uint16_t code)
+{
+    return isXmlSpecialCode(code) ? kSpecial[code - kFirstSpecial] : nullptr;
+}
 
 void AppendXmlEscaped(BString& out, uint16_t code, bool attribute)
 {

@@ -137,10 +137,7 @@ CTqXmlAttNode* CTqXmlWriter::createAttribute(CTqXmlElement* element, const char*
     return element != nullptr ? element->addAttributeNode(name, value) : nullptr;
 }
 
-void CTqXmlWriter::createProcessingInstruction()
-{
-    ConvertXmlDataToUTF8(dataStream, BString(kDeclaration), &failed);
-}
+void CTqXmlWriter::createProcessingInstruction() { ConvertXmlDataToUTF8(dataStream, BString(kDeclaration), &failed); }
 
 void CTqXmlWriter::saveXmlData(CTqXmlElement* element, int close)
 {

@@ -75,11 +75,12 @@ TEST_F(XmlWriter, EveryTextComesBackAsGivenAndForbiddenCharactersAreDropped)
         }
         writer.createElement(root, "k", 0)->setContent(Units(u"cr\r\nlf\ttab"));
     });
-    EXPECT_EQ(Judged(bytes), "r t='a&b<c>d\"e\\'fghij' b='x&y<z>\"\\'' d='p&q<' w='tab\\tline\\ncr\\rend' text=None\n"
-                             "c text='a&b<c>d\"e\\'fghij'\n"
-                             "e text='1<2&3>4\"5\\''\n"
-                             "u text='<&>'\n"
-                             "k text='cr\\r\\nlf\\ttab'\n");
+    EXPECT_EQ(Judged(bytes),
+              "r t='a&b<c>d\"e\\'fghij' b='x&y<z>\"\\'' d='p&q<' w='tab\\tline\\ncr\\rend' text=None\n"
+              "c text='a&b<c>d\"e\\'fghij'\n"
+              "e text='1<2&3>4\"5\\''\n"
+              "u text='<&>'\n"
+              "k text='cr\\r\\nlf\\ttab'\n");
     // The apostrophe is written as it is; the four others as their entities.
     EXPECT_NE(bytes.find("t=\"a&amp;b&lt;c&gt;d&quot;e'fghij\""), std::string::npos) << bytes;
 }
@@ -91,14 +92,18 @@ TEST_F(XmlWriter, NumbersByRadix)
         int radix;
         const char* written;
     } const cases[] = {
-        {65280, 16, "00FF00"}, {255, 16, "0000FF"},  {-1, 16, "FFFFFFFF"}, {0x1234567, 16, "1234567"},
-        {-5, 10, "-5"},        {2147483647, 10, "2147483647"}, {-2147483647 - 1, 10, "-2147483648"},
+        {65280, 16, "00FF00"},
+        {255, 16, "0000FF"},
+        {-1, 16, "FFFFFFFF"},
+        {0x1234567, 16, "1234567"},
+        {-5, 10, "-5"},
+        {2147483647, 10, "2147483647"},
+        {-2147483647 - 1, 10, "-2147483648"},
         {5, 2, "101"},
     };
     for (const Case& c : cases) {
-        const std::string bytes = Saved([&](CTqXmlWriter& writer, CTqXmlElement* root) {
-            writer.createAttribute(root, "v", c.number, c.radix);
-        });
+        const std::string bytes = Saved(
+            [&](CTqXmlWriter& writer, CTqXmlElement* root) { writer.createAttribute(root, "v", c.number, c.radix); });
         EXPECT_EQ(bytes, std::string(kDeclaration) + "<r v=\"" + c.written + "\"></r>") << c.number;
     }
     const std::string hex = Saved([](CTqXmlWriter&, CTqXmlElement* root) {
