@@ -220,7 +220,8 @@ int CTqXmlPackage::ZipParts(const char* zipPath)
             Step(count > 0 ? 20 / count : 0);
             if (record->inMemory != 0) {
                 const BCharArray& bytes = record->memoryStream->memory()->buffer();
-                whole = TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+                whole =
+                    TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
             } else {
                 const std::string path = PathOf(record->filePath);
                 // A part whose file is gone is left out, as it always was; its loss is seen
@@ -261,8 +262,7 @@ int CTqXmlPackage::createZipFile(const BString& zipPath, int, int)
 
 void CTqXmlPackage::StoreError(int error) { g_FennikThreadAtom.errorCode = error; }
 
-int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, int, int,
-                             FennikPackage* openedPackage)
+int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, int, int, FennikPackage* openedPackage)
 {
     const std::string zipFile = PathOf(zipPath);
     const std::string target = PathOf(targetPath);

@@ -91,14 +91,15 @@ TEST_F(XmlPackage, PartsGoUnderTheirFullNamesAndNothingIsLeftBehind)
     const std::set<std::string> foldersBefore = WorkingFolders();
     CTqXmlPackage package;
     ASSERT_EQ(Save(package), 1);
-    EXPECT_EQ(Judged(target()), "ok _rels/.rels\nok docProps/app.xml\nok word/document.xml\n"
-                                "ok word/theme/theme1.xml\nok ppt/theme/theme1.xml\nok [Content_Types].xml\n");
+    EXPECT_EQ(Judged(target()),
+              "ok _rels/.rels\nok docProps/app.xml\nok word/document.xml\n"
+              "ok word/theme/theme1.xml\nok ppt/theme/theme1.xml\nok [Content_Types].xml\n");
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     EXPECT_EQ(Listed(target()), "_rels/.rels " + declaration + "<p>rels</p>\ndocProps/app.xml " + declaration +
                                     "<p>app</p>\nword/document.xml " + declaration + "<p>body</p>\n" +
-                                    "word/theme/theme1.xml " + declaration + "<p>word</p>\n" +
-                                    "ppt/theme/theme1.xml " + declaration + "<p>slides</p>\n" +
-                                    "[Content_Types].xml " + declaration + "<p>types</p>\n");
+                                    "word/theme/theme1.xml " + declaration + "<p>word</p>\n" + "ppt/theme/theme1.xml " +
+                                    declaration + "<p>slides</p>\n" + "[Content_Types].xml " + declaration +
+                                    "<p>types</p>\n");
     EXPECT_EQ(scratch.Read("document.xml"), "the user's own");
     EXPECT_EQ(scratch.Read(".rels"), "also the user's");
     EXPECT_EQ(base_testing::EntriesOf(scratch.path()),
@@ -117,7 +118,8 @@ TEST_F(XmlPackage, NamesRegisteredAndRefused)
     EXPECT_EQ(package.isExistFile("word/styles.xm"), 0);
     // None of these is a part name; a second part of one name would make an archive readers
     // take either way.
-    for (const char* name : {"", "/word/a.xml", "../a.xml", "word/../../a.xml", "word\\a.xml", "word/", "word/styles.xml"}) {
+    for (const char* name :
+         {"", "/word/a.xml", "../a.xml", "word/../../a.xml", "word\\a.xml", "word/", "word/styles.xml"}) {
         EXPECT_EQ(package.createOnePakage(name, 0), nullptr) << name;
         EXPECT_EQ(package.addOneFilePackage(name, BString("/dev/null")), 0) << name;
     }
