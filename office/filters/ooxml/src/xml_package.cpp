@@ -190,6 +190,26 @@ int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePa
     return 1;
 }
 
+int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& filePath)
+{
+    const std::string from = PathOf(filePath);
+    if (!IsPartName(partName) || isExistFile(partName) != 0 || from.empty() || !MakeWorkingFolder()) {
+        return 0;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/part%d", ++madeFiles);
+    const std::string to = folder + name;
+    if (TqFileRename(from.c_str(), to.c_str()) != 0) {
+        return 0;
+    }
+    auto record = std::make_unique<CTqXmlPartName>();
+    record->partName = partName;
+    record->filePath = BString::fromLatin1(to.c_str());
+    record->working = true;
+    parts.push_back(std::move(record));
+    return 1;
+}
+
 void CTqXmlPackage::removeAllParts()
 {
     closePackage();
@@ -223,13 +243,10 @@ int CTqXmlPackage::ZipParts(const char* zipPath)
                 whole =
                     TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
             } else {
+                // A part whose file is gone fails the zip: left out, the document would be
+                // saved without it and the save said done.
                 const std::string path = PathOf(record->filePath);
-                // A part whose file is gone is left out, as it always was; its loss is seen
-                // by what the writer was told when the file could not be made.
-                if (path.empty() || TqFileExist(path.c_str()) == 0) {
-                    continue;
-                }
-                whole = TqZipAddAs(zip, record->partName.c_str(), path.c_str()) != 0;
+                whole = !path.empty() && TqZipAddAs(zip, record->partName.c_str(), path.c_str()) != 0;
             }
             if (!whole) {
                 break;

@@ -15,6 +15,7 @@
 #include "ooxml_fixture.h"
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -160,6 +161,34 @@ TEST_F(XmlPackage, ARegisteredFileOfTheUsersIsZippedAndKept)
     EXPECT_EQ(access(made.c_str(), F_OK), -1);
 }
 
+TEST_F(XmlPackage, APartWhoseFileIsGoneFailsTheSave)
+{
+    // Left out, the document would be saved without it and the save said done.
+    scratch.Write("document.docx", "the old document");
+    CTqXmlPackage package;
+    ASSERT_TRUE(WritePart(package, "word/document.xml", "body"));
+    ASSERT_EQ(package.addOneFilePackage("word/media/image1.png", Path(scratch.path() + "/gone.png")), 1);
+    EXPECT_EQ(package.serialize(Path(target() + ".qbk"), Path(target()), 0, 0, nullptr), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, CTqXmlPackage::kZipFailed);
+    EXPECT_EQ(scratch.Read("document.docx"), "the old document");
+    EXPECT_EQ(base_testing::EntriesOf(scratch.path()), std::set<std::string>{"document.docx"});
+}
+
+TEST_F(XmlPackage, AFileTakenOverOutlivesItsMaker)
+{
+    const std::string made = std::string(TqGetTempPath()) + "/xml_package_test_taken.xml";
+    FILE* file = std::fopen(made.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<kept/>", file);
+    std::fclose(file);
+    CTqXmlPackage package;
+    ASSERT_EQ(package.takeOneFilePackage("customXml/item1.xml", Path(made)), 1);
+    EXPECT_EQ(access(made.c_str(), F_OK), -1) << "moved into the package's own folder";
+    EXPECT_EQ(package.takeOneFilePackage("customXml/item2.xml", Path(made)), 0) << "no such file";
+    ASSERT_EQ(package.serialize(Path(target() + ".qbk"), Path(target()), 0, 0, nullptr), 1);
+    EXPECT_EQ(Listed(target()), "customXml/item1.xml <kept/>\n");
+}
+
 // Each file call of a save failed in turn: the save fails and the target keeps its bytes
 // (it was once removed before the rename), no temporary zip is left beside it and no working
 // file anywhere; the first run in which no call failed saves the whole document.
@@ -170,7 +199,7 @@ TEST_F(XmlPackage, AFailingFileCallKeepsTheTargetAndLeavesNothing)
         CTqXmlPackage whole;
         ASSERT_EQ(Save(whole), 1);
     }
-    const std::string saved = scratch.Read("document.docx");
+    const std::string saved = Listed(target());
     using porting::FileCall;
     for (const FileCall call : {FileCall::Open, FileCall::Write, FileCall::Read, FileCall::Sync, FileCall::Rename}) {
         SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call));
@@ -190,7 +219,7 @@ TEST_F(XmlPackage, AFailingFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_EQ(WorkingFolders(), foldersBefore) << "at call " << n;
             if (!failed) {
                 EXPECT_EQ(result, 1);
-                EXPECT_EQ(scratch.Read("document.docx"), saved);
+                EXPECT_EQ(Listed(target()), saved);
                 break;
             }
             ++failures;
