@@ -16,6 +16,8 @@
 #include "opc/package_part_name.h"
 #include "opc/package_relationship.h"
 #include "opc/xml_writer.h"
+#include "rt/engine_context.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -124,6 +126,21 @@ bool EqualsIgnoringCase(const BString& a, const char* b)
         }
     }
     return true;
+}
+
+// The target entry as a relationship of the source entry names it: relative to the source's
+// folder ("ppt/slideLayouts/slideLayout2.xml" from a slide is "../slideLayouts/slideLayout2.xml").
+std::string RelativeTarget(const std::string& source, const std::string& target)
+{
+    std::string folder = source.substr(0, source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
+    std::string up;
+    while (!folder.empty() && target.compare(0, folder.size(), folder) != 0) {
+        folder.pop_back();
+        const size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? "" : folder.substr(0, slash + 1);
+        up += "../";
+    }
+    return up + target.substr(folder.size());
 }
 
 std::string Numbered(const char* pattern, int n)
@@ -269,6 +286,10 @@ int CTqXmlLoader::CopyWithRelations(const std::string& entry, int depth, int ski
     if (collection != nullptr && copy_File_In_Relation(collection, depth + 1, 0, skipNotes) == 0) {
         return 0;
     }
+    // A moved slide's notes name it by its new number: their relationships are made anew.
+    if (sourceSlide != targetSlide && relations.find("notesSlide") != std::string::npos) {
+        return remakeNoteRelation(entry, 0);
+    }
     return createOnePackage(relations.c_str(), nullptr, nullptr);
 }
 
@@ -330,17 +351,6 @@ int CTqXmlLoader::copy_File_In_ContentsType()
     return 1;
 }
 
-std::string CTqXmlLoader::MainRelativeTarget(const std::string& entry, const BString& type) const
-{
-    const size_t slash = mainEntry.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : mainEntry.substr(0, slash + 1);
-    if (type != Joined(kOfficeRelationships, "customXml") && !folder.empty() &&
-        entry.compare(0, folder.size(), folder) == 0) {
-        return entry.substr(folder.size());
-    }
-    return folder.empty() ? entry : "../" + entry;
-}
-
 int CTqXmlLoader::copy_File_In_Main(CXmlRelItemArray* list)
 {
     PackageRelationshipCollection* main = RelationshipsOf(mainEntry);
@@ -363,7 +373,7 @@ int CTqXmlLoader::copy_File_In_Main(CXmlRelItemArray* list)
         if (entry.empty() || isExistPart(entry.c_str()) == 0) {
             continue;
         }
-        item->target = std::make_unique<BString>(Text(MainRelativeTarget(entry, type)));
+        item->target = std::make_unique<BString>(Text(RelativeTarget(mainEntry, entry)));
         if (CopyWithRelations(entry, 0, 0) == 0) {
             return 0;
         }
@@ -394,7 +404,7 @@ int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list
         if (entry.empty() || isExistPart(entry.c_str()) == 0) {
             continue;
         }
-        item->target = std::make_unique<BString>(Text(MainRelativeTarget(entry, full)));
+        item->target = std::make_unique<BString>(Text(RelativeTarget(mainEntry, entry)));
         const int copied =
             follow != 0 ? CopyWithRelations(entry, depth, 0) : createOnePackage(entry.c_str(), nullptr, nullptr);
         if (copied == 0) {
@@ -478,4 +488,210 @@ std::string CTqXmlLoader::getChartName(int n, bool full)
 std::string CTqXmlLoader::getChartRelationName(int n, bool full)
 {
     return Numbered(full ? "ppt/charts/_rels/chart%d.xml.rels" : "chart%d.xml.rels", n);
+}
+
+namespace {
+
+constexpr char kNotesSlideContentType[] = "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml";
+constexpr char kChartContentType[] = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
+
+}  // namespace
+
+CXmlRelItem* CTqXmlLoader::ItemOf(CXmlRelItemArray* list, const PackageRelationship* relationship)
+{
+    CXmlRelItem* item = list->add();
+    // The part's own XML names its relationships by these ids, whatever they are.
+    if (!item->setRelID(Utf8(relationship->getId()).c_str())) {
+        return nullptr;
+    }
+    item->type = std::make_unique<BString>(relationship->getRelationshipType());
+    if (relationship->getTargetMode() == External ||
+        relationship->getRelationshipType() == Joined(kOfficeRelationships, "hyperlink")) {
+        item->external = 1;
+        item->target = std::make_unique<BString>(relationship->getTargetURI()->toString());
+    }
+    return item;
+}
+
+PackageRelationship* CTqXmlLoader::SlideRelationship(const std::string& entry)
+{
+    PackageRelationshipCollection* main = RelationshipsOf(mainEntry);
+    if (main == nullptr) {
+        return nullptr;
+    }
+    for (PackageRelationship* relationship : main->iterator(Joined(kOfficeRelationships, "slide"))) {
+        if (TargetEntry(relationship) == entry) {
+            return relationship;
+        }
+    }
+    return nullptr;
+}
+
+CXmlRelItemArray* CTqXmlLoader::copy_oneSlide(int renumber, int skipNotes)
+{
+    // No other fiber runs while the slide's parts are extracted and registered.
+    FennikAtomicOperation atomic(Tqcontext);
+    const std::string source = getSlideName(sourceSlide, true);
+    const std::string target = getSlideName(targetSlide, true);
+    if (SlideRelationship(source) == nullptr ||
+        createOnePackage(source.c_str(), getSlideName(targetSlide, false).c_str(), target.c_str()) == 0) {
+        return nullptr;
+    }
+    auto list = std::make_unique<CXmlRelItemArray>(Text(getRelationName(targetSlide, true)));
+    if (makeSlideRelation(source, list.get(), targetSlide, renumber, skipNotes) == 0) {
+        return nullptr;
+    }
+    const std::string relations = RelationshipsEntry(source);
+    if (renumber == 0 && isExistPart(relations.c_str()) != 0) {
+        PackageRelationshipCollection* collection = RelationshipsOf(source);
+        if ((collection != nullptr && copy_File_In_Relation(collection, 1, 0, skipNotes) == 0) ||
+            createOnePackage(relations.c_str(), getRelationName(targetSlide, false).c_str(),
+                             getRelationName(targetSlide, true).c_str()) == 0) {
+            return nullptr;
+        }
+    }
+    return list.release();
+}
+
+int CTqXmlLoader::makeSlideRelation(const std::string& slideEntry, CXmlRelItemArray* list, int target, int renumber,
+                                    int skipNotes)
+{
+    PackageRelationshipCollection* collection = RelationshipsOf(slideEntry);
+    if (list == nullptr) {
+        return 0;
+    }
+    if (collection == nullptr) {
+        return 1;
+    }
+    const bool moved = sourceSlide != target;
+    for (PackageRelationship* relationship : collection->iterator()) {
+        CXmlRelItem* item = ItemOf(list, relationship);
+        if (item == nullptr) {
+            return 0;
+        }
+        if (item->external != 0) {
+            continue;
+        }
+        const std::string entry = TargetEntry(relationship);
+        const BString& type = relationship->getRelationshipType();
+        const bool notes = type == Joined(kOfficeRelationships, "notesSlide");
+        const bool chart = type == Joined(kOfficeRelationships, "chart");
+        std::string copiedAs = entry;
+        if (renumber != 0 && notes && skipNotes == 0) {
+            copiedAs = getNoteSlideName(getCount(BString(kNotesSlideContentType)) + 1, true);
+        } else if (renumber != 0 && chart) {
+            copiedAs = getChartName(getCount(BString(kChartContentType)) + 1, true);
+            addOverrideContentType(copiedAs.c_str(), kChartContentType);
+        }
+        item->target = std::make_unique<BString>(Text(RelativeTarget(getSlideName(target, true), copiedAs)));
+        if (entry.empty() || isExistPart(entry.c_str()) == 0 || type == Joined(kOfficeRelationships, "slideLayout") ||
+            type == Joined(kOfficeRelationships, "slide") || (skipNotes != 0 && notes)) {
+            continue;
+        }
+        if (createOnePackage(entry.c_str(), nullptr, copiedAs.c_str()) == 0) {
+            return 0;
+        }
+        const std::string relations = RelationshipsEntry(entry);
+        if (isExistPart(relations.c_str()) == 0) {
+            continue;
+        }
+        if ((notes || chart) && (moved || copiedAs != entry)) {
+            const int remade = notes ? remakeNoteRelation(entry, renumber) : remakeChartRelation(entry, renumber);
+            PackageRelationshipCollection* own = RelationshipsOf(entry);
+            if (remade == 0 || (own != nullptr && copy_File_In_Relation(own, 0, 0, skipNotes) == 0)) {
+                return 0;
+            }
+            continue;
+        }
+        if (createOnePackage(relations.c_str(), nullptr, RelationshipsEntry(copiedAs).c_str()) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CTqXmlLoader::remakeNoteRelation(const std::string& notesEntry, int renumber)
+{
+    PackageRelationshipCollection* collection = RelationshipsOf(notesEntry);
+    if (noteRelations != nullptr || collection == nullptr) {
+        return 1;
+    }
+    const std::string named =
+        renumber != 0 ? getNoteSlideName(getCount(BString(kNotesSlideContentType)) + 1, true) : notesEntry;
+    auto list = std::make_unique<CXmlRelItemArray>(Text(RelationshipsEntry(named)));
+    for (PackageRelationship* relationship : collection->iterator()) {
+        CXmlRelItem* item = ItemOf(list.get(), relationship);
+        if (item == nullptr) {
+            return 0;
+        }
+        if (item->external != 0) {
+            continue;
+        }
+        const std::string entry = relationship->getRelationshipType() == Joined(kOfficeRelationships, "slide")
+                                      ? getSlideName(targetSlide, true)
+                                      : TargetEntry(relationship);
+        item->target = std::make_unique<BString>(Text(RelativeTarget(named, entry)));
+    }
+    noteRelations = std::move(list);
+    return 1;
+}
+
+int CTqXmlLoader::remakeChartRelation(const std::string& chartEntry, int renumber)
+{
+    PackageRelationshipCollection* collection = RelationshipsOf(chartEntry);
+    if (chartRelations != nullptr || collection == nullptr) {
+        return 1;
+    }
+    // Renumbered, the chart's Override is added already: its count is the chart's number.
+    const int number = getCount(BString(kChartContentType));
+    const std::string named = renumber != 0 ? getChartName(number, true) : chartEntry;
+    auto list = std::make_unique<CXmlRelItemArray>(Text(RelationshipsEntry(named)));
+    for (PackageRelationship* relationship : collection->iterator()) {
+        CXmlRelItem* item = ItemOf(list.get(), relationship);
+        if (item == nullptr) {
+            return 0;
+        }
+        if (item->external != 0) {
+            continue;
+        }
+        std::string entry = TargetEntry(relationship);
+        if (renumber != 0 && relationship->getRelationshipType() == Joined(kOfficeRelationships, "package")) {
+            const std::string embedded = Numbered("ppt/embeddings/Microsoft_Office_Excel_____%d.xlsx", number);
+            if (createOnePackage(entry.c_str(), nullptr, embedded.c_str()) == 0) {
+                return 0;
+            }
+            entry = embedded;
+        }
+        item->target = std::make_unique<BString>(Text(RelativeTarget(named, entry)));
+    }
+    chartRelations = std::move(list);
+    return 1;
+}
+
+std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::takeNoteRelations() { return std::move(noteRelations); }
+
+std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::takeChartRelations() { return std::move(chartRelations); }
+
+int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int, int renumber)
+{
+    const std::string entry = getSlideName(n, true);
+    PackageRelationship* slide = SlideRelationship(entry);
+    if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, 0) == 0) {
+        return 0;
+    }
+    return package->ReadSlidePart_PPTX(callback, Utf8(slide->getId()).c_str());
+}
+
+int CTqXmlLoader::readNoteSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list)
+{
+    PackageRelationship* slide = SlideRelationship(getSlideName(n, true));
+    if (slide == nullptr || list == nullptr) {
+        return 0;
+    }
+    return package->ReadNotePart_PPTX(callback, Utf8(slide->getId()).c_str());
+}
+
+int CTqXmlLoader::readPresentation(const tagCallbackParam* callback)
+{
+    return package->ReadMainPart_PPTX(callback, false);
 }

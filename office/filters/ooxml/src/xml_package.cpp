@@ -321,6 +321,15 @@ CXmlRelItem::~CXmlRelItem() = default;
 
 void CXmlRelItem::setRelID(int n) { std::snprintf(id, sizeof(id), "rId%d", n); }
 
+bool CXmlRelItem::setRelID(const char* text)
+{
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(id)) {
+        return false;
+    }
+    std::snprintf(id, sizeof(id), "%s", text);
+    return true;
+}
+
 CXmlRelItemArray::CXmlRelItemArray(const BString& relsPartName) : relsName(relsPartName) {}
 
 CXmlRelItemArray::~CXmlRelItemArray() = default;

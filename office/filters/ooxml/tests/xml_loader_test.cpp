@@ -200,4 +200,78 @@ TEST_F(XmlLoader, WhatIsCarriedByTypeAndDepth)
     EXPECT_FALSE(none.isOpen());
 }
 
+class SlideCopier : public XmlLoader {
+protected:
+    void SetUp() override
+    {
+        OoxmlTest::SetUp();
+        source = scratch.path() + "/opened.pptx";
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/make_opened_pptx.py '" +
+                                   source + "'");
+    }
+};
+
+TEST_F(SlideCopier, AMovedSlideKeepsItsRelationshipsUnderTheirOwnIds)
+{
+    CTqXmlPackage package;
+    CTqXmlWriter writer;
+    CTqXmlLoader loader(Source(), CTqXmlLoader::kPresentation, &package, &writer);
+    loader.sourceSlide = 3;
+    loader.targetSlide = 2;
+    const std::unique_ptr<CXmlRelItemArray> list(loader.copy_oneSlide(0, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->name(), BString("ppt/slides/_rels/slide2.xml.rels"));
+    // The slide's XML, copied as it is, names them by the ids it had.
+    EXPECT_EQ(Items(*list), (std::vector<std::string>{
+                                "L 0 slideLayout ../slideLayouts/slideLayout2.xml",
+                                "h 0 hyperlink http://example.com/ external",
+                                "img 0 image ../media/image1.png",
+                                "n 0 notesSlide ../notesSlides/notesSlide1.xml",
+                                "c 0 chart ../charts/chart7.xml",
+                            }));
+    const std::set<std::string> registered = Registered(package);
+    EXPECT_TRUE(registered.count("ppt/slides/slide2.xml"));
+    EXPECT_TRUE(registered.count("ppt/slides/_rels/slide2.xml.rels"));
+    EXPECT_TRUE(registered.count("ppt/media/image1.png"));
+    EXPECT_FALSE(registered.count("ppt/slides/slide3.xml"));
+    EXPECT_FALSE(registered.count("ppt/notesSlides/_rels/notesSlide1.xml.rels")) << "remade for the moved slide";
+    const std::unique_ptr<CXmlRelItemArray> notes = loader.takeNoteRelations();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->name(), BString("ppt/notesSlides/_rels/notesSlide1.xml.rels"));
+    EXPECT_EQ(Items(*notes),
+              (std::vector<std::string>{"back 0 slide ../slides/slide2.xml", "nimg 0 image ../media/image1.png"}));
+    const std::string target = scratch.path() + "/saved.pptx";
+    ASSERT_EQ(package.serialize(BString::fromLatin1((target + ".qbk").c_str()), BString::fromLatin1(target.c_str()), 0,
+                                0, nullptr),
+              1);
+    EXPECT_EQ(base_testing::CheckedShell("unzip -p '" + target + "' ppt/slides/slide2.xml"), "<p:sld>three</p:sld>");
+
+    loader.sourceSlide = 9;
+    EXPECT_EQ(loader.copy_oneSlide(0, 0), nullptr) << "no such slide";
+}
+
+TEST_F(SlideCopier, RenumberedNotesAndChartsTakeTheNextFreeNumbers)
+{
+    CTqXmlPackage package;
+    CTqXmlWriter writer;
+    CTqXmlLoader loader(Source(), CTqXmlLoader::kPresentation, &package, &writer);
+    loader.sourceSlide = 3;
+    loader.targetSlide = 1;
+    const std::unique_ptr<CXmlRelItemArray> list(loader.copy_oneSlide(1, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Items(*list)[3], "n 0 notesSlide ../notesSlides/notesSlide2.xml");
+    EXPECT_EQ(Items(*list)[4], "c 0 chart ../charts/chart2.xml");
+    const std::set<std::string> registered = Registered(package);
+    EXPECT_TRUE(registered.count("ppt/notesSlides/notesSlide2.xml"));
+    EXPECT_TRUE(registered.count("ppt/charts/chart2.xml"));
+    EXPECT_TRUE(registered.count("ppt/embeddings/Microsoft_Office_Excel_____2.xlsx"));
+    EXPECT_FALSE(registered.count("ppt/slides/_rels/slide1.xml.rels")) << "renumbered, the writer writes it";
+    const std::unique_ptr<CXmlRelItemArray> chart = loader.takeChartRelations();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->name(), BString("ppt/charts/_rels/chart2.xml.rels"));
+    EXPECT_EQ(Items(*chart),
+              (std::vector<std::string>{"pkg 0 package ../embeddings/Microsoft_Office_Excel_____2.xlsx"}));
+    EXPECT_EQ(loader.getCount(BString("application/vnd.openxmlformats-officedocument.drawingml.chart+xml")), 2);
+}
+
 }  // namespace

@@ -16,12 +16,14 @@
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
+class CXmlRelItem;
 class CXmlRelItemArray;
 class FennikContentTypeManager;
 class FennikPackage;
 class FennikPackagePart;
 class PackageRelationship;
 class PackageRelationshipCollection;
+struct tagCallbackParam;
 
 class CTqXmlLoader {
 public:
@@ -61,6 +63,23 @@ public:
     // target copied; with follow, what the target's relationships reach too.
     int copy_File_In_Relation(const char* type, CXmlRelItemArray* list, uint32_t kind, int follow, int depth);
     int copyMainFile();
+
+    // Slides. The source and target slide numbers are set first. One unchanged slide copied
+    // from sourceSlide to targetSlide with the list of its relationships (the caller's), or
+    // null; the relationships keep the ids the slide's own XML names them by.
+    CXmlRelItemArray* copy_oneSlide(int renumber, int skipNotes);
+    int makeSlideRelation(const std::string& slideEntry, CXmlRelItemArray* list, int target, int renumber,
+                          int skipNotes);
+    int readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int unused, int renumber);
+    int readNoteSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list);
+    int readPresentation(const tagCallbackParam* callback);
+    // The relationships of a notes slide or a chart of a moved slide, made into the slot's
+    // list (only while it is empty).
+    int remakeNoteRelation(const std::string& notesEntry, int renumber);
+    int remakeChartRelation(const std::string& chartEntry, int renumber);
+    // The slots' lists, handed to the caller.
+    std::unique_ptr<CXmlRelItemArray> takeNoteRelations();
+    std::unique_ptr<CXmlRelItemArray> takeChartRelations();
     // The saved package's content types under `types`: the opened package's Defaults and its
     // Overrides but slides and notes slides.
     int createContentType(CTqXmlElement* types);
@@ -82,8 +101,11 @@ private:
     static std::string TargetEntry(const PackageRelationship* relationship);
     // The relationships of the entry's part (read when first asked), or null.
     PackageRelationshipCollection* RelationshipsOf(const std::string& entry);
-    // The target as the main part's relationships part writes it.
-    std::string MainRelativeTarget(const std::string& entry, const BString& type) const;
+    // The slide relationship of the main part that targets the entry, or null.
+    PackageRelationship* SlideRelationship(const std::string& entry);
+    // A relationship as an item of `list` under its own id, with its type and, external, its
+    // URL; null when the id does not fit.
+    static CXmlRelItem* ItemOf(CXmlRelItemArray* list, const PackageRelationship* relationship);
     // The entry copied with its relationships part, following what it reaches at depth.
     int CopyWithRelations(const std::string& entry, int depth, int skipNotes);
 
@@ -93,4 +115,6 @@ private:
     CTqXmlPackage* output = nullptr;
     CTqXmlWriter* writer = nullptr;
     std::set<std::string> followed;  // entries whose relationships were followed
+    std::unique_ptr<CXmlRelItemArray> noteRelations;
+    std::unique_ptr<CXmlRelItemArray> chartRelations;
 };

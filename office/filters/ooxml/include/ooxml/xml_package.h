@@ -101,11 +101,14 @@ public:
     CXmlRelItem& operator=(const CXmlRelItem&) = delete;
 
     void setRelID(int n);
+    // The id as another part already names it; false (the id unchanged) when it is empty or
+    // longer than the buffer holds.
+    bool setRelID(const char* text);
 
     uint8_t external = 0;
     uint8_t reserved = 0;
     uint32_t kind = 0;
-    char id[16] = {};  // "rId" and any 32-bit number
+    char id[64] = {};  // "rId" and a number, or an id kept from the opened package
     std::unique_ptr<BString> target;
     std::unique_ptr<BString> type;
     std::unique_ptr<CTqXmlElement> partTree;
