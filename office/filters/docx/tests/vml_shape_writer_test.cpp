@@ -8,8 +8,10 @@
 #include "base_fixture.h"
 #include "docx/vml_shape_writer.h"
 #include "fonts/bdatastream.h"
+#include "ooxml/xml_package.h"
 #include "opc/xml_writer.h"
 #include "scratch_folder.h"
+#include "wordproc_fixture.h"
 
 namespace {
 
@@ -290,6 +292,114 @@ TEST_F(VmlShapeWriter, AFreeFormTakesItsPath)
               "coordsize=\"2000,1000\" path=\"m0,0l2000,1000e\" stroked=\"f\" filled=\"f\"></v:shape>");
     CTqVMLShapeWriter unset;
     EXPECT_EQ(unset.convertVMLShape(nullptr, new CTqVMLShape, 0), nullptr);
+}
+
+// A page of drawings in a document LibreOffice lays out: each shape's colour where it
+// should be, and the page's white where its outline leaves the box.
+TEST_F(VmlShapeWriter, LibreOfficeDrawsTheShapesWhereTheyStand)
+{
+    const auto placed = [](CTqVMLShape* shape, int32_t type, int32_t left, int32_t top, int32_t width, int32_t height,
+                           int32_t colour) {
+        shape->type = type;
+        shape->left = left;
+        shape->top = top;
+        shape->right = left + width;
+        shape->bottom = top + height;
+        shape->fill = std::make_unique<CTqVMLFill>();
+        shape->fill->type = CTqVMLFill::kSolid;
+        shape->fill->foreground = colour;
+        return shape;
+    };
+    std::vector<CTqVMLShape*> shapes = {
+        placed(new CTqVMLShape, CTqVMLShape::kRectangle, 72, 72, 144, 72, 0x0000FF),  // red
+        placed(new CTqVMLShape, CTqVMLShape::kOval, 72, 216, 144, 144, 0xFF0000),     // blue
+        placed(new CTqVMLShape, 5, 288, 72, 144, 144, 0x008000),                      // a green triangle
+        placed(new CTqVMLShape, 13, 288, 288, 144, 144, 0x00FFFF),                    // yellow, by number
+    };
+    CTqVMLShape* faint = placed(new CTqVMLShape, CTqVMLShape::kRectangle, 72, 432, 144, 72, 0x0000FF);
+    faint->fill->alpha = 128;
+    shapes.push_back(faint);
+    auto* group = new CTqVMLShapeGroup;
+    group->type = CTqVMLShape::kFreeForm;
+    group->left = 288;
+    group->top = 504;
+    group->right = 432;
+    group->bottom = 576;
+    group->coordSizeWidth = 2000;
+    group->coordSizeHeight = 1000;
+    group->children.emplace_back(placed(new CTqVMLShape, CTqVMLShape::kRectangle, 0, 0, 1000, 1000, 0x800080));
+    group->children.emplace_back(placed(new CTqVMLShape, CTqVMLShape::kOval, 1000, 0, 1000, 1000, 0x008080));
+    shapes.push_back(group);
+    int id = 1025;
+    for (CTqVMLShape* shape : shapes) {
+        shape->id = id++;
+    }
+    for (auto& child : group->children) {
+        child->id = id++;
+    }
+    // One drawing a "w:pict", as documents hold them.
+    std::string drawings;
+    for (CTqVMLShape* shape : shapes) {
+        drawings += "<w:r><w:pict>" + Written(shape) + "</w:pict></w:r>";
+    }
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+        "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:p>" +
+        drawings +
+        "</w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+        "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr></w:body></w:document>";
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const std::string rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>";
+    CTqXmlPackage package;
+    for (const auto& [name, text] : {std::pair{"[Content_Types].xml", types}, std::pair{"_rels/.rels", rels},
+                                     std::pair{"word/document.xml", document}}) {
+        BDataStream* stream = package.createOnePakage(name, 1);
+        ASSERT_NE(stream, nullptr);
+        stream->writeRawBytes(text.data(), static_cast<int>(text.size()));
+    }
+    const std::string path = scratch.path() + "/drawings.docx";
+    ASSERT_EQ(package.serialize(BString::fromLatin1((path + ".qbk").c_str()), BString::fromLatin1(path.c_str()), 0, 0,
+                                nullptr),
+              1);
+    // At 72 dots an inch a pixel is a point: "x y" samples and the colour each must be.
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + R"('
+import os, subprocess
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", path[:-5] + ".pdf", out + "/page"], check=True)
+data = open(out + "/page-1.ppm", "rb").read()
+head = data.split(b"\n", 3)
+width, height = map(int, head[1].split())
+pixels = head[3]
+def at(x, y):
+    i = (y * width + x) * 3
+    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+    return "%s%s%s" % tuple("h" if c > 200 else "m" if c > 90 else "l" for c in (r, g, b))
+samples = [("red box", 144, 108), ("blue oval", 144, 288), ("oval's corner", 76, 220),
+           ("triangle", 360, 190), ("triangle's corner", 292, 76), ("by number", 360, 360),
+           ("by number's corner", 292, 292),
+           ("half red", 144, 468), ("group's first", 324, 540), ("group's second", 396, 540),
+           ("group's second corner", 362, 506)]
+for name, x, y in samples:
+    print(name, at(x, y))
+)");
+    EXPECT_EQ(judged,
+              "red box hll\nblue oval llh\noval's corner hhh\ntriangle lml\ntriangle's corner hhh\n"
+              "by number hhl\nby number's corner hhh\nhalf red hmm\ngroup's first mlm\ngroup's second mml\ngroup's "
+              "second corner hhh\n");
 }
 
 }  // namespace
