@@ -15,6 +15,7 @@
 #include "opc/package_part.h"
 #include "opc/package_part_name.h"
 #include "opc/package_relationship.h"
+#include "opc/utf8_text.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
@@ -63,29 +64,6 @@ constexpr const char* kBinTypes[] = {
 
 constexpr char kSlideType[] = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr char kNotesSlideType[] = "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml";
-
-std::string Utf8(const BString& text)
-{
-    std::vector<uint16_t> units(text.length() + 1, 0);
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units[i] = text.at(i).unicode;
-    }
-    std::string out(static_cast<size_t>(text.length()) * 3 + 4, '\0');
-    const int n =
-        FennikWideCharToUTF8(units.data(), static_cast<int>(text.length()), out.data(), static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-BString Text(const std::string& utf8)
-{
-    std::vector<uint16_t> units(utf8.size() + 1, 0);
-    const int made = TqMultiByteToWideChar(kCodePageUtf8, utf8.c_str(), static_cast<int>(utf8.size()), units.data(),
-                                           static_cast<int>(units.size()));
-    BString out;
-    out.setUnicodeCodes(units.data(), made > 0 ? static_cast<uint32_t>(made) : 0);
-    return out;
-}
 
 BString Joined(const char* root, const char* rest) { return BString((std::string(root) + rest).c_str()); }
 
@@ -178,7 +156,7 @@ std::string CTqXmlLoader::TargetEntry(const PackageRelationship* relationship)
         relationship->getTargetURI() == nullptr) {
         return std::string();
     }
-    return WithoutSlash(Utf8(relationship->getTargetURI()->path(true)));
+    return WithoutSlash(Utf8Of(relationship->getTargetURI()->path(true)));
 }
 
 PackageRelationshipCollection* CTqXmlLoader::RelationshipsOf(const std::string& entry)
@@ -186,7 +164,7 @@ PackageRelationshipCollection* CTqXmlLoader::RelationshipsOf(const std::string& 
     if (entry.empty() || isExistPart(RelationshipsEntry(entry).c_str()) == 0) {
         return nullptr;
     }
-    FennikPackagePart* part = package->takePart(PackagingURIHelper::createPartName(Text(entry)));
+    FennikPackagePart* part = package->takePart(PackagingURIHelper::createPartName(FromUtf8(entry)));
     return part != nullptr ? part->getRelationships() : nullptr;
 }
 
@@ -257,7 +235,7 @@ void CTqXmlLoader::addOverrideContentType(const char* partName, const char* cont
     FennikContentTypeManager* types = package->contentTypeManager();
     if (types != nullptr && partName != nullptr && contentType != nullptr) {
         const std::string name = partName[0] == '/' ? partName : std::string("/") + partName;
-        types->addOverrideContentType(PackagingURIHelper::createPartName(Text(name)), Text(contentType));
+        types->addOverrideContentType(PackagingURIHelper::createPartName(FromUtf8(name)), FromUtf8(contentType));
     }
 }
 
@@ -265,7 +243,7 @@ void CTqXmlLoader::addDefaultContentType(const char* extension, const char* cont
 {
     FennikContentTypeManager* types = package->contentTypeManager();
     if (types != nullptr && extension != nullptr && contentType != nullptr) {
-        types->addDefaultContentType(Text(extension), Text(contentType));
+        types->addDefaultContentType(FromUtf8(extension), FromUtf8(contentType));
     }
 }
 
@@ -340,7 +318,7 @@ int CTqXmlLoader::copy_File_In_ContentsType()
         for (const char* type : kCarriedContentTypes) {
             carried = carried || entry->contentType == BString(type);
         }
-        const std::string name = entry->partName != nullptr ? WithoutSlash(Utf8(entry->partName->getName())) : "";
+        const std::string name = entry->partName != nullptr ? WithoutSlash(Utf8Of(entry->partName->getName())) : "";
         if (!carried || name.empty() || isExistPart(name.c_str()) == 0) {
             continue;
         }
@@ -373,7 +351,7 @@ int CTqXmlLoader::copy_File_In_Main(CXmlRelItemArray* list)
         if (entry.empty() || isExistPart(entry.c_str()) == 0) {
             continue;
         }
-        item->target = std::make_unique<BString>(Text(RelativeTarget(mainEntry, entry)));
+        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(mainEntry, entry)));
         if (CopyWithRelations(entry, 0, 0) == 0) {
             return 0;
         }
@@ -404,7 +382,7 @@ int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list
         if (entry.empty() || isExistPart(entry.c_str()) == 0) {
             continue;
         }
-        item->target = std::make_unique<BString>(Text(RelativeTarget(mainEntry, entry)));
+        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(mainEntry, entry)));
         const int copied =
             follow != 0 ? CopyWithRelations(entry, depth, 0) : createOnePackage(entry.c_str(), nullptr, nullptr);
         if (copied == 0) {
@@ -501,7 +479,7 @@ CXmlRelItem* CTqXmlLoader::ItemOf(CXmlRelItemArray* list, const PackageRelations
 {
     CXmlRelItem* item = list->add();
     // The part's own XML names its relationships by these ids, whatever they are.
-    if (!item->setRelID(Utf8(relationship->getId()).c_str())) {
+    if (!item->setRelID(Utf8Of(relationship->getId()).c_str())) {
         return nullptr;
     }
     item->type = std::make_unique<BString>(relationship->getRelationshipType());
@@ -537,7 +515,7 @@ CXmlRelItemArray* CTqXmlLoader::copy_oneSlide(int renumber, int skipNotes)
         createOnePackage(source.c_str(), getSlideName(targetSlide, false).c_str(), target.c_str()) == 0) {
         return nullptr;
     }
-    auto list = std::make_unique<CXmlRelItemArray>(Text(getRelationName(targetSlide, true)));
+    auto list = std::make_unique<CXmlRelItemArray>(FromUtf8(getRelationName(targetSlide, true)));
     if (makeSlideRelation(source, list.get(), targetSlide, renumber, skipNotes) == 0) {
         return nullptr;
     }
@@ -583,7 +561,7 @@ int CTqXmlLoader::makeSlideRelation(const std::string& slideEntry, CXmlRelItemAr
             copiedAs = getChartName(getCount(BString(kChartContentType)) + 1, true);
             addOverrideContentType(copiedAs.c_str(), kChartContentType);
         }
-        item->target = std::make_unique<BString>(Text(RelativeTarget(getSlideName(target, true), copiedAs)));
+        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(getSlideName(target, true), copiedAs)));
         if (entry.empty() || isExistPart(entry.c_str()) == 0 || type == Joined(kOfficeRelationships, "slideLayout") ||
             type == Joined(kOfficeRelationships, "slide") || (skipNotes != 0 && notes)) {
             continue;
@@ -610,62 +588,65 @@ int CTqXmlLoader::makeSlideRelation(const std::string& slideEntry, CXmlRelItemAr
     return 1;
 }
 
-int CTqXmlLoader::remakeNoteRelation(const std::string& notesEntry, int renumber)
+std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::RemadeList(
+    const std::string& entry, const std::string& named,
+    const std::function<bool(const PackageRelationship*, std::string&)>& targetOf)
 {
-    PackageRelationshipCollection* collection = RelationshipsOf(notesEntry);
-    if (noteRelations != nullptr || collection == nullptr) {
-        return 1;
-    }
-    const std::string named =
-        renumber != 0 ? getNoteSlideName(getCount(BString(kNotesSlideContentType)) + 1, true) : notesEntry;
-    auto list = std::make_unique<CXmlRelItemArray>(Text(RelationshipsEntry(named)));
+    PackageRelationshipCollection* collection = RelationshipsOf(entry);
+    auto list = std::make_unique<CXmlRelItemArray>(FromUtf8(RelationshipsEntry(named)));
     for (PackageRelationship* relationship : collection->iterator()) {
         CXmlRelItem* item = ItemOf(list.get(), relationship);
         if (item == nullptr) {
-            return 0;
+            return nullptr;
         }
         if (item->external != 0) {
             continue;
         }
-        const std::string entry = relationship->getRelationshipType() == Joined(kOfficeRelationships, "slide")
-                                      ? getSlideName(targetSlide, true)
-                                      : TargetEntry(relationship);
-        item->target = std::make_unique<BString>(Text(RelativeTarget(named, entry)));
+        std::string target = TargetEntry(relationship);
+        if (!targetOf(relationship, target)) {
+            return nullptr;
+        }
+        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(named, target)));
     }
-    noteRelations = std::move(list);
-    return 1;
+    return list;
+}
+
+int CTqXmlLoader::remakeNoteRelation(const std::string& notesEntry, int renumber)
+{
+    if (noteRelations != nullptr || RelationshipsOf(notesEntry) == nullptr) {
+        return 1;
+    }
+    const std::string named =
+        renumber != 0 ? getNoteSlideName(getCount(BString(kNotesSlideContentType)) + 1, true) : notesEntry;
+    noteRelations = RemadeList(notesEntry, named, [this](const PackageRelationship* relationship, std::string& target) {
+        if (relationship->getRelationshipType() == Joined(kOfficeRelationships, "slide")) {
+            target = getSlideName(targetSlide, true);
+        }
+        return true;
+    });
+    return noteRelations != nullptr ? 1 : 0;
 }
 
 int CTqXmlLoader::remakeChartRelation(const std::string& chartEntry, int renumber)
 {
-    PackageRelationshipCollection* collection = RelationshipsOf(chartEntry);
-    if (chartRelations != nullptr || collection == nullptr) {
+    if (chartRelations != nullptr || RelationshipsOf(chartEntry) == nullptr) {
         return 1;
     }
     // Renumbered, the chart's Override is added already: its count is the chart's number.
     const int number = getCount(BString(kChartContentType));
     const std::string named = renumber != 0 ? getChartName(number, true) : chartEntry;
-    auto list = std::make_unique<CXmlRelItemArray>(Text(RelationshipsEntry(named)));
-    for (PackageRelationship* relationship : collection->iterator()) {
-        CXmlRelItem* item = ItemOf(list.get(), relationship);
-        if (item == nullptr) {
-            return 0;
+    chartRelations = RemadeList(chartEntry, named, [&](const PackageRelationship* relationship, std::string& target) {
+        if (renumber == 0 || relationship->getRelationshipType() != Joined(kOfficeRelationships, "package")) {
+            return true;
         }
-        if (item->external != 0) {
-            continue;
+        const std::string embedded = Numbered("ppt/embeddings/Microsoft_Office_Excel_____%d.xlsx", number);
+        if (createOnePackage(target.c_str(), nullptr, embedded.c_str()) == 0) {
+            return false;
         }
-        std::string entry = TargetEntry(relationship);
-        if (renumber != 0 && relationship->getRelationshipType() == Joined(kOfficeRelationships, "package")) {
-            const std::string embedded = Numbered("ppt/embeddings/Microsoft_Office_Excel_____%d.xlsx", number);
-            if (createOnePackage(entry.c_str(), nullptr, embedded.c_str()) == 0) {
-                return 0;
-            }
-            entry = embedded;
-        }
-        item->target = std::make_unique<BString>(Text(RelativeTarget(named, entry)));
-    }
-    chartRelations = std::move(list);
-    return 1;
+        target = embedded;
+        return true;
+    });
+    return chartRelations != nullptr ? 1 : 0;
 }
 
 std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::takeNoteRelations() { return std::move(noteRelations); }
@@ -679,7 +660,7 @@ int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRel
     if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, 0) == 0) {
         return 0;
     }
-    return package->ReadSlidePart_PPTX(callback, Utf8(slide->getId()).c_str());
+    return package->ReadSlidePart_PPTX(callback, Utf8Of(slide->getId()).c_str());
 }
 
 int CTqXmlLoader::readNoteSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list)
@@ -688,7 +669,7 @@ int CTqXmlLoader::readNoteSlidePart(const tagCallbackParam* callback, int n, CXm
     if (slide == nullptr || list == nullptr) {
         return 0;
     }
-    return package->ReadNotePart_PPTX(callback, Utf8(slide->getId()).c_str());
+    return package->ReadNotePart_PPTX(callback, Utf8Of(slide->getId()).c_str());
 }
 
 int CTqXmlLoader::readPresentation(const tagCallbackParam* callback)

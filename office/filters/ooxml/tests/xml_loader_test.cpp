@@ -26,8 +26,8 @@ protected:
     {
         OoxmlTest::SetUp();
         source = scratch.path() + "/opened.docx";
-        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/make_opened_docx.py '" +
-                                   source + "'");
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
+                                   " " OOXML_TESTS_DIR "/make_opened_package.py docx '" + source + "'");
     }
     BString Source() const { return BString::fromLatin1(source.c_str()); }
     static std::set<std::string> Registered(const CTqXmlPackage& package)
@@ -206,8 +206,8 @@ protected:
     {
         OoxmlTest::SetUp();
         source = scratch.path() + "/opened.pptx";
-        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/make_opened_pptx.py '" +
-                                   source + "'");
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
+                                   " " OOXML_TESTS_DIR "/make_opened_package.py pptx '" + source + "'");
     }
 };
 

@@ -62,6 +62,19 @@ bool WritePart(CTqXmlPackage& package, const char* name, const char* text, int i
     return package.closePackage(&writer) != 0;
 }
 
+// A file the engine made for a save, in its temporary folder; its path.
+std::string EngineFile(const std::string& name, const char* bytes)
+{
+    const std::string path = std::string(TqGetTempPath()) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr) {
+        std::fputs(bytes, file);
+        std::fclose(file);
+    }
+    return path;
+}
+
 class XmlPackage : public OoxmlTest {
 protected:
     base_testing::ScratchFolder scratch;
@@ -145,13 +158,7 @@ TEST_F(XmlPackage, ARegisteredFileOfTheUsersIsZippedAndKept)
     // A copied part or a picture the writer made lies in the engine's temporary folder and
     // goes with the parts; a file of the user's that a caller names stays where it is.
     const std::string users = scratch.Write("picture.png", "png bytes");
-    const std::string made = std::string(TqGetTempPath()) + "/xml_package_test_media.bin";
-    {
-        FILE* file = std::fopen(made.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs("media bytes", file);
-        std::fclose(file);
-    }
+    const std::string made = EngineFile("xml_package_test_media.bin", "media bytes");
     CTqXmlPackage package;
     ASSERT_EQ(package.addOneFilePackage("word/media/image1.png", Path(users)), 1);
     ASSERT_EQ(package.addOneFilePackage("word/media/image2.bin", Path(made)), 1);
@@ -176,11 +183,7 @@ TEST_F(XmlPackage, APartWhoseFileIsGoneFailsTheSave)
 
 TEST_F(XmlPackage, AFileTakenOverOutlivesItsMaker)
 {
-    const std::string made = std::string(TqGetTempPath()) + "/xml_package_test_taken.xml";
-    FILE* file = std::fopen(made.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("<kept/>", file);
-    std::fclose(file);
+    const std::string made = EngineFile("xml_package_test_taken.xml", "<kept/>");
     CTqXmlPackage package;
     ASSERT_EQ(package.takeOneFilePackage("customXml/item1.xml", Path(made)), 1);
     EXPECT_EQ(access(made.c_str(), F_OK), -1) << "moved into the package's own folder";

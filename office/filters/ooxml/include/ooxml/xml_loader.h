@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,6 +107,11 @@ private:
     // A relationship as an item of `list` under its own id, with its type and, external, its
     // URL; null when the id does not fit.
     static CXmlRelItem* ItemOf(CXmlRelItemArray* list, const PackageRelationship* relationship);
+    // The relationships of `entry` remade as the list of the part `named`, each under its own
+    // id, an internal target being the entry `targetOf` gives (false fails the list).
+    std::unique_ptr<CXmlRelItemArray> RemadeList(
+        const std::string& entry, const std::string& named,
+        const std::function<bool(const PackageRelationship*, std::string&)>& targetOf);
     // The entry copied with its relationships part, following what it reaches at depth.
     int CopyWithRelations(const std::string& entry, int depth, int skipNotes);
 

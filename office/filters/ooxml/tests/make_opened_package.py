@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes a word-processing package as another program might have: relationship ids that
-follow no pattern, custom XML with its properties, comments with a picture, a theme that
-shows the same picture, properties, a thumbnail, a slide Override and an upper-case "bin"
-Default.
+"""Writes packages as another program might have written them, for the copier's tests.
 
-  make_opened_docx.py PATH
+  make_opened_package.py docx PATH   a word-processing package: relationship ids that follow
+                                     no pattern, custom XML with its properties, comments with a
+                                     picture, a theme that shows the same picture, properties, a
+                                     thumbnail, a slide Override and an upper-case "bin" Default
+  make_opened_package.py pptx PATH   a presentation whose third slide has a layout, a hyperlink,
+                                     a picture, a notes slide and a chart with an embedded
+                                     workbook, under ids that follow no pattern
 """
 import sys
 import zipfile
@@ -15,6 +18,7 @@ OD = "application/vnd.openxmlformats-officedocument."
 
 
 def rels(*items):
+    """Relationships of (id, full type, target, external) items."""
     body = "".join('<Relationship Id="%s" Type="%s" Target="%s"%s/>' %
                    (i, t, target, ' TargetMode="External"' if external else "")
                    for i, t, target, external in items)
@@ -23,14 +27,16 @@ def rels(*items):
             '</Relationships>' % body)
 
 
+def pptx_rels(*items):
+    """Relationships of (id, office type, target) items; hyperlinks are external."""
+    return rels(*[(i, R + t, target, t == "hyperlink") for i, t, target in items])
+
+
 def xml(root, text=""):
     return '<?xml version="1.0" encoding="UTF-8"?><%s>%s</%s>' % (root, text, root.split(" ")[0])
 
 
-def main():
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0 if len(sys.argv) == 2 else 2
+def docx(path):
     types = ('<?xml version="1.0" encoding="UTF-8"?>'
              '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
              '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
@@ -85,9 +91,60 @@ def main():
         "docProps/custom.xml": xml("Properties", "custom"),
         "docProps/thumbnail.jpeg": "jpeg bytes",
     }
-    with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         for name, text in parts.items():
             archive.writestr(name, text)
+
+
+def pptx(path):
+    overrides = [("/ppt/presentation.xml", "presentationml.presentation.main+xml"),
+                 ("/ppt/slides/slide1.xml", "presentationml.slide+xml"),
+                 ("/ppt/slides/slide2.xml", "presentationml.slide+xml"),
+                 ("/ppt/slides/slide3.xml", "presentationml.slide+xml"),
+                 ("/ppt/notesSlides/notesSlide1.xml", "presentationml.notesSlide+xml"),
+                 ("/ppt/charts/chart7.xml", "drawingml.chart+xml"),
+                 ("/ppt/slideLayouts/slideLayout2.xml", "presentationml.slideLayout+xml")]
+    types = ('<?xml version="1.0" encoding="UTF-8"?>'
+             '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+             '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+             '<Default Extension="xml" ContentType="application/xml"/>'
+             '<Default Extension="png" ContentType="image/png"/>' +
+             "".join('<Override PartName="%s" ContentType="%s"/>' % (n, OD + t) for n, t in overrides) +
+             '</Types>')
+    parts = {
+        "[Content_Types].xml": types,
+        "_rels/.rels": pptx_rels(("top", "officeDocument", "ppt/presentation.xml")),
+        "ppt/presentation.xml": "<p:presentation/>",
+        "ppt/_rels/presentation.xml.rels": pptx_rels(("s1", "slide", "slides/slide1.xml"),
+                                                ("s2", "slide", "slides/slide2.xml"),
+                                                ("s3", "slide", "slides/slide3.xml")),
+        "ppt/slides/slide1.xml": "<p:sld>one</p:sld>",
+        "ppt/slides/slide2.xml": "<p:sld>two</p:sld>",
+        "ppt/slides/slide3.xml": "<p:sld>three</p:sld>",
+        "ppt/slides/_rels/slide3.xml.rels": pptx_rels(("L", "slideLayout", "../slideLayouts/slideLayout2.xml"),
+                                                 ("h", "hyperlink", "http://example.com/"),
+                                                 ("img", "image", "../media/image1.png"),
+                                                 ("n", "notesSlide", "../notesSlides/notesSlide1.xml"),
+                                                 ("c", "chart", "../charts/chart7.xml")),
+        "ppt/slideLayouts/slideLayout2.xml": "<p:sldLayout/>",
+        "ppt/media/image1.png": "png",
+        "ppt/notesSlides/notesSlide1.xml": "<p:notes/>",
+        "ppt/notesSlides/_rels/notesSlide1.xml.rels": pptx_rels(("back", "slide", "../slides/slide3.xml"),
+                                                           ("nimg", "image", "../media/image1.png")),
+        "ppt/charts/chart7.xml": "<c:chartSpace/>",
+        "ppt/charts/_rels/chart7.xml.rels": pptx_rels(("pkg", "package", "../embeddings/Microsoft_Excel_Sheet1.xlsx")),
+        "ppt/embeddings/Microsoft_Excel_Sheet1.xlsx": "xlsx",
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, text in parts.items():
+            archive.writestr(name, text)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("docx", "pptx"):
+        print(__doc__)
+        return 0 if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help") else 2
+    (docx if sys.argv[1] == "docx" else pptx)(sys.argv[2])
     return 0
 
 
