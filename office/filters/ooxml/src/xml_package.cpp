@@ -277,7 +277,13 @@ int CTqXmlPackage::createZipFile(const BString& zipPath, int, int)
     }
 }
 
-void CTqXmlPackage::StoreError(int error) { g_FennikThreadAtom.errorCode = error; }
+// A refused heap request (-1) that made the save fail stays its reported cause.
+void CTqXmlPackage::StoreError(int error)
+{
+    if (g_FennikThreadAtom.errorCode != -1) {
+        g_FennikThreadAtom.errorCode = error;
+    }
+}
 
 int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, int, int, FennikPackage* openedPackage)
 {

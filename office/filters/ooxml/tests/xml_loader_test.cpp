@@ -13,6 +13,7 @@
 #include "ooxml_fixture.h"
 #include "opc/xml_writer.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 
 namespace {
 
@@ -198,6 +199,48 @@ TEST_F(XmlLoader, WhatIsCarriedByTypeAndDepth)
     EXPECT_EQ(CTqXmlLoader::getChartRelationName(1, true), "ppt/charts/_rels/chart1.xml.rels");
     CTqXmlLoader none(BString::fromLatin1((scratch.path() + "/none.docx").c_str()), 15, nullptr, nullptr);
     EXPECT_FALSE(none.isOpen());
+}
+
+// Every request of the engine's heap refused in turn while a save carries parts over and
+// replaces its target: the target keeps its bytes unless the save was whole, and no
+// temporary zip or working file is left, whether the refusal answers null or unwinds.
+TEST_F(XmlLoader, AShortHeapAtEachRequestOfASaveKeepsTheTarget)
+{
+    const std::string target = scratch.path() + "/saved.docx";
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { scratch.Write("saved.docx", "the old document"); };
+    sweep.operation = [&] {
+        CTqXmlPackage package;
+        CTqXmlWriter writer;
+        CXmlRelItemArray list(BString("word/_rels/document.xml.rels"));
+        {
+            CTqXmlLoader loader(Source(), CTqXmlLoader::kWordProcessing, &package, &writer);
+            if (!loader.isOpen() || loader.copy_File_In_ContentsType() == 0 ||
+                loader.copy_File_In_FirstRelation() == 0 ||
+                loader.copy_File_In_Relation("comments", &list, 30, 1, 0) == 0) {
+                return;
+            }
+        }
+        package.serialize(BString::fromLatin1((target + ".qbk").c_str()), BString::fromLatin1(target.c_str()), 0, 0,
+                          nullptr);
+    };
+    sweep.check = [&] {
+        const std::string bytes = scratch.Read("saved.docx");
+        if (bytes != "the old document") {
+            EXPECT_EQ(base_testing::CheckedShell(
+                          std::string(VORN_SYSTEM_PYTHON) +
+                          " -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())' '" + target + "'"),
+                      "None\n");
+        }
+        EXPECT_EQ(base_testing::EntriesOf(scratch.path()), (std::set<std::string>{"opened.docx", "saved.docx"}))
+            << base_testing::CheckedShell("ls -la '" + scratch.path() + "'/opc_package_* 2>&1; echo");
+    };
+    sweep.release = [] {};
+    // CI refuses a spread of the requests, moving with each commit, and always the last
+    // stride's; VORN_EVERY_CASE naming the test refuses every one.
+    sweep.stride = 14;
+    sweep.sample = case_sample::CurrentTest();
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 class SlideCopier : public XmlLoader {
