@@ -134,7 +134,8 @@ TEST_F(DocxSave, PythonDocxReadsBackWhatTheSourceHolds)
 // Texts holding control characters XML forbids still give parts that parse.
 TEST_F(DocxSave, ThePackageIsWholeAndItsRelationshipsInOrder)
 {
-    ASSERT_EQ(Open(MakeDocx("plain.docx", "d.add_paragraph('one & two < three')\nd.add_paragraph('four')"), INT_MAX), 1);
+    ASSERT_EQ(Open(MakeDocx("plain.docx", "d.add_paragraph('one & two < three')\nd.add_paragraph('four')"), INT_MAX),
+              1);
     CLine* first = doc->getFirstLine();
     ASSERT_NE(first, nullptr);
     ASSERT_GE(first->getCharNum(), 3);

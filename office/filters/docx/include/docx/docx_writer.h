@@ -18,7 +18,12 @@ class CBTable;
 class CBullet;
 class CBulletItem;
 class CCharSet;
+class CBrushObj;
 class CFrame;
+class CPenObj;
+class CShadowObj;
+class CTqVMLShape;
+struct CTqVMLFill;
 class CFrameList;
 class CLine;
 class CPage;
@@ -42,8 +47,13 @@ struct CDocxWrittenImage {
 class CDocxWriter {
 public:
     // Relationship contexts: which part the text being converted belongs to.
-    enum Context : int32_t { kMainContext = 0, kFootnoteContext = 28, kEndnoteContext = 48, kHeaderContext = 42,
-                             kFooterContext = 43 };
+    enum Context : int32_t {
+        kMainContext = 0,
+        kFootnoteContext = 28,
+        kEndnoteContext = 48,
+        kHeaderContext = 42,
+        kFooterContext = 43
+    };
     // Relationship kinds; the same numbers select the content-type override.
     enum RelKind : int32_t {
         kRelApp = 3,
@@ -124,8 +134,15 @@ public:
     CXmlRelItem* createHeaderFooter(int32_t counter, CFrame* frame);
     int convertFootNote(CTqXmlElement* root);
     static bool isParaEnd(const CCharSet* character);
-    // Where the body pass leaves an anchored drawing: nothing is written for it yet.
-    int skipDrawingObject(CFrame* frame, CTqXmlElement* run);
+    // An anchored drawing written into the run as VML in a "w:pict" (docx_writer_drawing.cpp);
+    // a frame the model does not take is left out, as before.
+    int createDrawingObj(CTqXmlElement* run, CFrame* frame);
+    CTqVMLShape* createVMLShape(CFrame* frame, int inGroup);
+    int setDrawAttribute(CFrame* frame, CTqVMLShape* shape, const CPenObj* pen, const CBrushObj* brush,
+                         const CShadowObj* shadow);
+    CTqVMLShape* createPictureVMLShape(CFrame* frame);
+    CTqVMLFill* convertImageData(CFrame* frame);
+    int addImageData(void* picture, CFrame* frame);
 
     // Tables.
     CTqXmlElement* convertTable(CTqXmlElement* parent, CFrame* frame, int32_t paraAttIndex, int depth);

@@ -1,0 +1,103 @@
+// Drawings saved as VML: a document's shapes read, saved and laid out by LibreOffice beside
+// the source, their ink compared (mask IoU).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "docx/docx_writer.h"
+#include "docx_fixture.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+class DocxSaveDrawings : public docx_testing::DocxImport {
+protected:
+    void SetUp() override
+    {
+        DocxImport::SetUp();
+        RegisterDocxWriter();
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+        DocxImport::TearDown();
+    }
+};
+
+constexpr char kVmlNameSpaces[] =
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+
+std::string Drawing(const std::string& shape)
+{
+    return std::string("<w:p><w:r><w:pict ") + kVmlNameSpaces + ">" + shape + "</w:pict></w:r></w:p>";
+}
+
+std::string Placed(int left, int top, int width, int height)
+{
+    return "style=\"position:absolute;margin-left:" + std::to_string(left) + "pt;margin-top:" + std::to_string(top) +
+           "pt;width:" + std::to_string(width) + "pt;height:" + std::to_string(height) +
+           "pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\"";
+}
+
+// The IoU of the two files' first pages' ink (pixels not white) as LibreOffice lays them out,
+// and whether the saved file's body holds VML.
+std::string InkOverlap(const std::string& source, const std::string& saved)
+{
+    return wordproc_testing::RunPython("paths = ['" + source + "', '" + saved + R"(']
+import os, subprocess, zipfile
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+masks = []
+for n, path in enumerate(paths):
+    subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", path[:-5] + ".pdf", out + "/ink%d" % n], check=True)
+    name = [f for f in os.listdir(out) if f.startswith("ink%d" % n) and f.endswith(".ppm")][0]
+    data = open(os.path.join(out, name), "rb").read()
+    head = data.split(b"\n", 3)
+    width = int(head[1].split()[0])
+    pixels = head[3]
+    # By place on the page: the pages' sizes may differ (the engine's default is A4).
+    masks.append(set(divmod(i // 3, width) for i in range(0, len(pixels), 3)
+                     if min(pixels[i], pixels[i + 1], pixels[i + 2]) < 200))
+union = len(masks[0] | masks[1])
+print("ink %d iou %.3f vml %s" % (len(masks[0]), len(masks[0] & masks[1]) / union if union else 0,
+      b"<w:pict>" in zipfile.ZipFile(paths[1]).read("word/document.xml")))
+)");
+}
+
+TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
+{
+    const std::string body =
+        Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"red\" stroked=\"f\"/>") +
+        Drawing("<v:oval " + Placed(288, 72, 144, 144) +
+                " fillcolor=\"blue\" strokecolor=\"black\" "
+                "strokeweight=\"2pt\"/>") +
+        Drawing("<v:roundrect " + Placed(72, 288, 144, 72) + " arcsize=\"20%\" fillcolor=\"#00a000\" stroked=\"f\"/>") +
+        Drawing(
+            "<v:line from=\"300pt,300pt\" to=\"450pt,400pt\" strokecolor=\"black\" strokeweight=\"3pt\" "
+            "style=\"position:absolute;z-index:2;mso-position-horizontal-relative:page;"
+            "mso-position-vertical-relative:page\"/>") +
+        Drawing("<v:group " + Placed(72, 432, 216, 108) +
+                " coordorigin=\"0,0\" coordsize=\"2000,1000\">"
+                "<v:rect style=\"position:absolute;left:0;top:0;width:900;height:1000\" fillcolor=\"purple\" "
+                "stroked=\"f\"/><v:oval style=\"position:absolute;left:1000;top:0;width:1000;height:1000\" "
+                "fillcolor=\"teal\" stroked=\"f\"/></v:group>") +
+        Drawing("<v:shape " + Placed(360, 432, 144, 144) +
+                " coordsize=\"21600,21600\" o:spt=\"5\" adj=\"10800\" "
+                "path=\"m10800,l,21600r21600,xe\" fillcolor=\"orange\" stroked=\"f\"/>") +
+        "<w:p><w:r><w:t>After the drawings.</w:t></w:r></w:p>";
+    const std::string source = MakeRawDocx("drawings.docx", body);
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    doc->drawFlags |= FennikDoc::kModified;
+    const std::string saved = folder.path() + "/saved.docx";
+    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    const std::string judged = InkOverlap(source, saved);
+    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
+    EXPECT_GE(iou, 0.95) << judged;
+}
+
+}  // namespace
