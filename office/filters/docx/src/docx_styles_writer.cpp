@@ -18,9 +18,9 @@
 #include "wordproc/text_att.h"
 
 using docx_write::Attribute;
+using docx_write::Child;
 using docx_write::kDefaultSize;
 using docx_write::TabKind;
-using docx_write::Child;
 using docx_write::ValChild;
 
 namespace {
@@ -106,8 +106,11 @@ int CDocxStyleAtt::createDefaultStyle(CTqXmlElement* root, char numbering)
     };
     CTqXmlElement* normal = style("paragraph", "a", true, "Normal");
     CTqXmlElement* pPr = Child(xmlWriter, normal, "w:pPr");
-    for (const auto& [element, value] : {std::pair{"w:autoSpaceDE", "off"}, {"w:autoSpaceDN", "off"}, {"w:jc", "both"},
-                                      {"w:widowControl", "off"}, {"w:wordWrap", "off"}}) {
+    for (const auto& [element, value] : {std::pair{"w:autoSpaceDE", "off"},
+                                         {"w:autoSpaceDN", "off"},
+                                         {"w:jc", "both"},
+                                         {"w:widowControl", "off"},
+                                         {"w:wordWrap", "off"}}) {
         if (ValChild(xmlWriter, pPr, element, value) == nullptr) {
             return 0;
         }
@@ -130,7 +133,8 @@ int CDocxStyleAtt::createDefaultStyle(CTqXmlElement* root, char numbering)
     }
     CTqXmlElement* noList = style("numbering", "a2", true, "No List");
     if (ValChild(xmlWriter, noList, "w:uiPriority", "99") == nullptr ||
-        Child(xmlWriter, noList, "w:semiHidden") == nullptr || Child(xmlWriter, noList, "w:unhideWhenUsed") == nullptr) {
+        Child(xmlWriter, noList, "w:semiHidden") == nullptr ||
+        Child(xmlWriter, noList, "w:unhideWhenUsed") == nullptr) {
         return 0;
     }
     CTqXmlElement* list = style("paragraph", "a3", false, "List Paragraph");
@@ -167,8 +171,9 @@ int CDocxStyleAtt::convertParaBorder(CTqXmlElement* borders, const tagPARABORDER
 
 int CDocxStyleAtt::convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int index)
 {
-    CTqXmlElement* style = Child(xmlWriter, root, "w:style", {{"w:type", "paragraph"}, {"w:customStyle", 1},
-                                                               {"w:styleId", "Para" + std::to_string(index)}});
+    CTqXmlElement* style =
+        Child(xmlWriter, root, "w:style",
+              {{"w:type", "paragraph"}, {"w:customStyle", 1}, {"w:styleId", "Para" + std::to_string(index)}});
     if (ValChild(xmlWriter, style, "w:name", "ParaAttribute" + std::to_string(index)) == nullptr) {
         return 0;
     }
@@ -213,8 +218,7 @@ int CDocxStyleAtt::convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int 
             return 0;
         }
     } else {
-        if (att->leftIndent != 0 &&
-            !Attribute(xmlWriter, ind, "w:left", att->leftIndent + (first < 0 ? -first : 0))) {
+        if (att->leftIndent != 0 && !Attribute(xmlWriter, ind, "w:left", att->leftIndent + (first < 0 ? -first : 0))) {
             return 0;
         }
         if (att->rightIndent != 0 && !Attribute(xmlWriter, ind, "w:right", att->rightIndent)) {
@@ -260,8 +264,9 @@ int CDocxStyleAtt::convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int 
 
 int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int index)
 {
-    CTqXmlElement* style = Child(xmlWriter, root, "w:style", {{"w:type", "character"}, {"w:customStyle", 1},
-                                                               {"w:styleId", "Char" + std::to_string(index)}});
+    CTqXmlElement* style =
+        Child(xmlWriter, root, "w:style",
+              {{"w:type", "character"}, {"w:customStyle", 1}, {"w:styleId", "Char" + std::to_string(index)}});
     if (ValChild(xmlWriter, style, "w:name", "CharAttribute" + std::to_string(index)) == nullptr) {
         return 0;
     }
@@ -282,8 +287,9 @@ int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int 
     static const struct {
         uint16_t bit;
         const char* name;
-    } kFlags[] = {{CTextAtt::kStrikeout, "w:strike"}, {CTextAtt::kUnderline, "w:u"},    {CTextAtt::kItalic, "w:i"},
-                  {CTextAtt::kBold, "w:b"},           {CTextAtt::kEngraved, "w:imprint"}, {CTextAtt::kEmbossed, "w:emboss"},
+    } kFlags[] = {{CTextAtt::kStrikeout, "w:strike"}, {CTextAtt::kUnderline, "w:u"},
+                  {CTextAtt::kItalic, "w:i"},         {CTextAtt::kBold, "w:b"},
+                  {CTextAtt::kEngraved, "w:imprint"}, {CTextAtt::kEmbossed, "w:emboss"},
                   {CTextAtt::kOutline, "w:outline"},  {CTextAtt::kShadow, "w:shadow"}};
     for (const auto& flag : kFlags) {
         if ((bits & flag.bit) == 0) {
@@ -299,9 +305,8 @@ int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int 
         ValChild(xmlWriter, rPr, "w:w", att->engWidthRatio) == nullptr) {
         return 0;
     }
-    if (att->letterSpacing != 0 &&
-        ValChild(xmlWriter, rPr, "w:spacing", static_cast<int16_t>(att->engSize * att->letterSpacing / 100)) ==
-            nullptr) {
+    if (att->letterSpacing != 0 && ValChild(xmlWriter, rPr, "w:spacing",
+                                            static_cast<int16_t>(att->engSize * att->letterSpacing / 100)) == nullptr) {
         return 0;
     }
     const bool reverse = (bits & CTextAtt::kDecorationBack) != 0;

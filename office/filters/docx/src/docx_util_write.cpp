@@ -15,12 +15,18 @@ struct PatternName {
 };
 
 constexpr PatternName kShadePatterns[] = {
-    {0, "solid"},           {1, "pct5"},           {2, "pct10"},           {3, "pct20"},
-    {4, "pct25"},           {5, "pct30"},          {6, "pct40"},           {7, "pct60"},
-    {8, "pct70"},           {10, "horzStripe"},    {11, "vertStripe"},     {14, "horzCross"},
-    {15, "diagCross"},      {16, "thinHorzStripe"}, {17, "thinVertStripe"}, {18, "thinReverseDiagStripe"},
-    {19, "thinDiagStripe"}, {20, "thinHorzCross"}, {21, "thinDiagCross"},  {26, "pct60"},
-    {27, "pct75"},          {28, "pct80"},         {29, "pct90"},          {39, "reverseDiagStripe"},
+    {0, "solid"},           {1, "pct5"},
+    {2, "pct10"},           {3, "pct20"},
+    {4, "pct25"},           {5, "pct30"},
+    {6, "pct40"},           {7, "pct60"},
+    {8, "pct70"},           {10, "horzStripe"},
+    {11, "vertStripe"},     {14, "horzCross"},
+    {15, "diagCross"},      {16, "thinHorzStripe"},
+    {17, "thinVertStripe"}, {18, "thinReverseDiagStripe"},
+    {19, "thinDiagStripe"}, {20, "thinHorzCross"},
+    {21, "thinDiagCross"},  {26, "pct60"},
+    {27, "pct75"},          {28, "pct80"},
+    {29, "pct90"},          {39, "reverseDiagStripe"},
     {40, "diagStripe"},
 };
 
@@ -129,8 +135,8 @@ int CDocxUtil::convertLineStyle(CTqXmlWriter*, CTqXmlAttNode* node, unsigned cha
 
 int CDocxUtil::convertDashStyle(CTqXmlWriter*, CTqXmlAttNode* node, unsigned char kind)
 {
-    static const char* const kNames[] = {"shortDot", "dot",           "dash",           "dashDot",
-                                         "longDash", "longDashDot",   "longDashDotDot", "shortDashDotDot"};
+    static const char* const kNames[] = {"shortDot", "dot",         "dash",           "dashDot",
+                                         "longDash", "longDashDot", "longDashDotDot", "shortDashDotDot"};
     if (node != nullptr) {
         node->addText(kind >= 2 && kind <= 9 ? kNames[kind - 2] : "no");
     }

@@ -29,10 +29,10 @@ inline const char* TabKind(uint8_t kind)
 
 // An attribute value: text or a decimal number.
 struct Value {
-    Value(const char* text) : text(text) {}  // NOLINT(google-explicit-constructor)
-    Value(const std::string& text) : owned(text), text(nullptr) {}  // NOLINT(google-explicit-constructor)
+    Value(const char* text) : text(text) {}                               // NOLINT(google-explicit-constructor)
+    Value(const std::string& text) : owned(text), text(nullptr) {}        // NOLINT(google-explicit-constructor)
     Value(int number) : number(number), isNumber(true), text(nullptr) {}  // NOLINT(google-explicit-constructor)
-    Value(const BString& text) : unicode(&text), text(nullptr) {}  // NOLINT(google-explicit-constructor)
+    Value(const BString& text) : unicode(&text), text(nullptr) {}         // NOLINT(google-explicit-constructor)
 
     std::string owned;
     int number = 0;

@@ -172,7 +172,10 @@ CXmlRelItem* CDocxWriter::addRelation(int32_t kind, const BString& target, bool 
     return item;
 }
 
-CXmlRelItem* CDocxWriter::createHyperlinkItem(const BString& address) { return addRelation(kRelHyperlink, address, true); }
+CXmlRelItem* CDocxWriter::createHyperlinkItem(const BString& address)
+{
+    return addRelation(kRelHyperlink, address, true);
+}
 
 void CDocxWriter::doExistTypesetInfo()
 {
@@ -196,8 +199,10 @@ int CDocxWriter::convertZadData(const BString& target)
     package->setSaveDir(saveDir);
     writer = std::make_unique<CTqXmlWriter>();
     documentRels = std::make_unique<CXmlRelItemArray>(BString("word/_rels/document.xml.rels"));
-    for (const auto& [kind, name] : {std::pair{kRelWebSettings, "webSettings.xml"}, {kRelFontTable, "fontTable.xml"},
-                                     {kRelSettings, "settings.xml"}, {kRelStyles, "styles.xml"}}) {
+    for (const auto& [kind, name] : {std::pair{kRelWebSettings, "webSettings.xml"},
+                                     {kRelFontTable, "fontTable.xml"},
+                                     {kRelSettings, "settings.xml"},
+                                     {kRelStyles, "styles.xml"}}) {
         if (addRelation(kind, BString(name), false) == nullptr) {
             return 0;
         }
@@ -483,7 +488,7 @@ int CDocxWriter::createContentTypes()
             int32_t kind;
             const char* extension;
             const char* type;
-        } kImages[] = {{1, "jpeg", "image/jpeg"}, {3, "png", "image/png"},   {2, "gif", "image/gif"},
+        } kImages[] = {{1, "jpeg", "image/jpeg"},  {3, "png", "image/png"},    {2, "gif", "image/gif"},
                        {10, "wmf", "image/x-wmf"}, {11, "emf", "image/x-emf"}, {9, "tiff", "image/tiff"},
                        {21, "pict", "image/pict"}};
         for (const auto& row : kImages) {
@@ -504,8 +509,8 @@ int CDocxWriter::createContentTypes()
     const auto override = [&](const std::string& part, const RelKindRow& row) {
         return Child(w, root, "Override", {{"PartName", "/" + part}, {"ContentType", ContentType(row)}}) != nullptr;
     };
-    for (int32_t kind : {kRelApp, kRelCore, kRelCustom, kRelStyles, kRelSettings, kRelWebSettings, kRelDocument,
-                         kRelFontTable}) {
+    for (int32_t kind :
+         {kRelApp, kRelCore, kRelCustom, kRelStyles, kRelSettings, kRelWebSettings, kRelDocument, kRelFontTable}) {
         const RelKindRow* row = KindRow(kind);
         if (!override(row->partName, *row)) {
             return 0;
@@ -568,10 +573,10 @@ int CDocxWriter::createSettings()
     static const struct {
         const char* name;
         const char* value;
-    } kMath[] = {{"m:mathFont", "Cambria Math"}, {"m:brkBin", "before"},      {"m:brkBinSub", "--"},
-                 {"m:smallFrac", "off"},         {"m:dispDef", nullptr},      {"m:lMargin", "0"},
-                 {"m:rMargin", "0"},             {"m:defJc", "centerGroup"}, {"m:wrapIndent", "1440"},
-                 {"m:intLim", "subSup"},         {"m:naryLim", "undOvr"}};
+    } kMath[] = {
+        {"m:mathFont", "Cambria Math"}, {"m:brkBin", "before"}, {"m:brkBinSub", "--"},  {"m:smallFrac", "off"},
+        {"m:dispDef", nullptr},         {"m:lMargin", "0"},     {"m:rMargin", "0"},     {"m:defJc", "centerGroup"},
+        {"m:wrapIndent", "1440"},       {"m:intLim", "subSup"}, {"m:naryLim", "undOvr"}};
     for (const auto& row : kMath) {
         if (ok) {
             ok = (row.value != nullptr ? Child(w, math, row.name, {{"m:val", row.value}}) : Child(w, math, row.name)) !=

@@ -25,9 +25,9 @@
 #include "wordproc/text_proc.h"
 
 using docx_write::Attribute;
+using docx_write::Child;
 using docx_write::kDefaultSize;
 using docx_write::TabKind;
-using docx_write::Child;
 using docx_write::ValChild;
 
 namespace {
@@ -95,8 +95,8 @@ bool CDocxWriter::isParaEnd(const CCharSet* character)
 
 int CDocxWriter::createXmlNameSpace(CTqXmlElement* root)
 {
-    for (const char* prefix : {"xmlns:ve", "xmlns:o", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:wp", "xmlns:w10",
-                               "xmlns:w", "xmlns:wne"}) {
+    for (const char* prefix :
+         {"xmlns:ve", "xmlns:o", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:wp", "xmlns:w10", "xmlns:w", "xmlns:wne"}) {
         if (writer->createNameSpaceAttribute(root, prefix, -1) == nullptr) {
             return 0;
         }
@@ -273,12 +273,13 @@ int CDocxWriter::convertTextAtt(CTqXmlElement* rPr, int32_t index)
     }
     if (att->backColorSet != 0) {
         const bool reverse = (att->styleBits & CTextAtt::kDecorationBack) != 0;
-        if (reverse && ValChild(w, rPr, "w:color", CDocxUtil::colourText(static_cast<int>(att->backColor))) == nullptr) {
+        if (reverse &&
+            ValChild(w, rPr, "w:color", CDocxUtil::colourText(static_cast<int>(att->backColor))) == nullptr) {
             return 0;
         }
         const int fill = reverse ? static_cast<int>(att->textColor) : static_cast<int>(att->backColor);
-        if (Child(w, rPr, "w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", CDocxUtil::colourText(fill)}}) ==
-            nullptr) {
+        if (Child(w, rPr, "w:shd",
+                  {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", CDocxUtil::colourText(fill)}}) == nullptr) {
             return 0;
         }
     }
@@ -321,8 +322,9 @@ CTqXmlElement* CDocxWriter::convertBulletOrCRTextAtt(int32_t index, bool forNumb
     static const struct {
         uint16_t bit;
         const char* name;
-    } kFlags[] = {{CTextAtt::kStrikeout, "w:strike"}, {CTextAtt::kItalic, "w:i"},       {CTextAtt::kBold, "w:b"},
-                  {CTextAtt::kEngraved, "w:imprint"}, {CTextAtt::kEmbossed, "w:emboss"}, {CTextAtt::kOutline, "w:outline"},
+    } kFlags[] = {{CTextAtt::kStrikeout, "w:strike"}, {CTextAtt::kItalic, "w:i"},
+                  {CTextAtt::kBold, "w:b"},           {CTextAtt::kEngraved, "w:imprint"},
+                  {CTextAtt::kEmbossed, "w:emboss"},  {CTextAtt::kOutline, "w:outline"},
                   {CTextAtt::kShadow, "w:shadow"}};
     for (const auto& flag : kFlags) {
         if (ok && (bits & flag.bit) != 0) {
@@ -429,7 +431,8 @@ int CDocxWriter::writeParagraphMark(CTqXmlElement* pPr, CLine* line, const CChar
         }
     }
     const int size = doc.textAttArray.getAttr(sizeAttribute)->engSize / 10;
-    return ValChild(writer.get(), rPr, "w:sz", size) != nullptr && ValChild(writer.get(), rPr, "w:szCs", size) != nullptr
+    return ValChild(writer.get(), rPr, "w:sz", size) != nullptr &&
+                   ValChild(writer.get(), rPr, "w:szCs", size) != nullptr
                ? 1
                : 0;
 }
@@ -558,8 +561,14 @@ int CDocxWriter::convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, i
             const char* mark = nullptr;
             int kind = 0;
             switch (note) {
-                case CTextProc::kFootnoteRef: reference = "w:footnoteReference"; kind = CTextProc::kFootnoteNumber; break;
-                case CTextProc::kEndnoteRef: reference = "w:endnoteReference"; kind = CTextProc::kEndnoteNumber; break;
+                case CTextProc::kFootnoteRef:
+                    reference = "w:footnoteReference";
+                    kind = CTextProc::kFootnoteNumber;
+                    break;
+                case CTextProc::kEndnoteRef:
+                    reference = "w:endnoteReference";
+                    kind = CTextProc::kEndnoteNumber;
+                    break;
                 case CTextProc::kFootnoteNumber: mark = "w:footnoteRef"; break;
                 case CTextProc::kEndnoteNumber: mark = "w:endnoteRef"; break;
                 default: break;
@@ -600,8 +609,8 @@ int CDocxWriter::convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, i
                     return 0;
                 }
                 const BString name = bookmark != nullptr ? bookmark->name : BString();
-                if (Child(w, open.paragraph, "w:bookmarkStart", {{"w:id", static_cast<int>(c->code)}, {"w:name", name}}) ==
-                    nullptr) {
+                if (Child(w, open.paragraph, "w:bookmarkStart",
+                          {{"w:id", static_cast<int>(c->code)}, {"w:name", name}}) == nullptr) {
                     return 0;
                 }
             } else if (c->isBookmarkEndLink()) {
@@ -646,8 +655,7 @@ int CDocxWriter::convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, i
         }
         if (c->isBreakLink()) {
             const CLine* next = line->getNext();
-            const bool boundary =
-                EndsSection(line) || next == nullptr || EndsSection(next) || next->startsSection();
+            const bool boundary = EndsSection(line) || next == nullptr || EndsSection(next) || next->startsSection();
             if (!boundary) {
                 if (openParagraph(line, parent) == nullptr) {
                     return 0;
@@ -779,8 +787,10 @@ int CDocxWriter::writeSectionBody(CTqXmlElement* sectPr, CPage* page, const CSec
     const int32_t width = section != nullptr ? section->pageWidth : page != nullptr ? page->m_paper.m_nWidth : 11906;
     const int32_t height = section != nullptr ? section->pageHeight : page != nullptr ? page->m_paper.m_nHeight : 16838;
     if (Child(w, sectPr, "w:pgSz",
-              {{"w:w", width}, {"w:h", height}, {"w:orient", height < width ? "landscape" : "portrait"}, {"w:code", 9}}) ==
-        nullptr) {
+              {{"w:w", width},
+               {"w:h", height},
+               {"w:orient", height < width ? "landscape" : "portrait"},
+               {"w:code", 9}}) == nullptr) {
         return 0;
     }
     const auto margin = [&](int32_t fromSection, int32_t fromPage) {
@@ -789,15 +799,15 @@ int CDocxWriter::writeSectionBody(CTqXmlElement* sectPr, CPage* page, const CSec
     const CColumn* column = page != nullptr ? &page->m_column : nullptr;
     const int32_t top = margin(section != nullptr ? section->top : 0, column != nullptr ? column->m_nTop : 1134);
     const int32_t right = margin(section != nullptr ? section->right : 0, column != nullptr ? column->m_nRight : 1701);
-    const int32_t bottom = margin(section != nullptr ? section->bottom : 0, column != nullptr ? column->m_nBottom : 850);
+    const int32_t bottom =
+        margin(section != nullptr ? section->bottom : 0, column != nullptr ? column->m_nBottom : 850);
     const int32_t left = margin(section != nullptr ? section->left : 0, column != nullptr ? column->m_nLeft : 1701);
-    const int32_t headerDistance =
-        page != nullptr && page->getFirstHeaderFrame() != nullptr ? page->getFirstHeaderFrame()->m_rcFrame.top
-                                                                  : kDefaultHeader;
-    const int32_t footerDistance =
-        page != nullptr && page->getFirstFooterFrame() != nullptr
-            ? page->getFirstFooterFrame()->m_rcFrame.GetHeight()
-            : kDefaultFooter;
+    const int32_t headerDistance = page != nullptr && page->getFirstHeaderFrame() != nullptr
+                                       ? page->getFirstHeaderFrame()->m_rcFrame.top
+                                       : kDefaultHeader;
+    const int32_t footerDistance = page != nullptr && page->getFirstFooterFrame() != nullptr
+                                       ? page->getFirstFooterFrame()->m_rcFrame.GetHeight()
+                                       : kDefaultFooter;
     if (Child(w, sectPr, "w:pgMar",
               {{"w:top", top},
                {"w:right", right},
@@ -828,7 +838,8 @@ int CDocxWriter::createSection(CPage* page, CSectionInfomation* section)
     CTqXmlElement* sectPr = Child(writer.get(), open.properties, "w:sectPr");
     // The section ending here is the one its record started; the record of the first section,
     // which importers need not give, is the page's own set-up.
-    if (ValChild(writer.get(), sectPr, "w:type", SectionStart(section != nullptr ? section->startKind : 0)) == nullptr) {
+    if (ValChild(writer.get(), sectPr, "w:type", SectionStart(section != nullptr ? section->startKind : 0)) ==
+        nullptr) {
         return 0;
     }
     return writeSectionBody(sectPr, page, section, false);

@@ -15,9 +15,9 @@
 #include "wordproc/text_att.h"
 
 using docx_write::Attribute;
+using docx_write::Child;
 using docx_write::kDefaultSize;
 using docx_write::TabKind;
-using docx_write::Child;
 using docx_write::ValChild;
 
 namespace {
@@ -59,8 +59,8 @@ void CDocxWriter::registerBullet(CLine* line, const CCharSet* bulletCharacter)
     }
     const bool multiLevel = bullet->getBulletItem(1) != nullptr;
     const int level = std::min(multiLevel ? line->bulletDepth() : 0, kWrittenLevels - 1);
-    const bool known = std::any_of(abstractNums.begin(), abstractNums.end(),
-                                   [&](const auto& e) { return e->bulletNumber == number; });
+    const bool known =
+        std::any_of(abstractNums.begin(), abstractNums.end(), [&](const auto& e) { return e->bulletNumber == number; });
     // A list of levels starts a numbering of its own where its numbers start again; a list
     // of one level is one numbering wherever it is used.
     const bool restarts = line->restartsOutline() || !known;

@@ -123,8 +123,10 @@ int CDocxWriter::createTableProperty(CTqXmlElement* tbl, CFrame* frame, int32_t 
     if (floating) {
         CTqXmlElement* position = Child(w, tblPr, "w:tblpPr");
         const BRect& distance = frame->m_rcDist;
-        for (const auto& [name, value] : {std::pair{"w:leftFromText", distance.left}, {"w:rightFromText", distance.right},
-                                          {"w:topFromText", distance.top}, {"w:bottomFromText", distance.bottom}}) {
+        for (const auto& [name, value] : {std::pair{"w:leftFromText", distance.left},
+                                          {"w:rightFromText", distance.right},
+                                          {"w:topFromText", distance.top},
+                                          {"w:bottomFromText", distance.bottom}}) {
             if (value != 0 && !Attribute(w, position, name, value)) {
                 return 0;
             }
@@ -187,9 +189,8 @@ int CDocxWriter::createDefaultParagraph(CTqXmlElement* cell)
 {
     CTqXmlElement* pPr = Child(writer.get(), Child(writer.get(), cell, "w:p"), "w:pPr");
     // The Normal style by its id.
-    return ValChild(writer.get(), pPr, "w:pStyle", "a") != nullptr && Child(writer.get(), pPr, "w:rPr") != nullptr
-               ? 1
-               : 0;
+    return ValChild(writer.get(), pPr, "w:pStyle", "a") != nullptr && Child(writer.get(), pPr, "w:rPr") != nullptr ? 1
+                                                                                                                   : 0;
 }
 
 int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const DocxGridCell& grid,
@@ -253,8 +254,8 @@ int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const DocxGridCell&
             return 0;
         }
         const auto diagonal = [&](const char* name, const CCellLine& line) {
-            return CDocxUtil::convertBorder(w, Child(w, borders, name), static_cast<int>(line.style), BorderWidth(line), 0,
-                                            static_cast<int>(line.color)) != 0;
+            return CDocxUtil::convertBorder(w, Child(w, borders, name), static_cast<int>(line.style), BorderWidth(line),
+                                            0, static_cast<int>(line.color)) != 0;
         };
         if (((cross.mask & CCrossLine::kDownDiagonal) != 0 && !diagonal("w:tl2br", cross.downLine)) ||
             ((cross.mask & CCrossLine::kUpDiagonal) != 0 && !diagonal("w:tr2bl", cross.upLine))) {
@@ -264,7 +265,8 @@ int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const DocxGridCell&
     if (cell != nullptr && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
         const CCellFillShape& fill = *cell->m_pFillShape;
         const auto colour = [](uint32_t c) {
-            return c == 0 || c == CCellLine::kNoColour ? std::string("auto") : CDocxUtil::colourText(static_cast<int>(c));
+            return c == 0 || c == CCellLine::kNoColour ? std::string("auto")
+                                                       : CDocxUtil::colourText(static_cast<int>(c));
         };
         if (Child(w, tcPr, "w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", colour(fill.foreColor)}}) ==
             nullptr) {
@@ -307,7 +309,8 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
     const std::vector<std::vector<DocxGridCell>> grid = SquareGrid(table, columns, rows);
     CTqXmlWriter* w = writer.get();
     CTqXmlElement* tbl = Child(w, parent != nullptr ? parent : bodyElement, "w:tbl");
-    if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 || createTableGridInfo(tbl, columns) == 0) {
+    if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 ||
+        createTableGridInfo(tbl, columns) == 0) {
         return nullptr;
     }
     int32_t headingRows = table->m_nHeadingRows;

@@ -134,7 +134,8 @@ TEST_F(DocxSave, PythonDocxReadsBackWhatTheSourceHolds)
 // Texts holding control characters XML forbids still give parts that parse.
 TEST_F(DocxSave, ThePackageIsWholeAndItsRelationshipsInOrder)
 {
-    ASSERT_EQ(Open(MakeDocx("plain.docx", "d.add_paragraph('one & two < three')\nd.add_paragraph('four')"), INT_MAX), 1);
+    ASSERT_EQ(Open(MakeDocx("plain.docx", "d.add_paragraph('one & two < three')\nd.add_paragraph('four')"), INT_MAX),
+              1);
     CLine* first = doc->getFirstLine();
     ASSERT_NE(first, nullptr);
     ASSERT_GE(first->getCharNum(), 3);
@@ -234,6 +235,48 @@ for source, saved in zip(paths[::2], paths[1::2]):
         EXPECT_GE(ratio, 0.99) << row << "\n" << ratios;
         EXPECT_GT(sourceLength, 1000) << row;
     }
+}
+
+// A one-level list used in two places is one abstract numbering whose level text holds the
+// text before the number, "%1" and the text after it whole, however long (a level text is
+// never cut to a buffer); each listed paragraph names its numbering.
+TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
+{
+    ASSERT_EQ(
+        Open(MakeDocx("listed.docx", "for t in ('one', 'two', 'between', 'three'):\n    d.add_paragraph(t)"), INT_MAX),
+        1);
+    const std::string front = "(" + std::string(60, 'f');
+    const std::string back = std::string(60, 'b') + ")";
+    CBullet bullet;
+    bullet.addBulletItem(new CBulletItem(-360, 720, 0, 0, 0, front.c_str(), back.c_str()));
+    const int number = doc->bulletArray.getAttrID(bullet) + 1;
+    ASSERT_GT(number, 0);
+    int paragraph = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++paragraph) {
+        if (paragraph != 2) {
+            line->m_nBulletID = number;
+            line->setBulletLink(1);
+        }
+    }
+    const std::string saved = folder.path() + "/listed-saved.docx";
+    ASSERT_EQ(Save(saved), 1);
+    EXPECT_EQ(PackageFaults(saved).first, std::vector<std::string>{});
+    const std::string numbering =
+        wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved +
+                                    "')\nW = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+                                    "n = ET.fromstring(z.read('word/numbering.xml'))\n"
+                                    "print(len(n.findall(W + 'abstractNum')), len(n.findall(W + 'num')))\n"
+                                    "print(n.find(W + 'abstractNum/' + W + 'lvl/' + W + 'lvlText').get(W + 'val'))\n"
+                                    "body = ET.fromstring(z.read('word/document.xml')).find(W + 'body')\n"
+                                    "for p in body.iter(W + 'p'):\n"
+                                    "    num = p.find(W + 'pPr/' + W + 'numPr/' + W + 'numId')\n"
+                                    "    print(num.get(W + 'val') if num is not None else '-')\n");
+    const std::vector<std::string> lines = TextLines(numbering);
+    ASSERT_GE(lines.size(), 6u) << numbering;
+    EXPECT_EQ(lines[0], "1 1");
+    EXPECT_EQ(lines[1], front + "%1" + back);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6),
+              (std::vector<std::string>{"1", "1", "-", "1"}));
 }
 
 // A save whose file calls fail at each step in turn (every open, write, sync and rename)

@@ -42,8 +42,13 @@ struct CDocxWrittenImage {
 class CDocxWriter {
 public:
     // Relationship contexts: which part the text being converted belongs to.
-    enum Context : int32_t { kMainContext = 0, kFootnoteContext = 28, kEndnoteContext = 48, kHeaderContext = 42,
-                             kFooterContext = 43 };
+    enum Context : int32_t {
+        kMainContext = 0,
+        kFootnoteContext = 28,
+        kEndnoteContext = 48,
+        kHeaderContext = 42,
+        kFooterContext = 43
+    };
     // Relationship kinds; the same numbers select the content-type override.
     enum RelKind : int32_t {
         kRelApp = 3,
