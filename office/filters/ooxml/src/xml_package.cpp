@@ -190,6 +190,26 @@ int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePa
     return 1;
 }
 
+int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& filePath)
+{
+    const std::string from = PathOf(filePath);
+    if (!IsPartName(partName) || isExistFile(partName) != 0 || from.empty() || !MakeWorkingFolder()) {
+        return 0;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/part%d", ++madeFiles);
+    const std::string to = folder + name;
+    if (TqFileRename(from.c_str(), to.c_str()) != 0) {
+        return 0;
+    }
+    auto record = std::make_unique<CTqXmlPartName>();
+    record->partName = partName;
+    record->filePath = BString::fromLatin1(to.c_str());
+    record->working = true;
+    parts.push_back(std::move(record));
+    return 1;
+}
+
 void CTqXmlPackage::removeAllParts()
 {
     closePackage();
@@ -220,15 +240,13 @@ int CTqXmlPackage::ZipParts(const char* zipPath)
             Step(count > 0 ? 20 / count : 0);
             if (record->inMemory != 0) {
                 const BCharArray& bytes = record->memoryStream->memory()->buffer();
-                whole = TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+                whole =
+                    TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
             } else {
+                // A part whose file is gone fails the zip: left out, the document would be
+                // saved without it and the save said done.
                 const std::string path = PathOf(record->filePath);
-                // A part whose file is gone is left out, as it always was; its loss is seen
-                // by what the writer was told when the file could not be made.
-                if (path.empty() || TqFileExist(path.c_str()) == 0) {
-                    continue;
-                }
-                whole = TqZipAddAs(zip, record->partName.c_str(), path.c_str()) != 0;
+                whole = !path.empty() && TqZipAddAs(zip, record->partName.c_str(), path.c_str()) != 0;
             }
             if (!whole) {
                 break;
@@ -259,10 +277,15 @@ int CTqXmlPackage::createZipFile(const BString& zipPath, int, int)
     }
 }
 
-void CTqXmlPackage::StoreError(int error) { g_FennikThreadAtom.errorCode = error; }
+// A refused heap request (-1) that made the save fail stays its reported cause.
+void CTqXmlPackage::StoreError(int error)
+{
+    if (g_FennikThreadAtom.errorCode != -1) {
+        g_FennikThreadAtom.errorCode = error;
+    }
+}
 
-int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, int, int,
-                             FennikPackage* openedPackage)
+int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, int, int, FennikPackage* openedPackage)
 {
     const std::string zipFile = PathOf(zipPath);
     const std::string target = PathOf(targetPath);
@@ -303,6 +326,15 @@ CXmlRelItem::CXmlRelItem() = default;
 CXmlRelItem::~CXmlRelItem() = default;
 
 void CXmlRelItem::setRelID(int n) { std::snprintf(id, sizeof(id), "rId%d", n); }
+
+bool CXmlRelItem::setRelID(const char* text)
+{
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(id)) {
+        return false;
+    }
+    std::snprintf(id, sizeof(id), "%s", text);
+    return true;
+}
 
 CXmlRelItemArray::CXmlRelItemArray(const BString& relsPartName) : relsName(relsPartName) {}
 

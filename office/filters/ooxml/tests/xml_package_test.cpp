@@ -15,6 +15,7 @@
 #include "ooxml_fixture.h"
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -61,6 +62,19 @@ bool WritePart(CTqXmlPackage& package, const char* name, const char* text, int i
     return package.closePackage(&writer) != 0;
 }
 
+// A file the engine made for a save, in its temporary folder; its path.
+std::string EngineFile(const std::string& name, const char* bytes)
+{
+    const std::string path = std::string(TqGetTempPath()) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr) {
+        std::fputs(bytes, file);
+        std::fclose(file);
+    }
+    return path;
+}
+
 class XmlPackage : public OoxmlTest {
 protected:
     base_testing::ScratchFolder scratch;
@@ -91,14 +105,15 @@ TEST_F(XmlPackage, PartsGoUnderTheirFullNamesAndNothingIsLeftBehind)
     const std::set<std::string> foldersBefore = WorkingFolders();
     CTqXmlPackage package;
     ASSERT_EQ(Save(package), 1);
-    EXPECT_EQ(Judged(target()), "ok _rels/.rels\nok docProps/app.xml\nok word/document.xml\n"
-                                "ok word/theme/theme1.xml\nok ppt/theme/theme1.xml\nok [Content_Types].xml\n");
+    EXPECT_EQ(Judged(target()),
+              "ok _rels/.rels\nok docProps/app.xml\nok word/document.xml\n"
+              "ok word/theme/theme1.xml\nok ppt/theme/theme1.xml\nok [Content_Types].xml\n");
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     EXPECT_EQ(Listed(target()), "_rels/.rels " + declaration + "<p>rels</p>\ndocProps/app.xml " + declaration +
                                     "<p>app</p>\nword/document.xml " + declaration + "<p>body</p>\n" +
-                                    "word/theme/theme1.xml " + declaration + "<p>word</p>\n" +
-                                    "ppt/theme/theme1.xml " + declaration + "<p>slides</p>\n" +
-                                    "[Content_Types].xml " + declaration + "<p>types</p>\n");
+                                    "word/theme/theme1.xml " + declaration + "<p>word</p>\n" + "ppt/theme/theme1.xml " +
+                                    declaration + "<p>slides</p>\n" + "[Content_Types].xml " + declaration +
+                                    "<p>types</p>\n");
     EXPECT_EQ(scratch.Read("document.xml"), "the user's own");
     EXPECT_EQ(scratch.Read(".rels"), "also the user's");
     EXPECT_EQ(base_testing::EntriesOf(scratch.path()),
@@ -117,7 +132,8 @@ TEST_F(XmlPackage, NamesRegisteredAndRefused)
     EXPECT_EQ(package.isExistFile("word/styles.xm"), 0);
     // None of these is a part name; a second part of one name would make an archive readers
     // take either way.
-    for (const char* name : {"", "/word/a.xml", "../a.xml", "word/../../a.xml", "word\\a.xml", "word/", "word/styles.xml"}) {
+    for (const char* name :
+         {"", "/word/a.xml", "../a.xml", "word/../../a.xml", "word\\a.xml", "word/", "word/styles.xml"}) {
         EXPECT_EQ(package.createOnePakage(name, 0), nullptr) << name;
         EXPECT_EQ(package.addOneFilePackage(name, BString("/dev/null")), 0) << name;
     }
@@ -142,13 +158,7 @@ TEST_F(XmlPackage, ARegisteredFileOfTheUsersIsZippedAndKept)
     // A copied part or a picture the writer made lies in the engine's temporary folder and
     // goes with the parts; a file of the user's that a caller names stays where it is.
     const std::string users = scratch.Write("picture.png", "png bytes");
-    const std::string made = std::string(TqGetTempPath()) + "/xml_package_test_media.bin";
-    {
-        FILE* file = std::fopen(made.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs("media bytes", file);
-        std::fclose(file);
-    }
+    const std::string made = EngineFile("xml_package_test_media.bin", "media bytes");
     CTqXmlPackage package;
     ASSERT_EQ(package.addOneFilePackage("word/media/image1.png", Path(users)), 1);
     ASSERT_EQ(package.addOneFilePackage("word/media/image2.bin", Path(made)), 1);
@@ -156,6 +166,30 @@ TEST_F(XmlPackage, ARegisteredFileOfTheUsersIsZippedAndKept)
     EXPECT_EQ(Listed(target()), "word/media/image1.png png bytes\nword/media/image2.bin media bytes\n");
     EXPECT_EQ(scratch.Read("picture.png"), "png bytes");
     EXPECT_EQ(access(made.c_str(), F_OK), -1);
+}
+
+TEST_F(XmlPackage, APartWhoseFileIsGoneFailsTheSave)
+{
+    // Left out, the document would be saved without it and the save said done.
+    scratch.Write("document.docx", "the old document");
+    CTqXmlPackage package;
+    ASSERT_TRUE(WritePart(package, "word/document.xml", "body"));
+    ASSERT_EQ(package.addOneFilePackage("word/media/image1.png", Path(scratch.path() + "/gone.png")), 1);
+    EXPECT_EQ(package.serialize(Path(target() + ".qbk"), Path(target()), 0, 0, nullptr), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, CTqXmlPackage::kZipFailed);
+    EXPECT_EQ(scratch.Read("document.docx"), "the old document");
+    EXPECT_EQ(base_testing::EntriesOf(scratch.path()), std::set<std::string>{"document.docx"});
+}
+
+TEST_F(XmlPackage, AFileTakenOverOutlivesItsMaker)
+{
+    const std::string made = EngineFile("xml_package_test_taken.xml", "<kept/>");
+    CTqXmlPackage package;
+    ASSERT_EQ(package.takeOneFilePackage("customXml/item1.xml", Path(made)), 1);
+    EXPECT_EQ(access(made.c_str(), F_OK), -1) << "moved into the package's own folder";
+    EXPECT_EQ(package.takeOneFilePackage("customXml/item2.xml", Path(made)), 0) << "no such file";
+    ASSERT_EQ(package.serialize(Path(target() + ".qbk"), Path(target()), 0, 0, nullptr), 1);
+    EXPECT_EQ(Listed(target()), "customXml/item1.xml <kept/>\n");
 }
 
 // Each file call of a save failed in turn: the save fails and the target keeps its bytes
@@ -168,7 +202,7 @@ TEST_F(XmlPackage, AFailingFileCallKeepsTheTargetAndLeavesNothing)
         CTqXmlPackage whole;
         ASSERT_EQ(Save(whole), 1);
     }
-    const std::string saved = scratch.Read("document.docx");
+    const std::string saved = Listed(target());
     using porting::FileCall;
     for (const FileCall call : {FileCall::Open, FileCall::Write, FileCall::Read, FileCall::Sync, FileCall::Rename}) {
         SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call));
@@ -188,7 +222,7 @@ TEST_F(XmlPackage, AFailingFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_EQ(WorkingFolders(), foldersBefore) << "at call " << n;
             if (!failed) {
                 EXPECT_EQ(result, 1);
-                EXPECT_EQ(scratch.Read("document.docx"), saved);
+                EXPECT_EQ(Listed(target()), saved);
                 break;
             }
             ++failures;

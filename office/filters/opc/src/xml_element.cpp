@@ -50,9 +50,10 @@ CTqXmlAttNode* CTqXmlElement::addAttributeNode(const char* attributeName, const 
     return node;
 }
 
+// An empty text is a value ("" is written): a text has no missing state of its own.
 CTqXmlAttNode* CTqXmlElement::addAttributeNode(const char* attributeName, const BString& value)
 {
-    if (attributeName == nullptr || value.isNull()) {
+    if (attributeName == nullptr) {
         return nullptr;
     }
     auto* node = new CTqXmlAttNode(attributeName);

@@ -135,10 +135,11 @@ TEST_F(XmlWriter, ShapesOfElements)
         EXPECT_EQ(writer.createElement(nullptr, "x", 0), nullptr);
         EXPECT_EQ(writer.createAttribute(nullptr, "x", "y"), nullptr);
         EXPECT_EQ(root->addAttributeNode("x", static_cast<const char*>(nullptr)), nullptr);
-        EXPECT_EQ(root->addAttributeNode("x", BString()), nullptr);
+        EXPECT_NE(root->addAttributeNode("blank", BString()), nullptr) << "an empty text is a value";
     });
-    EXPECT_EQ(bytes, std::string(kDeclaration) +
-                         "<r emptyvalue=\"\"><e a=\"1\" /><bare></bare><both><kid></kid></both><cut>ab</cut></r>");
+    EXPECT_EQ(bytes,
+              std::string(kDeclaration) +
+                  "<r emptyvalue=\"\" blank=\"\"><e a=\"1\" /><bare></bare><both><kid></kid></both><cut>ab</cut></r>");
     EXPECT_EQ(bytes.find('\n'), std::string(kDeclaration).size() - 1) << "the declaration's is the only line break";
     EXPECT_EQ(bytes.find('\n', std::string(kDeclaration).size()), std::string::npos);
 }

@@ -25,8 +25,8 @@ struct CTqXmlPartName {
     std::string partName;  // inside the package, "word/document.xml"
     BString filePath;      // the file that holds a file part; empty for a memory part
     std::unique_ptr<BDataStream> memoryStream;
-    // Whether the file is the package's own, removed with it (a copied or media file stays
-    // its maker's until it is zipped).
+    // Whether the file is removed with the parts: the package's own, or one the engine made
+    // for this save; never a user's file that a caller registered.
     bool working = false;
 
     CTqXmlPartName();
@@ -58,6 +58,10 @@ public:
     int isExistFile(const char* partName) const;
     // An existing file registered as the part; it is read when the package is zipped.
     int addOneFilePackage(const char* partName, const BString& filePath);
+    // A file the engine made (in its temporary folder) moved into the working folder and
+    // registered as the part: it outlives its maker (the copier's package) and goes with
+    // the parts. 0 when it cannot be moved.
+    int takeOneFilePackage(const char* partName, const BString& filePath);
     // Every record freed with the working files and folder.
     void removeAllParts();
     int createZipFile(const BString& zipPath, int unused1, int unused2);
@@ -97,11 +101,14 @@ public:
     CXmlRelItem& operator=(const CXmlRelItem&) = delete;
 
     void setRelID(int n);
+    // The id as another part already names it; false (the id unchanged) when it is empty or
+    // longer than the buffer holds.
+    bool setRelID(const char* text);
 
     uint8_t external = 0;
     uint8_t reserved = 0;
     uint32_t kind = 0;
-    char id[16] = {};  // "rId" and any 32-bit number
+    char id[64] = {};  // "rId" and a number, or an id kept from the opened package
     std::unique_ptr<BString> target;
     std::unique_ptr<BString> type;
     std::unique_ptr<CTqXmlElement> partTree;
