@@ -182,6 +182,29 @@ TEST_F(DocxSave, NotesGetTheirPartsAndRelationships)
     EXPECT_NE(parts.find("word/endnotes.xml - The endnote"), std::string::npos) << parts;
 }
 
+// A part of the opened DOCX the engine does not model, the comments, is carried over as it
+// was, with its relationship and its content type.
+TEST_F(DocxSave, CommentsOfTheOpenedFileAreCarriedOver)
+{
+    const std::string comments =
+        "<w:comments W_NS><w:comment w:id=\"0\" w:author=\"A\"><w:p><w:r><w:t>A remark</w:t></w:r></w:p>"
+        "</w:comment></w:comments>";
+    const std::string source = MakeRawDocx(
+        "commented.docx",
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>Remarked</w:t></w:r><w:commentRangeEnd w:id=\"0\"/>"
+        "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>",
+        {{"word/comments.xml", comments}});
+    const std::string saved = OpenAndSave(source, "commented-saved.docx");
+    const auto [faults, kinds] = PackageFaults(saved);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_NE(kinds.find("comments"), std::string::npos) << kinds;
+    const std::string carried = wordproc_testing::RunPython(
+        "import zipfile\nz, s = zipfile.ZipFile('" + saved + "'), zipfile.ZipFile('" + source +
+        "')\nprint(z.read('word/comments.xml') == s.read('word/comments.xml'))\n"
+        "print(b'wordprocessingml.comments+xml' in z.read('[Content_Types].xml'))\n");
+    EXPECT_EQ(carried, "True\nTrue\n");
+}
+
 // LibreOffice shows the saved file's text as it shows the source's, the list numbers too
 // (the lists and tables seeds of the DOCX tests).
 TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)

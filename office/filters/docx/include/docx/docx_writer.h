@@ -69,6 +69,8 @@ public:
         kRelImage = 22,
         kRelTheme = 23,
         kRelHyperlink = 24,
+        // A part of the opened package carried over unchanged; its item holds its type.
+        kRelCarried = 25,
     };
 
     explicit CDocxWriter(FennikDoc& document);
@@ -100,6 +102,9 @@ public:
     int createMedia();
     int createTheme();
     void doExistTypesetInfo();
+    // The parts of the opened DOCX the engine does not model (comments, custom XML) copied
+    // into the package with their relationships; 1 when there is nothing to copy.
+    int copyOpenedParts();
     // A relationship appended to the list of the part now being converted; null when refused.
     CXmlRelItem* addRelation(int32_t kind, const BString& target, bool external);
     CXmlRelItem* createHyperlinkItem(const BString& address);
