@@ -38,19 +38,6 @@ constexpr uint16_t kUnwritten = 3;
 constexpr int32_t kDefaultHeader = 851;
 constexpr int32_t kDefaultFooter = 992;
 
-bool ConvertsLines(const CFrame* frame)
-{
-    switch (frame->m_nType) {
-        case CFrame::kBasic:
-        case CFrame::kTextBox:
-        case CFrame::kCell:
-        case CFrame::kNote:
-        case CFrame::kHeader:
-        case CFrame::kFooter: return true;
-        default: return false;
-    }
-}
-
 bool EastAsian(uint16_t code)
 {
     return (code >= 0x1100 && code <= 0x11FF) || (code >= 0x2E80 && code <= 0x2FDF) ||
@@ -183,7 +170,8 @@ int CDocxWriter::convertFrameList(CFrameList* list, CTqXmlElement* parent, int d
 
 int CDocxWriter::convertFrame(CFrame* frame, CTqXmlElement* parent, int depth)
 {
-    if (!ConvertsLines(frame) || frame->getFirstLine() == nullptr) {
+    // Only frames of text have lines to convert.
+    if (!frame->isTextFrame() || frame->getFirstLine() == nullptr) {
         return 1;
     }
     return convertLineList(frame->getFirstLine(), parent, 0, depth);

@@ -11,6 +11,17 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 
+namespace {
+
+std::string LastSegment(const BString& path)
+{
+    const char* text = path.latin1();
+    const std::string whole = text != nullptr ? text : "";
+    return whole.substr(whole.find_last_of('/') + 1);
+}
+
+}  // namespace
+
 int CDocxWriter::createMedia()
 {
     if (images == nullptr) {
@@ -23,9 +34,8 @@ int CDocxWriter::createMedia()
         if (file == nullptr || file[0] == '\0') {
             continue;
         }
-        const std::string path = file;
         auto entry = std::make_unique<_DMLImgInfo>();
-        entry->partName = "word/media/" + path.substr(path.find_last_of('/') + 1);
+        entry->partName = "word/media/" + LastSegment(image.fileName);
         entry->filePath = image.fileName;
         media->images.push_back(std::move(entry));
     }
@@ -34,6 +44,35 @@ int CDocxWriter::createMedia()
     dml.setPackage(package.get());
     // The writer takes the list and destroys it, whatever it answers.
     return dml.writeMedia(media.release());
+}
+
+CXmlRelItem* CDocxWriter::makeImageRelationInfo(const BString& fileName, int32_t kind)
+{
+    const std::string target = "media/" + LastSegment(fileName);
+    CXmlRelItem* item = addRelation(kRelImage, BString::fromLatin1(target.c_str()), false);
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (images == nullptr) {
+        images = std::make_unique<std::vector<CDocxWrittenImage>>();
+    }
+    images->push_back({fileName, kind, {}, 0, {}});
+    setForRedrawInfo(images->back(), *item);
+    return item;
+}
+
+void CDocxWriter::setForRedrawInfo(CDocxWrittenImage& image, const CXmlRelItem& item) const
+{
+    image.relationId = item.id;
+    image.context = relationContext;
+    image.partName = "word/document.xml";
+    if (relationContext == kHeaderContext || relationContext == kFooterContext) {
+        // The header or footer being built is the document's last relationship.
+        const CXmlRelItem* part = documentRels->count() > 0 ? documentRels->at(documentRels->count() - 1) : nullptr;
+        if (part != nullptr && part->target != nullptr && part->target->latin1() != nullptr) {
+            image.partName = "word/" + std::string(part->target->latin1());
+        }
+    }
 }
 
 int CDocxWriter::createTheme()

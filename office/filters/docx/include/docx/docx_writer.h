@@ -37,6 +37,10 @@ class FennikPackage;
 struct CDocxWrittenImage {
     BString fileName;
     int32_t kind = 0;
+    // Where it was written: its relationship's id, the relationship context and the part.
+    std::string relationId;
+    int32_t context = 0;
+    std::string partName;
 };
 
 class CDocxWriter {
@@ -100,6 +104,10 @@ public:
     int createXmlRelation(CXmlRelItemArray* list);
     int createHeaderFooterFile(CXmlRelItem* item);
     int createMedia();
+    // The picture's relationship in the list of the part being converted ("media/" and the
+    // file's last segment) and the picture listed for the media; null when refused.
+    CXmlRelItem* makeImageRelationInfo(const BString& fileName, int32_t kind);
+    void setForRedrawInfo(CDocxWrittenImage& image, const CXmlRelItem& item) const;
     int createTheme();
     void doExistTypesetInfo();
     // The parts of the opened DOCX the engine does not model (comments, custom XML) copied
@@ -168,8 +176,10 @@ private:
     int writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
     int writeIndents(CTqXmlElement* pPr, const CParaAtt& att);
     int writeParagraphMark(CTqXmlElement* pPr, CLine* line, const CCharSet* paragraphEnd);
-    int writeCell(CTqXmlElement* row, CBCell* cell, const struct DocxGridCell& grid,
-                  const std::vector<int32_t>& columns, CBTable* table, int depth);
+    int createCellProperty(CTqXmlElement* tc, CBCell* cell, const struct tagCellInfo& grid,
+                           const std::vector<int32_t>& columns, CBTable* table);
+    int writeCell(CTqXmlElement* row, CBCell* cell, const struct tagCellInfo& grid, const std::vector<int32_t>& columns,
+                  CBTable* table, int depth);
     int writeLevel(CTqXmlElement* abstract, const CBullet& bullet, size_t entry, int level, bool& multilevel);
 
     BString saveDir;
