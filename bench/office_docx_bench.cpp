@@ -22,6 +22,7 @@
 
 #include "median_of.h"
 #include "viewer_session.h"
+#include "wordproc/fennik_doc.h"
 #include "word_bench_document.h"
 
 using word_bench::kFirstPageShare;
@@ -90,13 +91,36 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
     }
     run.laidOut = Seconds(start);
     word_bench::CheckFirstPageAgain(session, first, "office_docx_bench");
-    const auto saving = std::chrono::steady_clock::now();
-    if (!session.Save(work + "/saved.docx")) {
+    return run;
+}
+
+// The document read whole, marked changed as an edit marks it, then saved as DOCX: the
+// save's seconds alone (an unchanged document is saved as a copy of its file, which
+// measures no writer).
+double TimeSave(const std::string& docx, const std::string& work)
+{
+    vantor_render::ViewerSession session;
+    using Session = vantor_render::ViewerSession;
+    if (!session.Open(docx, Session::Reading::kWhole, Session::Drawing::kNone)) {
+        std::fprintf(stderr, "office_docx_bench: %s\n", session.Error().c_str());
+        std::exit(1);
+    }
+    if (theDOvizDoc != nullptr) {
+        theDOvizDoc->setModifiedFlag(1);
+    }
+    const std::string saved = work + "/saved.docx";
+    const auto start = std::chrono::steady_clock::now();
+    if (!session.Save(saved)) {
         std::fprintf(stderr, "office_docx_bench: the save: %s\n", session.Error().c_str());
         std::exit(1);
     }
-    run.saved = Seconds(saving);
-    return run;
+    const double seconds = Seconds(start);
+    std::error_code error;
+    if (std::filesystem::file_size(saved, error) == std::filesystem::file_size(docx, error)) {
+        std::fprintf(stderr, "office_docx_bench: the save copied the file instead of writing it\n");
+        std::exit(1);
+    }
+    return seconds;
 }
 
 // The engine's run on `docx` in a process of its own: the bench run again with kEngineRun.
@@ -142,7 +166,9 @@ int RoundsAsked(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kEngineRun) == 0) {
-        const EngineRun run = RunEngine(argv[2], std::filesystem::path(argv[2]).parent_path().string());
+        const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
+        EngineRun run = RunEngine(argv[2], folder);
+        run.saved = TimeSave(argv[2], folder);
         std::printf("%.6f %.6f %d %.6f\n", run.first, run.laidOut, run.pages, run.saved);
         return 0;
     }
