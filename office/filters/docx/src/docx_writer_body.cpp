@@ -73,6 +73,15 @@ const char* Leader(int32_t fill)
     }
 }
 
+// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
+// its font's own line; the engine's own per cent counts single spacing as 100.
+int32_t getDocLineSpace(const CParaAtt& att)
+{
+    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
+    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
+    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
+}
+
 }  // namespace
 
 bool CDocxWriter::isParaEnd(const CCharSet* character)
@@ -348,11 +357,7 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
         value = 240;
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kPercent) {
-        // A word file's multiple is kept over its font's own line; the engine's own per cent
-        // counts single spacing as 100.
-        const int32_t own = att->further[CParaAtt::kNaturalLineSlot];
-        const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
-        value = static_cast<int32_t>(att->lineSpace * 240 / 100 / ownLine + 0.5);
+        value = getDocLineSpace(*att);
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kExact) {
         value = static_cast<int32_t>(att->lineSpace);
