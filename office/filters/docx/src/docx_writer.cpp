@@ -11,6 +11,7 @@
 #include "docx/docx_level.h"
 #include "docx/docx_style_att.h"
 #include "docx_write_elements.h"
+#include "ooxml/xml_loader.h"
 #include "ooxml/xml_package.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -34,6 +35,8 @@ constexpr const char* kWordContentType = "application/vnd.openxmlformats-officed
 // The Korean word for title, as code page 949 bytes.
 constexpr const char* kTitleWord = "\xC1\xA6\xB8\xF1";
 constexpr int kProgressStep = 5;
+constexpr int32_t kDocxType = 15;
+constexpr const char* kCommentsType = "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml";
 
 struct RelKindRow {
     int32_t kind;
@@ -193,6 +196,24 @@ void CDocxWriter::doExistTypesetInfo()
     }
 }
 
+int CDocxWriter::copyOpenedParts()
+{
+    if (doc.docType != kDocxType || doc.path.isEmpty()) {
+        return 1;
+    }
+    CTqXmlLoader loader(doc.path, CTqXmlLoader::kWordProcessing, package.get(), writer.get());
+    if (!loader.isOpen()) {
+        return 1;
+    }
+    // Comments with what they reach (their pictures); custom XML items alone: their
+    // properties' parts are not among those the copier follows in a word-processing file,
+    // and an item's relationships would name a part the package does not hold.
+    return loader.copy_File_In_Relation("comments", documentRels.get(), kRelCarried, 1, 1) != 0 &&
+                   loader.copy_File_In_Relation("customXml", documentRels.get(), kRelCarried, 0, 1) != 0
+               ? 1
+               : 0;
+}
+
 int CDocxWriter::convertZadData(const BString& target)
 {
     package = std::make_unique<CTqXmlPackage>();
@@ -267,6 +288,9 @@ int CDocxWriter::createWord()
     Progress();
     if ((footnoteFlag != 0 && createFootNote() == 0) || (endnoteFlag != 0 && createEndNote() == 0) ||
         (numberingFlag != 0 && createNumberingFile() == 0)) {
+        return 0;
+    }
+    if (copyOpenedParts() == 0) {
         return 0;
     }
     Progress();
@@ -519,6 +543,14 @@ int CDocxWriter::createContentTypes()
     for (int i = 0; i < documentRels->count(); ++i) {
         const CXmlRelItem* item = documentRels->at(i);
         const auto kind = static_cast<int32_t>(item->kind);
+        if (kind == kRelCarried && item->external == 0 && item->target != nullptr && item->type != nullptr &&
+            item->type->findRev("/comments") >= 0) {
+            if (!override("word/" + std::string(item->target->latin1()),
+                          {kRelCarried, nullptr, nullptr, kCommentsType})) {
+                return 0;
+            }
+            continue;
+        }
         const RelKindRow* row = KindRow(kind == kRelTheme ? kRelThemeOverride : kind);
         if (row == nullptr || row->contentType == nullptr) {
             continue;

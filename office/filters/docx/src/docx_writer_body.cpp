@@ -38,19 +38,6 @@ constexpr uint16_t kUnwritten = 3;
 constexpr int32_t kDefaultHeader = 851;
 constexpr int32_t kDefaultFooter = 992;
 
-bool ConvertsLines(const CFrame* frame)
-{
-    switch (frame->m_nType) {
-        case CFrame::kBasic:
-        case CFrame::kTextBox:
-        case CFrame::kCell:
-        case CFrame::kNote:
-        case CFrame::kHeader:
-        case CFrame::kFooter: return true;
-        default: return false;
-    }
-}
-
 bool EastAsian(uint16_t code)
 {
     return (code >= 0x1100 && code <= 0x11FF) || (code >= 0x2E80 && code <= 0x2FDF) ||
@@ -84,6 +71,15 @@ const char* Leader(int32_t fill)
         case '-': return "hyphen";
         default: return nullptr;
     }
+}
+
+// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
+// its font's own line; the engine's own per cent counts single spacing as 100.
+int32_t getDocLineSpace(const CParaAtt& att)
+{
+    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
+    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
+    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
 }
 
 }  // namespace
@@ -183,7 +179,8 @@ int CDocxWriter::convertFrameList(CFrameList* list, CTqXmlElement* parent, int d
 
 int CDocxWriter::convertFrame(CFrame* frame, CTqXmlElement* parent, int depth)
 {
-    if (!ConvertsLines(frame) || frame->getFirstLine() == nullptr) {
+    // Only frames of text have lines to convert.
+    if (!frame->isTextFrame() || frame->getFirstLine() == nullptr) {
         return 1;
     }
     return convertLineList(frame->getFirstLine(), parent, 0, depth);
@@ -360,11 +357,7 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
         value = 240;
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kPercent) {
-        // A word file's multiple is kept over its font's own line; the engine's own per cent
-        // counts single spacing as 100.
-        const int32_t own = att->further[CParaAtt::kNaturalLineSlot];
-        const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
-        value = static_cast<int32_t>(att->lineSpace * 240 / 100 / ownLine + 0.5);
+        value = getDocLineSpace(*att);
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kExact) {
         value = static_cast<int32_t>(att->lineSpace);

@@ -23,7 +23,7 @@ using docx_write::ValChild;
 
 // One position of the square grid: the cell that starts there, or none where a cell that
 // started above covers it (its lines then drawn from that cell).
-struct DocxGridCell {
+struct tagCellInfo {
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
@@ -48,10 +48,14 @@ std::vector<int32_t> SortedEdges(CBTable* table, bool columns)
     return edges;
 }
 
+// The sorted x positions of every column edge, and the sorted y positions of every row edge.
+std::vector<int32_t> getColumPos(CBTable* table) { return SortedEdges(table, true); }
+std::vector<int32_t> getRowPos(CBTable* table) { return SortedEdges(table, false); }
+
 // The grid's rows: per row, the positions from left to right. A position no cell covers
 // (a hole in a ragged table) is left out.
-std::vector<std::vector<DocxGridCell>> SquareGrid(CBTable* table, const std::vector<int32_t>& columns,
-                                                  const std::vector<int32_t>& rows)
+std::vector<std::vector<tagCellInfo>> createSquareTable(CBTable* table, const std::vector<int32_t>& columns,
+                                                        const std::vector<int32_t>& rows)
 {
     std::vector<CBCell*> cells;
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
@@ -59,7 +63,7 @@ std::vector<std::vector<DocxGridCell>> SquareGrid(CBTable* table, const std::vec
             cells.push_back(cell);
         }
     }
-    std::vector<std::vector<DocxGridCell>> grid(rows.size() > 1 ? rows.size() - 1 : 0);
+    std::vector<std::vector<tagCellInfo>> grid(rows.size() > 1 ? rows.size() - 1 : 0);
     for (size_t r = 0; r + 1 < rows.size(); ++r) {
         const int32_t y = rows[r];
         for (size_t c = 0; c + 1 < columns.size();) {
@@ -72,7 +76,7 @@ std::vector<std::vector<DocxGridCell>> SquareGrid(CBTable* table, const std::vec
                 continue;
             }
             CBCell* cell = *covering;
-            DocxGridCell position{cell->left(), y, cell->right(), rows[r + 1], nullptr, nullptr};
+            tagCellInfo position{cell->left(), y, cell->right(), rows[r + 1], nullptr, nullptr};
             if (cell->top() == y) {
                 position.cell = cell;
             } else {
@@ -193,11 +197,10 @@ int CDocxWriter::createDefaultParagraph(CTqXmlElement* cell)
                                                                                                                    : 0;
 }
 
-int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const DocxGridCell& grid,
-                           const std::vector<int32_t>& columns, CBTable*, int depth)
+int CDocxWriter::createCellProperty(CTqXmlElement* tc, CBCell* cell, const tagCellInfo& grid,
+                                    const std::vector<int32_t>& columns, CBTable*)
 {
     CTqXmlWriter* w = writer.get();
-    CTqXmlElement* tc = Child(w, row, "w:tc");
     CTqXmlElement* tcPr = Child(w, tc, "w:tcPr");
     if (Child(w, tcPr, "w:tcW", {{"w:w", grid.right - grid.left}, {"w:type", "dxa"}}) == nullptr) {
         return 0;
@@ -273,6 +276,16 @@ int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const DocxGridCell&
             return 0;
         }
     }
+    return 1;
+}
+
+int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const tagCellInfo& grid,
+                           const std::vector<int32_t>& columns, CBTable* table, int depth)
+{
+    CTqXmlElement* tc = Child(writer.get(), row, "w:tc");
+    if (tc == nullptr || createCellProperty(tc, cell, grid, columns, table) == 0) {
+        return 0;
+    }
     if (cell != nullptr && cell->m_pFrame != nullptr && cell->m_pFrame->getFirstLine() != nullptr) {
         const ParagraphLevel aside = open;
         CTqXmlElement* asideLink = openHyperlink;
@@ -301,12 +314,12 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
     if (table == nullptr || table->getFirstCellList() == nullptr) {
         return nullptr;
     }
-    const std::vector<int32_t> columns = SortedEdges(table, true);
-    const std::vector<int32_t> rows = SortedEdges(table, false);
+    const std::vector<int32_t> columns = getColumPos(table);
+    const std::vector<int32_t> rows = getRowPos(table);
     if (columns.size() < 2 || rows.size() < 2) {
         return nullptr;
     }
-    const std::vector<std::vector<DocxGridCell>> grid = SquareGrid(table, columns, rows);
+    const std::vector<std::vector<tagCellInfo>> grid = createSquareTable(table, columns, rows);
     CTqXmlWriter* w = writer.get();
     CTqXmlElement* tbl = Child(w, parent != nullptr ? parent : bodyElement, "w:tbl");
     if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 ||
@@ -314,7 +327,7 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
         return nullptr;
     }
     int32_t headingRows = table->m_nHeadingRows;
-    for (const std::vector<DocxGridCell>& gridRow : grid) {
+    for (const std::vector<tagCellInfo>& gridRow : grid) {
         FennikThreadYield(Tqcontext);
         CTqXmlElement* tr = Child(w, tbl, "w:tr");
         if (tr == nullptr) {
@@ -322,7 +335,7 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
         }
         bool deferred = false;
         for (size_t i = 0; i < gridRow.size(); ++i) {
-            const DocxGridCell& position = gridRow[i];
+            const tagCellInfo& position = gridRow[i];
             // The row's properties stand before its first cell, also when a later position
             // gives them.
             const auto rowProperties = [&](const CBCell* cell) {

@@ -182,6 +182,29 @@ TEST_F(DocxSave, NotesGetTheirPartsAndRelationships)
     EXPECT_NE(parts.find("word/endnotes.xml - The endnote"), std::string::npos) << parts;
 }
 
+// A part of the opened DOCX the engine does not model, the comments, is carried over as it
+// was, with its relationship and its content type.
+TEST_F(DocxSave, CommentsOfTheOpenedFileAreCarriedOver)
+{
+    const std::string comments =
+        "<w:comments W_NS><w:comment w:id=\"0\" w:author=\"A\"><w:p><w:r><w:t>A remark</w:t></w:r></w:p>"
+        "</w:comment></w:comments>";
+    const std::string source = MakeRawDocx(
+        "commented.docx",
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>Remarked</w:t></w:r><w:commentRangeEnd w:id=\"0\"/>"
+        "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>",
+        {{"word/comments.xml", comments}});
+    const std::string saved = OpenAndSave(source, "commented-saved.docx");
+    const auto [faults, kinds] = PackageFaults(saved);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_NE(kinds.find("comments"), std::string::npos) << kinds;
+    const std::string carried = wordproc_testing::RunPython(
+        "import zipfile\nz, s = zipfile.ZipFile('" + saved + "'), zipfile.ZipFile('" + source +
+        "')\nprint(z.read('word/comments.xml') == s.read('word/comments.xml'))\n"
+        "print(b'wordprocessingml.comments+xml' in z.read('[Content_Types].xml'))\n");
+    EXPECT_EQ(carried, "True\nTrue\n");
+}
+
 // LibreOffice shows the saved file's text as it shows the source's, the list numbers too
 // (the lists and tables seeds of the DOCX tests).
 TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
@@ -235,6 +258,48 @@ for source, saved in zip(paths[::2], paths[1::2]):
         EXPECT_GE(ratio, 0.99) << row << "\n" << ratios;
         EXPECT_GT(sourceLength, 1000) << row;
     }
+}
+
+// A one-level list used in two places is one abstract numbering whose level text holds the
+// text before the number, "%1" and the text after it whole, however long (a level text is
+// never cut to a buffer); each listed paragraph names its numbering.
+TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
+{
+    ASSERT_EQ(
+        Open(MakeDocx("listed.docx", "for t in ('one', 'two', 'between', 'three'):\n    d.add_paragraph(t)"), INT_MAX),
+        1);
+    const std::string front = "(" + std::string(60, 'f');
+    const std::string back = std::string(60, 'b') + ")";
+    CBullet bullet;
+    bullet.addBulletItem(new CBulletItem(-360, 720, 0, 0, 0, front.c_str(), back.c_str()));
+    const int number = doc->bulletArray.getAttrID(bullet) + 1;
+    ASSERT_GT(number, 0);
+    int paragraph = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++paragraph) {
+        if (paragraph != 2) {
+            line->m_nBulletID = number;
+            line->setBulletLink(1);
+        }
+    }
+    const std::string saved = folder.path() + "/listed-saved.docx";
+    ASSERT_EQ(Save(saved), 1);
+    EXPECT_EQ(PackageFaults(saved).first, std::vector<std::string>{});
+    const std::string numbering =
+        wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved +
+                                    "')\nW = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+                                    "n = ET.fromstring(z.read('word/numbering.xml'))\n"
+                                    "print(len(n.findall(W + 'abstractNum')), len(n.findall(W + 'num')))\n"
+                                    "print(n.find(W + 'abstractNum/' + W + 'lvl/' + W + 'lvlText').get(W + 'val'))\n"
+                                    "body = ET.fromstring(z.read('word/document.xml')).find(W + 'body')\n"
+                                    "for p in body.iter(W + 'p'):\n"
+                                    "    num = p.find(W + 'pPr/' + W + 'numPr/' + W + 'numId')\n"
+                                    "    print(num.get(W + 'val') if num is not None else '-')\n");
+    const std::vector<std::string> lines = TextLines(numbering);
+    ASSERT_GE(lines.size(), 6u) << numbering;
+    EXPECT_EQ(lines[0], "1 1");
+    EXPECT_EQ(lines[1], front + "%1" + back);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6),
+              (std::vector<std::string>{"1", "1", "-", "1"}));
 }
 
 // A save whose file calls fail at each step in turn (every open, write, sync and rename)

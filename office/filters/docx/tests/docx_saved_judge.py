@@ -12,6 +12,7 @@
   docx_saved_judge.py package FILE   the package's faults, one a line (none: nothing printed)
 """
 import json
+import posixpath
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -162,7 +163,7 @@ def package(path):
             faults.append('theme part %s pictures' % ('without' if not pictures else 'missing with'))
         kinds = [item.get('Type').rsplit('/', 1)[-1] for item in items if item.get('Type')]
         for target in [item.get('Target') for item in items if item.get('TargetMode') != 'External']:
-            if target and 'word/' + target not in names:
+            if target and posixpath.normpath('word/' + target) not in names:
                 faults.append('relationship to a missing part: ' + target)
         print('\n'.join(faults + ['kinds ' + ' '.join(kinds)]))
 

@@ -42,6 +42,10 @@ class FennikPackage;
 struct CDocxWrittenImage {
     BString fileName;
     int32_t kind = 0;
+    // Where it was written: its relationship's id, the relationship context and the part.
+    std::string relationId;
+    int32_t context = 0;
+    std::string partName;
 };
 
 class CDocxWriter {
@@ -74,6 +78,8 @@ public:
         kRelImage = 22,
         kRelTheme = 23,
         kRelHyperlink = 24,
+        // A part of the opened package carried over unchanged; its item holds its type.
+        kRelCarried = 25,
     };
 
     explicit CDocxWriter(FennikDoc& document);
@@ -103,8 +109,15 @@ public:
     int createXmlRelation(CXmlRelItemArray* list);
     int createHeaderFooterFile(CXmlRelItem* item);
     int createMedia();
+    // The picture's relationship in the list of the part being converted ("media/" and the
+    // file's last segment) and the picture listed for the media; null when refused.
+    CXmlRelItem* makeImageRelationInfo(const BString& fileName, int32_t kind);
+    void setForRedrawInfo(CDocxWrittenImage& image, const CXmlRelItem& item) const;
     int createTheme();
     void doExistTypesetInfo();
+    // The parts of the opened DOCX the engine does not model (comments, custom XML) copied
+    // into the package with their relationships; 1 when there is nothing to copy.
+    int copyOpenedParts();
     // A relationship appended to the list of the part now being converted; null when refused.
     CXmlRelItem* addRelation(int32_t kind, const BString& target, bool external);
     CXmlRelItem* createHyperlinkItem(const BString& address);
@@ -175,8 +188,10 @@ private:
     int writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
     int writeIndents(CTqXmlElement* pPr, const CParaAtt& att);
     int writeParagraphMark(CTqXmlElement* pPr, CLine* line, const CCharSet* paragraphEnd);
-    int writeCell(CTqXmlElement* row, CBCell* cell, const struct DocxGridCell& grid,
-                  const std::vector<int32_t>& columns, CBTable* table, int depth);
+    int createCellProperty(CTqXmlElement* tc, CBCell* cell, const struct tagCellInfo& grid,
+                           const std::vector<int32_t>& columns, CBTable* table);
+    int writeCell(CTqXmlElement* row, CBCell* cell, const struct tagCellInfo& grid, const std::vector<int32_t>& columns,
+                  CBTable* table, int depth);
     int writeLevel(CTqXmlElement* abstract, const CBullet& bullet, size_t entry, int level, bool& multilevel);
 
     BString saveDir;
