@@ -1,15 +1,26 @@
 // Drawings of the editable document as VML shapes: each anchored drawing frame translated
-// into the VML shape model and written into its run's "w:pict". Pictures, text boxes and
-// WordArt are not carried yet: a frame the model does not take is left out.
+// into the VML shape model and written into its run's "w:pict". Pictures become files of
+// the package's working folder, listed for word/media with their relationships.
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "docx/docx_writer.h"
 #include "docx/vml_shape_writer.h"
 #include "docx_write_elements.h"
+#include "wordproc/doc_images.h"
+#include "ebase/tq_alloc.h"
 #include "ebase/tq_units.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_brush.h"
+#include "images/image_types.h"
+#include "images/png_codec.h"
+#include "ooxml/xml_package.h"
 #include "opc/xml_writer.h"
 #include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shadow_obj.h"
@@ -41,15 +52,121 @@ std::string FreeFormPath(const CDrawPoly& poly, const BRect& box)
     return path.empty() ? path : path + (poly.m_bClosed == 1 ? "xe" : "e");
 }
 
+// The picture kinds Office formats take as they stand, with the extension of their files.
+struct MediaKind {
+    int kind;
+    const char* extension;
+};
+constexpr MediaKind kMediaKinds[] = {{kImageJpeg, "jpeg"}, {kImagePng, "png"}, {kImageGif, "gif"},
+                                     {kImageWmf, "wmf"},   {kImageEmf, "emf"}, {kImageTiff, "tiff"}};
+
+// The kind a picture is written as; 0 for one no Office format takes (its bytes would need
+// decoding and encoding again, which a save does not do).
+int ConvertImageToMSType(int kind)
+{
+    if (kind == kImageAnimatedGif) {
+        return kImageGif;
+    }
+    for (const MediaKind& row : kMediaKinds) {
+        if (row.kind == kind) {
+            return kind;
+        }
+    }
+    return 0;
+}
+
+const char* MediaExtension(int kind)
+{
+    for (const MediaKind& row : kMediaKinds) {
+        if (row.kind == kind) {
+            return row.extension;
+        }
+    }
+    return nullptr;
+}
+
+// The pattern entry (1-based) drawn as an 8 x 8 PNG, black where the pattern paints its
+// foreground and white elsewhere: the VML fill puts its two colours in their places. A new
+// TqMalloc block and its length; null for an entry outside the table or short memory.
+uint8_t* createImageToPatternData(int32_t entry, int32_t* length)
+{
+    *length = 0;
+    if (entry < 1 || entry > CBrushObj::kPatternCount) {
+        return nullptr;
+    }
+    // The table's rows run top first, leftmost pixel in the high bit, and its clear bits are
+    // the foreground; the bitmap takes set bits, leftmost in the low bit.
+    uint8_t rows[8];
+    for (int row = 0; row < 8; ++row) {
+        uint8_t bits = static_cast<uint8_t>(~g_bPatterns[entry - 1][row]);
+        uint8_t reversed = 0;
+        for (int column = 0; column < 8; ++column) {
+            reversed = static_cast<uint8_t>(reversed | (((bits >> (7 - column)) & 1) << column));
+        }
+        rows[row] = reversed;
+    }
+    const TqPoolBlock dib(MakePatternBitmap(rows, 0x000000, 0xFFFFFF));
+    return dib.get() != nullptr ? SavePNGPtr(dib.get<_tBITMAPINFOHEADER>(), kNoTransparentColor, length) : nullptr;
+}
+
 }  // namespace
 
-CTqVMLShape* CDocxWriter::createPictureVMLShape(CFrame*) { return nullptr; }
+CTqVMLFill* CDocxWriter::convertPatternData(const CBrushObj& brush, CFrame* frame)
+{
+    DocxMediaBytes media;
+    media.kind = kImagePng;
+    const TqPoolBlock png(createImageToPatternData(brush.m_nPattern, &media.length));
+    media.bytes = png.get<uint8_t>();
+    if (media.bytes == nullptr || addImageData(&media, frame) == 0) {
+        return nullptr;
+    }
+    auto fill = std::make_unique<CTqVMLFill>();
+    std::strncpy(fill->relationshipId, images->back().relationId.c_str(), sizeof(fill->relationshipId) - 1);
+    return fill.release();
+}
 
-CTqVMLFill* CDocxWriter::convertImageData(CFrame*) { return nullptr; }
+CTqVMLShape* CDocxWriter::createPictureVMLShape(CFrame* frame)
+{
+    auto shape = std::make_unique<CTqVMLShape>();
+    shape->type = CTqVMLShape::kPicture;
+    // Without its picture the shape has no fill, and the VML writer leaves it out.
+    shape->fill.reset(convertImageData(frame));
+    return shape.release();
+}
 
-int CDocxWriter::addImageData(void*, CFrame*) { return 0; }
+CTqVMLFill* CDocxWriter::convertImageData(CFrame* frame)
+{
+    const auto* picture = dynamic_cast<const CImageObject*>(frame);
+    const CImageAttr* entry = picture != nullptr ? doc.imageArray.Get(picture->m_nRawID) : nullptr;
+    DocxMediaBytes media;
+    media.bytes = picture != nullptr ? picture->getRawImage(&doc, &media.length) : nullptr;
+    media.kind = entry != nullptr ? ConvertImageToMSType(entry->m_nType) : 0;
+    if (media.bytes == nullptr || media.length <= 0 || media.kind == 0 || addImageData(&media, frame) == 0) {
+        return nullptr;
+    }
+    auto fill = std::make_unique<CTqVMLFill>();
+    fill->type = CTqVMLFill::kPicture;
+    std::strncpy(fill->relationshipId, images->back().relationId.c_str(), sizeof(fill->relationshipId) - 1);
+    return fill.release();
+}
 
-int CDocxWriter::setDrawAttribute(CFrame*, CTqVMLShape* shape, const CPenObj* pen, const CBrushObj* brush,
+int CDocxWriter::addImageData(void* picture, CFrame*)
+{
+    const auto* media = static_cast<const DocxMediaBytes*>(picture);
+    const char* extension = MediaExtension(media->kind);
+    if (extension == nullptr || package == nullptr) {
+        return 0;
+    }
+    const size_t number = (images != nullptr ? images->size() : 0) + 1;
+    const std::string name = "image" + std::to_string(number) + "." + extension;
+    const BString file = package->makeWorkingFile(name.c_str(), media->bytes, static_cast<size_t>(media->length));
+    if (file.isEmpty() || makeImageRelationInfo(file, media->kind) == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(images->size());
+}
+
+int CDocxWriter::setDrawAttribute(CFrame* frame, CTqVMLShape* shape, const CPenObj* pen, const CBrushObj* brush,
                                   const CShadowObj* shadow)
 {
     if (pen != nullptr && pen->m_nLineStyle != 0 && pen->m_nColor != kNoColour) {
@@ -69,18 +186,27 @@ int CDocxWriter::setDrawAttribute(CFrame*, CTqVMLShape* shape, const CPenObj* pe
         shape->stroke = std::move(stroke);
     }
     if (brush != nullptr && brush->m_nFillType != CBrushObj::kFillNone && shape->fill == nullptr) {
-        // A pattern is drawn as a picture of the pattern, which is not written yet: the fill
-        // and what would follow it are left out.
-        if (brush->m_nFillType == CTqVMLFill::kPattern) {
+        std::unique_ptr<CTqVMLFill> fill;
+        if (brush->m_nFillType == CTqVMLFill::kPicture) {
+            fill.reset(convertImageData(frame));
+        } else if (brush->m_nFillType == CTqVMLFill::kPattern) {
+            fill.reset(convertPatternData(*brush, frame));
+        } else {
+            fill = std::make_unique<CTqVMLFill>();
+        }
+        // A pattern whose picture cannot be made drops the fill and what would follow it;
+        // a picture that cannot be written leaves the shape unfilled.
+        if (fill == nullptr && brush->m_nFillType == CTqVMLFill::kPattern) {
             return 1;
         }
-        auto fill = std::make_unique<CTqVMLFill>();
-        fill->type = brush->m_nFillType;
-        fill->foreground = Colour(brush->m_nForeColor);
-        fill->background = Colour(brush->m_nBackColor);
-        fill->alpha = brush->m_nOpacity;
-        fill->gradientKind = brush->m_nGradient;
-        shape->fill = std::move(fill);
+        if (fill != nullptr) {
+            fill->type = brush->m_nFillType;
+            fill->foreground = Colour(brush->m_nForeColor);
+            fill->background = Colour(brush->m_nBackColor);
+            fill->alpha = brush->m_nOpacity;
+            fill->gradientKind = brush->m_nGradient;
+            shape->fill = std::move(fill);
+        }
     }
     if (shadow != nullptr && shadow->isShadow() &&
         (shadow->m_ptOffset.x != 0 || shadow->m_ptOffset.y != 0 || shape->wordArt != 0)) {
@@ -127,6 +253,12 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             shape->type = 32;
             break;
         case CFrame::kRect: {
+            if (frame->isPictureFrame()) {
+                shape.reset(createPictureVMLShape(frame));
+                // A picture's border is its shape's pen.
+                attributes = drawing != nullptr ? attributes : preset;
+                break;
+            }
             auto rectangle = std::make_unique<CTqVMLShapeRect>();
             const auto* rounded = dynamic_cast<const CDrawRoundRect*>(drawing);
             rectangle->arcSize = rounded != nullptr ? rounded->m_nRound : 0;
@@ -161,10 +293,14 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             shape->type = CTqVMLShape::kPie;
             break;
         default: {
-            // A preset shape: pictures, custom geometry and WordArt are not written yet.
-            if (preset == nullptr || preset->shapeType == 100 || preset->isWordArt() != 0 ||
-                (frame->m_flags[1] & 0x80) != 0) {
+            // A preset shape: custom geometry and WordArt are not written yet.
+            if (preset == nullptr || preset->shapeType == 100 || preset->isWordArt() != 0) {
                 return nullptr;
+            }
+            if (preset->shapeType == CTqVMLShape::kRectangle && frame->isPictureFrame()) {
+                shape.reset(createPictureVMLShape(frame));
+                attributes = preset;
+                break;
             }
             shape = preset->shapeType == 20  ? std::make_unique<CTqVMLShapeLine>()
                     : preset->shapeType == 2 ? std::make_unique<CTqVMLShapeRect>()

@@ -501,7 +501,9 @@ CTqXmlElement* CTqVMLShapeWriter::createDrawPicture(CTqXmlElement* parent, CTqVM
         return nullptr;
     }
     CTqXmlElement* element = Element(parent, "v:shape");
-    if (element == nullptr || setNumID(element, shape) == 0 || createStyleAttr(element, shape, inGroup) == 0) {
+    // A picture without a pen has no border: readers stroke a shape unless told not to.
+    if (element == nullptr || setNumID(element, shape) == 0 || createStyleAttr(element, shape, inGroup) == 0 ||
+        createLineAttr(element, shape) == 0) {
         return nullptr;
     }
     CTqXmlElement* image = Element(element, "v:imagedata", 1);

@@ -26,6 +26,9 @@ protected:
     }
 };
 
+constexpr char kWordNameSpace[] =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 constexpr char kVmlNameSpaces[] =
     "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
     "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
@@ -96,6 +99,50 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
     ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
     const std::string judged = InkOverlap(source, saved);
     ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
+    EXPECT_GE(iou, 0.95) << judged;
+}
+
+// Pictures go to word/media under the relationships their image data names, and the theme
+// comes with them; LibreOffice draws them where the source has them. A second picture of
+// another kind gets its own part and content type.
+TEST_F(DocxSaveDrawings, PicturesAreSavedAsMediaWithTheTheme)
+{
+    const std::string source =
+        MakeDocx("pictures.docx", "import re\nPLACED = re.sub(':[1-4]pt', ':%dpt', '" + Placed(1, 2, 3, 4) +
+                                      "')\n"
+                                      "from PIL import Image, ImageDraw\n"
+                                      "im = Image.new('RGB', (80, 40), (255, 255, 255))\n"
+                                      "ImageDraw.Draw(im).rectangle((0, 0, 39, 39), fill=(200, 0, 0))\n"
+                                      "ImageDraw.Draw(im).ellipse((44, 4, 76, 36), fill=(0, 0, 160))\n"
+                                      "im.save(folder + '/two.png')\n"
+                                      "im.convert('L').save(folder + '/grey.jpg', quality=95)\n"
+                                      "d.add_paragraph('Before the pictures.')\n"
+                                      "for n, (name, place) in enumerate([('two.png', (72, 144, 288, 144)), "
+                                      "('grey.jpg', (144, 360, 144, 72))]):\n"
+                                      "    rid = d.part.get_or_add_image(folder + '/' + name)[0]\n"
+                                      "    d.add_paragraph()._p.append(docx.oxml.parse_xml('<w:r " +
+                                      std::string(kWordNameSpace) + " " + kVmlNameSpaces +
+                                      "><w:pict><v:shape type=\"#_x0000_t75\" stroked=\"f\" %s><v:imagedata "
+                                      "r:id=\"%s\"/></v:shape></w:pict></w:r>' % (PLACED % place, rid)))\n");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    doc->drawFlags |= FennikDoc::kModified;
+    const std::string saved = folder.path() + "/saved.docx";
+    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    const std::string parts = wordproc_testing::RunPython(
+        "import zipfile, re, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved + R"py(')
+names = z.namelist()
+rels = {r.get('Id'): r for r in ET.fromstring(z.read('word/_rels/document.xml.rels'))}
+types = ET.fromstring(z.read('[Content_Types].xml'))
+defaults = sorted(t.get('Extension') for t in types if t.tag.endswith('Default'))
+ids = re.findall(rb'<v:imagedata r:id="(rId[0-9]+)"', z.read('word/document.xml'))
+targets = [rels[i.decode()].get('Target') for i in ids]
+print(targets, all(rels[i.decode()].get('Type').endswith('/image') for i in ids),
+      all('word/' + t in names for t in targets), 'word/theme/theme1.xml' in names,
+      any(r.get('Target') == 'theme/theme1.xml' for r in rels.values()), defaults)
+)py");
+    EXPECT_EQ(parts, "['media/image1.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
+    const std::string judged = InkOverlap(source, saved);
     const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
     EXPECT_GE(iou, 0.95) << judged;
 }

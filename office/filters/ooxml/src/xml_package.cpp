@@ -4,6 +4,7 @@
 #include "ooxml/xml_package.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -210,9 +211,35 @@ int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& fileP
     return 1;
 }
 
+BString CTqXmlPackage::makeWorkingFile(const char* name, const uint8_t* bytes, size_t length)
+{
+    if (name == nullptr || name[0] == '\0' || std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, "..") == 0 ||
+        bytes == nullptr || length == 0 || length > INT32_MAX || !MakeWorkingFolder()) {
+        return BString();
+    }
+    const std::string path = folder + "/" + name;
+    if (std::find(looseFiles.begin(), looseFiles.end(), path) != looseFiles.end() || TqFileExist(path.c_str()) != 0) {
+        return BString();
+    }
+    looseFiles.push_back(path);
+    BFile file;
+    const BString made = BString::fromLatin1(path.c_str());
+    if (file.Open(made, "wb") == 0) {
+        return BString();
+    }
+    const bool whole = file.Write(static_cast<int>(length), bytes) == static_cast<int>(length);
+    return file.Close() == 0 && whole ? made : BString();
+}
+
 void CTqXmlPackage::removeAllParts()
 {
     closePackage();
+    for (const std::string& path : looseFiles) {
+        if (TqFileExist(path.c_str()) != 0) {
+            TqFileRemove(path.c_str());
+        }
+    }
+    looseFiles.clear();
     for (const auto& record : parts) {
         const std::string path = PathOf(record->filePath);
         if (record->inMemory == 0 && record->working && !path.empty() && TqFileExist(path.c_str()) != 0) {

@@ -48,6 +48,13 @@ struct CDocxWrittenImage {
     std::string partName;
 };
 
+// A picture's bytes on their way to word/media: `addImageData`'s picture.
+struct DocxMediaBytes {
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    int kind = 0;
+};
+
 class CDocxWriter {
 public:
     // Relationship contexts: which part the text being converted belongs to.
@@ -155,6 +162,8 @@ public:
                          const CShadowObj* shadow);
     CTqVMLShape* createPictureVMLShape(CFrame* frame);
     CTqVMLFill* convertImageData(CFrame* frame);
+    // A pattern brush drawn as a picture and listed like one; null when it cannot be.
+    CTqVMLFill* convertPatternData(const CBrushObj& brush, CFrame* frame);
     int addImageData(void* picture, CFrame* frame);
 
     // Tables.

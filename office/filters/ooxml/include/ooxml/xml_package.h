@@ -62,6 +62,10 @@ public:
     // registered as the part: it outlives its maker (the copier's package) and goes with
     // the parts. 0 when it cannot be moved.
     int takeOneFilePackage(const char* partName, const BString& filePath);
+    // A file of the bytes made in the working folder under `name` (one segment), for a part
+    // registered later (pictures written during the body): it goes with the working files
+    // whether or not it became a part. Its path, empty when it cannot be made whole.
+    BString makeWorkingFile(const char* name, const uint8_t* bytes, size_t length);
     // Every record freed with the working files and folder.
     void removeAllParts();
     int createZipFile(const BString& zipPath, int unused1, int unused2);
@@ -88,6 +92,7 @@ private:
     BFile* currentFile = nullptr;
     BDataStream* currentStream = nullptr;
     std::string folder;
+    std::vector<std::string> looseFiles;
     int madeFiles = 0;
     bool failedPart = false;
 };
