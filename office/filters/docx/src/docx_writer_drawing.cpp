@@ -302,9 +302,16 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
                 attributes = preset;
                 break;
             }
-            shape = preset->shapeType == 20  ? std::make_unique<CTqVMLShapeLine>()
-                    : preset->shapeType == 2 ? std::make_unique<CTqVMLShapeRect>()
-                                             : std::make_unique<CTqVMLShape>();
+            if (preset->shapeType == CTqVMLShape::kRoundRectangle) {
+                auto rectangle = std::make_unique<CTqVMLShapeRect>();
+                // The corner is kept in 21,600ths of the shorter side; unset, the default.
+                rectangle->arcSize = preset->adjust.set[0] != 0 ? TqMulDiv(preset->adjust.value[0], 100, 21600) : 0;
+                shape = std::move(rectangle);
+            } else if (preset->shapeType == 20) {
+                shape = std::make_unique<CTqVMLShapeLine>();
+            } else {
+                shape = std::make_unique<CTqVMLShape>();
+            }
             shape->type = preset->shapeType == 20 ? 32 : preset->shapeType;
             attributes = preset;
             break;

@@ -99,6 +99,11 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
     ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
     const std::string judged = InkOverlap(source, saved);
     ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    // The corner as the source gives it, not the rounded rectangle's default.
+    EXPECT_EQ(
+        wordproc_testing::RunPython("import zipfile, re\nprint(re.findall(rb'arcsize=\"[^\"]*\"', zipfile.ZipFile('" +
+                                    saved + "').read('word/document.xml')))"),
+        "[b'arcsize=\"20%\"']\n");
     const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
     EXPECT_GE(iou, 0.95) << judged;
 }
