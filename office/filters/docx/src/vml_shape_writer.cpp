@@ -361,8 +361,10 @@ int CTqVMLShapeWriter::createFillAttr(CTqXmlElement* element, const CTqVMLShape*
         }
         if (fill->type == CTqVMLFill::kPattern) {
             child = Element(element, "v:fill", 1);
+            // The picture's white is painted in the second colour, white when none is named.
             if (Attribute(child, "r:id", fill->relationshipId) == nullptr ||
-                Attribute(child, "type", "pattern") == nullptr) {
+                Attribute(child, "type", "pattern") == nullptr ||
+                ColourAttribute(child, "color2", fill->background) == 0) {
                 return 0;
             }
         } else if (fill->type == CTqVMLFill::kGradient) {

@@ -152,4 +152,62 @@ print(targets, all(rels[i.decode()].get('Type').endswith('/image') for i in ids)
     EXPECT_GE(iou, 0.95) << judged;
 }
 
+// A pattern brush is saved as a picture of the pattern that the fill paints in its two
+// colours. LibreOffice draws the picture's own black and white (it does not recolour VML
+// patterns): the pattern's horizontal stripes, each row of the shape one or the other.
+TEST_F(DocxSaveDrawings, APatternFillIsSavedAsItsPicture)
+{
+    const std::string source = MakeRawDocx(
+        "pattern.docx", Drawing("<v:rect " + Placed(72, 72, 144, 144) + " fillcolor=\"blue\" stroked=\"f\"/>"));
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    CFrame* frame = doc->frameList.getFirst();
+    while (frame != nullptr && frame->getShape() == nullptr) {
+        frame = doc->frameList.getNext(frame);
+    }
+    ASSERT_NE(frame, nullptr);
+    CBrushObj& brush = frame->getShape()->m_Brush;
+    brush.m_nFillType = CBrushObj::kFillPattern;
+    brush.m_nPattern = 10;  // two rows of the foreground, two of the background
+    brush.m_nForeColor = 0x0000FF;
+    brush.m_nBackColor = 0x00FFFF;
+    doc->drawFlags |= FennikDoc::kModified;
+    const std::string saved = folder.path() + "/saved.docx";
+    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    const std::string judged = wordproc_testing::RunPython("path = '" + saved + R"py('
+import os, re, subprocess, zipfile
+z = zipfile.ZipFile(path)
+body = z.read('word/document.xml').decode()
+fill = re.search(r'fillcolor="([a-z]+)"><v:fill r:id="(rId[0-9]+)" type="pattern" color2="([a-z]+)"', body)
+rid = fill.group(2)
+rels = z.read('word/_rels/document.xml.rels').decode()
+target = re.search(r'Id="%s"[^>]*Target="([^"]+)"' % rid, rels).group(1)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", path[:-5] + ".pdf", out + "/fill"], check=True)
+name = [f for f in os.listdir(out) if f.startswith("fill") and f.endswith(".ppm")][0]
+data = open(os.path.join(out, name), "rb").read()
+head = data.split(b"\n", 3)
+width = int(head[1].split()[0])
+pixels = head[3]
+def at(x, y):
+    i = 3 * (y * width + x)
+    return tuple(pixels[i:i + 3])
+dark = light = 0
+uniform = 0
+rows = range(90, 198)
+for y in rows:
+    kinds = [at(x, y) for x in range(90, 198)]
+    darks = sum(1 for p in kinds if max(p) < 80)
+    lights = sum(1 for p in kinds if min(p) > 200)
+    dark += darks
+    light += lights
+    uniform += max(darks, lights) >= 0.9 * len(kinds)
+total = len(rows) * len(rows)
+print(fill.group(1), fill.group(3), target.startswith('media/') and target.endswith('.png'),
+      'word/' + target in z.namelist(), 0.2 < dark / total < 0.8, dark + light == total, uniform >= 0.8 * len(rows))
+)py");
+    EXPECT_EQ(judged, "red yellow True True True True True\n");
+}
+
 }  // namespace

@@ -160,7 +160,8 @@ TEST_F(VmlShapeWriter, FillsByTypeAndOpacity)
         uint8_t wordArt;
         const char* written;  // after the stroke attribute
     } const cases[] = {
-        {CTqVMLFill::kPattern, 0, 255, 0, " fillcolor=\"lime\"><v:fill r:id=\"rId7\" type=\"pattern\" />"},
+        {CTqVMLFill::kPattern, 0, 255, 0,
+         " fillcolor=\"lime\"><v:fill r:id=\"rId7\" type=\"pattern\" color2=\"white\" />"},
         {CTqVMLFill::kGradient, 3, 255, 0,
          " fillcolor=\"lime\"><v:fill color2=\"white\" method=\"linear sigma\" type=\"gradient\" />"},
         {CTqVMLFill::kGradient, 13, 255, 0,
@@ -209,10 +210,16 @@ TEST_F(VmlShapeWriter, ShadowsAndPictures)
     picture->fill->blackLevel = 10;
     picture->stroke = std::make_unique<CTqVMLStroke>();
     picture->stroke->colour = 0;
+    // A picture's border is its stroke; without one it is told to have none, as readers
+    // draw one otherwise.
+    CTqVMLShape* unbordered = Box(new CTqVMLShape, CTqVMLShape::kPicture);
+    unbordered->fill = Fill(CTqVMLFill::kPicture, -1);
+    EXPECT_NE(Written(unbordered).find("stroked=\"f\"><v:imagedata"), std::string::npos);
     EXPECT_EQ(Written(picture),
               "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t75\" style=\"position:absolute;left:0;margin-left:10pt;"
               "margin-top:20pt;width:100pt;height:50pt;z-index:251624960;mso-position-horizontal-relative:page;"
-              "mso-position-vertical-relative:page\"><v:imagedata r:id=\"rId9\" o:title=\"75\" gain=\"131072\" "
+              "mso-position-vertical-relative:page\" strokecolor=\"black\"><v:imagedata r:id=\"rId9\" o:title=\"75\" "
+              "gain=\"131072\" "
               "blacklevel=\"3270\" /></v:shape>");
 }
 
