@@ -2,8 +2,10 @@
 #include "docx/vml_shape_writer.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "docx/docx_util.h"
 #include "opc/xml_writer.h"
 
 namespace {
@@ -14,31 +16,16 @@ constexpr int32_t kZBase = 251624960;
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
-// Dash and compound-line names of the stroke's styles.
-const char* DashStyleName(uint8_t style)
+// The stroke's style attribute named by the shared style tables: 0 when refused.
+int StyleAttribute(CTqXmlWriter* writer, CTqXmlElement* element, const char* name, uint8_t style,
+                   int (*convert)(CTqXmlWriter*, CTqXmlAttNode*, unsigned char))
 {
-    switch (style) {
-        case 2: return "shortDot";
-        case 3: return "dot";
-        case 4: return "dash";
-        case 5: return "dashDot";
-        case 6: return "longDash";
-        case 7: return "longDashDot";
-        case 8: return "longDashDotDot";
-        case 9: return "shortDashDotDot";
-        default: return "no";
+    std::unique_ptr<CTqXmlAttNode> node(CTqXmlWriter::createAttribute(name));
+    if (node == nullptr || convert(writer, node.get(), style) == 0) {
+        return 0;
     }
-}
-
-const char* LineStyleName(uint8_t style)
-{
-    switch (style) {
-        case 2: return "thinThin";
-        case 3: return "thickThin";
-        case 4: return "thinThick";
-        case 5: return "thickBetweenThin";
-        default: return nullptr;
-    }
+    element->addAttributeNode(node.release());
+    return 1;
 }
 
 // The gradient attributes by kind: angle, focus, type, focus position, whether the focus size
@@ -290,12 +277,11 @@ int CTqVMLShapeWriter::createLineAttr(CTqXmlElement* element, const CTqVMLShape*
     child->empty = 1;
     if (stroke->lineStyle != 0) {
         if (stroke->dashStyle != 1 &&
-            Attribute(child.get(), "dashstyle", DashStyleName(stroke->dashStyle)) == nullptr) {
+            StyleAttribute(xmlWriter, child.get(), "dashstyle", stroke->dashStyle, CDocxUtil::convertDashStyle) == 0) {
             return 0;
         }
-        const char* compound = LineStyleName(stroke->lineStyle);
         if (stroke->lineStyle >= 2 &&
-            Attribute(child.get(), "linestyle", compound != nullptr ? compound : "") == nullptr) {
+            StyleAttribute(xmlWriter, child.get(), "linestyle", stroke->lineStyle, CDocxUtil::convertLineStyle) == 0) {
             return 0;
         }
     }
