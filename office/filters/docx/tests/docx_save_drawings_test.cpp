@@ -12,19 +12,7 @@
 
 namespace {
 
-class DocxSaveDrawings : public docx_testing::DocxImport {
-protected:
-    void SetUp() override
-    {
-        DocxImport::SetUp();
-        RegisterDocxWriter();
-    }
-    void TearDown() override
-    {
-        FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
-        DocxImport::TearDown();
-    }
-};
+using DocxSaveDrawings = docx_testing::DocxSaving;
 
 constexpr char kWordNameSpace[] =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -93,10 +81,7 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
                 "path=\"m10800,l,21600r21600,xe\" fillcolor=\"orange\" stroked=\"f\"/>") +
         "<w:p><w:r><w:t>After the drawings.</w:t></w:r></w:p>";
     const std::string source = MakeRawDocx("drawings.docx", body);
-    ASSERT_EQ(Open(source, INT_MAX), 1);
-    doc->drawFlags |= FennikDoc::kModified;
-    const std::string saved = folder.path() + "/saved.docx";
-    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    const std::string saved = OpenAndSave(source, "saved.docx");
     const std::string judged = InkOverlap(source, saved);
     ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
     // The corner as the source gives it, not the rounded rectangle's default.
@@ -130,10 +115,7 @@ TEST_F(DocxSaveDrawings, PicturesAreSavedAsMediaWithTheTheme)
                                       std::string(kWordNameSpace) + " " + kVmlNameSpaces +
                                       "><w:pict><v:shape type=\"#_x0000_t75\" stroked=\"f\" %s><v:imagedata "
                                       "r:id=\"%s\"/></v:shape></w:pict></w:r>' % (PLACED % place, rid)))\n");
-    ASSERT_EQ(Open(source, INT_MAX), 1);
-    doc->drawFlags |= FennikDoc::kModified;
-    const std::string saved = folder.path() + "/saved.docx";
-    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    const std::string saved = OpenAndSave(source, "saved.docx");
     const std::string parts = wordproc_testing::RunPython(
         "import zipfile, re, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved + R"py(')
 names = z.namelist()
@@ -170,9 +152,8 @@ TEST_F(DocxSaveDrawings, APatternFillIsSavedAsItsPicture)
     brush.m_nPattern = 10;  // two rows of the foreground, two of the background
     brush.m_nForeColor = 0x0000FF;
     brush.m_nBackColor = 0x00FFFF;
-    doc->drawFlags |= FennikDoc::kModified;
     const std::string saved = folder.path() + "/saved.docx";
-    ASSERT_EQ(doc->doSaveDocX(BString::fromLatin1(saved.c_str()), nullptr), 1);
+    ASSERT_EQ(Save(saved), 1);
     const std::string judged = wordproc_testing::RunPython("path = '" + saved + R"py('
 import os, re, subprocess, zipfile
 z = zipfile.ZipFile(path)

@@ -72,38 +72,8 @@ s.left_margin, s.right_margin, s.top_margin, s.bottom_margin = Twips(720), Twips
 d.add_paragraph('The landscape section.')
 )";
 
-class DocxSave : public DocxImport {
+class DocxSave : public docx_testing::DocxSaving {
 protected:
-    void SetUp() override
-    {
-        DocxImport::SetUp();
-        RegisterDocxWriter();
-    }
-    void TearDown() override
-    {
-        FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
-        DocxImport::TearDown();
-    }
-
-    // The open document saved as DOCX at `path`, changed or as it was opened.
-    int Save(const std::string& path, bool modified = true)
-    {
-        if (modified) {
-            doc->drawFlags |= FennikDoc::kModified;
-        } else {
-            doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
-        }
-        return doc->doSaveDocX(BString::fromLatin1(path.c_str()), nullptr);
-    }
-
-    std::string OpenAndSave(const std::string& source, const std::string& name)
-    {
-        EXPECT_EQ(Open(source, INT_MAX), 1);
-        const std::string saved = folder.path() + "/" + name;
-        EXPECT_EQ(Save(saved), 1);
-        return saved;
-    }
-
     // The judge's findings that are not the kinds line, and the relationship kinds.
     static std::pair<std::vector<std::string>, std::string> PackageFaults(const std::string& path)
     {
