@@ -35,6 +35,8 @@ constexpr uint32_t kNoColour = 0xFFFFFFFF;
 constexpr int32_t kTwipsPerPoint = 20;
 // Pens up to this width (twips) are written as the thinnest stroke.
 constexpr int32_t kThinPen = 14;
+// The preset type of a shape drawn from its own vertices and segments.
+constexpr int16_t kCustomShape = 100;
 
 int32_t Points(int32_t twips) { return TqMulDiv(twips, 1, kTwipsPerPoint); }
 
@@ -50,6 +52,57 @@ std::string FreeFormPath(const CDrawPoly& poly, const BRect& box)
         path += std::to_string(poly.m_pPoints[n].x - box.left) + "," + std::to_string(poly.m_pPoints[n].y - box.top);
     }
     return path.empty() ? path : path + (poly.m_bClosed == 1 ? "xe" : "e");
+}
+
+// The custom geometry's property of the kind (1 view box, 3 vertices, 4 segments); null.
+const void* GeometryProperty(const CShape& shape, int16_t kind)
+{
+    for (uint32_t i = 0; i < shape.geometryAtts.count(); ++i) {
+        const shape_geometry::_tagShapeProperty* property = shape.geometryAtts.at(i);
+        if (property->kind == kind) {
+            return property->data;
+        }
+    }
+    return nullptr;
+}
+
+// A custom shape's path in VML: each segment takes its points from a cursor through the
+// vertices ("m" and "l" one a count, "c" three); "x" and "e" take none. Empty when there is
+// no geometry, a vertex is a formula's (no formulas are written) or a segment is of a kind
+// not written (arcs), or the vertices run out.
+std::string CustomPath(const CShape& shape)
+{
+    using shape_geometry::_tagShapeSegment;
+    using shape_geometry::_tagShapeVertices;
+    const auto* vertices = static_cast<const BArray<_tagShapeVertices>*>(GeometryProperty(shape, 3));
+    const auto* segments = static_cast<const BArray<_tagShapeSegment>*>(GeometryProperty(shape, 4));
+    if (vertices == nullptr || segments == nullptr) {
+        return {};
+    }
+    std::string path;
+    uint64_t cursor = 0;
+    for (uint32_t s = 0; s < segments->count(); ++s) {
+        const _tagShapeSegment& segment = *segments->at(s);
+        const char* command = segment.type == 4 ? "m" : segment.type == 1 ? "l" : segment.type == 2 ? "c" : nullptr;
+        if (segment.type == 16 || segment.type == 17) {
+            path += segment.type == 16 ? "x" : "e";
+            continue;
+        }
+        const uint64_t points = uint64_t{segment.count} * (segment.type == 2 ? 3 : 1);
+        if (command == nullptr || cursor + points > vertices->count()) {
+            return {};
+        }
+        path += command;
+        for (uint64_t n = 0; n < points; ++n, ++cursor) {
+            const _tagShapeVertices& v = *vertices->at(static_cast<uint32_t>(cursor));
+            if (v.x.kind != 0 || v.y.kind != 0) {
+                return {};
+            }
+            path += (n == 0 ? "" : ",") + (v.x.value != 0 ? std::to_string(v.x.value) : std::string()) + "," +
+                    (v.y.value != 0 ? std::to_string(v.y.value) : std::string());
+        }
+    }
+    return path;
 }
 
 // The picture kinds Office formats take as they stand, with the extension of their files.
@@ -293,9 +346,25 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             shape->type = CTqVMLShape::kPie;
             break;
         default: {
-            // A preset shape: custom geometry and WordArt are not written yet.
-            if (preset == nullptr || preset->shapeType == 100 || preset->isWordArt() != 0) {
+            // A preset shape: WordArt is not written yet.
+            if (preset == nullptr || preset->isWordArt() != 0) {
                 return nullptr;
+            }
+            if (preset->shapeType == kCustomShape) {
+                const std::string path = CustomPath(*preset);
+                if (path.empty()) {
+                    return nullptr;
+                }
+                shape = std::make_unique<CTqVMLShape>();
+                shape->type = CTqVMLShape::kFreeForm;
+                // The vertices are in the geometry's own box when it names one.
+                const auto* box = static_cast<const int32_t*>(GeometryProperty(*preset, 1));
+                shape->coordWidth = box != nullptr && box[2] > 0 ? box[2] : frame->width();
+                shape->coordHeight = box != nullptr && box[3] > 0 ? box[3] : frame->height();
+                shape->path.reset(CTqXmlWriter::createAttribute("path"));
+                shape->path->setText(path.c_str());
+                attributes = preset;
+                break;
             }
             if (preset->shapeType == CTqVMLShape::kRectangle && frame->isPictureFrame()) {
                 shape.reset(createPictureVMLShape(frame));

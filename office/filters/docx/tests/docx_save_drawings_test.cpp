@@ -93,6 +93,24 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
     EXPECT_GE(iou, 0.95) << judged;
 }
 
+// Shapes of their own vertices and segments (lines, curves, two subpaths) are saved with
+// paths of the same outline in their own coordinate box.
+TEST_F(DocxSaveDrawings, CustomGeometryKeepsItsOutline)
+{
+    const std::string body =
+        Drawing("<v:shape " + Placed(72, 72, 144, 144) +
+                " coordsize=\"1000,1000\" path=\"m0,0l1000,0,500,1000xe\" fillcolor=\"navy\" stroked=\"f\"/>") +
+        Drawing("<v:shape " + Placed(288, 72, 216, 144) +
+                " coordsize=\"2000,1000\" path=\"m0,500c0,0,2000,0,2000,500l1000,1000xem0,900l300,900,300,1000,0,"
+                "1000xe\" fillcolor=\"#c00000\" stroked=\"f\"/>") +
+        "<w:p><w:r><w:t>After the shapes.</w:t></w:r></w:p>";
+    const std::string source = MakeRawDocx("custom.docx", body);
+    const std::string saved = OpenAndSave(source, "saved.docx");
+    const std::string judged = InkOverlap(source, saved);
+    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    EXPECT_GE(std::stod(judged.substr(judged.find("iou ") + 4)), 0.95) << judged;
+}
+
 // Pictures go to word/media under the relationships their image data names, and the theme
 // comes with them; LibreOffice draws them where the source has them. A second picture of
 // another kind gets its own part and content type.
