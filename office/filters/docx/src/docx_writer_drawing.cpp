@@ -115,7 +115,7 @@ constexpr MediaKind kMediaKinds[] = {{kImageJpeg, "jpeg"}, {kImagePng, "png"}, {
 
 // The kind a picture is written as; 0 for one no Office format takes (its bytes would need
 // decoding and encoding again, which a save does not do).
-int ConvertImageToMSType(int kind)
+int convertImageToMSType(int kind)
 {
     if (kind == kImageAnimatedGif) {
         return kImageGif;
@@ -162,6 +162,26 @@ uint8_t* createImageToPatternData(int32_t entry, int32_t* length)
     return dib.get() != nullptr ? SavePNGPtr(dib.get<_tBITMAPINFOHEADER>(), kNoTransparentColor, length) : nullptr;
 }
 
+// A fill naming the picture just listed.
+std::unique_ptr<CTqVMLFill> FillOf(const CDocxWrittenImage& image)
+{
+    auto fill = std::make_unique<CTqVMLFill>();
+    std::strncpy(fill->relationshipId, image.relationId.c_str(), sizeof(fill->relationshipId) - 1);
+    return fill;
+}
+
+// A free-form shape drawing the path in a box of the size.
+std::unique_ptr<CTqVMLShape> FreeFormShape(const std::string& path, int32_t width, int32_t height)
+{
+    auto shape = std::make_unique<CTqVMLShape>();
+    shape->type = CTqVMLShape::kFreeForm;
+    shape->coordWidth = width;
+    shape->coordHeight = height;
+    shape->path.reset(CTqXmlWriter::createAttribute("path"));
+    shape->path->setText(path.c_str());
+    return shape;
+}
+
 }  // namespace
 
 CTqVMLFill* CDocxWriter::convertPatternData(const CBrushObj& brush, CFrame* frame)
@@ -173,9 +193,7 @@ CTqVMLFill* CDocxWriter::convertPatternData(const CBrushObj& brush, CFrame* fram
     if (media.bytes == nullptr || addImageData(&media, frame) == 0) {
         return nullptr;
     }
-    auto fill = std::make_unique<CTqVMLFill>();
-    std::strncpy(fill->relationshipId, images->back().relationId.c_str(), sizeof(fill->relationshipId) - 1);
-    return fill.release();
+    return FillOf(images->back()).release();
 }
 
 CTqVMLShape* CDocxWriter::createPictureVMLShape(CFrame* frame)
@@ -193,13 +211,12 @@ CTqVMLFill* CDocxWriter::convertImageData(CFrame* frame)
     const CImageAttr* entry = picture != nullptr ? doc.imageArray.Get(picture->m_nRawID) : nullptr;
     DocxMediaBytes media;
     media.bytes = picture != nullptr ? picture->getRawImage(&doc, &media.length) : nullptr;
-    media.kind = entry != nullptr ? ConvertImageToMSType(entry->m_nType) : 0;
+    media.kind = entry != nullptr ? convertImageToMSType(entry->m_nType) : 0;
     if (media.bytes == nullptr || media.length <= 0 || media.kind == 0 || addImageData(&media, frame) == 0) {
         return nullptr;
     }
-    auto fill = std::make_unique<CTqVMLFill>();
+    std::unique_ptr<CTqVMLFill> fill = FillOf(images->back());
     fill->type = CTqVMLFill::kPicture;
-    std::strncpy(fill->relationshipId, images->back().relationId.c_str(), sizeof(fill->relationshipId) - 1);
     return fill.release();
 }
 
@@ -329,12 +346,7 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             if (path.empty()) {
                 return nullptr;
             }
-            shape = std::make_unique<CTqVMLShape>();
-            shape->type = CTqVMLShape::kFreeForm;
-            shape->coordWidth = frame->width();
-            shape->coordHeight = frame->height();
-            shape->path.reset(CTqXmlWriter::createAttribute("path"));
-            shape->path->setText(path.c_str());
+            shape = FreeFormShape(path, frame->width(), frame->height());
             break;
         }
         case CFrame::kArc:
@@ -355,14 +367,10 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
                 if (path.empty()) {
                     return nullptr;
                 }
-                shape = std::make_unique<CTqVMLShape>();
-                shape->type = CTqVMLShape::kFreeForm;
                 // The vertices are in the geometry's own box when it names one.
                 const auto* box = static_cast<const int32_t*>(GeometryProperty(*preset, 1));
-                shape->coordWidth = box != nullptr && box[2] > 0 ? box[2] : frame->width();
-                shape->coordHeight = box != nullptr && box[3] > 0 ? box[3] : frame->height();
-                shape->path.reset(CTqXmlWriter::createAttribute("path"));
-                shape->path->setText(path.c_str());
+                shape = FreeFormShape(path, box != nullptr && box[2] > 0 ? box[2] : frame->width(),
+                                      box != nullptr && box[3] > 0 ? box[3] : frame->height());
                 attributes = preset;
                 break;
             }
