@@ -278,7 +278,12 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
 // that failed, the settings' among them, is never reported saved).
 TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    const std::string source = MakeDocx("sweep.docx", "d.add_paragraph('swept text')");
+    // With a picture: its file in the working folder is one more to fail and to clear.
+    const std::string source = MakeDocx("sweep.docx",
+                                        "d.add_paragraph('swept text')\n"
+                                        "from PIL import Image\n"
+                                        "Image.new('RGB', (4, 2), (0, 0, 255)).save(folder + '/blue.png')\n"
+                                        "d.add_picture(folder + '/blue.png', width=Pt(40))\n");
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     base_testing::ScratchFolder temporary;
