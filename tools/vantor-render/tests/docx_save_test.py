@@ -3,7 +3,8 @@
 sections (python-docx), and a seed of the lists and tables documents (lists_and_tables.py),
 each saved with `save --output`, then read with `text`: the saved file gives the source's
 words (its list numbers among them), each as often (difflib on the sorted words, at least
-0.99), and python-docx reads the saved file. A target in a folder that does not exist fails
+0.99), and python-docx reads the saved file; the seeded tables' cell paragraph spacing and
+cell margins read back as the source gives them (docx_saved_judge.py kept). A target in a folder that does not exist fails
 with a message and writes nothing; `save` without --output is a usage error.
 Usage: docx_save_test.py VANTOR_RENDER"""
 import difflib
@@ -19,6 +20,9 @@ from docx.shared import Pt, RGBColor
 import lists_and_tables
 
 VANTOR = None
+# The DOCX filter's judge of saved files.
+JUDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "docx",
+                     "tests", "docx_saved_judge.py")
 
 
 def run(*args):
@@ -81,6 +85,22 @@ class DocxSaveTest(unittest.TestCase):
         lists_and_tables.lists_and_tables_document(1, source)
         saved = self.saved_reads_as_its_source(source)
         self.assertIn("1.", words(saved))
+
+    def test_the_save_keeps_the_tables_spacing_and_margins(self):
+        # A row per attribute: the source's value beside every one the saved file gives. A
+        # cell paragraph the layout carries onto the next page closes without its end mark,
+        # and was written with the document's first paragraph properties (1.3 lines).
+        source = os.path.join(self.folder.name, "kept.docx")
+        lists_and_tables.lists_and_tables_document(1, source)
+        target = source[:-5] + "-saved.docx"
+        done = run("save", "--output", target, source)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        judged = subprocess.run([sys.executable, JUDGE, "kept", source, target], capture_output=True, text=True,
+                                check=True).stdout
+        rows = [line.split("|") for line in judged.splitlines()]
+        self.assertEqual(len(rows), 8, judged)
+        for name, theirs, ours in rows:
+            self.assertEqual(theirs, ours, name)
 
     def test_a_target_that_cannot_be_written_fails_and_writes_nothing(self):
         source = os.path.join(self.folder.name, "small.docx")

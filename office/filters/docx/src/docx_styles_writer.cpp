@@ -20,6 +20,7 @@
 using docx_write::Attribute;
 using docx_write::Child;
 using docx_write::kDefaultSize;
+using docx_write::MarginsChild;
 using docx_write::TabKind;
 using docx_write::ValChild;
 
@@ -83,13 +84,7 @@ int CDocxStyleAtt::createTableProperty(CTqXmlElement* style)
             return 0;
         }
     }
-    CTqXmlElement* margins = Child(xmlWriter, properties, "w:tblCellMar");
-    for (const auto& [side, width] : {std::pair{"w:top", 0}, {"w:left", 108}, {"w:bottom", 0}, {"w:right", 108}}) {
-        if (Child(xmlWriter, margins, side, {{"w:w", width}, {"w:type", "dxa"}}) == nullptr) {
-            return 0;
-        }
-    }
-    return 1;
+    return MarginsChild(xmlWriter, properties, "w:tblCellMar", 0, 108, 0, 108) != nullptr ? 1 : 0;
 }
 
 int CDocxStyleAtt::createDefaultStyle(CTqXmlElement* root, char numbering)

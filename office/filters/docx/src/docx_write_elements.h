@@ -82,4 +82,19 @@ inline CTqXmlElement* ValChild(CTqXmlWriter* writer, CTqXmlElement* parent, cons
     return Child(writer, parent, name, {{"w:val", value}});
 }
 
+// A margins element (`w:tblCellMar`, `w:tcMar`) holding each side as a child with its width in
+// twips: readers take the widths from the children alone, so sides written as attributes are lost.
+inline CTqXmlElement* MarginsChild(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, int32_t top,
+                                   int32_t left, int32_t bottom, int32_t right)
+{
+    CTqXmlElement* margins = Child(writer, parent, name);
+    for (const auto& [side, width] :
+         {std::pair{"w:top", top}, {"w:left", left}, {"w:bottom", bottom}, {"w:right", right}}) {
+        if (Child(writer, margins, side, {{"w:w", width}, {"w:type", "dxa"}}) == nullptr) {
+            return nullptr;
+        }
+    }
+    return margins;
+}
+
 }  // namespace docx_write

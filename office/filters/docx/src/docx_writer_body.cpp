@@ -232,7 +232,10 @@ CTqXmlElement* CDocxWriter::openParagraph(CLine* line, CTqXmlElement* parent)
     if (open.paragraph != nullptr) {
         return open.paragraph;
     }
-    return createParagraph(parent, line != nullptr ? line->m_nParaAttrID : 0, line != nullptr && line->m_nBulletID > 0);
+    CTqXmlElement* p =
+        createParagraph(parent, line != nullptr ? line->m_nParaAttrID : 0, line != nullptr && line->m_nBulletID > 0);
+    open.line = line;
+    return p;
 }
 
 void CDocxWriter::closeParagraph()
@@ -435,6 +438,11 @@ int CDocxWriter::convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* p
     CTqXmlElement* pPr = open.properties;
     if (pPr == nullptr) {
         return 0;
+    }
+    // A paragraph the end of its cell, note or body closes takes the properties it was opened
+    // with, not the document's first paragraph properties (whose spacing is not its own).
+    if (line == nullptr) {
+        line = open.line;
     }
     const CParaAtt* att = doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0);
     if (att->isRtl() && Child(writer.get(), pPr, "w:bidi") == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "docx/docx_util.h"
 #include "docx/docx_writer.h"
+#include "docx_cell_lines.h"
 #include "docx_write_elements.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -19,6 +20,7 @@
 
 using docx_write::Attribute;
 using docx_write::Child;
+using docx_write::MarginsChild;
 using docx_write::ValChild;
 
 // One position of the square grid: the cell that starts there, or none where a cell that
@@ -145,17 +147,15 @@ int CDocxWriter::createTableProperty(CTqXmlElement* tbl, CFrame* frame, int32_t 
     if (anchor->isRtl() && Child(w, tblPr, "w:bidiVisual") == nullptr) {
         return 0;
     }
-    // The cell's text insets hold its margins and the room its top and bottom lines take.
+    // The cell's text insets hold its margins and the room its drawn top and bottom lines take.
     const CBCell* first = table->getFirstCell();
     const BRect inner = first != nullptr && first->m_pFrame != nullptr ? first->m_pFrame->m_rcInner : BRect(0, 0, 0, 0);
     const auto margin = [&](int32_t inset, CCellPen::Side side) {
-        const CCellLine& line = first->m_pen.lines[side];
-        return std::max(0, inset - (line.isNone() ? 0 : line.width));
+        return std::max(0, inset - docx_cells::DrawnWidth(first->m_pen.lines[side]));
     };
     const int32_t top = first != nullptr ? margin(inner.top, CCellPen::kTop) : 0;
     const int32_t bottom = first != nullptr ? margin(inner.bottom, CCellPen::kBottom) : 0;
-    if (Child(w, tblPr, "w:tblCellMar",
-              {{"w:top", top}, {"w:left", inner.left}, {"w:bottom", bottom}, {"w:right", inner.right}}) == nullptr) {
+    if (MarginsChild(w, tblPr, "w:tblCellMar", top, inner.left, bottom, inner.right) == nullptr) {
         return 0;
     }
     const BRect box = table->getTableRect();

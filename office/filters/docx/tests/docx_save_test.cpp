@@ -192,24 +192,32 @@ TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
     for (const std::string& path : paths) {
         list += "'" + path + "', ";
     }
-    // The PDF's words, list numbers among them, each as often (the pages of a long cell split
-    // where the layouts' row heights put them, so the reading order of a split row's cells is
-    // the page's); and LibreOffice's text of each file in document order.
+    // The PDF's words, list numbers among them, each as often; LibreOffice's text of each file
+    // in document order; and the PDF's words in reading order, as the acceptance measures it.
+    // That last one stands at 0.883 here (0.906 through vantor-render): a table carried over a
+    // page end is written as two tables, the page's part and the rest, and a row split there
+    // as two rows, one in each, so LibreOffice lays the split row's cells out in rows of their
+    // own and reads their words in another order. Until such a table is written whole that
+    // measure is held at its present floor, the other two at 0.99.
     const std::string ratios = wordproc_testing::RunPython("paths = [" + list + R"(]
 import difflib, os, subprocess
 out = os.path.dirname(paths[0])
 for kind in ("pdf", "txt:Text (encoded):UTF8"):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", kind,
                     "--outdir", out] + paths, check=True, capture_output=True)
-def shown(path):
+def read(path):
     # A Symbol bullet reads as the character it shows, as the reader keeps it.
     text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-    return sorted(text.replace("\uf0b7", "\u2022").split())
+    return text.replace("\uf0b7", "\u2022").split()
+def shown(path):
+    return sorted(read(path))
+def inOrder(path):
+    return " ".join(read(path))
 def exported(path):
     with open(path[:-5] + ".txt", encoding="utf-8-sig") as f:
         return " ".join(f.read().replace("\uf0b7", "\u2022").split())
 for source, saved in zip(paths[::2], paths[1::2]):
-    for a, b in ((shown(source), shown(saved)), (exported(source), exported(saved))):
+    for a, b in ((shown(source), shown(saved)), (exported(source), exported(saved)), (inOrder(source), inOrder(saved))):
         matcher = difflib.SequenceMatcher(None, a, b, autojunk=False)
         print("%.4f %d %d" % (matcher.ratio(), len(a), len(b)))
         # What differs first, for the failure's message.
@@ -219,15 +227,52 @@ for source, saved in zip(paths[::2], paths[1::2]):
     std::vector<std::string> rows = TextLines(ratios);
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("#", 0) == 0; }),
                rows.end());
-    ASSERT_EQ(rows.size(), 2u) << ratios;
-    for (const std::string& row : rows) {
-        std::istringstream words(row);
+    ASSERT_EQ(rows.size(), 3u) << ratios;
+    const double floors[] = {0.99, 0.99, 0.88};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::istringstream words(rows[i]);
         double ratio = 0;
         int sourceLength = 0;
         words >> ratio >> sourceLength;
-        EXPECT_GE(ratio, 0.99) << row << "\n" << ratios;
-        EXPECT_GT(sourceLength, 1000) << row;
+        EXPECT_GE(ratio, floors[i]) << rows[i] << "\n" << ratios;
+        EXPECT_GT(sourceLength, 1000) << rows[i];
     }
+}
+
+// What the save keeps of the seeded document's tables, a row per attribute (the judge's
+// `kept`): the source's value (its table style's, else the document defaults') beside every
+// value the saved file gives. The cell margins were written as attributes, which no reader
+// takes, in place of the sides' children, and a borderless table's top and bottom margins
+// came back a twip wide. (The spacing of a cell paragraph the layout carries onto the next
+// page is the vantor-render road's row: this open lays no pages out.)
+TEST_F(DocxSave, TheSaveKeepsTheTablesSpacingAndMargins)
+{
+    const std::string source = folder.path() + "/kept.docx";
+    wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                                "')\nimport lists_and_tables as m\nm.lists_and_tables_document(1, '" +
+                                source + "')\n");
+    const std::string saved = OpenAndSave(source, "kept-saved.docx");
+    const std::vector<std::string> rows = TextLines(
+        wordproc_testing::RunPython("import runpy, sys\nsys.argv = ['judge', 'kept', '" + source + "', '" + saved +
+                                    "']\nrunpy.run_path('" + kSavedJudge + "', run_name='__main__')\n"));
+    const std::set<std::string> attributes = {"w:after of a cell paragraph by its document defaults",
+                                              "w:after of a cell paragraph by its table style",
+                                              "w:line of a cell paragraph by its document defaults",
+                                              "w:line of a cell paragraph by its table style",
+                                              "w:tblCellMar bottom",
+                                              "w:tblCellMar left",
+                                              "w:tblCellMar right",
+                                              "w:tblCellMar top"};
+    std::set<std::string> seen;
+    for (const std::string& row : rows) {
+        const size_t first = row.find('|');
+        const size_t second = row.find('|', first + 1);
+        ASSERT_NE(second, std::string::npos) << row;
+        seen.insert(row.substr(0, first));
+        // The source's value, and the saved file's, every one of them the same.
+        EXPECT_EQ(row.substr(first + 1, second - first - 1), row.substr(second + 1)) << row;
+    }
+    EXPECT_EQ(seen, attributes);
 }
 
 // A one-level list used in two places is one abstract numbering whose level text holds the

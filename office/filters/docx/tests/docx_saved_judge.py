@@ -10,6 +10,9 @@
                                      their text, grid span and vertical merge; each section's
                                      page, orientation and margins; one line each, as JSON
   docx_saved_judge.py package FILE   the package's faults, one a line (none: nothing printed)
+  docx_saved_judge.py kept SOURCE SAVED
+                                     the tables' cell paragraph spacing and cell margins of
+                                     the source beside the saved file's, a row per attribute
 """
 import json
 import posixpath
@@ -168,5 +171,72 @@ def package(path):
         print('\n'.join(faults + ['kinds ' + ' '.join(kinds)]))
 
 
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+
+
+def kept(source, saved):
+    """What the save keeps of the tables, a row per attribute: "name|source values|saved values".
+    A cell paragraph of no style of its own takes its spacing from its table's style, else from
+    the document defaults; each saved paragraph of its words gives its written spacing. A
+    table's cell margins are its style's (the default table style's without one) in the source,
+    its own `w:tblCellMar` sides in the saved file."""
+    def parts(path):
+        with zipfile.ZipFile(path) as z:
+            return ET.fromstring(z.read('word/document.xml')), ET.fromstring(z.read('word/styles.xml'))
+
+    def val(element, path, attribute):
+        found = element.find(path) if element is not None else None
+        return found.get(W + attribute) if found is not None else None
+
+    def text(p):
+        return ''.join(t.text or '' for t in p.iter(W + 't'))
+
+    def cell_paragraphs(body):
+        for table in body.iter(W + 'tbl'):
+            for cell in table.iter(W + 'tc'):
+                for p in cell.findall(W + 'p'):
+                    yield table, p
+
+    source_body, source_styles = parts(source)
+    saved_body, _ = parts(saved)
+    styles = {s.get(W + 'styleId'): s for s in source_styles.iter(W + 'style')}
+    defaults = source_styles.find(W + 'docDefaults/' + W + 'pPrDefault/' + W + 'pPr')
+    table_style = lambda table: styles.get(val(table, W + 'tblPr/' + W + 'tblStyle', 'val'))
+    rows = {}
+    # Every word of a source paragraph names it (the documents' words are numbered, each once):
+    # a saved paragraph is the one its first word stands in, also when it holds a piece of it.
+    by_word = {}
+    for table, p in cell_paragraphs(source_body):
+        if p.find(W + 'pPr/' + W + 'pStyle') is None:
+            for word in text(p).split():
+                by_word[word] = table
+    for _, p in cell_paragraphs(saved_body):
+        words = text(p).split()
+        if not words or words[0] not in by_word:
+            continue
+        style = table_style(by_word[words[0]])
+        giver = style.find(W + 'pPr') if style is not None else defaults
+        spacing = p.find(W + 'pPr/' + W + 'spacing')
+        for attribute, unset in (('line', '240'), ('after', '0')):
+            name = 'w:%s of a cell paragraph by its %s' % (
+                attribute, 'table style' if style is not None else 'document defaults')
+            row = rows.setdefault(name, (set(), set()))
+            row[0].add(val(giver, W + 'spacing', attribute) or unset)
+            row[1].add(spacing.get(W + attribute, unset) if spacing is not None else None)
+    margins_of = W + 'tblPr/' + W + 'tblCellMar'
+    for table in source_body.iter(W + 'tbl'):
+        margins = (table_style(table) or styles['TableNormal']).find(margins_of)
+        for side in ('top', 'left', 'bottom', 'right'):
+            rows.setdefault('w:tblCellMar ' + side, (set(), set()))[0].add(val(margins, W + side, 'w'))
+    for table in saved_body.iter(W + 'tbl'):
+        for side in ('top', 'left', 'bottom', 'right'):
+            rows.setdefault('w:tblCellMar ' + side, (set(), set()))[1].add(val(table.find(margins_of), W + side, 'w'))
+    for name, (theirs, ours) in sorted(rows.items()):
+        print('%s|%s|%s' % (name, ','.join(sorted(map(str, theirs))), ','.join(sorted(map(str, ours)))))
+
+
 if __name__ == '__main__':
-    {'content': content, 'package': package}[sys.argv[1]](sys.argv[2])
+    if sys.argv[1] == 'kept':
+        kept(sys.argv[2], sys.argv[3])
+    else:
+        {'content': content, 'package': package}[sys.argv[1]](sys.argv[2])

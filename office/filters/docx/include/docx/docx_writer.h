@@ -189,6 +189,9 @@ private:
     struct ParagraphLevel {
         CTqXmlElement* paragraph = nullptr;
         CTqXmlElement* properties = nullptr;
+        // The line that opened the paragraph: its properties are the paragraph's where the
+        // paragraph is closed without an end mark of its own.
+        CLine* line = nullptr;
     };
     CTqXmlElement* openParagraph(CLine* line, CTqXmlElement* parent);
     void closeParagraph();
