@@ -7,7 +7,9 @@
 // a fifth of LibreOffice's time. Each side runs ROUNDS times (5 by default), the runs taking
 // turns (the engine, LibreOffice on each file, LibreOffice's start-up), and each is judged
 // by its median: a single start-up sample moved the verdict either way. The engine runs in a
-// process of its own each round, as a document is first opened.
+// process of its own each round, as a document is first opened. The save half: the engine
+// saving the laid-out document as DOCX (`ISaveDocument`) beside LibreOffice converting the
+// file to DOCX, less its start-up: at most LibreOffice's time.
 // Usage: office_docx_bench [PAGES [ROUNDS]]
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 
 #include "median_of.h"
 #include "viewer_session.h"
+#include "wordproc/fennik_doc.h"
 #include "word_bench_document.h"
 
 using word_bench::kFirstPageShare;
@@ -58,6 +61,7 @@ struct EngineRun {
     double first = 0;    // open to page 1 as PNG
     double laidOut = 0;  // and every page laid out drawn
     int pages = 0;
+    double saved = 0;  // the save as DOCX alone
 };
 
 EngineRun RunEngine(const std::string& docx, const std::string& work)
@@ -90,13 +94,43 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
     return run;
 }
 
+// The document read whole, marked changed as an edit marks it, then saved as DOCX: the
+// save's seconds alone (an unchanged document is saved as a copy of its file, which
+// measures no writer).
+double TimeSave(const std::string& docx, const std::string& work)
+{
+    vantor_render::ViewerSession session;
+    using Session = vantor_render::ViewerSession;
+    if (!session.Open(docx, Session::Reading::kWhole, Session::Drawing::kNone)) {
+        std::fprintf(stderr, "office_docx_bench: %s\n", session.Error().c_str());
+        std::exit(1);
+    }
+    if (theDOvizDoc != nullptr) {
+        theDOvizDoc->setModifiedFlag(1);
+    }
+    const std::string saved = work + "/saved.docx";
+    const auto start = std::chrono::steady_clock::now();
+    if (!session.Save(saved)) {
+        std::fprintf(stderr, "office_docx_bench: the save: %s\n", session.Error().c_str());
+        std::exit(1);
+    }
+    const double seconds = Seconds(start);
+    std::error_code error;
+    if (std::filesystem::file_size(saved, error) == std::filesystem::file_size(docx, error)) {
+        std::fprintf(stderr, "office_docx_bench: the save copied the file instead of writing it\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
 // The engine's run on `docx` in a process of its own: the bench run again with kEngineRun.
 EngineRun RunEngineAlone(const std::string& docx)
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     FILE* child = popen(("'" + self + "' " + kEngineRun + " '" + docx + "'").c_str(), "r");
     EngineRun run;
-    const bool read = child != nullptr && std::fscanf(child, "%lf %lf %d", &run.first, &run.laidOut, &run.pages) == 3;
+    const bool read =
+        child != nullptr && std::fscanf(child, "%lf %lf %d %lf", &run.first, &run.laidOut, &run.pages, &run.saved) == 4;
     if (child == nullptr || pclose(child) != 0 || !read) {
         std::fprintf(stderr, "office_docx_bench: the engine's run on %s failed\n", docx.c_str());
         std::exit(1);
@@ -132,8 +166,10 @@ int RoundsAsked(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kEngineRun) == 0) {
-        const EngineRun run = RunEngine(argv[2], std::filesystem::path(argv[2]).parent_path().string());
-        std::printf("%.6f %.6f %d\n", run.first, run.laidOut, run.pages);
+        const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
+        EngineRun run = RunEngine(argv[2], folder);
+        run.saved = TimeSave(argv[2], folder);
+        std::printf("%.6f %.6f %d %.6f\n", run.first, run.laidOut, run.pages, run.saved);
         return 0;
     }
     const int asked = word_bench::PagesAsked(argc, argv, "office_docx_bench");
@@ -152,14 +188,18 @@ int main(int argc, char** argv)
     const auto office = [&](const std::string& file) {
         return TimedCommand(soffice + "'" + file + "' > /dev/null 2>&1");
     };
+    const std::string resave =
+        "soffice '" + profile + "' --headless --convert-to 'docx:MS Word 2007 XML' --outdir '" + work + "/resaved' ";
     office(small);  // the profile made once, not timed
-    Samples first, laidOut, firstStyles, officeAll, officeStyles, startUp;
+    Samples first, laidOut, firstStyles, officeAll, officeStyles, startUp, saved, officeSaved;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
         const EngineRun engine = RunEngineAlone(docx);
         first.values.push_back(engine.first);
         laidOut.values.push_back(engine.laidOut);
         pages = engine.pages;
+        saved.values.push_back(engine.saved);
+        officeSaved.values.push_back(TimedCommand(resave + "'" + docx + "' > /dev/null 2>&1"));
         firstStyles.values.push_back(RunEngineAlone(styled).first);
         officeAll.values.push_back(office(docx));
         officeStyles.values.push_back(office(styled));
@@ -188,9 +228,16 @@ int main(int argc, char** argv)
     std::printf("%-40s %10.2f (%s less start-up)\n", "soffice --convert-to pdf", styles, officeStyles.range().c_str());
     std::printf("page 1 at %.0f %% of LibreOffice's time (styles file %.0f %%), all pages at %.0f %%\n",
                 100 * first.median() / all, 100 * firstStyles.median() / styles, 100 * laidOut.median() / all);
+    const double officeSave = officeSaved.median() - start;
+    std::printf("%-40s %10.2f (%s)\n", "engine: the laid-out document saved", saved.median(), saved.range().c_str());
+    std::printf("%-40s %10.2f (%s less start-up)\n", "soffice --convert-to docx", officeSave,
+                officeSaved.range().c_str());
+    std::printf("the save at %.0f %% of LibreOffice's time\n", 100 * saved.median() / officeSave);
     const bool met = first.median() <= kFirstPageShare * all && laidOut.median() <= all &&
-                     firstStyles.median() <= kFirstPageShare * styles;
-    std::printf("goal: page 1 within a fifth of LibreOffice's time (both files), the pages within its time: %s\n",
-                met ? "met" : "missed");
+                     firstStyles.median() <= kFirstPageShare * styles && saved.median() <= officeSave;
+    std::printf(
+        "goal: page 1 within a fifth of LibreOffice's time (both files), the pages and the save within its "
+        "time: %s\n",
+        met ? "met" : "missed");
     return met ? 0 : 1;
 }

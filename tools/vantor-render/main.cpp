@@ -39,6 +39,8 @@ const char* const kUsage =
     "           --word on it (whole words, case kept), then each hit's box in points\n"
     "           from the page's top-left corner: left top right bottom\n"
     "  text     prints each page's text, pages separated by a form feed\n"
+    "  save     saves the document to --output FILE in the format of FILE's extension\n"
+    "           (.docx, .doc, .txt), as the word editor saves it\n"
     "  batch    runs the command lines of standard input, one a line, its arguments\n"
     "           separated by tabs (an empty line: none), each as a start of its own\n"
     "           would run it; for each, prints \"status S out N err M\", a line feed,\n"
@@ -50,7 +52,7 @@ const char* const kUsage =
     "  --page N       render: page N alone (--first N --last N)\n"
     "  --zoom Z       render: the zoom in percent (default 100)\n"
     "  --dpi R        render: the resolution in dots an inch instead (the nearest zoom)\n"
-    "  --output FILE  render: the one page's PNG, instead of PREFIX\n"
+    "  --output FILE  render: the one page's PNG, instead of PREFIX; save: the file written\n"
     "  --continuous   render: show each page in the continuous column of pages\n"
     "  --word WORD    find: the word to find\n"
     "  --help         this text\n"
@@ -83,6 +85,10 @@ int Fail(const std::string& complaint)
 std::string Misuse(const Settings& settings, size_t operandCount)
 {
     const bool render = settings.command == "render";
+    const bool save = settings.command == "save";
+    if (save && settings.output.empty()) {
+        return "save wants --output FILE";
+    }
     if (operandCount != (render && settings.output.empty() ? 3u : 2u)) {
         return render ? "render wants a DOCUMENT and a PREFIX, or --output FILE"
                       : "a command and a document are wanted";
@@ -91,7 +97,7 @@ std::string Misuse(const Settings& settings, size_t operandCount)
         {settings.first != 1 || settings.last, "--first, --last and --page are"},
         {settings.zoomGiven, "--zoom is"},
         {settings.dpi.has_value(), "--dpi is"},
-        {!settings.output.empty(), "--output is"},
+        {!settings.output.empty() && !save, "--output is"},
         {settings.continuous, "--continuous is"},
     };
     for (const auto& [given, names] : renderOnly) {
@@ -262,15 +268,15 @@ int RunCommand(int argc, char** argv)
     if (settings.command == "batch") {
         return line.usage_error("batch takes its command lines on standard input, and nothing else");
     }
-    const std::vector<std::string> commands = {"render", "info", "find", "text"};
+    const std::vector<std::string> commands = {"render", "info", "find", "text", "save"};
     if (std::find(commands.begin(), commands.end(), settings.command) == commands.end()) {
-        return line.usage_error("no command '" + settings.command + "' (render, info, find, text)");
+        return line.usage_error("no command '" + settings.command + "' (render, info, find, text, save)");
     }
     if (const std::string complaint = Misuse(settings, operands.size()); !complaint.empty()) {
         return line.usage_error(complaint);
     }
     // --output names the one page's file: --page, --first, or page 1.
-    if (!settings.output.empty()) {
+    if (!settings.output.empty() && settings.command == "render") {
         settings.last = settings.first;
     }
     settings.document = operands[1];
@@ -283,8 +289,9 @@ int RunCommand(int argc, char** argv)
     vantor_render::ViewerSession session;
     session.SetBandLimits(limits);
     // Text is read, never drawn.
-    const auto drawing = settings.command == "text" ? vantor_render::ViewerSession::Drawing::kNone
-                                                    : vantor_render::ViewerSession::Drawing::kFirstPage;
+    const auto drawing = settings.command == "text" || settings.command == "save"
+                             ? vantor_render::ViewerSession::Drawing::kNone
+                             : vantor_render::ViewerSession::Drawing::kFirstPage;
     if (!session.Open(settings.document, vantor_render::ViewerSession::Reading::kWhole, drawing)) {
         return Fail(session.Error());
     }
@@ -296,6 +303,7 @@ int RunCommand(int argc, char** argv)
     const int status = settings.command == "render" ? Render(session, settings)
                        : settings.command == "info" ? PrintInfo(session)
                        : settings.command == "find" ? Find(session, settings.word)
+                       : settings.command == "save" ? (session.Save(settings.output) ? 0 : Fail(session.Error()))
                                                     : PrintText(session);
     if (session.PictureNotDrawn()) {
         // The pages stand without it, as a document missing a picture does: the reader is told.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "docx/docx_reader.h"
+#include "docx/docx_writer.h"
 #include "hwp/hwp_reader.h"
 #include "html/html_reader.h"
 #include "html/html_writer.h"
@@ -31,6 +32,7 @@
 #include "painter/find_and_go.h"
 #include "painter/page_composition.h"
 #include "painter/painter.h"
+#include "painter/word_editor_save.h"
 #include "painter/text_extraction.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
@@ -187,6 +189,10 @@ void ViewerSession::Take(const void* record)
             }
             break;
         }
+        case kResultSave:
+            saveAnswered_ = true;
+            saveCode_ = static_cast<int32_t>(result.detail);
+            break;
         case kResultChangeDisplay:
             if (result.payload != nullptr) {
                 displayMode_ = static_cast<const FennikChangeDisplayPayload*>(result.payload)->displayMode;
@@ -268,8 +274,9 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
             " workbook, a CSV table or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
-    const std::string temp = folder_ + "/";
-    porting::SetTempPath(temp.c_str());
+    // The engine keeps the path it is given, not a copy: the session holds it.
+    tempPath_ = folder_ + "/";
+    porting::SetTempPath(tempPath_.c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
     RegisterWorkbookFilters();
@@ -282,6 +289,8 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterHwpReader();
     RegisterHtmlReader();
     RegisterHtmlWriter();
+    RegisterDocxWriter();
+    RegisterWordEditorSave();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -666,6 +675,30 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
         }
         pages[static_cast<size_t>(page - 1)] += pieces_.front();
         last = page;
+    }
+    return true;
+}
+
+bool ViewerSession::Save(const std::string& target)
+{
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(target, error).string();
+    if (error) {
+        return Failed(target + ": not a path the document can be saved to");
+    }
+    saveAnswered_ = false;
+    if (object_->ISaveDocument(path.c_str()) != evcomp::kOk) {
+        return Failed(target + ": the engine refused the save");
+    }
+    if (!Pump()) {
+        return false;
+    }
+    if (!saveAnswered_) {
+        return Failed(target + ": the engine did not answer the save");
+    }
+    // Saved, or unchanged onto its own file (nothing written).
+    if (saveCode_ != kWordSaveDone && saveCode_ != kWordSaveUnchanged) {
+        return Failed(target + ": not saved (engine code " + std::to_string(saveCode_) + ")");
     }
     return true;
 }

@@ -169,6 +169,9 @@ public:
     bool Find(const std::string& word, std::vector<Hit>& hits);
     // Each page's text, as the engine hands it out for the page (empty for a page without).
     bool Text(std::vector<std::string>& pages);
+    // The document saved to `target` through the interface object, in the format of its
+    // extension (.docx, .doc, .txt, ...): false with Error() when the engine did not save it.
+    bool Save(const std::string& target);
     const std::string& Error() const { return error_; }
     // Whether the engine opened only part of the document (a table past its memory or its
     // sheet), as the status of the first page it drew says.
@@ -208,7 +211,8 @@ private:
 
     evCompObj* object_ = nullptr;
     std::string folder_;
-    std::string path_;  // as Open was given it, for messages
+    std::string tempPath_;  // the engine's temporary folder, as it was handed it
+    std::string path_;      // as Open was given it, for messages
     std::string error_;
     DocumentKind kind_ = DocumentKind::kUnknown;
     int startWidth_ = 0;  // the screen the document opened on
@@ -232,6 +236,9 @@ private:
     // The display mode the last switch left the view in (0 one page, 1 the column).
     int displayMode_ = 0;
     std::vector<std::string> pieces_;
+    // The save's result, once the engine sent it.
+    bool saveAnswered_ = false;
+    int32_t saveCode_ = 0;
     // The box of the hit the last search result showed (page units), and whether it had one.
     int32_t hitBox_[4] = {};
     bool findShown_ = false;  // the step's search result said a hit is shown

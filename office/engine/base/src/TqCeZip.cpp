@@ -351,6 +351,26 @@ bool AddFileData(zipFile writer, TqFILE* in, int size)
     return total == size;
 }
 
+// A new entry of the archive being written, deflated unless it is a folder.
+bool OpenEntry(TqZipArchive* zip, const char* name, bool folder)
+{
+    zip_fileinfo info{};
+    info.dosDate = DosTimeNow();
+    info.external_fa = folder ? 0x10 : 0x20;
+    return zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                 Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+}
+
+// The open entry ended, and the progress callback told of an entry added whole.
+bool CloseEntry(TqZipArchive* zip, bool whole)
+{
+    const bool ok = zipCloseFileInZip(zip->writer) == ZIP_OK && whole;
+    if (ok && zip->progress != nullptr) {
+        zip->progress(++zip->added);
+    }
+    return ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -375,14 +395,23 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
 
 int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
 {
-    if (zip == nullptr || zip->writer == nullptr || basePath == nullptr || filePath == nullptr) {
+    if (basePath == nullptr || filePath == nullptr) {
         return 0;
     }
     size_t skip = std::strlen(basePath);
     if (std::strlen(filePath) <= skip) {
         return 0;
     }
-    const char* name = filePath + skip;
+    return TqZipAddAs(zip, filePath + skip, filePath);
+}
+
+int TqZipAddAs(TqZipArchive* zip, const char* entryName, const char* filePath)
+{
+    if (zip == nullptr || zip->writer == nullptr || entryName == nullptr || entryName[0] == '\0' ||
+        filePath == nullptr) {
+        return 0;
+    }
+    const char* name = entryName;
     int size = 0;
     int attributes = 0;
     int mtime = 0;
@@ -402,20 +431,22 @@ int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
     if (!folder && in == nullptr) {
         return 0;
     }
-    zip_fileinfo info{};
-    info.dosDate = DosTimeNow();
-    info.external_fa = folder ? 0x10 : 0x20;
-    bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    bool ok = OpenEntry(zip, name, folder);
     if (ok) {
-        ok = (folder || AddFileData(zip->writer, in, size)) && ok;
-        ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;
+        ok = CloseEntry(zip, folder || AddFileData(zip->writer, in, size));
     }
     TqFileClose(in);
-    if (ok && zip->progress != nullptr) {
-        zip->progress(++zip->added);
-    }
     return ok ? 1 : 0;
+}
+
+int TqZipAddMemory(TqZipArchive* zip, const char* entryName, const void* data, int size)
+{
+    if (zip == nullptr || zip->writer == nullptr || entryName == nullptr || entryName[0] == '\0' || size < 0 ||
+        (data == nullptr && size > 0) || !OpenEntry(zip, entryName, false)) {
+        return 0;
+    }
+    const bool written = size == 0 || zipWriteInFileInZip(zip->writer, data, static_cast<unsigned>(size)) == ZIP_OK;
+    return CloseEntry(zip, written) ? 1 : 0;
 }
 
 int TqZipClose(TqZipArchive* zip)

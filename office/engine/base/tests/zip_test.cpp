@@ -414,6 +414,27 @@ TEST_F(ZipArchives, CreatedArchivesPassUnzipWithNamesAfterTheBase)
     EXPECT_EQ(Shell("unzip -p made.zip media/image1.png"), scratch.Read("src/media/image1.png"));
 }
 
+// Entries named by the caller, whatever the file is called, and entries from memory.
+TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
+{
+    scratch.Write("part7", "<p>body</p>");
+    TqZipArchive* zip = TqZipCreate("named.zip", nullptr);
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(TqZipAddAs(zip, "word/document.xml", "part7"), 1);
+    EXPECT_EQ(TqZipAddMemory(zip, "[Content_Types].xml", "<Types/>", 8), 1);
+    EXPECT_EQ(TqZipAddMemory(zip, "empty.xml", nullptr, 0), 1);
+    EXPECT_EQ(TqZipAddAs(zip, "", "part7"), 0);
+    EXPECT_EQ(TqZipAddAs(zip, "missing.xml", "missing"), 0);
+    EXPECT_EQ(TqZipAddMemory(zip, "bad.xml", nullptr, 4), 0);
+    EXPECT_EQ(TqZipClose(zip), 0);
+    int code = -1;
+    Shell("unzip -tq named.zip", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Shell("unzip -Z1 named.zip"), "word/document.xml\n[Content_Types].xml\nempty.xml\n");
+    EXPECT_EQ(Shell("unzip -p named.zip word/document.xml"), "<p>body</p>");
+    EXPECT_EQ(Shell("unzip -p named.zip '[[]Content_Types].xml'"), "<Types/>");
+}
+
 // Each read of the added file refused in turn: an add that reports success stored it whole.
 TEST_F(ZipArchives, AFailedReadWhileAddingFailsTheAdd)
 {

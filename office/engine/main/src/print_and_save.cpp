@@ -29,7 +29,7 @@ using namespace engine_builders;
 
 namespace {
 
-constexpr uint32_t kSaveResultType = 261;
+constexpr uint32_t kSaveResultType = kResultSave;
 constexpr int32_t kSaveEnded = 16388;
 constexpr int32_t kSaveEndStopped = -1;
 constexpr int32_t kSaveEndCancelled = 48;

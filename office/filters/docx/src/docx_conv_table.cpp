@@ -8,6 +8,7 @@
 
 #include "docx/docx_conv.h"
 #include "docx/docx_table.h"
+#include "docx_cell_lines.h"
 #include "docx_kinds.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -16,6 +17,9 @@
 #include "wordproc/tables/table.h"
 
 namespace {
+
+using docx_cells::DrawnWidth;
+using docx_cells::DrawsLine;
 
 // A row without a height of its own: the document's layout grows it to its text.
 constexpr int32_t kRowHeight = 350;
@@ -97,12 +101,6 @@ struct PlacedCell {
     const CDocxCell* record;
 };
 
-// A line is drawn: neither set to none nor without colour or width.
-bool DrawsLine(const CCellLine& line)
-{
-    return line.lineStyle() != 0 && line.color != CCellLine::kNoColour && line.width > 0;
-}
-
 // Whether the cell's own w:tcBorders names that side (CCellPen's numbering).
 bool OwnSide(const CDocxCell* record, int side)
 {
@@ -157,9 +155,6 @@ void ShareEdges(std::vector<PlacedCell>& placed)
         }
     }
 }
-
-// A drawn line's width, else none.
-int32_t DrawnWidth(const CCellLine& line) { return DrawsLine(line) ? line.width : 0; }
 
 // A row's borders take room in it, as its text does: each row the line above it (the
 // table's top for the first, the line it shares with the row above for the others, counted

@@ -360,6 +360,10 @@ std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char* pa
     }
     convertGrapAttForDraw(shape, record, frame.get());
     keepFromOverlapping(*frame, record->allowOverlap);
+    if (type == kRoundRectangle) {
+        shape->adjust.value[0] = record->arcSize;
+        shape->adjust.set[0] = 1;
+    }
     finishShape(*shape, *frame, record, inGroup);
     return frame;
 }

@@ -40,6 +40,21 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 int32_t Integer(const char* value) { return DocxDecimal(value); }
 
+// A corner's rounding in 21,600ths of the shorter side, as the shape model keeps it: VML
+// writes it as a fraction ("0.2"), a percentage ("20%") or in 65,536ths ("10923f"). Out of
+// range or unreadable values are the shape's default.
+int32_t ArcSize(const char* value)
+{
+    char* end = nullptr;
+    const double number = value != nullptr ? std::strtod(value, &end) : 0;
+    if (end == value || !std::isfinite(number)) {
+        return CDocxDraw::kDefaultArcSize;
+    }
+    const double fraction = *end == '%' ? number / 100 : *end == 'f' ? number / 65536 : number;
+    return fraction > 0 && fraction <= 0.5 ? static_cast<int32_t>(std::lround(fraction * 21600))
+                                           : CDocxDraw::kDefaultArcSize;
+}
+
 // The value into the text field when the attribute is `key`; whether it was.
 template <size_t N>
 bool Take(const char* name, const char* key, char (&field)[N], const char* value)
@@ -394,7 +409,7 @@ void CDocxDraw::readDrawInfo(const TQ_XML_Parser_Callback_Info* info)
             styleRecord(converter).readStyleInfo(value);
         } else if (readFlagAttribute(name, value, filled, allowOverlap, stroked)) {
         } else if (Is(name, "arcsize")) {
-            arcSize = Integer(value);
+            arcSize = ArcSize(value);
         } else {
             readStrokeAttribute(name, value);  // the path is ignored
         }
@@ -465,6 +480,9 @@ std::unique_ptr<CDocxDrawAttr> DocxVmlRecordOf(const TQ_XML_Parser_Callback_Info
     }
     if (Is(e, "v:rect") || Is(e, "v:roundrect") || Is(e, "v:oval")) {
         auto draw = std::make_unique<CDocxDraw>(converter, inGroup);
+        if (Is(e, "v:roundrect")) {
+            draw->arcSize = CDocxDraw::kDefaultArcSize;
+        }
         draw->readDrawInfo(info);
         const bool oval = Is(e, "v:oval");
         draw->kind = oval ? 7 : 6;

@@ -1,11 +1,13 @@
 #include "docx_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "docx/docx_writer.h"
 #include "docx/docx_main.h"
 #include "text_import_fixture.h"
 #include "model/kdw_doc.h"
@@ -247,5 +249,35 @@ void DocxImport::CloseTheFace()
 }
 
 std::vector<std::string> DocxImport::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }
+
+void DocxSaving::SetUp()
+{
+    DocxImport::SetUp();
+    RegisterDocxWriter();
+}
+
+void DocxSaving::TearDown()
+{
+    FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+    DocxImport::TearDown();
+}
+
+int DocxSaving::Save(const std::string& path, bool modified)
+{
+    if (modified) {
+        doc->drawFlags |= FennikDoc::kModified;
+    } else {
+        doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
+    }
+    return doc->doSaveDocX(BString::fromLatin1(path.c_str()), nullptr);
+}
+
+std::string DocxSaving::OpenAndSave(const std::string& source, const std::string& name)
+{
+    EXPECT_EQ(Open(source, INT_MAX), 1);
+    const std::string saved = folder.path() + "/" + name;
+    EXPECT_EQ(Save(saved), 1);
+    return saved;
+}
 
 }  // namespace docx_testing

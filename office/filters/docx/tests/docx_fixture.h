@@ -65,4 +65,15 @@ private:
     KDWDoc* viewerDoc_ = nullptr;
 };
 
+// Documents opened from DOCX and saved through the word processor's registered DOCX writer.
+class DocxSaving : public DocxImport {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The open document saved as DOCX at `path`, changed or as it was opened.
+    int Save(const std::string& path, bool modified = true);
+    // `source` opened and saved, changed, as `name` in the test's folder; the saved path.
+    std::string OpenAndSave(const std::string& source, const std::string& name);
+};
+
 }  // namespace docx_testing

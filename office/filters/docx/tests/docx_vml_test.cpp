@@ -417,6 +417,31 @@ protected:
     }
 };
 
+// A rounded rectangle's corner is kept in the shape's adjust value (21,600ths of the shorter
+// side) in each form VML writes it; one that names none has VML's default, a fifth.
+TEST_F(DocxVmlOpen, TheRoundedCornerIsKeptInEachOfItsForms)
+{
+    const struct {
+        const char* arcsize;
+        int32_t adjust;
+    } cases[] = {{"arcsize='20%'", 4320}, {"arcsize='10923f'", 3600},  {"arcsize='0.3'", 6480}, {"", 4320},
+                 {"arcsize='7'", 4320},   {"arcsize='nonsense'", 4320}};
+    std::string body;
+    for (const auto& c : cases) {
+        body += Pict(std::string("<v:roundrect ") + c.arcsize + " style='width:60pt;height:30pt'/>");
+    }
+    ASSERT_EQ(Open(MakeRawDocx("corners.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), std::size(cases));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const CShape* shape = frames[i]->getShape();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->shapeType, 2) << cases[i].arcsize;
+        EXPECT_EQ(shape->adjust.set[0], 1) << cases[i].arcsize;
+        EXPECT_EQ(shape->adjust.value[0], cases[i].adjust) << cases[i].arcsize;
+    }
+}
+
 TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
 {
     const std::string body =

@@ -69,7 +69,7 @@ void ReadRunAttribute(BCOfficeXTextRunProp& run, const char* name, const char* v
     }
 }
 
-bool IsFillElement(const TQ_XML_Parser_Callback_Info* info)
+bool IsRunFillElement(const TQ_XML_Parser_Callback_Info* info)
 {
     return ooxml_read::Named(info, "blipFill") || ooxml_read::Named(info, "gradFill") ||
            ooxml_read::Named(info, "pattFill") || ooxml_read::Named(info, "solidFill") ||
@@ -144,7 +144,7 @@ void BCOfficeXTextRunProp::ReplaceFill(BCOfficeXFillStyle* replacement)
 
 int BCOfficeXTextRunProp::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (IsFillElement(info)) {
+    if (IsRunFillElement(info)) {
         ReplaceFill(FennikOfficeXMakeFillStyle(package, info));
     } else if (ooxml_read::Named(info, "noFill")) {
         ReplaceFill(nullptr);

@@ -327,6 +327,10 @@ bool FennikPackage::MakeFolder()
     if (!extractFolder.isEmpty()) {
         return true;
     }
+    if (!extractPath.empty()) {
+        TqDeleteDirectory(extractPath.c_str());
+        extractPath.clear();
+    }
     static int made = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char name[64];
@@ -334,8 +338,11 @@ bool FennikPackage::MakeFolder()
         const std::string folder = TempFolder() + name;
         if (TqFileExist(folder.c_str()) == 0 && TqMakeDirectory(folder.c_str()) != 0 &&
             TqFileExist(folder.c_str()) != 0) {
+            // Its name is held outside the engine's heap first: a refusal from here on, or an
+            // error unwinding, leaves no folder the package forgets to remove.
+            extractPath = folder;
             extractFolder = BString::fromLatin1(folder.c_str());
-            return true;
+            return !extractFolder.isEmpty();
         }
     }
     return false;
@@ -353,10 +360,16 @@ BString* FennikPackage::savePartFile(const char* entryName, const char* fileName
     const std::string extension = SafeExtension(fileName != nullptr ? fileName : entryName);
     const int n =
         std::snprintf(target, sizeof(target), "%s/part%d%s", extractFolder.latin1(), ++extracted, extension.c_str());
-    if (n < 0 || n >= static_cast<int>(sizeof(target)) || TqZipExtractUserFile("", zip, index, target, 0) == 0) {
+    if (n < 0 || n >= static_cast<int>(sizeof(target))) {
         return nullptr;
     }
+    // Known before it exists: an engine error unwinding from here on leaves no file the
+    // package would not remove.
     extractedFiles.push_back(BString::fromLatin1(target));
+    if (TqZipExtractUserFile("", zip, index, target, 0) == 0) {
+        extractedFiles.pop_back();
+        return nullptr;
+    }
     return new BString(extractedFiles.back());
 }
 
@@ -377,8 +390,9 @@ int FennikPackage::deleteAllData()
         TqFileRemove(file.latin1());
     }
     extractedFiles.clear();
-    if (!extractFolder.isEmpty()) {
-        TqDeleteDirectory(extractFolder.latin1());
+    if (!extractPath.empty()) {
+        TqDeleteDirectory(extractPath.c_str());
+        extractPath.clear();
         extractFolder = BString();
     }
     return CloseZipFile();

@@ -45,6 +45,10 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress);
 // Adds the file at filePath under the name left after dropping strlen(basePath) leading
 // characters; 0 when filePath is not longer than basePath or cannot be read.
 int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath);
+// Adds the file at filePath under entryName, whatever the file is called.
+int TqZipAddAs(TqZipArchive* zip, const char* entryName, const char* filePath);
+// Adds `size` bytes at data under entryName.
+int TqZipAddMemory(TqZipArchive* zip, const char* entryName, const void* data, int size);
 // Finishes or closes the archive; the library's result (0 success).
 int TqZipClose(TqZipArchive* zip);
 

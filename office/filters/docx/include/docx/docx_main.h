@@ -24,6 +24,13 @@ public:
     int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override;
     int importMore(FennikDoc& doc, int pageLimit) override;
 
+    // The document written to `target` as DOCX (an unchanged one copied, or nothing written
+    // onto its own file): 1, or 0 with the document's resultCode -1 or -17 and the target
+    // as it was.
+    int convertBwptoDocx(FennikDoc& doc, const BString& target, const void* saveEvent);
+    // After a save, the document's pictures read from its package again.
+    int setDataInfoAfterFileSave(FennikDoc& doc, const BString& target);
+
     // The converter, while the import runs (for tests of what it read).
     const CDocxConv* converter() const { return conv.get(); }
     const CDocxLoader* records() const { return loader.get(); }

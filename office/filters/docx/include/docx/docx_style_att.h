@@ -15,6 +15,13 @@ class CDocxTblPr;
 class CDocxTrPr;
 class CDocxTcPr;
 class CDocxTblStylePr;
+class CDocxWriter;
+class CParaAtt;
+class CTextAtt;
+class CTqXmlElement;
+class CTqXmlWriter;
+class FennikDoc;
+struct tagPARABORDER;
 
 class CDocxStyleAtt : public TqCallbackBase {
 public:
@@ -60,6 +67,22 @@ public:
     uint8_t hasConditionalFormats = 0;
     CDocxTblStylePr* formats[kFormats] = {};
 
+    // Writing word/styles.xml into `xmlWriter`: the default styles, then a paragraph style for
+    // every paragraph attribute and a character style for every text attribute of the
+    // writer's document. 0 when an element was refused, else the part's written result.
+    int createXmlData(CDocxWriter* writer, char numbering);
+    int createRootAttribute(CTqXmlElement* root);
+    int createDocDefault(CTqXmlElement* root);
+    int createDefaultStyle(CTqXmlElement* root, char numbering);
+    int createParaAttribute(CTqXmlElement* root);
+    int createCharAttribute(CTqXmlElement* root);
+    int createTableProperty(CTqXmlElement* style);
+    int convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int index);
+    int convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int index);
+    int convertParaBorder(CTqXmlElement* borders, const tagPARABORDER* border);
+    CTqXmlWriter* xmlWriter = nullptr;
+    CDocxWriter* docxWriter = nullptr;
+
     // The formats of the cell at row `row` and column `column` (its index in the row) applied:
     // to a run's properties, and to the cell's properties. The first row's, else the odd or
     // even row band's by the style's row band size; then the first column's (for cells, its
@@ -87,6 +110,13 @@ public:
     char panose[21];
     uint8_t charset = 0;
     uint8_t pitchFamily = 0;
+
+    // Writing word/fontTable.xml into `xmlWriter` from the document's font table; the
+    // part's written result, 0 when an element was refused.
+    int createXmlData();
+    int createRootAttribute(CTqXmlElement* root);
+    CTqXmlWriter* xmlWriter = nullptr;
+    const FennikDoc* document = nullptr;
 };
 
 // UTF-8 into at most `units` UTF-16 units (a surrogate pair never split), terminated.

@@ -9,6 +9,10 @@
 #include <string>
 
 class BString;
+class CBrushObj;
+class CTqXmlAttNode;
+class CTqXmlElement;
+class CTqXmlWriter;
 struct TQ_XML_Parser_Callback_Info;
 
 class CDocxUtil {
@@ -24,6 +28,19 @@ public:
     static int getColor2(const char* value, unsigned long base);
     // The low and the third byte exchanged, the top byte cleared.
     static int getBGRColorValue(int colour);
+
+    // Writing: the values the body, table and style writers share.
+    static int convertBorderStyle(int styleWord, CTqXmlAttNode* node);
+    // w:val, and with a style word other than 0 w:sz, w:space and w:color; 0 when refused.
+    static int convertBorder(CTqXmlWriter* writer, CTqXmlElement* element, int styleWord, int size, int space,
+                             int colour);
+    static int isDefaultAttr(int styleWord, int width, int colour);
+    static int setAlignValue(CTqXmlElement* element, unsigned char kind, char rightToLeft);
+    static int convertShadePattern(CTqXmlWriter* writer, CTqXmlElement* element, const CBrushObj* brush);
+    static int convertLineStyle(CTqXmlWriter* writer, CTqXmlAttNode* node, unsigned char kind);
+    static int convertDashStyle(CTqXmlWriter* writer, CTqXmlAttNode* node, unsigned char kind);
+    // The engine colour (0x00BBGGRR) as six lower-case digits RRGGBB.
+    static std::string colourText(int colour);
 };
 
 // A decimal attribute value as the C library reads it (leading blanks and digits, an

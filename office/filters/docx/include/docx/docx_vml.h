@@ -213,8 +213,10 @@ public:
     void readDrawInfo(const TQ_XML_Parser_Callback_Info* info);
 
     CDocxConv* converter;
-    int32_t kind = -1;  // 6 v:rect and v:roundrect, 7 v:oval
-    int32_t arcSize = 0;
+    // A v:roundrect's corner when it names none: a fifth of the shorter side.
+    static constexpr int32_t kDefaultArcSize = 4320;
+    int32_t kind = -1;    // 6 v:rect and v:roundrect, 7 v:oval
+    int32_t arcSize = 0;  // 21,600ths of the shorter side; 0 square corners
     uint8_t filled = 1, allowOverlap = 1, stroked = 1;
 };
 

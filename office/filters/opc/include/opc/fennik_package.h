@@ -185,6 +185,7 @@ private:
     const void* memoryArchive = nullptr;
     int memoryLength = 0;
     BString extractFolder;  // made on the first extraction, removed with the package
+    std::string extractPath;
     int extracted = 0;
     std::vector<BString> extractedFiles;
 };

@@ -1,0 +1,379 @@
+// Tables of a saved document: the table's cells laid on the square grid of all their edges,
+// so that a cell across columns is one w:tc with its w:gridSpan and a cell down rows starts
+// a w:vMerge that the positions below it continue.
+#include <algorithm>
+#include <vector>
+
+#include "docx/docx_util.h"
+#include "docx/docx_writer.h"
+#include "docx_cell_lines.h"
+#include "docx_write_elements.h"
+#include "opc/xml_writer.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/tables/cell_line.h"
+#include "wordproc/tables/table.h"
+
+using docx_write::Attribute;
+using docx_write::Child;
+using docx_write::MarginsChild;
+using docx_write::ValChild;
+
+// One position of the square grid: the cell that starts there, or none where a cell that
+// started above covers it (its lines then drawn from that cell).
+struct tagCellInfo {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    CBCell* cell = nullptr;
+    const CBCell* coveredBy = nullptr;
+};
+
+namespace {
+
+std::vector<int32_t> SortedEdges(CBTable* table, bool columns)
+{
+    std::vector<int32_t> edges;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            edges.push_back(columns ? cell->left() : cell->top());
+            edges.push_back(columns ? cell->right() : cell->bottom());
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+// The sorted x positions of every column edge, and the sorted y positions of every row edge.
+std::vector<int32_t> getColumPos(CBTable* table) { return SortedEdges(table, true); }
+std::vector<int32_t> getRowPos(CBTable* table) { return SortedEdges(table, false); }
+
+// The grid's rows: per row, the positions from left to right. A position no cell covers
+// (a hole in a ragged table) is left out.
+std::vector<std::vector<tagCellInfo>> createSquareTable(CBTable* table, const std::vector<int32_t>& columns,
+                                                        const std::vector<int32_t>& rows)
+{
+    std::vector<CBCell*> cells;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back(cell);
+        }
+    }
+    std::vector<std::vector<tagCellInfo>> grid(rows.size() > 1 ? rows.size() - 1 : 0);
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        const int32_t y = rows[r];
+        for (size_t c = 0; c + 1 < columns.size();) {
+            const int32_t x = columns[c];
+            const auto covering = std::find_if(cells.begin(), cells.end(), [&](const CBCell* cell) {
+                return cell->left() <= x && x < cell->right() && cell->top() <= y && y < cell->bottom();
+            });
+            if (covering == cells.end()) {
+                ++c;
+                continue;
+            }
+            CBCell* cell = *covering;
+            tagCellInfo position{cell->left(), y, cell->right(), rows[r + 1], nullptr, nullptr};
+            if (cell->top() == y) {
+                position.cell = cell;
+            } else {
+                position.coveredBy = cell;
+            }
+            grid[r].push_back(position);
+            while (c + 1 < columns.size() && columns[c] < cell->right()) {
+                ++c;
+            }
+        }
+    }
+    return grid;
+}
+
+int BorderWidth(const CCellLine& line) { return line.width * 8 / 20; }
+
+}  // namespace
+
+int CDocxWriter::setFloaingObjPosition(CTqXmlElement* position, CFrame* frame)
+{
+    const char* vertical = frame->m_nVertRel == 0 ? "page" : frame->m_nVertRel == 1 ? "margin" : "text";
+    if (!Attribute(writer.get(), position, "w:vertAnchor", vertical)) {
+        return 0;
+    }
+    if (frame->m_nHorzRel != 2) {
+        const char* horizontal = frame->m_nHorzRel == 0 ? "page" : frame->m_nHorzRel == 1 ? "margin" : "column";
+        if (!Attribute(writer.get(), position, "w:horzAnchor", horizontal)) {
+            return 0;
+        }
+    }
+    if (frame->m_rcFrame.left != 0 && !Attribute(writer.get(), position, "w:tblpX", frame->m_rcFrame.left)) {
+        return 0;
+    }
+    return frame->m_rcFrame.top == 0 || Attribute(writer.get(), position, "w:tblpY", frame->m_rcFrame.top) ? 1 : 0;
+}
+
+int CDocxWriter::createTableProperty(CTqXmlElement* tbl, CFrame* frame, int32_t paraAttIndex)
+{
+    CTqXmlWriter* w = writer.get();
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    const bool floating = !frame->isInline();
+    CTqXmlElement* tblPr = Child(w, tbl, "w:tblPr");
+    // A style is named by its id: the name "Default Table" names no style, and the table
+    // would lose the default table's borders.
+    if (ValChild(w, tblPr, "w:tblStyle", "a1") == nullptr) {
+        return 0;
+    }
+    if (floating) {
+        CTqXmlElement* position = Child(w, tblPr, "w:tblpPr");
+        const BRect& distance = frame->m_rcDist;
+        for (const auto& [name, value] : {std::pair{"w:leftFromText", distance.left},
+                                          {"w:rightFromText", distance.right},
+                                          {"w:topFromText", distance.top},
+                                          {"w:bottomFromText", distance.bottom}}) {
+            if (value != 0 && !Attribute(w, position, name, value)) {
+                return 0;
+            }
+        }
+        if (position == nullptr || setFloaingObjPosition(position, frame) == 0 ||
+            ValChild(w, tblPr, "w:tblOverlap", "never") == nullptr) {
+            return 0;
+        }
+    }
+    // The right-to-left mark of the table is its first row's paragraph direction here.
+    const CParaAtt* anchor = doc.paraAttArray.getAttr(paraAttIndex);
+    if (anchor->isRtl() && Child(w, tblPr, "w:bidiVisual") == nullptr) {
+        return 0;
+    }
+    // The cell's text insets hold its margins and the room its drawn top and bottom lines take.
+    const CBCell* first = table->getFirstCell();
+    const BRect inner = first != nullptr && first->m_pFrame != nullptr ? first->m_pFrame->m_rcInner : BRect(0, 0, 0, 0);
+    const auto margin = [&](int32_t inset, CCellPen::Side side) {
+        return std::max(0, inset - docx_cells::DrawnWidth(first->m_pen.lines[side]));
+    };
+    const int32_t top = first != nullptr ? margin(inner.top, CCellPen::kTop) : 0;
+    const int32_t bottom = first != nullptr ? margin(inner.bottom, CCellPen::kBottom) : 0;
+    if (MarginsChild(w, tblPr, "w:tblCellMar", top, inner.left, bottom, inner.right) == nullptr) {
+        return 0;
+    }
+    const BRect box = table->getTableRect();
+    if (Child(w, tblPr, "w:tblW", {{"w:w", box.right - box.left}, {"w:type", "auto"}}) == nullptr) {
+        return 0;
+    }
+    if (!floating) {
+        if (anchor->alignment() != 0) {
+            CTqXmlElement* jc = Child(w, tblPr, "w:jc");
+            if (jc == nullptr) {
+                return 0;
+            }
+            CDocxUtil::setAlignValue(jc, static_cast<unsigned char>(anchor->alignment()), 0);
+        }
+        if (anchor->leftIndent != 0 &&
+            Child(w, tblPr, "w:tblInd", {{"w:w", anchor->leftIndent}, {"w:type", "dxa"}}) == nullptr) {
+            return 0;
+        }
+    }
+    return ValChild(w, tblPr, "w:tblLook", floating ? "04A0" : "0000") != nullptr ? 1 : 0;
+}
+
+int CDocxWriter::createTableGridInfo(CTqXmlElement* tbl, const std::vector<int32_t>& columns)
+{
+    CTqXmlElement* grid = Child(writer.get(), tbl, "w:tblGrid");
+    for (size_t i = 0; i + 1 < columns.size(); ++i) {
+        if (Child(writer.get(), grid, "w:gridCol", {{"w:w", columns[i + 1] - columns[i]}}) == nullptr) {
+            return 0;
+        }
+    }
+    return grid != nullptr ? 1 : 0;
+}
+
+int CDocxWriter::createDefaultParagraph(CTqXmlElement* cell)
+{
+    CTqXmlElement* pPr = Child(writer.get(), Child(writer.get(), cell, "w:p"), "w:pPr");
+    // The Normal style by its id.
+    return ValChild(writer.get(), pPr, "w:pStyle", "a") != nullptr && Child(writer.get(), pPr, "w:rPr") != nullptr ? 1
+                                                                                                                   : 0;
+}
+
+int CDocxWriter::createCellProperty(CTqXmlElement* tc, CBCell* cell, const tagCellInfo& grid,
+                                    const std::vector<int32_t>& columns, CBTable*)
+{
+    CTqXmlWriter* w = writer.get();
+    CTqXmlElement* tcPr = Child(w, tc, "w:tcPr");
+    if (Child(w, tcPr, "w:tcW", {{"w:w", grid.right - grid.left}, {"w:type", "dxa"}}) == nullptr) {
+        return 0;
+    }
+    const CFrame* frame = cell != nullptr ? cell->m_pFrame : nullptr;
+    if (frame != nullptr && frame->verticalAlign() != 0) {
+        const int align = frame->verticalAlign();
+        CTqXmlElement* vAlign = Child(w, tcPr, "w:vAlign");
+        if (vAlign == nullptr || (align != 3 && !Attribute(w, vAlign, "w:val", align == 1 ? "center" : "bottom"))) {
+            return 0;
+        }
+    }
+    const auto from = std::find(columns.begin(), columns.end(), grid.left);
+    const auto to = std::find(columns.begin(), columns.end(), grid.right);
+    const auto span = static_cast<int>(to - from);
+    if (span > 1 && ValChild(w, tcPr, "w:gridSpan", span) == nullptr) {
+        return 0;
+    }
+    if (cell != nullptr && cell->bottom() > grid.bottom) {
+        if (ValChild(w, tcPr, "w:vMerge", "restart") == nullptr) {
+            return 0;
+        }
+    } else if (cell == nullptr && Child(w, tcPr, "w:vMerge") == nullptr) {
+        return 0;
+    }
+    const CBCell* lines = cell != nullptr ? cell : grid.coveredBy;
+    CTqXmlElement* borders = nullptr;
+    if (lines != nullptr) {
+        static const struct {
+            CCellPen::Side side;
+            const char* name;
+        } kSides[] = {{CCellPen::kTop, "w:top"},
+                      {CCellPen::kLeft, "w:left"},
+                      {CCellPen::kBottom, "w:bottom"},
+                      {CCellPen::kRight, "w:right"}};
+        for (const auto& side : kSides) {
+            const CCellLine& line = lines->m_pen.lines[side.side];
+            const auto colour = static_cast<int>(line.color);
+            if (CDocxUtil::isDefaultAttr(static_cast<int>(line.style), BorderWidth(line), colour) != 0) {
+                continue;
+            }
+            if (borders == nullptr && (borders = Child(w, tcPr, "w:tcBorders")) == nullptr) {
+                return 0;
+            }
+            if (CDocxUtil::convertBorder(w, Child(w, borders, side.name), static_cast<int>(line.style),
+                                         BorderWidth(line), 0, colour) == 0) {
+                return 0;
+            }
+        }
+    }
+    if (cell != nullptr && cell->m_pCrossLine != nullptr && cell->m_pCrossLine->mask != 0) {
+        const CCrossLine& cross = *cell->m_pCrossLine;
+        if (borders == nullptr && (borders = Child(w, tcPr, "w:tcBorders")) == nullptr) {
+            return 0;
+        }
+        const auto diagonal = [&](const char* name, const CCellLine& line) {
+            return CDocxUtil::convertBorder(w, Child(w, borders, name), static_cast<int>(line.style), BorderWidth(line),
+                                            0, static_cast<int>(line.color)) != 0;
+        };
+        if (((cross.mask & CCrossLine::kDownDiagonal) != 0 && !diagonal("w:tl2br", cross.downLine)) ||
+            ((cross.mask & CCrossLine::kUpDiagonal) != 0 && !diagonal("w:tr2bl", cross.upLine))) {
+            return 0;
+        }
+    }
+    if (cell != nullptr && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
+        const CCellFillShape& fill = *cell->m_pFillShape;
+        const auto colour = [](uint32_t c) {
+            return c == 0 || c == CCellLine::kNoColour ? std::string("auto")
+                                                       : CDocxUtil::colourText(static_cast<int>(c));
+        };
+        if (Child(w, tcPr, "w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", colour(fill.foreColor)}}) ==
+            nullptr) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const tagCellInfo& grid,
+                           const std::vector<int32_t>& columns, CBTable* table, int depth)
+{
+    CTqXmlElement* tc = Child(writer.get(), row, "w:tc");
+    if (tc == nullptr || createCellProperty(tc, cell, grid, columns, table) == 0) {
+        return 0;
+    }
+    if (cell != nullptr && cell->m_pFrame != nullptr && cell->m_pFrame->getFirstLine() != nullptr) {
+        const ParagraphLevel aside = open;
+        CTqXmlElement* asideLink = openHyperlink;
+        closeParagraph();
+        int converted = convertLineList(cell->m_pFrame->getFirstLine(), tc, 0, depth);
+        if (converted != 0 && open.paragraph != nullptr) {
+            converted = convertParaAtt(nullptr, false, nullptr);
+        }
+        closeParagraph();
+        open = aside;
+        openHyperlink = asideLink;
+        if (converted == 0) {
+            return 0;
+        }
+    }
+    const CTqXmlElement* last = tc->childCount() > 0 ? tc->getChildElement(tc->childCount() - 1) : nullptr;
+    if (last == nullptr || !(last->getName() == BString("w:p"))) {
+        return createDefaultParagraph(tc);
+    }
+    return 1;
+}
+
+CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, int32_t paraAttIndex, int depth)
+{
+    auto* table = frame != nullptr ? static_cast<CBTable*>(frame->m_pContent) : nullptr;
+    if (table == nullptr || table->getFirstCellList() == nullptr) {
+        return nullptr;
+    }
+    const std::vector<int32_t> columns = getColumPos(table);
+    const std::vector<int32_t> rows = getRowPos(table);
+    if (columns.size() < 2 || rows.size() < 2) {
+        return nullptr;
+    }
+    const std::vector<std::vector<tagCellInfo>> grid = createSquareTable(table, columns, rows);
+    CTqXmlWriter* w = writer.get();
+    CTqXmlElement* tbl = Child(w, parent != nullptr ? parent : bodyElement, "w:tbl");
+    if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 ||
+        createTableGridInfo(tbl, columns) == 0) {
+        return nullptr;
+    }
+    int32_t headingRows = table->m_nHeadingRows;
+    for (const std::vector<tagCellInfo>& gridRow : grid) {
+        FennikThreadYield(Tqcontext);
+        CTqXmlElement* tr = Child(w, tbl, "w:tr");
+        if (tr == nullptr) {
+            return nullptr;
+        }
+        bool deferred = false;
+        for (size_t i = 0; i < gridRow.size(); ++i) {
+            const tagCellInfo& position = gridRow[i];
+            // The row's properties stand before its first cell, also when a later position
+            // gives them.
+            const auto rowProperties = [&](const CBCell* cell) {
+                const bool heading = headingRows > 0;
+                const bool height = cell == nullptr || cell->m_nHeight != 0;
+                if (!heading && !height) {
+                    return true;
+                }
+                auto* trPr = new CTqXmlElement("w:trPr");
+                if (!tr->insertChild(trPr, 0)) {
+                    delete trPr;
+                    return false;
+                }
+                if (heading) {
+                    --headingRows;
+                    if (Child(w, trPr, "w:tblHeader") == nullptr) {
+                        return false;
+                    }
+                }
+                // The cell keeps no exact-height mark: its height is written as the least.
+                return !height || Child(w, trPr, "w:trHeight", {{"w:val", position.bottom - position.top}}) != nullptr;
+            };
+            if (i == 0) {
+                if (position.cell == nullptr) {
+                    deferred = true;
+                } else if (!rowProperties(position.cell)) {
+                    return nullptr;
+                }
+            } else if (deferred) {
+                deferred = false;
+                if (!rowProperties(position.cell)) {
+                    return nullptr;
+                }
+            }
+            if (writeCell(tr, position.cell, position, columns, table, depth) == 0) {
+                return nullptr;
+            }
+        }
+    }
+    return tbl;
+}

@@ -1,0 +1,212 @@
+// Drawings saved as VML: a document's shapes read, saved and laid out by LibreOffice beside
+// the source, their ink compared (mask IoU).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "docx/docx_writer.h"
+#include "docx_fixture.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using DocxSaveDrawings = docx_testing::DocxSaving;
+
+constexpr char kWordNameSpace[] =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+constexpr char kVmlNameSpaces[] =
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+
+std::string Drawing(const std::string& shape)
+{
+    return std::string("<w:p><w:r><w:pict ") + kVmlNameSpaces + ">" + shape + "</w:pict></w:r></w:p>";
+}
+
+std::string Placed(int left, int top, int width, int height)
+{
+    return "style=\"position:absolute;margin-left:" + std::to_string(left) + "pt;margin-top:" + std::to_string(top) +
+           "pt;width:" + std::to_string(width) + "pt;height:" + std::to_string(height) +
+           "pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\"";
+}
+
+// The IoU of the two files' first pages' ink (pixels not white) as LibreOffice lays them out,
+// and whether the saved file's body holds VML.
+std::string InkOverlap(const std::string& source, const std::string& saved)
+{
+    return wordproc_testing::RunPython("paths = ['" + source + "', '" + saved + R"(']
+import os, subprocess, zipfile
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+masks = []
+for n, path in enumerate(paths):
+    subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", path[:-5] + ".pdf", out + "/ink%d" % n], check=True)
+    name = [f for f in os.listdir(out) if f.startswith("ink%d" % n) and f.endswith(".ppm")][0]
+    data = open(os.path.join(out, name), "rb").read()
+    head = data.split(b"\n", 3)
+    width = int(head[1].split()[0])
+    pixels = head[3]
+    # By place on the page: the pages' sizes may differ (the engine's default is A4).
+    masks.append(set(divmod(i // 3, width) for i in range(0, len(pixels), 3)
+                     if min(pixels[i], pixels[i + 1], pixels[i + 2]) < 200))
+union = len(masks[0] | masks[1])
+print("ink %d iou %.3f vml %s" % (len(masks[0]), len(masks[0] & masks[1]) / union if union else 0,
+      b"<w:pict>" in zipfile.ZipFile(paths[1]).read("word/document.xml")))
+)");
+}
+
+TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
+{
+    const std::string body =
+        Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"red\" stroked=\"f\"/>") +
+        Drawing("<v:oval " + Placed(288, 72, 144, 144) +
+                " fillcolor=\"blue\" strokecolor=\"black\" "
+                "strokeweight=\"2pt\"/>") +
+        Drawing("<v:roundrect " + Placed(72, 288, 144, 72) + " arcsize=\"20%\" fillcolor=\"#00a000\" stroked=\"f\"/>") +
+        Drawing(
+            "<v:line from=\"300pt,300pt\" to=\"450pt,400pt\" strokecolor=\"black\" strokeweight=\"3pt\" "
+            "style=\"position:absolute;z-index:2;mso-position-horizontal-relative:page;"
+            "mso-position-vertical-relative:page\"/>") +
+        Drawing("<v:group " + Placed(72, 432, 216, 108) +
+                " coordorigin=\"0,0\" coordsize=\"2000,1000\">"
+                "<v:rect style=\"position:absolute;left:0;top:0;width:900;height:1000\" fillcolor=\"purple\" "
+                "stroked=\"f\"/><v:oval style=\"position:absolute;left:1000;top:0;width:1000;height:1000\" "
+                "fillcolor=\"teal\" stroked=\"f\"/></v:group>") +
+        Drawing("<v:shape " + Placed(360, 432, 144, 144) +
+                " coordsize=\"21600,21600\" o:spt=\"5\" adj=\"10800\" "
+                "path=\"m10800,l,21600r21600,xe\" fillcolor=\"orange\" stroked=\"f\"/>") +
+        "<w:p><w:r><w:t>After the drawings.</w:t></w:r></w:p>";
+    const std::string source = MakeRawDocx("drawings.docx", body);
+    const std::string saved = OpenAndSave(source, "saved.docx");
+    const std::string judged = InkOverlap(source, saved);
+    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    // The corner as the source gives it, not the rounded rectangle's default.
+    EXPECT_EQ(
+        wordproc_testing::RunPython("import zipfile, re\nprint(re.findall(rb'arcsize=\"[^\"]*\"', zipfile.ZipFile('" +
+                                    saved + "').read('word/document.xml')))"),
+        "[b'arcsize=\"20%\"']\n");
+    const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
+    EXPECT_GE(iou, 0.95) << judged;
+}
+
+// Shapes of their own vertices and segments (lines, curves, two subpaths) are saved with
+// paths of the same outline in their own coordinate box.
+TEST_F(DocxSaveDrawings, CustomGeometryKeepsItsOutline)
+{
+    const std::string body =
+        Drawing("<v:shape " + Placed(72, 72, 144, 144) +
+                " coordsize=\"1000,1000\" path=\"m0,0l1000,0,500,1000xe\" fillcolor=\"navy\" stroked=\"f\"/>") +
+        Drawing("<v:shape " + Placed(288, 72, 216, 144) +
+                " coordsize=\"2000,1000\" path=\"m0,500c0,0,2000,0,2000,500l1000,1000xem0,900l300,900,300,1000,0,"
+                "1000xe\" fillcolor=\"#c00000\" stroked=\"f\"/>") +
+        "<w:p><w:r><w:t>After the shapes.</w:t></w:r></w:p>";
+    const std::string source = MakeRawDocx("custom.docx", body);
+    const std::string saved = OpenAndSave(source, "saved.docx");
+    const std::string judged = InkOverlap(source, saved);
+    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
+    EXPECT_GE(std::stod(judged.substr(judged.find("iou ") + 4)), 0.95) << judged;
+}
+
+// Pictures go to word/media under the relationships their image data names, and the theme
+// comes with them; LibreOffice draws them where the source has them. A second picture of
+// another kind gets its own part and content type.
+TEST_F(DocxSaveDrawings, PicturesAreSavedAsMediaWithTheTheme)
+{
+    const std::string source =
+        MakeDocx("pictures.docx", "import re\nPLACED = re.sub(':[1-4]pt', ':%dpt', '" + Placed(1, 2, 3, 4) +
+                                      "')\n"
+                                      "from PIL import Image, ImageDraw\n"
+                                      "im = Image.new('RGB', (80, 40), (255, 255, 255))\n"
+                                      "ImageDraw.Draw(im).rectangle((0, 0, 39, 39), fill=(200, 0, 0))\n"
+                                      "ImageDraw.Draw(im).ellipse((44, 4, 76, 36), fill=(0, 0, 160))\n"
+                                      "im.save(folder + '/two.png')\n"
+                                      "im.convert('L').save(folder + '/grey.jpg', quality=95)\n"
+                                      "d.add_paragraph('Before the pictures.')\n"
+                                      "for n, (name, place) in enumerate([('two.png', (72, 144, 288, 144)), "
+                                      "('grey.jpg', (144, 360, 144, 72))]):\n"
+                                      "    rid = d.part.get_or_add_image(folder + '/' + name)[0]\n"
+                                      "    d.add_paragraph()._p.append(docx.oxml.parse_xml('<w:r " +
+                                      std::string(kWordNameSpace) + " " + kVmlNameSpaces +
+                                      "><w:pict><v:shape type=\"#_x0000_t75\" stroked=\"f\" %s><v:imagedata "
+                                      "r:id=\"%s\"/></v:shape></w:pict></w:r>' % (PLACED % place, rid)))\n");
+    const std::string saved = OpenAndSave(source, "saved.docx");
+    const std::string parts = wordproc_testing::RunPython(
+        "import zipfile, re, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved + R"py(')
+names = z.namelist()
+rels = {r.get('Id'): r for r in ET.fromstring(z.read('word/_rels/document.xml.rels'))}
+types = ET.fromstring(z.read('[Content_Types].xml'))
+defaults = sorted(t.get('Extension') for t in types if t.tag.endswith('Default'))
+ids = re.findall(rb'<v:imagedata r:id="(rId[0-9]+)"', z.read('word/document.xml'))
+targets = [rels[i.decode()].get('Target') for i in ids]
+print(targets, all(rels[i.decode()].get('Type').endswith('/image') for i in ids),
+      all('word/' + t in names for t in targets), 'word/theme/theme1.xml' in names,
+      any(r.get('Target') == 'theme/theme1.xml' for r in rels.values()), defaults)
+)py");
+    EXPECT_EQ(parts, "['media/image1.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
+    const std::string judged = InkOverlap(source, saved);
+    const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
+    EXPECT_GE(iou, 0.95) << judged;
+}
+
+// A pattern brush is saved as a picture of the pattern that the fill paints in its two
+// colours. LibreOffice draws the picture's own black and white (it does not recolour VML
+// patterns): the pattern's horizontal stripes, each row of the shape one or the other.
+TEST_F(DocxSaveDrawings, APatternFillIsSavedAsItsPicture)
+{
+    const std::string source = MakeRawDocx(
+        "pattern.docx", Drawing("<v:rect " + Placed(72, 72, 144, 144) + " fillcolor=\"blue\" stroked=\"f\"/>"));
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    CFrame* frame = doc->frameList.getFirst();
+    while (frame != nullptr && frame->getShape() == nullptr) {
+        frame = doc->frameList.getNext(frame);
+    }
+    ASSERT_NE(frame, nullptr);
+    CBrushObj& brush = frame->getShape()->m_Brush;
+    brush.m_nFillType = CBrushObj::kFillPattern;
+    brush.m_nPattern = 10;  // two rows of the foreground, two of the background
+    brush.m_nForeColor = 0x0000FF;
+    brush.m_nBackColor = 0x00FFFF;
+    const std::string saved = folder.path() + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1);
+    const std::string judged = wordproc_testing::RunPython("path = '" + saved + R"py('
+import os, re, subprocess, zipfile
+z = zipfile.ZipFile(path)
+body = z.read('word/document.xml').decode()
+fill = re.search(r'fillcolor="([a-z]+)"><v:fill r:id="(rId[0-9]+)" type="pattern" color2="([a-z]+)"', body)
+rid = fill.group(2)
+rels = z.read('word/_rels/document.xml.rels').decode()
+target = re.search(r'Id="%s"[^>]*Target="([^"]+)"' % rid, rels).group(1)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", path[:-5] + ".pdf", out + "/fill"], check=True)
+name = [f for f in os.listdir(out) if f.startswith("fill") and f.endswith(".ppm")][0]
+data = open(os.path.join(out, name), "rb").read()
+head = data.split(b"\n", 3)
+width = int(head[1].split()[0])
+pixels = head[3]
+def at(x, y):
+    i = 3 * (y * width + x)
+    return tuple(pixels[i:i + 3])
+dark = light = 0
+uniform = 0
+rows = range(90, 198)
+for y in rows:
+    kinds = [at(x, y) for x in range(90, 198)]
+    darks = sum(1 for p in kinds if max(p) < 80)
+    lights = sum(1 for p in kinds if min(p) > 200)
+    dark += darks
+    light += lights
+    uniform += max(darks, lights) >= 0.9 * len(kinds)
+total = len(rows) * len(rows)
+print(fill.group(1), fill.group(3), target.startswith('media/') and target.endswith('.png'),
+      'word/' + target in z.namelist(), 0.2 < dark / total < 0.8, dark + light == total, uniform >= 0.8 * len(rows))
+)py");
+    EXPECT_EQ(judged, "red yellow True True True True True\n");
+}
+
+}  // namespace

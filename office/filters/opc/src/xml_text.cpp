@@ -1,0 +1,144 @@
+// The texts of written parts: escaping, the 8-bit texts callers give in code page 949,
+// numbers in a radix, and the UTF-8 that goes onto a part's stream.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ebase/tq_text.h"
+#include "fonts/bdatastream.h"
+#include "opc/xml_writer.h"
+#include "xml_text.h"
+
+namespace {
+
+constexpr int kCodePageKorean = 949;
+
+// Indexed by the code minus 34: quotation mark, ampersand, less-than and greater-than.
+constexpr int kFirstSpecial = 34;
+constexpr int kSpecialCount = 29;
+constexpr const char* kSpecial[kSpecialCount] = {
+    "&quot;", nullptr, nullptr, nullptr, "&amp;", nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, "&lt;",  nullptr, "&gt;",
+};
+
+// XML 1.0 allows tab, line feed and carriage return of the C0 controls, and neither U+FFFE
+// nor U+FFFF. Surrogates pass here: a pair may come one unit at a time, and a unit left
+// alone becomes U+FFFD in the UTF-8.
+bool ForbiddenInXml(uint16_t code)
+{
+    return (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code == 0xFFFE || code == 0xFFFF;
+}
+
+void AppendAscii(BString& out, const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        out.append(BChar(static_cast<uint8_t>(*text)));
+    }
+}
+
+}  // namespace
+
+bool isXmlSpecialCode(uint16_t code)
+{
+    return code >= kFirstSpecial && code < kFirstSpecial + kSpecialCount && kSpecial[code - kFirstSpecial] != nullptr;
+}
+
+const char* setXmlSpecialcode(uint16_t code)
+{
+    return isXmlSpecialCode(code) ? kSpecial[code - kFirstSpecial] : nullptr;
+}
+
+void AppendXmlEscaped(BString& out, uint16_t code, bool attribute)
+{
+    if (ForbiddenInXml(code)) {
+        return;
+    }
+    if (isXmlSpecialCode(code)) {
+        AppendAscii(out, setXmlSpecialcode(code));
+        return;
+    }
+    // A parser turns white space in an attribute into blanks, and a carriage return in text
+    // into a line feed; as references they come back as they were.
+    if (code == 0x0D || (attribute && (code == 0x09 || code == 0x0A))) {
+        AppendAscii(out, code == 0x0D ? "&#13;" : code == 0x09 ? "&#9;" : "&#10;");
+        return;
+    }
+    out.append(BChar(code));
+}
+
+void AppendXmlEscaped(BString& out, const BString& text, bool attribute)
+{
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        const uint16_t code = text.at(i).unicode;
+        if (code == 0) {
+            break;
+        }
+        AppendXmlEscaped(out, code, attribute);
+    }
+}
+
+BString FromCodePage949(const char* text)
+{
+    BString out;
+    if (text == nullptr) {
+        return out;
+    }
+    const int n = static_cast<int>(std::strlen(text));
+    if (n == 0) {
+        return BString("");
+    }
+    std::vector<uint16_t> units(static_cast<size_t>(n) + 1, 0);
+    const int made = TqMultiByteToWideChar(kCodePageKorean, text, n, units.data(), n + 1);
+    out.setUnicodeCodes(units.data(), made > 0 ? static_cast<uint32_t>(made) : 0);
+    return out;
+}
+
+std::string NumberText(int number, int radix, bool asUnsigned)
+{
+    if (radix < 2 || radix > 36) {
+        radix = 10;
+    }
+    const bool negative = !asUnsigned && radix == 10 && number < 0;
+    uint32_t value = static_cast<uint32_t>(number);
+    if (negative) {
+        value = 0u - value;
+    }
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % static_cast<uint32_t>(radix)]);
+        value /= static_cast<uint32_t>(radix);
+    } while (value != 0);
+    if (negative) {
+        digits.insert(digits.begin(), '-');
+    }
+    return digits;
+}
+
+void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text, bool* failed)
+{
+    if (stream == nullptr || text.isEmpty()) {
+        return;
+    }
+    const int count = static_cast<int>(text.length());
+    std::vector<uint16_t> units(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        units[static_cast<size_t>(i)] = text.at(static_cast<uint32_t>(i)).unicode;
+    }
+    std::string bytes(static_cast<size_t>(count) * 3 + 3, '\0');
+    const int made =
+        TqWideCharToMultiByte(kCodePageUtf8, units.data(), count, bytes.data(), static_cast<int>(bytes.size()));
+    if (made <= 0) {
+        *failed = true;
+        return;
+    }
+    if (stream->writeRawBytes(bytes.data(), made) != made) {
+        *failed = true;
+    }
+}
+
+void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text)
+{
+    bool failed = false;
+    ConvertXmlDataToUTF8(stream, text, &failed);
+}
