@@ -195,6 +195,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
     c.DezizEvavido_DetailMarking_ZAD = DezizEvavido_DetailMarking_ZAD;
     c.DezizEvavido_InsertImage_ZAD = DezizEvavido_InsertImage_ZAD;
+    c.DezizEvavido_InsertImageMem_ZAD = DezizEvavido_InsertImageMem_ZAD;
     c.DezizEvavido_SetColors_ZAD = DezizEvavido_SetColors_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;

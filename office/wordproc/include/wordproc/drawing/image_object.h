@@ -52,6 +52,9 @@ public:
     void DeleteEffectDIB(CImageArray& table);
     // Loads the named picture into the table in place of the frame's; 1 when replaced.
     int replaceImage(const BString& name, CImageArray& table);
+    // The encoded picture of the type (its bytes copied) in place of the frame's; 1 when
+    // replaced, 0 (the frame as it was) when they do not decode or memory is short.
+    int replaceImageBytes(const BArray<uint8_t>& bytes, int type, CImageArray& table);
     // Decodes the entry's bytes at the size into a new display entry; its id, or 0.
     int32_t MakeEffectDIB(CImageArray& table, CImageAttr* entry, int32_t width, int32_t height);
     int IsEffectImage() const { return 0; }
@@ -115,6 +118,8 @@ public:
     uint8_t m_bFrameBitmapState = 0;
 
 private:
+    // Takes both (deleting them on failure) as the frame's stored and shown pictures.
+    int takePictures(CFennikImage* stored, CFennikImage* decoded, int type, uint32_t effects, CImageArray& table);
     CFennikImage* cachedPicture(CImageArray& table) const;
     // The picture's kept copy into the device rectangle (tiled, through its loader, or
     // stretched with its mask).
