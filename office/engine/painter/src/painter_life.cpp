@@ -195,6 +195,7 @@ int init_Painter(Painter* painter)
     painter->layout = new (layout) PageLayoutManager(painter, &Tqcontext);
     const BSize screen = RotatedScreenSize(painter);
     painter->layout->screenRect = BRect(0, 0, screen.width, screen.height);
+    painter->SetFontNameList();
     return 1;
 }
 
@@ -219,6 +220,7 @@ void free_Painter(Painter* painter)
     freeHyperlinkText(painter);
     freeBookmarkName(painter);
     freePreviews_Painter(painter);
+    painter->ReleaseFontNameList();
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

@@ -16,10 +16,7 @@ constexpr int32_t kNoFill = 0;
 constexpr int32_t kSolidFill = 1;
 constexpr int32_t kThinnestLine = 5;  // twips
 
-bool IsDrawingType(int type)
-{
-    return type == CFrame::kLine || (type >= CFrame::kRect && type <= CFrame::kPie);
-}
+bool IsDrawingType(int type) { return type == CFrame::kLine || (type >= CFrame::kRect && type <= CFrame::kPie); }
 
 // The shape that draws a text frame's outline, made as a plain rectangle of the frame's when
 // it has none (`made` then set); null when memory is short.
