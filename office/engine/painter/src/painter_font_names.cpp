@@ -1,5 +1,7 @@
 // The names of the fonts the editors offer: asked of the font manager once, when the list
 // holds none, and kept as UTF-16 names the Painter owns until it is freed.
+#include <new>
+
 #include "ebase/bgarray.h"
 #include "fonts/fennik_font.h"
 #include "painter/painter.h"
@@ -17,10 +19,12 @@ const BArray<uint16_t*>* Painter::GetFontNameList() const { return fontNames; }
 void Painter::SetFontNameList()
 {
     if (fontNames == nullptr) {
-        fontNames = new BArray<uint16_t*>();
-        if (fontNames == nullptr) {
+        // From the engine's heap, as the names are: a document's heap freed whole takes it.
+        void* block = TqMalloc(static_cast<int>(sizeof(BArray<uint16_t*>)));
+        if (block == nullptr) {
             return;
         }
+        fontNames = new (block) BArray<uint16_t*>();
     }
     if (fontNames->count() != 0 || gpFontManager == nullptr || gpFontManager->font == nullptr) {
         return;
@@ -47,6 +51,7 @@ void Painter::ReleaseFontNameList()
     for (uint32_t i = 0; i < fontNames->count(); ++i) {
         TqFree((*fontNames)[i]);
     }
-    delete fontNames;
+    fontNames->~BArray<uint16_t*>();
+    TqFree(fontNames);
     fontNames = nullptr;
 }

@@ -214,6 +214,7 @@ WordEditorCommands Entries()
     c.GetCellProperty_ZAD = CellProperty;
     c.GetBorderProperty_ZAD = BorderProperty;
     c.GetHyperLinkInfo_ZAD = GetHyperLinkInfo_ZAD;
+    c.DezizEvavido_HyperLinkEditor_ZAD = DezizEvavido_HyperLinkEditor_ZAD;
     c.GetHyperLinkInfoWithPos_ZAD = GetHyperLinkInfoWithPos_ZAD;
     return c;
 }
