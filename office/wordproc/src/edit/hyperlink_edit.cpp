@@ -112,7 +112,8 @@ int CCmdEngine::insertLinkEntries(const std::vector<CCharSet>& entries)
     const int at = caret.column;
     const int count = static_cast<int>(entries.size());
     CLocation end;
-    if (line == nullptr || count == 0 || CTextProc::insertCharSetArray(document, line, at, entries.data(), count, &end) == 0) {
+    if (line == nullptr || count == 0 ||
+        CTextProc::insertCharSetArray(document, line, at, entries.data(), count, &end) == 0) {
         return 0;
     }
     line->setStatus(CLine::kFields, 1);

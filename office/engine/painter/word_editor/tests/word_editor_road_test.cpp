@@ -27,6 +27,7 @@
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_slots.h"
 #include "tools_common/run_command.h"
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -245,6 +246,25 @@ int InkRows()
     return rows;
 }
 
+// The rows the page inks left of column `endX` (the typed line is the page's only text):
+// false when it inks none.
+bool InkSpan(int32_t endX, int32_t& top, int32_t& bottom)
+{
+    DibLayout drawn;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    top = drawn.height;
+    bottom = -1;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
+        const int32_t end = std::min<int32_t>(endX, drawn.width);
+        if (std::any_of(row, row + end, [](uint16_t pixel) { return pixel == 0; })) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return bottom >= 0;
+}
+
 // The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
 // within the caret record's rows. (The record once stood on the laid-out base while the text
 // is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
@@ -256,26 +276,40 @@ TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
     _tagGUICARETINFO caret{};
     ASSERT_EQ(getCaretInfo(gpPaint, &caret), 1);
     ASSERT_GT(caret.height, 0);
-    DibLayout drawn;
-    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-    // The typed line is the page's only text: its ink is every dark pixel left of the caret.
-    int32_t top = drawn.height;
-    int32_t bottom = -1;
-    for (int32_t y = 0; y < drawn.height; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
-        const int32_t end = std::min<int32_t>(caret.x, drawn.width);
-        if (std::any_of(row, row + end, [](uint16_t pixel) { return pixel == 0; })) {
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    ASSERT_GE(bottom, 0) << "the typed line inks nothing";
+    int32_t top = 0, bottom = 0;
+    ASSERT_TRUE(InkSpan(caret.x, top, bottom)) << "the typed line inks nothing";
     SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the bar's " +
                  std::to_string(caret.y) + "-" + std::to_string(caret.y + caret.height - 1));
     // A row either way for the rounding of twips to pixels.
     EXPECT_GE(top + 1, caret.y) << "ink above the caret's bar";
     EXPECT_LE(bottom, caret.y + caret.height) << "ink below the caret's bar";
     EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
+}
+
+// The selection's stems stand at its letters as drawn, where the caret's bar stands: the
+// typed line selected whole, its ink lies between the stems' top and foot. (They stood on
+// the laid-out base, half the line's spacing above the letters.)
+TEST_F(WordEditorRoad, TheSelectionStemsSpanTheRowsItsLineInks)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    _tagGUICARETINFO bar{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &bar), 1);
+    int32_t top = 0, bottom = 0;
+    ASSERT_TRUE(InkSpan(bar.x, top, bottom));
+    CCaret& caret = theDOvizDoc->cmdEngine.caret;
+    caret.anchorLine = caret.line;
+    caret.anchorColumn = 0;
+    caret.anchorRealColumn = -1;
+    caret.status = CCaret::kSelection;
+    ASSERT_EQ(caret.SetMarkingCaretPos(), 1);
+    const BRect stems = AppStatic().objectHandle.rect;
+    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the stems' " +
+                 std::to_string(stems.top) + "-" + std::to_string(stems.bottom));
+    EXPECT_GE(top + 1, stems.top) << "ink above the stems";
+    EXPECT_LE(bottom, stems.bottom + 1) << "ink below the stems";
+    EXPECT_LE(stems.bottom - stems.top, (bottom - top + 1) * 3 / 2) << "stems much taller than the letters";
 }
 
 // Two fingers spread along the typed line to half as far apart again, the zoom following them
