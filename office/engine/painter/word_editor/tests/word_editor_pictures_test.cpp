@@ -3,12 +3,14 @@
 // replacement undone; files that hold no picture change nothing. Pictures from memory: drawn
 // on the editor's screen as their pixels, saved in the page stream and shown again by the
 // viewer when it reopens it, replaced and undone, and a refused request at any step leaves
-// either the picture placed or nothing.
+// either the picture placed or nothing. Picture caches: a page's pictures decoded ahead draw
+// as before; none is decoded above 1500 pixels a side.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,6 +386,86 @@ TEST_F(WordEditorMemoryPictures, ARefusedRequestAtAnyStepPlacesThePictureOrNothi
         }
         EXPECT_GT(refusals, 3);
     }
+}
+
+// ---- picture caches ----
+
+std::vector<uint16_t> ScreenPixels(const Painter& painter)
+{
+    DibLayout layout;
+    EXPECT_TRUE(ReadDibLayout(painter.drawBitmap, &layout));
+    std::vector<uint16_t> out;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(layout.pixels + layout.rowSize * static_cast<size_t>(y));
+        out.insert(out.end(), row, row + layout.width);
+    }
+    return out;
+}
+
+// The page's pictures decoded ahead for their size on screen: the page marked as cached,
+// each picture ready for its size, and the screen drawn from them the same as before.
+TEST_F(WordEditorMemoryPictures, APageCachedDrawsItsPicturesAsBefore)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(160, 100, kRed, kBlue), 160, 100, 120, 75), 1);
+    CImageObject* first = Inserted();
+    CaretAt(40);
+    ASSERT_EQ(Insert(Halves(90, 90, kGreen, kRed), 90, 90, 45, 45), 1);
+    CImageObject* second = Inserted();
+    ASSERT_NE(first, second);
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+    const std::vector<uint16_t> drawn = ScreenPixels(painter);
+    CPage* page = doc->getEditingPage(1);
+    page->m_flags &= ~CPage::kPicturesCached;
+    ASSERT_EQ(makeImageCacheOfZadPage(&painter, 1), 1);
+    EXPECT_NE(page->m_flags & CPage::kPicturesCached, 0u);
+    for (CImageObject* picture : {first, second}) {
+        const BRect r = OnScreen(*picture);
+        const CImageAttr* shown = doc->imageArray.Get(picture->m_nDisplayID);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->m_pImage->isValidData(r.right - r.left, r.bottom - r.top))
+            << "decoded for " << r.right - r.left << " x " << r.bottom - r.top;
+    }
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+    EXPECT_EQ(ScreenPixels(painter), drawn) << "drawn from the cache as it was drawn before";
+    const int16_t zoom = painter.zoom;
+    const int32_t start = engine().startPage, end = engine().endPage;
+    painter.zoom = 150;
+    engine().startPage = engine().endPage = 2;
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 1), 0) << "a page off the screen above 100 % is skipped";
+    painter.zoom = zoom;
+    engine().startPage = start;
+    engine().endPage = end;
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 0), 1) << "no such page";
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 99), 1);
+    EXPECT_EQ(makeImageCacheOfZadFrame(&painter, nullptr), 0);
+}
+
+// A picture larger than 1500 pixels on screen is decoded no larger than 1500 a side, in its
+// proportions.
+TEST_F(WordEditorMemoryPictures, APictureWiderThan1500PixelsOnScreenIsDecodedAt1500)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(1600, 400, kRed, kBlue), 1600, 400, 400, 100), 1);
+    CImageObject* picture = Inserted();
+    ASSERT_NE(picture, nullptr);
+    engine().setZoomFactor(390, 0);
+    const BRect r = OnScreen(*picture);
+    ASSERT_GT(r.right - r.left, 1500);
+    ASSERT_LT(r.right - r.left, 1600) << "the decoded picture is larger than the frame on screen";
+    ASSERT_EQ(makeImageCacheOfZadFrame(&painter, picture), 1);
+    const CFennikImage* shown = doc->imageArray.Get(picture->m_nDisplayID)->m_pImage;
+    // A bitmap this large is kept compressed.
+    const std::unique_ptr<_tBITMAPINFOHEADER, void (*)(void*)> inflated(
+        shown->m_pScaled == nullptr && shown->m_pRaster == nullptr ? shown->getUncompressImage(0) : nullptr, TqFree);
+    const _tBITMAPINFOHEADER* kept = shown->m_pScaled != nullptr   ? shown->m_pScaled
+                                     : shown->m_pRaster != nullptr ? shown->m_pRaster
+                                                                   : inflated.get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(DibWidth(kept), 1500);
+    EXPECT_NEAR(DibHeight(kept), 375, 1);
 }
 
 }  // namespace

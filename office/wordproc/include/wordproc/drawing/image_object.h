@@ -85,6 +85,10 @@ public:
     // be drawn as a frame.
     int drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit);
     void drawImgObj(Painter* painter, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int flag);
+    // The picture decoded for the device rectangle ahead of its drawing, kept as the frame
+    // draws from it: 1 ready (or nothing to show), 0 when it cannot be decoded or memory is
+    // short.
+    int cacheForDevice(TqDC* dc, const BRect& deviceRect);
 
     // The decode size of a device size: both sides scaled by the smaller of 1500 / side
     // when either passes 1500.
@@ -118,6 +122,9 @@ public:
     uint8_t m_bFrameBitmapState = 0;
 
 private:
+    // The shown picture made for the device rectangle (decoded through its loader, or from
+    // the stored bytes at the capped size): false when there is nothing to draw.
+    bool makeDisplayImage(TqDC* dc, const BRect& deviceRect);
     // Takes both (deleting them on failure) as the frame's stored and shown pictures.
     int takePictures(CFennikImage* stored, CFennikImage* decoded, int type, uint32_t effects, CImageArray& table);
     CFennikImage* cachedPicture(CImageArray& table) const;
