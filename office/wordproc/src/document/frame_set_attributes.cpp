@@ -47,64 +47,66 @@ CDrawObj* AttributeTarget(CFrame& frame, bool& made)
     return IsDrawingType(frame.m_nType) ? frame.getDrawObj() : nullptr;
 }
 
+// The change made on the frame's target drawing (told whether its outline shape was just
+// made): 1, or 0 for a frame without one.
+template <class Change>
+int ChangeTarget(CFrame* frame, Change change)
+{
+    bool made = false;
+    CDrawObj* target = frame != nullptr ? AttributeTarget(*frame, made) : nullptr;
+    if (target == nullptr) {
+        return 0;
+    }
+    change(*target, made);
+    return 1;
+}
+
 }  // namespace
 
 int CFrameSet::fillColorChange(CFrame* frame, uint32_t colour)
 {
-    bool made = false;
-    CDrawObj* target = frame != nullptr ? AttributeTarget(*frame, made) : nullptr;
-    if (target == nullptr) {
-        return 0;
-    }
-    target->m_Brush.m_nForeColor = colour;
-    // A colour asked for is seen: a drawing without a fill gets a solid one.
-    if (target->m_Brush.m_nFillType == kNoFill) {
-        target->m_Brush.m_nFillType = kSolidFill;
-    }
-    return 1;
+    return ChangeTarget(frame, [colour](CDrawObj& target, bool) {
+        target.m_Brush.m_nForeColor = colour;
+        // A colour asked for is seen: a drawing without a fill gets a solid one.
+        if (target.m_Brush.m_nFillType == kNoFill) {
+            target.m_Brush.m_nFillType = kSolidFill;
+        }
+    });
 }
 
 int CFrameSet::lineColorChange(CFrame* frame, uint32_t colour)
 {
-    bool made = false;
-    CDrawObj* target = frame != nullptr ? AttributeTarget(*frame, made) : nullptr;
-    if (target == nullptr) {
-        return 0;
-    }
-    CPenObj& pen = target->m_Pen;
-    if (!made) {
-        if (pen.m_nLineStyle == 0) {
-            pen.m_nLineStyle = kSolidLine;
+    return ChangeTarget(frame, [colour](CDrawObj& target, bool made) {
+        CPenObj& pen = target.m_Pen;
+        if (!made) {
+            if (pen.m_nLineStyle == 0) {
+                pen.m_nLineStyle = kSolidLine;
+            }
+            if (pen.m_nWidth == 0) {
+                pen.m_nWidth = kThinnestLine;
+            }
         }
-        if (pen.m_nWidth == 0) {
-            pen.m_nWidth = kThinnestLine;
+        // No colour takes the line away.
+        if (colour == CDrawObj::kNoColour && !made) {
+            pen.m_nLineStyle = 0;
+        } else {
+            pen.m_nColor = colour;
         }
-    }
-    // No colour takes the line away.
-    if (colour == CDrawObj::kNoColour && !made) {
-        pen.m_nLineStyle = 0;
-    } else {
-        pen.m_nColor = colour;
-    }
-    return 1;
+    });
 }
 
 int CFrameSet::lineWidthChange(CFrame* frame, int32_t width)
 {
-    bool made = false;
-    CDrawObj* target = frame != nullptr ? AttributeTarget(*frame, made) : nullptr;
-    if (target == nullptr) {
-        return 0;
-    }
-    CPenObj& pen = target->m_Pen;
-    if (made) {
-        pen.m_nColor = CDrawObj::kNoColour;
-    }
-    if (pen.m_nLineStyle == 0) {
-        pen.m_nLineStyle = kSolidLine;
-    }
-    pen.m_nWidth = width;
-    return 1;
+    return ChangeTarget(frame, [width](CDrawObj& target, bool made) {
+        CPenObj& pen = target.m_Pen;
+        if (made) {
+            pen.m_nColor = CDrawObj::kNoColour;
+        }
+        if (pen.m_nLineStyle == 0) {
+            pen.m_nLineStyle = kSolidLine;
+        }
+        pen.m_nWidth = width;
+    });
 }
 
 int CFrameSet::changeFrameAttr(CFrame* frame, int kind, int32_t value)

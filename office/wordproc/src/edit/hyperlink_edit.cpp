@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "rt/engine_context.h"
+#include "rt/try_frame.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
@@ -76,34 +78,53 @@ int CCmdEngine::OnHyperLink(const BString& display, const BString& target, const
         document->setModifiedFlag(1);
         return 1;
     }
-    const bool recording = AppStatic().noUndo == 0;
-    const ContinueBracket group(recording ? &document->undoEngine : nullptr);
-    if (caret.status == CCaret::kSelection && caret.deleteMarkData(1) == 0) {
+    std::unique_ptr<CFieldHyper> made(new CFieldHyper(LinkTypeOf(address), 0, display, address, tooltip));
+    if (made == nullptr) {
         return 0;
     }
-    std::unique_ptr<CFieldHyper> link(new CFieldHyper(LinkTypeOf(address), 0, display, address, tooltip));
-    if (link == nullptr) {
-        return 0;
-    }
-    link->setFieldName(BString("HyperLink"));
-    const int id = document->fieldArray.insertField(link.get(), 1);
+    made->setFieldName(BString("HyperLink"));
+    const int id = document->fieldArray.insertField(made.get(), 1);
     if (id < 0) {
         return 0;
     }
-    link.release();
+    made.release();
     if (static_cast<uint32_t>(id) > import_marks::kLargestMarkId) {
         document->fieldArray.removeField(id);
         return 0;
     }
-    std::vector<CCharSet> entries =
-        LinkEntries(static_cast<uint16_t>(id), static_cast<uint16_t>(caret.getTextAttID()), display);
-    // Undone, the text goes and the table keeps the field, as a link read from a file that
-    // lost its text.
-    if (insertLinkEntries(entries) == 0) {
+    // The selection gives way to the link; a link that does not go in gives the selection
+    // back, so that no text is lost however the insertion ends.
+    // The deletion, once recorded, opens a group of its own (also when a later step of it
+    // unwinds): that group undone gives the text back.
+    const uint32_t opened = document->undoEngine.markGroup().opened;
+    int placed = 0;
+    const auto giveBack = [&] {
         document->fieldArray.removeField(id);
-        return 0;
+        if (document->undoEngine.markGroup().opened != opened) {
+            OnUndo(nullptr);
+        }
+    };
+    const auto link = [&] {
+        const ContinueBracket group(AppStatic().noUndo == 0 ? &document->undoEngine : nullptr);
+        if (caret.status == CCaret::kSelection && caret.deleteMarkData(1) == 0) {
+            return;
+        }
+        placed = insertLinkEntries(
+            LinkEntries(static_cast<uint16_t>(id), static_cast<uint16_t>(caret.getTextAttID()), display));
+    };
+    try {
+        FennikPMTTry(Tqcontext, link, [&](FennikPMTTryHelper& tried) {
+            giveBack();
+            ReThrowTqThreadError(Tqcontext, tried.errorType);
+        });
+    } catch (const FennikEscape&) {
+        giveBack();
+        throw;
     }
-    return 1;
+    if (placed == 0) {
+        giveBack();
+    }
+    return placed;
 }
 
 int CCmdEngine::insertLinkEntries(const std::vector<CCharSet>& entries)

@@ -13,6 +13,10 @@
 #include "painter/word_editor_links.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_text_queries.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/field.h"
@@ -333,6 +337,48 @@ TEST_F(WordEditorTextQueries, ALinkMadeUndoneAndTakenAway)
     CaretAt(1);
     EXPECT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "see", ""), 0) << "no link to take away";
     EXPECT_EQ(text(), before);
+}
+
+// A refused request at any step of making a link, answered with null or unwound by the
+// engine: the selected text is linked, or still there as it was; never lost. (The deletion
+// of the selection once lost it when a request after the text left unwound.)
+TEST_F(WordEditorTextQueries, ARefusedRequestWhileLinkingLosesNoText)
+{
+    Open({u"see site end"});
+    const auto shown = [this] {
+        std::string text;
+        for (const CCharSet* c : BodyChars()) {
+            if (!c->isFieldStartLink() && !c->isFieldEndLink()) {
+                text += static_cast<char>(c->code);
+            }
+        }
+        return text;
+    };
+    for (const bool escape : {false, true}) {
+        int refusals = 0;
+        for (long n = 1; n < 100000; ++n) {
+            SCOPED_TRACE(testing::Message() << "request " << n << (escape ? ", unwound" : ", answered null"));
+            Select(4, 8);
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] { return DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "http://a.b"); });
+            } else {
+                DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "http://a.b");
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(shown(), "see site end") << "the selected text lost";
+            Renew();
+            Open({u"see site end"});
+            if (!refused || HasFailure()) {
+                break;
+            }
+            ++refusals;
+        }
+        EXPECT_GT(refusals, 0);
+    }
 }
 
 }  // namespace

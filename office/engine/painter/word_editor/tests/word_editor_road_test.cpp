@@ -265,6 +265,17 @@ bool InkSpan(int32_t endX, int32_t& top, int32_t& bottom)
     return bottom >= 0;
 }
 
+// The ink's rows [top, bottom] lie within [from, to] (a row either way for the rounding of
+// twips to pixels), and those are not much taller than the ink.
+void ExpectInkWithin(int32_t top, int32_t bottom, int32_t from, int32_t to, const std::string& what)
+{
+    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", " + what + " " +
+                 std::to_string(from) + "-" + std::to_string(to));
+    EXPECT_GE(top + 1, from) << "ink above " << what;
+    EXPECT_LE(bottom, to + 1) << "ink below " << what;
+    EXPECT_LE(to - from + 1, (bottom - top + 1) * 3 / 2) << what << " much taller than the letters";
+}
+
 // The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
 // within the caret record's rows. (The record once stood on the laid-out base while the text
 // is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
@@ -278,12 +289,7 @@ TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
     ASSERT_GT(caret.height, 0);
     int32_t top = 0, bottom = 0;
     ASSERT_TRUE(InkSpan(caret.x, top, bottom)) << "the typed line inks nothing";
-    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the bar's " +
-                 std::to_string(caret.y) + "-" + std::to_string(caret.y + caret.height - 1));
-    // A row either way for the rounding of twips to pixels.
-    EXPECT_GE(top + 1, caret.y) << "ink above the caret's bar";
-    EXPECT_LE(bottom, caret.y + caret.height) << "ink below the caret's bar";
-    EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
+    ExpectInkWithin(top, bottom, caret.y, caret.y + caret.height - 1, "the caret's bar");
 }
 
 // The selection's stems stand at its letters as drawn, where the caret's bar stands: the
@@ -305,11 +311,7 @@ TEST_F(WordEditorRoad, TheSelectionStemsSpanTheRowsItsLineInks)
     caret.status = CCaret::kSelection;
     ASSERT_EQ(caret.SetMarkingCaretPos(), 1);
     const BRect stems = AppStatic().objectHandle.rect;
-    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the stems' " +
-                 std::to_string(stems.top) + "-" + std::to_string(stems.bottom));
-    EXPECT_GE(top + 1, stems.top) << "ink above the stems";
-    EXPECT_LE(bottom, stems.bottom + 1) << "ink below the stems";
-    EXPECT_LE(stems.bottom - stems.top, (bottom - top + 1) * 3 / 2) << "stems much taller than the letters";
+    ExpectInkWithin(top, bottom, stems.top, stems.bottom, "the stems");
 }
 
 // Two fingers spread along the typed line to half as far apart again, the zoom following them
