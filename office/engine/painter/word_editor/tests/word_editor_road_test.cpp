@@ -276,34 +276,22 @@ void ExpectInkWithin(int32_t top, int32_t bottom, int32_t from, int32_t to, cons
     EXPECT_LE(to - from + 1, (bottom - top + 1) * 3 / 2) << what << " much taller than the letters";
 }
 
-// The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
-// within the caret record's rows. (The record once stood on the laid-out base while the text
-// is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
-TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
-{
-    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
-    Type(kEnglish);
-    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    _tagGUICARETINFO caret{};
-    ASSERT_EQ(getCaretInfo(gpPaint, &caret), 1);
-    ASSERT_GT(caret.height, 0);
-    int32_t top = 0, bottom = 0;
-    ASSERT_TRUE(InkSpan(caret.x, top, bottom)) << "the typed line inks nothing";
-    ExpectInkWithin(top, bottom, caret.y, caret.y + caret.height - 1, "the caret's bar");
-}
-
-// The selection's stems stand at its letters as drawn, where the caret's bar stands: the
-// typed line selected whole, its ink lies between the stems' top and foot. (They stood on
-// the laid-out base, half the line's spacing above the letters.)
-TEST_F(WordEditorRoad, TheSelectionStemsSpanTheRowsItsLineInks)
+// The caret's bar and the selection's stems stand at the line's glyphs: every row the typed
+// line inks on the page lies within the caret record's rows, and within the stems' rows with
+// the line selected whole. (Both once stood on the laid-out base while the text is drawn half
+// the line's spacing lower, so they rose half a line above the letters.)
+TEST_F(WordEditorRoad, TheCaretBarAndTheStemsSpanTheRowsTheLineInks)
 {
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     Type(kEnglish);
     makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
     _tagGUICARETINFO bar{};
     ASSERT_EQ(getCaretInfo(gpPaint, &bar), 1);
+    ASSERT_GT(bar.height, 0);
     int32_t top = 0, bottom = 0;
-    ASSERT_TRUE(InkSpan(bar.x, top, bottom));
+    ASSERT_TRUE(InkSpan(bar.x, top, bottom)) << "the typed line inks nothing";
+    ExpectInkWithin(top, bottom, bar.y, bar.y + bar.height - 1, "the caret's bar");
+
     CCaret& caret = theDOvizDoc->cmdEngine.caret;
     caret.anchorLine = caret.line;
     caret.anchorColumn = 0;
