@@ -304,6 +304,17 @@ int setViewMode_Painter(Painter* painter, int mode, int redraw)
     }
 }
 
+int setWebMode_Painter(Painter* painter, int code)
+{
+    if (!InAnEditor(painter) || EditorViewMode(painter, code, 0) == 0) {
+        return 0;
+    }
+    if (const auto draw = WordEditorEntry(&WordEditorCommands::makePagePixmap_Painter_ZAD)) {
+        draw(painter, 1, 0, nullptr, 0, 0, 0);
+    }
+    return 1;
+}
+
 int SetTextOnlyMode_Painter(Painter* painter)
 {
     if (painter->filterMode == kTextMode || painter->filterMode == kPictureMode) {
