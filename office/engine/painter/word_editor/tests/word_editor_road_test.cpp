@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,18 +144,52 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     EXPECT_EQ(gpPaint->curPage, 1u);
     EXPECT_NE(gpPaint->page, nullptr);
 
-    // Back into the editor from the viewer, on the same document: the viewer passes on only
-    // the layout switches (258 to 260), and 258 takes the editor that suits the document.
-    auto enter = EventOf<FennikViewModeEvent>(258);
-    EXPECT_EQ(Dispatch(enter), 1);
-    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
-    EXPECT_EQ(gpPaint->page, nullptr) << "the viewer's page goes";
-    EXPECT_NE(CurrentWordEditor(), nullptr);
+    // The viewer passes the layout switches (258 to 260) on, but the web view is the
+    // editors' own: in the viewer it is refused and the viewer keeps its page.
+    auto web = EventOf<FennikViewModeEvent>(258);
+    EXPECT_EQ(Dispatch(web), 0);
+    EXPECT_EQ(gpPaint->editorMode, kViewerMode);
+    EXPECT_NE(gpPaint->page, nullptr);
 
     // The next new document closes this one, the editor with it, and takes a new editor.
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
     EXPECT_NE(CurrentWordEditor(), nullptr);
+}
+
+// The editor's web view through its events (258 in, 259 out): the text reflowed to the
+// screen and drawn, the zoom range the reflowed view's, and the text saved before, in and
+// after the web view the same, byte for byte.
+TEST_F(WordEditorRoad, TheWebViewSwitchesLeaveTheSavedTextAsItWas)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    for (int i = 0; i < 12; ++i) {
+        Type(std::string(kEnglish) + " ");
+    }
+    Character(kParagraphMark);
+    ASSERT_EQ(Compose(kKorean), 1);
+    const auto saved = [&](const char* name) {
+        const std::string path = folder + "/" + name;
+        theDOvizDoc->setModifiedFlag(1);
+        EXPECT_EQ(Save(path), 1) << name;
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = saved("before.txt");
+    ASSERT_FALSE(before.empty());
+
+    auto web = EventOf<FennikViewModeEvent>(258);
+    ASSERT_EQ(Dispatch(web), 1);
+    EXPECT_TRUE(theDOvizDoc->isWebLayout());
+    EXPECT_EQ(Tqcontext.documentMaxZoom, 200);
+    EXPECT_NE(gpPaint->drawBitmap, nullptr) << "the reflowed page is drawn";
+    EXPECT_EQ(saved("web.txt"), before);
+
+    auto pages = EventOf<FennikViewModeEvent>(259);
+    ASSERT_EQ(Dispatch(pages), 1);
+    EXPECT_FALSE(theDOvizDoc->isWebLayout());
+    EXPECT_EQ(Tqcontext.documentMaxZoom, 400);
+    EXPECT_EQ(saved("after.txt"), before);
 }
 
 // The frame the screen is sent is the page the editor drew, typed line and all: the viewer's
