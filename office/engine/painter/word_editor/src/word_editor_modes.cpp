@@ -212,6 +212,10 @@ int DezizEvavido_ViewMode_ZAD(Painter* painter, int32_t code, uint8_t reload)
     } else {
         LeaveWebLayout(painter, editor, doc);
     }
+    if (code != kEnterEditor && doc->cmdEngine.caret.line != nullptr) {
+        // The text moved under the view: the view goes where the caret now stands.
+        SetChkCaretPosition_ZAD();
+    }
     InvalidateWholeScreen(doc);
     editor->editorInvalid = 0;
     editor->editorInvalidRect = BRect();

@@ -193,6 +193,32 @@ TEST_F(WordEditorWebView, TheWebViewIsNotCentred)
     EXPECT_EQ(painter.ptView.x, 0);
 }
 
+// Turned to landscape while scrolled, the web view wraps to the wider screen and keeps the
+// line that stood at the screen's top on screen.
+TEST_F(WordEditorWebView, TurningTheScreenKeepsTheReadingPlaceShown)
+{
+    OpenPages();
+    ASSERT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kEnterWebLayout, 0), 1);
+    ASSERT_GT(painter.ptView.y, 0) << "scrolled to the caret";
+    const auto lineTop = [&](const CLine* line) {
+        return engine().frame2LogicalY(line->getFrame(), line->m_nBase - line->m_nAscent);
+    };
+    int topPlace = -1;
+    for (CLine* line = doc->getFirstLine(); line != nullptr && topPlace < 0; line = line->getNext()) {
+        if (lineTop(line) >= 0) {
+            topPlace = Offset(line, 0);
+        }
+    }
+    ASSERT_GE(topPlace, 0);
+    std::swap(gnLCDWidth, gnLCDHeight);
+    pivot_Painter_ZAD(&painter);
+    const CLocation place = At(topPlace);
+    const int32_t top = lineTop(place.line);
+    EXPECT_GE(top, 0) << "the reading place is on screen";
+    EXPECT_LT(top, gnLCDHeight);
+    EXPECT_LE(WidestFrameRight(), gnLCDWidth);
+}
+
 // Page up and down turn no page in the web view: the document stays one page, shown from
 // the caret's place.
 TEST_F(WordEditorWebView, PageKeysTurnNoPageInTheWebView)
