@@ -133,6 +133,26 @@ TEST_F(WordEditorWebView, ASelectionGivesWayToItsAnchorAndALoadingDocumentIsRefu
     EXPECT_EQ(Tqcontext.webLayout, 0);
 }
 
+// A selection made in the web view comes back to the pages over the same letters.
+TEST_F(WordEditorWebView, ASelectionMadeInTheWebViewKeepsItsLetters)
+{
+    OpenPages();
+    ASSERT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kEnterWebLayout, 0), 1);
+    caret().updateMS(caret().line, caret().column, caret().column);
+    caret().setCaretStatus(CCaret::kSelection);
+    for (int i = 0; i < 3; ++i) {
+        DezizEvavido_InputCharMode_ZAD(&painter, kEditDown, 40, 1, 1, 0);
+    }
+    ASSERT_EQ(caret().status, CCaret::kSelection);
+    const int anchor = Offset(caret().anchorLine, caret().anchorColumn);
+    const int end = CaretOffset();
+    ASSERT_GT(end, anchor);
+    ASSERT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kLeaveWebLayout, 0), 1);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(Offset(caret().anchorLine, caret().anchorColumn), anchor);
+    EXPECT_EQ(CaretOffset(), end);
+}
+
 // A narrower window wraps the text again to its width: more lines, none wider than it, the
 // caret still on its letter and shown.
 TEST_F(WordEditorWebView, TheTextWrapsToANarrowerWindow)
