@@ -189,7 +189,7 @@ TEST_F(LineDrawing, ArrowRecordKeptOnlyWhileItSaysSomething)
         int32_t start;
         int32_t end;
         bool kept;
-    } cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, true}, {0, 5, true}, {1, 0, true}, {3, 1, true}};
+    } cases[] = {{0, 0, false}, {0, 1, true}, {0, 2, true}, {0, 5, true}, {1, 0, true}, {3, 1, true}};
     for (const auto& c : cases) {
         CPenObj source;
         source.createArrow();
@@ -220,8 +220,11 @@ TEST_F(LineDrawing, ArrowSettersAndGettersWithAndWithoutARecord)
     EXPECT_EQ(pen.getEndArrowType(), 0);
     EXPECT_EQ(pen.getStartArrowSizeIndex(), 0);
     EXPECT_EQ(pen.getEndArrowSizeIndex(), 0);
+    EXPECT_EQ(pen.setEndArrowType(0), 1);
+    EXPECT_EQ(pen.m_pArrow, nullptr) << "no head at either end is the default";
     EXPECT_EQ(pen.setEndArrowType(1), 1);
-    EXPECT_EQ(pen.m_pArrow, nullptr) << "end type 1 alone is the default";
+    EXPECT_EQ(pen.getEndArrowType(), 1) << "an end head of type 1 is kept";
+    EXPECT_EQ(pen.setEndArrowType(0), 1);
     EXPECT_EQ(pen.setStartArrowSizeIndex(7), 1);
     ASSERT_NE(pen.m_pArrow, nullptr) << "a size index makes the record";
     EXPECT_EQ(pen.getStartArrowSizeIndex(), 7);

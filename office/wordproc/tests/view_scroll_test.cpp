@@ -243,6 +243,14 @@ TEST_F(ViewScroll, TheViewStartsAtTheCaretLineInWebLayout)
     ASSERT_EQ(e().SetCaretToStartPos(), 1);
     EXPECT_EQ(caret().line, line);
     EXPECT_EQ(caret().column, 0);
+    // A top in the spacing below the line before, above this line's letters, is this line's.
+    CLine* before = AllLines()[4];
+    e().scrOrgDy = before->getFrame()->m_rcFrame.top + before->m_nBase + 1;
+    ASSERT_LT(e().scrOrgDy, line->getFrame()->m_rcFrame.top + line->m_nBase - line->m_nAscent) << "spacing between";
+    caret().update(AllLines()[9], 3, CCaret::kCaret, 1, 1);
+    ASSERT_EQ(e().SetCaretToStartPos(), 1);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(caret().column, 0);
 }
 
 TEST_F(ViewScroll, ThePageWithTheTallestVisiblePartBecomesCurrent)

@@ -5,6 +5,7 @@
 #include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
 #include "painter/page_reading.h"
+#include "painter/painter_life.h"
 #include "ebase/bstring.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
@@ -97,6 +98,9 @@ int B_ViewMode(int mode, int argument, int)
         B_TerminateThread(1, kTqThreadErrCancel);
     }
     B_TerminateThread(2, kTqThreadErrCancel);
+    if (mode == kWebModeEnter || mode == kWebModeLeave) {
+        return setWebMode_Painter(gpPaint, mode);
+    }
     return setViewMode_Painter(gpPaint, mode, argument);
 }
 

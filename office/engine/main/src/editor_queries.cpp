@@ -5,6 +5,7 @@
 #include "engine/editor_api.h"
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
+#include "ebase/tq_text.h"
 #include "fonts/bfont.h"
 #include "painter/document_globals.h"
 #include "painter/edit_object_points.h"
@@ -211,20 +212,32 @@ int TqGetBorderProerty_Editor(void* border)
 
 int TqGetSystemFontCount_Editor(int16_t* count)
 {
-    if (gpPaint != nullptr && count != nullptr) {
-        BFont fonts;
-        *count = static_cast<int16_t>(fonts.GetFamilyFontCount());
+    const BArray<uint16_t*>* names = gpPaint != nullptr ? gpPaint->GetFontNameList() : nullptr;
+    if (names != nullptr && count != nullptr) {
+        *count = static_cast<int16_t>(names->count());
     }
     return 0;
 }
 
 int TqGetSystemFontName_Editor(char** names)
 {
-    if (gpPaint == nullptr || names == nullptr) {
+    const BArray<uint16_t*>* list = gpPaint != nullptr ? gpPaint->GetFontNameList() : nullptr;
+    if (list == nullptr || names == nullptr || list->count() == 0) {
         return 0;
     }
-    BFont fonts;
-    return fonts.GetFamilyFontNames(names) > 0 ? 1 : 0;
+    constexpr int kNameBytes = 31;
+    constexpr int kUtf8 = 65001;
+    for (uint32_t i = 0; i < list->count(); ++i) {
+        const uint16_t* name = (*list)[i];
+        int length = 0;
+        while (name[length] != 0) {
+            ++length;
+        }
+        // Cut to the field and terminated, whatever the name's length.
+        TqWideCharToMultiByte(kUtf8, name, length, names[i], kNameBytes - 1);
+        names[i][kNameBytes - 1] = '\0';
+    }
+    return 1;
 }
 
 int TqGetFontAttInfo_Editor(uint8_t* record)

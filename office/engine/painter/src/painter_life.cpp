@@ -195,6 +195,7 @@ int init_Painter(Painter* painter)
     painter->layout = new (layout) PageLayoutManager(painter, &Tqcontext);
     const BSize screen = RotatedScreenSize(painter);
     painter->layout->screenRect = BRect(0, 0, screen.width, screen.height);
+    painter->SetFontNameList();
     return 1;
 }
 
@@ -219,6 +220,7 @@ void free_Painter(Painter* painter)
     freeHyperlinkText(painter);
     freeBookmarkName(painter);
     freePreviews_Painter(painter);
+    painter->ReleaseFontNameList();
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);
@@ -300,6 +302,17 @@ int setViewMode_Painter(Painter* painter, int mode, int redraw)
             return 1;
         default: return 1;
     }
+}
+
+int setWebMode_Painter(Painter* painter, int code)
+{
+    if (!InAnEditor(painter) || EditorViewMode(painter, code, 0) == 0) {
+        return 0;
+    }
+    if (const auto draw = WordEditorEntry(&WordEditorCommands::makePagePixmap_Painter_ZAD)) {
+        draw(painter, 1, 0, nullptr, 0, 0, 0);
+    }
+    return 1;
 }
 
 int SetTextOnlyMode_Painter(Painter* painter)

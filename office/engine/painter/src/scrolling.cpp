@@ -12,12 +12,13 @@ namespace {
 
 constexpr int32_t kToTheEndSteps = 0xFFFFFF;
 
-// The view's bound on one axis: 0 when the document is smaller than the screen (centred by
-// the frame), else at most the part the screen does not show.
-int32_t Bounded(int64_t position, int32_t document, int32_t screen)
+// The view's bound on one axis: when the document is smaller than the screen, 0 (centred by
+// the frame) or, `centred`, the negative offset that centres it; else at most the part the
+// screen does not show.
+int32_t Bounded(int64_t position, int32_t document, int32_t screen, bool centred)
 {
     if (document < screen) {
-        return 0;
+        return centred ? -(screen - document) / 2 : 0;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(position, 0, document - screen));
 }
@@ -43,8 +44,10 @@ void MoveView(Painter* painter, int64_t dx, int64_t dy)
     const BSize screen = RotatedScreenSize(painter);
     const int32_t width = getDocZoomWidth(painter, painter->zoom, 0);
     const int32_t height = getDocZoomHeight(painter, painter->zoom, 0);
-    painter->ptView.x = Bounded(painter->ptView.x + dx, width, screen.width);
-    painter->ptView.y = Bounded(painter->ptView.y + dy, height, screen.height);
+    // The editors place their pages themselves; their web view starts at the screen's edge.
+    const bool centred = InWordOrSlideEditor(painter) && Tqcontext.webLayout == 0;
+    painter->ptView.x = Bounded(painter->ptView.x + dx, width, screen.width, centred);
+    painter->ptView.y = Bounded(painter->ptView.y + dy, height, screen.height, centred);
 }
 
 }  // namespace

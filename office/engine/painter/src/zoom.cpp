@@ -24,11 +24,17 @@ int32_t FitZoom(int32_t screen, int32_t margin, int32_t reserve, int32_t size100
     return std::max<int32_t>(1, (screen - 2 * margin - reserve) * 100 / std::max<int32_t>(1, size100));
 }
 
-int32_t HighestZoom(const Painter* painter) { return IsFixedMode(painter) != 0 ? kMaxReflowZoom : kMaxZoom; }
+// The editors' web view is reflowed to the screen like the viewer's reflow view, and
+// zooms within the same bounds.
+bool InEditorsWebView(const Painter* painter) { return InWordOrSlideEditor(painter) && Tqcontext.webLayout != 0; }
+
+bool ReflowedToTheScreen(const Painter* painter) { return IsFixedMode(painter) != 0 || InEditorsWebView(painter); }
+
+int32_t HighestZoom(const Painter* painter) { return ReflowedToTheScreen(painter) ? kMaxReflowZoom : kMaxZoom; }
 
 int32_t LowestZoom(Painter* painter)
 {
-    if (IsFixedMode(painter) != 0) {
+    if (ReflowedToTheScreen(painter)) {
         return painter->minZoom;
     }
     const int32_t fit = getPageZoomScale_Painter(painter, kFitPage);
@@ -87,7 +93,7 @@ void getMinMaxZoom_Painter(Painter* painter, int32_t* minimum, int32_t* maximum)
 {
     *minimum = LowestZoom(painter);
     *maximum =
-        IsFixedMode(painter) == 0 && Tqcontext.viewer.extendedZoom != 0 ? kMaxExtendedZoom : HighestZoom(painter);
+        !ReflowedToTheScreen(painter) && Tqcontext.viewer.extendedZoom != 0 ? kMaxExtendedZoom : HighestZoom(painter);
     Tqcontext.documentMinZoom = *minimum;
     Tqcontext.documentMaxZoom = *maximum;
 }

@@ -88,6 +88,38 @@ TEST_F(Scrolling, OffsetsAsLargeAsTheirTypeReachTheEdges)
     }
 }
 
+// A page smaller than the screen: the viewer and the editors' web view show it from the
+// screen's corner, the word and slide editors on their pages centre it.
+TEST_F(Scrolling, ASmallPageIsCentredOnlyInTheEditorsPageView)
+{
+    painter.zoom = 20;  // 330 x 468 on 480 x 800
+    const int32_t width = getDocZoomWidth(&painter, 20, 0);
+    const int32_t height = getDocZoomHeight(&painter, 20, 0);
+    ASSERT_LT(width, 480);
+    ASSERT_LT(height, 800);
+    const BPoint centred(-(480 - width) / 2, -(800 - height) / 2);
+    const struct {
+        const char* view;
+        uint8_t editor;
+        uint8_t web;
+        BPoint to;
+    } cases[] = {{"viewer", kViewerMode, 0, {0, 0}},
+                 {"word editor", kWordEditorMode, 0, centred},
+                 {"slide editor", kSlideEditorMode, 0, centred},
+                 {"word editor's web view", kWordEditorMode, 1, {0, 0}},
+                 {"viewer, web flag left", kViewerMode, 1, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        painter.editorMode = c.editor;
+        Tqcontext.webLayout = c.web;
+        painter.ptView = BPoint(7, 9);
+        updateViewRect_Painter(&painter, 3, -4);
+        EXPECT_EQ(painter.ptView, c.to);
+    }
+    painter.editorMode = kViewerMode;
+    Tqcontext.webLayout = 0;
+}
+
 TEST_F(Scrolling, InformationBitsWithPagesAndRotation)
 {
     setTotalPages(5);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
@@ -15,6 +16,7 @@
 class BPointArray;
 class BString;
 class CBullet;
+class CCharSet;
 class CEditorPainter;
 class CField;
 class CFrame;
@@ -303,6 +305,11 @@ public:
     int getSeparateMarkString(BString& word);
     int getHyperMarkString(BString& text);
     static void chkHyperLinkString(BString& target);
+    // A hyperlink of the display text to the target (completed by chkHyperLinkString) put at
+    // the caret in place of the selection, as one undo step (hyperlink_edit.cpp); beside a
+    // link's mark, that link takes the texts instead. 1 done, 0 without display text, caret or
+    // memory.
+    int OnHyperLink(const BString& display, const BString& target, const BString& tooltip);
 
     // ---- scrolling, zoom, pans and the slide show (view_scroll.cpp): the engine's scroll
     // origin (twips) follows the painter's pixel offset.
@@ -905,6 +912,10 @@ private:
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
     int finishInsertion(const CLocation& end, int arrange);
+    // A link's entries put in at the caret, recorded for undo, the caret after them; and the
+    // text of the link beside the caret replaced by the display text (hyperlink_edit.cpp).
+    int insertLinkEntries(const std::vector<CCharSet>& entries);
+    int relayLinkText(const BString& display);
     int runHistoryStep(void* view, bool undo, bool attributesOnly);
     int applyToCaret(const CTextAtt& att, uint32_t mask, int step, int recordUndo);
 };

@@ -153,6 +153,9 @@ public:
     // A free 16-bit frame id for the frame (freed ids are reused); 0, the frame untouched,
     // when all 65,535 are in use or memory is short.
     uint32_t assignFrameId(CFrame* frame);
+    // A new empty picture frame under the document's next frame id, the caller's to place
+    // or delete (which frees the id); null when memory is short or no id is free.
+    CImageObject* createImgObject();
     // An imported frame into the document on the first page (anchors.cpp): it and every frame
     // it holds take the page and their ids, and it anchors at `position` of `line`. False when
     // there is no line or page or a step is refused; once listed, the frame is the document's

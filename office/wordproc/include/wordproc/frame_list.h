@@ -118,6 +118,17 @@ public:
     // not made.
     CFrame* doGroup(FennikDoc* doc, int32_t zOrder, const BPoint& shift);
 
+    // changeFrameAttr's kinds.
+    enum FrameAttribute : int { kFlip = 1, kMirror = 2, kLineWidth = 6, kFillColour = 7, kLineColour = 8 };
+    // The frame flipped or mirrored (refused, 0, for a locked frame), or given the fill colour,
+    // line colour (-1: no line) or line width in twips (frame_set_attributes.cpp): a drawing
+    // object's own pen and brush, a text frame's outline shape, made as a plain rectangle when
+    // it has none. 1 changed, 0 for other kinds and frames or when memory is short.
+    static int changeFrameAttr(CFrame* frame, int kind, int32_t value);
+    static int fillColorChange(CFrame* frame, uint32_t colour);
+    static int lineColorChange(CFrame* frame, uint32_t colour);
+    static int lineWidthChange(CFrame* frame, int32_t width);
+
     CElement* m_pHead;
 
 private:

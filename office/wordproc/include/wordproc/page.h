@@ -84,6 +84,8 @@ public:
     void setModifiedFlag(int flag);
     // m_flags bit 5: a frame on the page was changed.
     static constexpr uint32_t kFrameModified = 0x20;
+    // m_flags bit 6: every picture on the page is decoded for its size on screen.
+    static constexpr uint32_t kPicturesCached = 0x40;
     void setFrameModified() { m_flags |= kFrameModified; }
     bool isFrameModified() const { return (m_flags & kFrameModified) != 0; }
     // The page's special frames become `list` (the page's own are deleted).

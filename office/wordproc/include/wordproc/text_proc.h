@@ -237,6 +237,10 @@ public:
     // The base a line's text is drawn on, in twips from its frame: its laid-out base lowered
     // by the spacing that stands above it. Whatever is shown at the text (the caret) stands on it.
     static int32_t getDrawnBase(FennikDoc* doc, const CLine* line);
+    // The rows (frame twips) a line's letters take as drawn: from the line's ascent above its
+    // glyphs' deepest descent to that descent below the drawn base. The caret's bar and the
+    // selection's stems stand there.
+    static void getDrawnLineSpan(FennikDoc* doc, const CLine* line, int32_t& top, int32_t& bottom);
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);

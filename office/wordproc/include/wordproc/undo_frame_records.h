@@ -15,6 +15,8 @@
 // page). Each run moves them back and flips the offset and the two pages.
 class CDrawObj;
 class CFrame;
+class CImageArray;
+class CImageObject;
 class CFrameList;
 class CBookMarkArray;
 class CUndoFrameInfo2;
@@ -151,16 +153,24 @@ public:
 
 // A picture frame's picture before a replacement (2081): its source name, its two entries
 // of the document's image table (0: no picture) and its further value. Each run exchanges
-// them with the frame's.
+// them with the frame's. The record holds a use of the entries it names, as the frame does,
+// so that the replacement, which drops the frame's uses, leaves them in the table to return.
 class CUndoReplaceImageFrame : public BObject {
 public:
+    CUndoReplaceImageFrame() = default;
+    ~CUndoReplaceImageFrame() override;
     // 0 for a frame that is no picture.
     int saveReplaceImageFrame(CFrame* frame);
+    // The record's values and the frame's exchanged, each side's uses with them.
+    void exchangeWith(CImageObject& picture);
     uint16_t frameId = 0;
     BString name;
     uint16_t imageIndex = 0;
     uint16_t derivedIndex = 0;
     uint16_t further = 0;
+
+private:
+    CImageArray* table_ = nullptr;  // the entries' table, while the record holds uses
 };
 
 // A drawing object's pen, fill and shadow before a change (2038), copies owned by the

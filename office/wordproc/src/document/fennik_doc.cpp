@@ -11,6 +11,7 @@
 
 #include "graphics/brgn2.h"
 #include "wordproc/app_config.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/txt_filter.h"
@@ -419,6 +420,15 @@ uint32_t FennikDoc::assignFrameId(CFrame* frame)
         }
     }
     return 0;
+}
+
+CImageObject* FennikDoc::createImgObject()
+{
+    std::unique_ptr<CImageObject> picture(new CImageObject());
+    if (picture == nullptr || assignFrameId(picture.get()) == 0) {
+        return nullptr;
+    }
+    return picture.release();
 }
 
 void FennikDoc::releaseFrameId(int32_t id)

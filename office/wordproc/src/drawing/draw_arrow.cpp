@@ -57,7 +57,9 @@ int CDrawArrow::isEqual(const CDrawArrow* other) const
            m_nEndArrowSize == other->m_nEndArrowSize;
 }
 
-int CDrawArrow::isDefault() const { return m_nStartArrowType == 0 && (m_nEndArrowType == 0 || m_nEndArrowType == 1); }
+// An end head of type 1 is a head like any other (a line drawn with an end arrow asks for
+// it, and imported lines carry it): only a record without heads says nothing.
+int CDrawArrow::isDefault() const { return m_nStartArrowType == 0 && m_nEndArrowType == 0; }
 
 int32_t CDrawArrow::getStartArrowSizeWidth() const { return SizeWidthInTwips(m_nStartArrowSize); }
 

@@ -104,13 +104,39 @@ int CImageObject::replaceImage(const BString& name, CImageArray& table)
     tagImageOpenStruct record;
     record.path = name;
     CFennikImage* decoded = CImageReader::LoadFennikImage(record, 0, 0, 0);
-    CFennikImage* stored = record.image;
+    if (takePictures(record.image, decoded, record.type, static_cast<uint32_t>(record.further), table) == 0) {
+        return 0;
+    }
+    m_strName = name;
+    return 1;
+}
+
+int CImageObject::replaceImageBytes(const BArray<uint8_t>& bytes, int type, CImageArray& table)
+{
+    auto* stored = new CFennikImage;
+    if (stored == nullptr || stored->SetImage(bytes) == 0) {
+        delete stored;
+        return 0;
+    }
+    uint32_t effects = kNoTransparentColor;
+    CFennikImage* decoded = CImageReader::LoadFennikImage(type, &bytes, &effects, 0, 0, 0);
+    // Bytes that did not decode come back as the bytes alone: nothing to show.
+    if (decoded != nullptr && decoded->m_pRaster == nullptr && decoded->m_pCompressed == nullptr) {
+        delete decoded;
+        decoded = nullptr;
+    }
+    return takePictures(stored, decoded, type, effects, table);
+}
+
+int CImageObject::takePictures(CFennikImage* stored, CFennikImage* decoded, int type, uint32_t effects,
+                               CImageArray& table)
+{
     if (decoded == nullptr || stored == nullptr) {
         delete decoded;
         delete stored;
         return 0;
     }
-    const int32_t rawId = table.AddImageObject(stored, record.type, 1);
+    const int32_t rawId = table.AddImageObject(stored, type, 1);
     if (rawId == 0) {
         delete decoded;
         return 0;
@@ -123,9 +149,8 @@ int CImageObject::replaceImage(const BString& name, CImageArray& table)
     Remove(table);
     m_nRawID = static_cast<uint16_t>(rawId);
     m_nDisplayID = static_cast<uint16_t>(displayId);
-    m_nEffectFlags = static_cast<uint32_t>(record.further);
+    m_nEffectFlags = effects;
     m_nImageFlags |= kEffectKnown;
-    m_strName = name;
     return 1;
 }
 

@@ -159,11 +159,11 @@ static void DecodeThroughLoader(CFennikImage* image, TqDC* dc, const BRect& targ
     }
 }
 
-void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int)
+bool CImageObject::makeDisplayImage(TqDC* dc, const BRect& deviceRect)
 {
     FennikDoc* doc = getDocument();
     if (doc == nullptr) {
-        return;
+        return false;
     }
     CImageArray& table = doc->imageArray;
     const int32_t deviceWidth = deviceRect.right - deviceRect.left;
@@ -192,7 +192,7 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             if (decoded == nullptr || stored == nullptr) {
                 delete decoded;
                 delete stored;
-                return;
+                return false;
             }
             const int32_t displayId = table.AddImageObject(decoded, kImageDib, 0);
             m_nDisplayID = static_cast<uint16_t>(displayId);
@@ -203,32 +203,32 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
         CImageAttr* raw = table.Get(m_nRawID);
         const BArray<uint8_t>* bytes = raw != nullptr && raw->m_pImage != nullptr ? raw->m_pImage->m_pRawData : nullptr;
         if (bytes == nullptr || bytes->count() == 0) {
-            return;
+            return false;
         }
         CImageAttr* display = table.Get(m_nDisplayID);
         if (display == nullptr) {
             auto* made = new CImageAttr;
             if (made == nullptr) {
-                return;
+                return false;
             }
             made->SetImage(0, nullptr, kImageDib);
             made->m_nUseCount = 1;
             m_nDisplayID = static_cast<uint16_t>(table.Add(made));
             display = table.Get(m_nDisplayID);
             if (display == nullptr) {
-                return;
+                return false;
             }
         }
         if (display->m_pImage == nullptr) {
             display->m_pImage = new CFennikImage;
             if (display->m_pImage == nullptr) {
-                return;
+                return false;
             }
         } else {
             display->m_pImage->ClearImageData(1);
         }
         if (IsPlainMetafile(raw->m_nType)) {
-            return;
+            return false;
         }
         tagIMG_INFO info{};
         if (GetImageInfoPtr(bytes->at(0), static_cast<int>(bytes->count()), &info) != 0 && info.width > 0 &&
@@ -241,14 +241,43 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
         _tBITMAPINFOHEADER* dib = DecodeShrinking(*bytes, raw->m_nType, width, height, &effects, &alpha);
         if (dib == nullptr) {
             TqFree(alpha);
-            return;
+            return false;
         }
         KeepDecoded(display->m_pImage, dib, alpha, deviceWidth, deviceHeight, effects);
         m_nEffectFlags = effects;
         m_nImageFlags |= kEffectKnown;
     }
 
-    drawPicture(dc, deviceRect, unit, cachedPicture(table));
+    return true;
+}
+
+void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int)
+{
+    FennikDoc* doc = getDocument();
+    if (doc != nullptr && makeDisplayImage(dc, deviceRect)) {
+        drawPicture(dc, deviceRect, unit, cachedPicture(doc->imageArray));
+    }
+}
+
+int CImageObject::cacheForDevice(TqDC* dc, const BRect& deviceRect)
+{
+    FennikDoc* doc = getDocument();
+    const int32_t width = deviceRect.right - deviceRect.left, height = deviceRect.bottom - deviceRect.top;
+    if (doc == nullptr || width <= 0 || height <= 0) {
+        return 1;
+    }
+    const CFennikImage* kept = cachedPicture(doc->imageArray);
+    if (kept != nullptr && kept->GetType() != 0 && kept->isValidData(width, height)) {
+        return 1;
+    }
+    if (kept != nullptr && kept->GetType() != 0) {
+        clearImageCache(1, 0);
+    }
+    if (!makeDisplayImage(dc, deviceRect)) {
+        return 0;
+    }
+    kept = cachedPicture(doc->imageArray);
+    return kept != nullptr && kept->GetType() != 0 ? 1 : 0;
 }
 
 // While the screen is redrawn in strips (the document's setting bits 0 and 1) a picture is

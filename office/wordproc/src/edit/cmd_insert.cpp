@@ -15,6 +15,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "continue_bracket.h"
 #include "erased_frames.h"
 
 namespace {
@@ -220,31 +221,13 @@ int CCmdEngine::insertLines(CLineList* lines, int recordUndo, int arrange, int a
     return 1;
 }
 
-namespace {
-
-// The history's continue flag set for one change and given back on every way out, also
-// when the engine's stop unwinds the change.
-class ContinuedGroup {
-public:
-    explicit ContinuedGroup(CUndoEngine& history) : undo(history), previous(history.setContinueFlag(1)) {}
-    ~ContinuedGroup() { undo.setContinueFlag(previous); }
-    ContinuedGroup(const ContinuedGroup&) = delete;
-    ContinuedGroup& operator=(const ContinuedGroup&) = delete;
-
-private:
-    CUndoEngine& undo;
-    const int previous;
-};
-
-}  // namespace
-
 void CCmdEngine::doInsertString(const uint16_t* text, int count, int recordUndo, int arrange, int, int)
 {
     if (text == nullptr || count <= 0 || text[0] == 0 || document == nullptr || ensureCaret() == 0) {
         return;
     }
     // One change: the selection it replaces and the text.
-    const ContinuedGroup group(document->undoEngine);
+    const ContinueBracket group(&document->undoEngine);
     const CTextAtt typing = caret.typingAttr;
     // Owned here: the engine's stop unwinds past the end of this function.
     const std::unique_ptr<CLineList> lines(MakeInsertionLines(caret, text, count, true));
@@ -270,7 +253,7 @@ void CCmdEngine::insertWideText(const uint16_t* text, int count, int recordUndo,
     if (ensureCaret() == 0) {
         return;
     }
-    const ContinuedGroup group(document->undoEngine);
+    const ContinueBracket group(&document->undoEngine);
     const std::unique_ptr<CLineList> lines(MakeInsertionLines(caret, text, count, false));
     if (lines != nullptr && lines->getFirst() != nullptr) {
         insertLines(lines.get(), recordUndo, arrange, 4);

@@ -16,26 +16,9 @@
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "continue_bracket.h"
 
 namespace {
-
-// The undo engine's continue flag set for as long as it stands, then given back.
-class ContinueBracket {
-public:
-    explicit ContinueBracket(CUndoEngine* undo) : undo_(undo), kept_(undo != nullptr ? undo->setContinueFlag(1) : 0) {}
-    ~ContinueBracket()
-    {
-        if (undo_ != nullptr) {
-            undo_->setContinueFlag(kept_);
-        }
-    }
-    ContinueBracket(const ContinueBracket&) = delete;
-    ContinueBracket& operator=(const ContinueBracket&) = delete;
-
-private:
-    CUndoEngine* undo_;
-    int kept_;
-};
 
 bool ValidDropPosition(const CLine* line, int32_t index)
 {

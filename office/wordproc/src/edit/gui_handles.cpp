@@ -30,13 +30,15 @@ int32_t HandleKindOf(const CFrame& frame)
     return CGuiObjectHandle::kShapeObject;
 }
 
-// A place in a laid-out line on the screen: x at the column, y at the line's top or foot.
+// A place in a laid-out line on the screen: x at the column, y at the top or foot of the
+// line's letters as drawn, where the caret's bar stands too.
 BPoint ScreenPlace(const CCmdEngine& engine, CLine* line, int column, bool foot)
 {
     const CFrame* frame = line->getFrame();
-    const int32_t y = foot ? line->m_nBase + line->m_nDescent : line->m_nBase - line->m_nAscent;
+    int32_t top = 0, bottom = 0;
+    CTextProc::getDrawnLineSpan(engine.document, line, top, bottom);
     return BPoint(engine.frame2LogicalX(frame, CTextProc::getCharPos(engine.document, line, column)),
-                  engine.frame2LogicalY(frame, y));
+                  engine.frame2LogicalY(frame, foot ? bottom : top));
 }
 
 }  // namespace

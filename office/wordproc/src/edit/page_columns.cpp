@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wordproc/app_static.h"
+#include "wordproc/caret_text_place.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -140,9 +141,11 @@ void CCmdEngine::wrapToWindow(int keepWidth)
     for (CLine* line = first; line != nullptr; line = line->getNext()) {
         line->setStatus(CLine::kDirty, 1);
     }
+    CaretTextPlace kept(*document, caret);
     AppStatic().rearrange = 1;
     CTextProc::arrangeMarkingLines(document, first, nullptr);
     AppStatic().rearrange = 0;
+    kept.restore();
     if (wasShown) {
         caret.show();
     }

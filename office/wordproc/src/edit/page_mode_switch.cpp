@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "wordproc/app_static.h"
+#include "wordproc/caret_text_place.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -48,6 +49,7 @@ int CCmdEngine::changeEditPageMode(int web, int reset, int switchView)
         return 0;
     }
     CAppStatic& statics = AppStatic();
+    CaretTextPlace kept(doc, caret);
     caret.hide();
     statics.bulkInsertion = 1;
     curPage = 1;
@@ -85,6 +87,7 @@ int CCmdEngine::changeEditPageMode(int web, int reset, int switchView)
         invalidateView();
     }
     statics.bulkInsertion = 0;
+    kept.restore();
     caret.show();
     if ((caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) && caret.line != nullptr) {
         checkCaretPosition(caret.line, caret.column, 0, 1);

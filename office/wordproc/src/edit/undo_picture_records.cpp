@@ -102,10 +102,19 @@ int CUndoEngine::undoImageEffectFrame(CCmdEngine* engine, CUndoFrameImageEffect*
     return 1;
 }
 
+CUndoReplaceImageFrame::~CUndoReplaceImageFrame()
+{
+    if (table_ != nullptr) {
+        table_->Remove(imageIndex, 1);
+        table_->Remove(derivedIndex, 0);
+    }
+}
+
 int CUndoReplaceImageFrame::saveReplaceImageFrame(CFrame* frame)
 {
     CImageObject* picture = PictureOf(frame);
-    if (picture == nullptr) {
+    FennikDoc* doc = picture != nullptr ? picture->getDocument() : nullptr;
+    if (picture == nullptr || doc == nullptr || table_ != nullptr) {
         return 0;
     }
     frameId = static_cast<uint16_t>(picture->m_nID);
@@ -113,7 +122,29 @@ int CUndoReplaceImageFrame::saveReplaceImageFrame(CFrame* frame)
     imageIndex = picture->m_nRawID;
     derivedIndex = picture->m_nDisplayID;
     further = static_cast<uint16_t>(picture->m_nOpenValue);
+    table_ = &doc->imageArray;
+    if (CImageAttr* stored = table_->Get(imageIndex)) {
+        stored->SetAttribute(1);
+    }
+    if (CImageAttr* shown = table_->Get(derivedIndex)) {
+        shown->SetAttribute(0);
+    }
     return 1;
+}
+
+void CUndoReplaceImageFrame::exchangeWith(CImageObject& picture)
+{
+    BString frameName = picture.getImageName();
+    picture.SetPath(name);
+    name = frameName;
+    const uint16_t raw = picture.m_nRawID, shown = picture.m_nDisplayID;
+    picture.m_nRawID = imageIndex;
+    picture.m_nDisplayID = derivedIndex;
+    imageIndex = raw;
+    derivedIndex = shown;
+    const auto value = static_cast<uint16_t>(picture.m_nOpenValue);
+    picture.m_nOpenValue = further;
+    further = value;
 }
 
 CUndoReplaceImageFrame* CUndoEngine::makeUndoReplaceImageFrame(CFrame* frame)
@@ -137,20 +168,8 @@ int CUndoEngine::undoReplaceImageFrame(CCmdEngine* engine, CUndoReplaceImageFram
     if (picture == nullptr) {
         return 0;
     }
-    CUndoReplaceImageFrame standing;
-    standing.saveReplaceImageFrame(picture);
-    if (record->imageIndex == 0) {
-        // The record names no picture: the frame's entries leave the table.
-        picture->Remove(doc->imageArray);
-    }
-    picture->SetPath(record->name);
-    picture->m_nRawID = record->imageIndex;
-    picture->m_nDisplayID = record->derivedIndex;
-    picture->m_nOpenValue = record->further;
-    record->name = standing.name;
-    record->imageIndex = standing.imageIndex;
-    record->derivedIndex = standing.derivedIndex;
-    record->further = standing.further;
+    // The uses go with the ids: the frame's become the record's and the record's the frame's.
+    record->exchangeWith(*picture);
     picture->clearImageCache(1, 1);
     CTextProc::invalidateFrame(doc, picture);
     return 1;

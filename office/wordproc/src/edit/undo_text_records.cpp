@@ -205,7 +205,13 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     std::unique_ptr<CLineList> footnotes(new CLineList());
     std::unique_ptr<CLineList> endnotes(footnotes != nullptr ? new CLineList() : nullptr);
     std::unique_ptr<CCharSetArray> removed(endnotes != nullptr ? new CCharSetArray() : nullptr);
-    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed.get()) == 0) {
+    // Everything the record holds that asks memory is had before the text moves: a request
+    // refused after the deletion would unwind with the text out of the document and the
+    // record that held it gone.
+    record->joined.RemoveAll();
+    record->joined.assign(joined);
+    if (removed == nullptr || record->joined.count() != joined.count() ||
+        CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed.get()) == 0) {
         return 0;
     }
     if (erased != nullptr) {
@@ -217,8 +223,6 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     record->removed = removed.release();
     delete record->removedFrames;
     record->removedFrames = erased.release();
-    record->joined.RemoveAll();
-    record->joined.assign(joined);
     record->start = start;
     record->end = end;
     record->renumberStart = static_cast<uint16_t>(firstFootnote);

@@ -753,13 +753,14 @@ int CCmdEngine::SetCaretToStartPos()
     if (document == nullptr) {
         return 0;
     }
+    // The first line whose letters reach below the view's top: a top in the spacing below a
+    // line's base (above the next line's ascent) is the next line's place, not no place.
     for (CLine* line = document->getFirstLine(); line != nullptr; line = line->getNext()) {
         const CFrame* frame = line->getFrame();
         if (frame == nullptr || !LaidOut(line)) {
             continue;
         }
-        const int32_t top = frame->m_rcFrame.top + line->m_nBase - line->m_nAscent;
-        if (frame->m_rcFrame.top + line->m_nBase > scrOrgDy && top <= scrOrgDy) {
+        if (frame->m_rcFrame.top + line->m_nBase > scrOrgDy) {
             caret.update(line, 0, CCaret::kCaret, 1, 1);
             return 1;
         }

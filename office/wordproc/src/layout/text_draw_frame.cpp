@@ -325,3 +325,11 @@ int32_t CTextProc::getDrawnBase(FennikDoc* doc, const CLine* line)
 {
     return line->m_nBase + getLineSpaceAbove(doc, line, true);
 }
+
+void CTextProc::getDrawnLineSpan(FennikDoc* doc, const CLine* line, int32_t& top, int32_t& bottom)
+{
+    // The glyphs' descent hangs below the drawn base, the line's ascent stands above that.
+    const int32_t descent = std::max(line->m_nDescent, getMaxDescentOfCurLine(doc, line, false));
+    bottom = getDrawnBase(doc, line) + descent;
+    top = bottom - line->m_nAscent - line->m_nDescent;
+}

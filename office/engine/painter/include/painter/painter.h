@@ -260,6 +260,8 @@ struct Painter {
     // The editors' table and font previews, kept between calls (owned DIBs).
     _TqBitmap tablePreviewBitmap{nullptr};
     _TqBitmap fontPreviewBitmap{nullptr};
+    // The editors' system fonts, UTF-16 names (owned TqMalloc blocks); null before init.
+    BArray<uint16_t*>* fontNames = nullptr;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
@@ -267,6 +269,12 @@ struct Painter {
     void SetPrevStrikelineInfo(int8_t style, const BPoint& end) { prevStrikeline = {style, end}; }
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
+    // The editors' system font names (painter_font_names.cpp): the list (null before it was
+    // made); made and filled from the font manager's families and faces when it holds none;
+    // freed with every name.
+    const BArray<uint16_t*>* GetFontNameList() const;
+    void SetFontNameList();
+    void ReleaseFontNameList();
     // The note of slide n (a copy; empty when there is none) and its setting: one entry per
     // slide, in the order first set.
     BString GetSlideNoteString(int32_t n) const;

@@ -26,5 +26,10 @@ enum : int {
     kViewModeEditorTextOnly = 260,
 };
 int setViewMode_Painter(Painter* painter, int mode, int redraw);
+// Codes 258 (into the web view) and 259 (back to the pages) of the word and slide editors:
+// the editor re-lays its document and the editing page is drawn again. 1, or 0 outside an
+// editor or when the editor refuses the switch.
+enum : int { kWebModeEnter = 258, kWebModeLeave = 259 };
+int setWebMode_Painter(Painter* painter, int code);
 int SetTextOnlyMode_Painter(Painter* painter);
 int SetReflowMode_Painter(Painter* painter);

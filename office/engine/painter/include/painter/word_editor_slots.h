@@ -38,7 +38,7 @@ struct WordEditorCommands {
                                       int32_t dx, int32_t dy) = nullptr;
     int (*DezizEvavido_ScreenMode_ZAD)(Painter*, int16_t mode) = nullptr;
     // Editing entered (256) or left (257, 260) by the editor, which binds itself to the
-    // document on entry; 1 done.
+    // document on entry, and its web view entered (258) or left (259); 1 done.
     int (*DezizEvavido_ViewMode_ZAD)(Painter*, int32_t code, uint8_t reload) = nullptr;
     int (*DezizEvavido_ObjectAtt_ZAD)(Painter*, const _tagBASEEVENTTYPE* event, int kind) = nullptr;
     int (*DezizEvavido_LineInsert_ZAD)(Painter*, uint32_t, uint32_t, int32_t, uint32_t) = nullptr;

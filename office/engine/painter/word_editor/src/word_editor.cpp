@@ -11,6 +11,7 @@
 #include "painter/painter.h"
 #include "painter/screen_buffers.h"
 #include "painter/word_editor_rendering.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -98,6 +99,7 @@ void CloseWordEditor()
     g_editor->~WordEditorPainter();
     TqFree(g_editor);
     g_editor = nullptr;
+    Tqcontext.webLayout = 0;
 }
 
 WordEditorPainter* CurrentWordEditor() { return theDOvizDoc != nullptr ? g_editor : nullptr; }

@@ -1,5 +1,8 @@
 #include "painter/word_editor_links.h"
 
+#include <vector>
+
+#include "ebase/bstring.h"
 #include "painter/word_editor.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/caret.h"
@@ -111,5 +114,44 @@ int GetHyperLinkInfo_ZAD(int32_t* isLink, char* display, char* target, uint8_t* 
         Write(link->getTarget(), target);
         *isLink = 1;
     }
+    return 1;
+}
+
+int DezizEvavido_HyperLinkEditor_ZAD(Painter*, const char* display, const char* target)
+{
+    const EditorEntry entry;
+    if (!entry || display == nullptr || display[0] == '\0') {
+        return 0;
+    }
+    CCmdEngine& engine = entry.engine();
+    if (target != nullptr && target[0] != '\0') {
+        return engine.OnHyperLink(EditorText(display), EditorText(target), BString());
+    }
+    CCaret& caret = engine.caret;
+    if (caret.line == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) ||
+        caret.getCurFieldID() == 0) {
+        return 0;
+    }
+    // The link's whole extent, marks and all, gives way to its display text.
+    CLocation start, end;
+    start.setLocation(caret.line, caret.column, -1);
+    end = start;
+    if (start.moveToStartOfField(1) == 0 || end.moveToEndOfField(1) == 0) {
+        return 0;
+    }
+    caret.anchorLine = start.line;
+    caret.anchorColumn = start.index;
+    caret.anchorRealColumn = -1;
+    caret.line = end.line;
+    caret.column = end.index;
+    caret.realColumn = -1;
+    caret.status = CCaret::kSelection;
+    if (caret.deleteMarkData(1) == 0) {
+        return 0;
+    }
+    const std::vector<uint16_t> units = EditorTextUnits(display);
+    engine.doInsertString(units.data(), static_cast<int>(units.size()), 1, 1, 1, 0);
+    entry.doc->setModifiedFlag(1);
+    InvalidateWholeScreen(entry.doc);
     return 1;
 }

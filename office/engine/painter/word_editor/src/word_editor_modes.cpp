@@ -8,6 +8,8 @@
 #include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_view.h"
+#include "painter/zoom.h"
+#include "rt/engine_context.h"
 #include "rt/try_frame.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int32_t kMostFlick = 500;
+// The web view opens at no more than the text's own size.
+constexpr int32_t kWebEntryMostZoom = 100;
 
 // Entering editing: the zoom (the width fit on a landscape screen), the caret on the
 // current page with a reload, and the document end.
@@ -56,12 +60,97 @@ void EnterEditor(Painter* painter, WordEditorPainter* editor, FennikDoc* doc, ui
     ClearEditObjectPoints();
 }
 
-void LeaveEditor(Painter* painter, FennikDoc* doc)
+// The web page's text back on the pages it came from, each anchored object on its page
+// again; the pages on screen are the caret's.
+void BackToThePages(Painter* painter, FennikDoc* doc)
 {
+    CCmdEngine& engine = doc->cmdEngine;
+    engine.changeEditPageMode(0, 0, 0);
+    doc->restoreAnchorPage();
+    Tqcontext.webLayout = 0;
+    const int page = PageNumberOf(engine.caret.line);
+    if (page != 0) {
+        engine.startPage = engine.endPage = page;
+        SetEditorPage(painter, page, true);
+    }
+}
+
+void LeaveEditor(Painter* painter, WordEditorPainter* editor, FennikDoc* doc)
+{
+    const bool web = doc->isWebLayout();
     doc->editMode = 0;
+    if (web && editor->viewZoom != 0) {
+        painter->zoom = static_cast<int16_t>(editor->viewZoom);
+    }
     SetCorrectPage_ZAD(painter);
     Set_EditModeToViewModeChange_ScrOffset_ZAD(painter);
+    if (web) {
+        doc->cmdEngine.setScrOffset(0, 0);
+        BackToThePages(painter, doc);
+    }
     doc->cmdEngine.caret.setCaretStatus(CCaret::kNone);
+}
+
+// The zoom the web view starts at: within the published range, and no larger than 100;
+// a zoom changed is kept as the gesture zoom to return to.
+void TakeWebZoom(Painter* painter, WordEditorPainter* editor)
+{
+    int32_t least = 0, most = 0;
+    getMinMaxZoom_Painter(painter, &least, &most);
+    const int32_t zoom = painter->zoom < least ? least : std::min<int32_t>(painter->zoom, kWebEntryMostZoom);
+    if (zoom != painter->zoom) {
+        editor->gestureZoom = painter->zoom;
+        painter->zoom = static_cast<int16_t>(zoom);
+    }
+}
+
+// The document reflowed to the screen's width as one page: a selection gives way to a caret
+// at its anchor, which the view then shows. False, the pages kept, when the document has no
+// web page to take the text.
+bool EnterWebLayout(Painter* painter, WordEditorPainter* editor, FennikDoc* doc)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
+    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
+        caret.update(caret.anchorLine, caret.anchorColumn, CCaret::kCaret, 1, 1);
+    }
+    painter->ptView = BPoint(0, 0);
+    if (!ContinuousView(engine)) {
+        engine.setScrOffset(0, 0);
+    }
+    Tqcontext.webLayout = 1;
+    TakeWebZoom(painter, editor);
+    engine.dpiX = painter->dpiX;
+    engine.dpiY = painter->dpiY;
+    engine.setZoomFactor(painter->zoom, 0);
+    doc->changeAnchorPageToPara();
+    if (engine.changeEditPageMode(1, 0, 0) == 0) {
+        doc->restoreAnchorPage();
+        Tqcontext.webLayout = 0;
+        return false;
+    }
+    engine.setDocEndCoord();
+    editor->editorScreenMode = 0;
+    return true;
+}
+
+// Back to the pages at the zoom the web view took away, when the view still stands at the
+// least zoom.
+void LeaveWebLayout(Painter* painter, WordEditorPainter* editor, FennikDoc* doc)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    painter->ptView = BPoint(0, 0);
+    engine.setScrOffset(0, 0);
+    if (doc->isWebLayout()) {
+        if (painter->zoom == Tqcontext.documentMinZoom && editor->gestureZoom != 0 &&
+            editor->gestureZoom != painter->zoom) {
+            painter->zoom = static_cast<int16_t>(editor->gestureZoom);
+            engine.setZoomFactor(painter->zoom, 0);
+        }
+        BackToThePages(painter, doc);
+    }
+    editor->editorScreenMode = 1;
+    Tqcontext.webLayout = 0;
 }
 
 }  // namespace
@@ -101,19 +190,39 @@ int DezizEvavido_ViewMode_ZAD(Painter* painter, int32_t code, uint8_t reload)
     if (doc == nullptr || editor == nullptr) {
         return 0;
     }
+    if (code == kEnterWebLayout && (!doc->isFullyLoaded() || doc->isWebLayout())) {
+        return 0;
+    }
     if (code == kLeaveEditor || code == kLeaveEditorToo) {
-        LeaveEditor(painter, doc);
+        ClearEditObjectPoints();
+        LeaveEditor(painter, editor, doc);
         return 1;
     }
-    if (code != kEnterEditor) {
+    if (code != kEnterEditor && code != kEnterWebLayout && code != kLeaveWebLayout) {
         return 0;
     }
     doc->cmdEngine.pageMode = 1;
-    EnterEditor(painter, editor, doc, reload);
+    editor->editorScreenMode = 1;
+    if (code == kEnterEditor) {
+        EnterEditor(painter, editor, doc, reload);
+    } else if (code == kEnterWebLayout) {
+        if (!EnterWebLayout(painter, editor, doc)) {
+            return 0;
+        }
+    } else {
+        LeaveWebLayout(painter, editor, doc);
+    }
+    if (code != kEnterEditor && doc->cmdEngine.caret.line != nullptr) {
+        // The text moved under the view: the view goes where the caret now stands.
+        SetChkCaretPosition_ZAD();
+    }
     InvalidateWholeScreen(doc);
     editor->editorInvalid = 0;
     editor->editorInvalidRect = BRect();
     SetCorrectPage_ZAD(painter);
+    doc->editMode = static_cast<int8_t>(painter->editorMode);
+    int32_t least = 0, most = 0;
+    getMinMaxZoom_Painter(painter, &least, &most);
     editor->caretChanged = 0;
     editor->pullView();
     return 1;

@@ -53,8 +53,6 @@ CFrame* TextFrameOf(CFrame* frame)
 
 constexpr uint16_t kFillTarget = 1;
 constexpr uint16_t kLineTarget = 2;
-constexpr int32_t kSolidFill = 1;
-constexpr uint8_t kSolidLine = 1;
 
 // Edits record no undo while the scope lasts, unless asked to.
 class UndoOffUnless {
@@ -87,25 +85,6 @@ bool MarkCaretCell(FennikDoc& doc)
     return doc.tableEngine.markOneCell(static_cast<CBCell*>(frame->m_pCell)) != 0;
 }
 
-// The frame's drawing takes the fill or line colour; false for a frame without a drawing.
-bool ColourDrawing(CFrame& frame, uint16_t target, int32_t colour)
-{
-    CDrawObj* drawing = frame.getDrawObj();
-    if (drawing == nullptr) {
-        return false;
-    }
-    if (target == kFillTarget) {
-        drawing->m_Brush.m_nFillType = kSolidFill;
-        drawing->m_Brush.m_nForeColor = static_cast<uint32_t>(colour);
-    } else {
-        drawing->m_Pen.m_nColor = static_cast<uint32_t>(colour);
-        if (drawing->m_Pen.m_nLineStyle == 0) {
-            drawing->m_Pen.m_nLineStyle = kSolidLine;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_t, uint8_t recordUndo)
@@ -125,8 +104,11 @@ int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_
         return 0;
     }
     CUndoEngine& undo = doc->undoEngine;
-    std::unique_ptr<BObject> record(AppStatic().noUndo == 0 ? undo.makeUndoDrawObjAttr(frame) : nullptr);
-    if (!ColourDrawing(*frame, target, colour)) {
+    const bool recording = AppStatic().noUndo == 0;
+    std::unique_ptr<BObject> record(recording ? undo.makeUndoDrawObjAttr(frame) : nullptr);
+    // A change the history could not give back is not made.
+    const int kind = target == kFillTarget ? CFrameSet::kFillColour : CFrameSet::kLineColour;
+    if ((recording && record == nullptr) || CFrameSet::changeFrameAttr(frame, kind, colour) == 0) {
         return 0;
     }
     if (record != nullptr) {

@@ -379,11 +379,11 @@ int GetCaretInfo_ZAD(Painter* painter, int32_t* x, int32_t* y, int32_t* width, i
         return 0;
     }
     *x = engine.frame2LogicalX(frame, CTextProc::getCharPos(doc, line, caret.column));
-    // The bar covers the letters as drawn: on the base the text is drawn on (not the laid-out
-    // one), the glyphs' descent hanging below it and the line's ascent above that.
-    const int32_t descent = std::max(line->m_nDescent, CTextProc::getMaxDescentOfCurLine(doc, line, false));
-    const int32_t bottom = CTextProc::getDrawnBase(doc, line) + descent;
-    *y = engine.frame2LogicalY(frame, bottom - line->m_nAscent - line->m_nDescent);
+    // The bar covers the letters as drawn (on the base the text is drawn on, not the laid-out
+    // one).
+    int32_t top = 0, bottom = 0;
+    CTextProc::getDrawnLineSpan(doc, line, top, bottom);
+    *y = engine.frame2LogicalY(frame, top);
     *height = engine.frame2LogicalY(frame, bottom) - *y;
     *width = kCaretWidth;
     *type = caret.status == CCaret::kSelection ? kCaretSelectionEnd : kCaretBar;

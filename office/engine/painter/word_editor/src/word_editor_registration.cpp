@@ -195,6 +195,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_SetCellSizeMode_ZAD = DezizEvavido_SetCellSizeMode_ZAD;
     c.DezizEvavido_DetailMarking_ZAD = DezizEvavido_DetailMarking_ZAD;
     c.DezizEvavido_InsertImage_ZAD = DezizEvavido_InsertImage_ZAD;
+    c.DezizEvavido_InsertImageMem_ZAD = DezizEvavido_InsertImageMem_ZAD;
     c.DezizEvavido_SetColors_ZAD = DezizEvavido_SetColors_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
@@ -213,6 +214,7 @@ WordEditorCommands Entries()
     c.GetCellProperty_ZAD = CellProperty;
     c.GetBorderProperty_ZAD = BorderProperty;
     c.GetHyperLinkInfo_ZAD = GetHyperLinkInfo_ZAD;
+    c.DezizEvavido_HyperLinkEditor_ZAD = DezizEvavido_HyperLinkEditor_ZAD;
     c.GetHyperLinkInfoWithPos_ZAD = GetHyperLinkInfoWithPos_ZAD;
     return c;
 }

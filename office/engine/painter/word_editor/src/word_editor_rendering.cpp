@@ -21,8 +21,12 @@
 #include "engine/results.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 
 namespace {
@@ -444,6 +448,57 @@ int setThumbnailImage(Painter* painter, int32_t pageNumber, const _tBITMAPINFOHE
     }
     return AddThumbnailArray(painter, static_cast<uint32_t>(pageNumber), bitmap, static_cast<uint32_t>(size),
                              static_cast<int16_t>(bitmap->biWidth), static_cast<int16_t>(std::abs(bitmap->biHeight)));
+}
+
+int makeImageCacheOfZadFrame(Painter* painter, CFrame* frame)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || frame == nullptr || CheckMemoryLimit() != 0) {
+        return 0;
+    }
+    if (const CFrameList* members = frame->getChildList()) {
+        for (CFrame* member = members->getFirst(); member != nullptr; member = members->getNext(member)) {
+            if (makeImageCacheOfZadFrame(painter, member) == 0) {
+                return 0;
+            }
+        }
+        return 1;
+    }
+    if (!frame->isPictureFrame() || frame->m_nType != CFrame::kRect || frame->m_pPage == nullptr) {
+        return 1;
+    }
+    BRect device = frame->m_rcFrame;
+    doc->cmdEngine.page2LogicalExt(frame->m_pPage, device);
+    return static_cast<CImageObject*>(frame)->cacheForDevice(paintContext_Painter(painter), device);
+}
+
+int makeImageCacheOfZadPage(Painter* painter, int32_t pageNumber)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return 0;
+    }
+    const CCmdEngine& engine = doc->cmdEngine;
+    if (painter->zoom > 100 && (pageNumber < engine.startPage || pageNumber > engine.endPage)) {
+        return 0;
+    }
+    // No other fiber sees a page half cached.
+    const FennikAtomicOperation atomic(Tqcontext);
+    if (CheckMemoryLimit() != 0) {
+        return 0;
+    }
+    CPage* page = pageNumber >= 1 ? doc->getEditingPage(pageNumber) : nullptr;
+    if (page == nullptr) {
+        return 1;
+    }
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (frame->m_pPage == page && makeImageCacheOfZadFrame(painter, frame) == 0) {
+            page->m_flags &= ~CPage::kPicturesCached;
+            return 0;
+        }
+    }
+    page->m_flags |= CPage::kPicturesCached;
+    return 1;
 }
 
 namespace {

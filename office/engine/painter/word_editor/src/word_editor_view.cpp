@@ -265,6 +265,7 @@ int setZoom_Painter_ZAD(Painter* painter, uint32_t requested, int mode)
     if (web) {
         engine.setZoomFactor(zoom, 0);
         if (mode != kZoomGestureRunning) {
+            doc->setLoadFlag(FennikDoc::kAllArranged | FennikDoc::kBackgroundDone, true);
             engine.wrapToWindow(1);
             if (painter->ptView.y != 0) {
                 engine.SetScrOrgToStartPos(editor);
@@ -330,6 +331,12 @@ void pivot_Painter_ZAD(Painter* painter)
         return;
     }
     CCmdEngine& engine = doc->cmdEngine;
+    // A scrolled web view keeps the line at the screen's top there through the new wrap.
+    const bool keepTopLine = doc->isWebLayout() && painter->ptView.y != 0;
+    if (keepTopLine) {
+        EditorViewScope scope(editor);
+        engine.SetCaretToStartPos();
+    }
     InvalidateWholeScreen(doc);
     TakeTurnedScreenZoom(painter, editor, doc);
     if (painter->zoom != engine.zoom) {
@@ -337,7 +344,11 @@ void pivot_Painter_ZAD(Painter* painter)
         SetScrOffset_ZAD(painter);
     }
     if (doc->isWebLayout()) {
+        EditorViewScope scope(editor);
         engine.wrapToWindow(1);
+        if (keepTopLine) {
+            engine.SetScrOrgToStartPos(editor);
+        }
     }
     if (engine.caret.status == CCaret::kCaret) {
         engine.caret.show();

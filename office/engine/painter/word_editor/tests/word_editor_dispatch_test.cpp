@@ -226,7 +226,7 @@ TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
     EXPECT_EQ(attributes[36], 0) << "kind 0, the document's defaults";
     int16_t fonts = -1;
     EXPECT_EQ(TqGetSystemFontCount_Editor(&fonts), 0) << "no result";
-    EXPECT_GE(fonts, 0);
+    EXPECT_EQ(fonts, -1) << "no list made yet: the count untouched";
 
     std::vector<char> display(2082), target(2082);
     int32_t isLink = 7;
@@ -245,6 +245,42 @@ TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
     EXPECT_EQ(most[1], 2);
     EXPECT_EQ(TqGetFontAttInfo_Editor(record), 0);
     painter.editorMode = kWordEditorMode;
+}
+
+// The system fonts the editor offers are the Painter's list, made once from the font
+// manager: the count, and each name in UTF-8 cut to its 31-byte field and terminated.
+TEST_F(WordEditorDispatch, TheSystemFontsAreThePaintersList)
+{
+    Open(Pangrams());
+    painter.SetFontNameList();
+    const BArray<uint16_t*>* list = painter.GetFontNameList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0u);
+    const uint32_t made = list->count();
+    painter.SetFontNameList();
+    EXPECT_EQ(list->count(), made) << "asked of the font manager once";
+
+    int16_t count = -1;
+    EXPECT_EQ(TqGetSystemFontCount_Editor(&count), 0);
+    EXPECT_EQ(count, static_cast<int16_t>(made));
+    std::vector<std::vector<char>> fields(made, std::vector<char>(31, 'x'));
+    std::vector<char*> names;
+    for (auto& field : fields) {
+        names.push_back(field.data());
+    }
+    ASSERT_EQ(TqGetSystemFontName_Editor(names.data()), 1);
+    for (uint32_t i = 0; i < made; ++i) {
+        const uint16_t* name = (*list)[i];
+        std::string expected;
+        for (int k = 0; name[k] != 0 && expected.size() < 30; ++k) {
+            ASSERT_LT(name[k], 0x80) << "the test's fonts have ASCII names";
+            expected += static_cast<char>(name[k]);
+        }
+        EXPECT_EQ(std::string(fields[i].data()), expected) << "font " << i;
+    }
+    painter.ReleaseFontNameList();
+    EXPECT_EQ(painter.GetFontNameList(), nullptr);
+    EXPECT_EQ(TqGetSystemFontName_Editor(names.data()), 0) << "no list";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void WordEditorTest::SetUp()
 void WordEditorTest::TearDown()
 {
     CloseWordEditor();
+    painter.ReleaseFontNameList();
     freeScreenBuffer_Painter(&painter);
     setCacheArray(&painter, 0);
     gnLCDWidth = savedScreen.x;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ebase/tq_units.h"
 #include "painter/word_editor_commands.h"
@@ -12,6 +13,10 @@
 #include "painter/word_editor_links.h"
 #include "painter/word_editor_queries.h"
 #include "painter/word_editor_text_queries.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/field.h"
@@ -271,6 +276,109 @@ TEST_F(WordEditorTextQueries, TheLinkAtTheCaret)
     EXPECT_EQ(caret().anchorColumn, At(11).index);
     const BPoint offLink = screen(1);
     EXPECT_EQ(GetHyperLinkInfoWithPos_ZAD(offLink.x, offLink.y, display.data(), target.data()), 0);
+}
+
+// A link made of the selection from the dialog's answer, its target completed, read back at
+// the caret, undone as one step; made again and taken away, its display text stays as plain
+// text; no display text, or no link to take away, changes nothing.
+TEST_F(WordEditorTextQueries, ALinkMadeUndoneAndTakenAway)
+{
+    Open({u"see site end"});
+    const auto text = [this] {
+        std::string shown;
+        int marks = 0;
+        for (const CCharSet* c : BodyChars()) {
+            marks += c->isFieldStartLink() || c->isFieldEndLink() ? 1 : 0;
+            if (!c->isFieldStartLink() && !c->isFieldEndLink()) {
+                shown += static_cast<char>(c->code);
+            }
+        }
+        return shown + "/" + std::to_string(marks);
+    };
+    std::vector<char> display(kLinkTextBytes), target(kLinkTextBytes);
+    int32_t isLink = 0;
+    uint8_t fromSelection = 0;
+    const auto linkAtCaret = [&] {
+        isLink = 0;
+        EXPECT_EQ(GetHyperLinkInfo_ZAD(&isLink, display.data(), target.data(), &fromSelection), 1);
+        return isLink;
+    };
+
+    Select(4, 8);
+    ASSERT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "someone@example.org"), 1);
+    EXPECT_EQ(text(), "see site end/2") << "the selection became the link's text between its marks";
+    EXPECT_EQ(linkAtCaret(), 0) << "the caret after the link";
+    CaretAt(6);
+    ASSERT_EQ(linkAtCaret(), 1);
+    EXPECT_STREQ(display.data(), "site");
+    EXPECT_STREQ(target.data(), "mailto:someone@example.org") << "an address completed";
+
+    engine().OnUndo(editor);
+    EXPECT_EQ(text(), "see site end/0") << "one undo step";
+    CaretAt(6);
+    EXPECT_EQ(linkAtCaret(), 0);
+
+    Select(4, 8);
+    ASSERT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "http://example.org"), 1);
+    CaretAt(6);
+    ASSERT_EQ(linkAtCaret(), 1);
+    ASSERT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "the site", "http://example.org/b"), 1);
+    ASSERT_EQ(linkAtCaret(), 1);
+    EXPECT_STREQ(target.data(), "http://example.org/b") << "the link beside the caret edited";
+    EXPECT_STREQ(display.data(), "the site");
+    EXPECT_EQ(text(), "see the site end/2") << "the link's own text re-laid";
+    ASSERT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "the site", ""), 1);
+    EXPECT_EQ(text(), "see the site end/0") << "taken away, its text left";
+    EXPECT_EQ(linkAtCaret(), 0);
+
+    const std::string before = text();
+    EXPECT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "", "http://example.org"), 0);
+    EXPECT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, nullptr, "http://example.org"), 0);
+    CaretAt(1);
+    EXPECT_EQ(DezizEvavido_HyperLinkEditor_ZAD(&painter, "see", ""), 0) << "no link to take away";
+    EXPECT_EQ(text(), before);
+}
+
+// A refused request at any step of making a link, answered with null or unwound by the
+// engine: the selected text is linked, or still there as it was; never lost. (The deletion
+// of the selection once lost it when a request after the text left unwound.)
+TEST_F(WordEditorTextQueries, ARefusedRequestWhileLinkingLosesNoText)
+{
+    Open({u"see site end"});
+    const auto shown = [this] {
+        std::string text;
+        for (const CCharSet* c : BodyChars()) {
+            if (!c->isFieldStartLink() && !c->isFieldEndLink()) {
+                text += static_cast<char>(c->code);
+            }
+        }
+        return text;
+    };
+    for (const bool escape : {false, true}) {
+        int refusals = 0;
+        for (long n = 1; n < 100000; ++n) {
+            SCOPED_TRACE(testing::Message() << "request " << n << (escape ? ", unwound" : ", answered null"));
+            Select(4, 8);
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] { return DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "http://a.b"); });
+            } else {
+                DezizEvavido_HyperLinkEditor_ZAD(&painter, "site", "http://a.b");
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(shown(), "see site end") << "the selected text lost";
+            Renew();
+            Open({u"see site end"});
+            if (!refused || HasFailure()) {
+                break;
+            }
+            ++refusals;
+        }
+        EXPECT_GT(refusals, 0);
+    }
 }
 
 }  // namespace

@@ -84,9 +84,11 @@ protected:
     {
         const CLocation at = At(offset);
         const CFrame* frame = at.line->getFrame();
-        const int32_t y = foot ? at.line->m_nBase + at.line->m_nDescent : at.line->m_nBase - at.line->m_nAscent;
+        // Where the letters are drawn (the road's ink test judges that by the pixels).
+        int32_t top = 0, bottom = 0;
+        CTextProc::getDrawnLineSpan(doc, at.line, top, bottom);
         return BPoint(engine().frame2LogicalX(frame, CTextProc::getCharPos(doc, at.line, at.index)),
-                      engine().frame2LogicalY(frame, y));
+                      engine().frame2LogicalY(frame, foot ? bottom : top));
     }
     CFrame* SelectedLine(const BRect& rect)
     {

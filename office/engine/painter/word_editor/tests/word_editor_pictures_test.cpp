@@ -1,15 +1,33 @@
 // Pictures from files: one inserted at its pixel size at the document's resolution, one
 // wider than the page scaled down keeping its proportions, the selected one replaced and the
-// replacement undone; files that hold no picture change nothing.
+// replacement undone; files that hold no picture change nothing. Pictures from memory: drawn
+// on the editor's screen as their pixels, saved in the page stream and shown again by the
+// viewer when it reopens it, replaced and undone, and a refused request at any step leaves
+// either the picture placed or nothing. Picture caches: a page's pictures decoded ahead draw
+// as before; none is decoded above 1500 pixels a side.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
+#include "graphics/dib.h"
+#include "images/image_types.h"
 #include "painter/word_editor_pictures.h"
+#include "painter/word_editor_rendering.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
 #include "scratch_folder.h"
+#include "tools_common/run_command.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
@@ -118,6 +136,8 @@ TEST_F(WordEditorPictures, TheSelectedPictureIsReplacedAndTheReplacementUndone)
     EXPECT_NE(picture->m_nRawID, first);
     engine().OnUndo(editor);
     EXPECT_EQ(picture->m_nRawID, first) << "undone";
+    EXPECT_NE(doc->imageArray.Get(picture->m_nRawID), nullptr) << "the picture undone to is still in the table";
+    EXPECT_NE(doc->imageArray.Get(picture->m_nDisplayID), nullptr);
 }
 
 TEST_F(WordEditorPictures, AFileWithoutAPictureChangesNothing)
@@ -132,6 +152,320 @@ TEST_F(WordEditorPictures, AFileWithoutAPictureChangesNothing)
     EXPECT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, nullptr, 0), 0);
     EXPECT_EQ(DezizEvavido_ReplaceImage_ZAD(&painter, File("p.bmp", 10, 10).c_str()), 0) << "nothing selected";
     EXPECT_EQ(Decoded(), before);
+}
+
+// ---- pictures from memory ----
+
+constexpr uint16_t kRed = 0xF800;
+constexpr uint16_t kBlue = 0x001F;
+constexpr uint16_t kGreen = 0x07E0;
+
+// Tight rows of 16-bit pixels: the left half `left`, the right half `right`.
+std::vector<uint16_t> Halves(int32_t width, int32_t height, uint16_t left, uint16_t right)
+{
+    std::vector<uint16_t> pixels(static_cast<size_t>(width * height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            pixels[static_cast<size_t>(y * width + x)] = x < width / 2 ? left : right;
+        }
+    }
+    return pixels;
+}
+
+// Near enough to the colour after a JPEG round trip: each channel within a quarter of its range.
+bool Near(uint16_t pixel, uint16_t colour)
+{
+    const auto channel = [](uint16_t p, int shift, int bits) { return (p >> shift) & ((1 << bits) - 1); };
+    const int fields[3][2] = {{11, 5}, {5, 6}, {0, 5}};
+    for (const auto& f : fields) {
+        const int a = channel(pixel, f[0], f[1]), b = channel(colour, f[0], f[1]);
+        if (std::abs(a - b) > (1 << f[1]) / 4) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class WordEditorMemoryPictures : public WordEditorPictures {
+protected:
+    int Insert(const std::vector<uint16_t>& pixels, int32_t width, int32_t height, int32_t shownWidth = 0,
+               int32_t shownHeight = 0, uint8_t replace = 0)
+    {
+        return DezizEvavido_InsertImageMem_ZAD(&painter, pixels.data(), 0, width, height, shownWidth, shownHeight,
+                                               replace);
+    }
+    // The screen's pixel at (x, y) after a whole draw.
+    uint16_t ScreenAt(int32_t x, int32_t y)
+    {
+        DibLayout layout;
+        EXPECT_TRUE(ReadDibLayout(painter.drawBitmap, &layout));
+        return LoadPixel16(layout.pixels + layout.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x) * 2);
+    }
+    // The picture's rectangle on the screen.
+    BRect OnScreen(const CImageObject& picture)
+    {
+        BRect rect = picture.m_rcFrame;
+        engine().page2Logical(picture.m_pPage, rect);
+        return rect;
+    }
+    // Whether the middle of the left and of the right quarter of the picture on the screen show
+    // the two colours.
+    void ExpectDrawn(const CImageObject& picture, uint16_t left, uint16_t right)
+    {
+        makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+        const BRect r = OnScreen(picture);
+        const int32_t y = (r.top + r.bottom) / 2;
+        const int32_t quarter = (r.right - r.left) / 4;
+        ASSERT_GT(quarter, 2);
+        ASSERT_GE(r.left, 0);
+        ASSERT_LT(r.right, kScreenWidth);
+        ASSERT_LT(y, kScreenHeight);
+        EXPECT_TRUE(Near(ScreenAt(r.left + quarter, y), left)) << std::hex << ScreenAt(r.left + quarter, y);
+        EXPECT_TRUE(Near(ScreenAt(r.right - quarter, y), right)) << std::hex << ScreenAt(r.right - quarter, y);
+    }
+};
+
+TEST_F(WordEditorMemoryPictures, PixelsGoInAtTheirSizeAndAreDrawnAsThemselves)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    const std::vector<uint16_t> pixels = Halves(121, 80, kRed, kBlue);  // odd rows: padded in the encoder's bitmap
+    ASSERT_EQ(Insert(pixels, 121, 80), 1);
+    CImageObject* picture = Inserted();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->m_nID, 0) << "a frame id for undo";
+    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 121 * 1440 / 96);
+    EXPECT_EQ(picture->edgeHeight(), 80 * 1440 / 96);
+    const CImageAttr* stored = doc->imageArray.Get(picture->m_nRawID);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->m_nType, kImageJpeg);
+    ASSERT_NE(stored->m_pImage->m_pRawData, nullptr);
+    const uint8_t* bytes = stored->m_pImage->m_pRawData->at(0);
+    EXPECT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xD8) << "kept as a JPEG file's bytes";
+    ExpectDrawn(*picture, kRed, kBlue);
+}
+
+TEST_F(WordEditorMemoryPictures, TheShownSizeGivenIsTheFramesAndWidePicturesFitThePage)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    const std::vector<uint16_t> pixels = Halves(40, 40, kRed, kBlue);
+    ASSERT_EQ(Insert(pixels, 40, 40, 240, 60), 1);
+    CImageObject* picture = Inserted();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_rcFrame.right - picture->m_rcFrame.left, 240 * 1440 / 96);
+    EXPECT_EQ(picture->edgeHeight(), 60 * 1440 / 96);
+    ExpectDrawn(*picture, kRed, kBlue);
+
+    ASSERT_EQ(Insert(pixels, 40, 40, 4000, 400), 1);
+    CImageObject* wide = Inserted();
+    ASSERT_NE(wide, picture);
+    EXPECT_LE(wide->width(), doc->getEditingPage(1)->m_paper.m_nWidth);
+    EXPECT_NEAR(static_cast<double>(wide->width()) / wide->height(), 10.0, 0.2);
+}
+
+// Saved as the page stream and opened by the viewer, the page shows the picture's two halves
+// where the editor put it.
+TEST_F(WordEditorMemoryPictures, ThePageStreamSavedShowsThePictureWhenReopened)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(160, 100, kRed, kBlue), 160, 100), 1);
+    const std::string saved = folder.path() + "/pictured.kdw";
+    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(saved.c_str()), 3, 0, 0), 1);
+    const std::string png = folder.path() + "/page.png";
+    const auto rendered =
+        vorn::tools::run_command(std::string(VANTOR_RENDER) + " render --page 1 --output " + png + " " + saved);
+    ASSERT_EQ(rendered.exit_code, 0) << rendered.out;
+    const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                 " " WORD_EDITOR_TESTS_DIR "/picture_halves_judge.py " + png);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream out(judged.out);
+    double redWidth = 0, redHeight = 0, blueWidth = 0, blueHeight = 0, gap = 0;
+    out >> redWidth >> redHeight >> blueWidth >> blueHeight >> gap;
+    // Both halves as large as each other, side by side, the whole picture 160 x 100 in shape.
+    EXPECT_GT(redWidth, 10);
+    EXPECT_NEAR(redWidth / blueWidth, 1.0, 0.1);
+    EXPECT_NEAR(redHeight / blueHeight, 1.0, 0.1);
+    EXPECT_NEAR((redWidth + blueWidth) / redHeight, 1.6, 0.1);
+    EXPECT_LE(std::abs(gap), 2) << "the blue half starts where the red one ends";
+}
+
+TEST_F(WordEditorMemoryPictures, TheSelectedPictureTakesThePixelsAndTheUndoGivesTheOldBack)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(80, 80, kRed, kBlue), 80, 80), 1);
+    CImageObject* picture = Inserted();
+    ASSERT_NE(picture, nullptr);
+    {
+        SCOPED_TRACE("draw 1");
+        ExpectDrawn(*picture, kRed, kBlue);
+    }
+    Select(picture);
+    {
+        SCOPED_TRACE("draw 2");
+        ExpectDrawn(*picture, kRed, kBlue);
+    }
+    const std::vector<uint16_t> green = Halves(20, 20, kGreen, kGreen);
+    ASSERT_EQ(Insert(green, 20, 20, 0, 0, 1), 1);
+    EXPECT_EQ(Inserted(), picture) << "replaced, no new frame";
+    {
+        SCOPED_TRACE("draw 3");
+        ExpectDrawn(*picture, kGreen, kGreen);
+    }
+    engine().OnUndo(editor);
+    {
+        SCOPED_TRACE("draw 4");
+        ExpectDrawn(*picture, kRed, kBlue);
+    }
+    EXPECT_EQ(DezizEvavido_ReplaceImageMem_ZAD(&painter, green.data(), 20, 20), 1);
+    {
+        SCOPED_TRACE("draw 5");
+        ExpectDrawn(*picture, kGreen, kGreen);
+    }
+}
+
+TEST_F(WordEditorMemoryPictures, NoPixelsOrNoSizeChangeNothing)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    const std::string before = Decoded();
+    const std::vector<uint16_t> pixels = Halves(4, 4, kRed, kBlue);
+    EXPECT_EQ(DezizEvavido_InsertImageMem_ZAD(&painter, nullptr, 0, 4, 4, 0, 0, 0), 0);
+    EXPECT_EQ(Insert(pixels, 0, 4), 0);
+    EXPECT_EQ(Insert(pixels, 4, -4), 0);
+    EXPECT_EQ(DezizEvavido_ReplaceImageMem_ZAD(&painter, pixels.data(), 4, 4), 0) << "nothing selected";
+    EXPECT_EQ(Decoded(), before);
+}
+
+// A refused request at any step, answered with null or unwound by the engine: the picture is
+// placed whole, as one undo step (also when the layout after the placement was refused), or
+// the document holds no new frame and no image entry, and no block is left either way.
+TEST_F(WordEditorMemoryPictures, ARefusedRequestAtAnyStepPlacesThePictureOrNothing)
+{
+    Open(Pangrams());
+    const std::vector<uint16_t> pixels = Halves(24, 16, kRed, kBlue);
+    for (const bool escape : {false, true}) {
+        int refusals = 0;
+        for (long n = 1; n < 100000; ++n) {
+            SCOPED_TRACE(testing::Message() << "request " << n << (escape ? ", unwound" : ", answered null"));
+            CaretAt(10);
+            const uint32_t entries = doc->imageArray.count();
+            const long blocks = rt::HeapPoolBlocksInUse();
+            rt::RefuseHeapPoolRequest(n);
+            int result = 0;
+            if (escape) {
+                FennikEscapePoint(0, [&] { return result = Insert(pixels, 24, 16); });
+            } else {
+                result = Insert(pixels, 24, 16);
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            CImageObject* picture = Inserted();
+            // The layout after the placement may be what was refused: the picture stays.
+            if (result == 1 || picture != nullptr) {
+                ASSERT_NE(picture, nullptr);
+                EXPECT_NE(doc->imageArray.Get(picture->m_nDisplayID), nullptr);
+                engine().clearAllStatus();
+                engine().OnUndo(editor);
+                EXPECT_EQ(Inserted(), nullptr) << "the insertion is one undo step";
+            } else {
+                EXPECT_EQ(picture, nullptr) << "a frame left by a failed insertion";
+                EXPECT_EQ(doc->imageArray.count(), entries) << "an image entry left behind";
+            }
+            Renew();
+            Open(Pangrams());
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+            if (!refused || HasFailure()) {
+                break;
+            }
+            ++refusals;
+        }
+        EXPECT_GT(refusals, 3);
+    }
+}
+
+// ---- picture caches ----
+
+std::vector<uint16_t> ScreenPixels(const Painter& painter)
+{
+    DibLayout layout;
+    EXPECT_TRUE(ReadDibLayout(painter.drawBitmap, &layout));
+    std::vector<uint16_t> out;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(layout.pixels + layout.rowSize * static_cast<size_t>(y));
+        out.insert(out.end(), row, row + layout.width);
+    }
+    return out;
+}
+
+// The page's pictures decoded ahead for their size on screen: the page marked as cached,
+// each picture ready for its size, and the screen drawn from them the same as before.
+TEST_F(WordEditorMemoryPictures, APageCachedDrawsItsPicturesAsBefore)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(160, 100, kRed, kBlue), 160, 100, 120, 75), 1);
+    CImageObject* first = Inserted();
+    CaretAt(40);
+    ASSERT_EQ(Insert(Halves(90, 90, kGreen, kRed), 90, 90, 45, 45), 1);
+    CImageObject* second = Inserted();
+    ASSERT_NE(first, second);
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+    const std::vector<uint16_t> drawn = ScreenPixels(painter);
+    CPage* page = doc->getEditingPage(1);
+    page->m_flags &= ~CPage::kPicturesCached;
+    ASSERT_EQ(makeImageCacheOfZadPage(&painter, 1), 1);
+    EXPECT_NE(page->m_flags & CPage::kPicturesCached, 0u);
+    for (CImageObject* picture : {first, second}) {
+        const BRect r = OnScreen(*picture);
+        const CImageAttr* shown = doc->imageArray.Get(picture->m_nDisplayID);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->m_pImage->isValidData(r.right - r.left, r.bottom - r.top))
+            << "decoded for " << r.right - r.left << " x " << r.bottom - r.top;
+    }
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+    EXPECT_EQ(ScreenPixels(painter), drawn) << "drawn from the cache as it was drawn before";
+    const int16_t zoom = painter.zoom;
+    const int32_t start = engine().startPage, end = engine().endPage;
+    painter.zoom = 150;
+    engine().startPage = engine().endPage = 2;
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 1), 0) << "a page off the screen above 100 % is skipped";
+    painter.zoom = zoom;
+    engine().startPage = start;
+    engine().endPage = end;
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 0), 1) << "no such page";
+    EXPECT_EQ(makeImageCacheOfZadPage(&painter, 99), 1);
+    EXPECT_EQ(makeImageCacheOfZadFrame(&painter, nullptr), 0);
+}
+
+// A picture larger than 1500 pixels on screen is decoded no larger than 1500 a side, in its
+// proportions.
+TEST_F(WordEditorMemoryPictures, APictureWiderThan1500PixelsOnScreenIsDecodedAt1500)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(Insert(Halves(1600, 400, kRed, kBlue), 1600, 400, 400, 100), 1);
+    CImageObject* picture = Inserted();
+    ASSERT_NE(picture, nullptr);
+    engine().setZoomFactor(390, 0);
+    const BRect r = OnScreen(*picture);
+    ASSERT_GT(r.right - r.left, 1500);
+    ASSERT_LT(r.right - r.left, 1600) << "the decoded picture is larger than the frame on screen";
+    ASSERT_EQ(makeImageCacheOfZadFrame(&painter, picture), 1);
+    const CFennikImage* shown = doc->imageArray.Get(picture->m_nDisplayID)->m_pImage;
+    // A bitmap this large is kept compressed.
+    const std::unique_ptr<_tBITMAPINFOHEADER, void (*)(void*)> inflated(
+        shown->m_pScaled == nullptr && shown->m_pRaster == nullptr ? shown->getUncompressImage(0) : nullptr, TqFree);
+    const _tBITMAPINFOHEADER* kept = shown->m_pScaled != nullptr   ? shown->m_pScaled
+                                     : shown->m_pRaster != nullptr ? shown->m_pRaster
+                                                                   : inflated.get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(DibWidth(kept), 1500);
+    EXPECT_NEAR(DibHeight(kept), 375, 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_slots.h"
 #include "tools_common/run_command.h"
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -141,18 +144,52 @@ TEST_F(WordEditorRoad, ANewDocumentTypedAndSavedAsTextReadsBack)
     EXPECT_EQ(gpPaint->curPage, 1u);
     EXPECT_NE(gpPaint->page, nullptr);
 
-    // Back into the editor from the viewer, on the same document: the viewer passes on only
-    // the layout switches (258 to 260), and 258 takes the editor that suits the document.
-    auto enter = EventOf<FennikViewModeEvent>(258);
-    EXPECT_EQ(Dispatch(enter), 1);
-    EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
-    EXPECT_EQ(gpPaint->page, nullptr) << "the viewer's page goes";
-    EXPECT_NE(CurrentWordEditor(), nullptr);
+    // The viewer passes the layout switches (258 to 260) on, but the web view is the
+    // editors' own: in the viewer it is refused and the viewer keeps its page.
+    auto web = EventOf<FennikViewModeEvent>(258);
+    EXPECT_EQ(Dispatch(web), 0);
+    EXPECT_EQ(gpPaint->editorMode, kViewerMode);
+    EXPECT_NE(gpPaint->page, nullptr);
 
     // The next new document closes this one, the editor with it, and takes a new editor.
     ASSERT_EQ(NewDocument("Untitled.docx"), 1);
     EXPECT_EQ(gpPaint->editorMode, kWordEditorMode);
     EXPECT_NE(CurrentWordEditor(), nullptr);
+}
+
+// The editor's web view through its events (258 in, 259 out): the text reflowed to the
+// screen and drawn, the zoom range the reflowed view's, and the text saved before, in and
+// after the web view the same, byte for byte.
+TEST_F(WordEditorRoad, TheWebViewSwitchesLeaveTheSavedTextAsItWas)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    for (int i = 0; i < 12; ++i) {
+        Type(std::string(kEnglish) + " ");
+    }
+    Character(kParagraphMark);
+    ASSERT_EQ(Compose(kKorean), 1);
+    const auto saved = [&](const char* name) {
+        const std::string path = folder + "/" + name;
+        theDOvizDoc->setModifiedFlag(1);
+        EXPECT_EQ(Save(path), 1) << name;
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = saved("before.txt");
+    ASSERT_FALSE(before.empty());
+
+    auto web = EventOf<FennikViewModeEvent>(258);
+    ASSERT_EQ(Dispatch(web), 1);
+    EXPECT_TRUE(theDOvizDoc->isWebLayout());
+    EXPECT_EQ(Tqcontext.documentMaxZoom, 200);
+    EXPECT_NE(gpPaint->drawBitmap, nullptr) << "the reflowed page is drawn";
+    EXPECT_EQ(saved("web.txt"), before);
+
+    auto pages = EventOf<FennikViewModeEvent>(259);
+    ASSERT_EQ(Dispatch(pages), 1);
+    EXPECT_FALSE(theDOvizDoc->isWebLayout());
+    EXPECT_EQ(Tqcontext.documentMaxZoom, 400);
+    EXPECT_EQ(saved("after.txt"), before);
 }
 
 // The frame the screen is sent is the page the editor drew, typed line and all: the viewer's
@@ -245,37 +282,60 @@ int InkRows()
     return rows;
 }
 
-// The caret's bar stands at its line's glyphs: every row the typed line inks on the page lies
-// within the caret record's rows. (The record once stood on the laid-out base while the text
-// is drawn half the line's spacing lower, so the bar rose half a line above the letters.)
-TEST_F(WordEditorRoad, TheCaretBarSpansTheRowsItsLineInks)
+// The rows the page inks left of column `endX` (the typed line is the page's only text):
+// false when it inks none.
+bool InkSpan(int32_t endX, int32_t& top, int32_t& bottom)
 {
-    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
-    Type(kEnglish);
-    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    _tagGUICARETINFO caret{};
-    ASSERT_EQ(getCaretInfo(gpPaint, &caret), 1);
-    ASSERT_GT(caret.height, 0);
     DibLayout drawn;
-    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-    // The typed line is the page's only text: its ink is every dark pixel left of the caret.
-    int32_t top = drawn.height;
-    int32_t bottom = -1;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    top = drawn.height;
+    bottom = -1;
     for (int32_t y = 0; y < drawn.height; ++y) {
         const auto* row = reinterpret_cast<const uint16_t*>(drawn.pixels + static_cast<size_t>(y) * drawn.rowSize);
-        const int32_t end = std::min<int32_t>(caret.x, drawn.width);
+        const int32_t end = std::min<int32_t>(endX, drawn.width);
         if (std::any_of(row, row + end, [](uint16_t pixel) { return pixel == 0; })) {
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
     }
-    ASSERT_GE(bottom, 0) << "the typed line inks nothing";
-    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", the bar's " +
-                 std::to_string(caret.y) + "-" + std::to_string(caret.y + caret.height - 1));
-    // A row either way for the rounding of twips to pixels.
-    EXPECT_GE(top + 1, caret.y) << "ink above the caret's bar";
-    EXPECT_LE(bottom, caret.y + caret.height) << "ink below the caret's bar";
-    EXPECT_LE(caret.height, (bottom - top + 1) * 3 / 2) << "a bar much taller than its letters";
+    return bottom >= 0;
+}
+
+// The ink's rows [top, bottom] lie within [from, to] (a row either way for the rounding of
+// twips to pixels), and those are not much taller than the ink.
+void ExpectInkWithin(int32_t top, int32_t bottom, int32_t from, int32_t to, const std::string& what)
+{
+    SCOPED_TRACE("ink rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", " + what + " " +
+                 std::to_string(from) + "-" + std::to_string(to));
+    EXPECT_GE(top + 1, from) << "ink above " << what;
+    EXPECT_LE(bottom, to + 1) << "ink below " << what;
+    EXPECT_LE(to - from + 1, (bottom - top + 1) * 3 / 2) << what << " much taller than the letters";
+}
+
+// The caret's bar and the selection's stems stand at the line's glyphs: every row the typed
+// line inks on the page lies within the caret record's rows, and within the stems' rows with
+// the line selected whole. (Both once stood on the laid-out base while the text is drawn half
+// the line's spacing lower, so they rose half a line above the letters.)
+TEST_F(WordEditorRoad, TheCaretBarAndTheStemsSpanTheRowsTheLineInks)
+{
+    ASSERT_EQ(NewDocument("Untitled.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    _tagGUICARETINFO bar{};
+    ASSERT_EQ(getCaretInfo(gpPaint, &bar), 1);
+    ASSERT_GT(bar.height, 0);
+    int32_t top = 0, bottom = 0;
+    ASSERT_TRUE(InkSpan(bar.x, top, bottom)) << "the typed line inks nothing";
+    ExpectInkWithin(top, bottom, bar.y, bar.y + bar.height - 1, "the caret's bar");
+
+    CCaret& caret = theDOvizDoc->cmdEngine.caret;
+    caret.anchorLine = caret.line;
+    caret.anchorColumn = 0;
+    caret.anchorRealColumn = -1;
+    caret.status = CCaret::kSelection;
+    ASSERT_EQ(caret.SetMarkingCaretPos(), 1);
+    const BRect stems = AppStatic().objectHandle.rect;
+    ExpectInkWithin(top, bottom, stems.top, stems.bottom, "the stems");
 }
 
 // Two fingers spread along the typed line to half as far apart again, the zoom following them

@@ -106,8 +106,8 @@ TEST_F(WordEditorShapes, ALinesDashAndArrowsReachItsPen)
         int32_t start, end;
     } rows[] = {
         {3, 1, 4, 1, 0},
-        // (0, 1) is the pen's default record, which it drops: no head.
-        {4, 2, 3, 0, 0},
+        // An end head alone, of type 1: kept, not taken for the pen's default.
+        {4, 2, 3, 0, 1},
         {9, 3, 5, 1, 1},
         {11, 0, 9, 0, 0},
         {2, 7, 1, 0, 0},

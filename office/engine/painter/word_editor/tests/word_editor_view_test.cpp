@@ -155,7 +155,6 @@ TEST_F(WordEditorView, EnteringAndLeavingTheEditor)
     EXPECT_EQ(caret().status, CCaret::kNone);
     EXPECT_GE(painter.ptView.y, 0);
     EXPECT_LT(painter.ptView.y, engine().distanceDoc2LogicalY(doc->getEditingPage(2)->m_paper.m_nHeight));
-    EXPECT_EQ(DezizEvavido_ViewMode_ZAD(&painter, kEnterWebLayout, 0), 0) << "no web layout";
 }
 
 TEST_F(WordEditorView, SingleAndContinuousDisplay)

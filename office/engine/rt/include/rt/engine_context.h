@@ -113,6 +113,8 @@ struct FennikThreadAppContext {
     PainterViewerProperties viewer;
     int32_t documentMinZoom = 0;  // published for the UI
     int32_t documentMaxZoom = 0;
+    // The word editor shows its document reflowed to the screen's width (its web view).
+    uint8_t webLayout = 0;
 };
 
 // The status words' states.

@@ -37,7 +37,7 @@ public:
     // A copy; null without memory.
     CDrawArrow* Clone() const;
     int isEqual(const CDrawArrow* other) const;
-    // No start head and an end head of 0 or 1: the record says nothing a pen lacks.
+    // No head at either end: the record says nothing a pen lacks.
     int isDefault() const;
     // The larger of the size entry's width and length, in twips; 0 outside the table.
     int32_t getStartArrowSizeWidth() const;

@@ -52,6 +52,9 @@ public:
     void DeleteEffectDIB(CImageArray& table);
     // Loads the named picture into the table in place of the frame's; 1 when replaced.
     int replaceImage(const BString& name, CImageArray& table);
+    // The encoded picture of the type (its bytes copied) in place of the frame's; 1 when
+    // replaced, 0 (the frame as it was) when they do not decode or memory is short.
+    int replaceImageBytes(const BArray<uint8_t>& bytes, int type, CImageArray& table);
     // Decodes the entry's bytes at the size into a new display entry; its id, or 0.
     int32_t MakeEffectDIB(CImageArray& table, CImageAttr* entry, int32_t width, int32_t height);
     int IsEffectImage() const { return 0; }
@@ -82,6 +85,10 @@ public:
     // be drawn as a frame.
     int drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit);
     void drawImgObj(Painter* painter, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int flag);
+    // The picture decoded for the device rectangle ahead of its drawing, kept as the frame
+    // draws from it: 1 ready (or nothing to show), 0 when it cannot be decoded or memory is
+    // short.
+    int cacheForDevice(TqDC* dc, const BRect& deviceRect);
 
     // The decode size of a device size: both sides scaled by the smaller of 1500 / side
     // when either passes 1500.
@@ -115,6 +122,11 @@ public:
     uint8_t m_bFrameBitmapState = 0;
 
 private:
+    // The shown picture made for the device rectangle (decoded through its loader, or from
+    // the stored bytes at the capped size): false when there is nothing to draw.
+    bool makeDisplayImage(TqDC* dc, const BRect& deviceRect);
+    // Takes both (deleting them on failure) as the frame's stored and shown pictures.
+    int takePictures(CFennikImage* stored, CFennikImage* decoded, int type, uint32_t effects, CImageArray& table);
     CFennikImage* cachedPicture(CImageArray& table) const;
     // The picture's kept copy into the device rectangle (tiled, through its loader, or
     // stretched with its mask).

@@ -46,6 +46,8 @@ public:
     // portrait screen (-1 none).
     int32_t viewZoom = 0;
     int32_t savedContinuousView = -1;
+    // 1 while the editor shows its pages, 0 in the web view.
+    uint8_t editorScreenMode = 1;
     // The previous and current draw modes (15 off-screen, 17 page-move animation, 0 normal).
     uint8_t drawModes[2] = {0, 0};
 };

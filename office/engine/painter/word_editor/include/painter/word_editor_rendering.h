@@ -9,6 +9,7 @@
 #include "ebase/tq_dib.h"
 #include "rt/event_queue.h"
 
+class CFrame;
 struct Painter;
 class FennikDoc;
 
@@ -37,6 +38,13 @@ void GetClipRgnForScroll(int32_t dx, int32_t dy);
 // The page's thumbnail stored compressed in the Painter's page cache: 1, or 0 (thumbnails
 // off, no bitmap, or memory short).
 int setThumbnailImage(Painter* painter, int32_t pageNumber, const _tBITMAPINFOHEADER* bitmap);
+// Picture caches: the frame's pictures (a group's members') decoded for their size on screen,
+// no side above 1500 pixels, as the frame then draws from them: 1 done (or nothing to do), 0
+// at the memory limit or when a picture cannot be decoded. The page's frames all so, as one
+// atomic step, the page marked as cached when all are: 1 done (or no such page), 0 failed,
+// at the memory limit, or skipped (a page off the screen above 100 % zoom).
+int makeImageCacheOfZadFrame(Painter* painter, CFrame* frame);
+int makeImageCacheOfZadPage(Painter* painter, int32_t pageNumber);
 // Page `pageNumber` of the editing document rendered whole at its fit zoom, scaled to the
 // thumbnail size and stored; nothing while printing, with thumbnails off or for a page
 // outside the document.

@@ -57,7 +57,9 @@ enum : int32_t {
 // The view taken from the viewer into the editor, and back.
 void Set_ViewModeToEditModeChange_ScrOffset_ZAD(Painter* painter);
 void Set_EditModeToViewModeChange_ScrOffset_ZAD(Painter* painter);
-// Editing entered (256) or left (257, 260); the web layout (258, 259) is refused. 1 done.
+// Editing entered (256) or left (257, 260); the web view entered (258: the text reflowed
+// to the screen's width on one page, refused until the document is fully loaded) or left
+// (259: the pages laid out again). 1 done.
 int DezizEvavido_ViewMode_ZAD(Painter* painter, int32_t code, uint8_t reload);
 // Continuous (292) or single-page (293) display, or a redraw (304); 1, 0 in a slide show.
 int DezizEvavido_ScreenMode_ZAD(Painter* painter, int16_t code);
