@@ -47,6 +47,24 @@ inline std::string RunJudge(const std::string& arguments)
     return outcome.out;
 }
 
+// A judge's output for several books given at once, one text per book: each book's lines
+// follow a line "== BOOK" (a judge converts them all in one LibreOffice start).
+inline std::vector<std::string> RunJudgeOfEach(const std::string& arguments, size_t books)
+{
+    std::vector<std::string> each;
+    std::istringstream lines(RunJudge(arguments));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("== ", 0) == 0) {
+            each.emplace_back();
+        } else if (!each.empty()) {
+            each.back() += line + "\n";
+        }
+    }
+    EXPECT_EQ(each.size(), books) << arguments;
+    each.resize(books);
+    return each;
+}
+
 inline std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,11 @@
 """Reads back the drawing objects of workbooks we saved, through LibreOffice.
 
-drawing_judge.py FOLDER SAVED.xls [PICTURE...]: LibreOffice converts the file to XLSX (in
-FOLDER), and one line per shape of the first sheet's drawing is printed in drawing order: its
-kind (the preset geometry's name, "pic" for a picture), the cells of its corners
-(column,row), the head kinds of its line ends, its text and, for a picture, the name of the
-PICTURE file whose bytes it holds (else the MD5 of its bytes).
+drawing_judge.py FOLDER SAVED.xls... [-- PICTURE...]: LibreOffice converts each file to XLSX (in
+FOLDER, all in one start), and one line per shape of the first sheet's drawing is printed in
+drawing order: its kind (the preset geometry's name, "pic" for a picture), the cells of its
+corners (column,row), the head kinds of its line ends, its text and, for a picture, the name of
+the PICTURE file whose bytes it holds (else the MD5 of its bytes). Of several files, each
+file's lines follow a line "== SAVED.xls".
 """
 import hashlib
 import os
@@ -39,15 +40,27 @@ def heads(shape):
 
 
 def main():
-    folder, saved = sys.argv[1], sys.argv[2]
+    folder, rest = sys.argv[1], sys.argv[2:]
+    books, pictures = (rest[:rest.index("--")], rest[rest.index("--") + 1:]) if "--" in rest else (rest, [])
     known = {}
-    for picture in sys.argv[3:]:
+    for picture in pictures:
         with open(picture, "rb") as f:
             known[f.read()] = os.path.basename(picture)
+    made = [os.path.join(folder, os.path.splitext(os.path.basename(saved))[0] + ".xlsx") for saved in books]
+    for stale in made:
+        if os.path.exists(stale):
+            os.remove(stale)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "xlsx", "--outdir", folder, saved], check=True,
+                    "--convert-to", "xlsx", "--outdir", folder] + books, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    book = zipfile.ZipFile(os.path.join(folder, os.path.splitext(os.path.basename(saved))[0] + ".xlsx"))
+    for saved, converted in zip(books, made):
+        if len(books) > 1:
+            print("==", saved)
+        print_shapes(converted, known)
+
+
+def print_shapes(converted, known):
+    book = zipfile.ZipFile(converted)
     names = book.namelist()
     if "xl/drawings/drawing1.xml" not in names:
         print("no drawing")

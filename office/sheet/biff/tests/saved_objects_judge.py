@@ -7,14 +7,15 @@ polygon, an arc, a PNG and a JPEG picture (the JPEG file given), a group of a re
 and an ellipse, a text box and a WordArt text, each with fill and line colours and a line
 width of its own, is converted by LibreOffice to FOLDER/xls/objects.xls.
 
-saved_objects_judge.py read FOLDER FILE.xls: LibreOffice converts FILE.xls to a flat ODS
-(`--convert-to fods`) in a folder of its own under FOLDER, and its objects are printed one a
+saved_objects_judge.py read FOLDER FILE.xls...: LibreOffice converts each FILE.xls to a flat ODS
+(`--convert-to fods`, all in one start) in FOLDER/fods, and its objects are printed one a
 line in drawing order, those of later sheets after "sheet N", a group's members in its place
 after "member": the kind (the element, or the custom
 shape's type; "freeform" for a shape of its own geometry, with its view box and path), the fill ("fill RRGGBB" or "fill
 none"), the line ("line RRGGBB", its width in twips and "solid", "dash" or "none"), whether
 the line ends in a head, "picture" and the MD5 of the picture's bytes, and the text; under
-each, the anchor line of objects_judge.py.
+each, the anchor line of objects_judge.py. Of several files, each file's lines follow a line
+"== FILE.xls".
 """
 import base64
 import hashlib
@@ -272,13 +273,23 @@ def moved(shape, x, y):
     return copy
 
 
-def read(folder, path):
-    name = os.path.splitext(os.path.basename(path))[0]
-    out = os.path.join(folder, "fods-" + name)
+def read(folder, paths):
+    out = os.path.join(folder, "fods")
+    made = [os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".fods") for path in paths]
+    for stale in made:
+        if os.path.exists(stale):
+            os.remove(stale)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", "fods", "--outdir", out, path], check=True, stdout=subprocess.DEVNULL,
+                    "--convert-to", "fods", "--outdir", out] + list(paths), check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-    root = ET.parse(os.path.join(out, name + ".fods")).getroot()
+    for path, converted in zip(paths, made):
+        if len(paths) > 1:
+            print("==", path)
+        print_objects(converted)
+
+
+def print_objects(converted):
+    root = ET.parse(converted).getroot()
     sizes = grid(root)
     styles = {s.get(q("style:name")): s.find(q("style:graphic-properties")) for s in root.iter(q("style:style"))}
     fills = {f.get(q("draw:name")): f for kind in ("draw:gradient", "draw:fill-image") for f in root.iter(q(kind))}
@@ -298,10 +309,10 @@ def read(folder, path):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) == 4 and sys.argv[1] == "read":
-        read(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "read":
+        read(sys.argv[2], sys.argv[3:])
     else:
-        sys.stderr.write("usage: saved_objects_judge.py make FOLDER JPEG | read FOLDER FILE.xls\n")
+        sys.stderr.write("usage: saved_objects_judge.py make FOLDER JPEG | read FOLDER FILE.xls...\n")
         sys.exit(2)
 
 

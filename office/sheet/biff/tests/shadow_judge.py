@@ -2,8 +2,9 @@
 
 shadow_judge.py make FOLDER: LibreOffice writes FOLDER/source.xls from a flat ODS sheet whose
 two shapes cast shadows (an offset one up and right in a dark blue, one down and left in red).
-shadow_judge.py read FOLDER BOOK: LibreOffice converts BOOK to flat ODS (in FOLDER) and one line
-per shape of the first sheet is printed: its shadow's offsets (twips) and colour, or "none".
+shadow_judge.py read FOLDER BOOK...: LibreOffice converts each BOOK to flat ODS (in FOLDER, all
+in one start) and one line per shape of the first sheet is printed: its shadow's offsets (twips)
+and colour, or "none"; of several books, each book's lines follow a line "== BOOK".
 """
 import os
 import subprocess
@@ -33,11 +34,16 @@ SOURCE = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def convert(folder, path, kind):
+def convert(folder, paths, kind):
+    """The files LibreOffice made of PATHS in one start; none left from an earlier run."""
+    made = [os.path.join(folder, os.path.splitext(os.path.basename(path))[0] + "." + kind) for path in paths]
+    for path in made:
+        if os.path.exists(path):
+            os.remove(path)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"), "--headless",
-                    "--convert-to", kind, "--outdir", folder, path], check=True,
+                    "--convert-to", kind, "--outdir", folder] + list(paths), check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return os.path.join(folder, os.path.splitext(os.path.basename(path))[0] + "." + kind)
+    return made
 
 
 def make(folder):
@@ -47,7 +53,7 @@ def make(folder):
     source = os.path.join(folder, "source.fods")
     with open(source, "w", encoding="utf-8") as f:
         f.write(SOURCE.format(styles=styles, shapes=shapes, **NS))
-    convert(folder, source, "xls")
+    convert(folder, [source], "xls")
 
 
 def graphic_styles(root):
@@ -88,8 +94,15 @@ def shapes(table):
                     yield shape
 
 
-def read(folder, book):
-    root = ET.parse(convert(folder, book, "fods")).getroot()
+def read(folder, books):
+    for book, converted in zip(books, convert(folder, books, "fods")):
+        if len(books) > 1:
+            print("==", book)
+        read_converted(converted)
+
+
+def read_converted(converted):
+    root = ET.parse(converted).getroot()
     styles = graphic_styles(root)
     for shape in shapes(root.find(".//table:table", NS)):
         name = shape.get("{%s}style-name" % NS["draw"])
@@ -104,7 +117,7 @@ def main():
     if sys.argv[1] == "make":
         make(sys.argv[2])
     else:
-        read(sys.argv[2], sys.argv[3])
+        read(sys.argv[2], sys.argv[3:])
 
 
 if __name__ == "__main__":

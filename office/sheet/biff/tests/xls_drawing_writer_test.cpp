@@ -433,8 +433,8 @@ TEST_F(DrawingWriter, LibreOfficeReadsTheShapesKindsPlacesAndPictures)
     biff_testing::WriteFile(folder + "/red.png", kPng);
     biff_testing::WriteFile(folder + "/grey.png", StoredPng(96));
     // Kinds, corner cells, line heads, texts, and the pictures' own bytes.
-    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path + " " + folder + "/red.png " + folder +
-                                     "/grey.png"),
+    EXPECT_EQ(biff_testing::RunJudge("drawing_judge.py " + folder + " " + path + " -- " + folder + "/red.png " +
+                                     folder + "/grey.png"),
               "rect 1,1 3,4\n"
               "star5 1,6 4,10\n"
               "line 1,12 5,14 tailEnd=triangle/lg/med\n"
@@ -627,8 +627,9 @@ TEST_F(DrawingWriter, LibreOfficesShapesComeBackFromOurSaveInTheirPlaces)
     auto saved = Save(opened.book.get(), 11, ours);
     ASSERT_EQ(saved.result, 1);
     EXPECT_FALSE(saved.unsupported);
-    const auto theirs = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + source));
-    const auto back = JudgedShapes(biff_testing::RunJudge("drawing_judge.py " + folder + " " + ours));
+    const auto judged = biff_testing::RunJudgeOfEach("drawing_judge.py " + folder + " " + source + " " + ours, 2);
+    const auto theirs = JudgedShapes(judged[0]);
+    const auto back = JudgedShapes(judged[1]);
     ASSERT_EQ(theirs.size(), 7u);
     ASSERT_EQ(back.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {
@@ -1436,8 +1437,10 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSaveOfItsObjectsAsItWroteThem)
     ASSERT_EQ(saved.result, 1);
     EXPECT_FALSE(saved.unsupported);
 
-    std::istringstream theirs(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + source));
-    std::istringstream back(biff_testing::RunJudge("saved_objects_judge.py read " + folder + " " + ours));
+    const auto judged =
+        biff_testing::RunJudgeOfEach("saved_objects_judge.py read " + folder + " " + source + " " + ours, 2);
+    std::istringstream theirs(judged[0]);
+    std::istringstream back(judged[1]);
     size_t count = 0, members = 0;
     for (std::string want, got; std::getline(theirs, want); ++count) {
         SCOPED_TRACE(want);
@@ -1721,9 +1724,10 @@ TEST_F(DrawingWriter, LibreOfficeReadsOurSavedShadowsAsItWroteThem)
     Opened opened(folder + "/source.xls");
     const std::string ours = folder + "/ours.xls";
     ASSERT_EQ(Save(opened.book.get(), 11, ours).result, 1);
-    const auto theirs =
-        JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + folder + "/source.xls"));
-    const auto back = JudgedShadows(biff_testing::RunJudge("shadow_judge.py read " + folder + " " + ours));
+    const auto judged =
+        biff_testing::RunJudgeOfEach("shadow_judge.py read " + folder + " " + folder + "/source.xls " + ours, 2);
+    const auto theirs = JudgedShadows(judged[0]);
+    const auto back = JudgedShadows(judged[1]);
     ASSERT_EQ(theirs.size(), 2u);
     ASSERT_EQ(back.size(), theirs.size());
     for (size_t i = 0; i < theirs.size(); ++i) {

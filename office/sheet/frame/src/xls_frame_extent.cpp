@@ -28,12 +28,16 @@ void AdvanceScanProgress()
 }
 
 // The column after the last one the text of (row, col) covers, its font measured by the
-// layout; the text runs on over the columns to its right until it ends.
+// layout; the text runs on over the columns to its right until it ends. Only text runs on,
+// as the cell painter draws it: a number stays in its cell, so it is not formatted here.
 int ColumnsCovered(xlsBook* book, xlsSheet* sheet, xlsTextLayout* layout, int row, int col)
 {
     const xlsCell* cell = sheet->getCell(row, col);
+    if (layout == nullptr || cell == nullptr || !cell->isText()) {
+        return col + 1;
+    }
     const BString text = sheet->getFormattedText(row, col);
-    if (layout == nullptr || cell == nullptr || text.isEmpty()) {
+    if (text.isEmpty()) {
         return col + 1;
     }
     int height = 0, descent = 0, ascent = 0;

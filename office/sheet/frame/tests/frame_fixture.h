@@ -82,7 +82,9 @@ struct Record {
 };
 
 // Whether memory the entries made is still held without a reference (always false without
-// the leak checker).
+// the leak checker). A block no pointer reaches stays so and is never freed, so a sweep
+// scans once after its last step, not after each: a whole-heap scan costs more than most
+// steps. (A FailureSweep counts the engine heap's blocks after every step.)
 inline bool LeaksFound()
 {
 #ifdef FRAME_TESTS_CHECK_LEAKS

@@ -265,7 +265,6 @@ TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
                 }
                 DezizEvavido_Close_Xls();
                 record.Release();
-                EXPECT_FALSE(LeaksFound());
                 EXPECT_EQ(porting::OpenFiles(), filesBefore) << "the file is closed";
                 if (!failed) {
                     break;
@@ -277,6 +276,7 @@ TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
                 << "the sweep reaches the background reading";
         }
     }
+    EXPECT_FALSE(LeaksFound());
 }
 
 // What the open CSV sheet shows, cell by cell.
@@ -366,7 +366,6 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
                     }
                     DezizEvavido_Close_Xls();
                     record.Release();
-                    EXPECT_FALSE(LeaksFound());
                     EXPECT_EQ(porting::OpenFiles(), filesBefore);
                     if (!failed) {
                         break;
@@ -377,6 +376,7 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
             }
         }
     }
+    EXPECT_FALSE(LeaksFound());
     case_sample::Record("CsvReadFailures", taken, total);
 }
 
@@ -597,7 +597,6 @@ TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
         sweep.release = [&] {
             record.Release();
             DezizEvavido_Close_Xls();
-            EXPECT_FALSE(LeaksFound());
         };
         // A spread of one request in 25 and those that once caught a fault; every request with
         // VORN_EVERY_CASE=WorkbookOpenRefusals. The bare stream's open differs only until the
@@ -606,6 +605,7 @@ TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
         sweep.sample = "WorkbookOpenRefusals";
         sweep.kept = {1, 21, 31, 71, 91};
         EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+        EXPECT_FALSE(LeaksFound());
     }
 }
 

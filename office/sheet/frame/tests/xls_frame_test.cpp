@@ -648,6 +648,8 @@ TEST_F(FrameTest, ThePageExtentCoversCellsRunningTextAndObjects)
         {"text of 160 pixels from column 1 runs into columns 2 and 3",
          [](xlsSheet* s) { s->setText(3, 1, BString("abcde")); }, 5, 5},
         {"text that fits its column", [](xlsSheet* s) { s->setText(0, 1, BString("ab")); }, 2, 3},
+        {"a number wider than its column stays in it, as painted",
+         [](xlsSheet* s) { s->setNumber(0, 1, 12345678901.0); }, 2, 3},
         {"text running on stops at the last column",
          [](xlsSheet* s) { s->setText(0, 16380, BString("a text far wider than the columns left")); }, 2, 16383},
         {"an object past the cells",

@@ -67,6 +67,33 @@ const std::vector<Pattern>& Patterns()
     return patterns;
 }
 
+// A month's long name in capitals and the letters its short name has: the least a
+// typed name may give.
+struct MonthSpelling {
+    std::vector<BChar> capitals;
+    int shortest = 0;
+};
+
+// The locale's month names, read once as the patterns are: every text tried as a date
+// looks at them, and a sheet read from text tries each of its cells.
+const std::vector<MonthSpelling>& MonthSpellings()
+{
+    static const std::vector<MonthSpelling> months = [] {
+        const xlsLocal* locale = xlsLocalInfo::getLocalInfo();
+        std::vector<MonthSpelling> read(12);
+        for (int month = 1; month <= 12; ++month) {
+            const BString name = locale->getLongMonthName(month);
+            MonthSpelling& spelling = read[static_cast<size_t>(month - 1)];
+            for (uint32_t i = 0; i < name.length(); ++i) {
+                spelling.capitals.push_back(name.at(i).upper());
+            }
+            spelling.shortest = static_cast<int>(locale->getShortMonthName(month).length());
+        }
+        return read;
+    }();
+    return months;
+}
+
 bool IsLetter(BChar c)
 {
     uint16_t u = c.upper().unicode;
@@ -150,20 +177,19 @@ private:
         while (m_at < m_text.getLength() && IsLetter(Peek())) {
             ++m_at;
         }
-        int n = m_at - start;
-        xlsLocal* locale = xlsLocalInfo::getLocalInfo();
-        for (int month = 1; month <= 12; ++month) {
-            BString name = locale->getLongMonthName(month);
-            if (n < static_cast<int>(locale->getShortMonthName(month).length()) ||
-                n > static_cast<int>(name.length())) {
+        const int n = m_at - start;
+        const std::vector<MonthSpelling>& months = MonthSpellings();
+        for (size_t month = 0; month < months.size(); ++month) {
+            const MonthSpelling& spelling = months[month];
+            if (n < spelling.shortest || n > static_cast<int>(spelling.capitals.size())) {
                 continue;
             }
             bool prefix = true;
             for (int i = 0; i < n && prefix; ++i) {
-                prefix = m_text.charAt(start + i).upper() == name.at(static_cast<uint32_t>(i)).upper();
+                prefix = m_text.charAt(start + i).upper() == spelling.capitals[static_cast<size_t>(i)];
             }
             if (prefix) {
-                m_fields.m_month = static_cast<int16_t>(month);
+                m_fields.m_month = static_cast<int16_t>(month + 1);
                 return true;
             }
         }
@@ -274,7 +300,11 @@ private:
 
 }  // namespace
 
-void xlsDateTime::staticInit() { Patterns(); }
+void xlsDateTime::staticInit()
+{
+    Patterns();
+    MonthSpellings();
+}
 
 bool xlsDateTime::stringToDateTime(const xlsCharBuffer& text, int16_t* formatCode)
 {
