@@ -48,13 +48,15 @@ void PlacePackAndFont(const kwdhost::TestFolder& device)
     fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", home / kFontFolder / kKoreanFontFile);
 }
 
+// On the virtual clock: each wait of a script is its own span of the app's time, whatever the
+// machine's load, and costs the test only the work that falls due in it.
 vorn::tools::CommandOutcome RunScript(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
                                       const std::string& script)
 {
     std::ofstream(modules.File("script.txt")) << script;
-    return run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
-                       shell_quoted(modules.File("script.txt")) + " " + shell_quoted(modules.File("libvantor.so")) +
-                       " 2>&1");
+    return run_command(std::string(KWD_APPHOST) + " --virtual-clock --device " + shell_quoted(device.Path()) +
+                       " --input " + shell_quoted(modules.File("script.txt")) + " " +
+                       shell_quoted(modules.File("libvantor.so")) + " 2>&1");
 }
 
 // How a part of the screen is made plain for tesseract after it is enlarged three times: as
@@ -234,8 +236,9 @@ TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
 {
     PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
-    // A finger on the first row, "docs", opens it; on its first row, the way up, goes back.
-    const std::string script = "wait 300\nshot " + shot + "0.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
+    // A finger on the first row, "docs", opens it; on its first row, the way up, goes back:
+    // two taps on one point, further apart than a double press (300 ms).
+    const std::string script = "wait 300\nshot " + shot + "0.png\ntap " + kFirstRowPoint + "\nwait 400\nshot " + shot +
                                "2.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
                                "3.png\nturn landscape\nwait 800\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
@@ -985,6 +988,91 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     EXPECT_EQ(second.find("fox"), std::string::npos) << second;
     EXPECT_NE(second.find_first_not_of(" \n\f"), std::string::npos) << "the second line holds text";
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
+}
+
+// For each pair of the screens saved in `shots` (the first with the second, the third with the
+// fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
+// TOP" of the box around every pixel that differs, "shown" when the box is darker in the
+// first (a caret drawn there, inverting a white page) or "hidden", and "whole" when every
+// pixel of the box differs.
+std::string PairDifferences(const std::vector<std::string>& shots)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "shots = [np.asarray(Image.open(p).convert('L'), dtype=int) for p in sys.argv[1:]]\n"
+        "for a, b in zip(shots[0::2], shots[1::2]):\n"
+        "    d = np.abs(a - b) > 64\n"
+        "    rows, cols = np.nonzero(d)\n"
+        "    if not len(rows):\n"
+        "        print('same')\n"
+        "        continue\n"
+        "    t, l, bottom, r = rows.min(), cols.min(), rows.max() + 1, cols.max() + 1\n"
+        "    shown = a[t:bottom, l:r].mean() < b[t:bottom, l:r].mean()\n"
+        "    whole = d[t:bottom, l:r].all()\n"
+        "    print(r - l, bottom - t, l, t, 'shown' if shown else 'hidden', 'whole' if whole else 'part')\n",
+        shots);
+}
+
+// A caret box as PairDifferences tells it.
+struct CaretBox {
+    int width = 0, height = 0, left = 0, top = 0;
+    std::string phase, whole;
+};
+
+std::vector<CaretBox> CaretBoxes(const std::string& differences)
+{
+    std::vector<CaretBox> boxes;
+    std::istringstream lines(differences);
+    for (std::string line; std::getline(lines, line);) {
+        CaretBox box;
+        std::istringstream(line) >> box.width >> box.height >> box.left >> box.top >> box.phase >> box.whole;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// On the virtual clock the caret blinks at its line: the screens half a second apart differ
+// only by its bar, and a second apart they are alike. A letter typed shows it at once after
+// the letter, a tick later it is off; a letter typed while it is off shows it again, after
+// that letter: typing starts the blink over with the caret drawn.
+// Disabled: in the app the blink does not reach the screen yet. Its repaint only marks the
+// editor's window (nothing updates it until the next event); updated at once, the caret-only
+// paint lands on the windows below painted afresh, so the page vanishes behind the caret; and
+// each shot renders the whole screen, whose page painting asks the engine for a new page and
+// draws the caret again.
+TEST_F(ApplicationRoad, DISABLED_TheCaretBlinksAtItsLineAndTypingShowsItAgain)
+{
+    const std::string shot = device.Path() + "/caret";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+                         "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
+                         "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps\nwait 1000\n";
+    script += "shot " + shotAt(1) + "\nwait 500\nshot " + shotAt(2) + "\nwait 500\nshot " + shotAt(3) +
+              "\ntext s\nshot " + shotAt(4) + "\nwait 500\nshot " + shotAt(5) + "\ntext t\nshot " + shotAt(6) +
+              "\nwait 500\nshot " + shotAt(7) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string differences =
+        PairDifferences({shotAt(1), shotAt(2), shotAt(1), shotAt(3), shotAt(4), shotAt(5), shotAt(6), shotAt(7)});
+    const std::vector<CaretBox> boxes = CaretBoxes(differences);
+    ASSERT_EQ(boxes.size(), 4u) << differences;
+    // A bar a few pixels wide, as tall as the second line's letters, inverted whole.
+    for (int pair : {0, 2, 3}) {
+        const CaretBox& box = boxes[static_cast<size_t>(pair)];
+        EXPECT_LE(box.width, 4) << pair << ":\n" << differences;
+        EXPECT_GE(box.height, 12) << pair << ":\n" << differences;
+        EXPECT_LE(box.height, 50) << pair << ":\n" << differences;
+        EXPECT_GE(box.top, 150) << "on the second line, " << pair << ":\n" << differences;
+        EXPECT_LT(box.top + box.height, 205) << "on the second line, " << pair << ":\n" << differences;
+        EXPECT_EQ(box.whole, "whole") << pair << ":\n" << differences;
+        EXPECT_EQ(box.top, boxes[0].top) << pair << ":\n" << differences;
+    }
+    EXPECT_EQ(differences.substr(differences.find('\n') + 1, 5), "same\n") << "a whole period later:\n" << differences;
+    // Each letter typed shows the caret after it: once it was on, once off.
+    EXPECT_EQ(boxes[2].phase, "shown") << differences;
+    EXPECT_EQ(boxes[3].phase, "shown") << differences;
+    EXPECT_GT(boxes[2].left, boxes[0].left) << "after the s:\n" << differences;
+    EXPECT_GT(boxes[3].left, boxes[2].left) << "after the t:\n" << differences;
 }
 
 // The file screens opened from the options menu on the 480 by 800 screen: the menu button, its
