@@ -1036,10 +1036,9 @@ std::vector<CaretBox> CaretBoxes(const std::string& differences)
 // the letter, a tick later it is off; a letter typed while it is off shows it again, after
 // that letter: typing starts the blink over with the caret drawn.
 // Disabled: in the app the blink does not reach the screen yet. Its repaint only marks the
-// editor's window (nothing updates it until the next event); updated at once, the caret-only
-// paint lands on the windows below painted afresh, so the page vanishes behind the caret; and
-// each shot renders the whole screen, whose page painting asks the engine for a new page and
-// draws the caret again.
+// editor's window, which nothing updates until the next event; updated at once, the screen
+// after a tick shows the caret alone where the page was; and each shot renders the whole
+// screen, whose page painting brings a new page from the engine and the caret drawn again.
 TEST_F(ApplicationRoad, DISABLED_TheCaretBlinksAtItsLineAndTypingShowsItAgain)
 {
     const std::string shot = device.Path() + "/caret";
