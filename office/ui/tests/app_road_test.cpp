@@ -993,8 +993,8 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
 // For each pair of the screens saved in `shots` (the first with the second, the third with the
 // fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
 // TOP" of the box around every pixel that differs, "shown" when the box is darker in the
-// first (a caret drawn there, inverting a white page) or "hidden", and "whole" when every
-// pixel of the box differs.
+// first (a caret drawn there, inverting the page) or "hidden", and "whole" when nearly every
+// pixel of the box differs (inverted, a letter's grey edge stays grey).
 std::string PairDifferences(const std::vector<std::string>& shots)
 {
     return RunPython(
@@ -1008,7 +1008,7 @@ std::string PairDifferences(const std::vector<std::string>& shots)
         "        continue\n"
         "    t, l, bottom, r = rows.min(), cols.min(), rows.max() + 1, cols.max() + 1\n"
         "    shown = a[t:bottom, l:r].mean() < b[t:bottom, l:r].mean()\n"
-        "    whole = d[t:bottom, l:r].all()\n"
+        "    whole = d[t:bottom, l:r].mean() >= 0.75\n"
         "    print(r - l, bottom - t, l, t, 'shown' if shown else 'hidden', 'whole' if whole else 'part')\n",
         shots);
 }
@@ -1035,11 +1035,7 @@ std::vector<CaretBox> CaretBoxes(const std::string& differences)
 // only by its bar, and a second apart they are alike. A letter typed shows it at once after
 // the letter, a tick later it is off; a letter typed while it is off shows it again, after
 // that letter: typing starts the blink over with the caret drawn.
-// Disabled: in the app the blink does not reach the screen yet. Its repaint only marks the
-// editor's window, which nothing updates until the next event; updated at once, the screen
-// after a tick shows the caret alone where the page was; and each shot renders the whole
-// screen, whose page painting brings a new page from the engine and the caret drawn again.
-TEST_F(ApplicationRoad, DISABLED_TheCaretBlinksAtItsLineAndTypingShowsItAgain)
+TEST_F(ApplicationRoad, TheCaretBlinksAtItsLineAndTypingShowsItAgain)
 {
     const std::string shot = device.Path() + "/caret";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };

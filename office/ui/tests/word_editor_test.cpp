@@ -413,9 +413,16 @@ TEST_F(WordEditor, TheCaretBlinksAtItsLineAndLeavesNothingBehind)
         EXPECT_FALSE(caret->IsBlinking()) << "a hidden caret stops its timer";
         caret->Take(Caret(100, 200, 1, 1));
     });
-    // The blink asks for a caret-only repaint every 500 ms while the editor is in front.
+    // Each 500 ms tick while the editor is in front paints the caret inverted at once: the
+    // first tick shows it, and no caret-only paint is left waiting for the window.
     host.Advance(dvEditorCaret::kBlinkMs + 10);
-    host.Call([&] { EXPECT_EQ(editor->GetCaret()->IsPaintCaretOnly(), 1); });
+    host.Call([&] {
+        dvEditorCaret* caret = editor->GetCaret();
+        EXPECT_EQ(caret->IsPaintCaretOnly(), 0);
+        EXPECT_EQ(caret->GetDrawnPhase(), 1);
+        // Hidden, then shown again below: the phases start from a caret not drawn.
+        caret->Take(Caret(100, 200, 0, 0));
+    });
     host.Call([&] {
         dvEditorCaret* caret = editor->GetCaret();
         mfDC dc(editor);
