@@ -990,6 +990,59 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
+// The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
+// in `png`, as Pillow and numpy find it: "LEFT TOP RIGHT BOTTOM" in screen pixels, or "none".
+std::string InkBox(const std::string& png, const std::string& box)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "l, t, r, b = " +
+            box +
+            "\n"
+            "p = np.asarray(Image.open(sys.argv[1]).convert('L'), dtype=int)[t:b, l:r]\n"
+            "rows, cols = np.nonzero(p < 100)\n"
+            "print('none' if not len(rows) else '%d %d %d %d' % (cols.min() + l, rows.min() + t, "
+            "cols.max() + l + 1, rows.max() + t + 1))\n",
+        {png});
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Box ReadBox(const std::string& told)
+{
+    Box box;
+    std::istringstream(told) >> box.left >> box.top >> box.right >> box.bottom;
+    return box;
+}
+
+// Two fingers spread to half as far apart again over the start of the typed line: the page
+// shows at 150 % about the fingers' middle, drawn whole: tesseract reads the line, its letters
+// half as tall again, and the point under the middle stays where it was (zoomed about the
+// caret at the line's end, its start would leave the screen).
+TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMiddle)
+{
+    const std::string shot = device.Path() + "/pinch";
+    constexpr int kMiddleX = 50;
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\nshot " + shot +
+                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "1.png", {{"0, 92, 480, 260", Ink::kAsIs, "Quick brown fox"}});
+    const std::string before = InkBox(shot + "0.png", kFirstEditorLine);
+    const std::string after = InkBox(shot + "1.png", "0, 92, 480, 260");
+    ASSERT_NE(before, "none\n");
+    ASSERT_NE(after, "none\n") << "a blank page at 150 %";
+    const Box line = ReadBox(before);
+    const Box zoomed = ReadBox(after);
+    const std::string both = "at 100 %: " + before + "at 150 %: " + after;
+    EXPECT_NEAR((zoomed.bottom - zoomed.top) * 10, (line.bottom - line.top) * 15, 25) << both;
+    EXPECT_NEAR(zoomed.left, kMiddleX - (kMiddleX - line.left) * 3 / 2, 4) << "about the middle, " << both;
+}
+
 // For each pair of the screens saved in `shots` (the first with the second, the third with the
 // fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
 // TOP" of the box around every pixel that differs, "shown" when the box is darker in the
