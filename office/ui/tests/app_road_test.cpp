@@ -1043,6 +1043,137 @@ TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMidd
     EXPECT_NEAR(zoomed.left, kMiddleX - (kMiddleX - line.left) * 3 / 2, 4) << "about the middle, " << both;
 }
 
+// What a screen saved in `png` shows of a text selection on the page (rows 92 to 470, above
+// the keypad), as Pillow and numpy find it: the selection stems' round handles (their blue),
+// each "X Y" of its middle from left to right, then "| LEFT RIGHT TOP" of the selection's box
+// (its inverted band stands above the letters: the dark columns of the page's topmost dark
+// row), or "| none".
+std::string SelectionShown(const std::string& png)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "p = np.asarray(Image.open(sys.argv[1]).convert('RGB'), dtype=int)[92:470]\n"
+        "r, g, b = p[:, :, 0], p[:, :, 1], p[:, :, 2]\n"
+        "blue = (b > 180) & (r < 120) & (g > 100) & (g < 190)\n"
+        "cols = sorted(set(np.nonzero(blue)[1]))\n"
+        "groups, out = [], []\n"
+        "for c in cols:\n"
+        "    if groups and c - groups[-1][-1] <= 3:\n"
+        "        groups[-1].append(c)\n"
+        "    else:\n"
+        "        groups.append([c])\n"
+        "for grp in groups:\n"
+        "    if len(grp) < 6:\n"
+        "        continue\n"
+        "    m = blue[:, grp[0]:grp[-1] + 1]\n"
+        "    rows = np.nonzero(m.any(axis=1))[0]\n"
+        "    rows = rows[rows >= rows.max() - 20]\n"
+        "    out.append('%d %d' % ((grp[0] + grp[-1]) // 2, (rows.min() + rows.max()) // 2 + 92))\n"
+        "dark = (r < 60) & (g < 60) & (b < 60)\n"
+        "inked = np.nonzero(dark.sum(axis=1) > 0)[0]\n"
+        "box = 'none'\n"
+        "if len(inked):\n"
+        "    full = np.nonzero(dark[inked.min() + 8])[0]\n"
+        "    box = '%d %d %d' % (full.min(), full.max() + 1, inked.min() + 92)\n"
+        "print(' '.join(out), '|', box)\n",
+        {png});
+}
+
+// The handles and box SelectionShown tells.
+struct Selection {
+    std::vector<std::pair<int, int>> handles;
+    int left = -1, right = -1, top = -1;
+};
+
+Selection ReadSelection(const std::string& told)
+{
+    Selection shown;
+    std::istringstream words(told);
+    for (std::string word; words >> word && word != "|";) {
+        int y = 0;
+        words >> y;
+        shown.handles.emplace_back(std::stoi(word), y);
+    }
+    words >> shown.left >> shown.right >> shown.top;
+    return shown;
+}
+
+// The script of the selection rows: "Quick brown fox" typed into a new document, then a
+// double tap on "brown", the screen saved in `shot`.
+std::string DoubleTapOnBrown(const std::string& shot)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
+           "\nwait 500\ntext Quick brown fox\nwait 1000\ndoubletap 100 133\nwait 1000\nshot " + shot + "\n";
+}
+
+// The selection a double tap on "brown" shows: the word inverted, a stem at each of its ends
+// (the start's handle above the line, the end's below), as SelectionShown finds them.
+Selection ExpectBrownSelected(const std::string& png)
+{
+    const std::string told = SelectionShown(png);
+    const Selection word = ReadSelection(told);
+    EXPECT_EQ(word.handles.size(), 2u) << told;
+    // "brown" lies between about 89 and 160 on the line.
+    EXPECT_NEAR(word.left, 89, 6) << told;
+    EXPECT_NEAR(word.right, 160, 6) << told;
+    if (word.handles.size() == 2) {
+        EXPECT_NEAR(word.handles[0].first, word.left, 6) << "the start stem at the start, " << told;
+        EXPECT_NEAR(word.handles[1].first, word.right, 6) << "the end stem at the end, " << told;
+        EXPECT_LT(word.handles[0].second, word.handles[1].second) << "start above, end below: " << told;
+    }
+    return word;
+}
+
+// A double tap on a typed word selects it and shows a stem at each of its ends.
+TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
+{
+    const std::string shot = device.Path() + "/stems.png";
+    const auto run = RunScript(device, modules, DoubleTapOnBrown(shot));
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectBrownSelected(shot);
+}
+
+// The end stem dragged past "fox" takes the selection there and follows its end, the start
+// stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
+// typed then takes the engine's selection's place: tesseract reads "Quick Z".
+// Disabled: in the app the stem's drag moves the page 20 pixels down and ends the selection
+// inside "fox", the end stem stays drawn pressed after the lift, the page's drag after it
+// pans nothing and takes the stems off, and the letter typed then reaches no edit.
+TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
+{
+    const std::string shot = device.Path() + "/stems";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    std::string script = DoubleTapOnBrown(shotAt(1));
+    const auto first = RunScript(device, modules, script);
+    ASSERT_EQ(first.exit_code, 0) << first.out;
+    const Selection word = ExpectBrownSelected(shotAt(1));
+    ASSERT_EQ(word.handles.size(), 2u);
+    const std::string endStem = std::to_string(word.handles[1].first) + " " + std::to_string(word.handles[1].second);
+    script += "drag " + endStem + " 206 " + std::to_string(word.handles[1].second) + " 6\nwait 1000\nshot " +
+              shotAt(2) + "\ndrag 240 400 240 300 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
+              shotAt(4) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string toldWider = SelectionShown(shotAt(2));
+    const Selection wider = ReadSelection(toldWider);
+    ASSERT_EQ(wider.handles.size(), 2u) << toldWider;
+    // "fox" ends at about 204; the start stem stays at the start of "brown".
+    EXPECT_NEAR(wider.right, 204, 6) << toldWider;
+    EXPECT_NEAR(wider.handles[1].first, wider.right, 6) << "the end stem follows the end, " << toldWider;
+    EXPECT_NEAR(wider.handles[0].first, word.handles[0].first, 3) << toldWider;
+    EXPECT_NEAR(wider.top, word.top, 2) << "a stem's drag keeps the page where it was, " << toldWider;
+    const std::string toldPanned = SelectionShown(shotAt(3));
+    const Selection panned = ReadSelection(toldPanned);
+    ASSERT_EQ(panned.handles.size(), 2u) << toldPanned;
+    EXPECT_LT(panned.top, wider.top - 50) << "the finger's drag panned the page up, " << toldPanned;
+    EXPECT_EQ(panned.handles[1].first, wider.handles[1].first) << toldPanned;
+    EXPECT_EQ(panned.handles[1].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
+    const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
+    EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
+}
+
 // For each pair of the screens saved in `shots` (the first with the second, the third with the
 // fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
 // TOP" of the box around every pixel that differs, "shown" when the box is darker in the
