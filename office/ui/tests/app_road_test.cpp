@@ -1174,6 +1174,30 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
 }
 
+// The keypad's "hide" key at the bottom left of the 480 by 800 screen.
+constexpr const char* kKeypadHideKey = "48 756";
+
+// The keypad hidden over the word editor gives the page its whole height back: the page is
+// drawn again at that size, the typed line on it, and where the keypad stood shows the page's
+// grey, not the frame's black.
+TEST_F(ApplicationRoad, TheWordEditorsPageComesBackWholeWhenTheKeypadHides)
+{
+    const std::string shot = device.Path() + "/hidden.png";
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\ntap " + kKeypadHideKey +
+                               "\nwait 1000\nshot " + shot + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kFirstEditorLine, Ink::kAsIs, "Quick brown fox"}});
+    const std::string lower = RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "p = np.asarray(Image.open(sys.argv[1]).convert('L'), dtype=int)[480:800]\n"
+        "print(int(p.mean()))\n",
+        {shot});
+    EXPECT_GT(std::stoi(lower), 150) << "where the keypad stood, mean grey level " << lower;
+}
+
 // For each pair of the screens saved in `shots` (the first with the second, the third with the
 // fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
 // TOP" of the box around every pixel that differs, "shown" when the box is darker in the

@@ -29,6 +29,14 @@
 
 namespace {
 
+// The word and slide editors draw their own page (at each zoom, at each screen size) and send
+// it whole.
+bool ZoomsItsOwnPage(const Painter* painter)
+{
+    const int editor = IsEditorMode(painter);
+    return editor == kWordEditorMode || editor == kSlideEditorMode;
+}
+
 constexpr uint16_t kEventReload = 25;
 constexpr double kFlickSnapDegrees = 20;
 constexpr double kFlickPageTurnDegrees = 60;
@@ -215,7 +223,13 @@ void ScreenEvent(_tagBASEEVENTTYPE* event)
     }
     const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);
     Send_Fennik_ChangeScreenResult(event, changed);
-    if (changed != 0) {
+    if (ZoomsItsOwnPage(gpPaint)) {
+        // The editor's page takes the new size and is sent drawn at it: the UI made a new,
+        // blank frame for it (a keypad shown or hidden), which the viewer's long process
+        // never fills in an editor.
+        B_ScreenSizeChange(static_cast<uint8_t>(changed != 0 ? 1 : 0));
+        COM_Send_Fennik_DrawBitmap(*event);
+    } else if (changed != 0) {
         start_longprocess(event);
     }
 }
@@ -434,13 +448,6 @@ namespace {
 
 constexpr int kZoomGestureStep = 1;
 constexpr int kZoomGestureRelease = 2;
-
-// The word and slide editors draw their own page at each zoom and send it whole.
-bool ZoomsItsOwnPage(const Painter* painter)
-{
-    const int editor = IsEditorMode(painter);
-    return editor == kWordEditorMode || editor == kSlideEditorMode;
-}
 
 }  // namespace
 
