@@ -1138,8 +1138,10 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
 // typed then takes the engine's selection's place: tesseract reads "Quick Z".
 // Disabled: in the app the stem's drag moves the page 20 pixels down and ends the selection
-// inside "fox", the end stem stays drawn pressed after the lift, the page's drag after it
-// pans nothing and takes the stems off, and the letter typed then reaches no edit.
+// inside "fox" (the engine takes an end stem's point 45 pixels above the finger, above the
+// line, which may be what scrolls), the end stem stays drawn pressed after the lift, the page's
+// drag after it pans about 15 pixels of 100 and takes the stems off (with no selection it
+// pans nothing at all), and the letter typed then reaches no edit.
 TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
