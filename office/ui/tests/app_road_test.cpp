@@ -1098,13 +1098,14 @@ Selection ReadSelection(const std::string& told)
     return shown;
 }
 
-// The script of the selection rows: "Quick brown fox" typed into a new document, then a
-// double tap on "brown", the screen saved in `shot`.
+// The script of the selection rows: "Quick brown fox" typed into the second paragraph of a
+// new document (a first line's start handle would stand under the toolbar), then a double
+// tap on "brown", the screen saved in `shot`.
 std::string DoubleTapOnBrown(const std::string& shot)
 {
     return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
            "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
-           "\nwait 500\ntext Quick brown fox\nwait 1000\ndoubletap 100 133\nwait 1000\nshot " + shot + "\n";
+           "\nwait 500\nkey ENTER\ntext Quick brown fox\nwait 1000\ndoubletap 100 173\nwait 1000\nshot " + shot + "\n";
 }
 
 // The selection a double tap on "brown" shows: the word inverted, a stem at each of its ends
@@ -1137,11 +1138,10 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
 // stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
 // typed then takes the engine's selection's place: tesseract reads "Quick Z".
-// Disabled: in the app the stem's drag moves the page 20 pixels down and ends the selection
-// inside "fox" (the engine takes an end stem's point 45 pixels above the finger, above the
-// line, which may be what scrolls), the end stem stays drawn pressed after the lift, the page's
-// drag after it pans about 15 pixels of 100 and takes the stems off (with no selection it
-// pans nothing at all), and the letter typed then reaches no edit.
+// Disabled: in the app the stem's drag keeps the page where it was but ends the selection
+// between "o" and "x" of "fox", the end stem stays drawn pressed after the lift (nothing
+// repaints after the holder's touch up), and the page's drag after it pans nothing: the end
+// stem is drawn again at the line's top and the start stem is gone.
 TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";

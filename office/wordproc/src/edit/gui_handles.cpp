@@ -30,15 +30,6 @@ int32_t HandleKindOf(const CFrame& frame)
     return CGuiObjectHandle::kShapeObject;
 }
 
-// A place in a laid-out line on the screen: x at the column, y at the line's top or foot.
-BPoint ScreenPlace(const CCmdEngine& engine, CLine* line, int column, bool foot)
-{
-    const CFrame* frame = line->getFrame();
-    const int32_t y = foot ? line->m_nBase + line->m_nDescent : line->m_nBase - line->m_nAscent;
-    return BPoint(engine.frame2LogicalX(frame, CTextProc::getCharPos(engine.document, line, column)),
-                  engine.frame2LogicalY(frame, y));
-}
-
 }  // namespace
 
 int CCaret::SetMarkingCaretPos()
@@ -54,8 +45,9 @@ int CCaret::SetMarkingCaretPos()
         handle = CGuiObjectHandle();
         return 0;
     }
-    const BPoint from = ScreenPlace(*engine, start, startColumn, false);
-    const BPoint to = ScreenPlace(*engine, end, endColumn, true);
+    // The editor draws the handles at the rectangle's corners, and the pen input finds them there.
+    const BPoint from = engine->selectionHandlePoint(start, startColumn, true);
+    const BPoint to = engine->selectionHandlePoint(end, endColumn, false);
     handle = CGuiObjectHandle();
     handle.rect = BRect(from.x, from.y, to.x, to.y);
     handle.shown = 1;
