@@ -1139,9 +1139,11 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
 // typed then takes the engine's selection's place: tesseract reads "Quick Z".
 // Disabled: in the app the stem's drag keeps the page where it was but ends the selection
-// between "o" and "x" of "fox", the end stem stays drawn pressed after the lift (nothing
-// repaints after the holder's touch up), and the page's drag after it pans nothing: the end
-// stem is drawn again at the line's top and the start stem is gone.
+// between "o" and "x" of "fox" (the drag's last steps seem not to reach the engine); the end
+// stem still shows pressed after the lift on the screen sent (the holder now asks the window
+// to paint, but no new frame follows); the page's drag after it pans nothing and draws the
+// end stem at the line's top, the start stem gone; the "Z" typed then replaces the engine's
+// selection ("Quick Zx") but is drawn at the page's top over a stale page.
 TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
