@@ -218,6 +218,17 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.kind = InputStep::Kind::kWait;
         return std::string();
     }
+    if (verb == "until") {
+        words >> a;
+        // The text is the line's rest after the number, its spaces inside it kept.
+        const size_t text = a.empty() ? std::string::npos : rest.find_first_not_of(' ', rest.find(a) + a.size());
+        if (!Number(a, 1, kLongestWait, step.milliseconds) || text == std::string::npos) {
+            return "until wants MS TEXT: 1 to " + std::to_string(kLongestWait) + " milliseconds and the text awaited";
+        }
+        step.kind = InputStep::Kind::kUntil;
+        step.text = rest.substr(text);
+        return std::string();
+    }
     if (verb == "shot" || verb == "texts") {
         // A file name's spaces around it are the line's, not the name's.
         const size_t first = rest.find_first_not_of(" \t");
@@ -228,7 +239,7 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, hold, key, text, keys, jamo, turn, wait, shot, texts)";
+    return "no step '" + verb + "' (tap, drag, hold, key, text, keys, jamo, turn, wait, until, shot, texts)";
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 //   turn SIDE        the phone turned to SIDE (portrait, landscape, portrait-reverse,
 //                    landscape-reverse): the app's screen follows as its orientation allows
 //   wait MS          MS milliseconds pass
+//   until MS TEXT    time passes until the screen draws a text holding TEXT (the rest of the
+//                    line), at most MS milliseconds: a failure when it does not
 //   shot FILE.png    the screen saved as PNG
 //   texts FILE       the texts the screen draws, one a line: X Y WIDTH HEIGHT TEXT, in drawing
 //                    order (a text's own line breaks written as \n, a backslash as \\)
@@ -37,7 +39,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kHold, kKey, kText, kKeys, kJamo, kTurn, kWait, kShot, kTexts, kPinch };
+    enum class Kind { kTap, kDrag, kHold, kKey, kText, kKeys, kJamo, kTurn, kWait, kUntil, kShot, kTexts, kPinch };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
@@ -50,7 +52,7 @@ struct InputStep {
     Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
     Kwd::Ui::OrientationStatus side = Kwd::Ui::ORIENTATION_STATUS_NONE;  // a turn's
     long long milliseconds = 0;
-    std::string text;  // typed text, or the shot's or texts' file
+    std::string text;  // typed or awaited text, or the shot's or texts' file
     int line = 0;      // in the script, for messages
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "kwd/host/app_run.h"
+#include "kwd/host/clock.h"
 #include "kwd/host/device.h"
 #include "armed_faults.h"
 #include "input_script.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
         return 2;
     }
+    if (options.virtualClock) {
+        // Today's date, so that what the app writes is dated as the host's files are.
+        Kwd::Host::Clock::UseVirtual(Kwd::Host::Clock::NowUtc());
+    }
     std::error_code made;
     std::filesystem::create_directories(options.device, made);
     std::error_code ignored;
@@ -90,7 +95,8 @@ int main(int argc, char** argv)
     // ending the app before it has saved what it holds.
     signal(SIGPIPE, SIG_IGN);
     // Static: the signals' thread may still reach it while the program ends.
-    static apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
+    static apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps),
+                                     options.virtualClock);
     WatchSignals(signals, screen);
 
     std::vector<char*> appArgv;

@@ -32,8 +32,14 @@ const char* const kUsage =
     "                          turn SIDE      the phone turned: portrait, landscape,\n"
     "                                         portrait-reverse or landscape-reverse\n"
     "                          wait MS        MS milliseconds pass\n"
+    "                          until MS TEXT  time passes until the screen draws TEXT,\n"
+    "                                         at most MS milliseconds\n"
     "                          shot FILE.png  the screen saved as PNG\n"
     "                          texts FILE     the screen's texts, a line each: X Y W H TEXT\n"
+    "  --virtual-clock       the platform's clock stands still but for the input script:\n"
+    "                        its waits, holds and a finger's pace move it, and what falls\n"
+    "                        due on the way runs, so a run does the same on a busy machine\n"
+    "                        (needs --input)\n"
     "  --help                show this help\n"
     "\n"
     "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure or a step of the\n"
@@ -108,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             if (!value(arg, options.inputScript)) {
                 return false;
             }
+        } else if (arg == "--virtual-clock") {
+            options.virtualClock = true;
         } else if (arg == "--result-fd") {
             if (!value(arg, text)) {
                 return false;
@@ -140,6 +148,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     }
     if (options.resultFd >= 0 && !options.hasLaunchRequest) {
         error = "--result-fd needs --appcontrol";
+        return false;
+    }
+    if (options.virtualClock && options.inputScript.empty()) {
+        error = "--virtual-clock needs --input: only a script moves that clock";
         return false;
     }
     options.app = argv[i];

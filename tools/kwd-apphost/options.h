@@ -18,6 +18,7 @@ struct Options {
     int resultFd = -1;
     std::string screenPng;  // the screen when the app ends
     std::string inputScript;
+    bool virtualClock = false;  // the script alone moves the platform's clock
     bool help = false;
 };
 

@@ -19,6 +19,10 @@ namespace {
 constexpr std::chrono::milliseconds kFrameCap{60000};
 constexpr std::chrono::milliseconds kStepCap{60000};
 constexpr std::chrono::milliseconds kPoll{5};
+// How often a wait for a text looks at the screen: each look redraws it.
+constexpr std::chrono::milliseconds kTextPoll{50};
+// A wait on the virtual clock goes in pieces of this, so that an app ended meanwhile ends it.
+constexpr long long kVirtualWaitPiece = 100;
 constexpr std::chrono::milliseconds kFingerPace{16};
 // A double tap's two taps: well within the platform's double-press time.
 constexpr std::chrono::milliseconds kBetweenTaps{120};
@@ -34,22 +38,6 @@ bool MoveFinger(bool (*finger)(Kwd::Ui::TouchStatus, int, int), int fromX, int f
             return false;
         }
     }
-    return true;
-}
-
-// A flick's moves at a finger's pace: the app's speed gauge sees the finger's speed even
-// when drawing each step of the page takes it longer than the finger takes to move.
-bool FlickFinger(const apphost::InputStep& step)
-{
-    for (int k = 1; k <= step.moves; ++k) {
-        std::this_thread::sleep_for(kFingerPace);
-        const int x = step.x + (step.toX - step.x) * k / step.moves;
-        const int y = step.y + (step.toY - step.y) * k / step.moves;
-        if (!Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y)) {
-            return false;
-        }
-    }
-    std::this_thread::sleep_for(kFingerPace);
     return true;
 }
 
@@ -90,8 +78,8 @@ bool WriteTextTrace(const std::string& path, std::string& error)
 
 }  // namespace
 
-ScreenRun::ScreenRun(std::string screenPng, bool script, std::vector<InputStep> steps)
-    : screenPng_(std::move(screenPng)), script_(script), steps_(std::move(steps))
+ScreenRun::ScreenRun(std::string screenPng, bool script, std::vector<InputStep> steps, bool virtualClock)
+    : screenPng_(std::move(screenPng)), script_(script), virtualClock_(virtualClock), steps_(std::move(steps))
 {
     Kwd::Host::SetLoopEndedHook([this] {
         loopEnded_ = true;
@@ -165,7 +153,7 @@ void ScreenRun::Play()
             Kwd::Host::RequestTerminate(false);
             return;
         }
-        std::this_thread::sleep_for(kPoll);
+        Pass(kPoll);
     }
     Kwd::Host::RunUntilIdle(kStepCap);
     for (const InputStep& step : steps_) {
@@ -183,6 +171,13 @@ void ScreenRun::Play()
 
 bool ScreenRun::Wait(std::chrono::milliseconds span)
 {
+    if (virtualClock_) {
+        // Nothing but this moves the clock: the app runs what falls due and comes to rest.
+        for (long long left = span.count(); left > 0 && !loopEnded_; left -= kVirtualWaitPiece) {
+            Kwd::Host::Advance(std::min(left, kVirtualWaitPiece), kStepCap);
+        }
+        return !loopEnded_;
+    }
     // In steps, so that an app ended meanwhile (a signal, or by itself) ends the run at once.
     const auto until = std::chrono::steady_clock::now() + span;
     for (auto now = std::chrono::steady_clock::now(); now < until && !loopEnded_;
@@ -190,6 +185,51 @@ bool ScreenRun::Wait(std::chrono::milliseconds span)
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPoll, until - now));
     }
     return !loopEnded_;
+}
+
+bool ScreenRun::Pass(std::chrono::milliseconds span)
+{
+    if (virtualClock_) {
+        return Kwd::Host::Advance(span.count(), kStepCap);
+    }
+    std::this_thread::sleep_for(span);
+    return true;
+}
+
+bool ScreenRun::WaitForText(const InputStep& step)
+{
+    const std::string line = "line " + std::to_string(step.line) + " of the input script: ";
+    for (long long waited = 0;; waited += kTextPoll.count()) {
+        Kwd::Host::RunUntilIdle(kStepCap);
+        for (const Kwd::Host::Screen::DrawnText& drawn : Kwd::Host::Screen::TextTrace()) {
+            if (drawn.text.find(step.text) != std::string::npos) {
+                return true;
+            }
+        }
+        if (waited >= step.milliseconds) {
+            return Failed(line + "no text holding '" + step.text + "' was drawn within " +
+                          std::to_string(step.milliseconds) + " ms");
+        }
+        if (!Wait(kTextPoll)) {
+            return Failed("the app ended during " + line.substr(0, line.size() - 2));
+        }
+    }
+}
+
+// A flick's moves at a finger's pace: the app's speed gauge sees the finger's speed even
+// when drawing each step of the page takes it longer than the finger takes to move.
+bool ScreenRun::FlickFinger(const InputStep& step)
+{
+    for (int k = 1; k <= step.moves; ++k) {
+        Pass(kFingerPace);
+        const int x = step.x + (step.toX - step.x) * k / step.moves;
+        const int y = step.y + (step.toY - step.y) * k / step.moves;
+        if (!Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y)) {
+            return false;
+        }
+    }
+    Pass(kFingerPace);
+    return true;
 }
 
 bool ScreenRun::OnScreen(const InputStep& step, int x, int y)
@@ -225,11 +265,11 @@ bool ScreenRun::DoubleTap(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
     for (int tap = 0; tap < 2; ++tap) {
-        std::this_thread::sleep_for(tap == 0 ? std::chrono::milliseconds(0) : kBetweenTaps);
+        Pass(tap == 0 ? std::chrono::milliseconds(0) : kBetweenTaps);
         if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y)) {
             return false;
         }
-        std::this_thread::sleep_for(kFingerPace);
+        Pass(kFingerPace);
         if (!Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y)) {
             return false;
         }
@@ -325,6 +365,11 @@ bool ScreenRun::RunStep(const InputStep& step)
         case InputStep::Kind::kWait:
             if (!Wait(std::chrono::milliseconds(step.milliseconds))) {
                 return Failed("the app ended during line " + std::to_string(step.line) + " of the input script");
+            }
+            break;
+        case InputStep::Kind::kUntil:
+            if (!WaitForText(step)) {
+                return false;
             }
             break;
         case InputStep::Kind::kShot: {

@@ -120,6 +120,37 @@ bool dvEditor::IsFrontWithoutPopup() const
 
 void dvEditor::Repaint() { InvalidateRect(nullptr, 0); }
 
+void dvEditor::RepaintCaret()
+{
+    if (caret_ == nullptr) {
+        return;
+    }
+    if (!ShowsOverlays()) {
+        InvalidateRect(nullptr, 0);
+        UpdateWindow();
+        return;
+    }
+    // Not through the window's paint: it paints the layouts' backgrounds before the page's
+    // widget, and a caret-only paint over them would leave the caret alone on the screen.
+    dvViewGroup* content = GetContent();
+    if (content == nullptr) {
+        return;
+    }
+    // The page's widget paints on its content group's window, as the caret does here.
+    mfDC dc(content);
+    caret_->Paint(&dc);
+    dc.Update(0);
+}
+
+bool dvEditor::ShowsOverlays()
+{
+    const dvDocInfo* info = DocInfo();
+    const dvIME* ime = dvIME::instance();
+    const bool bare = (info != nullptr && info->saving != 0) || (ime != nullptr && ime->GetInputEdit() != nullptr) ||
+                      IsMultiTouchDown() != 0;
+    return !bare && object_ != nullptr;
+}
+
 void dvEditor::UpdateZADInfo(_tagEV_BWPOPINFO& info)
 {
     uint8_t bytes[_tagEV_BWPOPINFO::kBytes] = {};
@@ -529,19 +560,16 @@ int dvEditor::OnWidgetPaint(const dvWidget& widget, mfDC* dc)
     if (&widget != GetMainWidget() || dc == nullptr) {
         return dvDocBase::OnWidgetPaint(widget, dc);
     }
-    const dvDocInfo* info = DocInfo();
-    const dvIME* ime = dvIME::instance();
-    const bool bare = (info != nullptr && info->saving != 0) || (ime != nullptr && ime->GetInputEdit() != nullptr) ||
-                      IsMultiTouchDown() != 0;
-    if (caret_ != nullptr && caret_->IsPaintCaretOnly() != 0 && !bare && object_ != nullptr) {
+    const bool overlays = ShowsOverlays();
+    if (caret_ != nullptr && caret_->IsPaintCaretOnly() != 0 && overlays) {
         caret_->Paint(dc);
         return 1;
     }
     const int painted = dvDocBase::OnWidgetPaint(widget, dc);
     if (caret_ != nullptr) {
-        caret_->PaintOnPage(dc, !bare && object_ != nullptr);
+        caret_->PaintOnPage(dc, overlays);
     }
-    if (!bare && object_ != nullptr) {
+    if (overlays) {
         object_->Paint(dc);
     }
     return painted;

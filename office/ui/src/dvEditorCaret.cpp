@@ -104,7 +104,7 @@ void dvEditorCaret::OnBlink()
 {
     if (editor_ != nullptr && editor_->IsFrontWithoutPopup()) {
         caretOnly_ = 1;
-        editor_->Repaint();
+        editor_->RepaintCaret();
     } else {
         caretOnly_ = 0;
     }

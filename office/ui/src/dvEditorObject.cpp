@@ -59,16 +59,20 @@ void dvEditorObject::Paint(mfDC* dc)
     }
 }
 
-void dvEditorObject::OnTouchDown(const dvTouchEventInfo& touch)
-{
-    if (info_ != nullptr && info_->GetType() != 0) {
-        info_->OnTouchDown(touch);
-    }
-}
+void dvEditorObject::OnTouchDown(const dvTouchEventInfo& touch) { Touch(touch, &dvObjectInfo::OnTouchDown); }
 
-void dvEditorObject::OnTouchUp(const dvTouchEventInfo& touch)
+void dvEditorObject::OnTouchUp(const dvTouchEventInfo& touch) { Touch(touch, &dvObjectInfo::OnTouchUp); }
+
+void dvEditorObject::Touch(const dvTouchEventInfo& touch, void (dvObjectInfo::*handler)(const dvTouchEventInfo&))
 {
-    if (info_ != nullptr && info_->GetType() != 0) {
-        info_->OnTouchUp(touch);
+    if (info_ == nullptr || info_->GetType() == 0) {
+        return;
+    }
+    const int pressed = info_->GetPressed();
+    (info_->*handler)(touch);
+    // A handle pressed or let go is drawn in its other picture: the engine may send nothing
+    // new (a lift where the handle was), so the editor is asked to paint it here.
+    if (info_->GetPressed() != pressed && editor_ != nullptr) {
+        editor_->Repaint();
     }
 }

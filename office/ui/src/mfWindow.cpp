@@ -182,10 +182,12 @@ tqResult mfWindow::OnWindowEventHandler(PAL_WINDOW_EVENT* event)
         case 0x200B: return OnLButtonUp(x, y);
         case 0x200D: return OnLButtonDoubleClick(x, y);
         case 0x2016: return OnMouseMove(x, y);
+        // Two fingers come as screen points (the applet moves only single points into the
+        // window): taken to the canvas, as a single touch's point is.
         case 0x2025:
-            return longDown_ != 0 ? OnSystemMessage(code, p1, p2) : OnMTouchDown(LowHalf(p1), HighHalf(p1), x, y);
-        case 0x2026: return OnMTouchMove(LowHalf(p1), HighHalf(p1), x, y);
-        case 0x2027: return OnMTouchUp(LowHalf(p1), HighHalf(p1), x, y);
+            return longDown_ != 0 ? OnSystemMessage(code, p1, p2) : TwoFingers(&mfWindow::OnMTouchDown, p1, p2);
+        case 0x2026: return TwoFingers(&mfWindow::OnMTouchMove, p1, p2);
+        case 0x2027: return TwoFingers(&mfWindow::OnMTouchUp, p1, p2);
         case kMfClickMessage: return OnLButtonClick(x, y);
         case kMfFlickMessage: return OnLButtonFlick(static_cast<int32_t>(p1), static_cast<int32_t>(p2));
         case kMfDragMessage: return OnMouseDrag(x, y);
@@ -357,6 +359,13 @@ void mfWindow::ClearLongDownEvent()
     if (gesture_ != nullptr) {
         gesture_->LongDownTimerOff();
     }
+}
+
+tqResult mfWindow::TwoFingers(tqResult (mfWindow::*handler)(int, int, int, int), uint32_t first, uint32_t second)
+{
+    const tq_tagPOINT a = CanvasPoint(LowHalf(first), HighHalf(first));
+    const tq_tagPOINT b = CanvasPoint(LowHalf(second), HighHalf(second));
+    return (this->*handler)(a.x, a.y, b.x, b.y);
 }
 
 tq_tagPOINT mfWindow::CanvasPoint(int x, int y) const

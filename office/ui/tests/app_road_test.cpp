@@ -48,13 +48,15 @@ void PlacePackAndFont(const kwdhost::TestFolder& device)
     fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", home / kFontFolder / kKoreanFontFile);
 }
 
+// On the virtual clock: each wait of a script is its own span of the app's time, whatever the
+// machine's load, and costs the test only the work that falls due in it.
 vorn::tools::CommandOutcome RunScript(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
                                       const std::string& script)
 {
     std::ofstream(modules.File("script.txt")) << script;
-    return run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
-                       shell_quoted(modules.File("script.txt")) + " " + shell_quoted(modules.File("libvantor.so")) +
-                       " 2>&1");
+    return run_command(std::string(KWD_APPHOST) + " --virtual-clock --device " + shell_quoted(device.Path()) +
+                       " --input " + shell_quoted(modules.File("script.txt")) + " " +
+                       shell_quoted(modules.File("libvantor.so")) + " 2>&1");
 }
 
 // How a part of the screen is made plain for tesseract after it is enlarged three times: as
@@ -234,8 +236,9 @@ TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
 {
     PlaceFiles(device);
     const std::string shot = device.Path() + "/screen";
-    // A finger on the first row, "docs", opens it; on its first row, the way up, goes back.
-    const std::string script = "wait 300\nshot " + shot + "0.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
+    // A finger on the first row, "docs", opens it; on its first row, the way up, goes back:
+    // two taps on one point, further apart than a double press (300 ms).
+    const std::string script = "wait 300\nshot " + shot + "0.png\ntap " + kFirstRowPoint + "\nwait 400\nshot " + shot +
                                "2.png\ntap " + kFirstRowPoint + "\nwait 300\nshot " + shot +
                                "3.png\nturn landscape\nwait 800\nshot " + shot + "1.png\n";
     const auto run = RunScript(device, modules, script);
@@ -985,6 +988,298 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     EXPECT_EQ(second.find("fox"), std::string::npos) << second;
     EXPECT_NE(second.find_first_not_of(" \n\f"), std::string::npos) << "the second line holds text";
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
+}
+
+// The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
+// in `png`, as Pillow and numpy find it: "LEFT TOP RIGHT BOTTOM" in screen pixels, or "none".
+std::string InkBox(const std::string& png, const std::string& box)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "l, t, r, b = " +
+            box +
+            "\n"
+            "p = np.asarray(Image.open(sys.argv[1]).convert('L'), dtype=int)[t:b, l:r]\n"
+            "rows, cols = np.nonzero(p < 100)\n"
+            "print('none' if not len(rows) else '%d %d %d %d' % (cols.min() + l, rows.min() + t, "
+            "cols.max() + l + 1, rows.max() + t + 1))\n",
+        {png});
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Box ReadBox(const std::string& told)
+{
+    Box box;
+    std::istringstream(told) >> box.left >> box.top >> box.right >> box.bottom;
+    return box;
+}
+
+// Two fingers spread to half as far apart again over the start of the typed line: the page
+// shows at 150 % about the fingers' middle, drawn whole: tesseract reads the line, its letters
+// half as tall again, and the point under the middle stays where it was (zoomed about the
+// caret at the line's end, its start would leave the screen).
+TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMiddle)
+{
+    const std::string shot = device.Path() + "/pinch";
+    constexpr int kMiddleX = 50;
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\nshot " + shot +
+                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot + "1.png", {{"0, 92, 480, 260", Ink::kAsIs, "Quick brown fox"}});
+    const std::string before = InkBox(shot + "0.png", kFirstEditorLine);
+    const std::string after = InkBox(shot + "1.png", "0, 92, 480, 260");
+    ASSERT_NE(before, "none\n");
+    ASSERT_NE(after, "none\n") << "a blank page at 150 %";
+    const Box line = ReadBox(before);
+    const Box zoomed = ReadBox(after);
+    const std::string both = "at 100 %: " + before + "at 150 %: " + after;
+    EXPECT_NEAR((zoomed.bottom - zoomed.top) * 10, (line.bottom - line.top) * 15, 25) << both;
+    EXPECT_NEAR(zoomed.left, kMiddleX - (kMiddleX - line.left) * 3 / 2, 4) << "about the middle, " << both;
+}
+
+// What a screen saved in `png` shows of a text selection on the page (rows 92 to 470, above
+// the keypad), as Pillow and numpy find it: the selection stems' round handles (their blue),
+// each "X Y" of its middle from left to right, then "| LEFT RIGHT TOP" of the selection's box
+// (its inverted band stands above the letters: the dark columns of the page's topmost dark
+// row), or "| none".
+std::string SelectionShown(const std::string& png)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "p = np.asarray(Image.open(sys.argv[1]).convert('RGB'), dtype=int)[92:470]\n"
+        "r, g, b = p[:, :, 0], p[:, :, 1], p[:, :, 2]\n"
+        "blue = (b > 180) & (r < 120) & (g > 100) & (g < 190)\n"
+        "cols = sorted(set(np.nonzero(blue)[1]))\n"
+        "groups, out = [], []\n"
+        "for c in cols:\n"
+        "    if groups and c - groups[-1][-1] <= 3:\n"
+        "        groups[-1].append(c)\n"
+        "    else:\n"
+        "        groups.append([c])\n"
+        "for grp in groups:\n"
+        "    if len(grp) < 6:\n"
+        "        continue\n"
+        "    m = blue[:, grp[0]:grp[-1] + 1]\n"
+        "    rows = np.nonzero(m.any(axis=1))[0]\n"
+        "    rows = rows[rows >= rows.max() - 20]\n"
+        "    out.append('%d %d' % ((grp[0] + grp[-1]) // 2, (rows.min() + rows.max()) // 2 + 92))\n"
+        "dark = (r < 60) & (g < 60) & (b < 60)\n"
+        "inked = np.nonzero(dark.sum(axis=1) > 0)[0]\n"
+        "box = 'none'\n"
+        "if len(inked):\n"
+        "    full = np.nonzero(dark[inked.min() + 8])[0]\n"
+        "    box = '%d %d %d' % (full.min(), full.max() + 1, inked.min() + 92)\n"
+        "print(' '.join(out), '|', box)\n",
+        {png});
+}
+
+// The handles and box SelectionShown tells.
+struct Selection {
+    std::vector<std::pair<int, int>> handles;
+    int left = -1, right = -1, top = -1;
+};
+
+Selection ReadSelection(const std::string& told)
+{
+    Selection shown;
+    std::istringstream words(told);
+    for (std::string word; words >> word && word != "|";) {
+        int y = 0;
+        words >> y;
+        shown.handles.emplace_back(std::stoi(word), y);
+    }
+    words >> shown.left >> shown.right >> shown.top;
+    return shown;
+}
+
+// The script of the selection rows: "Quick brown fox" typed into the second paragraph of a
+// new document (a first line's start handle would stand under the toolbar), then a double
+// tap on "brown", the screen saved in `shot`.
+std::string DoubleTapOnBrown(const std::string& shot)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
+           "\nwait 500\nkey ENTER\ntext Quick brown fox\nwait 1000\ndoubletap 100 173\nwait 1000\nshot " + shot + "\n";
+}
+
+// The selection a double tap on "brown" shows: the word inverted, a stem at each of its ends
+// (the start's handle above the line, the end's below), as SelectionShown finds them.
+Selection ExpectBrownSelected(const std::string& png)
+{
+    const std::string told = SelectionShown(png);
+    const Selection word = ReadSelection(told);
+    EXPECT_EQ(word.handles.size(), 2u) << told;
+    // "brown" lies between about 89 and 160 on the line.
+    EXPECT_NEAR(word.left, 89, 6) << told;
+    EXPECT_NEAR(word.right, 160, 6) << told;
+    if (word.handles.size() == 2) {
+        EXPECT_NEAR(word.handles[0].first, word.left, 6) << "the start stem at the start, " << told;
+        EXPECT_NEAR(word.handles[1].first, word.right, 6) << "the end stem at the end, " << told;
+        EXPECT_LT(word.handles[0].second, word.handles[1].second) << "start above, end below: " << told;
+    }
+    return word;
+}
+
+// A double tap on a typed word selects it and shows a stem at each of its ends.
+TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
+{
+    const std::string shot = device.Path() + "/stems.png";
+    const auto run = RunScript(device, modules, DoubleTapOnBrown(shot));
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectBrownSelected(shot);
+}
+
+// The end stem dragged past "fox" takes the selection there and follows its end, the start
+// stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
+// typed then takes the engine's selection's place: tesseract reads "Quick Z".
+// Disabled: in the app the stem's drag keeps the page where it was but ends the selection
+// between "o" and "x" of "fox" (the drag's last steps seem not to reach the engine); the end
+// stem still shows pressed after the lift on the screen sent (the holder now asks the window
+// to paint, but no new frame follows); the page's drag after it pans nothing and draws the
+// end stem at the line's top, the start stem gone; the "Z" typed then replaces the engine's
+// selection ("Quick Zx") but is drawn at the page's top over a stale page.
+TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
+{
+    const std::string shot = device.Path() + "/stems";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    std::string script = DoubleTapOnBrown(shotAt(1));
+    const auto first = RunScript(device, modules, script);
+    ASSERT_EQ(first.exit_code, 0) << first.out;
+    const Selection word = ExpectBrownSelected(shotAt(1));
+    ASSERT_EQ(word.handles.size(), 2u);
+    const std::string endStem = std::to_string(word.handles[1].first) + " " + std::to_string(word.handles[1].second);
+    script += "drag " + endStem + " 206 " + std::to_string(word.handles[1].second) + " 6\nwait 1000\nshot " +
+              shotAt(2) + "\ndrag 240 400 240 300 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
+              shotAt(4) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string toldWider = SelectionShown(shotAt(2));
+    const Selection wider = ReadSelection(toldWider);
+    ASSERT_EQ(wider.handles.size(), 2u) << toldWider;
+    // "fox" ends at about 204; the start stem stays at the start of "brown".
+    EXPECT_NEAR(wider.right, 204, 6) << toldWider;
+    EXPECT_NEAR(wider.handles[1].first, wider.right, 6) << "the end stem follows the end, " << toldWider;
+    EXPECT_NEAR(wider.handles[0].first, word.handles[0].first, 3) << toldWider;
+    EXPECT_NEAR(wider.top, word.top, 2) << "a stem's drag keeps the page where it was, " << toldWider;
+    const std::string toldPanned = SelectionShown(shotAt(3));
+    const Selection panned = ReadSelection(toldPanned);
+    ASSERT_EQ(panned.handles.size(), 2u) << toldPanned;
+    EXPECT_LT(panned.top, wider.top - 50) << "the finger's drag panned the page up, " << toldPanned;
+    EXPECT_EQ(panned.handles[1].first, wider.handles[1].first) << toldPanned;
+    EXPECT_EQ(panned.handles[1].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
+    const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
+    EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
+}
+
+// The keypad's "hide" key at the bottom left of the 480 by 800 screen.
+constexpr const char* kKeypadHideKey = "48 756";
+
+// The keypad hidden over the word editor gives the page its whole height back: the page is
+// drawn again at that size, the typed line on it, and where the keypad stood shows the page's
+// grey, not the frame's black.
+TEST_F(ApplicationRoad, TheWordEditorsPageComesBackWholeWhenTheKeypadHides)
+{
+    const std::string shot = device.Path() + "/hidden.png";
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\ntap " + kKeypadHideKey +
+                               "\nwait 1000\nshot " + shot + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kFirstEditorLine, Ink::kAsIs, "Quick brown fox"}});
+    const std::string lower = RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "p = np.asarray(Image.open(sys.argv[1]).convert('L'), dtype=int)[480:800]\n"
+        "print(int(p.mean()))\n",
+        {shot});
+    EXPECT_GT(std::stoi(lower), 150) << "where the keypad stood, mean grey level " << lower;
+}
+
+// For each pair of the screens saved in `shots` (the first with the second, the third with the
+// fourth, ...), where they differ as Pillow and numpy find it: "same", or "WIDTH HEIGHT LEFT
+// TOP" of the box around every pixel that differs, "shown" when the box is darker in the
+// first (a caret drawn there, inverting the page) or "hidden", and "whole" when nearly every
+// pixel of the box differs (inverted, a letter's grey edge stays grey).
+std::string PairDifferences(const std::vector<std::string>& shots)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "shots = [np.asarray(Image.open(p).convert('L'), dtype=int) for p in sys.argv[1:]]\n"
+        "for a, b in zip(shots[0::2], shots[1::2]):\n"
+        "    d = np.abs(a - b) > 64\n"
+        "    rows, cols = np.nonzero(d)\n"
+        "    if not len(rows):\n"
+        "        print('same')\n"
+        "        continue\n"
+        "    t, l, bottom, r = rows.min(), cols.min(), rows.max() + 1, cols.max() + 1\n"
+        "    shown = a[t:bottom, l:r].mean() < b[t:bottom, l:r].mean()\n"
+        "    whole = d[t:bottom, l:r].mean() >= 0.75\n"
+        "    print(r - l, bottom - t, l, t, 'shown' if shown else 'hidden', 'whole' if whole else 'part')\n",
+        shots);
+}
+
+// A caret box as PairDifferences tells it.
+struct CaretBox {
+    int width = 0, height = 0, left = 0, top = 0;
+    std::string phase, whole;
+};
+
+std::vector<CaretBox> CaretBoxes(const std::string& differences)
+{
+    std::vector<CaretBox> boxes;
+    std::istringstream lines(differences);
+    for (std::string line; std::getline(lines, line);) {
+        CaretBox box;
+        std::istringstream(line) >> box.width >> box.height >> box.left >> box.top >> box.phase >> box.whole;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// On the virtual clock the caret blinks at its line: the screens half a second apart differ
+// only by its bar, and a second apart they are alike. A letter typed shows it at once after
+// the letter, a tick later it is off; a letter typed while it is off shows it again, after
+// that letter: typing starts the blink over with the caret drawn.
+TEST_F(ApplicationRoad, TheCaretBlinksAtItsLineAndTypingShowsItAgain)
+{
+    const std::string shot = device.Path() + "/caret";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+                         "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
+                         "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps\nwait 1000\n";
+    script += "shot " + shotAt(1) + "\nwait 500\nshot " + shotAt(2) + "\nwait 500\nshot " + shotAt(3) +
+              "\ntext s\nshot " + shotAt(4) + "\nwait 500\nshot " + shotAt(5) + "\ntext t\nshot " + shotAt(6) +
+              "\nwait 500\nshot " + shotAt(7) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string differences =
+        PairDifferences({shotAt(1), shotAt(2), shotAt(1), shotAt(3), shotAt(4), shotAt(5), shotAt(6), shotAt(7)});
+    const std::vector<CaretBox> boxes = CaretBoxes(differences);
+    ASSERT_EQ(boxes.size(), 4u) << differences;
+    // A bar a few pixels wide, as tall as the second line's letters, inverted whole.
+    for (int pair : {0, 2, 3}) {
+        const CaretBox& box = boxes[static_cast<size_t>(pair)];
+        EXPECT_LE(box.width, 4) << pair << ":\n" << differences;
+        EXPECT_GE(box.height, 12) << pair << ":\n" << differences;
+        EXPECT_LE(box.height, 50) << pair << ":\n" << differences;
+        EXPECT_GE(box.top, 150) << "on the second line, " << pair << ":\n" << differences;
+        EXPECT_LT(box.top + box.height, 205) << "on the second line, " << pair << ":\n" << differences;
+        EXPECT_EQ(box.whole, "whole") << pair << ":\n" << differences;
+        EXPECT_EQ(box.top, boxes[0].top) << pair << ":\n" << differences;
+    }
+    EXPECT_EQ(differences.substr(differences.find('\n') + 1, 5), "same\n") << "a whole period later:\n" << differences;
+    // Each letter typed shows the caret after it: once it was on, once off.
+    EXPECT_EQ(boxes[2].phase, "shown") << differences;
+    EXPECT_EQ(boxes[3].phase, "shown") << differences;
+    EXPECT_GT(boxes[2].left, boxes[0].left) << "after the s:\n" << differences;
+    EXPECT_GT(boxes[3].left, boxes[2].left) << "after the t:\n" << differences;
 }
 
 // The file screens opened from the options menu on the 480 by 800 screen: the menu button, its

@@ -14,6 +14,7 @@
 #include "document_fixture.h"
 #include "input_fixture.h"
 #include "framework/proxy_pal.h"
+#include "pal/palCWindow.h"
 #include "porting/held_records.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
@@ -413,9 +414,16 @@ TEST_F(WordEditor, TheCaretBlinksAtItsLineAndLeavesNothingBehind)
         EXPECT_FALSE(caret->IsBlinking()) << "a hidden caret stops its timer";
         caret->Take(Caret(100, 200, 1, 1));
     });
-    // The blink asks for a caret-only repaint every 500 ms while the editor is in front.
+    // Each 500 ms tick while the editor is in front paints the caret inverted at once: the
+    // first tick shows it, and no caret-only paint is left waiting for the window.
     host.Advance(dvEditorCaret::kBlinkMs + 10);
-    host.Call([&] { EXPECT_EQ(editor->GetCaret()->IsPaintCaretOnly(), 1); });
+    host.Call([&] {
+        dvEditorCaret* caret = editor->GetCaret();
+        EXPECT_EQ(caret->IsPaintCaretOnly(), 0);
+        EXPECT_EQ(caret->GetDrawnPhase(), 1);
+        // Hidden, then shown again below: the phases start from a caret not drawn.
+        caret->Take(Caret(100, 200, 0, 0));
+    });
     host.Call([&] {
         dvEditorCaret* caret = editor->GetCaret();
         mfDC dc(editor);
@@ -619,6 +627,35 @@ TEST_F(WordEditor, HandleKindsAndTheirHitRectangles)
         EXPECT_EQ(corner, cells) << "same kind: the handles stay";
         corner->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 10, 10));
         EXPECT_EQ(corner->GetPressed(), 0);
+    });
+}
+
+// A handle pressed and let go is drawn again in its other picture: the editor's window is
+// asked to paint at each change (the engine sends nothing new for a lift where the handle
+// was), and a touch that changes no handle asks nothing.
+TEST_F(WordEditor, APressedHandleLetGoIsPaintedAgain)
+{
+    host.Call([&] {
+        dvEditorObject* object = editor->GetObject();
+        const std::vector<uint8_t> bytes = ObjectBytes(kEditObjectText, 20, 30, 120, 60);
+        editor->OnEVCompMsgProcess(dvEditor::kObjectMessage, reinterpret_cast<intptr_t>(bytes.data()), 0);
+        auto* window = dynamic_cast<palCWindow*>(editor->GetHandle());
+        ASSERT_NE(window, nullptr);
+        const auto paintAsked = [&](const dvTouchEventInfo& touch, bool down) {
+            window->RemoveInvalidRect();
+            if (down) {
+                object->OnTouchDown(touch);
+            } else {
+                object->OnTouchUp(touch);
+            }
+            return !window->PendingInvalidRect().IsRectEmpty();
+        };
+        EXPECT_TRUE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 120, 60), true));
+        EXPECT_EQ(object->GetInfo()->GetPressed(), 1);
+        EXPECT_TRUE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 200, 60), false));
+        EXPECT_EQ(object->GetInfo()->GetPressed(), -1);
+        EXPECT_FALSE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 200, 60), false));
+        EXPECT_FALSE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 300, 300), true)) << "off the handles";
     });
 }
 

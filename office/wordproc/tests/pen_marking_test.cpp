@@ -3,6 +3,7 @@
 // exclusive-or highlight compared pixel for pixel with a fresh one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -288,21 +289,69 @@ TEST_F(PenMarking, ParagraphMarkingOfTheLastParagraphLeavesTheFinalMarkOut)
     EXPECT_EQ(caret().column, last->getCharNum() - 1);
 }
 
-TEST_F(PenMarking, TheStartHandleWinsWhereBothHandlesOverlap)
+// The handles stand 35 pixels above the start's line and below the end's, where the editor
+// draws them from the published rectangle; the pen finds each there, the start's first.
+TEST_F(PenMarking, EachHandleIsFoundWhereItIsPublishedTheStartsFirst)
 {
-    ShowText({u"ab"});
+    ShowText({u"ab", u"cd", u"ef", u"gh", u"ij"});
+    CLine* first = AllLines().front();
+    caret().updateMS(first, 0, -1);
+    caret().update(first, 1, CCaret::kSelection, 0, 1);
+    ASSERT_EQ(caret().SetMarkingCaretPos(), 1);
+    const BRect published = AppStatic().objectHandle.rect;
+    BPoint top(Boundary(first, 0), first->m_nBase - first->m_nAscent);
+    BPoint foot(Boundary(first, 1), first->m_nBase + first->m_nDescent);
+    e().frame2Logical(first->getFrame(), top);
+    e().frame2Logical(first->getFrame(), foot);
+    EXPECT_EQ(published.left, top.x);
+    EXPECT_EQ(published.top, top.y - 35);
+    EXPECT_EQ(published.right, foot.x);
+    EXPECT_EQ(published.bottom, foot.y + 35);
+    EXPECT_EQ(e().isMarkDetailArea(BPoint(published.left, published.top)), 34);
+    EXPECT_EQ(e().isMarkDetailArea(BPoint(published.right + 24, published.bottom)), 35);
+    EXPECT_EQ(e().isMarkDetailArea(foot), 0) << "the line itself is text, not a handle";
+    // Marked from a later line back to the first, the anchor's handle above that line and the
+    // moving end's below the first can meet: the start handle takes the press.
+    CLine* later = nullptr;
+    for (CLine* line : AllLines()) {
+        const int32_t apart = e().selectionHandlePoint(line, 0, true).y - e().selectionHandlePoint(first, 0, false).y;
+        if (line != first && std::abs(apart) < 25) {
+            later = line;
+        }
+    }
+    ASSERT_NE(later, nullptr);
+    caret().updateMS(later, 0, -1);
+    caret().update(first, 0, CCaret::kSelection, 0, 1);
+    const BPoint endHandle = e().selectionHandlePoint(first, 0, false);
+    EXPECT_EQ(e().isMarkDetailArea(endHandle), 34);
+    EXPECT_EQ(e().isMarkDetailArea(BPoint(endHandle.x - 200, endHandle.y)), 0);
+}
+
+// The end handle held where the editor draws it and dragged along: the engine's lift takes
+// the pen back onto the line, so the end follows the finger along it and the view stays
+// (lifted from a handle at the line's foot, the point left the line and the view scrolled).
+TEST_F(PenMarking, AnEndHandleHeldWhereItIsDrawnDragsTheEndAlongItsLine)
+{
+    ShowText({u"one two three four five six seven"});
     CLine* line = AllLines().front();
-    caret().updateMS(line, 0, -1);
-    caret().update(line, 1, CCaret::kSelection, 0, 1);
-    const BPoint start = OnLine(line, Boundary(line, 0));
-    BPoint foot(Boundary(line, 0), line->m_nBase + line->m_nDescent);
-    e().frame2Logical(line->getFrame(), foot);
-    EXPECT_EQ(e().isMarkDetailArea(foot), 34);
-    BPoint endFoot(Boundary(line, 1), line->m_nBase + line->m_nDescent);
-    e().frame2Logical(line->getFrame(), endFoot);
-    EXPECT_EQ(e().isMarkDetailArea(BPoint(endFoot.x + 24, endFoot.y)), 35);
-    EXPECT_EQ(e().isMarkDetailArea(BPoint(foot.x - 200, foot.y)), 0);
-    (void)start;
+    DoubleTap(Char(line, 5));
+    Up(Char(line, 5));
+    ASSERT_EQ(Selection(), std::make_pair(4, 7));
+    e().penOp = 0;
+    ASSERT_EQ(caret().SetMarkingCaretPos(), 1);
+    const BRect published = AppStatic().objectHandle.rect;
+    const int32_t keptX = painter.offsetX, keptY = painter.offsetY;
+    Down(BPoint(published.right, published.bottom));
+    EXPECT_EQ(e().penOp, 13);
+    EXPECT_EQ(e().mouse.hitCode, CMouse::kEndHandle);
+    for (const int i : {9, 11, 13}) {
+        Move(BPoint(Char(line, i).x, published.bottom));
+        EXPECT_EQ(Selection(), std::make_pair(4, i)) << i;
+    }
+    Up(BPoint(Char(line, 13).x, published.bottom));
+    EXPECT_EQ(Selection(), std::make_pair(4, 13));
+    EXPECT_EQ(painter.offsetX, keptX);
+    EXPECT_EQ(painter.offsetY, keptY);
 }
 
 TEST_F(PenMarking, ShiftArrowsExtendAndControlArrowsMoveByWord)

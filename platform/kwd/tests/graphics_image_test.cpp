@@ -296,6 +296,40 @@ TEST(BitmapRows, ARowReadAcrossTheEdgesGivesEachPixelAsAlone)
 // A canvas keeps what it drew a bitmap from until the bitmap changes: every kind of change
 // made after a draw shows in the next draw, in both formats, and a bitmap locked for writing
 // is drawn as it is at each draw.
+// A merge lays each source pixel that lands on the bitmap by source over: opaque ones as they
+// are, clear ones not at all, the others blended (half red over blue by hand: 0xFF80007F); a
+// 565 source in either target format, and pixels past any edge left where they were.
+TEST(BitmapMerge, EachPixelLandsBySourceOverAndNothingPastTheEdges)
+{
+    const std::uint32_t blue = 0xFF0000FFu;
+    const std::uint32_t source[] = {0xFFFF0000u, 0x80FF0000u, 0x00FF0000u, 0xFF00FF00u};
+    // clang-format off
+    struct { const char* what; BitmapPixelFormat from, to; std::uint32_t shown[4]; } cases[] = {
+        {"8888 into 8888", BITMAP_PIXEL_FORMAT_ARGB8888, BITMAP_PIXEL_FORMAT_ARGB8888,
+         {0xFFFF0000u, 0xFF80007Fu, blue, 0xFF00FF00u}},
+        {"8888 into 565",  BITMAP_PIXEL_FORMAT_ARGB8888, BITMAP_PIXEL_FORMAT_RGB565,
+         {0xFFFF0000u, Rgb565ToArgb(ArgbToRgb565(0xFF80007Fu)), blue, 0xFF00FF00u}},
+        {"565 into 8888",  BITMAP_PIXEL_FORMAT_RGB565,   BITMAP_PIXEL_FORMAT_ARGB8888,
+         {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u}},
+        {"565 into 565",   BITMAP_PIXEL_FORMAT_RGB565,   BITMAP_PIXEL_FORMAT_RGB565,
+         {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        // The source's four pixels in a row; its 565 form keeps only their colours.
+        Bitmap row, target;
+        ASSERT_EQ(E_SUCCESS, row.ConstructFromArgb(4, 1, source, c.from));
+        const std::vector<std::uint32_t> blues(3 * 2, blue);
+        ASSERT_EQ(E_SUCCESS, target.ConstructFromArgb(3, 2, blues.data(), c.to));
+        // Its first pixel lands at (-1, 1), off the left edge; its last at (2, 1).
+        ASSERT_EQ(E_SUCCESS, target.Merge(Point(-1, 1), row, Rectangle(0, 0, 4, 1)));
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(target.PixelArgb(x, 0), blue) << c.what << ": the row above, " << x;
+            EXPECT_EQ(target.PixelArgb(x, 1), c.shown[x + 1]) << c.what << ": " << x;
+        }
+    }
+}
+
 TEST(BitmapDraws, EachChangeAfterADrawShowsInTheNextDraw)
 {
     const std::uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;

@@ -185,6 +185,11 @@ class ApphostScreens(unittest.TestCase):
             ("turn LANDSCAPE\n", ":1: turn wants one of"),
             ("wait soon\n", ":1: wait wants milliseconds"),
             ("wait 600001\n", ":1: wait wants milliseconds"),
+            ("until 1000\n", ":1: until wants MS TEXT"),
+            ("until 1000   \n", ":1: until wants MS TEXT"),
+            ("until OK\n", ":1: until wants MS TEXT"),
+            ("until 0 OK\n", ":1: until wants MS TEXT"),
+            ("until 600001 OK\n", ":1: until wants MS TEXT"),
             ("text\n", ":1: text wants the text"),
             ("keys\n", ":1: keys wants the text"),
             ("keys a\udcffb\n", ":1: keys wants UTF-8 text"),
@@ -243,6 +248,11 @@ class ApphostScreens(unittest.TestCase):
             ("drag 10 10 10 800 4\n", [], "line 1 of the input script: drag to 10 800 is off the 480 x 800 screen"),
             ("hold 480 10 500\n", [], "line 1 of the input script: hold 480 10 is off the 480 x 800 screen"),
             ("pinch 10 10 20 20 20 800 4\n", [], "line 1 of the input script: pinch 20 800 is off the 480 x 800 screen"),
+            # A text awaited that never shows, on either clock.
+            ("until 100 Nothing  like this\nwait 10\n", [],
+             "line 1 of the input script: no text holding 'Nothing  like this' was drawn within 100 ms"),
+            ("wait 10\nuntil 5000 Nothing like this\n", ["--virtual-clock"],
+             "line 2 of the input script: no text holding 'Nothing like this' was drawn within 5000 ms"),
         ]
         for script, options, message in rows:
             with self.subTest(script=script, options=options):
@@ -250,6 +260,20 @@ class ApphostScreens(unittest.TestCase):
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertIn("kwd-apphost: " + message, done.stderr)
                 self.assertFalse(os.path.exists(unwritable))
+
+    def test_on_the_virtual_clock_only_the_script_moves_time(self):
+        # The popup is awaited, not guessed at; then ten minutes pass on the app's clock, in
+        # far less than the run's time-out, and the app is still there to draw its texts.
+        texts = self.path("texts.txt")
+        done = self.run_app(f"until 60000 Service not ready\nwait 600000\nhold 10 10 600000\ntexts {texts}\n",
+                            "--virtual-clock")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(texts, encoding="utf-8") as f:
+            self.assertIn("Service not ready try later", f.read())
+        # Only a script moves that clock.
+        done = self.run_app(None, "--virtual-clock")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("kwd-apphost: --virtual-clock needs --input", done.stderr)
 
     def test_a_device_folder_that_cannot_be_made_ends_the_run_with_3(self):
         a_file = self.path("a-file")
@@ -266,7 +290,7 @@ class ApphostScreens(unittest.TestCase):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
         for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "hold X Y MS", "key NAME", "text STRING", "keys STRING", "jamo STRING",
-                     "turn SIDE", "wait MS",
+                     "turn SIDE", "wait MS", "until MS TEXT", "--virtual-clock",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)
 

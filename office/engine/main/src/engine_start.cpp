@@ -98,6 +98,12 @@ void InstallEngineHooks()
         }
     };
     builders.viewState = [] { return getViewState_Painter(gpPaint); };
+    builders.setZoomCentre = [](int32_t x, int32_t y) {
+        if (gpPaint != nullptr) {
+            gpPaint->zoomCenterX = x;
+            gpPaint->zoomCenterY = y;
+        }
+    };
     builders.applyPageMap = [](const FennikPageMapEvent* settings) { applyPageMap_Painter(gpPaint, settings); };
     builders.thumbnailState = EngineThumbnailState;
     ResetEngineThumbnailState();

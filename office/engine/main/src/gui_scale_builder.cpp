@@ -17,21 +17,23 @@ enum : uint16_t { kZoomKindFit = 1, kZoomKindPercent = 2 };  // 0: neither
 enum : uint16_t { kActionStep = 1, kActionEnd = 2 };
 
 // The point moved into the device screen as the rotation turns it (the Painter's
-// GetValidRotatePoint).
+// GetValidRotatePoint), kept as the Painter's zoom centre: the zoom that follows scales about it.
 void SetZoomCentre(FennikViewState& zoom, const FennikScaleRequest& scale)
 {
-    if (scale.pointGiven == 0) {
-        zoom.centreX = -1;
-        zoom.centreY = -1;
-        return;
+    zoom.centreX = -1;
+    zoom.centreY = -1;
+    if (scale.pointGiven != 0) {
+        int width = CallEngineHook(gFennikEngineHooks.screenWidth, 0);
+        int height = CallEngineHook(gFennikEngineHooks.screenHeight, 0);
+        if (zoom.rotation == 90 || zoom.rotation == 270) {
+            std::swap(width, height);
+        }
+        zoom.centreX = std::clamp(static_cast<int32_t>(scale.pointX), 0, std::max(width - 1, 0));
+        zoom.centreY = std::clamp(static_cast<int32_t>(scale.pointY), 0, std::max(height - 1, 0));
     }
-    int width = CallEngineHook(gFennikEngineHooks.screenWidth, 0);
-    int height = CallEngineHook(gFennikEngineHooks.screenHeight, 0);
-    if (zoom.rotation == 90 || zoom.rotation == 270) {
-        std::swap(width, height);
+    if (gFennikBuilderHooks.setZoomCentre != nullptr) {
+        gFennikBuilderHooks.setZoomCentre(zoom.centreX, zoom.centreY);
     }
-    zoom.centreX = std::clamp(static_cast<int32_t>(scale.pointX), 0, std::max(width - 1, 0));
-    zoom.centreY = std::clamp(static_cast<int32_t>(scale.pointY), 0, std::max(height - 1, 0));
 }
 
 int QueueActionScale(const FennikRequest* request, FennikResultCallback callback, uint16_t state, uint16_t zoom)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "painter/document_globals.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/painter_hooks.h"
 #include "painter/text_extraction.h"
@@ -27,6 +28,14 @@
 #include "rt/try_frame.h"
 
 namespace {
+
+// The word and slide editors draw their own page (at each zoom, at each screen size) and send
+// it whole.
+bool ZoomsItsOwnPage(const Painter* painter)
+{
+    const int editor = IsEditorMode(painter);
+    return editor == kWordEditorMode || editor == kSlideEditorMode;
+}
 
 constexpr uint16_t kEventReload = 25;
 constexpr double kFlickSnapDegrees = 20;
@@ -214,7 +223,13 @@ void ScreenEvent(_tagBASEEVENTTYPE* event)
     }
     const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);
     Send_Fennik_ChangeScreenResult(event, changed);
-    if (changed != 0) {
+    if (ZoomsItsOwnPage(gpPaint)) {
+        // The editor's page takes the new size and is sent drawn at it: the UI made a new,
+        // blank frame for it (a keypad shown or hidden), which the viewer's long process
+        // never fills in an editor.
+        B_ScreenSizeChange(static_cast<uint8_t>(changed != 0 ? 1 : 0));
+        COM_Send_Fennik_DrawBitmap(*event);
+    } else if (changed != 0) {
         start_longprocess(event);
     }
 }
@@ -429,9 +444,16 @@ int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTY
     return RunActionScroll(painter, &scroll.header);
 }
 
+namespace {
+
+constexpr int kZoomGestureStep = 1;
+constexpr int kZoomGestureRelease = 2;
+
+}  // namespace
+
 // A zoom action's step: to its percent, towards the held target, or a zoom step in or out
-// (requests 12 and 13), shown at once as a stretched frame; the end draws the view anew at
-// the zoom reached and ends the action.
+// (requests 12 and 13), shown at once (the viewer as a stretched frame, the editors as their
+// page); the end draws the view anew at the zoom reached and ends the action.
 int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kActionEnd = 2;
@@ -446,8 +468,14 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
         return 0;
     }
     if (scale->state == kActionEnd) {
-        // The steps showed stretched frames: the view is drawn anew at the zoom they reached.
-        start_longprocess(event);
+        if (ZoomsItsOwnPage(painter)) {
+            // The release ends the editor's gesture: its page is drawn whole at the zoom.
+            B_Zoom(kZoomToPercent, -1, scale->zoom != 0 ? scale->zoom : painter->zoom, kZoomGestureRelease);
+            COM_Send_Fennik_DrawBitmap(*event);
+        } else {
+            // The steps showed stretched frames: the view is drawn anew at the zoom they reached.
+            start_longprocess(event);
+        }
         gActionHelper.Clear();
         return 0;
     }
@@ -464,10 +492,14 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
     } else if (event->requestCode == kZoomIn || event->requestCode == kZoomOut) {
         target = ZoomKeyStep_Painter(painter, painter->zoom, event->requestCode == kZoomIn, lowest, highest);
     }
-    if (target <= 0 || B_Zoom(kZoomToPercent, 0, target, 0) == 0) {
+    if (target <= 0 || B_Zoom(kZoomToPercent, -1, target, kZoomGestureStep) == 0) {
         return 0;
     }
-    COM_Send_Fennik_Action_DrawBitmap(*event, painter->zoom, 0, 0, 0);
+    if (ZoomsItsOwnPage(painter)) {
+        COM_Send_Fennik_DrawBitmap(*event);
+    } else {
+        COM_Send_Fennik_Action_DrawBitmap(*event, painter->zoom, 0, 0, 0);
+    }
     return 1;
 }
 

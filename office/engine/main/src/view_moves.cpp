@@ -194,8 +194,10 @@ int B_Zoom(int kind, int fit, int zoom, int release)
     getMinMaxZoom_Painter(painter, &lowest, &highest);
     const int32_t limited = std::min(zoom, highest);
     // Only a zoom that would leave the view as it is is refused: from the highest zoom a
-    // zoom out or a fit-page request must still be taken.
-    if (kind == kZoomToPercent && limited == painter->zoom) {
+    // zoom out or a fit-page request must still be taken, and a gesture's release ends the
+    // gesture at the zoom its last step reached.
+    constexpr int kGestureRelease = 2;
+    if (kind == kZoomToPercent && limited == painter->zoom && release != kGestureRelease) {
         return 0;
     }
     FennikAtomicOperation atomic(Tqcontext);

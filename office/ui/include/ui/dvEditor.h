@@ -104,9 +104,15 @@ public:
     evCompInterface* GetEngine() const { return Engine(); }
     bool IsFrontWithoutPopup() const;
     void Repaint();
+    // The blink's caret-only repaint: the caret inverted over the screen as it stands, or the
+    // page painted whole where the overlays are not shown now.
+    void RepaintCaret();
     unsigned GetEditorMode() const { return mode_; }
 
 protected:
+    // Whether the caret and the object's handles go over the page now: not while saving, an
+    // input-method edit is active or two fingers are down.
+    bool ShowsOverlays();
     // The keypad is shown now.
     static bool KeypadShown();
     static bool PopupActive();

@@ -29,6 +29,8 @@ public:
     const dvObjectInfo* GetInfo() const { return info_; }
 
 private:
+    // The touch handed to the held handles; the editor repaints when it changed the pressed one.
+    void Touch(const dvTouchEventInfo& touch, void (dvObjectInfo::*handler)(const dvTouchEventInfo&));
     dvEditor* editor_;
     dvObjectInfo* info_ = nullptr;
     uint8_t visible_ = 1;

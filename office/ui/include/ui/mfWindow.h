@@ -120,6 +120,8 @@ public:
     void ClearLongDownEvent();
     // A point of the pen (on the platform's screen) on the window's canvas.
     tq_tagPOINT CanvasPoint(int x, int y) const;
+    // A two-finger event's screen points (packed x and y) handed to `handler` on the canvas.
+    tqResult TwoFingers(tqResult (mfWindow::*handler)(int, int, int, int), uint32_t first, uint32_t second);
     // Moves the viewport by (dx, dy) inside the canvas; true when it sits at an edge both ways.
     bool TtrackMotionScroll(int width, int height, int dx, int dy, int, int);
     // The deferred fling step the shell calls back (user event 4111).

@@ -292,6 +292,9 @@ public:
     void reverseAllStatusOfView(TqDC* dc);
     // 34 on the start handle, 35 on the end handle, else 0.
     int isMarkDetailArea(const BPoint& point) const;
+    // Where a selection's handle is drawn on screen for its end at (line, column): the start's
+    // above the line's top, the end's below its foot; far off screen for a line not laid out.
+    BPoint selectionHandlePoint(const CLine* line, int column, bool start) const;
     bool isLineMarkArea(const CPage* page, const CFrame* frame, const BPoint& point) const;
     void scrolltoStartofMark(int32_t x, int32_t y);
     void ClearMarkTable(TqDC* dc);
@@ -861,7 +864,6 @@ private:
     OrderedEnds orderedEnds() const;
     // The caret's whole selection inverted on screen.
     void reverseSelection(TqDC* dc);
-    BPoint selectionHandlePoint(const CLine* line, int column) const;
     // The buffer cleared for n + 1 units; whether a caret stands on a line to read from.
     bool startCaretString(uint16_t* buffer, int n) const;
     bool hasSelectionEnds() const;

@@ -30,17 +30,6 @@ int32_t HandleKindOf(const CFrame& frame)
     return CGuiObjectHandle::kShapeObject;
 }
 
-// A place in a laid-out line on the screen: x at the column, y at the top or foot of the
-// line's letters as drawn, where the caret's bar stands too.
-BPoint ScreenPlace(const CCmdEngine& engine, CLine* line, int column, bool foot)
-{
-    const CFrame* frame = line->getFrame();
-    int32_t top = 0, bottom = 0;
-    CTextProc::getDrawnLineSpan(engine.document, line, top, bottom);
-    return BPoint(engine.frame2LogicalX(frame, CTextProc::getCharPos(engine.document, line, column)),
-                  engine.frame2LogicalY(frame, foot ? bottom : top));
-}
-
 }  // namespace
 
 int CCaret::SetMarkingCaretPos()
@@ -56,8 +45,9 @@ int CCaret::SetMarkingCaretPos()
         handle = CGuiObjectHandle();
         return 0;
     }
-    const BPoint from = ScreenPlace(*engine, start, startColumn, false);
-    const BPoint to = ScreenPlace(*engine, end, endColumn, true);
+    // The editor draws the handles at the rectangle's corners, and the pen input finds them there.
+    const BPoint from = engine->selectionHandlePoint(start, startColumn, true);
+    const BPoint to = engine->selectionHandlePoint(end, endColumn, false);
     handle = CGuiObjectHandle();
     handle.rect = BRect(from.x, from.y, to.x, to.y);
     handle.shown = 1;

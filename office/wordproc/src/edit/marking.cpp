@@ -28,6 +28,8 @@ constexpr unsigned long kWhite = 0xFFFFFF;
 // The client area less this on each side is where marking needs no scrolling.
 constexpr int32_t kWorkAreaMargin = 12;
 constexpr int32_t kHandleSquare = 50;
+// A selection's handles stand this far above its start's line and below its end's, pixels.
+constexpr int32_t kHandleReach = 35;
 constexpr int32_t kAutoScrollStep = 20;
 
 bool IsWhite(const CLine* line, int i)
@@ -648,24 +650,29 @@ int CCmdEngine::isMarkDetailArea(const BPoint& point) const
     if (caret.status != CCaret::kSelection) {
         return 0;
     }
-    if (inSquare(selectionHandlePoint(caret.anchorLine, caret.anchorColumn))) {
+    if (inSquare(selectionHandlePoint(caret.anchorLine, caret.anchorColumn, true))) {
         return 34;
     }
-    if (inSquare(selectionHandlePoint(caret.line, caret.column))) {
+    if (inSquare(selectionHandlePoint(caret.line, caret.column, false))) {
         return 35;
     }
     return 0;
 }
 
-BPoint CCmdEngine::selectionHandlePoint(const CLine* line, int column) const
+BPoint CCmdEngine::selectionHandlePoint(const CLine* line, int column, bool start) const
 {
     const CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
     if (frame == nullptr || !LaidOut(line) || document == nullptr) {
         return BPoint(-100000, -100000);
     }
-    // A handle hangs below its end of the selection, at the line's foot.
-    BPoint at(CTextProc::getCharPos(document, const_cast<CLine*>(line), column), line->m_nBase + line->m_nDescent);
-    frame2Logical(frame, at);
+    // The handles stand clear of the text, so that the finger on one leaves the line in
+    // sight; a handle's drag takes its point back onto the line (the pen input's lift).
+    // From the line's letters as drawn, where the caret's bar stands too.
+    int32_t top = 0, bottom = 0;
+    CTextProc::getDrawnLineSpan(document, line, top, bottom);
+    BPoint at(frame2LogicalX(frame, CTextProc::getCharPos(document, const_cast<CLine*>(line), column)),
+              frame2LogicalY(frame, start ? top : bottom));
+    at.y += start ? -kHandleReach : kHandleReach;
     return at;
 }
 

@@ -254,38 +254,81 @@ result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rect
     // Only the source's own pixels, and of those only the ones landing on this bitmap, are
     // walked: a source rectangle or a point far off either costs nothing.
     Rectangle source = srcRect.GetIntersection(Rectangle(0, 0, srcBitmap.width_, srcBitmap.height_));
-    long long shiftX = static_cast<long long>(destPoint.x) - srcRect.x;
-    long long shiftY = static_cast<long long>(destPoint.y) - srcRect.y;
-    for (int sy = source.y; sy < source.y + source.height; ++sy) {
-        for (int sx = source.x; sx < source.x + source.width; ++sx) {
-            long long dx = sx + shiftX, dy = sy + shiftY;
-            if (dx >= 0 && dy >= 0 && dx < width_ && dy < height_) {
-                Blend(static_cast<int>(dx), static_cast<int>(dy), srcBitmap.PixelArgb(sx, sy));
+    const long long shiftX = static_cast<long long>(destPoint.x) - srcRect.x;
+    const long long shiftY = static_cast<long long>(destPoint.y) - srcRect.y;
+    const long long firstX = std::max<long long>(source.x, -shiftX);
+    const long long endX = std::min<long long>(static_cast<long long>(source.x) + source.width, width_ - shiftX);
+    const long long firstY = std::max<long long>(source.y, -shiftY);
+    const long long endY = std::min<long long>(static_cast<long long>(source.y) + source.height, height_ - shiftY);
+    if (source.IsEmpty() || firstX >= endX || firstY >= endY) {
+        return E_SUCCESS;
+    }
+    // Row by row: the screen merges a whole frame on each update, and a call per pixel cost
+    // more than the pixel. Each row is read whole before it is laid, so a bitmap merged into
+    // itself reads every row as it was before that row was written.
+    const int count = static_cast<int>(endX - firstX);
+    const auto target = [&](long long sy) {
+        return static_cast<std::size_t>(sy + shiftY) * width_ + static_cast<std::size_t>(firstX + shiftX);
+    };
+    if (srcBitmap.format_ == BITMAP_PIXEL_FORMAT_RGB565 && &srcBitmap != this) {
+        // A 565 source is opaque: its rows are laid as they are (the screen's frames).
+        Changed();
+        for (long long sy = firstY; sy < endY; ++sy) {
+            const std::uint16_t* from =
+                srcBitmap.rgb565_.data() + static_cast<std::size_t>(sy) * srcBitmap.width_ + firstX;
+            if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+                std::copy(from, from + count, rgb565_.data() + target(sy));
+            } else {
+                std::transform(from, from + count, argb_.data() + target(sy), Rgb565ToArgb);
             }
         }
+        return E_SUCCESS;
+    }
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(count));
+    for (long long sy = firstY; sy < endY; ++sy) {
+        srcBitmap.ReadArgbRow(static_cast<int>(firstX), static_cast<int>(sy), count, row.data());
+        BlendRow(target(sy), row.data(), count);
     }
     return E_SUCCESS;
 }
 
-// Source over: `src` laid on the pixel at x, y with its alpha.
-void Bitmap::Blend(int x, int y, std::uint32_t src)
+namespace {
+
+// Source over: `src` laid on `dst` with its alpha (neither wholly opaque nor clear).
+std::uint32_t SourceOver(std::uint32_t dst, std::uint32_t src)
 {
-    std::uint32_t a = src >> 24;
-    if (a == 0xFF) {
-        SetPixelArgb(x, y, src);
-        return;
-    }
-    if (a == 0) {
-        return;
-    }
-    std::uint32_t dst = PixelArgb(x, y);
-    std::uint32_t da = dst >> 24;
-    std::uint32_t outA = a + da * (255 - a) / 255;
+    const std::uint32_t a = src >> 24;
+    const std::uint32_t da = dst >> 24;
+    const std::uint32_t outA = a + da * (255 - a) / 255;
     auto channel = [&](int shift) {
         std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
         return outA == 0 ? 0u : (s * a + d * da * (255 - a) / 255) / outA;
     };
-    SetPixelArgb(x, y, (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0));
+    return (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+}  // namespace
+
+void Bitmap::BlendRow(std::size_t first, const std::uint32_t* src, int count)
+{
+    Changed();
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+        std::uint16_t* to = rgb565_.data() + first;
+        for (int k = 0; k < count; ++k) {
+            const std::uint32_t a = src[k] >> 24;
+            if (a != 0) {
+                to[k] = ArgbToRgb565(a == 0xFF ? src[k] : SourceOver(Rgb565ToArgb(to[k]), src[k]));
+            }
+        }
+        return;
+    }
+    std::uint32_t* to = argb_.data() + first;
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t a = src[k] >> 24;
+        if (a != 0) {
+            to[k] = a == 0xFF ? src[k] : SourceOver(to[k], src[k]);
+        }
+    }
 }
 
 result Bitmap::SetScalingQuality(BitmapScalingQuality quality)

@@ -113,6 +113,8 @@ struct FennikBuilderHooks {
     int (*backgroundLoadRunning)();
     // The view state; null when there is none (no Painter).
     FennikViewState* (*viewState)();
+    // The Painter's zoom centre set (-1, -1: none): the view state is its copy.
+    void (*setZoomCentre)(int32_t x, int32_t y);
     // 1 when the point lies in the page cache's rectangle of the page (thumbnail list).
     int (*pointInPageRect)(int page, int x, int y);
     // 1 when the Painter makes thumbnails outside its fixed mode: a held zoom key may then

@@ -102,16 +102,17 @@ protected:
     Painter* shownPainter = nullptr;
 };
 
-// A selection's start handle stands at the top of its first character, its end handle at the
-// foot of the place after its last; the record reads back the same as the UI reads it.
+// A selection's start handle stands 35 pixels above the top of its first character, its end
+// handle 35 below the foot of the place after its last (clear of the text under the finger);
+// the record reads back the same as the UI reads it.
 TEST_F(WordEditorObjectPoints, ATextSelectionPublishesItsTwoEnds)
 {
     Open(Pangrams());
     Select(50, 4);
     ASSERT_EQ(GetObjectPoint_ZAD(), 1);
     const EditObjectPoints& points = TheEditObjectPoints();
-    const BPoint start = Screen(4, false);
-    const BPoint end = Screen(50, true);
+    const BPoint start(Screen(4, false).x, Screen(4, false).y - 35);
+    const BPoint end(Screen(50, true).x, Screen(50, true).y + 35);
     EXPECT_EQ(points.startX, start.x);
     EXPECT_EQ(points.startY, start.y);
     EXPECT_EQ(points.endX, end.x);

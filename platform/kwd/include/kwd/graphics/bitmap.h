@@ -102,7 +102,9 @@ public:
 
 private:
     friend struct BitmapDrawCache;
-    void Blend(int x, int y, std::uint32_t src);
+    // Source over: `count` pixels of `src` laid with their alpha on this bitmap's pixels from
+    // index `first` on (a row's stretch).
+    void BlendRow(std::size_t first, const std::uint32_t* src, int count);
     // The pixels or the mask changed: what a canvas kept to draw them goes.
     void Changed();
 
