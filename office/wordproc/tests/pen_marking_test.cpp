@@ -289,8 +289,9 @@ TEST_F(PenMarking, ParagraphMarkingOfTheLastParagraphLeavesTheFinalMarkOut)
     EXPECT_EQ(caret().column, last->getCharNum() - 1);
 }
 
-// The handles stand 35 pixels above the start's line and below the end's, where the editor
-// draws them from the published rectangle; the pen finds each there, the start's first.
+// The handles stand 35 pixels above the start's line and below the end's (their letters as
+// drawn), where the editor draws them from the published rectangle; the pen finds each
+// there, the start's first.
 TEST_F(PenMarking, EachHandleIsFoundWhereItIsPublishedTheStartsFirst)
 {
     ShowText({u"ab", u"cd", u"ef", u"gh", u"ij"});
@@ -299,8 +300,10 @@ TEST_F(PenMarking, EachHandleIsFoundWhereItIsPublishedTheStartsFirst)
     caret().update(first, 1, CCaret::kSelection, 0, 1);
     ASSERT_EQ(caret().SetMarkingCaretPos(), 1);
     const BRect published = AppStatic().objectHandle.rect;
-    BPoint top(Boundary(first, 0), first->m_nBase - first->m_nAscent);
-    BPoint foot(Boundary(first, 1), first->m_nBase + first->m_nDescent);
+    int32_t drawnTop = 0, drawnFoot = 0;
+    CTextProc::getDrawnLineSpan(e().document, first, drawnTop, drawnFoot);
+    BPoint top(Boundary(first, 0), drawnTop);
+    BPoint foot(Boundary(first, 1), drawnFoot);
     e().frame2Logical(first->getFrame(), top);
     e().frame2Logical(first->getFrame(), foot);
     EXPECT_EQ(published.left, top.x);

@@ -313,7 +313,7 @@ void ExpectInkWithin(int32_t top, int32_t bottom, int32_t from, int32_t to, cons
 }
 
 // The caret's bar and the selection's stems stand at the line's glyphs: every row the typed
-// line inks on the page lies within the caret record's rows, and within the stems' rows with
+// line inks on the page lies within the caret record's rows, and within the stems' line with
 // the line selected whole. (Both once stood on the laid-out base while the text is drawn half
 // the line's spacing lower, so they rose half a line above the letters.)
 TEST_F(WordEditorRoad, TheCaretBarAndTheStemsSpanTheRowsTheLineInks)
@@ -334,8 +334,9 @@ TEST_F(WordEditorRoad, TheCaretBarAndTheStemsSpanTheRowsTheLineInks)
     caret.anchorRealColumn = -1;
     caret.status = CCaret::kSelection;
     ASSERT_EQ(caret.SetMarkingCaretPos(), 1);
+    // The stems' handles stand 35 pixels clear of the line, above its top and below its foot.
     const BRect stems = AppStatic().objectHandle.rect;
-    ExpectInkWithin(top, bottom, stems.top, stems.bottom, "the stems");
+    ExpectInkWithin(top, bottom, stems.top + 35, stems.bottom - 35, "the stems' line");
 }
 
 // Two fingers spread along the typed line to half as far apart again, the zoom following them
