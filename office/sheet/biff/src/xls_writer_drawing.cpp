@@ -668,10 +668,11 @@ void xlsBifWriter::writeBlip(xlsArtBytes& out, const xlsImageStruct* image, cons
                     static_cast<int32_t>(stored.stored.size()) + kMetafileHeader);
         blip.bytes(id);
         blip.int32(static_cast<int32_t>(stored.plainSize));
+        // The bounds come from the metafile's own header: worked out wide, kept in 32 bits.
         blip.int32(bounds.left), blip.int32(bounds.top);
-        blip.int32(bounds.right + 1), blip.int32(bounds.bottom + 1);
-        blip.int32(static_cast<int32_t>(int64_t{bounds.right - bounds.left} * 914400 / 96));
-        blip.int32(static_cast<int32_t>(int64_t{bounds.bottom - bounds.top} * 914400 / 96));
+        blip.int32(units::Clamped(int64_t{bounds.right} + 1)), blip.int32(units::Clamped(int64_t{bounds.bottom} + 1));
+        blip.int32(units::Clamped((int64_t{bounds.right} - bounds.left) * 914400 / 96));
+        blip.int32(units::Clamped((int64_t{bounds.bottom} - bounds.top) * 914400 / 96));
         blip.int32(static_cast<int32_t>(stored.stored.size()));
         blip.byte(stored.compressed ? kMetafileCompressed : kMetafileStored);
         blip.byte(0xFE);
