@@ -100,6 +100,12 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                     return;
                 }
             }
+            // A document the viewer opened holds only the pages read so far: the file is
+            // rewritten from the document, so what was not read yet is read first or lost.
+            if (!doc.importRestOfText()) {
+                doc.resultCode = kSaveFailedEarly;
+                return;
+            }
             CDocxWriter writer(doc);
             writer.setSaveDir(WorkFolder());
             result = writer.convertZadData(target) != 0 &&

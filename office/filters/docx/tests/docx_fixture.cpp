@@ -201,7 +201,7 @@ int DocxImport::Open(const std::string& path, int firstPage)
     return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
 }
 
-int DocxImport::OpenPageByPage(const std::string& path, const std::function<void()>& afterStep)
+int DocxImport::OpenFirstPages(const std::string& path)
 {
     CloseTheFace();
     LeaveSingletonsToTheFace();
@@ -212,6 +212,14 @@ int DocxImport::OpenPageByPage(const std::string& path, const std::function<void
     doc = theDOvizDoc;
     if (doc == nullptr) {
         ADD_FAILURE() << "the face opened no document";
+        return 0;
+    }
+    return 1;
+}
+
+int DocxImport::OpenPageByPage(const std::string& path, const std::function<void()>& afterStep)
+{
+    if (OpenFirstPages(path) == 0) {
         return 0;
     }
     // The painter asks for the page after those it has loaded, which the face's count moves

@@ -48,6 +48,9 @@ protected:
     // those loaded) until the face is done: `doc` is the face's; `afterStep` runs after
     // the open and after each step. The steps taken.
     int OpenPageByPage(const std::string& path, const std::function<void()>& afterStep = {});
+    // The file opened as the viewer opens it at its first page, nothing read on: 1 when the
+    // face gave `doc`.
+    int OpenFirstPages(const std::string& path);
     // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
     // succeeds.
     base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge);

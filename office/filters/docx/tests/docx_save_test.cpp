@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -332,8 +333,8 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     base_testing::ScratchFolder temporary;
-    // The engine keeps the path it is given, not a copy.
-    const std::string engineTemporary = TqGetTempPath();
+    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
+    static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
     porting::SetTempPath(sweptTemporary.c_str());
     const std::string path = target.path() + "/target.docx";
@@ -377,6 +378,55 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     folder.Write("unchanged.docx", "replaced meanwhile");
     ASSERT_EQ(Save(source, false), 1);
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
+}
+
+// A document opened as the viewer opens it (its first pages, read on only as pages are
+// asked for) is saved whole: the save reads the rest of the body before it writes. Saved after
+// the first pages, it held their text alone. python-docx reads every body paragraph's text
+// of the source back from the save, and each cell's words: a table the layout carried over a
+// page end is written in pieces, a paragraph split there as two, so cell paragraphs are
+// compared by their words. (The viewer's open leaves the list labels as text, written so:
+// they are left out of both sides here.)
+TEST_F(DocxSave, APageByPageOpenIsSavedWhole)
+{
+    const std::string source = folder.path() + "/pages.docx";
+    wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                                "')\nimport lists_and_tables as m\nm.lists_and_tables_document(1, '" +
+                                source + "')\n");
+    const auto texts = [](const std::string& path) {
+        return wordproc_testing::RunPython("import collections, docx, re\nd = docx.Document('" + path + R"(')
+label = re.compile(r'^(\d+\.|\u2022)$')
+for p in d.paragraphs:
+    print(repr(re.sub(r'^(\d+\.|\u2022)\t', '', p.text)))
+words = collections.Counter()
+for t in d.element.body.iter('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}tbl'):
+    for r in t.iter('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}t'):
+        words.update(w for w in (r.text or '').split() if not label.match(w))
+print(len(words), sum(words.values()), sorted(words.items()))
+)");
+    };
+    const std::string expected = texts(source);
+    ASSERT_GT(expected.size(), 20000u);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        bool readWhole;
+    } opens[] = {
+        {"first pages only", [&] { ASSERT_EQ(OpenFirstPages(source), 1); }, false},
+        {"read on page by page", [&] { OpenPageByPage(source); }, true},
+    };
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.name);
+        open.open();
+        ASSERT_NE(doc, nullptr);
+        const std::string saved = folder.path() + "/pages-saved.docx";
+        ASSERT_EQ(doc->isFullyLoaded(), open.readWhole);
+        ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+        EXPECT_TRUE(doc->isFullyLoaded());
+        const std::string got = texts(saved);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << got.substr(0, 2000);
+    }
 }
 
 }  // namespace
