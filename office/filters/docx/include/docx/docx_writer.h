@@ -22,6 +22,7 @@ class CBrushObj;
 class CFrame;
 class CPenObj;
 class CShadowObj;
+class CShape;
 class CTqVMLShape;
 struct CTqVMLFill;
 class CFrameList;
@@ -165,6 +166,12 @@ public:
     // A pattern brush drawn as a picture and listed like one; null when it cannot be.
     CTqVMLFill* convertPatternData(const CBrushObj& brush, CFrame* frame);
     int addImageData(void* picture, CFrame* frame);
+    // A WordArt shape's text path, or the text box of a shape holding text; 0 when the text
+    // cannot be converted.
+    int addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape);
+    // The lines written into the parent as paragraphs of their own, the open paragraph set
+    // aside and put back.
+    int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
 
     // Tables.
     CTqXmlElement* convertTable(CTqXmlElement* parent, CFrame* frame, int32_t paraAttIndex, int depth);
