@@ -484,21 +484,6 @@ int CDocxWriter::addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape)
     return 1;
 }
 
-int CDocxWriter::convertLinesAside(CLine* first, CTqXmlElement* parent, int depth)
-{
-    const ParagraphLevel aside = open;
-    CTqXmlElement* asideLink = openHyperlink;
-    closeParagraph();
-    int converted = convertLineList(first, parent, 0, depth);
-    if (converted != 0 && open.paragraph != nullptr) {
-        converted = convertParaAtt(nullptr, false, nullptr);
-    }
-    closeParagraph();
-    open = aside;
-    openHyperlink = asideLink;
-    return converted;
-}
-
 int CDocxWriter::createDrawingObj(CTqXmlElement* run, CFrame* frame)
 {
     std::unique_ptr<CTqVMLShape> model(createVMLShape(frame, 0));

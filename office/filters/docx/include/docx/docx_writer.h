@@ -143,6 +143,9 @@ public:
     int convertFrameList(CFrameList* list, CTqXmlElement* parent, int depth);
     int convertFrame(CFrame* frame, CTqXmlElement* parent, int depth);
     int convertLineList(CLine* first, CTqXmlElement* parent, uint8_t flag, int depth);
+    // The lines (of a cell, a header, a text box) written into the parent as paragraphs of their own, the open
+    // paragraph set aside and put back.
+    int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
     int convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, int depth);
     CTqXmlElement* createParagraph(CTqXmlElement* parent, int32_t paraAttIndex, bool bulleted);
     int convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
@@ -169,9 +172,6 @@ public:
     // A WordArt shape's text path, or the text box of a shape holding text; 0 when the text
     // cannot be converted.
     int addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape);
-    // The lines written into the parent as paragraphs of their own, the open paragraph set
-    // aside and put back.
-    int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
 
     // Tables.
     CTqXmlElement* convertTable(CTqXmlElement* parent, CFrame* frame, int32_t paraAttIndex, int depth);
