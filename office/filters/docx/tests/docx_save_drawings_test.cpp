@@ -63,6 +63,17 @@ print("ink %d iou %.3f vml %s" % (len(masks[0]), len(masks[0] & masks[1]) / unio
 )");
 }
 
+// The saved file holds VML and LibreOffice draws it as the source (IoU at least 0.95).
+testing::AssertionResult DrawnAlike(const std::string& source, const std::string& saved)
+{
+    const std::string judged = InkOverlap(source, saved);
+    if (judged.size() < 9 || judged.substr(judged.size() - 9) != "vml True\n" ||
+        std::stod(judged.substr(judged.find("iou ") + 4)) < 0.95) {
+        return testing::AssertionFailure() << judged;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
 {
     const std::string body =
@@ -110,9 +121,7 @@ TEST_F(DocxSaveDrawings, CustomGeometryKeepsItsOutline)
         "<w:p><w:r><w:t>After the shapes.</w:t></w:r></w:p>";
     const std::string source = MakeRawDocx("custom.docx", body);
     const std::string saved = OpenAndSave(source, "saved.docx");
-    const std::string judged = InkOverlap(source, saved);
-    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
-    EXPECT_GE(std::stod(judged.substr(judged.find("iou ") + 4)), 0.95) << judged;
+    EXPECT_TRUE(DrawnAlike(source, saved));
 }
 
 // Pictures go to word/media under the relationships their image data names, and the theme
@@ -264,9 +273,7 @@ for path in root.iter(V + 'textpath'):
     EXPECT_EQ(read,
               "v-text-anchor:middle\nBold words True False 32\nSlanted line False True None\n"
               "Word art font-family:\"Arial Black\";v-text-reverse:t;v-text-kern:t\n");
-    const std::string judged = InkOverlap(source, saved);
-    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
-    EXPECT_GE(std::stod(judged.substr(judged.find("iou ") + 4)), 0.95) << judged;
+    EXPECT_TRUE(DrawnAlike(source, saved));
     ASSERT_EQ(Open(saved, INT_MAX), 1);
     std::vector<std::string> texts;
     for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
