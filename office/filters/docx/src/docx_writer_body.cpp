@@ -249,6 +249,21 @@ void CDocxWriter::closeParagraph()
     latinOnly = 1;
 }
 
+int CDocxWriter::convertLinesAside(CLine* first, CTqXmlElement* parent, int depth)
+{
+    const ParagraphLevel aside = open;
+    CTqXmlElement* asideLink = openHyperlink;
+    closeParagraph();
+    int converted = convertLineList(first, parent, 0, depth);
+    if (converted != 0 && open.paragraph != nullptr) {
+        converted = convertParaAtt(nullptr, false, nullptr);
+    }
+    closeParagraph();
+    open = aside;
+    openHyperlink = asideLink;
+    return converted;
+}
+
 void CDocxWriter::trackCharacter(const CCharSet* character)
 {
     const CTextAtt* att = doc.textAttArray.getAttr(character->attrId);
@@ -858,16 +873,7 @@ CXmlRelItem* CDocxWriter::createHeaderFooter(int32_t counter, CFrame* frame)
     }
     const int32_t context = relationContext;
     relationContext = isHeader ? kHeaderContext : kFooterContext;
-    const ParagraphLevel aside = open;
-    CTqXmlElement* asideLink = openHyperlink;
-    closeParagraph();
-    int converted = convertLineList(frame->getFirstLine(), root.get(), 0, 1);
-    if (converted != 0 && open.paragraph != nullptr) {
-        converted = convertParaAtt(nullptr, false, nullptr);
-    }
-    closeParagraph();
-    open = aside;
-    openHyperlink = asideLink;
+    const int converted = convertLinesAside(frame->getFirstLine(), root.get(), 1);
     relationContext = context;
     (isHeader ? headerCounter : footerCounter) += 1;
     if (converted == 0) {

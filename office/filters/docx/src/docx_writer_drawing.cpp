@@ -27,6 +27,7 @@
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/pen_obj.h"
 
 namespace {
@@ -358,8 +359,7 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             shape->type = CTqVMLShape::kPie;
             break;
         default: {
-            // A preset shape: WordArt is not written yet.
-            if (preset == nullptr || preset->isWordArt() != 0) {
+            if (preset == nullptr) {
                 return nullptr;
             }
             if (preset->shapeType == kCustomShape) {
@@ -391,6 +391,9 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
             }
             shape->type = preset->shapeType == 20 ? 32 : preset->shapeType;
             attributes = preset;
+            if (addShapeText(frame, *preset, shape.get()) == 0) {
+                return nullptr;
+            }
             break;
         }
     }
@@ -428,6 +431,57 @@ CTqVMLShape* CDocxWriter::createVMLShape(CFrame* frame, int inGroup)
         }
     }
     return shape.release();
+}
+
+namespace {
+
+// Text worth a text box: more than one line, or one line of more than one character (a lone
+// paragraph mark is an empty box's).
+bool HoldsText(CFrame& frame)
+{
+    CLine* first = frame.getFirstLine();
+    return first != nullptr && (first->getNextInFrame() != nullptr || first->getCharNum() > 1);
+}
+
+// A WordArt shape's "v:textpath": its text in the face the WordArt shapes are drawn in.
+std::unique_ptr<CTqXmlElement> TextPath(const CShape& shape)
+{
+    auto path = std::make_unique<CTqXmlElement>("v:textpath");
+    path->addAttributeNode("style", "font-family:\"Arial Black\";v-text-reverse:t;v-text-kern:t");
+    path->addAttributeNode("trim", "t");
+    path->addAttributeNode("fitpath", "t");
+    path->addAttributeNode("string", shape.wordartInfo != nullptr ? shape.wordartInfo->text : BString());
+    return path;
+}
+
+}  // namespace
+
+int CDocxWriter::addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape)
+{
+    if (preset.isWordArt() != 0) {
+        shape->wordArt = 1;
+        shape->textElement = TextPath(preset);
+        return 1;
+    }
+    if (!HoldsText(*frame)) {
+        return 1;
+    }
+    auto textBox = std::make_unique<CTqXmlElement>("v:textbox");
+    CTqXmlElement* content = Child(writer.get(), textBox.get(), "w:txbxContent");
+    const uint8_t outerTextBox = inTextBox;
+    inTextBox = 1;
+    const int converted = content != nullptr ? convertLinesAside(frame->getFirstLine(), content, 1) : 0;
+    inTextBox = outerTextBox;
+    if (converted == 0) {
+        return 0;
+    }
+    static const char* const kAnchors[] = {"v-text-anchor:top", "v-text-anchor:middle", "v-text-anchor:bottom",
+                                           "v-text-anchor:top"};
+    const std::string style =
+        std::string(frame->isVertical() ? "layout-flow:vertical;" : "") + kAnchors[frame->verticalAlign()];
+    textBox->addAttributeNode("style", style.c_str());
+    shape->textElement = std::move(textBox);
+    return 1;
 }
 
 int CDocxWriter::createDrawingObj(CTqXmlElement* run, CFrame* frame)

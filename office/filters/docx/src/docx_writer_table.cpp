@@ -287,16 +287,7 @@ int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const tagCellInfo& 
         return 0;
     }
     if (cell != nullptr && cell->m_pFrame != nullptr && cell->m_pFrame->getFirstLine() != nullptr) {
-        const ParagraphLevel aside = open;
-        CTqXmlElement* asideLink = openHyperlink;
-        closeParagraph();
-        int converted = convertLineList(cell->m_pFrame->getFirstLine(), tc, 0, depth);
-        if (converted != 0 && open.paragraph != nullptr) {
-            converted = convertParaAtt(nullptr, false, nullptr);
-        }
-        closeParagraph();
-        open = aside;
-        openHyperlink = asideLink;
+        const int converted = convertLinesAside(cell->m_pFrame->getFirstLine(), tc, depth);
         if (converted == 0) {
             return 0;
         }

@@ -7,7 +7,11 @@
 
 #include "docx/docx_writer.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -59,6 +63,17 @@ print("ink %d iou %.3f vml %s" % (len(masks[0]), len(masks[0] & masks[1]) / unio
 )");
 }
 
+// The saved file holds VML and LibreOffice draws it as the source (IoU at least 0.95).
+testing::AssertionResult DrawnAlike(const std::string& source, const std::string& saved)
+{
+    const std::string judged = InkOverlap(source, saved);
+    if (judged.size() < 9 || judged.substr(judged.size() - 9) != "vml True\n" ||
+        std::stod(judged.substr(judged.find("iou ") + 4)) < 0.95) {
+        return testing::AssertionFailure() << judged;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
 {
     const std::string body =
@@ -106,9 +121,7 @@ TEST_F(DocxSaveDrawings, CustomGeometryKeepsItsOutline)
         "<w:p><w:r><w:t>After the shapes.</w:t></w:r></w:p>";
     const std::string source = MakeRawDocx("custom.docx", body);
     const std::string saved = OpenAndSave(source, "saved.docx");
-    const std::string judged = InkOverlap(source, saved);
-    ASSERT_EQ(judged.substr(judged.size() - 9), "vml True\n") << judged;
-    EXPECT_GE(std::stod(judged.substr(judged.find("iou ") + 4)), 0.95) << judged;
+    EXPECT_TRUE(DrawnAlike(source, saved));
 }
 
 // Pictures go to word/media under the relationships their image data names, and the theme
@@ -207,6 +220,69 @@ print(fill.group(1), fill.group(3), target.startswith('media/') and target.endsw
       'word/' + target in z.namelist(), 0.2 < dark / total < 0.8, dark + light == total, uniform >= 0.8 * len(rows))
 )py");
     EXPECT_EQ(judged, "red yellow True True True True True\n");
+}
+
+// A shape's text is saved as its text box's paragraphs, with their runs' formatting, anchored
+// as the source; a WordArt shape keeps its text path. Both are drawn by LibreOffice as the
+// source, and the text boxes read back with their text. A shape whose text is one paragraph
+// mark gets no text box.
+TEST_F(DocxSaveDrawings, TextBoxesAndWordArtKeepTheirText)
+{
+    const std::string body =
+        Drawing("<v:rect " + Placed(72, 72, 216, 108) +
+                " fillcolor=\"yellow\" strokecolor=\"black\"><v:textbox style=\"v-text-anchor:middle\">"
+                "<w:txbxContent><w:p><w:r><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr><w:t>Bold words</w:t></w:r></w:p>"
+                "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>Slanted line</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+                "</v:rect>") +
+        Drawing("<v:rect " + Placed(72, 288, 144, 72) +
+                " fillcolor=\"#80c0ff\" stroked=\"f\"><v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>"
+                "</v:rect>") +
+        Drawing(
+            "<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" "
+            "path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:path textpathok=\"t\" o:connecttype=\"custom\"/>"
+            "<v:textpath on=\"t\" fitshape=\"t\"/></v:shapetype><v:shape type=\"#_x0000_t136\" " +
+            Placed(288, 288, 216, 72) +
+            " fillcolor=\"red\" stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial Black&quot;;"
+            "v-text-reverse:t;v-text-kern:t\" trim=\"t\" fitpath=\"t\" string=\"Word art\"/></v:shape>") +
+        "<w:p><w:r><w:t>After the boxes.</w:t></w:r></w:p>";
+    const std::string source = MakeRawDocx("boxes.docx", body);
+    const std::string saved = OpenAndSave(source, "saved.docx");
+    const std::string read = wordproc_testing::RunPython(
+        "import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + saved + R"py(')
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+V = '{urn:schemas-microsoft-com:vml}'
+root = ET.fromstring(z.read('word/document.xml'))
+# A run's own properties over its character style's.
+styles = {s.get(W + 'styleId'): s.find(W + 'rPr') for s in ET.fromstring(z.read('word/styles.xml')).iter(W + 'style')}
+def has(r, name):
+    rpr = r.find(W + 'rPr')
+    style = rpr.find(W + 'rStyle') if rpr is not None else None
+    chain = [rpr, styles.get(style.get(W + 'val')) if style is not None else None]
+    return any(p is not None and p.find(W + name) is not None for p in chain)
+for box in root.iter(V + 'textbox'):
+    print(box.get('style'))
+    for p in box.iter(W + 'p'):
+        for r in p.iter(W + 'r'):
+            rpr = r.find(W + 'rPr')
+            sz = rpr.find(W + 'sz') if rpr is not None else None
+            print(''.join(t.text or '' for t in r.iter(W + 't')), has(r, 'b'), has(r, 'i'),
+                  sz.get(W + 'val') if sz is not None else None)
+for path in root.iter(V + 'textpath'):
+    print(path.get('string'), path.get('style'))
+)py");
+    EXPECT_EQ(read,
+              "v-text-anchor:middle\nBold words True False 32\nSlanted line False True None\n"
+              "Word art font-family:\"Arial Black\";v-text-reverse:t;v-text-kern:t\n");
+    EXPECT_TRUE(DrawnAlike(source, saved));
+    ASSERT_EQ(Open(saved, INT_MAX), 1);
+    std::vector<std::string> texts;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        const bool box = f->m_nType == CFrame::kTextBox && f->getShape() != nullptr && f->getShape()->isWordArt() == 0;
+        for (CLine* line = box ? f->getFirstLine() : nullptr; line != nullptr; line = line->getNextInFrame()) {
+            texts.push_back(LineText(line));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Bold words", "Slanted line", ""}));
 }
 
 }  // namespace

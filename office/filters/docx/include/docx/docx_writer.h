@@ -22,6 +22,7 @@ class CBrushObj;
 class CFrame;
 class CPenObj;
 class CShadowObj;
+class CShape;
 class CTqVMLShape;
 struct CTqVMLFill;
 class CFrameList;
@@ -142,6 +143,9 @@ public:
     int convertFrameList(CFrameList* list, CTqXmlElement* parent, int depth);
     int convertFrame(CFrame* frame, CTqXmlElement* parent, int depth);
     int convertLineList(CLine* first, CTqXmlElement* parent, uint8_t flag, int depth);
+    // The lines (of a cell, a header, a text box) written into the parent as paragraphs of their own, the open
+    // paragraph set aside and put back.
+    int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
     int convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, int depth);
     CTqXmlElement* createParagraph(CTqXmlElement* parent, int32_t paraAttIndex, bool bulleted);
     int convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
@@ -165,6 +169,9 @@ public:
     // A pattern brush drawn as a picture and listed like one; null when it cannot be.
     CTqVMLFill* convertPatternData(const CBrushObj& brush, CFrame* frame);
     int addImageData(void* picture, CFrame* frame);
+    // A WordArt shape's text path, or the text box of a shape holding text; 0 when the text
+    // cannot be converted.
+    int addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape);
 
     // Tables.
     CTqXmlElement* convertTable(CTqXmlElement* parent, CFrame* frame, int32_t paraAttIndex, int depth);
