@@ -228,8 +228,7 @@ int CDocxWriter::addImageData(void* picture, CFrame*)
     if (extension == nullptr || package == nullptr) {
         return 0;
     }
-    const size_t number = (images != nullptr ? images->size() : 0) + 1;
-    const std::string name = "image" + std::to_string(number) + "." + extension;
+    const std::string name = FreeMediaName(extension);
     const BString file = package->makeWorkingFile(name.c_str(), media->bytes, static_cast<size_t>(media->length));
     if (file.isEmpty() || makeImageRelationInfo(file, media->kind) == nullptr) {
         return 0;

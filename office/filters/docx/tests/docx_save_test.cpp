@@ -73,6 +73,44 @@ s.left_margin, s.right_margin, s.top_margin, s.bottom_margin = Twips(720), Twips
 d.add_paragraph('The landscape section.')
 )";
 
+// A comment added to the package at `path`, showing the picture file as word/media/`media`;
+// a body picture of that name is moved to "body-" and its name first.
+void AddCommentWithPicture(const std::string& path, const std::string& picture, const std::string& media)
+{
+    wordproc_testing::RunPython("path, picture, media = '" + path + "', '" + picture + "', 'word/media/" + media +
+                                R"('
+import zipfile, shutil
+shutil.move(path, path + '.in')
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+aside = media.rsplit('/', 1)[0] + '/body-' + media.rsplit('/', 1)[1]
+with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
+    for n in z.namelist():
+        data = z.read(n)
+        if n == media:
+            n = aside
+        elif n == 'word/_rels/document.xml.rels':
+            data = data.replace(media[5:].encode(), aside[5:].encode()).replace(b'</Relationships>',
+                b'<Relationship Id="rIdC" Type="' + R.encode() + b'comments" Target="comments.xml"/></Relationships>')
+        elif n == '[Content_Types].xml':
+            extension = media.rsplit('.', 1)[1]
+            if b'Extension="%s"' % extension.encode() not in data:
+                data = data.replace(b'</Types>', b'<Default Extension="%s" ContentType="image/%s"/></Types>'
+                                    % (extension.encode(), extension.encode()))
+            data = data.replace(b'</Types>', b'<Override PartName="/word/comments.xml" ContentType="application/'
+                b'vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"/></Types>')
+        out.writestr(n, data)
+    out.writestr('word/comments.xml', '<w:comments xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
+                 '2006/main"><w:comment w:id="0" w:author="A"><w:p><w:r><w:t>see</w:t></w:r></w:p></w:comment>'
+                 '</w:comments>')
+    out.writestr('word/_rels/comments.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/'
+                 '2006/relationships"><Relationship Id="i" Type="' + R + 'image" Target="' + media[5:] + '"/>'
+                 '</Relationships>')
+    out.write(picture, media)
+import os
+os.remove(path + '.in')
+)");
+}
+
 class DocxSave : public docx_testing::DocxSaving {
 protected:
     // The judge's findings that are not the kinds line, and the relationship kinds.
@@ -174,6 +212,39 @@ TEST_F(DocxSave, CommentsOfTheOpenedFileAreCarriedOver)
         "')\nprint(z.read('word/comments.xml') == s.read('word/comments.xml'))\n"
         "print(b'wordprocessingml.comments+xml' in z.read('[Content_Types].xml'))\n");
     EXPECT_EQ(carried, "True\nTrue\n");
+}
+
+// The body's pictures are named by the writer, the comments' pictures carried under their
+// own names: a comment's picture named as one of the writer's (Word numbers the pictures of
+// all parts in one row) must neither fail the save nor take the body picture's place.
+TEST_F(DocxSave, ACommentsPictureKeepsItsNameBesideTheBodysPictures)
+{
+    const std::string source = MakeDocx("pictured.docx", R"(
+from PIL import Image
+for n, colour in enumerate([(255, 0, 0), (0, 0, 255), (0, 255, 0)]):
+    Image.new('RGB', (4 + n, 2), colour).save(folder + '/p%d.png' % n)
+d.add_picture(folder + '/p0.png', width=Pt(40))
+d.add_paragraph('between')
+d.add_picture(folder + '/p1.png', width=Pt(40))
+)");
+    // A comment showing the third picture as image2.png, the body's second moved aside.
+    AddCommentWithPicture(source, folder.path() + "/p2.png", "image2.png");
+    const std::string saved = OpenAndSave(source, "pictured-saved.docx");
+    EXPECT_EQ(PackageFaults(saved).first, std::vector<std::string>{});
+    // Each picture's bytes as python-docx finds them: the body's in order, then the comment's.
+    const auto pictures = [](const std::string& path) {
+        return wordproc_testing::RunPython("import docx, hashlib, posixpath\nd = docx.Document('" + path + R"(')
+body = [r.target_part.blob for r in d.part.rels.values() if r.reltype.endswith('/image')]
+order = [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}embed')
+         for e in d.element.body.iter('{http://schemas.openxmlformats.org/drawingml/2006/main}blip')]
+order += [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id')
+          for e in d.element.body.iter('{urn:schemas-microsoft-com:vml}imagedata')]
+print([hashlib.md5(d.part.related_parts[i].blob).hexdigest()[:8] for i in order])
+c = [r for r in d.part.rels.values() if r.reltype.endswith('/comments')][0].target_part
+print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()])
+)");
+    };
+    EXPECT_EQ(pictures(saved), pictures(source));
 }
 
 // LibreOffice shows the saved file's text as it shows the source's, the list numbers too
@@ -318,7 +389,7 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
               (std::vector<std::string>{"1", "1", "-", "1"}));
 }
 
-// A save whose file calls fail at each step in turn (every open, write, sync and rename)
+// A save whose file calls fail at each step in turn (every open, read, write, sync and rename)
 // keeps the target's bytes and leaves no temporary or working file, in the target's folder
 // or the engine's; a save that outlives a failure has put a whole package in place (a part
 // that failed, the settings' among them, is never reported saved).
@@ -329,7 +400,11 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                                         "d.add_paragraph('swept text')\n"
                                         "from PIL import Image\n"
                                         "Image.new('RGB', (4, 2), (0, 0, 255)).save(folder + '/blue.png')\n"
-                                        "d.add_picture(folder + '/blue.png', width=Pt(40))\n");
+                                        "d.add_picture(folder + '/blue.png', width=Pt(40))\n"
+                                        "Image.new('RGB', (2, 2), (0, 255, 0)).save(folder + '/green.jpeg')\n");
+    // And a comment with a picture: the copier's extractions and moves are steps to fail too,
+    // and a JPEG, which the body's pictures bring no content type for.
+    AddCommentWithPicture(source, folder.path() + "/green.jpeg", "comment.jpeg");
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     base_testing::ScratchFolder temporary;
@@ -338,13 +413,23 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     const std::string sweptTemporary = temporary.path() + "/";
     porting::SetTempPath(sweptTemporary.c_str());
     const std::string path = target.path() + "/target.docx";
-    for (const porting::FileCall call :
-         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync, porting::FileCall::Rename}) {
+    // Each failure alone, and from there on every call of its kind (a failed write and then
+    // the cleaning up after it).
+    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
+                                       {porting::FileCall::Read, false},
+                                       {porting::FileCall::Write, false},
+                                       {porting::FileCall::Sync, false},
+                                       {porting::FileCall::Rename, false},
+                                       {porting::FileCall::Open, true},
+                                       {porting::FileCall::Read, true},
+                                       {porting::FileCall::Write, true},
+                                       {porting::FileCall::Rename, true}}) {
         int failures = 0;
         for (long n = 1; n < 400; ++n) {
-            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " number " << n);
+            SCOPED_TRACE(testing::Message()
+                         << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.docx", "the old file");
-            porting::FailFileCall(call, n);
+            porting::FailFileCall(call, n, sticky);
             const int result = Save(path);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);

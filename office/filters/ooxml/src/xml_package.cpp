@@ -222,13 +222,20 @@ BString CTqXmlPackage::makeWorkingFile(const char* name, const uint8_t* bytes, s
         return BString();
     }
     looseFiles.push_back(path);
+    // A file that cannot be made whole fails the save as a part would: its caller leaves out
+    // what it held, and the save must not be said done without it.
     BFile file;
     const BString made = BString::fromLatin1(path.c_str());
     if (file.Open(made, "wb") == 0) {
+        failedPart = true;
         return BString();
     }
     const bool whole = file.Write(static_cast<int>(length), bytes) == static_cast<int>(length);
-    return file.Close() == 0 && whole ? made : BString();
+    if (file.Close() != 0 || !whole) {
+        failedPart = true;
+        return BString();
+    }
+    return made;
 }
 
 void CTqXmlPackage::removeAllParts()

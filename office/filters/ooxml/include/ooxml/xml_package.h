@@ -64,7 +64,8 @@ public:
     int takeOneFilePackage(const char* partName, const BString& filePath);
     // A file of the bytes made in the working folder under `name` (one segment), for a part
     // registered later (pictures written during the body): it goes with the working files
-    // whether or not it became a part. Its path, empty when it cannot be made whole.
+    // whether or not it became a part. Its path, empty when it cannot be made whole (which,
+    // a file call having failed, fails the save).
     BString makeWorkingFile(const char* name, const uint8_t* bytes, size_t length);
     // Every record freed with the working files and folder.
     void removeAllParts();
