@@ -159,7 +159,9 @@ print(targets, all(rels[i.decode()].get('Type').endswith('/image') for i in ids)
       all('word/' + t in names for t in targets), 'word/theme/theme1.xml' in names,
       any(r.get('Target') == 'theme/theme1.xml' for r in rels.values()), defaults)
 )py");
-    EXPECT_EQ(parts, "['media/image1.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
+    // The first picture skips image1.png, a name of the opened file's (python-docx's own for
+    // it): a carried part may hold any of those.
+    EXPECT_EQ(parts, "['media/image2.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
     const std::string judged = InkOverlap(source, saved);
     const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
     EXPECT_GE(iou, 0.95) << judged;
