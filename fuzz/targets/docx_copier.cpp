@@ -21,6 +21,7 @@
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
 #include "support/engine_pictures.h"
+#include "support/run_folder.h"
 
 namespace {
 
@@ -30,24 +31,7 @@ namespace fs = std::filesystem;
 // the package's working folders), "docs" holds the opened file and the saved one.
 const std::string& Scratch()
 {
-    static const std::string folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "docx-copier-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (made == nullptr) {
-            std::abort();
-        }
-        fs::create_directories(std::string(made) + "/tmp");
-        fs::create_directories(std::string(made) + "/docs");
-        return std::string(made);
-    }();
-    static const bool cleaned = [] {
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        });
-        return true;
-    }();
-    (void)cleaned;
+    static const std::string folder = fuzz_files::MakeRunFolder("docx-copier-fuzz", {"tmp", "docs"});
     return folder;
 }
 
@@ -148,18 +132,17 @@ void SaveAs(uint8_t kind, const std::string& opened, const std::string& saved)
         package.setSaveDir(Latin1(Scratch() + "/docs/"));
         CTqXmlWriter writer;
         CXmlRelItemArray list(BString(kind == CTqXmlLoader::kWordProcessing ? "word/_rels/document.xml.rels"
-                                                                             : "ppt/_rels/presentation.xml.rels"));
+                                                                            : "ppt/_rels/presentation.xml.rels"));
         {
             CTqXmlLoader loader(Latin1(opened), kind, &package, &writer);
             if (!loader.isOpen()) {
                 return;
             }
             copied = (kind == CTqXmlLoader::kWordProcessing ? CopyAsDocument(loader, list)
-                                                             : CopyAsPresentation(loader, package, list)) &&
+                                                            : CopyAsPresentation(loader, package, list)) &&
                      WriteRelations(package, list) &&
-                     WritePart(package, "[Content_Types].xml", "Types", [&](CTqXmlWriter&, CTqXmlElement* top) {
-                         return loader.createContentType(top) != 0;
-                     });
+                     WritePart(package, "[Content_Types].xml", "Types",
+                               [&](CTqXmlWriter&, CTqXmlElement* top) { return loader.createContentType(top) != 0; });
         }
         if (copied) {
             replaced = package.serialize(Latin1(saved + ".qbk"), Latin1(saved), 0, 0, nullptr);
