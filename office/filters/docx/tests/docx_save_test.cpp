@@ -16,7 +16,9 @@
 #include "docx_fixture.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
+#include "opc/fennik_package.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "wordproc/bullet.h"
@@ -445,10 +447,41 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             }
             ++failures;
             EXPECT_EQ(target.Read("target.docx"), "the old file");
+            // The document still reads its own file, where its pictures are drawn from.
+            int size = 0;
+            char* picture = doc->package->GetEmbedingPackageByPartname("word/media/image1.png", &size);
+            EXPECT_NE(picture, nullptr);
+            TqFree(picture);
         }
         EXPECT_GT(failures, 0);
     }
     porting::SetTempPath(engineTemporary.c_str());
+}
+
+// A changed document saved over its own file reads that file from then on as it now is:
+// every entry the document's package lists gives the new file's bytes of that name, never
+// the bytes at the place the old file had it.
+TEST_F(DocxSave, ASaveOverItsOwnFileIsReadAsTheNewFile)
+{
+    const std::string source = MakeDocx("own.docx",
+                                        "d.add_paragraph('x' * 3000)\n"
+                                        "from PIL import Image\n"
+                                        "Image.new('RGB', (40, 20), (0, 0, 255)).save(folder + '/b.png')\n"
+                                        "d.add_picture(folder + '/b.png', width=Pt(40))\n");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    doc->setModifiedFlag(1);
+    ASSERT_EQ(Save(source), 1) << doc->resultCode;
+    std::string read;
+    for (int i = 0; i < doc->package->entryCount(); ++i) {
+        int size = 0;
+        char* bytes = doc->package->GetEmbedingPackageByPartname(doc->package->entryName(i), &size);
+        read += std::string(doc->package->entryName(i)) + " " +
+                (bytes != nullptr ? std::to_string(size) : std::string("-")) + "\n";
+        TqFree(bytes);
+    }
+    const std::string sizes = wordproc_testing::RunPython("import zipfile\nfor i in zipfile.ZipFile('" + source +
+                                                          "').infolist(): print(i.filename, i.file_size)\n");
+    EXPECT_EQ(read, sizes);
 }
 
 // A document saved unchanged under another name is a byte copy of its file; onto its own
