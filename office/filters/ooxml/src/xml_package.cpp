@@ -130,7 +130,7 @@ BDataStream* CTqXmlPackage::createOnePakage(const char* partName, int inMemory)
         if (stream->memory() == nullptr) {
             return nullptr;
         }
-        parts.push_back(std::move(record));
+        Register(std::move(record));
         return stream;
     }
     if (!MakeWorkingFolder()) {
@@ -148,7 +148,7 @@ BDataStream* CTqXmlPackage::createOnePakage(const char* partName, int inMemory)
     }
     currentFile = file.release();
     currentStream = new BDataStream(currentFile);
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return currentStream;
 }
 
@@ -167,15 +167,19 @@ int CTqXmlPackage::closePackage(const CTqXmlWriter* writer)
 
 int CTqXmlPackage::isExistFile(const char* partName) const
 {
-    if (partName == nullptr) {
-        return 0;
+    return partName != nullptr && names.count(partName) != 0 ? 1 : 0;
+}
+
+// The names are indexed: a copy of many parts asks for each whether it is there already.
+void CTqXmlPackage::Register(std::unique_ptr<CTqXmlPartName> record)
+{
+    names.insert(record->partName);
+    try {
+        parts.push_back(std::move(record));
+    } catch (...) {
+        names.erase(record->partName);
+        throw;
     }
-    for (const auto& record : parts) {
-        if (record->partName == partName) {
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePath)
@@ -187,7 +191,7 @@ int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePa
     record->partName = partName;
     record->filePath = filePath;
     record->working = IsEngineFile(PathOf(filePath));
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return 1;
 }
 
@@ -207,7 +211,7 @@ int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& fileP
     record->partName = partName;
     record->filePath = BString::fromLatin1(to.c_str());
     record->working = true;
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return 1;
 }
 
@@ -254,6 +258,7 @@ void CTqXmlPackage::removeAllParts()
         }
     }
     parts.clear();
+    names.clear();
     if (!folder.empty()) {
         TqDeleteDirectory(folder.c_str());
         folder.clear();

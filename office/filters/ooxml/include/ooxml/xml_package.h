@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -89,7 +90,10 @@ private:
     static void StoreError(int error);
 
     BString saveFolder;
+    void Register(std::unique_ptr<CTqXmlPartName> record);
+
     std::vector<std::unique_ptr<CTqXmlPartName>> parts;
+    std::unordered_set<std::string> names;  // the parts' names
     BFile* currentFile = nullptr;
     BDataStream* currentStream = nullptr;
     std::string folder;
