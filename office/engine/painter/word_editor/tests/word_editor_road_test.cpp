@@ -458,6 +458,14 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
     ASSERT_TRUE(RegisterWordEditor());
     RegisterDocxReader();
     RegisterDocxWriter();
+    // The DOCX filter is this test's alone: the editor's other tests save without its writer.
+    struct Unregister {
+        ~Unregister()
+        {
+            FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+            FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+        }
+    } unregister;
     ASSERT_EQ(Open(source, kOpenForEditing), 1);
     RunTimer();
     ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
