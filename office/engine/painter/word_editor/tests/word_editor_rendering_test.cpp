@@ -17,6 +17,7 @@
 #include "model/kdw_composer.h"
 #include "model/kdw_page.h"
 #include "painter/page_cache.h"
+#include "painter/word_editor_commands.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
 #include "rt/engine_context.h"
@@ -205,6 +206,31 @@ TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
         EXPECT_EQ(count, 0) << "shift " << shift.x << ", " << shift.y << ": rows " << firstRow << " to " << lastRow;
     }
     EXPECT_NE(first, Screen()) << "the view moved";
+}
+
+// A finger drawn up the page pans it: the screen each move leaves is the page drawn whole at
+// the view's new place (the pan once moved the view alone, and the screen sent kept the old
+// page under handles and letters drawn where the view had gone).
+TEST_F(WordEditorRendering, AFingersPanDrawsThePageWhereTheViewWent)
+{
+    Open(Pages(20));
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
+    ASSERT_NE(painter.drawBitmap, nullptr);
+    const std::vector<uint16_t> before = Screen();
+    const int16_t x = 240;
+    int16_t y = 400;
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerDown, x, y, 0, 0);
+    for (const int16_t step : {80, 30, -25}) {
+        const int32_t viewBefore = painter.ptView.y;
+        y = static_cast<int16_t>(y - step);
+        DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerMove, x, y, 0, 0);
+        EXPECT_EQ(painter.ptView.y, viewBefore + step);
+        const std::vector<uint16_t> panned = Screen();
+        makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+        EXPECT_EQ(panned, Screen()) << "after a move of " << step;
+    }
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0);
+    EXPECT_NE(before, Screen()) << "the view moved";
 }
 
 // Each page's thumbnail against the exported page as the painter draws it.
