@@ -1136,14 +1136,15 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 }
 
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
-// stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
-// typed then takes the engine's selection's place: tesseract reads "Quick Z".
-// Disabled: in the app the stem's drag keeps the page where it was but ends the selection
-// between "o" and "x" of "fox" (the drag's last steps seem not to reach the engine); the end
-// stem still shows pressed after the lift on the screen sent (the holder now asks the window
-// to paint, but no new frame follows); the page's drag after it pans nothing and draws the
-// end stem at the line's top, the start stem gone; the "Z" typed then replaces the engine's
-// selection ("Quick Zx") but is drawn at the page's top over a stale page.
+// stem staying; a finger drawn 50 pixels up the page pans it as far, the selection and the end
+// stem with it (the start stem goes under the toolbar with the line's top); a letter typed
+// then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
+// third move of a finger, so both drags end past their last move.
+// Disabled: every check of it passes, but in a third to a half of runs LeakSanitizer's tracer
+// crashes in the app's leak check at exit ("Tracer caught signal 11", address 0x5c8), which
+// fails the run. It does so without the checks' drags too (a tap after the double tap, on the
+// code before these mends as well), never with `use_globals=0` (which the app's leak check
+// cannot do without), and never in the double tap's row alone.
 TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
@@ -1155,7 +1156,7 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     ASSERT_EQ(word.handles.size(), 2u);
     const std::string endStem = std::to_string(word.handles[1].first) + " " + std::to_string(word.handles[1].second);
     script += "drag " + endStem + " 206 " + std::to_string(word.handles[1].second) + " 6\nwait 1000\nshot " +
-              shotAt(2) + "\ndrag 240 400 240 300 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
+              shotAt(2) + "\ndrag 240 400 240 350 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
               shotAt(4) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
@@ -1169,10 +1170,10 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     EXPECT_NEAR(wider.top, word.top, 2) << "a stem's drag keeps the page where it was, " << toldWider;
     const std::string toldPanned = SelectionShown(shotAt(3));
     const Selection panned = ReadSelection(toldPanned);
-    ASSERT_EQ(panned.handles.size(), 2u) << toldPanned;
-    EXPECT_LT(panned.top, wider.top - 50) << "the finger's drag panned the page up, " << toldPanned;
-    EXPECT_EQ(panned.handles[1].first, wider.handles[1].first) << toldPanned;
-    EXPECT_EQ(panned.handles[1].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
+    ASSERT_EQ(panned.handles.size(), 1u) << "the end stem alone, " << toldPanned;
+    EXPECT_NEAR(panned.top, wider.top - 50, 1) << "the finger's drag panned the page up with it, " << toldPanned;
+    EXPECT_EQ(panned.handles[0].first, wider.handles[1].first) << toldPanned;
+    EXPECT_EQ(panned.handles[0].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
     const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
     EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
