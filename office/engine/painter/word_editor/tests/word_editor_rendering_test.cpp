@@ -113,6 +113,30 @@ protected:
         return saved;
     }
 
+    // The reported thumbnail of page `n` against the page exported and drawn by the painter,
+    // shrunk by Pillow (files in `folder`).
+    void ExpectReportedIsTheExportedPage(int n, const std::string& folder)
+    {
+        const std::string thumbnail = folder + "/thumbnail" + std::to_string(n) + ".png";
+        ASSERT_TRUE(SaveReported(thumbnail));
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, n, &request, 0), 1);
+        ASSERT_NE(request.page, nullptr);
+        const std::string page = folder + "/page" + std::to_string(n) + ".png";
+        const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
+        KDWDelete(request.page);
+        ASSERT_TRUE(painted);
+        const vorn::tools::CommandOutcome judged =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
+        ASSERT_EQ(judged.exit_code, 0) << judged.out;
+        std::istringstream out(judged.out);
+        double difference = 0, blank = 0;
+        out >> difference >> blank;
+        EXPECT_LT(difference, 6.0) << "page " << n;
+        EXPECT_GT(blank, 6.0) << "page " << n << ": the judge tells a blank thumbnail";
+    }
+
     uint8_t savedThumbnails = 0;
 };
 
@@ -248,29 +272,42 @@ TEST_F(WordEditorRendering, ThumbnailsAreTheExportedPagesShrunk)
         // A4 kept in proportion within 150 x 220: 150 wide.
         EXPECT_EQ(g_thumbnail.width, 150);
         EXPECT_NEAR(g_thumbnail.height, 212, 1);
-        const std::string thumbnail = folder.path() + "/thumbnail" + std::to_string(n) + ".png";
-        ASSERT_TRUE(SaveReported(thumbnail));
-
-        ViewerPageRequest request;
-        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, n, &request, 0), 1);
-        ASSERT_NE(request.page, nullptr);
-        const std::string page = folder.path() + "/page" + std::to_string(n) + ".png";
-        const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
-        KDWDelete(request.page);
-        ASSERT_TRUE(painted);
-
-        const vorn::tools::CommandOutcome judged =
-            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
-        ASSERT_EQ(judged.exit_code, 0) << judged.out;
-        std::istringstream out(judged.out);
-        double difference = 0, blank = 0;
-        out >> difference >> blank;
-        EXPECT_LT(difference, 6.0) << "page " << n;
-        EXPECT_GT(blank, 6.0) << "page " << n << ": the judge tells a blank thumbnail";
+        ExpectReportedIsTheExportedPage(n, folder.path());
     }
     EXPECT_EQ(Thumbnail(0, 150, 220), 0);
     EXPECT_EQ(Thumbnail(pages + 1, 150, 220), 0);
+}
+
+// The page's thumbnail as its cache holds it, inflated.
+std::vector<uint8_t> HeldThumbnail(Painter* painter, uint32_t page)
+{
+    uint32_t size = 0;
+    auto* bytes = static_cast<uint8_t*>(RetrieveThumbnailArray(painter, page, &size));
+    std::vector<uint8_t> held(bytes, bytes + (bytes != nullptr ? size : 0));
+    TqFree(bytes);
+    return held;
+}
+
+// A page typed on has its thumbnail dropped and made again, as the page now is; an untouched
+// page keeps the one it has.
+TEST_F(WordEditorRendering, AnEditedPagesThumbnailIsDroppedAndMadeAgain)
+{
+    Open(Pages(20));
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    const _OnePageThumbnailUnit* second = CacheEntryOf(&painter, 2)->thumbnail;
+    const std::vector<uint8_t> before = HeldThumbnail(&painter, 1);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 30), 1);
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 1) << "the typing marks its page";
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    EXPECT_NE(HeldThumbnail(&painter, 1), before) << "the typed page's thumbnail is made again";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 0);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, second) << "the page not typed on keeps its thumbnail";
+    ASSERT_EQ(Thumbnail(1, 150, 220), 1);
+    base_testing::ScratchFolder folder;
+    ExpectReportedIsTheExportedPage(1, folder.path());
 }
 
 // A request for 200 x 200 of a taller thumbnail keeps its proportions within it.
@@ -294,6 +331,7 @@ TEST_F(WordEditorRendering, AReportLeavesTheViewAsItWas)
     EXPECT_EQ(engine().zoom, zoom);
     EXPECT_EQ(engine().drawState, 0);
     EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr) << "the report drops the thumbnail";
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->cachedThumbnail, nullptr) << "and the inflated one it kept";
     doc->getEditingPage(2)->setModifiedFlag(1);
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
     EXPECT_NE(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
