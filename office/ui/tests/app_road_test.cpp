@@ -990,6 +990,31 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
+// The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
+// the save-as form's "OK" (a new document is named there first).
+constexpr const char* kSaveButtonPoint = "40 70";
+constexpr const char* kSaveItemPoint = "35 121";
+constexpr const char* kSaveAsOkPoint = "100 255";
+
+// Two paragraphs typed into a new document and saved through the editor's toolbar, its save
+// item and the save-as form as it offers the name: Untitled.docx is written in the folder, and
+// python3-docx reads the two paragraphs from it.
+TEST_F(ApplicationRoad, ATypedDocumentSavedFromTheEditorsToolbarIsADocxOfItsParagraphs)
+{
+    const fs::path local = Local();
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps over\n" +
+                               "wait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint +
+                               "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string read =
+        RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
+                  {(local / "Untitled.docx").string()});
+    EXPECT_EQ(read, "['Quick brown fox', 'jumps over']\n");
+}
+
 // The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
 // in `png`, as Pillow and numpy find it: "LEFT TOP RIGHT BOTTOM" in screen pixels, or "none".
 std::string InkBox(const std::string& png, const std::string& box)

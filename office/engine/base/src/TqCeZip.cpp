@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,47 @@ long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 
 int SourceClose(voidpf, voidpf) { return 0; }
 int SourceError(voidpf, voidpf) { return 0; }
+
+// An archive written goes through the engine's files, as every other file of a save: the
+// platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
+// names of this host's files (no document could be saved on the phone's storage so).
+voidpf WrittenOpen(voidpf, const void* path, int mode)
+{
+    const char* how = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0     ? "wb+"
+                      : (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0 ? "rb+"
+                                                                  : "rb";
+    return path != nullptr ? TqFileOpen(static_cast<const char*>(path), how, 0) : nullptr;
+}
+
+uLong WrittenRead(voidpf, voidpf file, void* buffer, uLong want)
+{
+    const int n = want <= INT32_MAX ? TqFileRead(static_cast<TqFILE*>(file), buffer, static_cast<int>(want)) : -1;
+    return n > 0 ? static_cast<uLong>(n) : 0;
+}
+
+uLong WrittenWrite(voidpf, voidpf file, const void* data, uLong size)
+{
+    const int n = size <= INT32_MAX ? TqFileWrite(static_cast<TqFILE*>(file), data, static_cast<int>(size)) : -1;
+    return n > 0 ? static_cast<uLong>(n) : 0;
+}
+
+ZPOS64_T WrittenTell(voidpf, voidpf file)
+{
+    const int at = TqFileTell(static_cast<TqFILE*>(file));
+    return at >= 0 ? static_cast<ZPOS64_T>(at) : static_cast<ZPOS64_T>(-1);
+}
+
+long WrittenSeek(voidpf, voidpf file, ZPOS64_T offset, int origin)
+{
+    const int from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? 1 : 2;
+    if (offset > INT32_MAX) {
+        return -1;
+    }
+    return TqFileSeek(static_cast<TqFILE*>(file), static_cast<int>(offset), from) == 0 ? 0 : -1;
+}
+
+int WrittenClose(voidpf, voidpf file) { return TqFileClose(static_cast<TqFILE*>(file)) == 0 ? 0 : -1; }
+int WrittenError(voidpf, voidpf) { return 0; }
 
 int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
 {
@@ -384,7 +426,15 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->writer = zipOpen64(path, APPEND_STATUS_CREATE);
+    zlib_filefunc64_def io{};
+    io.zopen64_file = WrittenOpen;
+    io.zread_file = WrittenRead;
+    io.zwrite_file = WrittenWrite;
+    io.ztell64_file = WrittenTell;
+    io.zseek64_file = WrittenSeek;
+    io.zclose_file = WrittenClose;
+    io.zerror_file = WrittenError;
+    zip->writer = zipOpen2_64(path, APPEND_STATUS_CREATE, nullptr, &io);
     if (zip->writer == nullptr) {
         FreeArchive(zip);
         return nullptr;
