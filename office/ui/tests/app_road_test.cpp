@@ -1165,12 +1165,7 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // stem with it (the start stem goes under the toolbar with the line's top); a letter typed
 // then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
 // third move of a finger, so both drags end past their last move.
-// Disabled: every check of it passes, but in a third to a half of runs LeakSanitizer's tracer
-// crashes in the app's leak check at exit ("Tracer caught signal 11", address 0x5c8), which
-// fails the run. It does so without the checks' drags too (a tap after the double tap, on the
-// code before these mends as well), never with `use_globals=0` (which the app's leak check
-// cannot do without), and never in the double tap's row alone.
-TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
+TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
