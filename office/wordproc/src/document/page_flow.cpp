@@ -24,10 +24,14 @@ void ForEachBodyFrame(const CPageArray& pages, int first, Visit&& visit)
     }
 }
 
+// A line whose place changed, and the page it stands on (its thumbnail is made again).
 void MarkChanged(CLine* line)
 {
     line->setStatus(CLine::kDirty, 1);
     line->setStatus(CLine::kPositionsValid, 0);
+    if (CPage* page = line->getPage(); page != nullptr) {
+        page->setModifiedFlag(1);
+    }
 }
 
 // A line this code moved or marked, whose positions are gone; not a line laid out since
@@ -36,13 +40,15 @@ bool Moved(const CLine* line) { return line->isDirty() && line->getStatus(CLine:
 
 void Relink(CLine* line, CLineList* to, bool atHead)
 {
-    line->m_pLineList->unLink(line);
+    // Marked on the page it leaves and on the one it goes to.
     MarkChanged(line);
+    line->m_pLineList->unLink(line);
     if (atHead) {
         to->insertAtHead(line);
     } else {
         to->insertAtTail(line);
     }
+    MarkChanged(line);
 }
 
 // The first line of the body frames after `frame`, or null.

@@ -14,10 +14,16 @@
 
 namespace {
 
+// A line whose characters or place changed, and the page it stands on, whose thumbnail is made
+// again when next asked for: a line pushed onto the next page changes that page too, whose
+// thumbnail once kept the lines it had held.
 void MarkChanged(CLine* line)
 {
     line->setStatus(CLine::kDirty, 1);
     line->setStatus(CLine::kPositionsValid, 0);
+    if (CPage* page = line->getPage(); page != nullptr) {
+        page->setModifiedFlag(1);
+    }
 }
 
 // A new line taking the paragraph of `like`, or null.
@@ -237,9 +243,9 @@ int CTextProc::pullCharLines(CLine* first, CLine* last, int from, int to, CLineL
     RemoveRange(first, from, first->getCharNum());
     for (CLine* line = first->getNext(); line != last;) {
         CLine* next = line->getNext();
+        MarkChanged(line);
         line->m_pLineList->unLink(line);
         line->m_nBase = 0;
-        MarkChanged(line);
         out->insertAtTail(line);
         line = next;
     }
@@ -297,14 +303,16 @@ int MoveLinesToFrameHead(CLine* line, const CPage* page, CLineList* to)
     }
     CLine* after = nullptr;
     for (CLine* l : moving) {
+        // Marked where it stood and where it goes: both pages show it no more, or anew.
+        MarkChanged(l);
         l->m_pLineList->unLink(l);
         l->m_nBase = 0;
-        MarkChanged(l);
         if (after == nullptr) {
             to->insertAtHead(l);
         } else {
             to->insertAfter(after, l);
         }
+        MarkChanged(l);
         after = l;
     }
     return 1;

@@ -288,26 +288,67 @@ std::vector<uint8_t> HeldThumbnail(Painter* painter, uint32_t page)
     return held;
 }
 
-// A page typed on has its thumbnail dropped and made again, as the page now is; an untouched
-// page keeps the one it has.
+// A page typed on has its thumbnail dropped and made again, as the page now is; a page the
+// typing does not reach (the one before the typed page) keeps the one it has.
 TEST_F(WordEditorRendering, AnEditedPagesThumbnailIsDroppedAndMadeAgain)
 {
-    Open(Pages(20));
+    const std::vector<std::u16string> body = Pages(20);
+    Open(body);
+    ASSERT_EQ(doc->getEditingTotalPage(), 2);
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
-    const _OnePageThumbnailUnit* second = CacheEntryOf(&painter, 2)->thumbnail;
-    const std::vector<uint8_t> before = HeldThumbnail(&painter, 1);
+    const _OnePageThumbnailUnit* first = CacheEntryOf(&painter, 1)->thumbnail;
+    const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
     ASSERT_FALSE(before.empty());
+    // The last paragraph, on the last page.
+    int lastParagraph = 0;
+    for (size_t p = 0; p + 1 < body.size(); ++p) {
+        lastParagraph += static_cast<int>(body[p].size()) + 1;
+    }
+    CaretAt(lastParagraph);
     ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 30), 1);
-    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 1) << "the typing marks its page";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 1) << "the typing marks its page";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 0) << "and not the page before it";
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
-    EXPECT_NE(HeldThumbnail(&painter, 1), before) << "the typed page's thumbnail is made again";
-    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 0);
-    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, second) << "the page not typed on keeps its thumbnail";
-    ASSERT_EQ(Thumbnail(1, 150, 220), 1);
+    EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "the typed page's thumbnail is made again";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 0);
+    EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, first) << "the page not typed on keeps its thumbnail";
+    ASSERT_EQ(Thumbnail(2, 150, 220), 1);
     base_testing::ScratchFolder folder;
-    ExpectReportedIsTheExportedPage(1, folder.path());
+    ExpectReportedIsTheExportedPage(2, folder.path());
+}
+
+// The characters of the first line of page `n`'s body.
+std::u16string FirstLineOf(FennikDoc* doc, int n)
+{
+    std::u16string text;
+    const CLine* line = doc->getEditingPage(n)->getFirstBasic()->getFirstLine();
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        text += static_cast<char16_t>(line->getCharSet(i)->code);
+    }
+    return text;
+}
+
+// Typing that pushes a line off the typed page changes the next page too: its thumbnail is
+// made again, as the page now is (only the typed page was once marked, and the next kept the
+// thumbnail of the lines it had held).
+TEST_F(WordEditorRendering, APageAnEditReflowsOntoHasItsThumbnailMadeAgain)
+{
+    Open(Pages(20));
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
+    ASSERT_FALSE(before.empty());
+    const std::u16string secondStarts = FirstLineOf(doc, 2);
+    ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, std::string(90, 'W').c_str(), 0, 90), 1);
+    ASSERT_TRUE(FirstLineOf(doc, 2) != secondStarts) << "the typing pushed a line onto page 2";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 1) << "the page the text flowed onto is marked";
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "its thumbnail is made again";
+    ASSERT_EQ(Thumbnail(2, 150, 220), 1);
+    base_testing::ScratchFolder folder;
+    ExpectReportedIsTheExportedPage(2, folder.path());
 }
 
 // A request for 200 x 200 of a taller thumbnail keeps its proportions within it.
