@@ -990,6 +990,31 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
+// The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
+// the save-as form's "OK" (a new document is named there first).
+constexpr const char* kSaveButtonPoint = "40 70";
+constexpr const char* kSaveItemPoint = "35 121";
+constexpr const char* kSaveAsOkPoint = "100 255";
+
+// Two paragraphs typed into a new document and saved through the editor's toolbar, its save
+// item and the save-as form as it offers the name: Untitled.docx is written in the folder, and
+// python3-docx reads the two paragraphs from it.
+TEST_F(ApplicationRoad, ATypedDocumentSavedFromTheEditorsToolbarIsADocxOfItsParagraphs)
+{
+    const fs::path local = Local();
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps over\n" +
+                               "wait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint +
+                               "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string read =
+        RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
+                  {(local / "Untitled.docx").string()});
+    EXPECT_EQ(read, "['Quick brown fox', 'jumps over']\n");
+}
+
 // The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
 // in `png`, as Pillow and numpy find it: "LEFT TOP RIGHT BOTTOM" in screen pixels, or "none".
 std::string InkBox(const std::string& png, const std::string& box)
@@ -1136,15 +1161,11 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 }
 
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
-// stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
-// typed then takes the engine's selection's place: tesseract reads "Quick Z".
-// Disabled: in the app the stem's drag keeps the page where it was but ends the selection
-// between "o" and "x" of "fox" (the drag's last steps seem not to reach the engine); the end
-// stem still shows pressed after the lift on the screen sent (the holder now asks the window
-// to paint, but no new frame follows); the page's drag after it pans nothing and draws the
-// end stem at the line's top, the start stem gone; the "Z" typed then replaces the engine's
-// selection ("Quick Zx") but is drawn at the page's top over a stale page.
-TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
+// stem staying; a finger drawn 50 pixels up the page pans it as far, the selection and the end
+// stem with it (the start stem goes under the toolbar with the line's top); a letter typed
+// then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
+// third move of a finger, so both drags end past their last move.
+TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
@@ -1155,7 +1176,7 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     ASSERT_EQ(word.handles.size(), 2u);
     const std::string endStem = std::to_string(word.handles[1].first) + " " + std::to_string(word.handles[1].second);
     script += "drag " + endStem + " 206 " + std::to_string(word.handles[1].second) + " 6\nwait 1000\nshot " +
-              shotAt(2) + "\ndrag 240 400 240 300 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
+              shotAt(2) + "\ndrag 240 400 240 350 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
               shotAt(4) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
@@ -1169,10 +1190,10 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     EXPECT_NEAR(wider.top, word.top, 2) << "a stem's drag keeps the page where it was, " << toldWider;
     const std::string toldPanned = SelectionShown(shotAt(3));
     const Selection panned = ReadSelection(toldPanned);
-    ASSERT_EQ(panned.handles.size(), 2u) << toldPanned;
-    EXPECT_LT(panned.top, wider.top - 50) << "the finger's drag panned the page up, " << toldPanned;
-    EXPECT_EQ(panned.handles[1].first, wider.handles[1].first) << toldPanned;
-    EXPECT_EQ(panned.handles[1].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
+    ASSERT_EQ(panned.handles.size(), 1u) << "the end stem alone, " << toldPanned;
+    EXPECT_NEAR(panned.top, wider.top - 50, 1) << "the finger's drag panned the page up with it, " << toldPanned;
+    EXPECT_EQ(panned.handles[0].first, wider.handles[1].first) << toldPanned;
+    EXPECT_EQ(panned.handles[0].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
     const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
     EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;

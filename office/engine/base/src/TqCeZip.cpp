@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,12 @@ struct SourceStream {
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
 };
 
+// The file of an archive being written, and whether a write or seek of it failed.
+struct WrittenFile {
+    TqFILE* file = nullptr;
+    bool failed = false;
+};
+
 }  // namespace
 
 struct TqZipArchive {
@@ -36,8 +43,9 @@ struct TqZipArchive {
     int added = 0;
     char password[kPasswordLength + 1] = {};
     SourceStream stream{};
-    int64_t bytes = 0;  // what the archive holds, measured at the open
-    int current = -1;   // the index of the library's current entry; -1 when not known
+    WrittenFile written{};  // the file of an archive being written
+    int64_t bytes = 0;      // what the archive holds, measured at the open
+    int current = -1;       // the index of the library's current entry; -1 when not known
     // The directory places of the entries walked so far, from the first: an entry asked for
     // again is reached at once. On the system heap, as the library's own state is.
     std::vector<unz64_file_pos> places;
@@ -82,6 +90,65 @@ long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 
 int SourceClose(voidpf, voidpf) { return 0; }
 int SourceError(voidpf, voidpf) { return 0; }
+
+// An archive written goes through the engine's files, as every other file of a save: the
+// platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
+// names of this host's files (no document could be saved on the phone's storage so). A
+// write or seek the file refuses is kept as the archive's failure and the library told it
+// went: told of it, the library returned at once and kept blocks of the entry it had begun.
+voidpf WrittenOpen(voidpf opaque, const void* path, int mode)
+{
+    auto* written = static_cast<WrittenFile*>(opaque);
+    const char* how = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0     ? "wb+"
+                      : (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0 ? "rb+"
+                                                                  : "rb";
+    written->file = path != nullptr ? TqFileOpen(static_cast<const char*>(path), how, 0) : nullptr;
+    return written->file != nullptr ? written : nullptr;
+}
+
+uLong WrittenRead(voidpf, voidpf stream, void* buffer, uLong want)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int n = want <= INT32_MAX ? TqFileRead(written->file, buffer, static_cast<int>(want)) : -1;
+    return n > 0 ? static_cast<uLong>(n) : 0;
+}
+
+uLong WrittenWrite(voidpf, voidpf stream, const void* data, uLong size)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    if (!written->failed &&
+        (size > INT32_MAX || TqFileWrite(written->file, data, static_cast<int>(size)) != static_cast<int>(size))) {
+        written->failed = true;
+    }
+    return size;
+}
+
+ZPOS64_T WrittenTell(voidpf, voidpf stream)
+{
+    const int at = TqFileTell(static_cast<WrittenFile*>(stream)->file);
+    return at >= 0 ? static_cast<ZPOS64_T>(at) : 0;
+}
+
+long WrittenSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? 1 : 2;
+    if (!written->failed && (offset > INT32_MAX || TqFileSeek(written->file, static_cast<int>(offset), from) != 0)) {
+        written->failed = true;
+    }
+    return 0;
+}
+
+int WrittenClose(voidpf, voidpf stream)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const bool closed = TqFileClose(written->file) == 0;
+    written->file = nullptr;
+    written->failed = written->failed || !closed;
+    return 0;
+}
+
+int WrittenError(voidpf, voidpf) { return 0; }
 
 int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
 {
@@ -364,7 +431,7 @@ bool OpenEntry(TqZipArchive* zip, const char* name, bool folder)
 // The open entry ended, and the progress callback told of an entry added whole.
 bool CloseEntry(TqZipArchive* zip, bool whole)
 {
-    const bool ok = zipCloseFileInZip(zip->writer) == ZIP_OK && whole;
+    const bool ok = zipCloseFileInZip(zip->writer) == ZIP_OK && whole && !zip->written.failed;
     if (ok && zip->progress != nullptr) {
         zip->progress(++zip->added);
     }
@@ -384,7 +451,16 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->writer = zipOpen64(path, APPEND_STATUS_CREATE);
+    zlib_filefunc64_def io{};
+    io.zopen64_file = WrittenOpen;
+    io.zread_file = WrittenRead;
+    io.zwrite_file = WrittenWrite;
+    io.ztell64_file = WrittenTell;
+    io.zseek64_file = WrittenSeek;
+    io.zclose_file = WrittenClose;
+    io.zerror_file = WrittenError;
+    io.opaque = &zip->written;
+    zip->writer = zipOpen2_64(path, APPEND_STATUS_CREATE, nullptr, &io);
     if (zip->writer == nullptr) {
         FreeArchive(zip);
         return nullptr;
@@ -455,6 +531,9 @@ int TqZipClose(TqZipArchive* zip)
         return -1;
     }
     int result = zip->writer != nullptr ? zipClose(zip->writer, nullptr) : unzClose(zip->reader);
+    if (zip->writer != nullptr && zip->written.failed) {
+        result = ZIP_ERRNO;
+    }
     FreeArchive(zip);
     return result;
 }
