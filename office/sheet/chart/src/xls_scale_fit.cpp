@@ -10,16 +10,10 @@ constexpr double kRawFloor = 1e-31;
 // A step smaller than this share of the ends' size vanishes when added to them.
 constexpr double kResolvable = 1e-12;
 
-bool isSet(double unit)
-{
-    return std::fabs(unit) > kUnitEpsilon;
-}
+bool isSet(double unit) { return std::fabs(unit) > kUnitEpsilon; }
 
 // 10^e for an integer exponent, divided for negative ones as the fitting has it.
-double powerOfTen(int e)
-{
-    return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10.0, -e);
-}
+double powerOfTen(int e) { return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10.0, -e); }
 
 // The exponent of a raw step: its decade, 0 for none.
 int exponentOf(double raw)
@@ -46,20 +40,14 @@ int countWithin(double value, int limit)
 
 }  // namespace
 
-double xlsScaleFit::base() const
-{
-    return std::pow(10.0, logBaseLog10);
-}
+double xlsScaleFit::base() const { return std::pow(10.0, logBaseLog10); }
 
 double xlsScaleFit::plot2ScaleValue(double value) const
 {
     return value > 0 ? std::log10(value) / logBaseLog10 : scaleMin;
 }
 
-double xlsScaleFit::scale2PlotValue(double scale) const
-{
-    return std::pow(base(), scale);
-}
+double xlsScaleFit::scale2PlotValue(double scale) const { return std::pow(base(), scale); }
 
 void xlsScaleFit::fallbackScale()
 {
@@ -350,10 +338,7 @@ bool xlsScaleWalk::nextLinear(bool includeMinor, Tick& out)
     return true;
 }
 
-double xlsScaleWalk::tolerance() const
-{
-    return std::pow(m_fit.base(), std::floor(m_fit.scaleMin)) / 10;
-}
+double xlsScaleWalk::tolerance() const { return std::pow(m_fit.base(), std::floor(m_fit.scaleMin)) / 10; }
 
 void xlsScaleWalk::startDecade(double major)
 {

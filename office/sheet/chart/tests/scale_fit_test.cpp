@@ -12,12 +12,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kAutoAll = xlsScaleFit::kAutoMin | xlsScaleFit::kAutoMax | xlsScaleFit::kAutoMajor | xlsScaleFit::kAutoMinor;
+constexpr int kAutoAll =
+    xlsScaleFit::kAutoMin | xlsScaleFit::kAutoMax | xlsScaleFit::kAutoMajor | xlsScaleFit::kAutoMinor;
 
-xlsScaleFitChart yAxis()
-{
-    return xlsScaleFitChart{};
-}
+xlsScaleFitChart yAxis() { return xlsScaleFitChart{}; }
 
 xlsScaleFit fitted(double low, double high, const xlsScaleFitChart& chart = yAxis(), int flags = kAutoAll,
                    double majorUnit = 0, double minorUnit = 0)

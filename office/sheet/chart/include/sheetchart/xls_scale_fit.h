@@ -79,9 +79,9 @@ public:
         bool major;
     };
 
-    xlsScaleWalk(const xlsScaleFit& fit, bool logarithmic, double maximum) : m_fit(fit), m_log(logarithmic), m_max(maximum)
-    {
-    }
+    xlsScaleWalk(const xlsScaleFit& fit, bool logarithmic, double maximum)
+        : m_fit(fit), m_log(logarithmic), m_max(maximum)
+    {}
     // The first major value; false when the scale has none.
     bool first(Tick& out);
     // The next value; false after the last major value.
