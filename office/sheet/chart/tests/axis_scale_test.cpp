@@ -78,8 +78,8 @@ TEST_F(ChartAxes, EachAxisTakesItsScaleKind)
     chart.chart.setChartType(xlsChartType::kScatter);
     chart.chart.getPlot()->getXAxis()->update4ChartType();
     EXPECT_EQ(chart.chart.getPlot()->getXAxis()->getScale()->getType(), 1);
-    EXPECT_TRUE(chart.yAxis()->instanceof(BString("Axis")));
-    EXPECT_FALSE(chart.yAxis()->instanceof(BString("Legend")));
+    EXPECT_TRUE(chart.yAxis()->instanceof (BString("Axis")));
+    EXPECT_FALSE(chart.yAxis()->instanceof (BString("Legend")));
 }
 
 TEST_F(ChartAxes, ValueScaleFitsItsDataAndLabelsEveryMajor)

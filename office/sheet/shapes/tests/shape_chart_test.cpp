@@ -89,6 +89,17 @@ TEST_F(SheetChartObject, IsAChartDrawingObject)
     EXPECT_EQ(book->chart->getChart()->getDataSource(), book->chart);
 }
 
+TEST_F(SheetChartObject, HitsItsFrameWithinTheTolerance)
+{
+    struct Row {
+        int x, y;
+        bool hits;
+    } rows[] = {{0, 0, true},    {50, 20, true},   {-3, -3, true}, {102, 42, true},
+                {-4, 10, false}, {103, 10, false}, {10, 43, false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(book->chart->hit(nullptr, 100, 40, row.x, row.y, false) != 0, row.hits) << row.x << "," << row.y;
+}
+
 TEST_F(SheetChartObject, ChartTypesOutsideTheTableAreIgnored)
 {
     book->chart->setChartType(xlsChartType::kLine);
@@ -199,6 +210,21 @@ TEST_F(SheetChartObject, WholeColumnsReadExistingCellsOnly)
     book->chart->setYValueFormula(1, BString("Sheet1!$A$2:$XFD$2"));
     book->chart->validateData();
     EXPECT_EQ(book->chart->getDataPointCount(1), 3);
+}
+
+TEST_F(SheetChartObject, PointsOfHiddenRowsAreMarkedHidden)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    book->sheet->setRowHidden(2, 2, true);
+    xlsBaseArray out;
+    out.setSize(1, true);
+    book->chart->getData(0, 1, &out);
+    ASSERT_NE(out.getObject(0), nullptr);
+    EXPECT_TRUE(static_cast<xlsValue*>(out.getObject(0))->getFlag(1));
+    book->sheet->setRowHidden(2, 2, false);
+    book->chart->getData(0, 1, &out);
+    EXPECT_FALSE(static_cast<xlsValue*>(out.getObject(0))->getFlag(1));
 }
 
 TEST_F(SheetChartObject, TextPointsAreNumbersWithoutChangingTheCell)
