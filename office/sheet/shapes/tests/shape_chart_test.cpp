@@ -227,6 +227,28 @@ TEST_F(SheetChartObject, PointsOfHiddenRowsAreMarkedHidden)
     EXPECT_FALSE(static_cast<xlsValue*>(out.getObject(0))->getFlag(1));
 }
 
+// A sheet the series read goes: the chart reads nothing of it (its cells went with it).
+TEST_F(SheetChartObject, SeriesOfADeletedSheetReadNothing)
+{
+    book->book->setNumSheets(2);
+    xlsSheet* data = book->book->getSheet(1);
+    data->initCell(0, 0)->setValue(5.0);
+    data->initCell(1, 0)->setValue(6.0);
+    book->chart->addSeries();
+    book->chart->setYValueFormula(0, BString("Sheet2!$A$1:$A$2"));
+    book->chart->setNameFormula(0, BString("Sheet2!$A$1"));
+    book->chart->validateData();
+    ASSERT_EQ(book->Point(0, 1), "6");
+    ASSERT_EQ(book->book->deleteSheets(1, 1), 1);
+    EXPECT_EQ(book->Point(0, 1), "");
+    EXPECT_LE(book->chart->getDataPointCount(0), 1);
+    book->Name(0);
+    book->Category(0);
+    book->chart->invalidate();
+    book->chart->validateData();
+    EXPECT_EQ(book->Point(0, 1), "");
+}
+
 TEST_F(SheetChartObject, TextPointsAreNumbersWithoutChangingTheCell)
 {
     book->FillTable();

@@ -170,6 +170,8 @@ public:
     // The range as an (absolute) reference text on the sheet the series refer to, parsed.
     std::unique_ptr<xlsFormula> range2Formula(const xlsTRange& range, bool absolute) const;
     xlsSheet* getExternSheet() const;
+    // The sheet is one of an open book's (the chart's book among them).
+    bool isOpenSheet(const xlsSheet* sheet) const;
     void recalcSeriesData(bool keepName);
     void getXValueRange(int series, xlsTRange& range) const;
     void getYValueRange(int series, xlsTRange& range) const;
