@@ -156,7 +156,9 @@ void xlsShapeChart::parseRange(const xlsTRange& range, bool first, xlsSheet* she
         if (hasNames) {
             xlsTRange name = inRows ? xlsTRange(dataRow + i, c1, dataRow + i, c1 + leftCols - 1)
                                     : xlsTRange(r1, dataCol + i, r1 + topRows - 1, dataCol + i);
-            series->setFormula(xlsSeriesData::kName, range2Formula(name, false));
+            // Absolute like the values: a series formula has no cell of its own that a relative
+            // reference could follow when rows or columns are inserted.
+            series->setFormula(xlsSeriesData::kName, range2Formula(name, true));
         }
         // A later range's series take the first series' categories.
         if (first && hasCategories) {

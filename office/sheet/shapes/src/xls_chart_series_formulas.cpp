@@ -20,14 +20,17 @@ const xlsCalcFormula* xlsSSFormulaContainer::getFormula() const
 
 xlsSheet* xlsSSFormulaContainer::getSheet() const { return chart->getSheet(); }
 
-std::unique_ptr<xlsFormula> xlsSSFormulaContainer::swapFormula(std::unique_ptr<xlsFormula> formula)
+xlsCalcFormula* xlsSSFormulaContainer::swapFormula(xlsCalcFormula* formula)
 {
+    std::unique_ptr<xlsCalcFormula> given(formula);
     xlsSeriesData* data = chart->getSeriesData(series);
-    if (data == nullptr)
-        return formula;
-    std::unique_ptr<xlsFormula> held = data->swapFormula(part, std::move(formula));
+    auto* engineFormula = dynamic_cast<xlsFormula*>(given.get());
+    if (data == nullptr || (given != nullptr && engineFormula == nullptr))
+        return given.release();
+    given.release();
+    std::unique_ptr<xlsFormula> held = data->swapFormula(part, std::unique_ptr<xlsFormula>(engineFormula));
     chart->invalidate();
-    return held;
+    return held.release();
 }
 
 std::unique_ptr<xlsSeriesData> xlsShapeChart::createSeriesData(xlsSheet* sheet)

@@ -327,6 +327,26 @@ TEST_F(SheetChartObject, FormulasAreEnumeratedFromTheLastSeriesDown)
     EXPECT_EQ(container->getSheet(), book->sheet);
 }
 
+// Rows inserted above the table, as the insert action does: the series formulas follow
+// their cells like the cells' own formulas.
+TEST_F(SheetChartObject, SeriesFormulasFollowInsertedRows)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    using Block = xlsCalcEngine::FixupBlock;
+    const int last = xlsSheet::kLastRow - 2;
+    book->sheet->move(0, 0, last, xlsSheet::kLastCol, 2, 0, true);
+    book->engine->fixup(Block{book->book.get(), 0, 0, 0, 0, last, xlsSheet::kLastCol},
+                        Block{book->book.get(), 0, 2, 0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol}, 0, nullptr);
+    EXPECT_NE(book->Values(0).find("$B$4:$B$6"), std::string::npos) << book->Values(0);
+    EXPECT_NE(Utf8(book->chart->getXValueFormula(1)).find("$A$4:$A$6"), std::string::npos);
+    EXPECT_TRUE(book->chart->isDataInvalid());
+    book->chart->validateData();
+    EXPECT_EQ(book->Point(1, 2), "30");
+    EXPECT_EQ(book->Name(0), "North");
+    EXPECT_EQ(book->Category(0), "Jan");
+}
+
 TEST_F(SheetChartObject, LinkRangeReadsBackAsOneBlock)
 {
     book->FillTable();

@@ -8,6 +8,7 @@
 #include "ebase/bstring.h"
 #include "sheetchart/xls_chart_listener.h"
 #include "sheetchart/xls_data_source.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetshapes/xls_shape_group.h"
 
@@ -34,25 +35,13 @@ private:
     xlsShapeChart* chart;
 };
 
-// What the reference fix-up reaches a formula through.
-class xlsCalcFormulaContainer {
-public:
-    static constexpr int kClassNumber = 100;
-    virtual ~xlsCalcFormulaContainer() = default;
-    virtual const xlsCalcFormula* getFormula() const = 0;
-    virtual xlsSheet* getSheet() const = 0;
-    // Stores the formula and hands back the one held before.
-    virtual std::unique_ptr<xlsFormula> swapFormula(std::unique_ptr<xlsFormula> formula) = 0;
-    virtual bool instanceof (int classNumber) const { return classNumber == kClassNumber; }
-};
-
 // One part of one series of a chart object.
 class xlsSSFormulaContainer : public xlsCalcFormulaContainer {
 public:
     xlsSSFormulaContainer(xlsShapeChart* chart, int series, int part) : chart(chart), series(series), part(part) {}
     const xlsCalcFormula* getFormula() const override;
     xlsSheet* getSheet() const override;
-    std::unique_ptr<xlsFormula> swapFormula(std::unique_ptr<xlsFormula> formula) override;
+    xlsCalcFormula* swapFormula(xlsCalcFormula* formula) override;
 
 private:
     xlsShapeChart* chart;
@@ -148,9 +137,9 @@ public:
     void deleteNullSeries();
     // Series formulas: counted and enumerated from the last series to the first, each from
     // part 3 down to part 0. The container is the caller's; null past the count.
-    int getFormulaCount() const;
-    const xlsCalcFormula* getFormula(int n) const;
-    std::unique_ptr<xlsCalcFormulaContainer> getFormulaContainer(int n);
+    int getFormulaCount() const override;
+    const xlsCalcFormula* getFormula(int n) const override;
+    std::unique_ptr<xlsCalcFormulaContainer> getFormulaContainer(int n) override;
     BString getXValueFormula(int series) const;
     BString getYValueFormula(int series) const;
     BString getZValueFormula(int series) const;
