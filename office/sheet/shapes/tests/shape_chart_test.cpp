@@ -249,6 +249,41 @@ TEST_F(SheetChartObject, SeriesOfADeletedSheetReadNothing)
     EXPECT_EQ(book->Point(0, 1), "");
 }
 
+std::vector<std::unique_ptr<xlsValue>> Cached(std::initializer_list<const char*> entries)
+{
+    std::vector<std::unique_ptr<xlsValue>> values;
+    for (const char* entry : entries) {
+        auto value = std::make_unique<xlsValue>();
+        char* end = nullptr;
+        double x = std::strtod(entry, &end);
+        if (*entry != 0 && *end == 0)
+            value->setValue(x);
+        else
+            value->setText(BString(entry));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+// What a reader found cached in the file stands in for the cells while the chart says so.
+TEST_F(SheetChartObject, CachedValuesStandInWhileTheReaderSaysSo)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    xlsSeriesData* series = book->chart->getSeriesData(0);
+    series->getCalValue(xlsSeriesData::kValues)->setCachedArray(Cached({"7", "8", "9"}), false);
+    series->getCalValue(xlsSeriesData::kCategories)->setCachedArray(Cached({"x", "y", "z"}), true);
+    EXPECT_EQ(book->Point(0, 1), "2");
+    book->chart->setUseCachedValues(true);
+    EXPECT_EQ(book->Point(0, 1), "8");
+    EXPECT_EQ(book->Category(2), "z");
+    EXPECT_EQ(book->Category(5), "");
+    // A cache shorter than its range is not the range's: the live cells are read.
+    series->getCalValue(xlsSeriesData::kValues)->setCachedArray(Cached({"7"}), false);
+    EXPECT_EQ(book->Point(0, 2), "3");
+    EXPECT_FALSE(series->getCalValue(xlsSeriesData::kValues)->hasCachedArray());
+}
+
 TEST_F(SheetChartObject, TextPointsAreNumbersWithoutChangingTheCell)
 {
     book->FillTable();
