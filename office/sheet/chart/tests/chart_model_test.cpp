@@ -23,7 +23,7 @@ class SheetChartColours : public base_testing::EngineBase {};
 class SheetChartFormat : public base_testing::EngineBase {};
 class SheetChartModel : public base_testing::EngineBase {};
 
-FakeSeries Row(const char* name, std::vector<std::optional<double>> ys)
+FakeSeries FakeRow(const char* name, std::vector<std::optional<double>> ys)
 {
     return FakeSeries{name, std::move(ys), {}, {}, {}};
 }
@@ -59,7 +59,7 @@ TEST_F(SheetChartModel, NewChartHoldsItsDefaults)
 
 TEST_F(SheetChartModel, InsertedChartShowsGridTicksAndLegend)
 {
-    FakeChart made({Row("a", {1, 2})});
+    FakeChart made({FakeRow("a", {1, 2})});
     made.chart.setDefaults();
     const xlsPlot* plot = made.chart.getPlot();
     EXPECT_TRUE(plot->getYAxis(0)->majorGrid->isVisible());
@@ -92,7 +92,7 @@ TEST_F(SheetChartModel, TypeCodesImplyTheirQueries)
         {xlsChartType::kSurface, true, false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
-        FakeChart made({Row("a", {1}), Row("b", {2})}, c.type);
+        FakeChart made({FakeRow("a", {1}), FakeRow("b", {2})}, c.type);
         const xlsChartChart& chart = made.chart;
         EXPECT_EQ(chart.usesAxes(), c.axes) << c.type;
         EXPECT_EQ(chart.usesXValues(), c.xValues) << c.type;
@@ -106,7 +106,7 @@ TEST_F(SheetChartModel, TypeCodesImplyTheirQueries)
 
 TEST_F(SheetChartModel, CombinationAndVaryColoursFollowTheSeries)
 {
-    FakeChart made({Row("a", {1}), Row("b", {2})}, xlsChartType::kCombination);
+    FakeChart made({FakeRow("a", {1}), FakeRow("b", {2})}, xlsChartType::kCombination);
     xlsChartChart& chart = made.chart;
     chart.validateData();
     xlsPlot* plot = chart.getPlot();
@@ -132,7 +132,7 @@ TEST_F(SheetChartModel, CombinationAndVaryColoursFollowTheSeries)
 
 TEST_F(SheetChartModel, SettingTheCurrentTypeInvalidatesNothing)
 {
-    FakeChart made({Row("a", {1, 2})});
+    FakeChart made({FakeRow("a", {1, 2})});
     xlsChartChart& chart = made.chart;
     EXPECT_TRUE(chart.validateData());
     EXPECT_FALSE(chart.isDataInvalid());
@@ -167,14 +167,14 @@ TEST_F(SheetChartModel, ValidityBoundsSeriesAndPointCounts)
 
 TEST_F(SheetChartModel, ValidationFillsThePlotOnlyWhenInvalid)
 {
-    FakeChart made({Row("a", {1, 2, 3}), Row("b", {4})});
+    FakeChart made({FakeRow("a", {1, 2, 3}), FakeRow("b", {4})});
     xlsChartChart& chart = made.chart;
     EXPECT_TRUE(chart.validateData());
     ASSERT_EQ(chart.getPlot()->getSeriesCount(), 2);
     EXPECT_EQ(chart.getPlot()->findSeries(0)->getDataPointCount(), 3);
     EXPECT_EQ(chart.getMaxDataPointCount(), 3);
     // The source changed but nobody said so: the plot keeps what it had.
-    made.source.rows().push_back(Row("c", {5}));
+    made.source.rows().push_back(FakeRow("c", {5}));
     chart.validateData();
     EXPECT_EQ(chart.getPlot()->getSeriesCount(), 2);
     chart.invalidateData();
@@ -369,7 +369,7 @@ TEST_F(SheetChartModel, LegendPlacementOutsideTheRangeIsRight)
 
 TEST_F(SheetChartModel, CopyTakesTypeFrameAndSeries)
 {
-    FakeChart from({Row("a", {1, 2}), Row("b", {3, 4})}, xlsChartType::kLine);
+    FakeChart from({FakeRow("a", {1, 2}), FakeRow("b", {3, 4})}, xlsChartType::kLine);
     from.chart.validateData();
     from.chart.x = 7;
     from.chart.style = 12;

@@ -23,6 +23,15 @@ struct FakeSeries {
     std::vector<int> hidden;
 };
 
+// Texts compared as 8-bit strings, so that a failure shows them.
+inline std::string Text(const BString& text) { return text.latin1() != nullptr ? text.latin1() : ""; }
+
+// A series of Y values alone.
+inline FakeSeries FakeRow(const char* name, std::vector<std::optional<double>> ys)
+{
+    return FakeSeries{name, std::move(ys), {}, {}, {}};
+}
+
 class FakeChartSource : public xlsDataSource {
 public:
     explicit FakeChartSource(std::vector<FakeSeries> rows, bool ooxmlPalette = false)
@@ -58,8 +67,8 @@ public:
                 value = Made();
                 value->setValue(*values[static_cast<size_t>(point)]);
                 for (int h : row.hidden) {
-                    value->setFlag(xlsDataPoint::kHiddenValueFlag, value->getFlag(xlsDataPoint::kHiddenValueFlag) ||
-                                                                        (slot == 0 && h == point));
+                    value->setFlag(xlsDataPoint::kHiddenValueFlag,
+                                   value->getFlag(xlsDataPoint::kHiddenValueFlag) || (slot == 0 && h == point));
                 }
             }
             out->setObject(slot, value);
