@@ -592,10 +592,3 @@ double xlsSeries::computeFunction(int kind, double x, const double* coefficients
         default: return 0;
     }
 }
-
-bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& /*ys*/, const std::vector<double>& /*xs*/,
-                                        int /*kind*/, int /*order*/, double& /*intercept*/,
-                                        std::vector<double>& /*coefficients*/) const
-{
-    return false;
-}

@@ -274,9 +274,12 @@ TEST_F(SheetChartSeries, NamesFromSourceDefaultAndTrend)
         uint8_t kind;
         const char* name;
     };
-    const Case cases[] = {{xlsSeries::kPolynomial, "Poly.(Sales)"}, {xlsSeries::kExponential, "Expon.(Sales)"},
-                          {xlsSeries::kLogarithmic, "Log.(Sales)"}, {xlsSeries::kPower, "Power(Sales)"},
-                          {xlsSeries::kMovingAverage, "3 per.Mov.Avg.(Sales)"}, {xlsSeries::kLinear, "Sales)"}};
+    const Case cases[] = {{xlsSeries::kPolynomial, "Poly.(Sales)"},
+                          {xlsSeries::kExponential, "Expon.(Sales)"},
+                          {xlsSeries::kLogarithmic, "Log.(Sales)"},
+                          {xlsSeries::kPower, "Power(Sales)"},
+                          {xlsSeries::kMovingAverage, "3 per.Mov.Avg.(Sales)"},
+                          {xlsSeries::kLinear, "Sales)"}};
     for (const Case& c : cases) {
         trend.name = BString();
         trend.trendKind = c.kind;

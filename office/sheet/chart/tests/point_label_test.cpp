@@ -207,8 +207,9 @@ TEST_F(SheetChartMarkers, AutomaticStylesCycleNine)
         int16_t style;
         bool hollow;
     };
-    const Case cases[] = {{0, xlsMarker::kDiamond, false}, {1, xlsMarker::kSquare, false}, {3, xlsMarker::kX, true},
-                          {4, xlsMarker::kStar, true},     {6, xlsMarker::kPlus, true},    {8, xlsMarker::kLongBar, false},
+    const Case cases[] = {{0, xlsMarker::kDiamond, false}, {1, xlsMarker::kSquare, false},
+                          {3, xlsMarker::kX, true},        {4, xlsMarker::kStar, true},
+                          {6, xlsMarker::kPlus, true},     {8, xlsMarker::kLongBar, false},
                           {9, xlsMarker::kDiamond, false}};
     FakeChart made({});
     for (const Case& c : cases) {
@@ -249,7 +250,8 @@ TEST_F(SheetChartMarkers, DrawnSizeIsEven)
         int32_t dpi;
         int32_t pixels;
     };
-    const Case cases[] = {{100, 100, 96, 8}, {100, 200, 96, 14}, {60, 100, 96, 4}, {0, 100, 96, 0}, {100, 100, 144, 10}};
+    const Case cases[] = {
+        {100, 100, 96, 8}, {100, 200, 96, 14}, {60, 100, 96, 4}, {0, 100, 96, 0}, {100, 100, 144, 10}};
     for (const Case& c : cases) {
         EXPECT_EQ(xlsMarker::getDrawSize(c.twips, c.zoom, c.dpi), c.pixels) << c.twips << " " << c.zoom << " " << c.dpi;
     }
