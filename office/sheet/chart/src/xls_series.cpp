@@ -483,51 +483,73 @@ BString xlsSeries::getName()
     return buffer->toString();
 }
 
-int xlsSeries::getFirstData() const
+namespace {
+// The name range's texts as the data source joins them: one blank between two cells.
+std::vector<BString> NamePieces(xlsDataSource* source, int series)
 {
-    xlsDataSource* source = getDataSource();
+    std::vector<BString> pieces;
     BString text;
-    if (source == nullptr || source->getSeriesName(seriesNumber, text) == nullptr) {
-        return 0;
+    if (source == nullptr) {
+        return pieces;
     }
-    // The name range's texts are joined with blanks: the first non-empty piece.
-    int index = 0;
+    // A name of one cell leaves the text empty.
+    source->getSeriesName(series, text);
+    if (text.isEmpty()) {
+        return pieces;
+    }
+    BString piece;
     for (uint32_t i = 0; i < text.length(); ++i) {
-        if (text.at(i) != BChar(' ')) {
-            return index;
+        if (text.at(i) == BChar(' ')) {
+            pieces.push_back(piece);
+            piece = BString();
+        } else {
+            piece += text.at(i);
         }
-        ++index;
     }
-    return index;
+    pieces.push_back(piece);
+    return pieces;
 }
+
+int FirstNonEmpty(const std::vector<BString>& pieces)
+{
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].isEmpty()) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(pieces.size());
+}
+}  // namespace
+
+int xlsSeries::getFirstData() const { return FirstNonEmpty(NamePieces(getDataSource(), seriesNumber)); }
 
 BString xlsSeries::getFullName()
 {
     xlsDataSource* source = getDataSource();
-    BString text;
-    if (source == nullptr) {
+    std::vector<BString> pieces = NamePieces(source, seriesNumber);
+    if (pieces.empty()) {
         return getName();
     }
-    source->getSeriesName(seriesNumber, text);
-    if (text.isEmpty()) {
-        return getName();
-    }
-    if (text.at(0) == BChar(' ')) {
-        // Leading empty header cells take the names of the series before.
-        for (int s = seriesNumber - 1; s >= 0; --s) {
-            BString earlier;
-            source->getSeriesName(s, earlier);
-            if (!earlier.isEmpty() && earlier.at(0) != BChar(' ')) {
-                int blanks = 0;
-                while (static_cast<uint32_t>(blanks) < text.length() &&
-                       text.at(static_cast<uint32_t>(blanks)) == BChar(' ')) {
-                    ++blanks;
-                }
-                return Cat({earlier, text.mid(static_cast<uint32_t>(blanks) - 1)});
+    // Header cells merged over several series leave the later ones' upper cells empty:
+    // those take the texts of the last series before them that has its own.
+    const int empty = FirstNonEmpty(pieces);
+    for (int s = seriesNumber - 1; empty > 0 && s >= 0; --s) {
+        const std::vector<BString> earlier = NamePieces(source, s);
+        if (!earlier.empty() && !earlier[0].isEmpty()) {
+            for (int i = 0; i < empty && i < static_cast<int>(earlier.size()); ++i) {
+                pieces[static_cast<size_t>(i)] = earlier[static_cast<size_t>(i)];
             }
+            break;
         }
     }
-    return text;
+    BString joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            joined += BChar(' ');
+        }
+        joined += pieces[i];
+    }
+    return joined;
 }
 
 // ---- stacking ----

@@ -57,7 +57,8 @@ std::string Powers(int n)
 class Evaluator {
 public:
     explicit Evaluator(xlsSheet* sheet)
-        : m_sheet(sheet), m_book(sheet != nullptr ? sheet->getBook() : nullptr),
+        : m_sheet(sheet),
+          m_book(sheet != nullptr ? sheet->getBook() : nullptr),
           m_engine(m_book != nullptr ? m_book->getCalcEngine() : nullptr)
     {}
     bool ready() const { return m_engine != nullptr; }
@@ -106,38 +107,38 @@ bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& ys, const std
     const std::optional<std::string> lnX = kind == kLogarithmic || kind == kPower ? LogColumn(xs) : std::nullopt;
     double c0 = 0;
     switch (kind) {
-    case kPolynomial:
-        if (order <= 1) {
-            coefficients.assign(1, 0);
-            return Store(engine.number("SLOPE(" + y + "," + x + ")"), coefficients[0]) &&
-                   Store(engine.number("INTERCEPT(" + y + "," + x + ")"), intercept);
-        }
-        coefficients.assign(static_cast<size_t>(order), 0);
-        for (int i = 1; i <= order; ++i) {
-            if (!Store(engine.number(linest(y, x + "^" + Powers(order), i)), coefficients[static_cast<size_t>(i) - 1])) {
+        case kPolynomial:
+            if (order <= 1) {
+                coefficients.assign(1, 0);
+                return Store(engine.number("SLOPE(" + y + "," + x + ")"), coefficients[0]) &&
+                       Store(engine.number("INTERCEPT(" + y + "," + x + ")"), intercept);
+            }
+            coefficients.assign(static_cast<size_t>(order), 0);
+            for (int i = 1; i <= order; ++i) {
+                if (!Store(engine.number(linest(y, x + "^" + Powers(order), i)),
+                           coefficients[static_cast<size_t>(i) - 1])) {
+                    return false;
+                }
+            }
+            return Store(engine.number(linest(y, x + "^" + Powers(order), order + 1)), intercept);
+        case kExponential:
+            if (!lnY || !Store(engine.number("EXP(" + linest(*lnY, x, 2) + ")"), c0)) {
                 return false;
             }
-        }
-        return Store(engine.number(linest(y, x + "^" + Powers(order), order + 1)), intercept);
-    case kExponential:
-        if (!lnY || !Store(engine.number("EXP(" + linest(*lnY, x, 2) + ")"), c0)) {
-            return false;
-        }
-        coefficients.assign(1, c0);
-        return Store(engine.number(linest(*lnY, x, 1)), intercept);
-    case kLogarithmic:
-        if (!lnX || !Store(engine.number(linest(y, *lnX, 1)), c0)) {
-            return false;
-        }
-        coefficients.assign(1, c0);
-        return Store(engine.number(linest(y, *lnX, 2)), intercept);
-    case kPower:
-        if (!lnY || !lnX || !Store(engine.number("EXP(" + linest(*lnY, *lnX, 2) + ")"), c0)) {
-            return false;
-        }
-        coefficients.assign(1, c0);
-        return Store(engine.number(linest(*lnY, *lnX, 1)), intercept);
-    default:
-        return false;
+            coefficients.assign(1, c0);
+            return Store(engine.number(linest(*lnY, x, 1)), intercept);
+        case kLogarithmic:
+            if (!lnX || !Store(engine.number(linest(y, *lnX, 1)), c0)) {
+                return false;
+            }
+            coefficients.assign(1, c0);
+            return Store(engine.number(linest(y, *lnX, 2)), intercept);
+        case kPower:
+            if (!lnY || !lnX || !Store(engine.number("EXP(" + linest(*lnY, *lnX, 2) + ")"), c0)) {
+                return false;
+            }
+            coefficients.assign(1, c0);
+            return Store(engine.number(linest(*lnY, *lnX, 1)), intercept);
+        default: return false;
     }
 }

@@ -21,6 +21,8 @@ struct FakeSeries {
     std::vector<std::optional<double>> zs;
     // Points whose Y values lie in hidden rows.
     std::vector<int> hidden;
+    // The cells of a name range over several header rows, empty where a cell is.
+    std::vector<std::string> nameCells = {};
 };
 
 // Texts compared as 8-bit strings, so that a failure shows them.
@@ -52,6 +54,19 @@ public:
         xlsValue* value = Made();
         value->setText(BString(m_rows[static_cast<size_t>(series)].name.c_str()));
         return value;
+    }
+    xlsValue* getSeriesName(int series, BString& text) override
+    {
+        text = BString();
+        if (!Holds(series) || m_rows[static_cast<size_t>(series)].nameCells.empty()) {
+            return getSeriesName(series);
+        }
+        std::string joined;
+        for (const std::string& cell : m_rows[static_cast<size_t>(series)].nameCells) {
+            joined += (joined.empty() && &cell == &m_rows[static_cast<size_t>(series)].nameCells[0] ? "" : " ") + cell;
+        }
+        text = BString(joined.c_str());
+        return getSeriesName(series);
     }
     void getData(int series, int point, xlsArray* out) override
     {

@@ -291,6 +291,25 @@ TEST_F(SheetChartSeries, NamesFromSourceDefaultAndTrend)
     EXPECT_EQ(Text(plot->findSeries(0)->getName()), std::string("Sales"));
 }
 
+TEST_F(SheetChartSeries, FullNamesFillMergedHeadersFromEarlierSeries)
+{
+    FakeSeries north{"2024", {1}, {}, {}, {}, {"2024", "North"}};
+    FakeSeries south{"", {2}, {}, {}, {}, {"", "South"}};
+    FakeSeries east{"", {3}, {}, {}, {}, {"", "East"}};
+    FakeChart made({north, south, east});
+    made.chart.validateData();
+    xlsPlot* plot = made.chart.getPlot();
+    EXPECT_EQ(Text(plot->findSeries(0)->getFullName()), "2024 North");
+    EXPECT_EQ(Text(plot->findSeries(1)->getFullName()), "2024 South");
+    EXPECT_EQ(Text(plot->findSeries(2)->getFullName()), "2024 East");
+    EXPECT_EQ(plot->findSeries(2)->getFirstData(), 1);
+    EXPECT_EQ(plot->findSeries(0)->getFirstData(), 0);
+    // A single-cell name is the name.
+    FakeChart plain({FakeRow("Sales", {1})});
+    plain.chart.validateData();
+    EXPECT_EQ(Text(plain.chart.getPlot()->findSeries(0)->getFullName()), "Sales");
+}
+
 TEST_F(SheetChartSeries, LineKindsOfSeries)
 {
     FakeChart made({FakeRow("a", {1})}, xlsChartType::kScatter);
