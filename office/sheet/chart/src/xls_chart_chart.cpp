@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_chart_chart.h"
 
 #include <algorithm>
@@ -102,7 +103,9 @@ void xlsChartChart::init()
 void xlsChartChart::setDefaults()
 {
     chartArea->init(false);
-    chartArea->pen->setWeight(20);
+    // The border stays automatic, only wider.
+    xlsPen* border = chartArea->pen;
+    border->set(border->getStyle(), border->getColor(), 20, border->isAuto());
     plot->setDefaultBackDrop();
     xlsYAxis* valueAxis = plot->getYAxis(0);
     if (valueAxis != nullptr) {
@@ -190,22 +193,31 @@ xlsValue* xlsChartChart::getDefaultValue(int index)
     if (index < 0) {
         return nullptr;
     }
-    if (defaultValues->getSize() <= index) {
-        setDefaultValueCount(index + 1);
-    }
+    // Points keep the default values they were handed: growing appends, never remakes.
+    AppendDefaultValues(index + 1);
     return static_cast<xlsValue*>(defaultValues->getObject(index));
 }
 
 void xlsChartChart::setDefaultValueCount(int count)
 {
+    count = std::max(count, 0);
     if (count == defaultValues->getSize()) {
+        return;
+    }
+    if (count > defaultValues->getSize()) {
+        AppendDefaultValues(count);
         return;
     }
     for (int i = 0; i < defaultValues->getSize(); ++i) {
         delete defaultValues->getObject(i);
     }
-    defaultValues->setSize(0, true);
-    for (int k = 0; k < count; ++k) {
+    xlsChartResize(defaultValues, 0);
+    AppendDefaultValues(count);
+}
+
+void xlsChartChart::AppendDefaultValues(int count)
+{
+    for (int k = defaultValues->getSize(); k < count; ++k) {
         auto* value = new xlsValue();
         value->setValue(k + 1);
         value->setFlag(xlsDataPoint::kDefaultValueFlag, true);
@@ -300,7 +312,10 @@ bool xlsChartChart::usesXValues() const
 
 bool xlsChartChart::usesZValues() const { return chartType == xlsChartType::kBubble; }
 
-bool xlsChartChart::usesStacking() const { return chartType >= xlsChartType::kColumn && chartType <= xlsChartType::kBar; }
+bool xlsChartChart::usesStacking() const
+{
+    return chartType >= xlsChartType::kColumn && chartType <= xlsChartType::kBar;
+}
 
 namespace {
 // Whether any series of a combination chart has one of the types.
@@ -427,3 +442,15 @@ int xlsChartChart::fireTitleChanged(int code)
 }
 
 void xlsChartChart::invalidate() { fireChartChanged(xlsChartEventCode::kWholeChart); }
+
+// The legend's placement belongs with the chart model: every reader sets it through here.
+void xlsLegend::setPlacement(int16_t placement)
+{
+    if (placement < xlsLegendPosition::kBottom || placement > xlsLegendPosition::kLeft) {
+        placement = xlsLegendPosition::kRight;
+    }
+    if (placement != position) {
+        position = placement;
+        invalidate();
+    }
+}

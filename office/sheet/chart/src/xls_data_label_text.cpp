@@ -51,7 +51,8 @@ void xlsDataPoint::verifyType()
     const bool bubbleOnly = parts == xlsDataLabel::kShowBubbleSize && !chart->usesZValues();
     const bool percentOnly = parts == xlsDataLabel::kShowPercent && chart->usesAxes();
     if (bubbleOnly || percentOnly) {
-        label->showFlags = static_cast<int16_t>((label->showFlags & ~xlsDataLabel::kShowParts) | xlsDataLabel::kShowValue);
+        label->showFlags =
+            static_cast<int16_t>((label->showFlags & ~xlsDataLabel::kShowParts) | xlsDataLabel::kShowValue);
         label->formatLinked = true;
     }
 }
@@ -77,8 +78,8 @@ void xlsDataPoint::text2Buffer(xlsFormatBuffer* buffer)
         first = false;
     };
     if ((flags & xlsDataLabel::kShowSeriesName) != 0) {
-        part.clear();
-        part.append(series->getName());
+        // Into the label's own scratch: the chart's shared buffer may be the one filled here.
+        series->name2Buffer(&part);
         add();
     }
     if ((flags & xlsDataLabel::kShowCategory) != 0) {

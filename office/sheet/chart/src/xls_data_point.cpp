@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_data_point.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void xlsDataPoint::copy(const xlsObj* source, xlsCopyInfo* /*info*/)
     index = from->index;
     explosion = from->explosion;
     invertNegative = from->invertNegative;
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < from->getSize(); ++i) {
         add(from->getObject(i));
     }
@@ -144,10 +145,10 @@ void xlsDataPoint::update4ChartType()
     } else if (series->seriesType == xlsChartType::kScatter || (categories != nullptr && categories->isDateAxis)) {
         slots = 2;
     }
-    setSize(slots, true);
+    xlsChartResize(this, slots);
 }
 
-void xlsDataPoint::setSize(int n, bool exact) { xlsBaseArray::setSize(std::max(n, 0), exact); }
+void xlsDataPoint::setSize(int n, bool /*exact*/) { xlsChartResize(this, n); }
 
 xlsValue* xlsDataPoint::getValue(int slot) const { return static_cast<xlsValue*>(getObject(slot)); }
 

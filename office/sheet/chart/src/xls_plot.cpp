@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_plot.h"
 
 #include <algorithm>
@@ -17,9 +18,15 @@
 #include "sheetmodel/xls_value.h"
 
 xlsPlot::xlsPlot(xlsChartChart* owner)
-    : plotArea(new xlsBackDrop()), location(new xlsLocation()), upBars(new xlsOpenCloseBar(this)),
-      downBars(new xlsOpenCloseBar(this)), labelLine(new xlsLabelLine(this)), highLowLine(new xlsHighLowLine(this)),
-      dropLine(new xlsDropLine(this)), seriesLine(new xlsSeriesLine(this)), chart(owner)
+    : plotArea(new xlsBackDrop()),
+      location(new xlsLocation()),
+      upBars(new xlsOpenCloseBar(this)),
+      downBars(new xlsOpenCloseBar(this)),
+      labelLine(new xlsLabelLine(this)),
+      highLowLine(new xlsHighLowLine(this)),
+      dropLine(new xlsDropLine(this)),
+      seriesLine(new xlsSeriesLine(this)),
+      chart(owner)
 {
     xAxis = new xlsXAxis(this);
 }
@@ -30,7 +37,7 @@ xlsPlot::~xlsPlot()
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     DeleteYAxes(0);
     delete xAxis;
     delete zAxis;
@@ -203,7 +210,7 @@ void xlsPlot::init()
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     xAxis->init();
     DeleteYAxes(0);
     yAxes.push_back(createYAxis());
@@ -240,14 +247,15 @@ void xlsPlot::setSeriesCount(int count)
         for (int i = count; i < old; ++i) {
             xlsSeries* series = findSeries(i);
             if (series != nullptr) {
-                orderedSeries.erase(std::remove(orderedSeries.begin(), orderedSeries.end(), series), orderedSeries.end());
+                orderedSeries.erase(std::remove(orderedSeries.begin(), orderedSeries.end(), series),
+                                    orderedSeries.end());
                 delete series;
             }
         }
-        setSize(count, true);
+        xlsChartResize(this, count);
         return;
     }
-    setSize(count, false);
+    xlsChartResize(this, count);
     for (int i = old; i < count; ++i) {
         xlsSeries* series = createSeries(i);
         setObject(i, series);
@@ -261,7 +269,7 @@ void xlsPlot::setSeries(xlsSeries* series, int index)
         return;
     }
     if (index >= getSize()) {
-        setSize(index + 1, false);
+        xlsChartResize(this, index + 1);
     }
     if (getObject(index) == nullptr) {
         setObject(index, series);
@@ -282,7 +290,7 @@ void xlsPlot::deleteNullSeries()
             ++to;
         }
     }
-    setSize(to, true);
+    xlsChartResize(this, to);
 }
 
 xlsSeries* xlsPlot::getOrderedSeries(int index) const
@@ -578,7 +586,8 @@ double xlsPlot::getXLimit(bool min) const
     for (const xlsSeries* series : orderedSeries) {
         for (int p = 0; p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
-            const xlsValue* x = point != nullptr && point->getSize() > 1 ? point->getValue(xlsDataPoint::kXSlot) : nullptr;
+            const xlsValue* x =
+                point != nullptr && point->getSize() > 1 ? point->getValue(xlsDataPoint::kXSlot) : nullptr;
             if (x != nullptr && x->isNumber()) {
                 extreme.take(x->getNumber());
             }
@@ -679,7 +688,7 @@ void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < source->getSize(); ++i) {
         const xlsSeries* from = source->findSeries(i);
         if (from == nullptr) {

@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_series.h"
 
 #include <algorithm>
@@ -21,8 +22,7 @@
 
 _LegendException::~_LegendException() { delete label; }
 
-xlsSeries::xlsSeries(xlsPlot* owner, int number)
-    : plot(owner), seriesNumber(number), fileSeriesNumber(number)
+xlsSeries::xlsSeries(xlsPlot* owner, int number) : plot(owner), seriesNumber(number), fileSeriesNumber(number)
 {
     xlsChartChart* chart = owner != nullptr ? owner->getChart() : nullptr;
     format = new xlsBackDrop();
@@ -36,7 +36,7 @@ xlsSeries::~xlsSeries()
     for (int i = 0; i < getSize(); ++i) {
         delete getObject(i);
     }
-    setSize(0, true);
+    xlsChartResize(this, 0);
     DeleteLegendExceptions();
     delete dataLabel;
     delete marker;
@@ -75,7 +75,8 @@ void xlsSeries::init()
 xlsObj* xlsSeries::clone(xlsCopyInfo* info) const
 {
     auto* chartInfo = dynamic_cast<xlsChartCopyInfo*>(info);
-    xlsPlot* target = chartInfo != nullptr && chartInfo->getChart() != nullptr ? chartInfo->getChart()->getPlot() : plot;
+    xlsPlot* target =
+        chartInfo != nullptr && chartInfo->getChart() != nullptr ? chartInfo->getChart()->getPlot() : plot;
     return xlsCopied(new xlsSeries(target, seriesNumber), this, info);
 }
 
@@ -88,7 +89,7 @@ void xlsSeries::copy(const xlsObj* source, xlsCopyInfo* info)
     for (int i = 0; i < getSize(); ++i) {
         delete getObject(i);
     }
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < from->getSize(); ++i) {
         const xlsDataPoint* point = from->findDataPoint(i);
         if (point == nullptr) {
@@ -158,7 +159,7 @@ void xlsSeries::setDataPointCount(int count)
     for (int i = count; i < old; ++i) {
         delete getObject(i);
     }
-    setSize(count, false);
+    xlsChartResize(this, count);
     for (int i = old; i < count; ++i) {
         setObject(i, createDataPoint(i));
     }
@@ -184,15 +185,13 @@ void xlsSeries::setExplosion(int value)
 bool xlsSeries::checkSeriesType(int16_t type)
 {
     switch (type) {
-    case xlsChartType::kColumn:
-    case xlsChartType::kLine:
-    case xlsChartType::kArea:
-    case xlsChartType::kStep:
-    case xlsChartType::kScatter:
-    case xlsChartType::kRadar:
-        return true;
-    default:
-        return false;
+        case xlsChartType::kColumn:
+        case xlsChartType::kLine:
+        case xlsChartType::kArea:
+        case xlsChartType::kStep:
+        case xlsChartType::kScatter:
+        case xlsChartType::kRadar: return true;
+        default: return false;
     }
 }
 
@@ -234,14 +233,10 @@ bool xlsSeries::isSeriesTypeLine() const
         return true;
     }
     switch (seriesType) {
-    case xlsChartType::kLine:
-        return true;
-    case xlsChartType::kScatter:
-        return smoothing != 0 && format->pen->getStyle() != xlsPen::kNoLine;
-    case xlsChartType::kRadar:
-        return plot->radarKind != 4;
-    default:
-        return false;
+        case xlsChartType::kLine: return true;
+        case xlsChartType::kScatter: return smoothing != 0 && format->pen->getStyle() != xlsPen::kNoLine;
+        case xlsChartType::kRadar: return plot->radarKind != 4;
+        default: return false;
     }
 }
 
@@ -365,7 +360,8 @@ void xlsSeries::update4ChartType()
 {
     xlsChartChart* chart = getChart();
     if (chart->getChartType() != xlsChartType::kCombination || !checkSeriesType(seriesType)) {
-        seriesType = chart->getChartType() == xlsChartType::kCombination ? xlsChartType::kColumn : chart->getChartType();
+        seriesType =
+            chart->getChartType() == xlsChartType::kCombination ? xlsChartType::kColumn : chart->getChartType();
     }
     for (int p = 0; p < getDataPointCount(); ++p) {
         if (xlsDataPoint* point = findDataPoint(p)) {
@@ -411,7 +407,7 @@ void xlsSeries::updateData()
         }
         setObject(to++, point);
     }
-    setSize(to, true);
+    xlsChartResize(this, to);
 }
 
 // ---- names ----
@@ -435,19 +431,14 @@ BString DefaultSeriesWord()
 BString TrendPrefix(uint8_t kind, int order)
 {
     switch (kind) {
-    case xlsSeries::kPolynomial:
-        return BString("Poly.(");
-    case xlsSeries::kExponential:
-        return BString("Expon.(");
-    case xlsSeries::kLogarithmic:
-        return BString("Log.(");
-    case xlsSeries::kPower:
-        return BString("Power(");
-    case xlsSeries::kMovingAverage:
-        return Cat({BString::number(order), BString(" per.Mov.Avg.(")});
-    default:
-        // A linear trend line carries no prefix: its name is its parent's, then ")".
-        return BString();
+        case xlsSeries::kPolynomial: return BString("Poly.(");
+        case xlsSeries::kExponential: return BString("Expon.(");
+        case xlsSeries::kLogarithmic: return BString("Log.(");
+        case xlsSeries::kPower: return BString("Power(");
+        case xlsSeries::kMovingAverage: return Cat({BString::number(order), BString(" per.Mov.Avg.(")});
+        default:
+            // A linear trend line carries no prefix: its name is its parent's, then ")".
+            return BString();
     }
 }
 }  // namespace
@@ -465,8 +456,8 @@ void xlsSeries::name2Buffer(xlsFormatBuffer* buffer)
     if (name.isEmpty() || name == BString("#REF!")) {
         if (isTrendLine) {
             xlsSeries* of = getParent();
-            name = Cat({TrendPrefix(trendKind, trendOrder), of != nullptr && !of->isTrendLine ? of->getName() : BString(),
-                        BString(")")});
+            name = Cat({TrendPrefix(trendKind, trendOrder),
+                        of != nullptr && !of->isTrendLine ? of->getName() : BString(), BString(")")});
         } else if (nameValue != nullptr) {
             xlsFormatBuffer shown;
             nameValue->getFormattedText(&shown, nullptr);
@@ -492,50 +483,73 @@ BString xlsSeries::getName()
     return buffer->toString();
 }
 
-int xlsSeries::getFirstData() const
+namespace {
+// The name range's texts as the data source joins them: one blank between two cells.
+std::vector<BString> NamePieces(xlsDataSource* source, int series)
 {
-    xlsDataSource* source = getDataSource();
+    std::vector<BString> pieces;
     BString text;
-    if (source == nullptr || source->getSeriesName(seriesNumber, text) == nullptr) {
-        return 0;
+    if (source == nullptr) {
+        return pieces;
     }
-    // The name range's texts are joined with blanks: the first non-empty piece.
-    int index = 0;
+    // A name of one cell leaves the text empty.
+    source->getSeriesName(series, text);
+    if (text.isEmpty()) {
+        return pieces;
+    }
+    BString piece;
     for (uint32_t i = 0; i < text.length(); ++i) {
-        if (text.at(i) != BChar(' ')) {
-            return index;
+        if (text.at(i) == BChar(' ')) {
+            pieces.push_back(piece);
+            piece = BString();
+        } else {
+            piece += text.at(i);
         }
-        ++index;
     }
-    return index;
+    pieces.push_back(piece);
+    return pieces;
 }
+
+int FirstNonEmpty(const std::vector<BString>& pieces)
+{
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].isEmpty()) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(pieces.size());
+}
+}  // namespace
+
+int xlsSeries::getFirstData() const { return FirstNonEmpty(NamePieces(getDataSource(), seriesNumber)); }
 
 BString xlsSeries::getFullName()
 {
     xlsDataSource* source = getDataSource();
-    BString text;
-    if (source == nullptr) {
+    std::vector<BString> pieces = NamePieces(source, seriesNumber);
+    if (pieces.empty()) {
         return getName();
     }
-    source->getSeriesName(seriesNumber, text);
-    if (text.isEmpty()) {
-        return getName();
-    }
-    if (text.at(0) == BChar(' ')) {
-        // Leading empty header cells take the names of the series before.
-        for (int s = seriesNumber - 1; s >= 0; --s) {
-            BString earlier;
-            source->getSeriesName(s, earlier);
-            if (!earlier.isEmpty() && earlier.at(0) != BChar(' ')) {
-                int blanks = 0;
-                while (static_cast<uint32_t>(blanks) < text.length() && text.at(static_cast<uint32_t>(blanks)) == BChar(' ')) {
-                    ++blanks;
-                }
-                return Cat({earlier, text.mid(static_cast<uint32_t>(blanks) - 1)});
+    // Header cells merged over several series leave the later ones' upper cells empty:
+    // those take the texts of the last series before them that has its own.
+    const int empty = FirstNonEmpty(pieces);
+    for (int s = seriesNumber - 1; empty > 0 && s >= 0; --s) {
+        const std::vector<BString> earlier = NamePieces(source, s);
+        if (!earlier.empty() && !earlier[0].isEmpty()) {
+            for (int i = 0; i < empty && i < static_cast<int>(earlier.size()); ++i) {
+                pieces[static_cast<size_t>(i)] = earlier[static_cast<size_t>(i)];
             }
+            break;
         }
     }
-    return text;
+    BString joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            joined += BChar(' ');
+        }
+        joined += pieces[i];
+    }
+    return joined;
 }
 
 // ---- stacking ----
@@ -594,20 +608,9 @@ void xlsSeries::getPlotValues(int point, bool splitSigns, double out[2]) const
 double xlsSeries::computeFunction(int kind, double x, const double* coefficients, double intercept)
 {
     switch (kind) {
-    case kExponential:
-        return coefficients[0] * std::exp(intercept * x);
-    case kLogarithmic:
-        return intercept + coefficients[0] * std::log(x);
-    case kPower:
-        return coefficients[0] * std::pow(x, intercept);
-    default:
-        return 0;
+        case kExponential: return coefficients[0] * std::exp(intercept * x);
+        case kLogarithmic: return intercept + coefficients[0] * std::log(x);
+        case kPower: return coefficients[0] * std::pow(x, intercept);
+        default: return 0;
     }
-}
-
-bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& /*ys*/, const std::vector<double>& /*xs*/,
-                                        int /*kind*/, int /*order*/, double& /*intercept*/,
-                                        std::vector<double>& /*coefficients*/) const
-{
-    return false;
 }

@@ -204,6 +204,8 @@ public:
 private:
     // The palette index of the colour, added when missing; -1 without a palette.
     int AddToPalette(int32_t colour) const;
+    // Values k + 1 for the places from the array's end up to `count`.
+    void AppendDefaultValues(int count);
 
     bool ooxmlBook = false;
     // The listeners from the last registered to the first.
