@@ -190,9 +190,10 @@ void xlsCategoryScale::updateData(int minimum, int maximum)
             }
         }
     }
-    setSize(labels, true);
+    setSize(labels, true, true);
 }
 
+// The category labels are the data source's values: trimming lets go of them, never deletes.
 void xlsCategoryScale::updateData()
 {
     xlsChartChart* chart = getChart();
@@ -209,7 +210,7 @@ void xlsCategoryScale::updateData()
             setSize(labels + 1, false);
         setObject(labels++, category);
     }
-    setSize(labels, true);
+    setSize(labels, true, true);
 }
 
 void xlsCategoryScale::updateData2(xlsPlot* plot)
@@ -226,7 +227,7 @@ void xlsCategoryScale::updateData2(xlsPlot* plot)
             setSize(labels + 1, false);
         setObject(labels++, series->getNameValue());
     }
-    setSize(labels, true);
+    setSize(labels, true, true);
 }
 
 void xlsCategoryScale::setCategoryCount(int count) { categoryCount = std::max(count, 0); }
@@ -282,7 +283,7 @@ void xlsValueScale::trimLabels(int count)
 {
     for (int i = count; i < getSize(); ++i)
         delete getObject(i);
-    setSize(count, true);
+    setSize(count, true, true);
 }
 
 xlsScaleFitChart xlsValueScale::fitChart() const

@@ -164,6 +164,11 @@ TEST_F(ChartAxes, CategoryScaleLabelsTheCategoriesThatAreNotEmpty)
     EXPECT_EQ(categories->getMajorDivisions(), 2);
     categories->crossBetween = true;
     EXPECT_EQ(categories->getMajorDivisions(), 3);
+    // Fewer categories: the labels the scale lets go of stay the source's.
+    source.values.resize(1);
+    categories->updateData();
+    EXPECT_EQ(categories->getSize(), 1);
+    EXPECT_EQ(text(categories, 0), "c1");
     chart.chart.setDataSource(nullptr);
 }
 
