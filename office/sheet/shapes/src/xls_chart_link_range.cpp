@@ -273,6 +273,29 @@ bool rectangleOf(const xlsCalValue* value, xlsTRange& out)
 
 int pointCount(const xlsTRange& range) { return std::max(range.getNrRows(), range.getNrCols()); }
 
+// The block grown by the first series' categories: as many of them directly above or left of
+// the values, or a block beside one column (above one row) of values from its first cell.
+bool widenByCategories(const xlsTRange& categories, const xlsTRange& values, xlsTRange& block, bool& inRows)
+{
+    bool sameCount = pointCount(categories) == pointCount(values);
+    if (sameCount && xlsShapeChart::compareRange(categories, values, 1)) {
+        block.setRows(block.getRow1() - 1, block.getRow2());
+        inRows = true;
+    } else if (sameCount && xlsShapeChart::compareRange(categories, values, 2)) {
+        block.setCols(block.getCol1() - 1, block.getCol2());
+        inRows = false;
+    } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
+        block.setCols(categories.getCol1(), block.getCol2());
+        inRows = false;
+    } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
+        block.setRows(categories.getRow1(), block.getRow2());
+        inRows = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
@@ -295,31 +318,8 @@ BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
             if (series->getFormula(xlsSeriesData::kCategories) != nullptr) {
                 if (!rectangleOf(series->getCalValue(xlsSeriesData::kCategories), categories))
                     return BString();
-                if (categories.isSingleCell() || pointCount(categories) == pointCount(values)) {
-                    if (compareRange(categories, values, 1) && pointCount(categories) == pointCount(values)) {
-                        block.setRows(block.getRow1() - 1, block.getRow2());
-                        inRows = true;
-                    } else if (compareRange(categories, values, 2) && pointCount(categories) == pointCount(values)) {
-                        block.setCols(block.getCol1() - 1, block.getCol2());
-                        inRows = false;
-                    } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
-                        block.setCols(categories.getCol1(), block.getCol2());
-                        inRows = false;
-                    } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
-                        block.setRows(categories.getRow1(), block.getRow2());
-                        inRows = true;
-                    } else {
-                        return BString();
-                    }
-                } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
-                    block.setCols(categories.getCol1(), block.getCol2());
-                    inRows = false;
-                } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
-                    block.setRows(categories.getRow1(), block.getRow2());
-                    inRows = true;
-                } else {
+                if (!widenByCategories(categories, values, block, inRows))
                     return BString();
-                }
             }
         } else if (compareRange(previous, values, 1)) {
             block.setRows(block.getRow1(), block.getRow2() + 1);
