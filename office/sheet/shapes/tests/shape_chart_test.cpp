@@ -9,7 +9,9 @@
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
+#include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_region.h"
@@ -416,6 +418,17 @@ TEST_F(SheetChartObject, CopiesKeepOrientationFlagsAndOwnTheirSeries)
     book->chart->setYValueFormula(0, BString("Sheet1!$C$2:$C$4"));
     EXPECT_EQ(copy->getYValueFormula(0), BString("Sheet1!$B$2:$C$2"));
     EXPECT_TRUE(copy->isDataInvalid());
+}
+
+TEST_F(SheetChartObject, AxesFindTheBooksNumberFormatsByTheirText)
+{
+    xlsAxis* axis = book->chart->getChart()->getPlot()->getYAxis(0);
+    int index = book->book->getValueFormatIndex(BString("0.00"));
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(axis->getValueFormatIndex(BString("0.00")), index);
+    EXPECT_EQ(axis->getValueFormatString(index), BString("0.00"));
+    EXPECT_EQ(axis->getValueFormatIndex(BString("no such format")), 0);
+    EXPECT_EQ(axis->getValueFormatString(100000), BString());
 }
 
 TEST_F(SheetChartObject, ChangesMarkTheBookModified)
