@@ -9,6 +9,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "xls_chart_arrays.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_date_time.h"
 #include "sheetmodel/xls_value.h"
@@ -177,7 +178,7 @@ void xlsCategoryScale::updateData(int minimum, int maximum)
                 dateLabels.push_back(std::make_unique<xlsValue>());
             dateLabels[i]->setValue(static_cast<double>(minDate + i * unit * days));
             if (labels >= getSize())
-                setSize(labels + 1, false);
+                xlsChartResize(this, labels + 1);
             setObject(labels++, dateLabels[i].get());
         }
     } else {
@@ -185,12 +186,12 @@ void xlsCategoryScale::updateData(int minimum, int maximum)
             xlsValue* category = source->getCategoryName(p);
             if (category != nullptr && category->isNumber()) {
                 if (labels >= getSize())
-                    setSize(labels + 1, false);
+                    xlsChartResize(this, labels + 1);
                 setObject(labels++, category);
             }
         }
     }
-    setSize(labels, true, true);
+    xlsChartResize(this, labels);
 }
 
 // The category labels are the data source's values: trimming lets go of them, never deletes.
@@ -207,10 +208,10 @@ void xlsCategoryScale::updateData()
         if (category == nullptr || category->isEmpty())
             continue;
         if (labels >= getSize())
-            setSize(labels + 1, false);
+            xlsChartResize(this, labels + 1);
         setObject(labels++, category);
     }
-    setSize(labels, true, true);
+    xlsChartResize(this, labels);
 }
 
 void xlsCategoryScale::updateData2(xlsPlot* plot)
@@ -224,10 +225,10 @@ void xlsCategoryScale::updateData2(xlsPlot* plot)
         if (series == nullptr || series->allPointsHidden)
             continue;
         if (labels >= getSize())
-            setSize(labels + 1, false);
+            xlsChartResize(this, labels + 1);
         setObject(labels++, series->getNameValue());
     }
-    setSize(labels, true, true);
+    xlsChartResize(this, labels);
 }
 
 void xlsCategoryScale::setCategoryCount(int count) { categoryCount = std::max(count, 0); }
@@ -283,7 +284,7 @@ void xlsValueScale::trimLabels(int count)
 {
     for (int i = count; i < getSize(); ++i)
         delete getObject(i);
-    setSize(count, true, true);
+    xlsChartResize(this, count);
 }
 
 xlsScaleFitChart xlsValueScale::fitChart() const
@@ -519,7 +520,7 @@ void xlsValueScale::setValues()
         if (label == nullptr) {
             label = new xlsValue();
             if (count >= getSize())
-                setSize(count + 1, false);
+                xlsChartResize(this, count + 1);
             setObject(count, label);
         }
         label->setValue(*value);
