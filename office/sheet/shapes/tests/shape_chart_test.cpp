@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,60 @@ TEST_F(SheetChartObject, LinkRangeReadsBackAsOneBlock)
         EXPECT_EQ(range.getCol2(), 2) << inRows;
         EXPECT_EQ(book->chart->isSeriesInRows(), inRows);
         EXPECT_NE(Utf8(text).find("$A$1:$C$4"), std::string::npos) << Utf8(text);
+    }
+}
+
+TEST_F(SheetChartObject, SeriesOutOfLineHaveNoLinkRange)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    book->chart->setYValueFormula(1, BString("Sheet1!$C$3:$C$4"));
+    book->chart->validateData();
+    xlsTRange range(7, 7, 7, 7);
+    EXPECT_TRUE(book->chart->getLinkRange(range).isEmpty());
+    EXPECT_EQ(range.getRow1(), 7);
+}
+
+// Blocks of every mix of empty, text and number cells split into series inside the block, and
+// a link range read back lies inside it too.
+TEST_F(SheetChartObject, AnyBlockSplitsIntoSeriesWithinIt)
+{
+    std::mt19937 random(26);
+    for (int round = 0; round < 60; ++round) {
+        ChartBook& b = *book;
+        int rows = 1 + static_cast<int>(random() % 5), cols = 1 + static_cast<int>(random() % 5);
+        for (int r = 0; r < 6; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                int kind = static_cast<int>(random() % 3);
+                std::string cell = std::string(1, char('A' + c)) + std::to_string(r + 1);
+                if (kind == 0)
+                    b.sheet->clear(r, c, r, c, true, 0, 3, false);
+                else
+                    b.Set(cell, kind == 1 ? "label" : std::to_string(r * 10 + c));
+            }
+        }
+        bool inRows = (random() % 2) != 0;
+        std::string text = "Sheet1!$A$1:$" + std::string(1, char('A' + cols - 1)) + "$" + std::to_string(rows);
+        SCOPED_TRACE(text + (inRows ? " in rows" : " in columns"));
+        ASSERT_EQ(b.chart->setLinkRange(BString(text.c_str()), inRows), 1);
+        b.chart->validateData();
+        // A block of labels only leaves no series: each was a label row the rules took for values.
+        for (int s = 0; s < b.chart->getSeriesCount(); ++s) {
+            xlsTRange values(-1, -1, -1, -1);
+            b.chart->getYValueRange(s, values);
+            EXPECT_GE(values.getRow1(), 0);
+            EXPECT_LE(values.getRow2(), rows - 1);
+            EXPECT_LE(values.getCol2(), cols - 1);
+            b.Point(s, 0);
+            b.Name(s);
+        }
+        xlsTRange back(-1, -1, -1, -1);
+        if (!b.chart->getLinkRange(back).isEmpty()) {
+            EXPECT_GE(back.getRow1(), 0);
+            EXPECT_GE(back.getCol1(), 0);
+            EXPECT_LE(back.getRow2(), rows - 1);
+            EXPECT_LE(back.getCol2(), cols - 1);
+        }
     }
 }
 
