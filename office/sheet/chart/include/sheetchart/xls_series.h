@@ -73,7 +73,9 @@ public:
     int getYAxisIndex() const { return yAxisIndex; }
     void setExplosion(int explosion);
     void setSeriesType(int16_t type);
+    // The types a series of a combination chart may take: 0, 1, 2, 3, 8 and 10.
     static bool checkSeriesType(int16_t type);
+    static bool isValidCombinationType(int16_t type) { return checkSeriesType(type); }
     void setPlotOrder(int order);
     int getPlotOrder() const;
     bool checkPlotOrder(int order) const;
