@@ -13,6 +13,7 @@
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_value_format.h"
 
 void xlsChartEvent::init(int value)
@@ -275,7 +276,29 @@ void xlsChartChart::fixupValueFormats() { plot->fixupValueFormats(); }
 
 void xlsChartChart::setValueFormatsAsUsed() { plot->setValueFormatsAsUsed(); }
 
-void xlsChartChart::setFontsAsUsed() { plot->setFontsAsUsed(); }
+void xlsChartChart::markFontAsUsed(int index) const
+{
+    xlsFont* font = dataSource != nullptr && index >= 0 ? dataSource->getFont(index) : nullptr;
+    if (font != nullptr) {
+        font->setUsed();
+    }
+}
+
+void xlsChartChart::markValueFormatAsUsed(int index) const
+{
+    xlsValueFormat* format = dataSource != nullptr && index >= 0 ? dataSource->getValueFormat(index) : nullptr;
+    if (format != nullptr) {
+        format->setUsed();
+    }
+}
+
+void xlsChartChart::setFontsAsUsed()
+{
+    markFontAsUsed(chartArea->getFontIndex());
+    markFontAsUsed(title->getFontIndex());
+    markFontAsUsed(legend->getFontIndex());
+    plot->setFontsAsUsed();
+}
 
 void xlsChartChart::copy(const xlsChartChart* source)
 {

@@ -520,16 +520,32 @@ void xlsPlot::UpdateAxes()
             values->updateData(getYLimit(i, true), getYLimit(i, false));
         }
         if (!stack && values->linkedFormat == nullptr && !(axis->formatLinked && axis->valueFormatIndex > 0)) {
-            for (const xlsSeries* series : orderedSeries) {
-                if (series->yAxisIndex != i) {
-                    continue;
-                }
-                const xlsDataPoint* first = series->findDataPoint(0);
-                values->linkedFormat = first != nullptr ? first->getYValueFormat() : nullptr;
-                break;
-            }
+            values->linkedFormat = FirstSeriesFormat(i);
         }
     }
+}
+
+const xlsValueFormat* xlsPlot::FirstSeriesFormat(int axis) const
+{
+    for (const xlsSeries* series : orderedSeries) {
+        if (series->yAxisIndex != axis) {
+            continue;
+        }
+        xlsDataSource* source = getDataSource();
+        const int labelFormat = series->dataLabel->valueFormatIndex;
+        if (labelFormat > 0 && source != nullptr && source->getValueFormat(labelFormat) != nullptr) {
+            return source->getValueFormat(labelFormat);
+        }
+        const xlsDataPoint* first = series->findDataPoint(0);
+        for (int slot = 0; first != nullptr && slot < first->getSize(); ++slot) {
+            const xlsValue* value = first->getValue(slot);
+            if (value != nullptr && !value->getFlag(xlsDataPoint::kDefaultValueFlag)) {
+                return value->getValueFormat();
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
 
 namespace {
@@ -673,11 +689,23 @@ void xlsPlot::fixupValueFormats()
     EachLabel(this, [](xlsDataLabel* label) { label->fixupValueFormat(); });
 }
 
-// Fonts and number formats are the workbook's: marking them used belongs to the data source,
-// which the chart object answers for.
-void xlsPlot::setFontsAsUsed() {}
+void xlsPlot::setFontsAsUsed()
+{
+    chart->markFontAsUsed(xAxis->getFontIndex());
+    for (xlsYAxis* axis : yAxes) {
+        chart->markFontAsUsed(axis->getFontIndex());
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markFontAsUsed(label->getFontIndex()); });
+}
 
-void xlsPlot::setValueFormatsAsUsed() {}
+void xlsPlot::setValueFormatsAsUsed()
+{
+    chart->markValueFormatAsUsed(xAxis->valueFormatIndex);
+    for (xlsYAxis* axis : yAxes) {
+        chart->markValueFormatAsUsed(axis->valueFormatIndex);
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markValueFormatAsUsed(label->valueFormatIndex); });
+}
 
 void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
 {

@@ -2,6 +2,7 @@
 // stacking of values, series order, names and the options' setters.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base_fixture.h"
@@ -167,6 +168,28 @@ TEST_F(SheetChartPlot, SeriesFollowTheSourceCount)
     // The series taken out of the array is still the drawing order's: it owns it.
     plot->orderedSeries.erase(plot->orderedSeries.begin() + 1);
     delete second;
+}
+
+TEST_F(SheetChartPlot, AValueAxisTakesItsFirstSeriesLabelFormat)
+{
+    FakeChart made({FakeRow("a", {1}), FakeRow("b", {2})});
+    for (int i = 0; i < 3; ++i) {
+        made.source.formats.push_back(std::make_unique<xlsValueFormat>(i, false));
+    }
+    xlsPlot* plot = made.chart.getPlot();
+    made.chart.validateData();
+    plot->findSeries(0)->dataLabel->valueFormatIndex = 2;
+    auto* scale = dynamic_cast<xlsValueScale*>(plot->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    scale->linkedFormat = nullptr;
+    made.chart.invalidateData();
+    made.chart.validateData();
+    EXPECT_EQ(scale->linkedFormat, made.source.formats[2].get());
+    // Stacked axes keep what they have.
+    scale->linkedFormat = nullptr;
+    plot->setStacked(true);
+    made.chart.validateData();
+    EXPECT_EQ(scale->linkedFormat, nullptr);
 }
 
 TEST_F(SheetChartPlot, PieOfPieSplitsAThirdOfItsPoints)

@@ -22,6 +22,7 @@ class xlsOpenCloseBar;
 class xlsRectangle;
 class xlsSeries;
 class xlsSeriesLine;
+class xlsValueFormat;
 class xlsXAxis;
 class xlsYAxis;
 class xlsZAxis;
@@ -183,6 +184,9 @@ public:
 private:
     void DeleteYAxes(int keep);
     void UpdateAxes();
+    // The number format an unstacked value axis without its own takes: the first series' on
+    // it, from its data label's format, else its first point's first value made from a cell.
+    const xlsValueFormat* FirstSeriesFormat(int axis) const;
     static void CopyAxis(xlsAxis* to, const xlsAxis* from);
     static void CopyArea(xlsBackDrop*& to, const xlsBackDrop* from);
     void CopyOptions(const xlsPlot* source);
