@@ -219,10 +219,12 @@ void xlsChartChart::setDefaultValueCount(int count)
 void xlsChartChart::AppendDefaultValues(int count)
 {
     for (int k = defaultValues->getSize(); k < count; ++k) {
-        auto* value = new xlsValue();
+        auto* value = xlsChartAppend(defaultValues, new xlsValue());
+        if (value == nullptr) {
+            return;
+        }
         value->setValue(k + 1);
         value->setFlag(xlsDataPoint::kDefaultValueFlag, true);
-        defaultValues->add(value);
     }
 }
 
@@ -244,9 +246,9 @@ xlsArray* xlsChartChart::getValueFormats(int type) const
         if (format == nullptr || format->isHidden() || (type != 0 && format->getType() != type)) {
             continue;
         }
-        auto* text = new xlsCharBuffer();
-        format->unparse(nullptr, 256, text);
-        formats->add(text);
+        if (auto* text = xlsChartAppend(formats, new xlsCharBuffer())) {
+            format->unparse(nullptr, 256, text);
+        }
     }
     return formats;
 }

@@ -186,6 +186,34 @@ TEST_F(SheetChartModel, ValidationFillsThePlotOnlyWhenInvalid)
     EXPECT_DOUBLE_EQ(chart.getPlot()->findSeries(2)->getDataPoint(0)->getYValue(), 5);
 }
 
+// The heap pool refusing each request of a validation in turn: what the plot could not hold
+// is not made (or is deleted again), and what it holds is in its drawing order.
+TEST_F(SheetChartModel, RefusedAllocationsLeaveNothingUnowned)
+{
+    std::unique_ptr<FakeChart> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&made] {
+        made = std::make_unique<FakeChart>(
+            std::vector<FakeSeries>{FakeRow("a", {1, 2, 3, 4}), FakeRow("b", {5, 6}), FakeRow("c", {7, 8, 9})},
+            xlsChartType::kScatter);
+    };
+    sweep.operation = [&made] {
+        made->chart.validateData();
+        made->chart.getDefaultValue(12);
+    };
+    sweep.check = [&made] {
+        const xlsPlot* plot = made->chart.getPlot();
+        for (int i = 0; i < plot->getSeriesCount(); ++i) {
+            const xlsSeries* series = plot->findSeries(i);
+            if (series != nullptr) {
+                EXPECT_GE(series->getPlotOrder(), 0) << i;
+            }
+        }
+    };
+    sweep.release = [&made] { made.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 TEST_F(SheetChartModel, DefaultValuesKeepThoseHandedOut)
 {
     FakeChart made({});
