@@ -62,7 +62,9 @@ void xlsSeries::DeleteLegendExceptions()
 xlsChartChart* xlsSeries::getChart() const
 {
     if (plot == nullptr) {
+        // Unwinds where an escape point stands; returns where none does.
         TqTerminate();
+        return nullptr;
     }
     return plot->getChart();
 }
