@@ -395,7 +395,7 @@ void xlsSeries::updateData()
             split.splitPosition = static_cast<int16_t>((count - 2) / 3 + 1);
         }
     }
-    setDataPointCount(count);
+    ArrangeByCategory(count);
     allPointsHidden = true;
     for (int p = getDataPointCount() - 1; p >= 0; --p) {
         xlsDataPoint* point = getDataPoint(p);
@@ -421,6 +421,31 @@ void xlsSeries::updateData()
         setObject(to++, point);
     }
     xlsChartResize(this, to);
+}
+
+void xlsSeries::ArrangeByCategory(int count)
+{
+    count = std::max(count, 0);
+    // An earlier update may have taken hidden points out, moving later ones down: every
+    // category gets its own point back (a new one where it went), in its own place.
+    std::vector<std::unique_ptr<xlsDataPoint>> byCategory(static_cast<size_t>(count));
+    for (int i = 0; i < getSize(); ++i) {
+        std::unique_ptr<xlsDataPoint> point(findDataPoint(i));
+        setObject(i, nullptr);
+        if (point != nullptr && point->index >= 0 && point->index < count &&
+            byCategory[static_cast<size_t>(point->index)] == nullptr) {
+            byCategory[static_cast<size_t>(point->index)] = std::move(point);
+        }
+    }
+    for (int p = 0; p < count; ++p) {
+        if (byCategory[static_cast<size_t>(p)] == nullptr) {
+            byCategory[static_cast<size_t>(p)].reset(createDataPoint(p));
+        }
+    }
+    xlsChartResize(this, count);
+    for (int p = 0; p < count; ++p) {
+        xlsChartPut(this, p, byCategory[static_cast<size_t>(p)].release());
+    }
 }
 
 // ---- names ----

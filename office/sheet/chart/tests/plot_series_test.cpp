@@ -142,6 +142,30 @@ TEST_F(SheetChartPlot, HiddenPointsLeaveTheSeries)
     EXPECT_EQ(bubble.chart.getPlot()->findSeries(0)->getDataPointCount(), 2);
 }
 
+TEST_F(SheetChartPlot, AShownRowAgainGetsItsPointBack)
+{
+    FakeSeries row{"a", {1, 2, 3}, {}, {}, {1}};
+    FakeChart made({row});
+    made.chart.validateData();
+    xlsSeries* series = made.chart.getPlot()->findSeries(0);
+    ASSERT_EQ(series->getDataPointCount(), 2);
+    series->findDataPoint(1)->format->brush->set(1, 44, 0, false);  // category 2's own fill
+    made.source.rows()[0].hidden.clear();
+    made.chart.invalidateData();
+    made.chart.validateData();
+    ASSERT_EQ(series->getDataPointCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_DOUBLE_EQ(series->findDataPoint(p)->getYValue(), p + 1) << p;
+        EXPECT_EQ(series->findDataPoint(p)->index, p);
+    }
+    EXPECT_EQ(series->findDataPoint(2)->format->brush->getFillColor(), 44) << "the fill stays with its category";
+    // Fewer categories: the points past them go.
+    made.source.rows()[0].ys.pop_back();
+    made.chart.invalidateData();
+    made.chart.validateData();
+    EXPECT_EQ(series->getDataPointCount(), 2);
+}
+
 TEST_F(SheetChartPlot, SeriesFollowTheSourceCount)
 {
     FakeChart made({FakeRow("a", {1}), FakeRow("b", {2}), FakeRow("c", {3})});

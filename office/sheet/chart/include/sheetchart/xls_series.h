@@ -139,6 +139,8 @@ public:
 
 private:
     xlsDataPoint* createDataPoint(int index);
+    // Point p of the series stands for category p again, for `count` categories.
+    void ArrangeByCategory(int count);
     void DeleteLegendExceptions();
     // The series earlier in the drawing order on the same value axis.
     std::vector<const xlsSeries*> SeriesBelow() const;
