@@ -8,6 +8,8 @@
 #include "base_fixture.h"
 #include "fake_chart_source.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_format.h"
+#include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_plot.h"
@@ -394,6 +396,47 @@ TEST_F(SheetChartSeries, TrendFunctions)
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kLogarithmic, std::exp(1.0), c, 1), 3);
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kPower, 3, c, 2), 18);
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kPolynomial, 3, c, 2), 0);
+}
+
+// A format editor's change reaches what it defines, on the series and every point, and
+// nothing else.
+TEST_F(SheetChartSeries, FormatsApplyWhatIsDefined)
+{
+    FakeChart made({FakeRow("a", {1, 2})}, xlsChartType::kLine);
+    made.chart.validateData();
+    xlsSeries* series = made.chart.getPlot()->findSeries(0);
+    const int32_t weight = series->format->pen->getWeight();
+    std::unique_ptr<xlsChartFormat> format(series->getFormat());
+    EXPECT_TRUE(format->hasMarkerValues);
+    EXPECT_TRUE(format->hasLabelValues);
+    format->init();
+    format->setPatternFGIndex(30);
+    format->setLineColorIndex(12);
+    format->hasMarkerValues = true;
+    format->markerStyle = xlsMarker::kCircle;
+    format->setUndefined(xlsChartFormat::kMarkerStyle, false);
+    series->setFormat(format.get());
+    EXPECT_EQ(series->format->brush->getFillColor(), 30);
+    EXPECT_EQ(series->format->pen->getColor(), 12);
+    EXPECT_EQ(series->format->pen->getWeight(), weight) << "the weight was not defined";
+    EXPECT_EQ(series->marker->style, xlsMarker::kCircle);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(series->findDataPoint(p)->format->brush->getFillColor(), 30) << p;
+        EXPECT_EQ(series->findDataPoint(p)->marker->style, xlsMarker::kCircle) << p;
+    }
+    // Label values reach the labels only when the format carries them.
+    format->init();
+    format->hasLabelValues = true;
+    format->labelShowFlags = xlsDataLabel::kShowValue;
+    format->setUndefined(xlsChartFormat::kLabelShowFlags, false);
+    series->setFormat(format.get());
+    EXPECT_EQ(series->dataLabel->showFlags, xlsDataLabel::kShowValue);
+    EXPECT_EQ(series->findDataPoint(1)->label->showFlags, xlsDataLabel::kShowValue);
+    // A series whose points show different labels reports the show flags undefined.
+    series->findDataPoint(1)->label->showFlags = 0;
+    std::unique_ptr<xlsChartFormat> mixed(series->getFormat());
+    EXPECT_TRUE(mixed->isUndefined(xlsChartFormat::kLabelShowFlags));
+    EXPECT_FALSE(mixed->isUndefined(xlsChartFormat::kLabelPosition));
 }
 
 TEST_F(SheetChartSeries, CopyTakesPointsAndLegendExceptions)
