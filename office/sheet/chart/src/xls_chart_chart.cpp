@@ -13,6 +13,7 @@
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_value_format.h"
 
 void xlsChartEvent::init(int value)
@@ -218,10 +219,12 @@ void xlsChartChart::setDefaultValueCount(int count)
 void xlsChartChart::AppendDefaultValues(int count)
 {
     for (int k = defaultValues->getSize(); k < count; ++k) {
-        auto* value = new xlsValue();
+        auto* value = xlsChartAppend(defaultValues, new xlsValue());
+        if (value == nullptr) {
+            return;
+        }
         value->setValue(k + 1);
         value->setFlag(xlsDataPoint::kDefaultValueFlag, true);
-        defaultValues->add(value);
     }
 }
 
@@ -243,9 +246,9 @@ xlsArray* xlsChartChart::getValueFormats(int type) const
         if (format == nullptr || format->isHidden() || (type != 0 && format->getType() != type)) {
             continue;
         }
-        auto* text = new xlsCharBuffer();
-        format->unparse(nullptr, 256, text);
-        formats->add(text);
+        if (auto* text = xlsChartAppend(formats, new xlsCharBuffer())) {
+            format->unparse(nullptr, 256, text);
+        }
     }
     return formats;
 }
@@ -275,7 +278,29 @@ void xlsChartChart::fixupValueFormats() { plot->fixupValueFormats(); }
 
 void xlsChartChart::setValueFormatsAsUsed() { plot->setValueFormatsAsUsed(); }
 
-void xlsChartChart::setFontsAsUsed() { plot->setFontsAsUsed(); }
+void xlsChartChart::markFontAsUsed(int index) const
+{
+    xlsFont* font = dataSource != nullptr && index >= 0 ? dataSource->getFont(index) : nullptr;
+    if (font != nullptr) {
+        font->setUsed();
+    }
+}
+
+void xlsChartChart::markValueFormatAsUsed(int index) const
+{
+    xlsValueFormat* format = dataSource != nullptr && index >= 0 ? dataSource->getValueFormat(index) : nullptr;
+    if (format != nullptr) {
+        format->setUsed();
+    }
+}
+
+void xlsChartChart::setFontsAsUsed()
+{
+    markFontAsUsed(chartArea->getFontIndex());
+    markFontAsUsed(title->getFontIndex());
+    markFontAsUsed(legend->getFontIndex());
+    plot->setFontsAsUsed();
+}
 
 void xlsChartChart::copy(const xlsChartChart* source)
 {

@@ -20,9 +20,16 @@
 xlsDataPoint::xlsDataPoint(xlsSeries* owner, int pointIndex) : series(owner), index(pointIndex)
 {
     xlsChartChart* chart = owner != nullptr && owner->plot != nullptr ? owner->plot->getChart() : nullptr;
-    label = new xlsDataLabel(chart, this);
-    marker = new xlsMarker(chart);
-    format = new xlsBackDrop();
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        label = new xlsDataLabel(chart, this);
+        marker = new xlsMarker(chart);
+        format = new xlsBackDrop();
+    } catch (...) {
+        delete marker;
+        delete label;
+        throw;
+    }
 }
 
 // The values belong to the data source.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
@@ -17,18 +18,23 @@
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_value.h"
 
-xlsPlot::xlsPlot(xlsChartChart* owner)
-    : plotArea(new xlsBackDrop()),
-      location(new xlsLocation()),
-      upBars(new xlsOpenCloseBar(this)),
-      downBars(new xlsOpenCloseBar(this)),
-      labelLine(new xlsLabelLine(this)),
-      highLowLine(new xlsHighLowLine(this)),
-      dropLine(new xlsDropLine(this)),
-      seriesLine(new xlsSeriesLine(this)),
-      chart(owner)
+xlsPlot::xlsPlot(xlsChartChart* owner) : chart(owner)
 {
-    xAxis = new xlsXAxis(this);
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        plotArea = new xlsBackDrop();
+        location = new xlsLocation();
+        upBars = new xlsOpenCloseBar(this);
+        downBars = new xlsOpenCloseBar(this);
+        labelLine = new xlsLabelLine(this);
+        highLowLine = new xlsHighLowLine(this);
+        dropLine = new xlsDropLine(this);
+        seriesLine = new xlsSeriesLine(this);
+        xAxis = new xlsXAxis(this);
+    } catch (...) {
+        DeleteParts();
+        throw;
+    }
 }
 
 xlsPlot::~xlsPlot()
@@ -39,6 +45,11 @@ xlsPlot::~xlsPlot()
     orderedSeries.clear();
     xlsChartResize(this, 0);
     DeleteYAxes(0);
+    DeleteParts();
+}
+
+void xlsPlot::DeleteParts()
+{
     delete xAxis;
     delete zAxis;
     delete categorySideArea;
@@ -63,9 +74,9 @@ void xlsPlot::DeleteYAxes(int keep)
 
 xlsSeries* xlsPlot::createSeries(int number)
 {
-    auto* series = new xlsSeries(this, number);
+    auto series = std::make_unique<xlsSeries>(this, number);
     series->init();
-    return series;
+    return series.release();
 }
 
 xlsChartFormat* xlsPlot::getFormat()
@@ -101,11 +112,11 @@ void xlsPlot::setFormat(xlsChartFormat* format)
 
 xlsYAxis* xlsPlot::createYAxis()
 {
-    auto* axis = new xlsYAxis(this);
+    auto axis = std::make_unique<xlsYAxis>(this);
     axis->init();
     axis->ratios[0] = 1;
     axis->ratios[1] = 1;
-    return axis;
+    return axis.release();
 }
 
 void xlsPlot::setYAxisCount(int count)
@@ -121,7 +132,9 @@ void xlsPlot::setYAxisCount(int count)
         chart->invalidateData();
     }
     while (getYAxisCount() < count) {
-        yAxes.push_back(createYAxis());
+        std::unique_ptr<xlsYAxis> axis(createYAxis());
+        yAxes.push_back(axis.get());
+        axis.release();
     }
     invalidate();
 }
@@ -213,7 +226,9 @@ void xlsPlot::init()
     xlsChartResize(this, 0);
     xAxis->init();
     DeleteYAxes(0);
-    yAxes.push_back(createYAxis());
+    std::unique_ptr<xlsYAxis> axis(createYAxis());
+    yAxes.push_back(axis.get());
+    axis.release();
     plotArea->init(false);
     location->xlsLocationInit();
     labelLine->init();
@@ -256,27 +271,28 @@ void xlsPlot::setSeriesCount(int count)
         return;
     }
     xlsChartResize(this, count);
-    for (int i = old; i < count; ++i) {
-        xlsSeries* series = createSeries(i);
-        setObject(i, series);
-        orderedSeries.push_back(series);
+    for (int i = old; i < getSize(); ++i) {
+        if (xlsSeries* series = xlsChartPut(this, i, createSeries(i))) {
+            orderedSeries.push_back(series);
+        }
     }
 }
 
-void xlsPlot::setSeries(xlsSeries* series, int index)
+bool xlsPlot::setSeries(xlsSeries* series, int index)
 {
     if (series == nullptr || index < 0) {
-        return;
+        return false;
     }
     if (index >= getSize()) {
         xlsChartResize(this, index + 1);
     }
-    if (getObject(index) == nullptr) {
+    if (index < getSize() && getObject(index) == nullptr) {
         setObject(index, series);
-    } else {
-        add(series);
+    } else if (xlsChartAppend(this, series) == nullptr) {
+        return false;
     }
     highestSeriesNumber = std::max(highestSeriesNumber, series->fileSeriesNumber);
+    return true;
 }
 
 void xlsPlot::deleteNullSeries()
@@ -520,16 +536,32 @@ void xlsPlot::UpdateAxes()
             values->updateData(getYLimit(i, true), getYLimit(i, false));
         }
         if (!stack && values->linkedFormat == nullptr && !(axis->formatLinked && axis->valueFormatIndex > 0)) {
-            for (const xlsSeries* series : orderedSeries) {
-                if (series->yAxisIndex != i) {
-                    continue;
-                }
-                const xlsDataPoint* first = series->findDataPoint(0);
-                values->linkedFormat = first != nullptr ? first->getYValueFormat() : nullptr;
-                break;
-            }
+            values->linkedFormat = FirstSeriesFormat(i);
         }
     }
+}
+
+const xlsValueFormat* xlsPlot::FirstSeriesFormat(int axis) const
+{
+    for (const xlsSeries* series : orderedSeries) {
+        if (series->yAxisIndex != axis) {
+            continue;
+        }
+        xlsDataSource* source = getDataSource();
+        const int labelFormat = series->dataLabel->valueFormatIndex;
+        if (labelFormat > 0 && source != nullptr && source->getValueFormat(labelFormat) != nullptr) {
+            return source->getValueFormat(labelFormat);
+        }
+        const xlsDataPoint* first = series->findDataPoint(0);
+        for (int slot = 0; first != nullptr && slot < first->getSize(); ++slot) {
+            const xlsValue* value = first->getValue(slot);
+            if (value != nullptr && !value->getFlag(xlsDataPoint::kDefaultValueFlag)) {
+                return value->getValueFormat();
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
 
 namespace {
@@ -673,11 +705,23 @@ void xlsPlot::fixupValueFormats()
     EachLabel(this, [](xlsDataLabel* label) { label->fixupValueFormat(); });
 }
 
-// Fonts and number formats are the workbook's: marking them used belongs to the data source,
-// which the chart object answers for.
-void xlsPlot::setFontsAsUsed() {}
+void xlsPlot::setFontsAsUsed()
+{
+    chart->markFontAsUsed(xAxis->getFontIndex());
+    for (xlsYAxis* axis : yAxes) {
+        chart->markFontAsUsed(axis->getFontIndex());
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markFontAsUsed(label->getFontIndex()); });
+}
 
-void xlsPlot::setValueFormatsAsUsed() {}
+void xlsPlot::setValueFormatsAsUsed()
+{
+    chart->markValueFormatAsUsed(xAxis->valueFormatIndex);
+    for (xlsYAxis* axis : yAxes) {
+        chart->markValueFormatAsUsed(axis->valueFormatIndex);
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markValueFormatAsUsed(label->valueFormatIndex); });
+}
 
 void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
 {
@@ -694,9 +738,9 @@ void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
         if (from == nullptr) {
             continue;
         }
-        auto* series = new xlsSeries(this, from->seriesNumber);
+        auto series = std::make_unique<xlsSeries>(this, from->seriesNumber);
         series->copy(from, info);
-        setSeries(series, i);
+        setSeries(series.release(), i);
     }
     for (const xlsSeries* from : source->orderedSeries) {
         for (int i = 0; i < getSize(); ++i) {

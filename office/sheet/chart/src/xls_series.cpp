@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <cmath>
 
 #include "sheetchart/xls_axis.h"
@@ -25,9 +26,16 @@ _LegendException::~_LegendException() { delete label; }
 xlsSeries::xlsSeries(xlsPlot* owner, int number) : plot(owner), seriesNumber(number), fileSeriesNumber(number)
 {
     xlsChartChart* chart = owner != nullptr ? owner->getChart() : nullptr;
-    format = new xlsBackDrop();
-    marker = new xlsMarker(chart);
-    dataLabel = new xlsDataLabel(chart, this);
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        format = new xlsBackDrop();
+        marker = new xlsMarker(chart);
+        dataLabel = new xlsDataLabel(chart, this);
+    } catch (...) {
+        delete marker;
+        delete format;
+        throw;
+    }
     seriesType = chart != nullptr ? chart->getChartType() : 0;
 }
 
@@ -54,7 +62,9 @@ void xlsSeries::DeleteLegendExceptions()
 xlsChartChart* xlsSeries::getChart() const
 {
     if (plot == nullptr) {
+        // Unwinds where an escape point stands; returns where none does.
         TqTerminate();
+        return nullptr;
     }
     return plot->getChart();
 }
@@ -96,9 +106,9 @@ void xlsSeries::copy(const xlsObj* source, xlsCopyInfo* info)
             add(nullptr);
             continue;
         }
-        auto* mine = new xlsDataPoint(this, point->index);
-        mine->copy(point, info);
-        add(mine);
+        if (auto* mine = xlsChartAppend(this, new xlsDataPoint(this, point->index))) {
+            mine->copy(point, info);
+        }
     }
     dataLabel->TqCopy(from->dataLabel);
     format->TqCopy(from->format);
@@ -116,22 +126,23 @@ void xlsSeries::copy(const xlsObj* source, xlsCopyInfo* info)
     allPointsHidden = from->allPointsHidden;
     DeleteLegendExceptions();
     for (const _LegendException* entry : from->legendExceptions) {
-        auto* copyOf = new _LegendException();
+        auto copyOf = std::make_unique<_LegendException>();
         copyOf->entry = entry->entry;
         copyOf->flags = entry->flags;
         if (entry->label != nullptr) {
             copyOf->label = new xlsDataLabel(getChart(), this);
             copyOf->label->TqCopy(entry->label);
         }
-        legendExceptions.push_back(copyOf);
+        legendExceptions.push_back(copyOf.get());
+        copyOf.release();
     }
 }
 
 xlsDataPoint* xlsSeries::createDataPoint(int index)
 {
-    auto* point = new xlsDataPoint(this, index);
+    auto point = std::make_unique<xlsDataPoint>(this, index);
     point->init();
-    return point;
+    return point.release();
 }
 
 xlsDataPoint* xlsSeries::findDataPoint(int index) const { return static_cast<xlsDataPoint*>(getObject(index)); }
@@ -146,8 +157,7 @@ xlsDataPoint* xlsSeries::getDataPoint(int index)
     }
     xlsDataPoint* point = findDataPoint(index);
     if (point == nullptr) {
-        point = createDataPoint(index);
-        setObject(index, point);
+        point = xlsChartPut(this, index, createDataPoint(index));
     }
     return point;
 }
@@ -160,8 +170,8 @@ void xlsSeries::setDataPointCount(int count)
         delete getObject(i);
     }
     xlsChartResize(this, count);
-    for (int i = old; i < count; ++i) {
-        setObject(i, createDataPoint(i));
+    for (int i = old; i < getSize(); ++i) {
+        xlsChartPut(this, i, createDataPoint(i));
     }
 }
 
@@ -385,10 +395,13 @@ void xlsSeries::updateData()
             split.splitPosition = static_cast<int16_t>((count - 2) / 3 + 1);
         }
     }
-    setDataPointCount(count);
+    ArrangeByCategory(count);
     allPointsHidden = true;
     for (int p = getDataPointCount() - 1; p >= 0; --p) {
         xlsDataPoint* point = getDataPoint(p);
+        if (point == nullptr) {
+            continue;
+        }
         point->updateData();
         if (!point->hidden) {
             allPointsHidden = false;
@@ -408,6 +421,31 @@ void xlsSeries::updateData()
         setObject(to++, point);
     }
     xlsChartResize(this, to);
+}
+
+void xlsSeries::ArrangeByCategory(int count)
+{
+    count = std::max(count, 0);
+    // An earlier update may have taken hidden points out, moving later ones down: every
+    // category gets its own point back (a new one where it went), in its own place.
+    std::vector<std::unique_ptr<xlsDataPoint>> byCategory(static_cast<size_t>(count));
+    for (int i = 0; i < getSize(); ++i) {
+        std::unique_ptr<xlsDataPoint> point(findDataPoint(i));
+        setObject(i, nullptr);
+        if (point != nullptr && point->index >= 0 && point->index < count &&
+            byCategory[static_cast<size_t>(point->index)] == nullptr) {
+            byCategory[static_cast<size_t>(point->index)] = std::move(point);
+        }
+    }
+    for (int p = 0; p < count; ++p) {
+        if (byCategory[static_cast<size_t>(p)] == nullptr) {
+            byCategory[static_cast<size_t>(p)].reset(createDataPoint(p));
+        }
+    }
+    xlsChartResize(this, count);
+    for (int p = 0; p < count; ++p) {
+        xlsChartPut(this, p, byCategory[static_cast<size_t>(p)].release());
+    }
 }
 
 // ---- names ----

@@ -3,6 +3,7 @@
 // format record's defined flags.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base_fixture.h"
@@ -11,6 +12,8 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_format.h"
 #include "sheetchart/xls_chart_listener.h"
+#include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
@@ -181,6 +184,34 @@ TEST_F(SheetChartModel, ValidationFillsThePlotOnlyWhenInvalid)
     chart.validateData();
     EXPECT_EQ(chart.getPlot()->getSeriesCount(), 3);
     EXPECT_DOUBLE_EQ(chart.getPlot()->findSeries(2)->getDataPoint(0)->getYValue(), 5);
+}
+
+// The heap pool refusing each request of a validation in turn: what the plot could not hold
+// is not made (or is deleted again), and what it holds is in its drawing order.
+TEST_F(SheetChartModel, RefusedAllocationsLeaveNothingUnowned)
+{
+    std::unique_ptr<FakeChart> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&made] {
+        made = std::make_unique<FakeChart>(
+            std::vector<FakeSeries>{FakeRow("a", {1, 2, 3, 4}), FakeRow("b", {5, 6}), FakeRow("c", {7, 8, 9})},
+            xlsChartType::kScatter);
+    };
+    sweep.operation = [&made] {
+        made->chart.validateData();
+        made->chart.getDefaultValue(12);
+    };
+    sweep.check = [&made] {
+        const xlsPlot* plot = made->chart.getPlot();
+        for (int i = 0; i < plot->getSeriesCount(); ++i) {
+            const xlsSeries* series = plot->findSeries(i);
+            if (series != nullptr) {
+                EXPECT_GE(series->getPlotOrder(), 0) << i;
+            }
+        }
+    };
+    sweep.release = [&made] { made.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(SheetChartModel, DefaultValuesKeepThoseHandedOut)
@@ -387,6 +418,47 @@ TEST_F(SheetChartModel, CopyTakesTypeFrameAndSeries)
     ASSERT_EQ(to.chart.getPlot()->getOrderedSeriesCount(), 2);
     EXPECT_EQ(to.chart.getPlot()->getOrderedSeries(1)->seriesNumber, 1);
     EXPECT_EQ(to.chart.getPlot()->getOrderedSeries(1)->plot, to.chart.getPlot());
+}
+
+TEST_F(SheetChartModel, FontsInUseAreMarked)
+{
+    FakeChart made({FakeRow("a", {1})});
+    for (int i = 0; i < 4; ++i) {
+        made.source.fonts.push_back(std::make_unique<xlsFont>());
+        made.source.fonts.back()->setNewIndexToUnused();
+    }
+    made.chart.validateData();
+    made.chart.getTitle()->setFontIndex(2);
+    made.chart.getPlot()->findSeries(0)->dataLabel->setFontIndex(3);
+    made.chart.setFontsAsUsed();
+    EXPECT_TRUE(made.source.fonts[0]->isNewIndexUsed()) << "the chart area's, which the others inherit";
+    EXPECT_FALSE(made.source.fonts[1]->isNewIndexUsed());
+    EXPECT_TRUE(made.source.fonts[2]->isNewIndexUsed());
+    EXPECT_TRUE(made.source.fonts[3]->isNewIndexUsed());
+}
+
+TEST_F(SheetChartModel, ChangingToLinesGivesOwnFormatsLineColours)
+{
+    FakeChart made({FakeRow("a", {1, 2}), FakeRow("b", {3, 4})});
+    made.chart.validateData();
+    xlsSeries* own = made.chart.getPlot()->findSeries(1);
+    own->format->brush->set(1, 40, 0, false);
+    own->getDataPoint(0)->format->brush->set(1, 41, 0, false);
+    made.chart.setChartType(xlsChartType::kLine);
+    made.chart.updateChart(xlsChartType::kColumn, xlsChartType::kLine, false);
+    EXPECT_EQ(own->format->pen->getColor(), 40);
+    EXPECT_EQ(own->format->pen->getWeight(), 20);
+    EXPECT_EQ(own->marker->foreColorIndex, 40);
+    EXPECT_EQ(own->marker->style, xlsMarker::getAutoStyle(1));
+    EXPECT_EQ(own->getDataPoint(0)->marker->backColorIndex, 40);
+    EXPECT_EQ(own->getDataPoint(0)->format->pen->getWeight(), 1);
+    // The automatic series is left alone.
+    EXPECT_TRUE(made.chart.getPlot()->findSeries(0)->format->isAutoFormat());
+    // From a pie, points with their own fill take the series' colour.
+    own->getDataPoint(1)->format->brush->set(1, 42, 0, false);
+    made.chart.updateChart(xlsChartType::kPie, xlsChartType::kColumn, false);
+    EXPECT_EQ(own->getDataPoint(1)->format->brush->getFillColor(), 40);
+    made.chart.updateChart(xlsChartType::kPie, xlsChartType::kPie, false);
 }
 
 TEST_F(SheetChartModel, AutoLayoutSetsAllThreeLocations)

@@ -10,9 +10,11 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_data_source.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetmodel/xls_value_format.h"
 
 struct FakeSeries {
     std::string name;
@@ -46,6 +48,10 @@ public:
         return Holds(series) ? static_cast<int>(m_rows[static_cast<size_t>(series)].ys.size()) : 0;
     }
     xlsPalette* getPalette() override { return &m_palette; }
+    xlsFont* getFont(int index) override
+    {
+        return index >= 0 && index < static_cast<int>(fonts.size()) ? fonts[static_cast<size_t>(index)].get() : nullptr;
+    }
     xlsValue* getSeriesName(int series) override
     {
         if (!Holds(series) || m_rows[static_cast<size_t>(series)].name.empty()) {
@@ -91,6 +97,16 @@ public:
     }
 
     std::vector<FakeSeries>& rows() { return m_rows; }
+    // The workbook's font table.
+    std::vector<std::unique_ptr<xlsFont>> fonts;
+    // The workbook's number formats.
+    std::vector<std::unique_ptr<xlsValueFormat>> formats;
+    xlsValueFormat* getValueFormat(int index) override
+    {
+        return index >= 0 && index < static_cast<int>(formats.size()) ? formats[static_cast<size_t>(index)].get()
+                                                                      : nullptr;
+    }
+    int getValueFormatCount() override { return static_cast<int>(formats.size()); }
 
 private:
     bool Holds(int series) const { return series >= 0 && series < static_cast<int>(m_rows.size()); }

@@ -2,11 +2,14 @@
 // stacking of values, series order, names and the options' setters.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base_fixture.h"
 #include "fake_chart_source.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_format.h"
+#include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_plot.h"
@@ -141,6 +144,30 @@ TEST_F(SheetChartPlot, HiddenPointsLeaveTheSeries)
     EXPECT_EQ(bubble.chart.getPlot()->findSeries(0)->getDataPointCount(), 2);
 }
 
+TEST_F(SheetChartPlot, AShownRowAgainGetsItsPointBack)
+{
+    FakeSeries row{"a", {1, 2, 3}, {}, {}, {1}};
+    FakeChart made({row});
+    made.chart.validateData();
+    xlsSeries* series = made.chart.getPlot()->findSeries(0);
+    ASSERT_EQ(series->getDataPointCount(), 2);
+    series->findDataPoint(1)->format->brush->set(1, 44, 0, false);  // category 2's own fill
+    made.source.rows()[0].hidden.clear();
+    made.chart.invalidateData();
+    made.chart.validateData();
+    ASSERT_EQ(series->getDataPointCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_DOUBLE_EQ(series->findDataPoint(p)->getYValue(), p + 1) << p;
+        EXPECT_EQ(series->findDataPoint(p)->index, p);
+    }
+    EXPECT_EQ(series->findDataPoint(2)->format->brush->getFillColor(), 44) << "the fill stays with its category";
+    // Fewer categories: the points past them go.
+    made.source.rows()[0].ys.pop_back();
+    made.chart.invalidateData();
+    made.chart.validateData();
+    EXPECT_EQ(series->getDataPointCount(), 2);
+}
+
 TEST_F(SheetChartPlot, SeriesFollowTheSourceCount)
 {
     FakeChart made({FakeRow("a", {1}), FakeRow("b", {2}), FakeRow("c", {3})});
@@ -167,6 +194,28 @@ TEST_F(SheetChartPlot, SeriesFollowTheSourceCount)
     // The series taken out of the array is still the drawing order's: it owns it.
     plot->orderedSeries.erase(plot->orderedSeries.begin() + 1);
     delete second;
+}
+
+TEST_F(SheetChartPlot, AValueAxisTakesItsFirstSeriesLabelFormat)
+{
+    FakeChart made({FakeRow("a", {1}), FakeRow("b", {2})});
+    for (int i = 0; i < 3; ++i) {
+        made.source.formats.push_back(std::make_unique<xlsValueFormat>(i, false));
+    }
+    xlsPlot* plot = made.chart.getPlot();
+    made.chart.validateData();
+    plot->findSeries(0)->dataLabel->valueFormatIndex = 2;
+    auto* scale = dynamic_cast<xlsValueScale*>(plot->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    scale->linkedFormat = nullptr;
+    made.chart.invalidateData();
+    made.chart.validateData();
+    EXPECT_EQ(scale->linkedFormat, made.source.formats[2].get());
+    // Stacked axes keep what they have.
+    scale->linkedFormat = nullptr;
+    plot->setStacked(true);
+    made.chart.validateData();
+    EXPECT_EQ(scale->linkedFormat, nullptr);
 }
 
 TEST_F(SheetChartPlot, PieOfPieSplitsAThirdOfItsPoints)
@@ -347,6 +396,47 @@ TEST_F(SheetChartSeries, TrendFunctions)
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kLogarithmic, std::exp(1.0), c, 1), 3);
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kPower, 3, c, 2), 18);
     EXPECT_DOUBLE_EQ(xlsSeries::computeFunction(xlsSeries::kPolynomial, 3, c, 2), 0);
+}
+
+// A format editor's change reaches what it defines, on the series and every point, and
+// nothing else.
+TEST_F(SheetChartSeries, FormatsApplyWhatIsDefined)
+{
+    FakeChart made({FakeRow("a", {1, 2})}, xlsChartType::kLine);
+    made.chart.validateData();
+    xlsSeries* series = made.chart.getPlot()->findSeries(0);
+    const int32_t weight = series->format->pen->getWeight();
+    std::unique_ptr<xlsChartFormat> format(series->getFormat());
+    EXPECT_TRUE(format->hasMarkerValues);
+    EXPECT_TRUE(format->hasLabelValues);
+    format->init();
+    format->setPatternFGIndex(30);
+    format->setLineColorIndex(12);
+    format->hasMarkerValues = true;
+    format->markerStyle = xlsMarker::kCircle;
+    format->setUndefined(xlsChartFormat::kMarkerStyle, false);
+    series->setFormat(format.get());
+    EXPECT_EQ(series->format->brush->getFillColor(), 30);
+    EXPECT_EQ(series->format->pen->getColor(), 12);
+    EXPECT_EQ(series->format->pen->getWeight(), weight) << "the weight was not defined";
+    EXPECT_EQ(series->marker->style, xlsMarker::kCircle);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(series->findDataPoint(p)->format->brush->getFillColor(), 30) << p;
+        EXPECT_EQ(series->findDataPoint(p)->marker->style, xlsMarker::kCircle) << p;
+    }
+    // Label values reach the labels only when the format carries them.
+    format->init();
+    format->hasLabelValues = true;
+    format->labelShowFlags = xlsDataLabel::kShowValue;
+    format->setUndefined(xlsChartFormat::kLabelShowFlags, false);
+    series->setFormat(format.get());
+    EXPECT_EQ(series->dataLabel->showFlags, xlsDataLabel::kShowValue);
+    EXPECT_EQ(series->findDataPoint(1)->label->showFlags, xlsDataLabel::kShowValue);
+    // A series whose points show different labels reports the show flags undefined.
+    series->findDataPoint(1)->label->showFlags = 0;
+    std::unique_ptr<xlsChartFormat> mixed(series->getFormat());
+    EXPECT_TRUE(mixed->isUndefined(xlsChartFormat::kLabelShowFlags));
+    EXPECT_FALSE(mixed->isUndefined(xlsChartFormat::kLabelPosition));
 }
 
 TEST_F(SheetChartSeries, CopyTakesPointsAndLegendExceptions)

@@ -122,6 +122,10 @@ public:
     void fixupValueFormats();
     void setValueFormatsAsUsed();
     void setFontsAsUsed();
+    // The workbook's font or number format of that index marked as used (a copy or a save
+    // keeps it); nothing for -1 or an index the workbook does not hold.
+    void markFontAsUsed(int index) const;
+    void markValueFormatAsUsed(int index) const;
     void copy(const xlsChartChart* source);
     using xlsObj::copy;
     void updateChart(int16_t oldType, int16_t newType, bool varyColors);
