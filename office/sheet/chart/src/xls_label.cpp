@@ -256,4 +256,6 @@ void xlsLegend::TqCopy(const xlsLegend* other)
     }
     vertical = other->vertical;
     fixedSize = other->fixedSize;
+    fileFlags = other->fileFlags;
+    hasStoredPosition = other->hasStoredPosition;
 }

@@ -126,4 +126,7 @@ public:
     bool fixedSize = false;
     bool visible = false;
     int16_t position = 3;
+    // The Legend record's flags, kept for the writer, and whether a position record placed it.
+    uint16_t fileFlags = 0;
+    bool hasStoredPosition = false;
 };
