@@ -44,8 +44,11 @@ xlsChartFormat* xlsGridLine::getFormat()
 }
 
 xlsAxis::xlsAxis(xlsPlot* owner)
-    : majorTick(new xlsTick(this)), minorTick(new xlsTick(this)), majorGrid(new xlsGridLine(this)),
-      minorGrid(new xlsGridLine(this)), plot(owner)
+    : majorTick(new xlsTick(this)),
+      minorTick(new xlsTick(this)),
+      majorGrid(new xlsGridLine(this)),
+      minorGrid(new xlsGridLine(this)),
+      plot(owner)
 {
     labelFormat = new xlsDataLabel(owner != nullptr ? owner->getChart() : nullptr);
     minorTick->length = 30;
@@ -81,7 +84,7 @@ xlsChartFormat* xlsAxis::getFormat()
     return format;
 }
 
-bool xlsAxis::instanceof (const BString& name) const { return name == BString("Axis"); }
+bool xlsAxis:: instanceof (const BString& name) const { return name == BString("Axis"); }
 
 void xlsAxis::setFormat(xlsChartFormat* format)
 {

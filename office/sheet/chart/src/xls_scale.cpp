@@ -97,10 +97,7 @@ bool xlsCategoryScale::doCrossBetween() const
     return getChart() != nullptr && getChart()->usesCrossBetween() ? crossBetween : true;
 }
 
-xlsValueScale::xlsValueScale(xlsAxis* owner) : xlsScale(owner), walk(new xlsWalk())
-{
-    flags = 15;
-}
+xlsValueScale::xlsValueScale(xlsAxis* owner) : xlsScale(owner), walk(new xlsWalk()) { flags = 15; }
 
 xlsValueScale::~xlsValueScale()
 {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_fast_tokens.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"

@@ -74,7 +74,7 @@ public:
     virtual void update4ChartType() {}
     xlsChartFormat* getFormat() override;
     virtual bool instanceof (const BString& name) const;
-    using xlsObj::instanceof;
+    using xlsObj:: instanceof ;
     virtual void setFormat(xlsChartFormat* format);
 
     virtual void init();
