@@ -32,7 +32,11 @@ namespace {
 constexpr int kChartSubstream = 0x0020;
 constexpr int kFileDocumentKinds[] = {4, 11};
 
-bool IsDocumentKind(int kind) { return std::find(std::begin(kFileDocumentKinds), std::end(kFileDocumentKinds), kind) != std::end(kFileDocumentKinds); }
+bool IsDocumentKind(int kind)
+{
+    return std::find(std::begin(kFileDocumentKinds), std::end(kFileDocumentKinds), kind) !=
+           std::end(kFileDocumentKinds);
+}
 
 }  // namespace
 
@@ -49,7 +53,7 @@ int32_t xlsBifChartReader::readRGB() { return records::readRGB(*m_in); }
 xlsBifSeries* xlsBifChartReader::getBifSeries(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_connected.size()) ? m_connected[static_cast<size_t>(index)]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 xlsSeries* xlsBifChartReader::getSeriesFromFileIndex(int index) const
@@ -604,7 +608,8 @@ void xlsBifChartReader::readLiteral(bool label)
         store(xlsSeriesPart::kBubbleSizes, false);
         return;
     }
-    if (literal.number == 0.0 || (m_literalKind != xlsSeriesPart::kValues && m_literalKind != xlsSeriesPart::kCategories)) {
+    if (literal.number == 0.0 ||
+        (m_literalKind != xlsSeriesPart::kValues && m_literalKind != xlsSeriesPart::kCategories)) {
         return;
     }
     store(m_literalKind, false);

@@ -259,7 +259,8 @@ void xlsBifChartReader::readPos()
         if (pos.x2 > 0 && pos.y2 > 0) {
             m_chart.chart()->setAutoLayout(false);
             m_positionTarget->setBounds(pos.x1, pos.y1, pos.x2, pos.y2);
-            m_positionTarget->setPositionMode(static_cast<int16_t>(pos.topLeftMode), static_cast<int16_t>(pos.bottomRightMode));
+            m_positionTarget->setPositionMode(static_cast<int16_t>(pos.topLeftMode),
+                                              static_cast<int16_t>(pos.bottomRightMode));
         }
         m_positionTarget = nullptr;
         return;
@@ -341,7 +342,8 @@ void xlsBifChartReader::readLayout12(bool plotArea)
     }
     if (m_text != nullptr) {
         StoreLayout(m_text->getLocation(), layout, false);
-        auto* scale = m_displayUnitTitle && m_axis != nullptr ? dynamic_cast<xlsValueScale*>(m_axis->getScale()) : nullptr;
+        auto* scale =
+            m_displayUnitTitle && m_axis != nullptr ? dynamic_cast<xlsValueScale*>(m_axis->getScale()) : nullptr;
         if (scale != nullptr && scale->displayUnitTitle != nullptr) {
             scale->displayUnitTitle->xlsLabel::TqCopy(m_text);
         }

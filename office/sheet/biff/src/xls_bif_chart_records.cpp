@@ -425,8 +425,8 @@ ValueRange ValueRange::read(xlsBif& in)
 AxcExt AxcExt::read(xlsBif& in)
 {
     AxcExt r;
-    for (int* field : {&r.catMin, &r.catMax, &r.catMajor, &r.duMajor, &r.catMinor, &r.duMinor, &r.duBase,
-                       &r.catCrossDate}) {
+    for (int* field :
+         {&r.catMin, &r.catMax, &r.catMajor, &r.duMajor, &r.catMinor, &r.duMinor, &r.duBase, &r.catCrossDate}) {
         *field = in.readWord();
     }
     r.grbit = in.readByte();

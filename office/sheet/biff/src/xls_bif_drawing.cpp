@@ -49,7 +49,6 @@ constexpr size_t kMaxDrawingBytes = size_t{64} << 20;
 int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 int32_t Span(int32_t a, int32_t b) { return Clamped(std::abs(int64_t{b} - a)); }
 
-
 // Adjust values past a full turn in 16.16 degrees mean nothing more to any preset (the
 // others are 21600ths of the frame: a point 1,092 frames away), and keep the outlines'
 // products far inside their integers.

@@ -160,6 +160,15 @@ inline std::vector<uint8_t> Words(std::initializer_list<int> words)
     return bytes;
 }
 
+// A BIFF8 OBJ record of its common subrecord alone (kind, id, flags) and its end.
+inline std::vector<uint8_t> ObjRecord(int type, int id)
+{
+    std::vector<uint8_t> d = Words({0x15, 0x12, type, id, 0x6011});
+    d.resize(22, 0);
+    d.insert(d.end(), {0, 0, 0, 0});  // ftEnd
+    return d;
+}
+
 inline std::vector<uint8_t> Bof(int version, int substream)
 {
     std::vector<uint8_t> data = Words({version, substream, 0, 0});

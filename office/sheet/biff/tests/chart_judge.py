@@ -5,7 +5,7 @@ usage: chart_judge.py CORPUS DUMP
 CORPUS is the folder make_chart_corpus.py made (charts.json and the workbooks openpyxl
 wrote); DUMP the reader's account of every chart, blocks of lines after "== FILE":
 
-    type N | legend N | title TEXT | axis-title AXIS TEXT
+    type N | legend N | legend-stored X Y | title TEXT | axis-title AXIS TEXT
     series I name=F values=F categories=F sizes=F
     values I V V ...  | categories I T T ...
 
@@ -53,6 +53,8 @@ def read_dump(path):
             key, _, rest = line.partition(" ")
             if key in ("type", "legend"):
                 current[key] = int(rest)
+            elif key == "legend-stored":
+                current["legendStored"] = [int(v) for v in rest.split(" ")]
             elif key == "title":
                 current["title"] = rest
             elif key == "axis-title":
@@ -93,13 +95,21 @@ def judge(corpus, dump):
 
         differ("type", entry["type"], ours.get("type"))
         if entry["legend"] is not None:
-            differ("legend", entry["legend"], ours.get("legend"))
+            stored = ours.get("legendStored")
+            # LibreOffice writes a corner legend as a free one at the top right (x and y in
+            # 1/4000 of the chart).
+            corner = entry["legend"] == 1 and stored is not None and stored[0] >= 2000 and stored[1] <= 1000
+            if not corner:
+                differ("legend", entry["legend"], ours.get("legend"))
         differ("title", entry["title"] or "", ours.get("title", ""))
         if entry["axisTitles"] is not None:
             differ("category axis title", entry["axisTitles"][0], ours["axisTitles"].get(0))
             differ("value axis title", entry["axisTitles"][1], ours["axisTitles"].get(1))
         differ("series count", len(entry["series"]), len(ours["series"]))
-        for index, wanted in enumerate(entry["series"]):
+        # Series are matched by their values: LibreOffice writes an area chart's in reverse.
+        by_values = {normal(got.get("values")): index for index, got in ours["series"].items()}
+        for wanted in entry["series"]:
+            index = by_values.get(normal(wanted["values"]), -1)
             got = ours["series"].get(index, {})
             for part in ("name", "values", "categories", "sizes"):
                 if wanted.get(part) is not None:

@@ -62,7 +62,12 @@ std::string Dump(xlsShapeChart* object)
     xlsChartChart* chart = object->getChart();
     out += "type " + std::to_string(chart->getChartType()) + "\n";
     if (chart->getLegend()->isVisible()) {
-        out += "legend " + std::to_string(chart->getLegend()->getPlacement()) + "\n";
+        xlsLegend* legend = chart->getLegend();
+        out += "legend " + std::to_string(legend->getPlacement()) + "\n";
+        if (legend->hasStoredPosition) {
+            out += "legend-stored " + std::to_string(legend->getLocation()->m_x) + " " +
+                   std::to_string(legend->getLocation()->m_y) + "\n";
+        }
     }
     out += "title " + Utf8(chart->getTitle()->getText()) + "\n";
     xlsPlot* plot = chart->getPlot();
@@ -143,20 +148,12 @@ TEST_F(ChartReader, SeriesOfAReadChartFollowTheirCells)
 
 // ---- substreams of our own ----
 
-Bytes ObjRecord(int type, int id)
-{
-    Bytes d = Words({0x15, 0x12, type, id, 0x6011});
-    d.resize(22, 0);
-    d.insert(d.end(), {0, 0, 0, 0});
-    return d;
-}
-
 // A workbook whose sheet holds one chart object and its substream of these records.
 Bytes ChartBook(const std::function<void(Bytes&)>& records, bool ended = true)
 {
     return biff_testing::Workbook([](Bytes&) {},
                                   [&](Bytes& s) {
-                                      Record(s, 0x005D, ObjRecord(xlsGRObject::kChart, 1));
+                                      Record(s, 0x005D, biff_testing::ObjRecord(xlsGRObject::kChart, 1));
                                       Record(s, 0x0809, biff_testing::Bof(0x0600, 0x0020));
                                       records(s);
                                       if (ended) {
@@ -244,8 +241,7 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
              });
          },
          [](Read& r) { EXPECT_LE(r.plot()->getOrderedSeries(0)->getDataPointCount(), xlsChartChart::kMaxDataPoints); }},
-        {"more value axes than a chart has",
-         [](Bytes& s) { Record(s, 0x1046, Words({60000})); },
+        {"more value axes than a chart has", [](Bytes& s) { Record(s, 0x1046, Words({60000})); },
          [](Read& r) { EXPECT_LE(r.plot()->getYAxisCount(), 2); }},
         {"an axis of an axis group the chart lacks",
          [](Bytes& s) {
@@ -281,9 +277,7 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
          },
          [](Read& r) { EXPECT_LE(r.plot()->getOrderedSeries(0)->getDataPointCount(), xlsChartChart::kMaxDataPoints); }},
         {"a trend line of a series the chart lacks",
-         [](Bytes& s) {
-             SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x104A, Words({300})); });
-         },
+         [](Bytes& s) { SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x104A, Words({300})); }); },
          [](Read& r) { EXPECT_EQ(r.plot()->getOrderedSeries(0)->parent, nullptr); }},
         {"a legend entry of a point the series lacks",
          [](Bytes& s) {
@@ -329,10 +323,8 @@ TEST_F(ChartReader, GroupsGiveTheChartType)
         int type;
     };
     const Case cases[] = {
-        {{0x1017}, xlsChartType::kColumn},
-        {{0x1017, 0x1018}, xlsChartType::kCombination},
-        {{0x1018, 0x1017}, xlsChartType::kLine},
-        {{0x101A}, xlsChartType::kArea},
+        {{0x1017}, xlsChartType::kColumn},       {{0x1017, 0x1018}, xlsChartType::kCombination},
+        {{0x1018, 0x1017}, xlsChartType::kLine}, {{0x101A}, xlsChartType::kArea},
         {{0x103E}, xlsChartType::kRadar},
     };
     for (const Case& c : cases) {

@@ -83,7 +83,7 @@ TEST_F(ChartRecords, LineStylesReadBackAsWritten)
 
 TEST_F(ChartRecords, PenStylesWrittenAsTheFormatNumbersThem)
 {
-    const std::pair<int, int> rows[] = {{1, 0}, {2, 2}, {3, 4}, {4, 1}, {5, 3}, {6, 4}, {7, 4},
+    const std::pair<int, int> rows[] = {{1, 0}, {2, 2}, {3, 4},   {4, 1},  {5, 3},  {6, 4},  {7, 4},
                                         {8, 4}, {9, 4}, {255, 5}, {10, 6}, {11, 7}, {12, 8}, {40, 40}};
     for (const auto& [pen, lns] : rows) {
         EXPECT_EQ(records::unfixLineStyle(pen), lns) << "pen style " << pen;
@@ -235,13 +235,13 @@ TEST_F(ChartRecords, TextShowFlags)
         int flags;
     };
     const Row rows[] = {
-        {0x0004, true, 0x0004},   {0x0800, true, 0x0020}, {0x1000, true, 0x0008}, {0x2000, true, 0x0010},
-        {0x4000, true, 0x0002},   {0x0000, false, 0x0002}, {0x0004, false, 0x0004}, {0x0040, true, 0x0080},
-        {0x0024, true, 0x0000},  // a generated label keeps its flags
+        {0x0004, true, 0x0004},  {0x0800, true, 0x0020}, {0x1000, true, 0x0008},
+        {0x2000, true, 0x0010},  {0x4000, true, 0x0002}, {0x0000, false, 0x0002},
+        {0x0004, false, 0x0004}, {0x0040, true, 0x0080}, {0x0024, true, 0x0000},  // a generated label keeps its flags
     };
     for (const Row& row : rows) {
-        OneRecord one(records::kText, Join({{2, 2, 1, 0, 0, 0, 0, 0}, std::vector<uint8_t>(16, 0),
-                                            Words({row.grbit, 8, 0x0C, 45})}),
+        OneRecord one(records::kText,
+                      Join({{2, 2, 1, 0, 0, 0, 0, 0}, std::vector<uint8_t>(16, 0), Words({row.grbit, 8, 0x0C, 45})}),
                       row.biff8);
         const auto text = records::Text::read(one.in());
         EXPECT_EQ(text.showFlags(row.biff8), row.flags) << std::hex << row.grbit;

@@ -300,7 +300,10 @@ bool xlsChartChart::usesXValues() const
 
 bool xlsChartChart::usesZValues() const { return chartType == xlsChartType::kBubble; }
 
-bool xlsChartChart::usesStacking() const { return chartType >= xlsChartType::kColumn && chartType <= xlsChartType::kBar; }
+bool xlsChartChart::usesStacking() const
+{
+    return chartType >= xlsChartType::kColumn && chartType <= xlsChartType::kBar;
+}
 
 namespace {
 // Whether any series of a combination chart has one of the types.

@@ -15,7 +15,7 @@ void xlsPlotLine::invalidate()
 
 void xlsPlotLine::init() { pen->set(xlsPen::kNoLine, 0, 0, false); }
 
-bool xlsOpenCloseBar::instanceof (const BString& name) const { return name == BString("OpenCloseBar"); }
+bool xlsOpenCloseBar:: instanceof (const BString& name) const { return name == BString("OpenCloseBar"); }
 
 xlsChartFormat* xlsOpenCloseBar::getFormat()
 {

@@ -13,7 +13,7 @@ xlsDataLabel::xlsDataLabel(xlsChartChart* owner, xlsDataPoint* of) : xlsLabel(ow
 
 xlsDataLabel::xlsDataLabel(xlsChartChart* owner) : xlsLabel(owner) { init(); }
 
-bool xlsDataLabel::instanceof (const BString& name) const { return name == BString("DataLabel"); }
+bool xlsDataLabel:: instanceof (const BString& name) const { return name == BString("DataLabel"); }
 
 void xlsDataLabel::init()
 {
@@ -73,18 +73,15 @@ int16_t xlsDataLabel::getDefaultPosition() const
     const xlsSeries* owner = getOwnerSeries();
     const int16_t type = owner != nullptr ? owner->seriesType : xlsChartType::kColumn;
     switch (type) {
-    case xlsChartType::kColumn:
-    case xlsChartType::kBar: {
-        const xlsPlot* plot = owner != nullptr ? owner->plot : nullptr;
-        const bool stacked = plot != nullptr && (plot->stacked || plot->percent);
-        return stacked ? xlsLabelPlacement::kCentre : xlsLabelPlacement::kOutsideEnd;
-    }
-    case xlsChartType::kPie:
-        return xlsLabelPlacement::kBestFit;
-    case xlsChartType::kDoughnut:
-        return xlsLabelPlacement::kOutsideEnd;
-    default:
-        return xlsLabelPlacement::kRight;
+        case xlsChartType::kColumn:
+        case xlsChartType::kBar: {
+            const xlsPlot* plot = owner != nullptr ? owner->plot : nullptr;
+            const bool stacked = plot != nullptr && (plot->stacked || plot->percent);
+            return stacked ? xlsLabelPlacement::kCentre : xlsLabelPlacement::kOutsideEnd;
+        }
+        case xlsChartType::kPie: return xlsLabelPlacement::kBestFit;
+        case xlsChartType::kDoughnut: return xlsLabelPlacement::kOutsideEnd;
+        default: return xlsLabelPlacement::kRight;
     }
 }
 
@@ -172,7 +169,8 @@ void xlsDataLabel::TqCopy(const xlsDataLabel* other)
     position = other->position;
     formatLinked = other->formatLinked;
     text = other->text;
-    valueFormatIndex = chart != nullptr ? chart->copyValueFormatIndex(other->valueFormatIndex) : other->valueFormatIndex;
+    valueFormatIndex =
+        chart != nullptr ? chart->copyValueFormatIndex(other->valueFormatIndex) : other->valueFormatIndex;
     showFlags = static_cast<int16_t>(showFlags | other->showFlags);
 }
 

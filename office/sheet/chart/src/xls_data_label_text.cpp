@@ -51,7 +51,8 @@ void xlsDataPoint::verifyType()
     const bool bubbleOnly = parts == xlsDataLabel::kShowBubbleSize && !chart->usesZValues();
     const bool percentOnly = parts == xlsDataLabel::kShowPercent && chart->usesAxes();
     if (bubbleOnly || percentOnly) {
-        label->showFlags = static_cast<int16_t>((label->showFlags & ~xlsDataLabel::kShowParts) | xlsDataLabel::kShowValue);
+        label->showFlags =
+            static_cast<int16_t>((label->showFlags & ~xlsDataLabel::kShowParts) | xlsDataLabel::kShowValue);
         label->formatLinked = true;
     }
 }

@@ -31,36 +31,26 @@ void xlsMarker::draw(xlsWindowDC* dc, int32_t x, int32_t y, bool useAutoSize) co
         dc->drawLine(x + h, y - h, x - h, y + h);
     };
     switch (style) {
-    case kDiamond:
-        polygon({{x, y - h}, {x - h, y}, {x, y + h}, {x + h, y}});
-        break;
-    case kTriangle:
-        polygon({{x, y - h}, {x - h, y + h}, {x + h, y + h}});
-        break;
-    case kTriangleDown:
-        polygon({{x, y + h}, {x - h, y - h}, {x + h, y - h}});
-        break;
-    case kX:
-        cross();
-        break;
-    case kStar:
-        cross();
-        dc->drawLine(x, y - h, x, y + h);
-        break;
-    case kShortBar:
-    case kLongBar:
-        dc->rectangle(x - h, y - (s / 5) / 2, s, s / 5);
-        break;
-    case kCircle:
-        dc->fillOval(x - h, y - h, s, s);
-        dc->oval(x - h, y - h, s, s);
-        break;
-    case kPlus:
-        dc->drawLine(x, y - h, x, y + h);
-        dc->drawLine(x - h, y, x + h, y);
-        break;
-    default:  // the square, and any style a file gives beyond the known ones
-        dc->rectangle(x - h, y - h, s, s);
-        break;
+        case kDiamond: polygon({{x, y - h}, {x - h, y}, {x, y + h}, {x + h, y}}); break;
+        case kTriangle: polygon({{x, y - h}, {x - h, y + h}, {x + h, y + h}}); break;
+        case kTriangleDown: polygon({{x, y + h}, {x - h, y - h}, {x + h, y - h}}); break;
+        case kX: cross(); break;
+        case kStar:
+            cross();
+            dc->drawLine(x, y - h, x, y + h);
+            break;
+        case kShortBar:
+        case kLongBar: dc->rectangle(x - h, y - (s / 5) / 2, s, s / 5); break;
+        case kCircle:
+            dc->fillOval(x - h, y - h, s, s);
+            dc->oval(x - h, y - h, s, s);
+            break;
+        case kPlus:
+            dc->drawLine(x, y - h, x, y + h);
+            dc->drawLine(x - h, y, x + h, y);
+            break;
+        default:  // the square, and any style a file gives beyond the known ones
+            dc->rectangle(x - h, y - h, s, s);
+            break;
     }
 }

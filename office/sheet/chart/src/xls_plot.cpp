@@ -17,9 +17,15 @@
 #include "sheetmodel/xls_value.h"
 
 xlsPlot::xlsPlot(xlsChartChart* owner)
-    : plotArea(new xlsBackDrop()), location(new xlsLocation()), upBars(new xlsOpenCloseBar(this)),
-      downBars(new xlsOpenCloseBar(this)), labelLine(new xlsLabelLine(this)), highLowLine(new xlsHighLowLine(this)),
-      dropLine(new xlsDropLine(this)), seriesLine(new xlsSeriesLine(this)), chart(owner)
+    : plotArea(new xlsBackDrop()),
+      location(new xlsLocation()),
+      upBars(new xlsOpenCloseBar(this)),
+      downBars(new xlsOpenCloseBar(this)),
+      labelLine(new xlsLabelLine(this)),
+      highLowLine(new xlsHighLowLine(this)),
+      dropLine(new xlsDropLine(this)),
+      seriesLine(new xlsSeriesLine(this)),
+      chart(owner)
 {
     xAxis = new xlsXAxis(this);
 }
@@ -240,7 +246,8 @@ void xlsPlot::setSeriesCount(int count)
         for (int i = count; i < old; ++i) {
             xlsSeries* series = findSeries(i);
             if (series != nullptr) {
-                orderedSeries.erase(std::remove(orderedSeries.begin(), orderedSeries.end(), series), orderedSeries.end());
+                orderedSeries.erase(std::remove(orderedSeries.begin(), orderedSeries.end(), series),
+                                    orderedSeries.end());
                 delete series;
             }
         }
@@ -578,7 +585,8 @@ double xlsPlot::getXLimit(bool min) const
     for (const xlsSeries* series : orderedSeries) {
         for (int p = 0; p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
-            const xlsValue* x = point != nullptr && point->getSize() > 1 ? point->getValue(xlsDataPoint::kXSlot) : nullptr;
+            const xlsValue* x =
+                point != nullptr && point->getSize() > 1 ? point->getValue(xlsDataPoint::kXSlot) : nullptr;
             if (x != nullptr && x->isNumber()) {
                 extreme.take(x->getNumber());
             }

@@ -21,8 +21,7 @@
 
 _LegendException::~_LegendException() { delete label; }
 
-xlsSeries::xlsSeries(xlsPlot* owner, int number)
-    : plot(owner), seriesNumber(number), fileSeriesNumber(number)
+xlsSeries::xlsSeries(xlsPlot* owner, int number) : plot(owner), seriesNumber(number), fileSeriesNumber(number)
 {
     xlsChartChart* chart = owner != nullptr ? owner->getChart() : nullptr;
     format = new xlsBackDrop();
@@ -75,7 +74,8 @@ void xlsSeries::init()
 xlsObj* xlsSeries::clone(xlsCopyInfo* info) const
 {
     auto* chartInfo = dynamic_cast<xlsChartCopyInfo*>(info);
-    xlsPlot* target = chartInfo != nullptr && chartInfo->getChart() != nullptr ? chartInfo->getChart()->getPlot() : plot;
+    xlsPlot* target =
+        chartInfo != nullptr && chartInfo->getChart() != nullptr ? chartInfo->getChart()->getPlot() : plot;
     return xlsCopied(new xlsSeries(target, seriesNumber), this, info);
 }
 
@@ -184,15 +184,13 @@ void xlsSeries::setExplosion(int value)
 bool xlsSeries::checkSeriesType(int16_t type)
 {
     switch (type) {
-    case xlsChartType::kColumn:
-    case xlsChartType::kLine:
-    case xlsChartType::kArea:
-    case xlsChartType::kStep:
-    case xlsChartType::kScatter:
-    case xlsChartType::kRadar:
-        return true;
-    default:
-        return false;
+        case xlsChartType::kColumn:
+        case xlsChartType::kLine:
+        case xlsChartType::kArea:
+        case xlsChartType::kStep:
+        case xlsChartType::kScatter:
+        case xlsChartType::kRadar: return true;
+        default: return false;
     }
 }
 
@@ -234,14 +232,10 @@ bool xlsSeries::isSeriesTypeLine() const
         return true;
     }
     switch (seriesType) {
-    case xlsChartType::kLine:
-        return true;
-    case xlsChartType::kScatter:
-        return smoothing != 0 && format->pen->getStyle() != xlsPen::kNoLine;
-    case xlsChartType::kRadar:
-        return plot->radarKind != 4;
-    default:
-        return false;
+        case xlsChartType::kLine: return true;
+        case xlsChartType::kScatter: return smoothing != 0 && format->pen->getStyle() != xlsPen::kNoLine;
+        case xlsChartType::kRadar: return plot->radarKind != 4;
+        default: return false;
     }
 }
 
@@ -365,7 +359,8 @@ void xlsSeries::update4ChartType()
 {
     xlsChartChart* chart = getChart();
     if (chart->getChartType() != xlsChartType::kCombination || !checkSeriesType(seriesType)) {
-        seriesType = chart->getChartType() == xlsChartType::kCombination ? xlsChartType::kColumn : chart->getChartType();
+        seriesType =
+            chart->getChartType() == xlsChartType::kCombination ? xlsChartType::kColumn : chart->getChartType();
     }
     for (int p = 0; p < getDataPointCount(); ++p) {
         if (xlsDataPoint* point = findDataPoint(p)) {
@@ -435,19 +430,14 @@ BString DefaultSeriesWord()
 BString TrendPrefix(uint8_t kind, int order)
 {
     switch (kind) {
-    case xlsSeries::kPolynomial:
-        return BString("Poly.(");
-    case xlsSeries::kExponential:
-        return BString("Expon.(");
-    case xlsSeries::kLogarithmic:
-        return BString("Log.(");
-    case xlsSeries::kPower:
-        return BString("Power(");
-    case xlsSeries::kMovingAverage:
-        return Cat({BString::number(order), BString(" per.Mov.Avg.(")});
-    default:
-        // A linear trend line carries no prefix: its name is its parent's, then ")".
-        return BString();
+        case xlsSeries::kPolynomial: return BString("Poly.(");
+        case xlsSeries::kExponential: return BString("Expon.(");
+        case xlsSeries::kLogarithmic: return BString("Log.(");
+        case xlsSeries::kPower: return BString("Power(");
+        case xlsSeries::kMovingAverage: return Cat({BString::number(order), BString(" per.Mov.Avg.(")});
+        default:
+            // A linear trend line carries no prefix: its name is its parent's, then ")".
+            return BString();
     }
 }
 }  // namespace
@@ -465,8 +455,8 @@ void xlsSeries::name2Buffer(xlsFormatBuffer* buffer)
     if (name.isEmpty() || name == BString("#REF!")) {
         if (isTrendLine) {
             xlsSeries* of = getParent();
-            name = Cat({TrendPrefix(trendKind, trendOrder), of != nullptr && !of->isTrendLine ? of->getName() : BString(),
-                        BString(")")});
+            name = Cat({TrendPrefix(trendKind, trendOrder),
+                        of != nullptr && !of->isTrendLine ? of->getName() : BString(), BString(")")});
         } else if (nameValue != nullptr) {
             xlsFormatBuffer shown;
             nameValue->getFormattedText(&shown, nullptr);
@@ -528,7 +518,8 @@ BString xlsSeries::getFullName()
             source->getSeriesName(s, earlier);
             if (!earlier.isEmpty() && earlier.at(0) != BChar(' ')) {
                 int blanks = 0;
-                while (static_cast<uint32_t>(blanks) < text.length() && text.at(static_cast<uint32_t>(blanks)) == BChar(' ')) {
+                while (static_cast<uint32_t>(blanks) < text.length() &&
+                       text.at(static_cast<uint32_t>(blanks)) == BChar(' ')) {
                     ++blanks;
                 }
                 return Cat({earlier, text.mid(static_cast<uint32_t>(blanks) - 1)});
@@ -594,14 +585,10 @@ void xlsSeries::getPlotValues(int point, bool splitSigns, double out[2]) const
 double xlsSeries::computeFunction(int kind, double x, const double* coefficients, double intercept)
 {
     switch (kind) {
-    case kExponential:
-        return coefficients[0] * std::exp(intercept * x);
-    case kLogarithmic:
-        return intercept + coefficients[0] * std::log(x);
-    case kPower:
-        return coefficients[0] * std::pow(x, intercept);
-    default:
-        return 0;
+        case kExponential: return coefficients[0] * std::exp(intercept * x);
+        case kLogarithmic: return intercept + coefficients[0] * std::log(x);
+        case kPower: return coefficients[0] * std::pow(x, intercept);
+        default: return 0;
     }
 }
 

@@ -5,10 +5,7 @@
 
 namespace {
 
-bool runsDown(const xlsTRange& range)
-{
-    return range.getNrRows() >= range.getNrCols();
-}
+bool runsDown(const xlsTRange& range) { return range.getNrRows() >= range.getNrCols(); }
 
 }  // namespace
 
@@ -62,9 +59,9 @@ xlsValue* xlsCalValue::getDataPoint(int index)
         return getCachedValue(index);
     int row = 0, col = 0;
     switch (m_kind) {
-        case kCell: return index == 0 && m_sheet != nullptr ? m_sheet->getCell(m_range.getRow1(), m_range.getCol1()) : nullptr;
-        case kRange:
-            return pointPosition(m_range, index, &row, &col) ? m_sheet->getCell(row, col) : nullptr;
+        case kCell:
+            return index == 0 && m_sheet != nullptr ? m_sheet->getCell(m_range.getRow1(), m_range.getCol1()) : nullptr;
+        case kRange: return pointPosition(m_range, index, &row, &col) ? m_sheet->getCell(row, col) : nullptr;
         case kRegion:
             for (const xlsTRange& range : m_region) {
                 int length = existingLength(range);
@@ -77,7 +74,7 @@ xlsValue* xlsCalValue::getDataPoint(int index)
             if (m_array == nullptr)
                 return nullptr;
             return m_array->getRowCount() >= m_array->getColCount() ? m_array->getValue(index, 0)
-                                                                     : m_array->getValue(0, index);
+                                                                    : m_array->getValue(0, index);
         default:
             if (hasCachedArray())
                 return getCachedValue(index);

@@ -66,10 +66,7 @@ xlsValue* fetchPoint(xlsCalValue* value, int point, bool useCached)
 
 }  // namespace
 
-int xlsShapeChart::getSeriesCount()
-{
-    return seriesData.getSize();
-}
+int xlsShapeChart::getSeriesCount() { return seriesData.getSize(); }
 
 xlsSeriesData* xlsShapeChart::getSeriesData(int series) const
 {
@@ -243,10 +240,7 @@ xlsPalette* xlsShapeChart::getPalette()
     return book != nullptr ? book->getPalette() : nullptr;
 }
 
-bool xlsShapeChart::isLocked()
-{
-    return getSheet() != nullptr && getSheet()->isProtected();
-}
+bool xlsShapeChart::isLocked() { return getSheet() != nullptr && getSheet()->isProtected(); }
 
 void xlsShapeChart::validateData()
 {
@@ -257,8 +251,8 @@ void xlsShapeChart::validateData()
     xlsAxis* axis = chart->getPlot() != nullptr ? chart->getPlot()->getYAxis(0) : nullptr;
     if (first != nullptr && axis != nullptr && axis->valueFormatIndex == 0) {
         xlsCalValue* values = first->getCalValue(xlsSeriesData::kValues);
-        xlsCell* cell = values->getSheet() != nullptr ? values->getSheet()->getCell(values->getRow1(), values->getCol1())
-                                                      : nullptr;
+        xlsCell* cell =
+            values->getSheet() != nullptr ? values->getSheet()->getCell(values->getRow1(), values->getCol1()) : nullptr;
         xlsBook* book = bookOf(this);
         if (cell != nullptr && book != nullptr) {
             if (const xlsValueFormat* format = book->getValueFormat(cell)) {

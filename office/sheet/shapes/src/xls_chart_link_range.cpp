@@ -63,10 +63,7 @@ bool xlsShapeChart::isData(const xlsCell* cell)
     return kind != kDateFormat && kind != kTimeFormat;
 }
 
-bool xlsShapeChart::isEmpty(const xlsCell* cell)
-{
-    return cell == nullptr || cell->isEmpty();
-}
+bool xlsShapeChart::isEmpty(const xlsCell* cell) { return cell == nullptr || cell->isEmpty(); }
 
 bool xlsShapeChart::isData(xlsSheet* sheet, const xlsTRange& merged)
 {
@@ -104,8 +101,7 @@ bool xlsShapeChart::isAllCellsSameType(const xlsTRange& range, xlsSheet* sheet)
 bool xlsShapeChart::compareRange(const xlsTRange& a, const xlsTRange& b, int kind)
 {
     switch (kind) {
-        case 0:
-            return std::max(a.getNrRows(), a.getNrCols()) == std::max(b.getNrRows(), b.getNrCols());
+        case 0: return std::max(a.getNrRows(), a.getNrCols()) == std::max(b.getNrRows(), b.getNrCols());
         case 1: return b.getRow1() == a.getRow2() + 1 && b.getCol1() == a.getCol1();
         case 2: return b.getCol1() == a.getCol2() + 1 && b.getRow1() == a.getRow1();
         default: return false;
@@ -167,8 +163,9 @@ void xlsShapeChart::parseRange(const xlsTRange& range, bool first, xlsSheet* she
             series->setFormula(xlsSeriesData::kCategories, range2Formula(inRows ? topHeader : leftHeader, true));
         } else if (!first) {
             if (firstSeries != nullptr && firstSeries->getFormula(xlsSeriesData::kCategories) != nullptr) {
-                series->setFormula(xlsSeriesData::kCategories, std::unique_ptr<xlsFormula>(
-                                                                   firstSeries->getFormula(xlsSeriesData::kCategories)->cloneFormula()));
+                series->setFormula(
+                    xlsSeriesData::kCategories,
+                    std::unique_ptr<xlsFormula>(firstSeries->getFormula(xlsSeriesData::kCategories)->cloneFormula()));
             }
         }
         seriesData.add(series.release());
@@ -272,10 +269,7 @@ bool rectangleOf(const xlsCalValue* value, xlsTRange& out)
     return true;
 }
 
-int pointCount(const xlsTRange& range)
-{
-    return std::max(range.getNrRows(), range.getNrCols());
-}
+int pointCount(const xlsTRange& range) { return std::max(range.getNrRows(), range.getNrCols()); }
 
 }  // namespace
 
@@ -355,7 +349,8 @@ BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
                 inRows = false;
                 if (!started)
                     block.setRows(name.getRow1(), block.getRow2());
-            } else if (name.getNrRows() == 1 && (name.getRow1() == values.getRow1() || name.getRow1() > values.getRow2())) {
+            } else if (name.getNrRows() == 1 &&
+                       (name.getRow1() == values.getRow1() || name.getRow1() > values.getRow2())) {
                 inRows = true;
                 if (!started) {
                     block.setCols(name.getCol1(), block.getCol2());
@@ -377,12 +372,6 @@ BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
     return getFormulaString(formula.get(), syntax);
 }
 
-BString xlsShapeChart::getLinkRange(xlsTRange& range)
-{
-    return getLinkRange(xlsSeriesData::kFileSyntax, range);
-}
+BString xlsShapeChart::getLinkRange(xlsTRange& range) { return getLinkRange(xlsSeriesData::kFileSyntax, range); }
 
-BString xlsShapeChart::getLinkRangeLocal(xlsTRange& range)
-{
-    return getLinkRange(xlsSeriesData::kLocaleSyntax, range);
-}
+BString xlsShapeChart::getLinkRangeLocal(xlsTRange& range) { return getLinkRange(xlsSeriesData::kLocaleSyntax, range); }

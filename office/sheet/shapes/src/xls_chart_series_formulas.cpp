@@ -17,10 +17,7 @@ const xlsCalcFormula* xlsSSFormulaContainer::getFormula() const
     return data != nullptr ? data->getFormula(part) : nullptr;
 }
 
-xlsSheet* xlsSSFormulaContainer::getSheet() const
-{
-    return chart->getSheet();
-}
+xlsSheet* xlsSSFormulaContainer::getSheet() const { return chart->getSheet(); }
 
 std::unique_ptr<xlsFormula> xlsSSFormulaContainer::swapFormula(std::unique_ptr<xlsFormula> formula)
 {
@@ -69,10 +66,7 @@ void xlsShapeChart::setSeriesData(std::unique_ptr<xlsSeriesData> data, int serie
         seriesData.add(data.release());
 }
 
-void xlsShapeChart::clearSeriesData(int series)
-{
-    seriesData.clear(series);
-}
+void xlsShapeChart::clearSeriesData(int series) { seriesData.clear(series); }
 
 void xlsShapeChart::removeSeries(int series)
 {
@@ -87,10 +81,7 @@ void xlsShapeChart::removeSeries(int series)
     invalidate();
 }
 
-void xlsShapeChart::deleteNullSeries()
-{
-    compactSeries();
-}
+void xlsShapeChart::deleteNullSeries() { compactSeries(); }
 
 bool xlsShapeChart::formulaAt(int n, int* series, int* part) const
 {

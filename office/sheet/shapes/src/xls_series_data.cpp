@@ -11,10 +11,7 @@
 
 namespace {
 
-bool validPart(int part)
-{
-    return part >= 0 && part < xlsSeriesData::kPartCount;
-}
+bool validPart(int part) { return part >= 0 && part < xlsSeriesData::kPartCount; }
 
 }  // namespace
 
@@ -27,10 +24,7 @@ xlsSeriesData::xlsSeriesData(xlsCalCalcEngine* engine, xlsShapeChart* chart, xls
 
 xlsSeriesData::~xlsSeriesData() = default;
 
-const xlsFormula* xlsSeriesData::getFormula(int part) const
-{
-    return validPart(part) ? formulas[part].get() : nullptr;
-}
+const xlsFormula* xlsSeriesData::getFormula(int part) const { return validPart(part) ? formulas[part].get() : nullptr; }
 
 void xlsSeriesData::setFormula(int part, std::unique_ptr<xlsFormula> formula)
 {
@@ -46,15 +40,9 @@ std::unique_ptr<xlsFormula> xlsSeriesData::swapFormula(int part, std::unique_ptr
     return formula;
 }
 
-xlsCalValue* xlsSeriesData::getCalValue(int part) const
-{
-    return validPart(part) ? values[part].get() : nullptr;
-}
+xlsCalValue* xlsSeriesData::getCalValue(int part) const { return validPart(part) ? values[part].get() : nullptr; }
 
-int xlsSeriesData::getDataPointCount(int part) const
-{
-    return validPart(part) ? values[part]->getDataPointCount() : 0;
-}
+int xlsSeriesData::getDataPointCount(int part) const { return validPart(part) ? values[part]->getDataPointCount() : 0; }
 
 int xlsSeriesData::getDataType(int part) const
 {
@@ -80,10 +68,7 @@ BString xlsSeriesData::getSeriesText() const
     return text.toString();
 }
 
-void xlsSeriesData::setSeriesText(const BString& text)
-{
-    values[kName]->setTextValue(text);
-}
+void xlsSeriesData::setSeriesText(const BString& text) { values[kName]->setTextValue(text); }
 
 BString xlsSeriesData::getDefaultSeriesText() const
 {
@@ -99,10 +84,7 @@ BString xlsSeriesData::getDefaultSeriesText() const
     return text;
 }
 
-bool xlsSeriesData::isDefaultSeriesText() const
-{
-    return getSeriesText() == getDefaultSeriesText();
-}
+bool xlsSeriesData::isDefaultSeriesText() const { return getSeriesText() == getDefaultSeriesText(); }
 
 BString xlsSeriesData::formula2String(int part, int syntax) const
 {

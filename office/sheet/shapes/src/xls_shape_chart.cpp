@@ -34,7 +34,7 @@ xlsShapeChart::~xlsShapeChart()
     seriesData.clear(0, seriesData.getSize());
 }
 
-bool xlsShapeChart::instanceof (int classNumber) const
+bool xlsShapeChart:: instanceof (int classNumber) const
 {
     return classNumber == kClassChart || classNumber == kClassSpreadsheetObject;
 }
@@ -90,35 +90,17 @@ int xlsShapeChart::makeUnitShape(BRect /*box*/)
     return 1;
 }
 
-void xlsShapeChart::setFontsAsUsed()
-{
-    chart->setFontsAsUsed();
-}
+void xlsShapeChart::setFontsAsUsed() { chart->setFontsAsUsed(); }
 
-void xlsShapeChart::setDefaults()
-{
-    chart->setDefaults();
-}
+void xlsShapeChart::setDefaults() { chart->setDefaults(); }
 
-void xlsShapeChart::fixupFonts()
-{
-    chart->fixupFonts();
-}
+void xlsShapeChart::fixupFonts() { chart->fixupFonts(); }
 
-void xlsShapeChart::fixupValueFormats()
-{
-    chart->fixupValueFormats();
-}
+void xlsShapeChart::fixupValueFormats() { chart->fixupValueFormats(); }
 
-void xlsShapeChart::setValueFormatsAsUsed()
-{
-    chart->setValueFormatsAsUsed();
-}
+void xlsShapeChart::setValueFormatsAsUsed() { chart->setValueFormatsAsUsed(); }
 
-int16_t xlsShapeChart::getChartType() const
-{
-    return chart->getChartType();
-}
+int16_t xlsShapeChart::getChartType() const { return chart->getChartType(); }
 
 void xlsShapeChart::setChartType(int16_t type)
 {
@@ -149,12 +131,6 @@ void xlsShapeChart::invalidate()
     chart->invalidateData();
 }
 
-bool xlsShapeChart::usesXValues() const
-{
-    return chart->usesXValues();
-}
+bool xlsShapeChart::usesXValues() const { return chart->usesXValues(); }
 
-bool xlsShapeChart::usesZValues() const
-{
-    return chart->usesZValues();
-}
+bool xlsShapeChart::usesZValues() const { return chart->usesZValues(); }

@@ -80,9 +80,9 @@ TEST_F(SheetChartObject, IsAChartDrawingObject)
 {
     EXPECT_EQ(book->chart->getType(), xlsGRObject::kChart);
     EXPECT_EQ(book->chart->getShapeType(), xlsShapeChart::kChartShapeType);
-    EXPECT_TRUE(book->chart->instanceof(21));
-    EXPECT_TRUE(book->chart->instanceof(111));
-    EXPECT_FALSE(book->chart->instanceof(100));
+    EXPECT_TRUE(book->chart->instanceof (21));
+    EXPECT_TRUE(book->chart->instanceof (111));
+    EXPECT_FALSE(book->chart->instanceof (100));
     EXPECT_TRUE(book->chart->isDataInvalid());
     EXPECT_EQ(book->chart->getSeriesCount(), 0);
     ASSERT_NE(book->chart->getChart(), nullptr);
@@ -274,7 +274,7 @@ TEST_F(SheetChartObject, FormulasAreEnumeratedFromTheLastSeriesDown)
     EXPECT_EQ(book->chart->getFormulaContainer(6), nullptr);
     std::unique_ptr<xlsCalcFormulaContainer> container = book->chart->getFormulaContainer(1);
     ASSERT_NE(container, nullptr);
-    EXPECT_TRUE(container->instanceof(100));
+    EXPECT_TRUE(container->instanceof (100));
     EXPECT_EQ(container->getFormula(), last->getFormula(xlsSeriesData::kValues));
     EXPECT_EQ(container->getSheet(), book->sheet);
 }

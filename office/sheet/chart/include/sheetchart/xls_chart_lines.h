@@ -52,7 +52,7 @@ public:
     explicit xlsOpenCloseBar(xlsPlot* owner) : plot(owner) {}
     const char* className() const override { return "xlsOpenCloseBar"; }
     bool instanceof (const BString& name) const;
-    using xlsObj::instanceof;
+    using xlsObj:: instanceof ;
     xlsPlot* getPlot() const { return plot; }
     xlsChartFormat* getFormat() override;
     void setFormat(xlsChartFormat* format);

@@ -34,7 +34,14 @@ struct _LegendException {
 class xlsSeries : public xlsBaseArray, public xlsFormattable {
 public:
     // Trend-line kinds.
-    enum TrendKind : uint8_t { kPolynomial = 0, kExponential = 1, kLogarithmic = 2, kPower = 3, kMovingAverage = 4, kLinear = 5 };
+    enum TrendKind : uint8_t {
+        kPolynomial = 0,
+        kExponential = 1,
+        kLogarithmic = 2,
+        kPower = 3,
+        kMovingAverage = 4,
+        kLinear = 5
+    };
 
     xlsSeries(xlsPlot* owner, int number);
     xlsSeries(const xlsSeries&) = delete;
