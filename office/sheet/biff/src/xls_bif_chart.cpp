@@ -20,7 +20,7 @@
 namespace {
 
 // The chart types a series of a combination chart may take as its own.
-bool IsValidCombinationType(int16_t type)
+bool isValidCombinationType(int16_t type)
 {
     switch (type) {
         case xlsChartType::kColumn:
@@ -186,7 +186,7 @@ void xlsBifSeries::checkChartFormat(int16_t type, int16_t group, int16_t axisGro
         return;
     }
     m_series->setYAxisIndex(axisGroup);
-    m_series->setSeriesType(IsValidCombinationType(type) ? type : xlsChartType::kColumn);
+    m_series->setSeriesType(isValidCombinationType(type) ? type : xlsChartType::kColumn);
 }
 
 void xlsBifSeries::checkSeriesText(const BString& text)

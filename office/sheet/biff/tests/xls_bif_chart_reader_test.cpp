@@ -359,6 +359,28 @@ TEST_F(ChartReader, DotLinesStayDots)
     EXPECT_EQ(read.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getStyle(), xlsPen::kRoundDot);
 }
 
+// A line's width in the DrawingML shape properties of a later record wins over the
+// LineFormat's coarse weight.
+TEST_F(ChartReader, ShapePropertiesSetTheLineWidth)
+{
+    const std::string xml = "<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:ln w=\"25400\"/></c:spPr>";
+    Read read(ChartBook([&](Bytes& s) {
+        ChartFrame(s);
+        SeriesRecords(s, 0, [&](Bytes& f) {
+            Record(f, 0x1007, Words({0, 0, 0, 0, 0, 8}));
+            Bytes props(12, 0);
+            const Bytes head = Words({0, 0, 0, 0, static_cast<int>(xml.size()), 0});
+            props.insert(props.end(), head.begin(), head.end());
+            props.insert(props.end(), xml.begin(), xml.end());
+            Record(f, 0x08A4, props);
+        });
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    EXPECT_EQ(read.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getWeight(), (25400 + 317) / 635);
+}
+
 TEST_F(ChartReader, TitleTexts)
 {
     auto title = [](const std::function<void(Bytes&)>& before) {

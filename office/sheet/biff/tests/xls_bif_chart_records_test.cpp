@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base_fixture.h"
@@ -12,6 +13,7 @@
 #include "ebase/sv_stream.h"
 #include "sheetbiff/xls_bif.h"
 #include "sheetbiff/xls_bif_chart_records.h"
+#include "sheetbiff/xls_props_xml.h"
 #include "sheet_text.h"
 
 namespace {
@@ -302,6 +304,31 @@ TEST_F(ChartRecords, GroupRecordsOfBothVersions)
     EXPECT_EQ(records::BopPop::read(pop.in()).kind(), 0);
     EXPECT_EQ(records::SerFmt{7}.lineStyle(), 4);
     EXPECT_EQ(records::SerFmt{1}.lineStyle(), 2);
+}
+
+TEST_F(ChartRecords, ShapePropertiesGiveTheLineWidth)
+{
+    auto parse = [](const std::string& xml, xlsPropsXml* props) {
+        return props->parseMemXml(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<int>(xml.size()));
+    };
+    const std::string ns = " xmlns:c=\"c\" xmlns:a=\"a\"";
+    xlsPropsXml line;
+    EXPECT_TRUE(parse("<c:spPr" + ns + "><a:noFill/><a:ln w=\"12700\"><a:solidFill/></a:ln></c:spPr>", &line));
+    EXPECT_EQ(line.lineWidth, 12700);
+    EXPECT_EQ(line.noFill, 0) << "an element after the no-fill ends it";
+    xlsPropsXml text;
+    EXPECT_TRUE(parse("<c:txPr" + ns + "><a:bodyPr w=\"5\"/><a:noFill/><a:p/></c:txPr>", &text));
+    EXPECT_EQ(text.lineWidth, 0) << "a width outside a line counts for nothing";
+    EXPECT_EQ(text.noFill, 1);
+    xlsPropsXml none;
+    EXPECT_FALSE(none.parseMemXml(nullptr, 10));
+    EXPECT_FALSE(parse("", &none));
+    xlsPropsXml broken;
+    EXPECT_FALSE(parse("<c:spPr" + ns + "><a:ln w=\"635\">", &broken));
+    EXPECT_EQ(broken.lineWidth, 635) << "what was read before the fault stays";
+    xlsPropsXml huge;
+    EXPECT_TRUE(parse("<a:ln xmlns:a=\"a\" w=\"99999999999999\"/>", &huge));
+    EXPECT_EQ(huge.lineWidth, 0) << "a width past the integers is none";
 }
 
 }  // namespace
