@@ -83,6 +83,12 @@ xlsBifSeries::xlsBifSeries(xlsBifChart& chart, std::unique_ptr<xlsSeriesData> da
 
 xlsBifSeries::~xlsBifSeries() = default;
 
+void xlsBifSeries::setSeries(std::unique_ptr<xlsSeries> series)
+{
+    m_series = series.get();
+    m_ownedSeries = std::move(series);
+}
+
 template <class Apply>
 void xlsBifSeries::EachFormat(Apply apply)
 {
@@ -206,7 +212,7 @@ void xlsBifSeries::connect(int group, int connected)
     xlsPlot* plot = m_chart.plot();
     const int index = m_series->getSeriesNumber();
     plot->setSeries(m_series, index);
-    plot->setOrderedSeries(m_series, connected);
+    plot->setOrderedSeries(m_ownedSeries.release(), connected);
     plot->fileSeriesOrder.push_back(index);
     if (group >= 0 && m_series->getYAxisIndex() != group) {
         m_series->setYAxisIndex(group);

@@ -273,8 +273,8 @@ void xlsBifChartReader::readDataFormat()
         }
         xlsSeries* series = m_series->series();
         if (series == nullptr) {
-            series = m_chart.plot()->createSeries(format.yi);
-            m_series->setSeries(series);
+            m_series->setSeries(std::unique_ptr<xlsSeries>(m_chart.plot()->createSeries(format.yi)));
+            series = m_series->series();
         }
         series->fileSeriesNumber = format.iss;
         series->name = m_series->pendingName();

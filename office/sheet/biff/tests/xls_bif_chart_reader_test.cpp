@@ -279,6 +279,17 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
         {"a trend line of a series the chart lacks",
          [](Bytes& s) { SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x104A, Words({300})); }); },
          [](Read& r) { EXPECT_EQ(r.plot()->getOrderedSeries(0)->parent, nullptr); }},
+        {"a series never connected to a chart group",
+         [](Bytes& s) {
+             Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+             Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+             Record(s, 0x1006, Words({2, 0, 0, 0}));
+             Record(s, 0x100B, Words({25}));
+         },
+         [](Read& r) {
+             EXPECT_EQ(r.plot()->getOrderedSeriesCount(), 0);
+             EXPECT_EQ(r.chart->getSeriesCount(), 0);
+         }},
         {"a legend entry of a point the series lacks",
          [](Bytes& s) {
              SeriesRecords(s, 0);

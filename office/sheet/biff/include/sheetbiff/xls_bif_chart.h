@@ -89,7 +89,8 @@ public:
     void setFileIndex(int index) { m_fileIndex = index; }
     xlsSeriesData* data() const { return m_data; }
     xlsSeries* series() const { return m_series; }
-    void setSeries(xlsSeries* series) { m_series = series; }
+    // Takes the model series, which the plot owns once the series is connected.
+    void setSeries(std::unique_ptr<xlsSeries> series);
     int group() const { return m_group; }
     bool isConnected() const { return m_connected; }
     const BString& pendingName() const { return m_pendingName; }
@@ -103,6 +104,7 @@ private:
     xlsSeriesData* m_data;
     std::unique_ptr<xlsSeriesData> m_ownedData;  // until the chart object takes it
     xlsSeries* m_series = nullptr;
+    std::unique_ptr<xlsSeries> m_ownedSeries;  // until the plot takes it
     int m_fileIndex = -1;
     int m_group = -1;
     bool m_connected = false;
