@@ -20,10 +20,12 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -160,6 +162,20 @@ Bytes ChartBook(const std::function<void(Bytes&)>& records, bool ended = true)
                                           Record(s, 0x000A, {});
                                       }
                                   });
+}
+
+Bytes ChartBook5(const std::function<void(Bytes&)>& records)
+{
+    return biff_testing::Workbook([](Bytes&) {},
+                                  [&](Bytes& s) {
+                                      Bytes obj = biff_testing::ObjRecord(xlsGRObject::kChart, 1);
+                                      obj.resize(36, 0);  // the Excel 5 anchor after the header
+                                      Record(s, 0x005D, obj);
+                                      Record(s, 0x0809, biff_testing::Bof(0x0500, 0x0020));
+                                      records(s);
+                                      Record(s, 0x000A, {});
+                                  },
+                                  false);
 }
 
 Bytes Fixed(int points) { return Words({0, points}); }
@@ -390,6 +406,30 @@ TEST_F(ChartReader, ShapePropertiesSetTheLineWidth)
     }));
     ASSERT_NE(read.chart, nullptr);
     EXPECT_EQ(read.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getWeight(), (25400 + 317) / 635);
+}
+
+// Excel 5 colours are RGB values: the palette gains the line's colour, and a marker takes the
+// entry nearest its own.
+TEST_F(ChartReader, Excel5ColoursComeFromThePalette)
+{
+    Read read(ChartBook5([](Bytes& s) {
+        ChartFrame(s);
+        SeriesRecords(s, 0, [](Bytes& f) {
+            Record(f, 0x1007, {0x12, 0x34, 0x56, 0, 0, 0, 0, 0, 0, 0});
+            Record(f, 0x1009, {0xFF, 0, 0, 0, 0, 0, 0xFF, 0, 2, 0, 0, 0});
+        });
+        Record(s, 0x1014, Bytes(20, 0));
+        Record(s, 0x1018, Words({0}));
+    }));
+    ASSERT_EQ(read.loaded.result, 1);
+    ASSERT_NE(read.chart, nullptr);
+    xlsSeries* series = read.plot()->getOrderedSeries(0);
+    ASSERT_NE(series, nullptr);
+    xlsPalette* palette = read.chart->getPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->getRGB(series->getBackDrop()->getPen()->getColor()), 0x123456);
+    EXPECT_EQ(palette->getRGB(series->getMarker()->foreColorIndex), 0xFF0000);
+    EXPECT_EQ(series->getMarker()->size, 100) << "Excel 5 markers are of the default size";
 }
 
 TEST_F(ChartReader, TitleTexts)
