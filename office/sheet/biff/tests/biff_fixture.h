@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -158,6 +159,16 @@ inline std::vector<uint8_t> Words(std::initializer_list<int> words)
         bytes.push_back(static_cast<uint8_t>(w >> 8));
     }
     return bytes;
+}
+
+// A NUMBER record's data: row, column, XF 15 and the value.
+inline std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
 }
 
 // A BIFF8 OBJ record of its common subrecord alone (kind, id, flags) and its end.

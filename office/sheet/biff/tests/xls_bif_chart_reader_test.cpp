@@ -17,12 +17,15 @@
 #include "formula_fixture.h"
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_back_drop.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -430,6 +433,91 @@ TEST_F(ChartReader, Excel5ColoursComeFromThePalette)
     EXPECT_EQ(palette->getRGB(series->getBackDrop()->getPen()->getColor()), 0x123456);
     EXPECT_EQ(palette->getRGB(series->getMarker()->foreColorIndex), 0xFF0000);
     EXPECT_EQ(series->getMarker()->size, 100) << "Excel 5 markers are of the default size";
+}
+
+// The rules of the reading state: chart-group defaults, literal values, data tables, the
+// End record and generated data labels.
+TEST_F(ChartReader, ReadingStateRules)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> records;
+        std::function<void(Read&)> check;
+    };
+    const Case cases[] = {
+        {"a group's default line goes to the series that set none",
+         [](Bytes& s) {
+             SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x1007, Words({0, 0, 2, 0, 0, 8})); });
+             SeriesRecords(s, 1);
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+             Record(s, 0x1006, Words({0, 0, 0xFFFD, 0}));
+             Record(s, 0x1007, Words({0, 0, 1, 0, 0, 8}));
+         },
+         [](Read& r) {
+             EXPECT_EQ(r.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getStyle(), xlsPen::kRoundDot);
+             EXPECT_EQ(r.plot()->getOrderedSeries(1)->getBackDrop()->getPen()->getStyle(), xlsPen::kDash);
+         }},
+        {"literal zeros leave their points unset",
+         [](Bytes& s) {
+             SeriesRecords(s, 0);
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+             Record(s, 0x1065, Words({1}));
+             Record(s, 0x0203, biff_testing::Number(0, 0, 5));
+             Record(s, 0x0203, biff_testing::Number(1, 0, 0.0));
+             Record(s, 0x0203, biff_testing::Number(2, 0, 7));
+         },
+         [](Read& r) {
+             EXPECT_TRUE(r.chart->isUseCachedValues());
+             xlsCalValue* values = r.chart->getSeriesData(0)->getCalValue(xlsSeriesData::kValues);
+             ASSERT_EQ(values->getCachedCount(), 3);
+             EXPECT_EQ(values->getCachedValue(0)->getNumber(), 5);
+             EXPECT_TRUE(values->getCachedValue(1)->isEmpty());
+             EXPECT_EQ(values->getCachedValue(2)->getNumber(), 7);
+         }},
+        {"a legend of a data table leaves the chart's",
+         [](Bytes& s) {
+             SeriesRecords(s, 0);
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+             Record(s, 0x1063, Words({0}));
+             Record(s, 0x1033, {});
+             Record(s, 0x1015, Bytes(20, 0));
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) { EXPECT_FALSE(r.model()->getLegend()->isVisible()); }},
+        {"an End after the series' chart group ends the series",
+         [](Bytes& s) {
+             SeriesRecords(s, 0);
+             Record(s, 0x100D, {0, 0, 4, 0, 'N', 'e', 'x', 't'});
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+             Record(s, 0x1027, Words({1, 0, 0}));
+         },
+         [](Read& r) { EXPECT_TRUE(r.model()->getTitle()->getText() == "Next"); }},
+        {"a generated data label keeps its show flags",
+         [](Bytes& s) {
+             SeriesRecords(s, 0);
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+             Bytes text(32, 0);
+             text[24] = 0x24;
+             Record(s, 0x1025, text);
+             Record(s, 0x1027, Words({4, 0, 0xFFFF}));
+         },
+         [](Read& r) { EXPECT_EQ(r.plot()->getOrderedSeries(0)->getDataLabel()->showFlags & 0x3F, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read read(ChartBook([&](Bytes& s) {
+            ChartFrame(s);
+            c.records(s);
+        }));
+        ASSERT_EQ(read.loaded.result, 1);
+        ASSERT_NE(read.chart, nullptr);
+        c.check(read);
+    }
 }
 
 TEST_F(ChartReader, TitleTexts)
