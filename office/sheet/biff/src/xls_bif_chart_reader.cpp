@@ -41,7 +41,9 @@ bool IsDocumentKind(int kind)
 }  // namespace
 
 xlsBifChartReader::xlsBifChartReader(xlsShapeChart* object, xlsBifReader* reader, bool chartSheet)
-    : m_chart(object, reader->isBiff8(), IsDocumentKind(reader->getFileType()), chartSheet), m_in(reader)
+    : m_chart(object, reader->isBiff8(), IsDocumentKind(reader->getFileType()), chartSheet),
+      m_in(reader),
+      m_pointBudget(xlsChartChart::kMaxDataPoints)
 {}
 
 xlsBifChartReader::~xlsBifChartReader() = default;
@@ -253,9 +255,21 @@ void xlsBifChartReader::readSeriesText()
 
 bool xlsBifChartReader::validPointIndex(int index) const { return index >= 0 && index < xlsChartChart::kMaxDataPoints; }
 
-xlsDataPoint* xlsBifChartReader::pointOf(xlsSeries* series, int index) const
+xlsDataPoint* xlsBifChartReader::pointOf(xlsSeries* series, int index)
 {
-    return series != nullptr && validPointIndex(index) ? series->getDataPoint(index) : nullptr;
+    if (series == nullptr || !validPointIndex(index)) {
+        return nullptr;
+    }
+    // A series makes every point up to the one named: the points records make come out of
+    // one budget for the chart, so that many series each naming a far point cannot add up.
+    const int grow = index + 1 - series->getDataPointCount();
+    if (grow > 0) {
+        if (grow > m_pointBudget) {
+            return nullptr;
+        }
+        m_pointBudget -= grow;
+    }
+    return series->getDataPoint(index);
 }
 
 void xlsBifChartReader::readDataFormat()

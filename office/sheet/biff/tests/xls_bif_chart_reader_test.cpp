@@ -260,6 +260,19 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
              });
          },
          [](Read& r) { EXPECT_LE(r.plot()->getOrderedSeries(0)->getDataPointCount(), xlsChartChart::kMaxDataPoints); }},
+        {"far points of many series",
+         [](Bytes& s) {
+             for (int n = 0; n < 20; ++n) {
+                 SeriesRecords(s, n, [](Bytes& f) { Record(f, 0x1006, Words({31999, 0, 0, 0})); });
+             }
+         },
+         [](Read& r) {
+             int points = 0;
+             for (int n = 0; n < r.plot()->getOrderedSeriesCount(); ++n) {
+                 points += r.plot()->getOrderedSeries(n)->getDataPointCount();
+             }
+             EXPECT_LE(points, xlsChartChart::kMaxDataPoints);
+         }},
         {"more value axes than a chart has", [](Bytes& s) { Record(s, 0x1046, Words({60000})); },
          [](Read& r) { EXPECT_LE(r.plot()->getYAxisCount(), 2); }},
         {"an axis of an axis group the chart lacks",

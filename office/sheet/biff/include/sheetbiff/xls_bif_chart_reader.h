@@ -117,7 +117,7 @@ private:
     // A palette index of a colour field: BIFF8's icv with its default, BIFF5's RGB mapped.
     int colourOf(int icv, int32_t rgb, int fallback, bool addMissing) const;
     bool validPointIndex(int index) const;
-    xlsDataPoint* pointOf(xlsSeries* series, int index) const;
+    xlsDataPoint* pointOf(xlsSeries* series, int index);
 
     xlsBifChart m_chart;
     xlsBifReader* m_in;
@@ -153,6 +153,8 @@ private:
     int m_literalKind = 0;
     bool m_skipToEof = false;
     int m_dropBars = 0;
+    // The points records may still make, all series together.
+    int m_pointBudget;
     BString m_pendingText;
     std::vector<xlsDataPoint*> m_labelledPoints;
     std::unique_ptr<xlsBifObjectReader> m_objectReader;
