@@ -286,9 +286,6 @@ void xlsBifChartReader::readPos()
         xlsLabel* target = m_text != nullptr ? m_text : m_defaultText;
         target->getLocation()->setAutoLocation(false);
         target->getLocation()->setBounds(pos.x1, pos.y1, pos.x2, pos.y2);
-        if (m_text == nullptr) {
-            m_text = nullptr;
-        }
         return;
     }
     m_positionTarget = nullptr;
