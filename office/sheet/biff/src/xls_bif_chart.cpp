@@ -17,24 +17,6 @@
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
 
-namespace {
-
-// The chart types a series of a combination chart may take as its own.
-bool isValidCombinationType(int16_t type)
-{
-    switch (type) {
-        case xlsChartType::kColumn:
-        case xlsChartType::kLine:
-        case xlsChartType::kArea:
-        case xlsChartType::kStep:
-        case xlsChartType::kScatter:
-        case xlsChartType::kRadar: return true;
-        default: return false;
-    }
-}
-
-}  // namespace
-
 xlsBifChart::xlsBifChart(xlsShapeChart* object, bool excel97, bool documentKind, bool chartSheet)
     : m_object(object),
       m_chart(object->getChart()),
@@ -192,7 +174,7 @@ void xlsBifSeries::checkChartFormat(int16_t type, int16_t group, int16_t axisGro
         return;
     }
     m_series->setYAxisIndex(axisGroup);
-    m_series->setSeriesType(isValidCombinationType(type) ? type : xlsChartType::kColumn);
+    m_series->setSeriesType(xlsSeries::checkSeriesType(type) ? type : xlsChartType::kColumn);
 }
 
 void xlsBifSeries::checkSeriesText(const BString& text)

@@ -291,14 +291,20 @@ void xlsBifChartReader::readAxis()
     }
 }
 
+template <class Scale>
+Scale* xlsBifChartReader::scaleOfAxis(int16_t type)
+{
+    if (m_axis == nullptr) {
+        return nullptr;
+    }
+    m_axis->setScaleType(type);
+    return dynamic_cast<Scale*>(m_axis->getScale());
+}
+
 void xlsBifChartReader::readCatSerRange()
 {
     const auto range = records::CatSerRange::read(*m_in);
-    if (m_axis == nullptr) {
-        return;
-    }
-    m_axis->setScaleType(0);
-    auto* scale = dynamic_cast<xlsCategoryScale*>(m_axis->getScale());
+    auto* scale = scaleOfAxis<xlsCategoryScale>(0);
     if (scale == nullptr) {
         return;
     }
@@ -314,11 +320,7 @@ void xlsBifChartReader::readCatSerRange()
 void xlsBifChartReader::readValueRange()
 {
     const auto range = records::ValueRange::read(*m_in);
-    if (m_axis == nullptr) {
-        return;
-    }
-    m_axis->setScaleType(1);
-    auto* scale = dynamic_cast<xlsValueScale*>(m_axis->getScale());
+    auto* scale = scaleOfAxis<xlsValueScale>(1);
     if (scale == nullptr) {
         return;
     }
@@ -327,13 +329,17 @@ void xlsBifChartReader::readValueRange()
     scale->setLogarithmic(range.logarithmic());
     scale->setReverseOrder(range.reverse());
     scale->setCrossMax(range.crossMax());
-    if (!range.autoMin() || !range.autoMax()) {
-        scale->autoScale = false;
+    if (!range.autoMin()) {
         scale->setMinimum(range.min);
+    }
+    if (!range.autoMax()) {
         scale->setMaximum(range.max);
     }
-    if (!range.autoMajor() || !range.autoMinor()) {
+    scale->autoScale = range.autoMin() && range.autoMax();
+    if (!range.autoMajor()) {
         scale->majorUnit = range.major;
+    }
+    if (!range.autoMinor()) {
         scale->minorUnit = range.minor;
     }
     m_axis->fileFlags[kValueRangeFlags] = static_cast<uint16_t>(range.grbit);
@@ -347,11 +353,7 @@ void xlsBifChartReader::readValueRange()
 void xlsBifChartReader::readAxcExt()
 {
     const auto dates = records::AxcExt::read(*m_in);
-    if (m_axis == nullptr) {
-        return;
-    }
-    m_axis->setScaleType(0);
-    auto* scale = dynamic_cast<xlsCategoryScale*>(m_axis->getScale());
+    auto* scale = scaleOfAxis<xlsCategoryScale>(0);
     if (scale == nullptr) {
         return;
     }

@@ -83,6 +83,10 @@ private:
     void readFrame();
     // Axes.
     void readAxis();
+    // The current axis's scale, of the type the record names (0 category, 1 value); null
+    // without an axis.
+    template <class Scale>
+    Scale* scaleOfAxis(int16_t type);
     void readCatSerRange();
     void readValueRange();
     void readAxcExt();
