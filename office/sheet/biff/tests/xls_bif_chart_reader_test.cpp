@@ -24,6 +24,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_book.h"
@@ -509,6 +510,55 @@ TEST_F(ChartReader, ReadingStateRules)
              Record(s, 0x1027, Words({1, 0, 0}));
          },
          [](Read& r) { EXPECT_TRUE(r.model()->getTitle()->getText() == "Next"); }},
+        {"the legend's docked position, then its layout's",
+         [](Bytes& s) {
+             Bytes legend(20, 0);
+             legend[16] = 2;  // top
+             Record(s, 0x1015, legend);
+             Record(s, 0x1033, {});
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) {
+             EXPECT_TRUE(r.model()->getLegend()->isVisible());
+             EXPECT_EQ(r.model()->getLegend()->getPlacement(), xlsLegendPosition::kTop);
+         }},
+        {"a legend placed by its layout record",
+         [](Bytes& s) {
+             Bytes legend(20, 0);
+             legend[16] = 7;  // not docked
+             Record(s, 0x1015, legend);
+             Record(s, 0x1033, {});
+             Bytes layout = Words({0x089D, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0});
+             layout.resize(layout.size() + 32, 0);
+             Record(s, 0x089D, layout);
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) { EXPECT_EQ(r.model()->getLegend()->getPlacement(), xlsLegendPosition::kLeft); }},
+        {"a value axis of fixed units",
+         [](Bytes& s) {
+             SeriesRecords(s, 0);
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+             Record(s, 0x1033, {});
+             Bytes range;
+             for (double v : {0.0, 100.0, 20.0, 5.0, 0.0}) {
+                 const size_t at = range.size();
+                 range.resize(at + 8);
+                 std::memcpy(range.data() + at, &v, 8);
+             }
+             range.insert(range.end(), {0x10, 0});
+             Record(s, 0x101F, range);
+             Record(s, 0x1034, {});
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) {
+             auto* scale = dynamic_cast<xlsValueScale*>(r.plot()->getYAxis(0)->getScale());
+             ASSERT_NE(scale, nullptr);
+             EXPECT_EQ(scale->majorCount, 5);
+             EXPECT_EQ(scale->minorCount, 4);
+             EXPECT_FALSE(scale->autoScale);
+         }},
         {"a generated data label keeps its show flags",
          [](Bytes& s) {
              SeriesRecords(s, 0);
