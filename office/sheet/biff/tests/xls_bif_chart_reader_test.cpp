@@ -323,6 +323,20 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
              EXPECT_EQ(r.plot()->getOrderedSeriesCount(), 0);
              EXPECT_EQ(r.chart->getSeriesCount(), 0);
          }},
+        {"series numbers with a gap, closed by the sheet properties",
+         [](Bytes& s) {
+             Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));  // no Series record before it
+             SeriesRecords(s, 1);
+             SeriesRecords(s, 2);
+             Record(s, 0x1044, Words({0x0A, 0}));
+         },
+         [](Read& r) {
+             ASSERT_EQ(r.plot()->getSeriesCount(), 2);
+             EXPECT_EQ(r.plot()->findSeries(0), r.plot()->getOrderedSeries(0));
+             EXPECT_EQ(r.plot()->findSeries(1), r.plot()->getOrderedSeries(1));
+             EXPECT_EQ(r.plot()->getOrderedSeries(1)->getSeriesNumber(), 1);
+             EXPECT_EQ(r.chart->getSeriesCount(), 2);
+         }},
         {"a legend entry of a point the series lacks",
          [](Bytes& s) {
              SeriesRecords(s, 0);

@@ -284,6 +284,8 @@ void xlsPlot::deleteNullSeries()
     for (int from = 0; from < getSize(); ++from) {
         xlsSeries* series = findSeries(from);
         if (series != nullptr) {
+            // Moved, not copied: the shrink below deletes what the slots past the end hold.
+            setObject(from, nullptr);
             setObject(to, series);
             series->seriesNumber = to;
             ++to;
