@@ -6,6 +6,7 @@ CORPUS is the folder make_chart_corpus.py made (charts.json and the workbooks op
 wrote); DUMP the reader's account of every chart, blocks of lines after "== FILE":
 
     type N | legend N | legend-stored X Y | title TEXT | axis-title AXIS TEXT
+    value-format CODE | log 0|1
     series I name=F values=F categories=F sizes=F
     values I V V ...  | categories I T T ...
 
@@ -55,8 +56,10 @@ def read_dump(path):
                 current[key] = int(rest)
             elif key == "legend-stored":
                 current["legendStored"] = [int(v) for v in rest.split(" ")]
-            elif key == "title":
-                current["title"] = rest
+            elif key in ("title", "value-format"):
+                current[key] = rest
+            elif key == "log":
+                current["log"] = rest == "1"
             elif key == "axis-title":
                 axis, _, text = rest.partition(" ")
                 current["axisTitles"][int(axis)] = text
@@ -105,6 +108,9 @@ def judge(corpus, dump):
         if entry["axisTitles"] is not None:
             differ("category axis title", entry["axisTitles"][0], ours["axisTitles"].get(0))
             differ("value axis title", entry["axisTitles"][1], ours["axisTitles"].get(1))
+        if entry["numberFormat"] is not None:
+            differ("value axis number format", entry["numberFormat"], ours.get("value-format"))
+        differ("logarithmic value axis", entry["logarithmic"], ours.get("log", False))
         differ("series count", len(entry["series"]), len(ours["series"]))
         # Series are matched by their values: LibreOffice writes an area chart's in reverse.
         by_values = {normal(got.get("values")): index for index, got in ours["series"].items()}

@@ -5,7 +5,8 @@ line with markers and smoothed, scatter, bubble, radar; titles, axis titles, the
 positions, number formats, a logarithmic axis). One LibreOffice start converts them all to
 ".xls", a second the ".xls" files to PDF, the pictures the painter is measured against.
 charts.json lists what each chart was written with: its chart type code, its series' name,
-value and category ranges, the title, the axis titles and the legend position code.
+value and category ranges, the title, the axis titles, the legend position code, the value axis's number
+format and whether its scale is logarithmic.
 """
 import json
 import os
@@ -155,6 +156,7 @@ def make_fixture(folder, fixture):
         "axisTitles": list(axis_titles) if axis_titles is not None else None,
         "legend": LEGEND_CODES[legend] if legend is not None else None,
         "numberFormat": number_format,
+        "logarithmic": chart.y_axis.scaling.logBase is not None,
     }
 
 

@@ -31,6 +31,7 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value_format.h"
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
 
@@ -80,8 +81,19 @@ std::string Dump(xlsShapeChart* object)
     if (plot->getXAxis() != nullptr && plot->getXAxis()->title != nullptr) {
         out += "axis-title 0 " + Utf8(plot->getXAxis()->title->getText()) + "\n";
     }
-    if (plot->getYAxisCount() > 0 && plot->getYAxis(0)->title != nullptr) {
-        out += "axis-title 1 " + Utf8(plot->getYAxis(0)->title->getText()) + "\n";
+    xlsYAxis* values = plot->getYAxisCount() > 0 ? plot->getYAxis(0) : nullptr;
+    if (values != nullptr && values->title != nullptr) {
+        out += "axis-title 1 " + Utf8(values->title->getText()) + "\n";
+    }
+    if (values != nullptr && !values->formatLinked) {
+        if (const xlsValueFormat* format = object->getValueFormat(values->valueFormatIndex)) {
+            xlsCharBuffer code;
+            format->unparse(nullptr, 0, &code);
+            out += "value-format " + Utf8(code.toString()) + "\n";
+        }
+    }
+    if (auto* scale = values != nullptr ? dynamic_cast<xlsValueScale*>(values->getScale()) : nullptr) {
+        out += std::string("log ") + (scale->logarithmic ? "1" : "0") + "\n";
     }
     object->validateData();
     for (int s = 0; s < object->getSeriesCount(); ++s) {
