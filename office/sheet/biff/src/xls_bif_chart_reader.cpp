@@ -190,8 +190,12 @@ void xlsBifChartReader::readChartRecord()
     chart->width = fixed(frame.dx);
     chart->height = fixed(frame.dy);
     const int dpi = getResolution();
-    chart->refWidth = dpi * (static_cast<int32_t>(std::clamp(frame.dx, 0.0, 32767.0)) - 8) / 72;
-    chart->refHeight = dpi * (static_cast<int32_t>(std::clamp(frame.dy, 0.0, 32767.0)) - 8) / 72;
+    // Less the chart area's frame; a frame smaller than that has no room.
+    auto pixels = [dpi](double points) {
+        return dpi * std::max(static_cast<int32_t>(std::clamp(points, 0.0, 32767.0)) - 8, 0) / 72;
+    };
+    chart->refWidth = pixels(frame.dx);
+    chart->refHeight = pixels(frame.dy);
     if (m_chart.isExcel97() || m_chart.isChartSheet()) {
         xlsLabel* area = chart->getChartArea();
         m_frameTarget = area;

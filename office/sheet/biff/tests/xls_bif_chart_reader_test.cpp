@@ -14,6 +14,7 @@
 
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "ebase/tq_units.h"
 #include "formula_fixture.h"
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
@@ -245,6 +246,9 @@ TEST_F(ChartReader, KindFiveObjectsBecomeCharts)
     EXPECT_EQ(read.model()->getChartType(), xlsChartType::kColumn);
     EXPECT_EQ(read.plot()->getOrderedSeriesCount(), 2);
     EXPECT_EQ(read.chart->getSeriesCount(), 2);
+    EXPECT_EQ(read.model()->width, 400 << 16) << "the frame in 16.16 points";
+    EXPECT_EQ(read.model()->refWidth, getResolution() * (400 - 8) / 72);
+    EXPECT_EQ(read.model()->refHeight, getResolution() * (300 - 8) / 72);
 }
 
 // Each record's index into the model is checked against what the chart holds: a record
