@@ -3,7 +3,9 @@
 // the stored locations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "sheetchart/xls_back_drop.h"
@@ -168,6 +170,67 @@ TEST_F(ChartLabels, LocationsStartAutomaticWithoutARectangle)
     EXPECT_TRUE(copy.hasBounds());
     EXPECT_EQ(copy.m_width, 7);
     EXPECT_EQ(copy.bottomRightMode, 1);
+}
+
+// A box of two lines or more keeps one of them free when the text does not fit.
+TEST_F(ChartLabels, TextThatDoesNotFitIsCut)
+{
+    struct Row {
+        std::vector<const char*> lines;
+        int boxLines;
+        std::vector<const char*> shown;
+    };
+    const Row rows[] = {
+        {{"first line", "second line", "third", "fourth", "fifth"}, 3, {"first line", "second l..."}},
+        {{"one", "two", "three"}, 4, {"one", "two", "three"}},
+        {{"one", "two", "three"}, 3, {"one", "t..."}},
+        {{"one", "two", "three"}, 2, {"o..."}},
+        {{"longer", "next"}, 1, {"lon..."}},
+        {{"tiny"}, 0, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<BString> lines;
+        for (const char* line : row.lines) {
+            lines.emplace_back(line);
+        }
+        xlsLabel::cutToFit(lines, row.boxLines * 14 + 5, 14);
+        ASSERT_EQ(lines.size(), row.shown.size()) << row.boxLines << " lines of room";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i] == row.shown[i]) << row.shown[i];
+        }
+    }
+}
+
+// A turned title's box fills the room across the axis exactly and stays within the room
+// along it; right angles keep the limits.
+TEST_F(ChartLabels, TurnedTitleBoxesFitTheirRoom)
+{
+    for (int angle : {0, 90, -90, 91}) {
+        int along = 300, across = 72;
+        xlsAxisTitle::rotatedBox(angle, along, across);
+        EXPECT_EQ(along, 300) << angle;
+        EXPECT_EQ(across, 72) << angle;
+    }
+    for (int angle = 1; angle < 90; ++angle) {
+        int along = 300, across = 72;
+        xlsAxisTitle::rotatedBox(angle, along, across);
+        const double radians = angle * M_PI / 180.0;
+        EXPECT_LE(across, 300) << angle;
+        EXPECT_NEAR(along * std::sin(radians) + across * std::cos(radians), 72, 1.5) << angle;
+        int negativeAlong = 300, negativeAcross = 72;
+        xlsAxisTitle::rotatedBox(-angle, negativeAlong, negativeAcross);
+        EXPECT_EQ(negativeAlong, along) << "the sign turns the box, not its shape";
+    }
+    int halfW = 0, halfH = 0;
+    xlsAxisTitle::turnedHalves(0, 100, 20, halfW, halfH);
+    EXPECT_EQ(halfW, 50);
+    EXPECT_EQ(halfH, 10);
+    xlsAxisTitle::turnedHalves(90, 100, 20, halfW, halfH);
+    EXPECT_EQ(halfW, 10);
+    EXPECT_EQ(halfH, 50);
+    xlsAxisTitle::turnedHalves(45, 100, 20, halfW, halfH);
+    EXPECT_EQ(halfW, 42);
+    EXPECT_EQ(halfH, 42);
 }
 
 }  // namespace
