@@ -518,10 +518,12 @@ void xlsValueScale::setValues()
     for (const double* value = getFirstWalkData(); value != nullptr; value = getNextWalkData(false)) {
         auto* label = static_cast<xlsValue*>(getObject(count));
         if (label == nullptr) {
-            label = new xlsValue();
             if (count >= getSize())
                 xlsChartResize(this, count + 1);
-            setObject(count, label);
+            // A label the array could not take is deleted again; the labels end there.
+            label = xlsChartPut(this, count, new xlsValue());
+            if (label == nullptr)
+                break;
         }
         label->setValue(*value);
         ++count;
