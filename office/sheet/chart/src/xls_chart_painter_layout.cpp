@@ -174,8 +174,8 @@ void xlsChartPainter::MoveForAxisTitles(xlsWindowDC* dc)
         int hh = 0;
         axisTitle->getExtent(dc, this, width, height, hw, hh);
         if (axis->isVertical()) {
-            const int32_t s = position == xlsLegendPosition::kLeft ? hw + marginX / 2
-                                                                    : hw + 2 * marginX - (plotInfo->m_x - m_x);
+            const int32_t s =
+                position == xlsLegendPosition::kLeft ? hw + marginX / 2 : hw + 2 * marginX - (plotInfo->m_x - m_x);
             if (s > 0 && s < plotInfo->m_width) {
                 plotInfo->m_x += s;
                 plotInfo->m_width -= s;
@@ -194,7 +194,11 @@ void xlsChartPainter::layoutLegend(xlsWindowDC* dc, bool plotAuto)
 {
     if (legendInfo != nullptr) {
         xlsLocation* location = legendInfo->getLocation();
-        if (location == nullptr || location->isAuto() || !location->hasBounds()) {
+        // A docked legend is placed by its position: its location automatic, or the file's
+        // legend saying so itself (the files then store no rectangle worth placing).
+        const bool docked =
+            location == nullptr || location->isAutoLocation() || !location->hasBounds() || (legend->autoFlag & 1) != 0;
+        if (docked) {
             PlaceAutoLegend(dc, plotAuto);
         } else {
             PlaceManualLegend(dc, plotAuto);
