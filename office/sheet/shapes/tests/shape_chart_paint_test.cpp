@@ -40,8 +40,8 @@ protected:
         ASSERT_EQ(chart->setLinkRange(BString("Sheet1!$A$1:$B$3"), false), 1);
         chart->validateData();
         // Device colours: what is drawn shows whatever the palette.
-        for (xlsBackDrop* backDrop : {static_cast<xlsBackDrop*>(chart->getChart()->getChartArea()),
-                                      chart->getChart()->getPlot()->plotArea}) {
+        for (xlsBackDrop* backDrop :
+             {static_cast<xlsBackDrop*>(chart->getChart()->getChartArea()), chart->getChart()->getPlot()->plotArea}) {
             backDrop->getPen()->set(xlsPen::kSolid, kInk, 0, false);
             backDrop->getBrush()->set(0, 0, 0, false);
         }
@@ -87,7 +87,7 @@ TEST_F(SheetChartPainting, DrawsTheChartAreaAndThePlotInTheObjectsBox)
     EXPECT_TRUE(inked(49, 100) || inked(50, 100));
     EXPECT_FALSE(inked(150, 30));  // nothing outside the box
     EXPECT_FALSE(inked(260, 100));
-    EXPECT_FALSE(inked(150, 45));  // between the frames
+    EXPECT_FALSE(inked(150, 45));                   // between the frames
     EXPECT_TRUE(inked(150, 49) || inked(150, 50));  // the plot area's frame
 }
 
