@@ -2,10 +2,7 @@
 
 #include "sheetchart/xls_chart_format.h"
 
-xlsBackDrop::xlsBackDrop() : brush(new xlsBrush()), pen(new xlsPen())
-{
-    brush->setPattern(0);
-}
+xlsBackDrop::xlsBackDrop() : brush(new xlsBrush()), pen(new xlsPen()) { brush->setPattern(0); }
 
 xlsBackDrop::~xlsBackDrop()
 {

@@ -518,10 +518,12 @@ void xlsValueScale::setValues()
     for (const double* value = getFirstWalkData(); value != nullptr; value = getNextWalkData(false)) {
         auto* label = static_cast<xlsValue*>(getObject(count));
         if (label == nullptr) {
-            label = new xlsValue();
             if (count >= getSize())
                 xlsChartResize(this, count + 1);
-            setObject(count, label);
+            // A refused growth leaves the labels placed so far; the new one goes again.
+            label = xlsChartPut(this, count, new xlsValue());
+            if (label == nullptr)
+                break;
         }
         label->setValue(*value);
         ++count;

@@ -102,6 +102,24 @@ TEST_F(ChartAxes, ValueScaleFitsItsDataAndLabelsEveryMajor)
     }
 }
 
+// Each request of the labelling refused in turn: the labels the scale could hold are the first
+// of the walk, in order, and none is left that the scale does not own (the leak check).
+TEST_F(ChartAxes, ARefusedLabelIsNeitherKeptNorLeaked)
+{
+    std::unique_ptr<Chart> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&made] { made = std::make_unique<Chart>(); };
+    sweep.operation = [&made] { made->values()->updateData(0, 37); };
+    sweep.check = [&made] {
+        const std::vector<double> held = labels(made->values());
+        ASSERT_LE(held.size(), 9u);
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_DOUBLE_EQ(held[i], 5.0 * static_cast<double>(i)) << i;
+    };
+    sweep.release = [&made] { made.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 TEST_F(ChartAxes, UnsoundDataGivesTheFallbackScaleThroughTheAxis)
 {
     Chart chart;
