@@ -1,5 +1,9 @@
 #include "sheetchart/xls_label.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_format.h"
 #include "sheetchart/xls_chart_locale.h"
@@ -193,6 +197,73 @@ void xlsAxisTitle::getExtent(xlsWndDC* /*dc*/, xlsChartPainter* /*painter*/, int
     width = height = halfW = halfH = 0;
 }
 
+void xlsLabel::cutToFit(std::vector<BString>& lines, int boxHeight, int lineHeight)
+{
+    if (lineHeight <= 0) {
+        return;
+    }
+    int fit = std::max(boxHeight, 0) / lineHeight;
+    if (fit >= 2) {
+        --fit;
+    }
+    if (static_cast<int>(lines.size()) <= fit) {
+        return;
+    }
+    lines.resize(static_cast<size_t>(fit));
+    if (lines.empty()) {
+        return;
+    }
+    BString& last = lines.back();
+    const int length = static_cast<int>(last.length());
+    last = last.left(static_cast<uint32_t>(length < 5 ? std::min(length, 1) : length - 3));
+    last += BString("...");
+}
+
+namespace {
+
+// An angle's remainder on division by 91, with its sign, as the title rules take it; the
+// shape of the box does not depend on the sign.
+int TurnOf(int angle) { return std::abs(angle % 91); }
+
+}  // namespace
+
+void xlsAxisTitle::rotatedBox(int angle, int& along, int& across)
+{
+    const int a = TurnOf(angle);
+    // Right angles need no reshaping (and a quarter turn's cosine would divide by zero).
+    if (a == 0 || a == 90) {
+        return;
+    }
+    const double radians = a * M_PI / 180.0;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    const int limitP = along;
+    const int limitQ = across;
+    int p = a >= 45 ? limitQ * (90 - a) / 90 : (limitP * (2025 - a * a) + (limitQ / 2) * a * a) / 2025;
+    p = std::min(limitP, std::max(limitQ / 2, static_cast<int>(p / cosine)));
+    const int q = std::min(limitP, std::max(limitQ / 2, static_cast<int>((limitQ - sine * p) / cosine)));
+    p = static_cast<int>((limitQ - cosine * q) / sine);
+    along = p;
+    across = q;
+}
+
+void xlsAxisTitle::turnedHalves(int angle, int width, int height, int& halfW, int& halfH)
+{
+    const int a = angle % 91;
+    if (a == 0) {
+        halfW = width / 2;
+        halfH = height / 2;
+        return;
+    }
+    const double radians = -a * M_PI / 180.0;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    const double x = width / 2.0;
+    const double y = height / 2.0;
+    halfW = static_cast<int>(std::max(std::fabs(x * cosine - y * sine), std::fabs(x * cosine + y * sine)));
+    halfH = static_cast<int>(std::max(std::fabs(x * sine + y * cosine), std::fabs(x * sine - y * cosine)));
+}
+
 xlsLegend::xlsLegend(xlsChartChart* owner) : xlsLabel(owner) {}
 
 xlsChartFormat* xlsLegend::getFormat() { return xlsLabel::getFormat(); }
@@ -256,4 +327,6 @@ void xlsLegend::TqCopy(const xlsLegend* other)
     }
     vertical = other->vertical;
     fixedSize = other->fixedSize;
+    fileFlags = other->fileFlags;
+    hasStoredPosition = other->hasStoredPosition;
 }

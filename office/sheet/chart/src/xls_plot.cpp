@@ -301,6 +301,8 @@ void xlsPlot::deleteNullSeries()
     for (int from = 0; from < getSize(); ++from) {
         xlsSeries* series = findSeries(from);
         if (series != nullptr) {
+            // Moved, not copied: no slot past the end keeps a series the plot still uses.
+            setObject(from, nullptr);
             setObject(to, series);
             series->seriesNumber = to;
             ++to;

@@ -570,7 +570,7 @@ void xlsValueScale::setValues()
         if (label == nullptr) {
             if (count >= getSize())
                 xlsChartResize(this, count + 1);
-            // A refused growth leaves the labels placed so far; the new one goes again.
+            // A label the array could not take is deleted again; the labels end there.
             label = xlsChartPut(this, count, new xlsValue());
             if (label == nullptr)
                 break;

@@ -50,4 +50,6 @@ public:
     xlsPen* pen = nullptr;
     std::unique_ptr<xlsChartShadow> shadow;
     int16_t frameKind = 2;
+    // The Frame record's flags, kept for the writer.
+    uint16_t frameFlags = 0;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "sheetchart/xls_back_drop.h"
@@ -55,6 +56,10 @@ public:
     xlsLocation* getLocation() { return &location; }
     // Whether this is the chart's own chart-area label, whose font the others inherit.
     bool isChartAreaLabel() const;
+    // Text broken into lines that do not all fit a box of `boxHeight` (pixels, lines of
+    // `lineHeight`): the lines that fit (one less than the box holds once it holds two), the
+    // last of them cut to its characters less 3 (1 when it has fewer than 5) and "...".
+    static void cutToFit(std::vector<BString>& lines, int boxHeight, int lineHeight);
 
     xlsLocation location;
     int16_t hAlign = 2;  // 1 left, 2 centre, 3 right, 4 justified, 5 distributed
@@ -96,6 +101,11 @@ public:
     BString getDefaultTitleText() const override;
     bool isDefaultTitleText() const override;
     void getExtent(xlsWndDC* dc, xlsChartPainter* painter, int& width, int& height, int& halfW, int& halfH);
+    // The box a text turned by `angle` degrees may take within the limits along the axis and
+    // across it (the chart title's rule too): `along` and `across` reshaped, in pixels.
+    static void rotatedBox(int angle, int& along, int& across);
+    // Half the width and height of a width x height box turned by `angle` degrees.
+    static void turnedHalves(int angle, int width, int height, int& halfW, int& halfH);
 
     xlsAxis* axis = nullptr;
 };
@@ -126,4 +136,7 @@ public:
     bool fixedSize = false;
     bool visible = false;
     int16_t position = 3;
+    // The Legend record's flags, kept for the writer, and whether a position record placed it.
+    uint16_t fileFlags = 0;
+    bool hasStoredPosition = false;
 };

@@ -92,6 +92,11 @@ public:
     void fixupValueFormats();
     void setValueFormatsAsUsed();
     xlsChartPainter* getPainter() const { return painter; }
+    // Drawn by its chart painter into the box (device pixels) on the sheet's page or screen.
+    bool paintOnSheet(xlsSheetPainter* sheetPainter, BRect& rect, BRect& clip) override;
+    // The chart laid out afresh at the context's zoom for the width and height, its top-left
+    // at the rectangle's, and drawn; the painter stays for later calls.
+    void print(xlsSheetPainter* sheetPainter, int width, int height, BRect& rect);
 
     // What the readers set.
     bool isUseCachedValues() const { return useCachedValues; }
