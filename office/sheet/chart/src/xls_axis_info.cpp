@@ -24,10 +24,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int32_t kStacked = 255;
 
 // The rotation a label turns by: codes above 90 (other than stacked text) turn the other way.
-int32_t effectiveRotation(int32_t rotation)
-{
-    return rotation > 90 && rotation != kStacked ? 90 - rotation : rotation;
-}
+int32_t effectiveRotation(int32_t rotation) { return rotation > 90 && rotation != kStacked ? 90 - rotation : rotation; }
 
 // The crossing switch of an axis: its labels and ticks go to the far side.
 bool crossSwitch(const xlsAxis* axis)
@@ -37,10 +34,7 @@ bool crossSwitch(const xlsAxis* axis)
 }
 
 // Fraction of a span, 0 for an empty one.
-double fractionOf(double value, double low, double high)
-{
-    return high - low > 0 ? (value - low) / (high - low) : 0.0;
-}
+double fractionOf(double value, double low, double high) { return high - low > 0 ? (value - low) / (high - low) : 0.0; }
 
 bool readsAsNumber(const BString& text)
 {
@@ -63,18 +57,13 @@ void xlsTick::layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, i
     int32_t from = 0;
     int32_t to = 0;
     switch (style) {
-    case 2:
-        to = reach;
-        break;
-    case 1:
-        to = -reach;
-        break;
-    case 3:
-        from = -reach / 2;
-        to = reach - reach / 2;
-        break;
-    default:
-        break;
+        case 2: to = reach; break;
+        case 1: to = -reach; break;
+        case 3:
+            from = -reach / 2;
+            to = reach - reach / 2;
+            break;
+        default: break;
     }
     if (info->vertical)
         line->set(x + out * from, y, x + out * to, y);
@@ -206,10 +195,7 @@ int32_t xlsAxisInfo::textHeightInset()
 
 // ---- mapping --------------------------------------------------------------------------
 
-int32_t xlsAxisInfo::getLength() const
-{
-    return vertical ? axisLine.y2 - axisLine.y1 : axisLine.x2 - axisLine.x1;
-}
+int32_t xlsAxisInfo::getLength() const { return vertical ? axisLine.y2 - axisLine.y1 : axisLine.x2 - axisLine.x1; }
 
 int32_t xlsAxisInfo::pointAlong(const xlsLineInfo& line, double fraction) const
 {
@@ -336,8 +322,8 @@ int32_t xlsAxisInfo::maxLabel(xlsTextLayout* layout, bool heights)
             continue;
         xlsCharBuffer buffer(text);
         xlsRectangle box(0, 0, std::max(side, 1), 0);
-        layout->layoutText(buffer, box, xlsTextLayout::kBreakLines | xlsTextLayout::kSetHeight |
-                                             xlsTextLayout::kSetWidth);
+        layout->layoutText(buffer, box,
+                           xlsTextLayout::kBreakLines | xlsTextLayout::kSetHeight | xlsTextLayout::kSetWidth);
         const double w = box.m_width;
         const double h = box.m_height;
         const double turned = heights ? w * std::fabs(std::sin(a)) + h * std::fabs(std::cos(a))
@@ -384,8 +370,8 @@ bool xlsAxisInfo::isEnableBreaked(xlsTextLayout* layout, int32_t space)
         const BString text = labelText(i * labelInterval);
         BString word;
         for (uint32_t c = 0; c <= text.length(); ++c) {
-            const bool end = c == text.length() || text[c] == BChar(' ') || text[c] == BChar('\n') ||
-                             text[c] == BChar('\r');
+            const bool end =
+                c == text.length() || text[c] == BChar(' ') || text[c] == BChar('\n') || text[c] == BChar('\r');
             if (!end) {
                 word += text[c];
                 continue;
@@ -501,8 +487,7 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
             int32_t x = otherSide ? labelLine.x1 + tickOffset + d : labelLine.x1 - tickOffset - d - w;
             rect->setBounds(std::max(x, 0), p - lineHeight / 2, w, lineHeight);
         } else {
-            const int32_t y =
-                otherSide ? labelLine.y1 - lineHeight - d - tickOffset : labelLine.y1 + d + tickOffset;
+            const int32_t y = otherSide ? labelLine.y1 - lineHeight - d - tickOffset : labelLine.y1 + d + tickOffset;
             rect->setBounds(p - w / 2, y, w, lineHeight);
         }
     }
@@ -529,8 +514,8 @@ void xlsAxisInfo::layoutCategory(xlsWndDC* dc)
     xlsCategoryScale* categories = getCatScale();
     xlsTextLayout* layout = getTextLayout(dc);
     const int n = std::max(categories->getMajorDivisions(), 1);
-    const int tickStep = categories->isDateAxis ? std::max<int>(categories->majorUnit, 1)
-                                                : std::max<int>(categories->tickInterval, 1);
+    const int tickStep =
+        categories->isDateAxis ? std::max<int>(categories->majorUnit, 1) : std::max<int>(categories->tickInterval, 1);
     const int32_t across = vertical ? axisLine.x1 : axisLine.y1;
     for (int k = 0; k * tickStep <= n && k < static_cast<int>(majorTicks.size()); ++k) {
         const int32_t p = pointAlong(axisLine, static_cast<double>(k * tickStep) / n);
@@ -570,9 +555,9 @@ void xlsAxisInfo::layoutCategory(xlsWndDC* dc)
             const int32_t fit = number ? std::max(layout->getTextWidth(text), 1) : std::max(spacing, 1);
             xlsCharBuffer buffer(text);
             xlsRectangle box(0, 0, fit, 0);
-            layout->layoutText(buffer, box,
-                               (breakLabels ? xlsTextLayout::kBreakLines : 0) | xlsTextLayout::kSetHeight |
-                                   xlsTextLayout::kSetWidth);
+            layout->layoutText(
+                buffer, box,
+                (breakLabels ? xlsTextLayout::kBreakLines : 0) | xlsTextLayout::kSetHeight | xlsTextLayout::kSetWidth);
             const int32_t w = std::min(box.m_width, fit);
             const int32_t y = otherSide ? labelLine.y1 - box.m_height - d * 3 / 2 : labelLine.y1 + d * 3 / 2;
             rect->setBounds(p - w / 2, y, w, box.m_height);
@@ -593,8 +578,7 @@ void xlsAxisInfo::layoutHorizontalLabel(xlsWndDC* /*dc*/, int index, int32_t px,
     if (room != nullptr)
         below = room->chart.bottom() - std::max(labelLine.y1, labelLine.y2) - room->marginY;
     const double sine = std::sin(a * kDegree);
-    const int32_t boxWidth =
-        sine != 0 ? static_cast<int32_t>(std::fabs(below / sine + 1)) : std::max(below, 1);
+    const int32_t boxWidth = sine != 0 ? static_cast<int32_t>(std::fabs(below / sine + 1)) : std::max(below, 1);
     BString text = texts[static_cast<size_t>(index)];
     auto breakInto = [&](const BString& t) {
         xlsCharBuffer buffer(t);

@@ -174,8 +174,8 @@ void xlsChartPainter::MoveForAxisTitles(xlsWindowDC* dc)
         int hh = 0;
         axisTitle->getExtent(dc, this, width, height, hw, hh);
         if (axis->isVertical()) {
-            const int32_t s = position == xlsLegendPosition::kLeft ? hw + marginX / 2
-                                                                    : hw + 2 * marginX - (plotInfo->m_x - m_x);
+            const int32_t s =
+                position == xlsLegendPosition::kLeft ? hw + marginX / 2 : hw + 2 * marginX - (plotInfo->m_x - m_x);
             if (s > 0 && s < plotInfo->m_width) {
                 plotInfo->m_x += s;
                 plotInfo->m_width -= s;

@@ -58,8 +58,8 @@ void xlsChartPainter::selectBrush(xlsWindowDC* dc, xlsSeries* series)
     xlsDataSource* source = getDataSource();
     const int count = source != nullptr ? source->getSeriesCount() : 0;
     const bool ooxml = chart->isOOXMLBook();
-    const int index = ooxml ? series->fileSeriesNumber
-                            : series->seriesNumber + (OffsetsLineColours(series) ? kLineColourOffset : 0);
+    const int index =
+        ooxml ? series->fileSeriesNumber : series->seriesNumber + (OffsetsLineColours(series) ? kLineColourOffset : 0);
     const int colour = DefaultColour(index, count);
     UseSolid(dc, colour);
     if (ooxml) {

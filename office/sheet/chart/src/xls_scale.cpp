@@ -160,7 +160,8 @@ int xlsCategoryScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
 
 int xlsCategoryScale::getMajorDivisions()
 {
-    const int n = crossBetween ? getSize() : getSize() - 1;
+    // Charts that do not take the crossing from the file always centre their categories.
+    const int n = doCrossBetween() ? getSize() : getSize() - 1;
     return n < 1 ? 1 : n;
 }
 

@@ -240,9 +240,9 @@ TEST_F(ChartAxesLayout, AnUprightLabelIsCutToTheLinesItsRoomHolds)
         laid.layout.layoutText(buffer, box, xlsTextLayout::kBreakLines);
         std::vector<std::string> lines;
         for (int i = 0; i < laid.layout.getLayoutLineCount(); ++i)
-            lines.push_back(str(shown.mid(static_cast<uint32_t>(laid.layout.getLayoutStart(i)),
-                                          static_cast<uint32_t>(laid.layout.getLayoutEnd(i) -
-                                                                laid.layout.getLayoutStart(i)))));
+            lines.push_back(
+                str(shown.mid(static_cast<uint32_t>(laid.layout.getLayoutStart(i)),
+                              static_cast<uint32_t>(laid.layout.getLayoutEnd(i) - laid.layout.getLayoutStart(i)))));
         EXPECT_EQ(lines, row.lines) << row.width;
         // Centred on the category's middle.
         const xlsRectangle* rect = x.getLabelRect(0);

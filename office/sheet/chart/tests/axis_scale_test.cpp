@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -179,8 +180,13 @@ TEST_F(ChartAxes, CategoryScaleLabelsTheCategoriesThatAreNotEmpty)
     ASSERT_EQ(categories->getSize(), 3);
     EXPECT_EQ(text(categories, 0), "c1");
     EXPECT_EQ(text(categories, 1), "c3");
+    // A line chart takes the crossing as stored; a column chart always centres its categories.
+    chart.chart.setChartType(xlsChartType::kLine);
     EXPECT_EQ(categories->getMajorDivisions(), 2);
     categories->crossBetween = true;
+    EXPECT_EQ(categories->getMajorDivisions(), 3);
+    categories->crossBetween = false;
+    chart.chart.setChartType(xlsChartType::kColumn);
     EXPECT_EQ(categories->getMajorDivisions(), 3);
     // Fewer categories: the labels the scale lets go of stay the source's.
     source.values.resize(1);

@@ -54,7 +54,8 @@ protected:
     void SetUp() override
     {
         base_testing::EngineBase::SetUp();
-        owned = std::make_unique<FakeChart>(std::vector<FakeSeries>{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})});
+        owned = std::make_unique<FakeChart>(
+            std::vector<FakeSeries>{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})});
         owned->source.fonts.push_back(std::make_unique<xlsFont>());
         owned->chart.setDefaults();
         owned->chart.validateData();
