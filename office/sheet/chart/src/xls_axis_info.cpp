@@ -759,17 +759,23 @@ void xlsAxisInfo::drawGrid(xlsWndDC* dc)
     }
 }
 
+void xlsAxisInfo::drawAxisLine(xlsWndDC* dc)
+{
+    // A radar's category axis is its spokes, drawn with the rings.
+    const bool spokes = axesInfo != nullptr && axesInfo->isRadar() && !isValueAxis;
+    if (dc == nullptr || !visible || spokes || !axis->isVisible())
+        return;
+    selectPen(dc, axis);
+    dc->move(axisLine.x1, axisLine.y1);
+    dc->line(axisLine.x2, axisLine.y2);
+    drawSegments(dc, majorTicks);
+    drawSegments(dc, minorTicks);
+}
+
 void xlsAxisInfo::draw(xlsWndDC* dc)
 {
     if (dc == nullptr || !visible)
         return;
-    if (axis->isVisible()) {
-        selectPen(dc, axis);
-        dc->move(axisLine.x1, axisLine.y1);
-        dc->line(axisLine.x2, axisLine.y2);
-        drawSegments(dc, majorTicks);
-        drawSegments(dc, minorTicks);
-    }
     drawAxisLabels(dc);
 }
 
@@ -1084,20 +1090,63 @@ void xlsAxesInfo::layoutRadarAxes(xlsWndDC* dc)
     yInfo->initScale(dc);
 }
 
+void xlsAxesInfo::DrawRadarFirst(xlsWndDC* dc)
+{
+    const int categories = xInfo->getCatScale() != nullptr ? xInfo->getCatScale()->getSize() : 0;
+    const int rings = yInfo->labelCount - 1;
+    if (categories < 1 || rings < 1 || yInfo->axis == nullptr)
+        return;
+    dc->getPen() = *yInfo->axis->majorGrid->getPen();
+    dc->updatePenBrush();
+    // The outer ring first, each next one radius / rings smaller.
+    for (int ring = 0; ring < rings; ++ring) {
+        const double r = radarRadius * static_cast<double>(rings - ring) / rings;
+        for (int i = 0; i <= categories; ++i) {
+            const double degrees = -90.0 + (i % categories) * 360.0 / categories;
+            const auto px = radarX + static_cast<int32_t>(std::lround(r * std::cos(degrees * kDegree)));
+            const auto py = radarY + static_cast<int32_t>(std::lround(r * std::sin(degrees * kDegree)));
+            if (i == 0)
+                dc->move(px, py);
+            else
+                dc->line(px, py);
+        }
+    }
+    dc->getPen() = *yInfo->axis->getPen();
+    dc->updatePenBrush();
+    drawSegments(dc, xInfo->majorGrid);
+}
+
 void xlsAxesInfo::drawFirst(xlsWndDC* dc)
 {
-    for (xlsAxisInfo* info : {xInfo.get(), yInfo.get()}) {
-        if (info != nullptr)
-            info->drawGrid(dc);
+    if (isRadar()) {
+        DrawRadarFirst(dc);
+    } else {
+        for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
+            if (info != nullptr)
+                info->drawGrid(dc);
+        }
     }
-    if (y2Info != nullptr)
-        y2Info->drawGrid(dc);
+    if (!isArea()) {
+        for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
+            if (info != nullptr)
+                info->drawAxisLine(dc);
+        }
+    }
 }
 
 void xlsAxesInfo::drawSecond(xlsWndDC* dc)
 {
     for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
-        if (info != nullptr)
-            info->draw(dc);
+        if (info == nullptr)
+            continue;
+        // Areas would cover their axes: drawn over the series.
+        if (isArea())
+            info->drawAxisLine(dc);
+        info->draw(dc);
     }
+}
+
+bool xlsAxesInfo::isArea() const
+{
+    return plot != nullptr && plot->getChart() != nullptr && plot->getChart()->getChartType() == xlsChartType::kArea;
 }

@@ -40,8 +40,10 @@ void xlsAxisPlotInfo::init()
         axesInfos.resize(static_cast<size_t>(count));
     while (static_cast<int>(axesInfos.size()) < count)
         axesInfos.push_back(std::make_unique<xlsAxesInfo>(plot, &room));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        axesInfos[static_cast<size_t>(i)]->axisPlotInfo = this;
         axesInfos[static_cast<size_t>(i)]->init(plot->getYAxis(i == 0 ? 0 : i + 1));
+    }
 }
 
 xlsAxesInfo* xlsAxisPlotInfo::getAxesInfo(int index) const

@@ -291,6 +291,41 @@ TEST_F(ChartAxesLayout, TheRoomOfTheLabelsShrinksThePlot)
     EXPECT_EQ(offsets[2], 0);
 }
 
+// Up a bar chart's category axis every label takes a line: on a short axis the interval
+// grows until the labels fit. Its value axis runs across: a label for 4.7 lines of length.
+TEST_F(ChartAxesLayout, ABarChartsAxesKeepTheLabelsTheirLengthHolds)
+{
+    struct Row {
+        int height;
+        int interval;
+    } categoryRows[] = {{200, 1}, {100, 2}, {30, 4}};
+    for (const Row& row : categoryRows) {
+        Laid laid(xlsChartType::kBar);
+        laid.values()->updateData(0, 37);
+        laid.setCategories(std::vector<std::string>(12, "q"));
+        laid.place(0, 0, 300, row.height);
+        EXPECT_EQ(laid.axes->xInfo->labelInterval, row.interval) << row.height;
+        EXPECT_EQ(laid.axes->xInfo->labelCount, (12 + row.interval - 1) / row.interval) << row.height;
+    }
+    struct ValueRow {
+        int width;
+        std::vector<std::string> labels;
+    } valueRows[] = {
+        {500, {"0", "5", "10", "15", "20", "25", "30", "35", "40"}},
+        {200, {"0", "20", "40"}},
+    };
+    for (const ValueRow& row : valueRows) {
+        Laid laid(xlsChartType::kBar);
+        laid.values()->updateData(0, 37);
+        laid.setCategories({"q"});
+        laid.place(0, 0, row.width, 300);
+        std::vector<std::string> shown;
+        for (int i = 0; i < laid.axes->yInfo->labelCount; ++i)
+            shown.push_back(str(laid.axes->yInfo->getLabelText(i)));
+        EXPECT_EQ(shown, row.labels) << row.width;
+    }
+}
+
 // The first category at the top, then clockwise; the value axis from the centre up.
 TEST_F(ChartAxesLayout, RadarAxesStartAtTheTopAndGoClockwise)
 {

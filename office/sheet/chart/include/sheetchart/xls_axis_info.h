@@ -15,6 +15,7 @@
 
 class xlsAxesInfo;
 class xlsAxis;
+class xlsAxisPlotInfo;
 class xlsCategoryScale;
 class xlsFormatBuffer;
 class xlsPlot;
@@ -108,6 +109,8 @@ public:
     void layoutTitle(xlsWndDC* dc);
     void drawGrid(xlsWndDC* dc);
     void drawAxisLabels(xlsWndDC* dc);
+    // The axis line with its tick marks.
+    void drawAxisLine(xlsWndDC* dc);
     void draw(xlsWndDC* dc);
     void add2PlotPaintRect(xlsRectangle* rect);
 
@@ -172,15 +175,20 @@ public:
     // The 3-D box from the projection; not in this build: false, the plot is laid out flat.
     bool get3DAxis(xlsWndDC* dc);
     void drawFirst(xlsWndDC* dc);
+    // The radar's rings, one per major division with a corner per category, and its spokes.
+    void DrawRadarFirst(xlsWndDC* dc);
     void drawSecond(xlsWndDC* dc);
     bool isVertical() const;
     bool isRadar() const;
+    bool isArea() const;
 
     std::unique_ptr<xlsAxisInfo> xInfo;
     std::unique_ptr<xlsAxisInfo> yInfo;
     std::unique_ptr<xlsAxisInfo> y2Info;
     xlsPlot* plot = nullptr;
     const xlsAxisRoom* room = nullptr;
+    // The plot layout that owns these axes; null when laid out alone.
+    xlsAxisPlotInfo* axisPlotInfo = nullptr;
     int32_t bottomLeft[2] = {};
     int32_t bottomRight[2] = {};
     int32_t topRight[2] = {};
