@@ -194,7 +194,11 @@ void xlsChartPainter::layoutLegend(xlsWindowDC* dc, bool plotAuto)
 {
     if (legendInfo != nullptr) {
         xlsLocation* location = legendInfo->getLocation();
-        if (location == nullptr || location->isAuto() || !location->hasBounds()) {
+        // A docked legend is placed by its position: its location automatic, or the file's
+        // legend saying so itself (the files then store no rectangle worth placing).
+        const bool docked =
+            location == nullptr || location->isAutoLocation() || !location->hasBounds() || (legend->autoFlag & 1) != 0;
+        if (docked) {
             PlaceAutoLegend(dc, plotAuto);
         } else {
             PlaceManualLegend(dc, plotAuto);

@@ -43,7 +43,9 @@ int xlsTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     const int hit = xlsLocationInfo::draw(dc, selection, title);
     xlsFormatBuffer* text = painter->getGlobalBuffer();
     title->text2Buffer(text);
-    painter->drawText(dc, text, title, this, xlsWindowDC::kWrap, 0);
+    // Centred across the chart: the device's glyphs may come out wider than the measure.
+    xlsRectangle across(painter->m_x, m_y, painter->m_width, m_height);
+    painter->drawText(dc, text, title, &across, xlsWindowDC::kWrap, 0);
     return hit;
 }
 

@@ -212,6 +212,7 @@ TEST_F(SheetChartPainter, StoredPlotAndLegendLocationsTurnIntoPixels)
     xlsLocation* plot = owned->chart.getPlot()->location;
     plot->setAuto(false);
     plot->setBounds(400, 400, 3200, 3200);
+    owned->chart.getLegend()->autoFlag = 0;
     xlsLocation* legend = owned->chart.getLegend()->getLocation();
     legend->setAuto(false);
     legend->setPositionMode(2, 2);
@@ -234,6 +235,7 @@ TEST_F(SheetChartPainter, AManualBottomLegendShortensAnAutomaticallySizedPlot)
 {
     owned->chart.getLegend()->setVisible(true);
     owned->chart.getLegend()->setPlacement(xlsLegendPosition::kBottom);
+    owned->chart.getLegend()->autoFlag = 0;
     xlsLocation* legend = owned->chart.getLegend()->getLocation();
     legend->setAuto(false);
     legend->setPositionMode(2, 2);
@@ -244,6 +246,26 @@ TEST_F(SheetChartPainter, AManualBottomLegendShortensAnAutomaticallySizedPlot)
     owned->chart.getLegend()->setPlacement(xlsLegendPosition::kCorner);
     Layout(400, 300);
     EXPECT_EQ(PlotRect().x + PlotRect().w, 100);
+}
+
+// The files' docked legends store a zero rectangle and say they are placed automatically.
+TEST_F(SheetChartPainter, ALegendThatSaysItIsDockedIsPlacedByItsPosition)
+{
+    xlsLegend* legend = owned->chart.getLegend();
+    legend->setVisible(true);
+    legend->setPlacement(xlsLegendPosition::kRight);
+    legend->getLocation()->setAuto(false);
+    legend->getLocation()->setPositionMode(5, 2);
+    legend->getLocation()->setBounds(0, 0, 0, 0);
+    legend->autoFlag = 1;
+    Layout(400, 300);
+    const xlsLegendInfo* info = painter->getLegendInfo();
+    EXPECT_EQ(info->m_x, 400 - info->m_width - 10);
+    // Moved by hand: the stored corner places it.
+    legend->autoFlag = 0;
+    legend->getLocation()->setBounds(0, 0, 0, 0);
+    Layout(400, 300);
+    EXPECT_EQ(painter->getLegendInfo()->m_x, 0);
 }
 
 TEST_F(SheetChartPainter, ElementsOutsideTheChartAreStoredBackInsideIt)
