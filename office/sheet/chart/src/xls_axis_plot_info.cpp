@@ -172,6 +172,29 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
     painter->deselectFont(dc);
 }
 
+int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    xlsPlot* plot = getPlot();
+    if (plot == nullptr)
+        return 0;
+    layout(dc);
+    // A hit test asks the plot area's own rectangle.
+    if (dc == nullptr)
+        return xlsLocationInfo::draw(dc, selection, plot->plotArea);
+    if (!isPaintable())
+        return 0;
+    for (const auto& axes : axesInfos) {
+        if (axes->isRadar()) {
+            const int32_t r = axes->radarRadius;
+            xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->radarX - r, axes->radarY - r, 2 * r, 2 * r);
+        } else {
+            xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->m_x, axes->m_y, axes->m_width, axes->m_height);
+        }
+    }
+    drawAxesAndSeries(dc, selection);
+    return 0;
+}
+
 void xlsAxisPlotInfo::drawAxesAndSeries(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
 {
     if (dc == nullptr || !isPaintable())

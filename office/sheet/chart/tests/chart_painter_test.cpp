@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "sheetchart/xls_axis_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
@@ -335,7 +336,7 @@ void Outlined(xlsBackDrop* backDrop)
     backDrop->getBrush()->set(0, 0, 0, false);
 }
 
-// Drawn into a device: the chart area's frame on its edge, the plot area's frame a margin in.
+// Drawn into a device: the chart area's frame on its edge, the plot area's frame inside the axes.
 TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
 {
     view_testing::DeviceTarget target(200, 150);
@@ -352,10 +353,14 @@ TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
     const auto dark = [&target](int x, int y) { return target.Pixel(x, y) != view_testing::kWhite; };
     EXPECT_TRUE(dark(100, 0));
     EXPECT_TRUE(dark(0, 75));
-    // The frame's line lies on the pixel row before the edge (the context's thin pen).
-    EXPECT_TRUE(dark(100, 9));  // the plot's top edge
-    EXPECT_TRUE(dark(9, 75));   // its left edge
-    EXPECT_FALSE(dark(100, 11));
+    // The plot area's frame lies inside the axes' labels, on the pixel row before the edge
+    // (the context's thin pen).
+    const auto* axes = static_cast<xlsAxisPlotInfo*>(p.getPlotInfo())->getAxesInfo(0);
+    ASSERT_NE(axes, nullptr);
+    EXPECT_GT(axes->m_x, 10);
+    EXPECT_TRUE(dark(100, axes->m_y - 1));  // the plot's top edge
+    EXPECT_TRUE(dark(axes->m_x - 1, 75));   // its left edge
+    EXPECT_FALSE(dark(100, axes->m_y + 1));
     EXPECT_FALSE(dark(100, 5));   // between the two
     EXPECT_FALSE(dark(100, 75));  // inside the plot, no series drawn yet
 }

@@ -27,6 +27,9 @@ public:
     // Shrinks the plot rectangle for the labels and places the axes inside it.
     void layoutAxes(xlsWindowDC* dc);
     void add2PlotPaintRect(xlsRectangle* rect);
+    // The plot area's back-drop inside the axes (a radar's square), then axes and series.
+    int draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    using xlsPlotInfo::draw;
 
     int32_t catStart = 0;
     int32_t catEnd = 0;
