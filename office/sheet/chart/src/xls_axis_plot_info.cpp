@@ -15,8 +15,10 @@
 
 namespace {
 
-// Centred across and down, wrapped at the rectangle's width.
+// Centred across and down, wrapped at the rectangle's width: labels laid out in lines. A
+// label of one line is not wrapped, so that a measure a pixel short never breaks it.
 constexpr int kLabelTextFlags = 274;
+constexpr int kOneLineFlags = kLabelTextFlags & ~xlsWindowDC::kWrap;
 
 }  // namespace
 
@@ -167,7 +169,7 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
         xlsFormatBuffer buffer;
         buffer.init(text);
         const xlsPixelRect box{rect->m_x, rect->m_y, rect->right() - 1, rect->bottom() - 1};
-        dc->drawText(buffer, box, kLabelTextFlags, nullptr);
+        dc->drawText(buffer, box, info->breakLabels ? kLabelTextFlags : kOneLineFlags, nullptr);
     }
     painter->deselectFont(dc);
 }
