@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sheetchart/xls_axis_plot_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
@@ -47,7 +48,7 @@ void xlsChartPainter::MakePlotInfo()
     if (plotInfo != nullptr && plotInfo->getType() == type) {
         return;
     }
-    plotInfo = xlsPlotInfo::create(this, type);
+    plotInfo = xlsMakePlotInfo(this, type);
     if (legendInfo != nullptr) {
         legendInfo->setPlotInfo(type == xlsChartType::kSurface ? plotInfo.get() : nullptr);
     }

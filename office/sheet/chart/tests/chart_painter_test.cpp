@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "sheetchart/xls_axis_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
@@ -336,7 +337,7 @@ void Outlined(xlsBackDrop* backDrop)
     backDrop->getBrush()->set(0, 0, 0, false);
 }
 
-// Drawn into a device: the chart area's frame on its edge, the plot area's frame a margin in.
+// Drawn into a device: the chart area's frame on its edge, the plot area's frame inside the axes.
 TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
 {
     view_testing::DeviceTarget target(200, 150);
@@ -353,10 +354,14 @@ TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
     const auto dark = [&target](int x, int y) { return target.Pixel(x, y) != view_testing::kWhite; };
     EXPECT_TRUE(dark(100, 0));
     EXPECT_TRUE(dark(0, 75));
-    // The frame's line lies on the pixel row before the edge (the context's thin pen).
-    EXPECT_TRUE(dark(100, 9));  // the plot's top edge
-    EXPECT_TRUE(dark(9, 75));   // its left edge
-    EXPECT_FALSE(dark(100, 11));
+    // The plot area's frame lies inside the axes' labels, on the pixel row before the edge
+    // (the context's thin pen).
+    const auto* axes = static_cast<xlsAxisPlotInfo*>(p.getPlotInfo())->getAxesInfo(0);
+    ASSERT_NE(axes, nullptr);
+    EXPECT_GT(axes->m_x, 10);
+    EXPECT_TRUE(dark(100, axes->m_y - 1));  // the plot's top edge
+    EXPECT_TRUE(dark(axes->m_x - 1, 75));   // its left edge
+    EXPECT_FALSE(dark(100, axes->m_y + 1));
     EXPECT_FALSE(dark(100, 5));   // between the two
     EXPECT_FALSE(dark(100, 75));  // inside the plot, no series drawn yet
 }
@@ -395,13 +400,14 @@ private:
     int type;
 };
 
-template <class Base>
-class NotingPlotInfo : public Base {
+class NotingPlotInfo : public xlsPlotInfo {
 public:
-    NotingPlotInfo(xlsChartPainter* painter, std::vector<int>* drawn) : Base(painter), drawn(drawn) {}
+    NotingPlotInfo(xlsChartPainter* painter, int16_t type, std::vector<int>* drawn)
+        : xlsPlotInfo(painter, type), drawn(drawn)
+    {}
     std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override
     {
-        return std::make_unique<NotingSeriesInfo>(this->painter, index, drawn, this->getType());
+        return std::make_unique<NotingSeriesInfo>(painter, index, drawn, getType());
     }
 
 private:
@@ -411,12 +417,14 @@ private:
 TEST_F(SheetChartPainter, PlotLayoutsMadeForEveryChartType)
 {
     for (int16_t type = 0; type <= 11; ++type) {
-        EXPECT_EQ(xlsPlotInfo::create(nullptr, type)->getType(), type);
+        const bool pie = type == xlsChartType::kPie || type == xlsChartType::kDoughnut;
+        const std::unique_ptr<xlsPlotInfo> made = xlsMakePlotInfo(nullptr, type);
+        EXPECT_EQ(made->getType(), type);
+        EXPECT_STREQ(made->className(), pie ? "xlsPlotInfo" : "xlsAxisPlotInfo") << type;
     }
-    EXPECT_EQ(xlsPlotInfo::create(nullptr, 42)->getType(), xlsChartType::kColumn);
     owned->chart.setChartType(xlsChartType::kLine);
     Layout(400, 300);
-    EXPECT_STREQ(painter->getPlotInfo()->className(), "xlsLinePlotInfo");
+    EXPECT_EQ(painter->getPlotInfo()->getType(), xlsChartType::kLine);
 }
 
 // Series whose points are all hidden take no layout, but in bubble charts; unstacked plots
@@ -431,7 +439,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
     plot->getOrderedSeries(1)->allPointsHidden = true;
     std::vector<int> drawn;
-    NotingPlotInfo<xlsColumnPlotInfo> columns(painter.get(), &drawn);
+    NotingPlotInfo columns(painter.get(), xlsChartType::kColumn, &drawn);
     columns.init();
     ASSERT_EQ(columns.getSize(), 2);
     EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));
@@ -445,7 +453,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     plot->stacked = false;
 
     drawn.clear();
-    NotingPlotInfo<xlsPiePlotInfo> pie(painter.get(), &drawn);
+    NotingPlotInfo pie(painter.get(), xlsChartType::kPie, &drawn);
     pie.init();
     pie.drawSeries(nullptr, nullptr);
     EXPECT_EQ(drawn, (std::vector<int>{0}));
@@ -453,7 +461,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     for (int i = 0; i < 3; ++i) {
         plot->getOrderedSeries(i)->seriesType = xlsChartType::kBubble;
     }
-    NotingPlotInfo<xlsBubblePlotInfo> bubbles(painter.get(), &drawn);
+    NotingPlotInfo bubbles(painter.get(), xlsChartType::kBubble, &drawn);
     bubbles.init();
     EXPECT_EQ(bubbles.getSize(), 3);
 }
