@@ -1,11 +1,15 @@
 #include "sheetchart/xls_axis.h"
 
+#include <cstring>
+
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_format.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
+#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_value_format.h"
 
 xlsLine::xlsLine() : pen(new xlsPen()) {}
@@ -89,6 +93,16 @@ bool xlsAxis:: instanceof (const BString& name) const { return name == BString("
 void xlsAxis::setFormat(xlsChartFormat* format)
 {
     format->format2Pen(pen);
+    if (format->isGroupUsed(xlsFormat::kFontGroup)) {
+        fontIndex = format->format2Font(fontIndex);
+        if (!format->isUndefined(xlsFormat::kFontColor)) {
+            fontColorIndex = format->getFontColorIndex();
+        }
+    }
+    if (format->hasLabelValues) {
+        valueFormatIndex = format->labelValueFormatIndex;
+        formatLinked = format->labelFormatLinked;
+    }
     invalidate();
 }
 
@@ -205,9 +219,28 @@ void xlsAxis::title2Buffer(xlsFormatBuffer* buffer) const
     buffer->append(titleText);
 }
 
-int xlsAxis::getValueFormatIndex(const BString& /*code*/) const { return 0; }
+int xlsAxis::getValueFormatIndex(const BString& code) const
+{
+    xlsDataSource* source = getChart() != nullptr ? getChart()->getDataSource() : nullptr;
+    for (int i = 0; source != nullptr && i < source->getValueFormatCount(); ++i) {
+        if (std::strcmp(getValueFormatString(i).latin1(), code.latin1()) == 0) {
+            return i;
+        }
+    }
+    return 0;
+}
 
-BString xlsAxis::getValueFormatString(int /*index*/) const { return BString(); }
+BString xlsAxis::getValueFormatString(int index) const
+{
+    xlsDataSource* source = getChart() != nullptr ? getChart()->getDataSource() : nullptr;
+    const xlsValueFormat* format = source != nullptr ? source->getValueFormat(index) : nullptr;
+    if (format == nullptr) {
+        return BString();
+    }
+    xlsCharBuffer code;
+    format->unparse(nullptr, 0, &code);
+    return code.toString();
+}
 
 bool xlsXAxis::isVertical() const { return plot != nullptr && !plot->isVertical(); }
 

@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_chart_chart.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_value_format.h"
 
 void xlsChartEvent::init(int value)
@@ -102,7 +104,9 @@ void xlsChartChart::init()
 void xlsChartChart::setDefaults()
 {
     chartArea->init(false);
-    chartArea->pen->setWeight(20);
+    // The border stays automatic, only wider.
+    xlsPen* border = chartArea->pen;
+    border->set(border->getStyle(), border->getColor(), 20, border->isAuto());
     plot->setDefaultBackDrop();
     xlsYAxis* valueAxis = plot->getYAxis(0);
     if (valueAxis != nullptr) {
@@ -190,26 +194,37 @@ xlsValue* xlsChartChart::getDefaultValue(int index)
     if (index < 0) {
         return nullptr;
     }
-    if (defaultValues->getSize() <= index) {
-        setDefaultValueCount(index + 1);
-    }
+    // Points keep the default values they were handed: growing appends, never remakes.
+    AppendDefaultValues(index + 1);
     return static_cast<xlsValue*>(defaultValues->getObject(index));
 }
 
 void xlsChartChart::setDefaultValueCount(int count)
 {
+    count = std::max(count, 0);
     if (count == defaultValues->getSize()) {
+        return;
+    }
+    if (count > defaultValues->getSize()) {
+        AppendDefaultValues(count);
         return;
     }
     for (int i = 0; i < defaultValues->getSize(); ++i) {
         delete defaultValues->getObject(i);
     }
-    defaultValues->setSize(0, true);
-    for (int k = 0; k < count; ++k) {
-        auto* value = new xlsValue();
+    xlsChartResize(defaultValues, 0);
+    AppendDefaultValues(count);
+}
+
+void xlsChartChart::AppendDefaultValues(int count)
+{
+    for (int k = defaultValues->getSize(); k < count; ++k) {
+        auto* value = xlsChartAppend(defaultValues, new xlsValue());
+        if (value == nullptr) {
+            return;
+        }
         value->setValue(k + 1);
         value->setFlag(xlsDataPoint::kDefaultValueFlag, true);
-        defaultValues->add(value);
     }
 }
 
@@ -231,9 +246,9 @@ xlsArray* xlsChartChart::getValueFormats(int type) const
         if (format == nullptr || format->isHidden() || (type != 0 && format->getType() != type)) {
             continue;
         }
-        auto* text = new xlsCharBuffer();
-        format->unparse(nullptr, 256, text);
-        formats->add(text);
+        if (auto* text = xlsChartAppend(formats, new xlsCharBuffer())) {
+            format->unparse(nullptr, 256, text);
+        }
     }
     return formats;
 }
@@ -263,7 +278,29 @@ void xlsChartChart::fixupValueFormats() { plot->fixupValueFormats(); }
 
 void xlsChartChart::setValueFormatsAsUsed() { plot->setValueFormatsAsUsed(); }
 
-void xlsChartChart::setFontsAsUsed() { plot->setFontsAsUsed(); }
+void xlsChartChart::markFontAsUsed(int index) const
+{
+    xlsFont* font = dataSource != nullptr && index >= 0 ? dataSource->getFont(index) : nullptr;
+    if (font != nullptr) {
+        font->setUsed();
+    }
+}
+
+void xlsChartChart::markValueFormatAsUsed(int index) const
+{
+    xlsValueFormat* format = dataSource != nullptr && index >= 0 ? dataSource->getValueFormat(index) : nullptr;
+    if (format != nullptr) {
+        format->setUsed();
+    }
+}
+
+void xlsChartChart::setFontsAsUsed()
+{
+    markFontAsUsed(chartArea->getFontIndex());
+    markFontAsUsed(title->getFontIndex());
+    markFontAsUsed(legend->getFontIndex());
+    plot->setFontsAsUsed();
+}
 
 void xlsChartChart::copy(const xlsChartChart* source)
 {
@@ -430,3 +467,15 @@ int xlsChartChart::fireTitleChanged(int code)
 }
 
 void xlsChartChart::invalidate() { fireChartChanged(xlsChartEventCode::kWholeChart); }
+
+// The legend's placement belongs with the chart model: every reader sets it through here.
+void xlsLegend::setPlacement(int16_t placement)
+{
+    if (placement < xlsLegendPosition::kBottom || placement > xlsLegendPosition::kLeft) {
+        placement = xlsLegendPosition::kRight;
+    }
+    if (placement != position) {
+        position = placement;
+        invalidate();
+    }
+}

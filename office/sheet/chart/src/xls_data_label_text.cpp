@@ -78,8 +78,8 @@ void xlsDataPoint::text2Buffer(xlsFormatBuffer* buffer)
         first = false;
     };
     if ((flags & xlsDataLabel::kShowSeriesName) != 0) {
-        part.clear();
-        part.append(series->getName());
+        // Into the label's own scratch: the chart's shared buffer may be the one filled here.
+        series->name2Buffer(&part);
         add();
     }
     if ((flags & xlsDataLabel::kShowCategory) != 0) {

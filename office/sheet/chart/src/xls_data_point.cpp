@@ -1,3 +1,4 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_data_point.h"
 
 #include <algorithm>
@@ -19,9 +20,16 @@
 xlsDataPoint::xlsDataPoint(xlsSeries* owner, int pointIndex) : series(owner), index(pointIndex)
 {
     xlsChartChart* chart = owner != nullptr && owner->plot != nullptr ? owner->plot->getChart() : nullptr;
-    label = new xlsDataLabel(chart, this);
-    marker = new xlsMarker(chart);
-    format = new xlsBackDrop();
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        label = new xlsDataLabel(chart, this);
+        marker = new xlsMarker(chart);
+        format = new xlsBackDrop();
+    } catch (...) {
+        delete marker;
+        delete label;
+        throw;
+    }
 }
 
 // The values belong to the data source.
@@ -70,7 +78,7 @@ void xlsDataPoint::copy(const xlsObj* source, xlsCopyInfo* /*info*/)
     index = from->index;
     explosion = from->explosion;
     invertNegative = from->invertNegative;
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < from->getSize(); ++i) {
         add(from->getObject(i));
     }
@@ -144,10 +152,10 @@ void xlsDataPoint::update4ChartType()
     } else if (series->seriesType == xlsChartType::kScatter || (categories != nullptr && categories->isDateAxis)) {
         slots = 2;
     }
-    setSize(slots, true);
+    xlsChartResize(this, slots);
 }
 
-void xlsDataPoint::setSize(int n, bool exact) { xlsBaseArray::setSize(std::max(n, 0), exact); }
+void xlsDataPoint::setSize(int n, bool /*exact*/) { xlsChartResize(this, n); }
 
 xlsValue* xlsDataPoint::getValue(int slot) const { return static_cast<xlsValue*>(getObject(slot)); }
 

@@ -291,17 +291,6 @@ void xlsLegend::setVisible(bool on)
     invalidate();
 }
 
-void xlsLegend::setPlacement(int16_t placement)
-{
-    const int16_t value = placement >= xlsLegendPosition::kBottom && placement <= xlsLegendPosition::kLeft
-                              ? placement
-                              : xlsLegendPosition::kRight;
-    if (value != position) {
-        position = value;
-        invalidate();
-    }
-}
-
 bool xlsLegend::isShowSeries() const
 {
     if (chart == nullptr || chart->getPlot() == nullptr) {

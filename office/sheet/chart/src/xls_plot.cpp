@@ -1,7 +1,9 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_plot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
@@ -16,18 +18,23 @@
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_value.h"
 
-xlsPlot::xlsPlot(xlsChartChart* owner)
-    : plotArea(new xlsBackDrop()),
-      location(new xlsLocation()),
-      upBars(new xlsOpenCloseBar(this)),
-      downBars(new xlsOpenCloseBar(this)),
-      labelLine(new xlsLabelLine(this)),
-      highLowLine(new xlsHighLowLine(this)),
-      dropLine(new xlsDropLine(this)),
-      seriesLine(new xlsSeriesLine(this)),
-      chart(owner)
+xlsPlot::xlsPlot(xlsChartChart* owner) : chart(owner)
 {
-    xAxis = new xlsXAxis(this);
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        plotArea = new xlsBackDrop();
+        location = new xlsLocation();
+        upBars = new xlsOpenCloseBar(this);
+        downBars = new xlsOpenCloseBar(this);
+        labelLine = new xlsLabelLine(this);
+        highLowLine = new xlsHighLowLine(this);
+        dropLine = new xlsDropLine(this);
+        seriesLine = new xlsSeriesLine(this);
+        xAxis = new xlsXAxis(this);
+    } catch (...) {
+        DeleteParts();
+        throw;
+    }
 }
 
 xlsPlot::~xlsPlot()
@@ -36,8 +43,13 @@ xlsPlot::~xlsPlot()
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     DeleteYAxes(0);
+    DeleteParts();
+}
+
+void xlsPlot::DeleteParts()
+{
     delete xAxis;
     delete zAxis;
     delete categorySideArea;
@@ -62,9 +74,9 @@ void xlsPlot::DeleteYAxes(int keep)
 
 xlsSeries* xlsPlot::createSeries(int number)
 {
-    auto* series = new xlsSeries(this, number);
+    auto series = std::make_unique<xlsSeries>(this, number);
     series->init();
-    return series;
+    return series.release();
 }
 
 xlsChartFormat* xlsPlot::getFormat()
@@ -100,11 +112,11 @@ void xlsPlot::setFormat(xlsChartFormat* format)
 
 xlsYAxis* xlsPlot::createYAxis()
 {
-    auto* axis = new xlsYAxis(this);
+    auto axis = std::make_unique<xlsYAxis>(this);
     axis->init();
     axis->ratios[0] = 1;
     axis->ratios[1] = 1;
-    return axis;
+    return axis.release();
 }
 
 void xlsPlot::setYAxisCount(int count)
@@ -120,7 +132,9 @@ void xlsPlot::setYAxisCount(int count)
         chart->invalidateData();
     }
     while (getYAxisCount() < count) {
-        yAxes.push_back(createYAxis());
+        std::unique_ptr<xlsYAxis> axis(createYAxis());
+        yAxes.push_back(axis.get());
+        axis.release();
     }
     invalidate();
 }
@@ -209,10 +223,12 @@ void xlsPlot::init()
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     xAxis->init();
     DeleteYAxes(0);
-    yAxes.push_back(createYAxis());
+    std::unique_ptr<xlsYAxis> axis(createYAxis());
+    yAxes.push_back(axis.get());
+    axis.release();
     plotArea->init(false);
     location->xlsLocationInit();
     labelLine->init();
@@ -251,31 +267,32 @@ void xlsPlot::setSeriesCount(int count)
                 delete series;
             }
         }
-        setSize(count, true);
+        xlsChartResize(this, count);
         return;
     }
-    setSize(count, false);
-    for (int i = old; i < count; ++i) {
-        xlsSeries* series = createSeries(i);
-        setObject(i, series);
-        orderedSeries.push_back(series);
+    xlsChartResize(this, count);
+    for (int i = old; i < getSize(); ++i) {
+        if (xlsSeries* series = xlsChartPut(this, i, createSeries(i))) {
+            orderedSeries.push_back(series);
+        }
     }
 }
 
-void xlsPlot::setSeries(xlsSeries* series, int index)
+bool xlsPlot::setSeries(xlsSeries* series, int index)
 {
     if (series == nullptr || index < 0) {
-        return;
+        return false;
     }
     if (index >= getSize()) {
-        setSize(index + 1, false);
+        xlsChartResize(this, index + 1);
     }
-    if (getObject(index) == nullptr) {
+    if (index < getSize() && getObject(index) == nullptr) {
         setObject(index, series);
-    } else {
-        add(series);
+    } else if (xlsChartAppend(this, series) == nullptr) {
+        return false;
     }
     highestSeriesNumber = std::max(highestSeriesNumber, series->fileSeriesNumber);
+    return true;
 }
 
 void xlsPlot::deleteNullSeries()
@@ -284,14 +301,14 @@ void xlsPlot::deleteNullSeries()
     for (int from = 0; from < getSize(); ++from) {
         xlsSeries* series = findSeries(from);
         if (series != nullptr) {
-            // Moved, not copied: the shrink below deletes what the slots past the end hold.
+            // Moved, not copied: no slot past the end keeps a series the plot still uses.
             setObject(from, nullptr);
             setObject(to, series);
             series->seriesNumber = to;
             ++to;
         }
     }
-    setSize(to, true);
+    xlsChartResize(this, to);
 }
 
 xlsSeries* xlsPlot::getOrderedSeries(int index) const
@@ -521,16 +538,32 @@ void xlsPlot::UpdateAxes()
             values->updateData(getYLimit(i, true), getYLimit(i, false));
         }
         if (!stack && values->linkedFormat == nullptr && !(axis->formatLinked && axis->valueFormatIndex > 0)) {
-            for (const xlsSeries* series : orderedSeries) {
-                if (series->yAxisIndex != i) {
-                    continue;
-                }
-                const xlsDataPoint* first = series->findDataPoint(0);
-                values->linkedFormat = first != nullptr ? first->getYValueFormat() : nullptr;
-                break;
-            }
+            values->linkedFormat = FirstSeriesFormat(i);
         }
     }
+}
+
+const xlsValueFormat* xlsPlot::FirstSeriesFormat(int axis) const
+{
+    for (const xlsSeries* series : orderedSeries) {
+        if (series->yAxisIndex != axis) {
+            continue;
+        }
+        xlsDataSource* source = getDataSource();
+        const int labelFormat = series->dataLabel->valueFormatIndex;
+        if (labelFormat > 0 && source != nullptr && source->getValueFormat(labelFormat) != nullptr) {
+            return source->getValueFormat(labelFormat);
+        }
+        const xlsDataPoint* first = series->findDataPoint(0);
+        for (int slot = 0; first != nullptr && slot < first->getSize(); ++slot) {
+            const xlsValue* value = first->getValue(slot);
+            if (value != nullptr && !value->getFlag(xlsDataPoint::kDefaultValueFlag)) {
+                return value->getValueFormat();
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
 
 namespace {
@@ -674,11 +707,23 @@ void xlsPlot::fixupValueFormats()
     EachLabel(this, [](xlsDataLabel* label) { label->fixupValueFormat(); });
 }
 
-// Fonts and number formats are the workbook's: marking them used belongs to the data source,
-// which the chart object answers for.
-void xlsPlot::setFontsAsUsed() {}
+void xlsPlot::setFontsAsUsed()
+{
+    chart->markFontAsUsed(xAxis->getFontIndex());
+    for (xlsYAxis* axis : yAxes) {
+        chart->markFontAsUsed(axis->getFontIndex());
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markFontAsUsed(label->getFontIndex()); });
+}
 
-void xlsPlot::setValueFormatsAsUsed() {}
+void xlsPlot::setValueFormatsAsUsed()
+{
+    chart->markValueFormatAsUsed(xAxis->valueFormatIndex);
+    for (xlsYAxis* axis : yAxes) {
+        chart->markValueFormatAsUsed(axis->valueFormatIndex);
+    }
+    EachLabel(this, [this](xlsDataLabel* label) { chart->markValueFormatAsUsed(label->valueFormatIndex); });
+}
 
 void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
 {
@@ -689,15 +734,15 @@ void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
         delete series;
     }
     orderedSeries.clear();
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < source->getSize(); ++i) {
         const xlsSeries* from = source->findSeries(i);
         if (from == nullptr) {
             continue;
         }
-        auto* series = new xlsSeries(this, from->seriesNumber);
+        auto series = std::make_unique<xlsSeries>(this, from->seriesNumber);
         series->copy(from, info);
-        setSeries(series, i);
+        setSeries(series.release(), i);
     }
     for (const xlsSeries* from : source->orderedSeries) {
         for (int i = 0; i < getSize(); ++i) {

@@ -1,7 +1,9 @@
+#include "xls_chart_arrays.h"
 #include "sheetchart/xls_series.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <cmath>
 
 #include "sheetchart/xls_axis.h"
@@ -24,9 +26,16 @@ _LegendException::~_LegendException() { delete label; }
 xlsSeries::xlsSeries(xlsPlot* owner, int number) : plot(owner), seriesNumber(number), fileSeriesNumber(number)
 {
     xlsChartChart* chart = owner != nullptr ? owner->getChart() : nullptr;
-    format = new xlsBackDrop();
-    marker = new xlsMarker(chart);
-    dataLabel = new xlsDataLabel(chart, this);
+    // A stop unwinding from a part's construction takes the parts made before it.
+    try {
+        format = new xlsBackDrop();
+        marker = new xlsMarker(chart);
+        dataLabel = new xlsDataLabel(chart, this);
+    } catch (...) {
+        delete marker;
+        delete format;
+        throw;
+    }
     seriesType = chart != nullptr ? chart->getChartType() : 0;
 }
 
@@ -35,7 +44,7 @@ xlsSeries::~xlsSeries()
     for (int i = 0; i < getSize(); ++i) {
         delete getObject(i);
     }
-    setSize(0, true);
+    xlsChartResize(this, 0);
     DeleteLegendExceptions();
     delete dataLabel;
     delete marker;
@@ -53,7 +62,9 @@ void xlsSeries::DeleteLegendExceptions()
 xlsChartChart* xlsSeries::getChart() const
 {
     if (plot == nullptr) {
+        // Unwinds where an escape point stands; returns where none does.
         TqTerminate();
+        return nullptr;
     }
     return plot->getChart();
 }
@@ -88,16 +99,16 @@ void xlsSeries::copy(const xlsObj* source, xlsCopyInfo* info)
     for (int i = 0; i < getSize(); ++i) {
         delete getObject(i);
     }
-    setSize(0, true);
+    xlsChartResize(this, 0);
     for (int i = 0; i < from->getSize(); ++i) {
         const xlsDataPoint* point = from->findDataPoint(i);
         if (point == nullptr) {
             add(nullptr);
             continue;
         }
-        auto* mine = new xlsDataPoint(this, point->index);
-        mine->copy(point, info);
-        add(mine);
+        if (auto* mine = xlsChartAppend(this, new xlsDataPoint(this, point->index))) {
+            mine->copy(point, info);
+        }
     }
     dataLabel->TqCopy(from->dataLabel);
     format->TqCopy(from->format);
@@ -115,22 +126,23 @@ void xlsSeries::copy(const xlsObj* source, xlsCopyInfo* info)
     allPointsHidden = from->allPointsHidden;
     DeleteLegendExceptions();
     for (const _LegendException* entry : from->legendExceptions) {
-        auto* copyOf = new _LegendException();
+        auto copyOf = std::make_unique<_LegendException>();
         copyOf->entry = entry->entry;
         copyOf->flags = entry->flags;
         if (entry->label != nullptr) {
             copyOf->label = new xlsDataLabel(getChart(), this);
             copyOf->label->TqCopy(entry->label);
         }
-        legendExceptions.push_back(copyOf);
+        legendExceptions.push_back(copyOf.get());
+        copyOf.release();
     }
 }
 
 xlsDataPoint* xlsSeries::createDataPoint(int index)
 {
-    auto* point = new xlsDataPoint(this, index);
+    auto point = std::make_unique<xlsDataPoint>(this, index);
     point->init();
-    return point;
+    return point.release();
 }
 
 xlsDataPoint* xlsSeries::findDataPoint(int index) const { return static_cast<xlsDataPoint*>(getObject(index)); }
@@ -145,8 +157,7 @@ xlsDataPoint* xlsSeries::getDataPoint(int index)
     }
     xlsDataPoint* point = findDataPoint(index);
     if (point == nullptr) {
-        point = createDataPoint(index);
-        setObject(index, point);
+        point = xlsChartPut(this, index, createDataPoint(index));
     }
     return point;
 }
@@ -158,9 +169,9 @@ void xlsSeries::setDataPointCount(int count)
     for (int i = count; i < old; ++i) {
         delete getObject(i);
     }
-    setSize(count, false);
-    for (int i = old; i < count; ++i) {
-        setObject(i, createDataPoint(i));
+    xlsChartResize(this, count);
+    for (int i = old; i < getSize(); ++i) {
+        xlsChartPut(this, i, createDataPoint(i));
     }
 }
 
@@ -384,10 +395,13 @@ void xlsSeries::updateData()
             split.splitPosition = static_cast<int16_t>((count - 2) / 3 + 1);
         }
     }
-    setDataPointCount(count);
+    ArrangeByCategory(count);
     allPointsHidden = true;
     for (int p = getDataPointCount() - 1; p >= 0; --p) {
         xlsDataPoint* point = getDataPoint(p);
+        if (point == nullptr) {
+            continue;
+        }
         point->updateData();
         if (!point->hidden) {
             allPointsHidden = false;
@@ -406,7 +420,32 @@ void xlsSeries::updateData()
         }
         setObject(to++, point);
     }
-    setSize(to, true);
+    xlsChartResize(this, to);
+}
+
+void xlsSeries::ArrangeByCategory(int count)
+{
+    count = std::max(count, 0);
+    // An earlier update may have taken hidden points out, moving later ones down: every
+    // category gets its own point back (a new one where it went), in its own place.
+    std::vector<std::unique_ptr<xlsDataPoint>> byCategory(static_cast<size_t>(count));
+    for (int i = 0; i < getSize(); ++i) {
+        std::unique_ptr<xlsDataPoint> point(findDataPoint(i));
+        setObject(i, nullptr);
+        if (point != nullptr && point->index >= 0 && point->index < count &&
+            byCategory[static_cast<size_t>(point->index)] == nullptr) {
+            byCategory[static_cast<size_t>(point->index)] = std::move(point);
+        }
+    }
+    for (int p = 0; p < count; ++p) {
+        if (byCategory[static_cast<size_t>(p)] == nullptr) {
+            byCategory[static_cast<size_t>(p)].reset(createDataPoint(p));
+        }
+    }
+    xlsChartResize(this, count);
+    for (int p = 0; p < count; ++p) {
+        xlsChartPut(this, p, byCategory[static_cast<size_t>(p)].release());
+    }
 }
 
 // ---- names ----
@@ -482,51 +521,73 @@ BString xlsSeries::getName()
     return buffer->toString();
 }
 
-int xlsSeries::getFirstData() const
+namespace {
+// The name range's texts as the data source joins them: one blank between two cells.
+std::vector<BString> NamePieces(xlsDataSource* source, int series)
 {
-    xlsDataSource* source = getDataSource();
+    std::vector<BString> pieces;
     BString text;
-    if (source == nullptr || source->getSeriesName(seriesNumber, text) == nullptr) {
-        return 0;
+    if (source == nullptr) {
+        return pieces;
     }
-    // The name range's texts are joined with blanks: the first non-empty piece.
-    int index = 0;
+    // A name of one cell leaves the text empty.
+    source->getSeriesName(series, text);
+    if (text.isEmpty()) {
+        return pieces;
+    }
+    BString piece;
     for (uint32_t i = 0; i < text.length(); ++i) {
-        if (text.at(i) != BChar(' ')) {
-            return index;
+        if (text.at(i) == BChar(' ')) {
+            pieces.push_back(piece);
+            piece = BString();
+        } else {
+            piece += text.at(i);
         }
-        ++index;
     }
-    return index;
+    pieces.push_back(piece);
+    return pieces;
 }
+
+int FirstNonEmpty(const std::vector<BString>& pieces)
+{
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].isEmpty()) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(pieces.size());
+}
+}  // namespace
+
+int xlsSeries::getFirstData() const { return FirstNonEmpty(NamePieces(getDataSource(), seriesNumber)); }
 
 BString xlsSeries::getFullName()
 {
     xlsDataSource* source = getDataSource();
-    BString text;
-    if (source == nullptr) {
+    std::vector<BString> pieces = NamePieces(source, seriesNumber);
+    if (pieces.empty()) {
         return getName();
     }
-    source->getSeriesName(seriesNumber, text);
-    if (text.isEmpty()) {
-        return getName();
-    }
-    if (text.at(0) == BChar(' ')) {
-        // Leading empty header cells take the names of the series before.
-        for (int s = seriesNumber - 1; s >= 0; --s) {
-            BString earlier;
-            source->getSeriesName(s, earlier);
-            if (!earlier.isEmpty() && earlier.at(0) != BChar(' ')) {
-                int blanks = 0;
-                while (static_cast<uint32_t>(blanks) < text.length() &&
-                       text.at(static_cast<uint32_t>(blanks)) == BChar(' ')) {
-                    ++blanks;
-                }
-                return Cat({earlier, text.mid(static_cast<uint32_t>(blanks) - 1)});
+    // Header cells merged over several series leave the later ones' upper cells empty:
+    // those take the texts of the last series before them that has its own.
+    const int empty = FirstNonEmpty(pieces);
+    for (int s = seriesNumber - 1; empty > 0 && s >= 0; --s) {
+        const std::vector<BString> earlier = NamePieces(source, s);
+        if (!earlier.empty() && !earlier[0].isEmpty()) {
+            for (int i = 0; i < empty && i < static_cast<int>(earlier.size()); ++i) {
+                pieces[static_cast<size_t>(i)] = earlier[static_cast<size_t>(i)];
             }
+            break;
         }
     }
-    return text;
+    BString joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            joined += BChar(' ');
+        }
+        joined += pieces[i];
+    }
+    return joined;
 }
 
 // ---- stacking ----
@@ -590,11 +651,4 @@ double xlsSeries::computeFunction(int kind, double x, const double* coefficients
         case kPower: return coefficients[0] * std::pow(x, intercept);
         default: return 0;
     }
-}
-
-bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& /*ys*/, const std::vector<double>& /*xs*/,
-                                        int /*kind*/, int /*order*/, double& /*intercept*/,
-                                        std::vector<double>& /*coefficients*/) const
-{
-    return false;
 }

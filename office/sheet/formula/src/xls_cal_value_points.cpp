@@ -7,6 +7,18 @@ namespace {
 
 bool runsDown(const xlsTRange& range) { return range.getNrRows() >= range.getNrCols(); }
 
+// The flag of a fetched point that tells a chart its row or column is hidden.
+constexpr int kHiddenPointFlag = 1;
+
+// A sheet's cell as a point, marked hidden with its row or column; null where none is.
+xlsValue* liveCell(xlsSheet* sheet, int row, int col)
+{
+    xlsCell* cell = sheet != nullptr ? sheet->getCell(row, col) : nullptr;
+    if (cell != nullptr)
+        cell->setFlag(kHiddenPointFlag, sheet->isRowHidden(row) || sheet->isColHidden(col));
+    return cell;
+}
+
 }  // namespace
 
 int xlsCalValue::existingLength(const xlsTRange& range) const
@@ -59,14 +71,13 @@ xlsValue* xlsCalValue::getDataPoint(int index)
         return getCachedValue(index);
     int row = 0, col = 0;
     switch (m_kind) {
-        case kCell:
-            return index == 0 && m_sheet != nullptr ? m_sheet->getCell(m_range.getRow1(), m_range.getCol1()) : nullptr;
-        case kRange: return pointPosition(m_range, index, &row, &col) ? m_sheet->getCell(row, col) : nullptr;
+        case kCell: return index == 0 ? liveCell(m_sheet, m_range.getRow1(), m_range.getCol1()) : nullptr;
+        case kRange: return pointPosition(m_range, index, &row, &col) ? liveCell(m_sheet, row, col) : nullptr;
         case kRegion:
             for (const xlsTRange& range : m_region) {
                 int length = existingLength(range);
                 if (index < length)
-                    return pointPosition(range, index, &row, &col) ? m_sheet->getCell(row, col) : nullptr;
+                    return pointPosition(range, index, &row, &col) ? liveCell(m_sheet, row, col) : nullptr;
                 index -= length;
             }
             return nullptr;

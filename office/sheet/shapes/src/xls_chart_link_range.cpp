@@ -156,7 +156,9 @@ void xlsShapeChart::parseRange(const xlsTRange& range, bool first, xlsSheet* she
         if (hasNames) {
             xlsTRange name = inRows ? xlsTRange(dataRow + i, c1, dataRow + i, c1 + leftCols - 1)
                                     : xlsTRange(r1, dataCol + i, r1 + topRows - 1, dataCol + i);
-            series->setFormula(xlsSeriesData::kName, range2Formula(name, false));
+            // Absolute like the values: a series formula has no cell of its own that a relative
+            // reference could follow when rows or columns are inserted.
+            series->setFormula(xlsSeriesData::kName, range2Formula(name, true));
         }
         // A later range's series take the first series' categories.
         if (first && hasCategories) {
@@ -271,6 +273,29 @@ bool rectangleOf(const xlsCalValue* value, xlsTRange& out)
 
 int pointCount(const xlsTRange& range) { return std::max(range.getNrRows(), range.getNrCols()); }
 
+// The block grown by the first series' categories: as many of them directly above or left of
+// the values, or a block beside one column (above one row) of values from its first cell.
+bool widenByCategories(const xlsTRange& categories, const xlsTRange& values, xlsTRange& block, bool& inRows)
+{
+    bool sameCount = pointCount(categories) == pointCount(values);
+    if (sameCount && xlsShapeChart::compareRange(categories, values, 1)) {
+        block.setRows(block.getRow1() - 1, block.getRow2());
+        inRows = true;
+    } else if (sameCount && xlsShapeChart::compareRange(categories, values, 2)) {
+        block.setCols(block.getCol1() - 1, block.getCol2());
+        inRows = false;
+    } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
+        block.setCols(categories.getCol1(), block.getCol2());
+        inRows = false;
+    } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
+        block.setRows(categories.getRow1(), block.getRow2());
+        inRows = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
@@ -293,31 +318,8 @@ BString xlsShapeChart::getLinkRange(int syntax, xlsTRange& range)
             if (series->getFormula(xlsSeriesData::kCategories) != nullptr) {
                 if (!rectangleOf(series->getCalValue(xlsSeriesData::kCategories), categories))
                     return BString();
-                if (categories.isSingleCell() || pointCount(categories) == pointCount(values)) {
-                    if (compareRange(categories, values, 1) && pointCount(categories) == pointCount(values)) {
-                        block.setRows(block.getRow1() - 1, block.getRow2());
-                        inRows = true;
-                    } else if (compareRange(categories, values, 2) && pointCount(categories) == pointCount(values)) {
-                        block.setCols(block.getCol1() - 1, block.getCol2());
-                        inRows = false;
-                    } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
-                        block.setCols(categories.getCol1(), block.getCol2());
-                        inRows = false;
-                    } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
-                        block.setRows(categories.getRow1(), block.getRow2());
-                        inRows = true;
-                    } else {
-                        return BString();
-                    }
-                } else if (values.getNrCols() == 1 && categories.getRow1() == values.getRow1()) {
-                    block.setCols(categories.getCol1(), block.getCol2());
-                    inRows = false;
-                } else if (values.getNrRows() == 1 && categories.getCol1() == values.getCol1()) {
-                    block.setRows(categories.getRow1(), block.getRow2());
-                    inRows = true;
-                } else {
+                if (!widenByCategories(categories, values, block, inRows))
                     return BString();
-                }
             }
         } else if (compareRange(previous, values, 1)) {
             block.setRows(block.getRow1(), block.getRow2() + 1);

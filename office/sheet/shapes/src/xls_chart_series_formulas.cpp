@@ -6,6 +6,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetshapes/xls_series_data.h"
@@ -19,14 +20,17 @@ const xlsCalcFormula* xlsSSFormulaContainer::getFormula() const
 
 xlsSheet* xlsSSFormulaContainer::getSheet() const { return chart->getSheet(); }
 
-std::unique_ptr<xlsFormula> xlsSSFormulaContainer::swapFormula(std::unique_ptr<xlsFormula> formula)
+xlsCalcFormula* xlsSSFormulaContainer::swapFormula(xlsCalcFormula* formula)
 {
+    std::unique_ptr<xlsCalcFormula> given(formula);
     xlsSeriesData* data = chart->getSeriesData(series);
-    if (data == nullptr)
-        return formula;
-    std::unique_ptr<xlsFormula> held = data->swapFormula(part, std::move(formula));
+    auto* engineFormula = dynamic_cast<xlsFormula*>(given.get());
+    if (data == nullptr || (given != nullptr && engineFormula == nullptr))
+        return given.release();
+    given.release();
+    std::unique_ptr<xlsFormula> held = data->swapFormula(part, std::unique_ptr<xlsFormula>(engineFormula));
     chart->invalidate();
-    return held;
+    return held.release();
 }
 
 std::unique_ptr<xlsSeriesData> xlsShapeChart::createSeriesData(xlsSheet* sheet)
@@ -243,6 +247,28 @@ xlsSheet* xlsShapeChart::getExternSheet() const
         return same != nullptr ? same : getSheet();
     }
     return getSheet();
+}
+
+bool xlsShapeChart::isOpenSheet(const xlsSheet* sheet) const
+{
+    xlsBook* own = getSheet() != nullptr ? getSheet()->getBook() : nullptr;
+    if (own == nullptr)
+        return false;
+    auto holds = [sheet](const xlsBook* book) {
+        for (int i = 0; i < book->getSheetCount(); ++i)
+            if (book->getSheet(i) == sheet)
+                return true;
+        return false;
+    };
+    if (holds(own))
+        return true;
+    xlsCache* cache = own->getCache();
+    for (int i = 0; cache != nullptr && i < cache->getSize(); ++i) {
+        const auto* book = dynamic_cast<const xlsBook*>(cache->getObject(i));
+        if (book != nullptr && book != own && holds(book))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<xlsFormula> xlsShapeChart::range2Formula(const xlsTRange& range, bool absolute) const

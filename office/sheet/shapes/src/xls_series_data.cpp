@@ -40,15 +40,30 @@ std::unique_ptr<xlsFormula> xlsSeriesData::swapFormula(int part, std::unique_ptr
     return formula;
 }
 
-xlsCalValue* xlsSeriesData::getCalValue(int part) const { return validPart(part) ? values[part].get() : nullptr; }
+xlsCalValue* xlsSeriesData::getCalValue(int part) const
+{
+    if (!validPart(part))
+        return nullptr;
+    // A sheet that went (deleted, or its book closed) is never read through: the value is
+    // empty until its formula is evaluated again.
+    xlsCalValue* value = values[part].get();
+    if (value->getSheet() != nullptr && !chart->isOpenSheet(value->getSheet())) {
+        value->setEmptyValue();
+        value->setSheet(chart->getSheet());
+    }
+    return value;
+}
 
-int xlsSeriesData::getDataPointCount(int part) const { return validPart(part) ? values[part]->getDataPointCount() : 0; }
+int xlsSeriesData::getDataPointCount(int part) const
+{
+    return validPart(part) ? getCalValue(part)->getDataPointCount() : 0;
+}
 
 int xlsSeriesData::getDataType(int part) const
 {
     if (part != kCategories)
         return 1;
-    xlsCalValue* value = values[part].get();
+    xlsCalValue* value = getCalValue(part);
     for (int i = 0, n = value->getDataPointCount(); i < n; ++i) {
         const xlsValue* point = value->getDataPoint(i);
         if (point != nullptr && point->isText())
@@ -59,7 +74,7 @@ int xlsSeriesData::getDataType(int part) const
 
 BString xlsSeriesData::getSeriesText() const
 {
-    xlsCalValue* name = values[kName].get();
+    xlsCalValue* name = getCalValue(kName);
     const xlsValue* point = name->getDataPoint(0);
     if (point == nullptr || point->isEmpty())
         return BString();
@@ -156,7 +171,7 @@ void xlsSeriesData::copy(const xlsSeriesData* source, xlsCopyInfo* /*info*/)
 
 bool xlsSeriesData::isEmpty() const
 {
-    xlsCalValue* value = values[kValues].get();
+    xlsCalValue* value = getCalValue(kValues);
     if (chart->getExternSheet() == nullptr || !value->isRange())
         return false;
     for (int i = 0, n = value->getDataPointCount(); i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "sheetshapes/xls_shape_chart.h"
 
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
@@ -29,6 +30,7 @@ xlsShapeChart::xlsShapeChart(xlsSheet* sheet) : xlsShapeGroup(sheet, kChartShape
 
 xlsShapeChart::~xlsShapeChart()
 {
+    delete painter;
     delete chart;
     delete sheetListener;
     seriesData.clear(0, seriesData.getSize());

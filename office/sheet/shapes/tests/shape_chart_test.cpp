@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
+#include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_region.h"
@@ -87,6 +90,17 @@ TEST_F(SheetChartObject, IsAChartDrawingObject)
     EXPECT_EQ(book->chart->getSeriesCount(), 0);
     ASSERT_NE(book->chart->getChart(), nullptr);
     EXPECT_EQ(book->chart->getChart()->getDataSource(), book->chart);
+}
+
+TEST_F(SheetChartObject, HitsItsFrameWithinTheTolerance)
+{
+    struct Row {
+        int x, y;
+        bool hits;
+    } rows[] = {{0, 0, true},    {50, 20, true},   {-3, -3, true}, {102, 42, true},
+                {-4, 10, false}, {103, 10, false}, {10, 43, false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(book->chart->hit(nullptr, 100, 40, row.x, row.y, false) != 0, row.hits) << row.x << "," << row.y;
 }
 
 TEST_F(SheetChartObject, ChartTypesOutsideTheTableAreIgnored)
@@ -201,6 +215,78 @@ TEST_F(SheetChartObject, WholeColumnsReadExistingCellsOnly)
     EXPECT_EQ(book->chart->getDataPointCount(1), 3);
 }
 
+TEST_F(SheetChartObject, PointsOfHiddenRowsAreMarkedHidden)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    book->sheet->setRowHidden(2, 2, true);
+    xlsBaseArray out;
+    out.setSize(1, true);
+    book->chart->getData(0, 1, &out);
+    ASSERT_NE(out.getObject(0), nullptr);
+    EXPECT_TRUE(static_cast<xlsValue*>(out.getObject(0))->getFlag(1));
+    book->sheet->setRowHidden(2, 2, false);
+    book->chart->getData(0, 1, &out);
+    EXPECT_FALSE(static_cast<xlsValue*>(out.getObject(0))->getFlag(1));
+}
+
+// A sheet the series read goes: the chart reads nothing of it (its cells went with it).
+TEST_F(SheetChartObject, SeriesOfADeletedSheetReadNothing)
+{
+    book->book->setNumSheets(2);
+    xlsSheet* data = book->book->getSheet(1);
+    data->initCell(0, 0)->setValue(5.0);
+    data->initCell(1, 0)->setValue(6.0);
+    book->chart->addSeries();
+    book->chart->setYValueFormula(0, BString("Sheet2!$A$1:$A$2"));
+    book->chart->setNameFormula(0, BString("Sheet2!$A$1"));
+    book->chart->validateData();
+    ASSERT_EQ(book->Point(0, 1), "6");
+    ASSERT_EQ(book->book->deleteSheets(1, 1), 1);
+    EXPECT_EQ(book->Point(0, 1), "");
+    EXPECT_LE(book->chart->getDataPointCount(0), 1);
+    book->Name(0);
+    book->Category(0);
+    book->chart->invalidate();
+    book->chart->validateData();
+    EXPECT_EQ(book->Point(0, 1), "");
+}
+
+std::vector<std::unique_ptr<xlsValue>> Cached(std::initializer_list<const char*> entries)
+{
+    std::vector<std::unique_ptr<xlsValue>> values;
+    for (const char* entry : entries) {
+        auto value = std::make_unique<xlsValue>();
+        char* end = nullptr;
+        double x = std::strtod(entry, &end);
+        if (*entry != 0 && *end == 0)
+            value->setValue(x);
+        else
+            value->setText(BString(entry));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+// What a reader found cached in the file stands in for the cells while the chart says so.
+TEST_F(SheetChartObject, CachedValuesStandInWhileTheReaderSaysSo)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    xlsSeriesData* series = book->chart->getSeriesData(0);
+    series->getCalValue(xlsSeriesData::kValues)->setCachedArray(Cached({"7", "8", "9"}), false);
+    series->getCalValue(xlsSeriesData::kCategories)->setCachedArray(Cached({"x", "y", "z"}), true);
+    EXPECT_EQ(book->Point(0, 1), "2");
+    book->chart->setUseCachedValues(true);
+    EXPECT_EQ(book->Point(0, 1), "8");
+    EXPECT_EQ(book->Category(2), "z");
+    EXPECT_EQ(book->Category(5), "");
+    // A cache shorter than its range is not the range's: the live cells are read.
+    series->getCalValue(xlsSeriesData::kValues)->setCachedArray(Cached({"7"}), false);
+    EXPECT_EQ(book->Point(0, 2), "3");
+    EXPECT_FALSE(series->getCalValue(xlsSeriesData::kValues)->hasCachedArray());
+}
+
 TEST_F(SheetChartObject, TextPointsAreNumbersWithoutChangingTheCell)
 {
     book->FillTable();
@@ -279,6 +365,26 @@ TEST_F(SheetChartObject, FormulasAreEnumeratedFromTheLastSeriesDown)
     EXPECT_EQ(container->getSheet(), book->sheet);
 }
 
+// Rows inserted above the table, as the insert action does: the series formulas follow
+// their cells like the cells' own formulas.
+TEST_F(SheetChartObject, SeriesFormulasFollowInsertedRows)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    using Block = xlsCalcEngine::FixupBlock;
+    const int last = xlsSheet::kLastRow - 2;
+    book->sheet->move(0, 0, last, xlsSheet::kLastCol, 2, 0, true);
+    book->engine->fixup(Block{book->book.get(), 0, 0, 0, 0, last, xlsSheet::kLastCol},
+                        Block{book->book.get(), 0, 2, 0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol}, 0, nullptr);
+    EXPECT_NE(book->Values(0).find("$B$4:$B$6"), std::string::npos) << book->Values(0);
+    EXPECT_NE(Utf8(book->chart->getXValueFormula(1)).find("$A$4:$A$6"), std::string::npos);
+    EXPECT_TRUE(book->chart->isDataInvalid());
+    book->chart->validateData();
+    EXPECT_EQ(book->Point(1, 2), "30");
+    EXPECT_EQ(book->Name(0), "North");
+    EXPECT_EQ(book->Category(0), "Jan");
+}
+
 TEST_F(SheetChartObject, LinkRangeReadsBackAsOneBlock)
 {
     book->FillTable();
@@ -292,6 +398,60 @@ TEST_F(SheetChartObject, LinkRangeReadsBackAsOneBlock)
         EXPECT_EQ(range.getCol2(), 2) << inRows;
         EXPECT_EQ(book->chart->isSeriesInRows(), inRows);
         EXPECT_NE(Utf8(text).find("$A$1:$C$4"), std::string::npos) << Utf8(text);
+    }
+}
+
+TEST_F(SheetChartObject, SeriesOutOfLineHaveNoLinkRange)
+{
+    book->FillTable();
+    ASSERT_EQ(book->chart->setLinkRange(BString("Sheet1!$A$1:$C$4"), false), 1);
+    book->chart->setYValueFormula(1, BString("Sheet1!$C$3:$C$4"));
+    book->chart->validateData();
+    xlsTRange range(7, 7, 7, 7);
+    EXPECT_TRUE(book->chart->getLinkRange(range).isEmpty());
+    EXPECT_EQ(range.getRow1(), 7);
+}
+
+// Blocks of every mix of empty, text and number cells split into series inside the block, and
+// a link range read back lies inside it too.
+TEST_F(SheetChartObject, AnyBlockSplitsIntoSeriesWithinIt)
+{
+    std::mt19937 random(26);
+    for (int round = 0; round < 60; ++round) {
+        ChartBook& b = *book;
+        int rows = 1 + static_cast<int>(random() % 5), cols = 1 + static_cast<int>(random() % 5);
+        for (int r = 0; r < 6; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                int kind = static_cast<int>(random() % 3);
+                std::string cell = std::string(1, char('A' + c)) + std::to_string(r + 1);
+                if (kind == 0)
+                    b.sheet->clear(r, c, r, c, true, 0, 3, false);
+                else
+                    b.Set(cell, kind == 1 ? "label" : std::to_string(r * 10 + c));
+            }
+        }
+        bool inRows = (random() % 2) != 0;
+        std::string text = "Sheet1!$A$1:$" + std::string(1, char('A' + cols - 1)) + "$" + std::to_string(rows);
+        SCOPED_TRACE(text + (inRows ? " in rows" : " in columns"));
+        ASSERT_EQ(b.chart->setLinkRange(BString(text.c_str()), inRows), 1);
+        b.chart->validateData();
+        // A block of labels only leaves no series: each was a label row the rules took for values.
+        for (int s = 0; s < b.chart->getSeriesCount(); ++s) {
+            xlsTRange values(-1, -1, -1, -1);
+            b.chart->getYValueRange(s, values);
+            EXPECT_GE(values.getRow1(), 0);
+            EXPECT_LE(values.getRow2(), rows - 1);
+            EXPECT_LE(values.getCol2(), cols - 1);
+            b.Point(s, 0);
+            b.Name(s);
+        }
+        xlsTRange back(-1, -1, -1, -1);
+        if (!b.chart->getLinkRange(back).isEmpty()) {
+            EXPECT_GE(back.getRow1(), 0);
+            EXPECT_GE(back.getCol1(), 0);
+            EXPECT_LE(back.getRow2(), rows - 1);
+            EXPECT_LE(back.getCol2(), cols - 1);
+        }
     }
 }
 
@@ -313,6 +473,17 @@ TEST_F(SheetChartObject, CopiesKeepOrientationFlagsAndOwnTheirSeries)
     book->chart->setYValueFormula(0, BString("Sheet1!$C$2:$C$4"));
     EXPECT_EQ(copy->getYValueFormula(0), BString("Sheet1!$B$2:$C$2"));
     EXPECT_TRUE(copy->isDataInvalid());
+}
+
+TEST_F(SheetChartObject, AxesFindTheBooksNumberFormatsByTheirText)
+{
+    xlsAxis* axis = book->chart->getChart()->getPlot()->getYAxis(0);
+    int index = book->book->getValueFormatIndex(BString("0.00"));
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(axis->getValueFormatIndex(BString("0.00")), index);
+    EXPECT_EQ(axis->getValueFormatString(index), BString("0.00"));
+    EXPECT_EQ(axis->getValueFormatIndex(BString("no such format")), 0);
+    EXPECT_EQ(axis->getValueFormatString(100000), BString());
 }
 
 TEST_F(SheetChartObject, ChangesMarkTheBookModified)

@@ -122,6 +122,10 @@ public:
     void fixupValueFormats();
     void setValueFormatsAsUsed();
     void setFontsAsUsed();
+    // The workbook's font or number format of that index marked as used (a copy or a save
+    // keeps it); nothing for -1 or an index the workbook does not hold.
+    void markFontAsUsed(int index) const;
+    void markValueFormatAsUsed(int index) const;
     void copy(const xlsChartChart* source);
     using xlsObj::copy;
     void updateChart(int16_t oldType, int16_t newType, bool varyColors);
@@ -204,6 +208,8 @@ public:
 private:
     // The palette index of the colour, added when missing; -1 without a palette.
     int AddToPalette(int32_t colour) const;
+    // Values k + 1 for the places from the array's end up to `count`.
+    void AppendDefaultValues(int count);
 
     bool ooxmlBook = false;
     // The listeners from the last registered to the first.

@@ -22,6 +22,7 @@ class xlsOpenCloseBar;
 class xlsRectangle;
 class xlsSeries;
 class xlsSeriesLine;
+class xlsValueFormat;
 class xlsXAxis;
 class xlsYAxis;
 class xlsZAxis;
@@ -101,7 +102,9 @@ public:
     // Null for an index outside the array or an unused number.
     xlsSeries* findSeries(int index) const;
     void setSeriesCount(int count);
-    void setSeries(xlsSeries* series, int index);
+    // Takes the series: at the index when that place is free, else at the end; false when
+    // the array could not grow, the series then deleted.
+    bool setSeries(xlsSeries* series, int index);
     void deleteNullSeries();
     int getOrderedSeriesCount() const { return static_cast<int>(orderedSeries.size()); }
     xlsSeries* getOrderedSeries(int index) const;
@@ -182,7 +185,12 @@ public:
 
 private:
     void DeleteYAxes(int keep);
+    // The parts the plot makes at construction, and the 3-D ones.
+    void DeleteParts();
     void UpdateAxes();
+    // The number format an unstacked value axis without its own takes: the first series' on
+    // it, from its data label's format, else its first point's first value made from a cell.
+    const xlsValueFormat* FirstSeriesFormat(int axis) const;
     static void CopyAxis(xlsAxis* to, const xlsAxis* from);
     static void CopyArea(xlsBackDrop*& to, const xlsBackDrop* from);
     void CopyOptions(const xlsPlot* source);

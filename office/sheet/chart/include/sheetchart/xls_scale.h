@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "sheetchart/xls_scale_fit.h"
 #include "sheetmodel/xls_obj.h"
+#include "sheetmodel/xls_value.h"
 
 class xlsAxis;
 class xlsAxisInfo;
@@ -83,6 +86,10 @@ public:
     int16_t crossDate = 0;
     uint16_t dateFlags = 255;  // bit 0 automatic minimum, bit 1 maximum, bit 6 crossing date
     bool isDateAxis = false;
+
+private:
+    // The labels of a date axis's divisions, which the scale makes and owns.
+    std::vector<std::unique_ptr<xlsValue>> dateLabels;
 };
 
 // The cursor with which a value scale walks its tick values.
@@ -103,8 +110,8 @@ public:
 
 class xlsValueScale : public xlsScale {
 public:
-    static constexpr double ALLOWEDFACTORS[4] = {1, 2, 5, 10};
-    static constexpr double ROUNDINGDELTA = 2e-5;
+    static constexpr const int* ALLOWEDFACTORS = xlsScaleFit::ALLOWEDFACTORS;
+    static constexpr double ROUNDINGDELTA = xlsScaleFit::ROUNDINGDELTA;
 
     explicit xlsValueScale(xlsAxis* owner);
     ~xlsValueScale() override;
@@ -165,4 +172,14 @@ public:
     bool valid = false;
     xlsWalk* walk = nullptr;
     std::vector<double> minorValues;
+
+private:
+    // The fitting's inputs and results, to and from the fields.
+    xlsScaleFit toFit() const;
+    void fromFit(const xlsScaleFit& fit);
+    xlsScaleFitChart fitChart() const;
+    void trimLabels(int count);
+    // The walk under way; the fit it walks is kept beside it.
+    xlsScaleFit walkFit;
+    std::unique_ptr<xlsScaleWalk> cursor;
 };

@@ -73,7 +73,9 @@ public:
     int getYAxisIndex() const { return yAxisIndex; }
     void setExplosion(int explosion);
     void setSeriesType(int16_t type);
+    // The types a series of a combination chart may take: 0, 1, 2, 3, 8 and 10.
     static bool checkSeriesType(int16_t type);
+    static bool isValidCombinationType(int16_t type) { return checkSeriesType(type); }
     void setPlotOrder(int order);
     int getPlotOrder() const;
     bool checkPlotOrder(int order) const;
@@ -137,6 +139,8 @@ public:
 
 private:
     xlsDataPoint* createDataPoint(int index);
+    // Point p of the series stands for category p again, for `count` categories.
+    void ArrangeByCategory(int count);
     void DeleteLegendExceptions();
     // The series earlier in the drawing order on the same value axis.
     std::vector<const xlsSeries*> SeriesBelow() const;

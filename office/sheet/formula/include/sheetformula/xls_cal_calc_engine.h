@@ -284,6 +284,8 @@ private:
     void FixupCells(xlsBook* book);
     // Names' and validation rules' formulas, which their holders own.
     void FixupNames(xlsBook* book);
+    // The formulas drawing objects hold (a chart's series), on the sheets that hold them.
+    void FixupObjects(xlsBook* book);
     template <class Holder>
     void FixupOwnedFormula(Holder* holder, xlsBook* book, int sheet);
     // The formula fixed at the current position: its changed copy, unregistered, or null.

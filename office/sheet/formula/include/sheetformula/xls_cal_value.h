@@ -27,6 +27,8 @@ public:
     bool isArray() const { return m_kind == kArray; }
     bool isReference() const { return m_kind == kCell || m_kind == kRange || m_kind == kRegion; }
     xlsSheet* getSheet() const override { return m_sheet; }
+    // The sheet a reference or empty value stands on, for a holder whose sheet went.
+    void setSheet(xlsSheet* sheet) { m_sheet = sheet; }
     const xlsTRange& getRange() const { return m_range; }
     const std::vector<xlsTRange>& getRegion() const { return m_region; }
     xlsValueArray* getArray() const { return m_array.get(); }

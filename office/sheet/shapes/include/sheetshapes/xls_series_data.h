@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ebase/bstring.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetmodel/xls_obj.h"
 
 class xlsCalCalcEngine;
@@ -17,7 +18,13 @@ class xlsSheet;
 class xlsSeriesData : public xlsBaseObj {
 public:
     // The parts of a series, by index.
-    enum Part : int { kName = 0, kValues = 1, kCategories = 2, kBubbleSizes = 3, kPartCount = 4 };
+    enum Part : int {
+        kName = xlsSeriesPart::kName,
+        kValues = xlsSeriesPart::kValues,
+        kCategories = xlsSeriesPart::kCategories,
+        kBubbleSizes = xlsSeriesPart::kBubbleSizes,
+        kPartCount = 4
+    };
     // Formula texts: the user's form and the file's form (the engine writes both alike).
     static constexpr int kLocaleSyntax = 1;
     static constexpr int kFileSyntax = 256;

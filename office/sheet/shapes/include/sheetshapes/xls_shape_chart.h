@@ -8,6 +8,7 @@
 #include "ebase/bstring.h"
 #include "sheetchart/xls_chart_listener.h"
 #include "sheetchart/xls_data_source.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetshapes/xls_shape_group.h"
 
@@ -34,25 +35,13 @@ private:
     xlsShapeChart* chart;
 };
 
-// What the reference fix-up reaches a formula through.
-class xlsCalcFormulaContainer {
-public:
-    static constexpr int kClassNumber = 100;
-    virtual ~xlsCalcFormulaContainer() = default;
-    virtual const xlsCalcFormula* getFormula() const = 0;
-    virtual xlsSheet* getSheet() const = 0;
-    // Stores the formula and hands back the one held before.
-    virtual std::unique_ptr<xlsFormula> swapFormula(std::unique_ptr<xlsFormula> formula) = 0;
-    virtual bool instanceof (int classNumber) const { return classNumber == kClassNumber; }
-};
-
 // One part of one series of a chart object.
 class xlsSSFormulaContainer : public xlsCalcFormulaContainer {
 public:
     xlsSSFormulaContainer(xlsShapeChart* chart, int series, int part) : chart(chart), series(series), part(part) {}
     const xlsCalcFormula* getFormula() const override;
     xlsSheet* getSheet() const override;
-    std::unique_ptr<xlsFormula> swapFormula(std::unique_ptr<xlsFormula> formula) override;
+    xlsCalcFormula* swapFormula(xlsCalcFormula* formula) override;
 
 private:
     xlsShapeChart* chart;
@@ -103,6 +92,11 @@ public:
     void fixupValueFormats();
     void setValueFormatsAsUsed();
     xlsChartPainter* getPainter() const { return painter; }
+    // Drawn by its chart painter into the box (device pixels) on the sheet's page or screen.
+    bool paintOnSheet(xlsSheetPainter* sheetPainter, BRect& rect, BRect& clip) override;
+    // The chart laid out afresh at the context's zoom for the width and height, its top-left
+    // at the rectangle's, and drawn; the painter stays for later calls.
+    void print(xlsSheetPainter* sheetPainter, int width, int height, BRect& rect);
 
     // What the readers set.
     bool isUseCachedValues() const { return useCachedValues; }
@@ -148,9 +142,9 @@ public:
     void deleteNullSeries();
     // Series formulas: counted and enumerated from the last series to the first, each from
     // part 3 down to part 0. The container is the caller's; null past the count.
-    int getFormulaCount() const;
-    const xlsCalcFormula* getFormula(int n) const;
-    std::unique_ptr<xlsCalcFormulaContainer> getFormulaContainer(int n);
+    int getFormulaCount() const override;
+    const xlsCalcFormula* getFormula(int n) const override;
+    std::unique_ptr<xlsCalcFormulaContainer> getFormulaContainer(int n) override;
     BString getXValueFormula(int series) const;
     BString getYValueFormula(int series) const;
     BString getZValueFormula(int series) const;
@@ -170,6 +164,8 @@ public:
     // The range as an (absolute) reference text on the sheet the series refer to, parsed.
     std::unique_ptr<xlsFormula> range2Formula(const xlsTRange& range, bool absolute) const;
     xlsSheet* getExternSheet() const;
+    // The sheet is one of an open book's (the chart's book among them).
+    bool isOpenSheet(const xlsSheet* sheet) const;
     void recalcSeriesData(bool keepName);
     void getXValueRange(int series, xlsTRange& range) const;
     void getYValueRange(int series, xlsTRange& range) const;
