@@ -14,7 +14,6 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
-#include "sheetchart/xls_plot_info.h"
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetview/xls_sheet_painter.h"
 #include "sheetview/xls_window_dc.h"
