@@ -454,26 +454,10 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
     const double divisions = values->step > 0 ? span / values->step : 0.0;
     const int32_t tickOffset = axis->majorTick->getOffsetFromAxis(dc, this);
     const int32_t d = labelDistance();
-    const bool grid = axis->majorGrid->isVisible();
     for (int i = 0; i < labelCount; ++i) {
         const double f = divisions > 0 ? i / divisions : 0.0;
         const int32_t p = pointAlong(axisLine, f);
-        const int32_t across = vertical ? axisLine.x1 : axisLine.y1;
-        if (i < static_cast<int>(majorTicks.size())) {
-            if (vertical)
-                axis->majorTick->layout(dc, this, &majorTicks[static_cast<size_t>(i)], across, p);
-            else
-                axis->majorTick->layout(dc, this, &majorTicks[static_cast<size_t>(i)], p, across);
-        }
-        if (i < static_cast<int>(majorGrid.size())) {
-            xlsLineInfo& segment = majorGrid[static_cast<size_t>(i)];
-            if (!grid)
-                segment = xlsLineInfo();
-            else if (vertical)
-                segment.set(axesInfo->m_x, p, axesInfo->m_x + crossLength(), p);
-            else
-                segment.set(p, axesInfo->m_y, p, axesInfo->m_y + crossLength());
-        }
+        placeTickAndGrid(dc, axis->majorTick, majorTicks, majorGrid, static_cast<size_t>(i), p);
         BString text = labelText(i);
         texts[static_cast<size_t>(i)] = text;
         xlsRectangle* rect = getLabelRect(i);
@@ -491,21 +475,24 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
             rect->setBounds(p - w / 2, y, w, lineHeight);
         }
     }
-    for (size_t i = 0; i < values->minorValues.size(); ++i) {
-        const int32_t p = getPointOfValue(values->minorValues[i]);
-        const int32_t across = vertical ? axisLine.x1 : axisLine.y1;
-        if (i < minorTicks.size()) {
-            if (vertical)
-                axis->minorTick->layout(dc, this, &minorTicks[i], across, p);
-            else
-                axis->minorTick->layout(dc, this, &minorTicks[i], p, across);
-        }
-        if (i < minorGrid.size()) {
-            if (vertical)
-                minorGrid[i].set(axesInfo->m_x, p, axesInfo->m_x + crossLength(), p);
-            else
-                minorGrid[i].set(p, axesInfo->m_y, p, axesInfo->m_y + crossLength());
-        }
+    for (size_t i = 0; i < values->minorValues.size(); ++i)
+        placeTickAndGrid(dc, axis->minorTick, minorTicks, minorGrid, i, getPointOfValue(values->minorValues[i]));
+}
+
+void xlsAxisInfo::placeTickAndGrid(xlsWndDC* dc, const xlsTick* tick, std::vector<xlsLineInfo>& ticks,
+                                   std::vector<xlsLineInfo>& grid, size_t index, int32_t p)
+{
+    if (index < ticks.size()) {
+        if (vertical)
+            tick->layout(dc, this, &ticks[index], axisLine.x1, p);
+        else
+            tick->layout(dc, this, &ticks[index], p, axisLine.y1);
+    }
+    if (index < grid.size() && axesInfo != nullptr) {
+        if (vertical)
+            grid[index].set(axesInfo->m_x, p, axesInfo->m_x + crossLength(), p);
+        else
+            grid[index].set(p, axesInfo->m_y, p, axesInfo->m_y + crossLength());
     }
 }
 
@@ -516,16 +503,9 @@ void xlsAxisInfo::layoutCategory(xlsWndDC* dc)
     const int n = std::max(categories->getMajorDivisions(), 1);
     const int tickStep =
         categories->isDateAxis ? std::max<int>(categories->majorUnit, 1) : std::max<int>(categories->tickInterval, 1);
-    const int32_t across = vertical ? axisLine.x1 : axisLine.y1;
     for (int k = 0; k * tickStep <= n && k < static_cast<int>(majorTicks.size()); ++k) {
         const int32_t p = pointAlong(axisLine, static_cast<double>(k * tickStep) / n);
-        if (vertical) {
-            axis->majorTick->layout(dc, this, &majorTicks[static_cast<size_t>(k)], across, p);
-            majorGrid[static_cast<size_t>(k)].set(axesInfo->m_x, p, axesInfo->m_x + crossLength(), p);
-        } else {
-            axis->majorTick->layout(dc, this, &majorTicks[static_cast<size_t>(k)], p, across);
-            majorGrid[static_cast<size_t>(k)].set(p, axesInfo->m_y, p, axesInfo->m_y + crossLength());
-        }
+        placeTickAndGrid(dc, axis->majorTick, majorTicks, majorGrid, static_cast<size_t>(k), p);
     }
     const int step = categories->isDateAxis ? std::max<int>(categories->majorUnit, 1) : labelInterval;
     const double offset = betweenCategories ? 0.5 / step : 0.0;

@@ -1,12 +1,14 @@
-#include "sheetchart/xls_axis_plot_info.h"
-
+// The plot layout of every chart type with axes (`xlsAxisPlotInfo`, declared with the other
+// plot layouts).
 #include <algorithm>
 
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_title_legend_info.h"
@@ -22,18 +24,20 @@ constexpr int kOneLineFlags = kLabelTextFlags & ~xlsWindowDC::kWrap;
 
 }  // namespace
 
-std::unique_ptr<xlsPlotInfo> xlsMakePlotInfo(xlsChartPainter* painter, int16_t chartType)
-{
-    if (chartType == xlsChartType::kPie || chartType == xlsChartType::kDoughnut)
-        return std::make_unique<xlsPlotInfo>(painter, chartType);
-    return std::make_unique<xlsAxisPlotInfo>(painter, chartType);
-}
+xlsAxisPlotInfo::~xlsAxisPlotInfo() = default;
 
 void xlsAxisPlotInfo::init()
 {
-    xlsPlot* plot = getPlot();
+    xlsPlotInfo::init();
+    initAxesInfos();
+}
+
+void xlsAxisPlotInfo::initAxesInfos()
+{
     if (plot == nullptr)
         return;
+    if (room == nullptr)
+        room = std::make_unique<xlsAxisRoom>();
     int count = plot->getYAxisCount();
     if (count > 1)
         --count;
@@ -41,7 +45,7 @@ void xlsAxisPlotInfo::init()
     if (static_cast<int>(axesInfos.size()) > count)
         axesInfos.resize(static_cast<size_t>(count));
     while (static_cast<int>(axesInfos.size()) < count)
-        axesInfos.push_back(std::make_unique<xlsAxesInfo>(plot, &room));
+        axesInfos.push_back(std::make_unique<xlsAxesInfo>(plot, room.get()));
     for (int i = 0; i < count; ++i) {
         axesInfos[static_cast<size_t>(i)]->axisPlotInfo = this;
         axesInfos[static_cast<size_t>(i)]->init(plot->getYAxis(i == 0 ? 0 : i + 1));
@@ -76,7 +80,7 @@ bool xlsAxisPlotInfo::isPaintable() const
     return std::all_of(axesInfos.begin(), axesInfos.end(), [](const auto& axes) { return axes->isPaintable(); });
 }
 
-bool xlsAxisPlotInfo::isVertical() const { return getPlot() == nullptr || getPlot()->isVertical(); }
+bool xlsAxisPlotInfo::isVertical() const { return plot == nullptr || plot->isVertical(); }
 
 void xlsAxisPlotInfo::checkXLimits(xlsAxisInfo* info)
 {
@@ -95,15 +99,15 @@ void xlsAxisPlotInfo::checkXLimits(xlsAxisInfo* info)
 
 void xlsAxisPlotInfo::fillRoom(xlsWindowDC* dc)
 {
-    room.chart.setBounds(painter->m_x, painter->m_y, painter->m_width, painter->m_height);
-    room.marginX = painter->getMarginX();
-    room.marginY = painter->getMarginY();
-    room.halfMarginY = painter->getHalfMarginY();
-    room.gap = painter->getGap();
-    room.zoom = painter->getZoom();
-    room.textLayout = painter->getTextLayout(dc, 0);
+    room->chart.setBounds(painter->m_x, painter->m_y, painter->m_width, painter->m_height);
+    room->marginX = painter->getMarginX();
+    room->marginY = painter->getMarginY();
+    room->halfMarginY = painter->getHalfMarginY();
+    room->gap = painter->getGap();
+    room->zoom = painter->getZoom();
+    room->textLayout = painter->getTextLayout(dc, 0);
     const xlsRectangle* legend = painter->getLegendInfo();
-    room.legendWidth = legend != nullptr ? legend->m_width : 0;
+    room->legendWidth = legend != nullptr ? legend->m_width : 0;
 }
 
 void xlsAxisPlotInfo::layoutAxes(xlsWindowDC* dc)
@@ -128,11 +132,11 @@ void xlsAxisPlotInfo::layoutAxes(xlsWindowDC* dc)
             rightRoom = std::max(rightRoom, offsets[2]);
             bottomRoom = std::max(bottomRoom, offsets[3]);
         }
-        const int32_t x = std::max(room.chart.m_x, m_x) + left;
-        int32_t width = right() - x - rightRoom - room.marginX;
+        const int32_t x = std::max(room->chart.m_x, m_x) + left;
+        int32_t width = right() - x - rightRoom - room->marginX;
         width = width < 2 ? 1 : width;
-        const int32_t y = std::max(room.chart.m_y, m_y) + top;
-        int32_t height = bottom() - y - bottomRoom - room.marginY;
+        const int32_t y = std::max(room->chart.m_y, m_y) + top;
+        int32_t height = bottom() - y - bottomRoom - room->marginY;
         height = height > 1 ? height : 1;
         inner.setBounds(x, y, width, height);
     }
@@ -143,15 +147,18 @@ void xlsAxisPlotInfo::layoutAxes(xlsWindowDC* dc)
     }
 }
 
-void xlsAxisPlotInfo::layoutAxesAndSeries(xlsWindowDC* dc)
+// The axes take their room first; the series lay out against them (and may line the axes up
+// with their category span); then the axes place their ticks and labels.
+void xlsAxisPlotInfo::layout(xlsWindowDC* dc)
 {
-    if (painter == nullptr)
+    if (painter == nullptr || plot == nullptr)
         return;
+    initAxesInfos();
     fillRoom(dc);
-    init();
     layoutAxes(dc);
     if (!isPaintable())
         return;
+    layoutSeries(dc);
     for (const auto& axes : axesInfos)
         axes->layout(dc);
 }
@@ -176,10 +183,9 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 
 int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    xlsPlot* plot = getPlot();
     if (plot == nullptr)
         return 0;
-    layout(dc);
+    checkLayout(dc);
     // A hit test asks the plot area's own rectangle.
     if (dc == nullptr)
         return xlsLocationInfo::draw(dc, selection, plot->plotArea);
@@ -192,22 +198,15 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         } else {
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->m_x, axes->m_y, axes->m_width, axes->m_height);
         }
-    }
-    drawAxesAndSeries(dc, selection);
-    return 0;
-}
-
-void xlsAxisPlotInfo::drawAxesAndSeries(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
-{
-    if (dc == nullptr || !isPaintable())
-        return;
-    for (const auto& axes : axesInfos)
         axes->drawFirst(dc);
+    }
+    drawSeries(dc, selection);
     for (const auto& axes : axesInfos) {
         axes->drawSecond(dc);
         for (xlsAxisInfo* info : {axes->xInfo.get(), axes->yInfo.get(), axes->y2Info.get()})
             drawAxisLabels(dc, info);
     }
+    return 0;
 }
 
 void xlsAxisPlotInfo::add2PlotPaintRect(xlsRectangle* rect)

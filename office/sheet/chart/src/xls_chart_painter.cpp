@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "sheetchart/xls_axis_plot_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
@@ -48,7 +47,7 @@ void xlsChartPainter::MakePlotInfo()
     if (plotInfo != nullptr && plotInfo->getType() == type) {
         return;
     }
-    plotInfo = xlsMakePlotInfo(this, type);
+    plotInfo = xlsPlotInfo::create(this, type);
     if (legendInfo != nullptr) {
         legendInfo->setPlotInfo(type == xlsChartType::kSurface ? plotInfo.get() : nullptr);
     }

@@ -1,7 +1,5 @@
 #include "sheetchart/xls_plot_info.h"
 
-#include <algorithm>
-
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
@@ -10,9 +8,9 @@
 
 namespace {
 
+// A pie shows its first series only.
 bool IsPieType(int type) { return type == xlsChartType::kPie || type == xlsChartType::kDoughnut; }
 
-// A series whose points are all hidden takes no layout, but in a bubble chart.
 bool Plotted(const xlsSeries* series)
 {
     return series != nullptr && (!series->allPointsHidden || series->seriesType == xlsChartType::kBubble);
@@ -20,21 +18,37 @@ bool Plotted(const xlsSeries* series)
 
 }  // namespace
 
-xlsPlot* xlsPlotInfo::getPlot() const { return painter != nullptr ? painter->getPlot() : nullptr; }
-
-xlsLocation* xlsPlotInfo::getLocation() const
+std::unique_ptr<xlsPlotInfo> xlsPlotInfo::create(xlsChartPainter* painter, int16_t chartType)
 {
-    xlsPlot* plot = getPlot();
-    return plot != nullptr ? plot->location : nullptr;
+    switch (chartType) {
+        case xlsChartType::kLine: return std::make_unique<xlsLinePlotInfo>(painter);
+        case xlsChartType::kArea: return std::make_unique<xlsAreaPlotInfo>(painter);
+        case xlsChartType::kStep: return std::make_unique<xlsStepPlotInfo>(painter);
+        case xlsChartType::kBar: return std::make_unique<xlsBarPlotInfo>(painter);
+        case xlsChartType::kCombination: return std::make_unique<xlsCombinationPlotInfo>(painter);
+        case xlsChartType::kPie: return std::make_unique<xlsPiePlotInfo>(painter);
+        case xlsChartType::kDoughnut: return std::make_unique<xlsDoughnutPlotInfo>(painter);
+        case xlsChartType::kScatter: return std::make_unique<xlsScatterPlotInfo>(painter);
+        case xlsChartType::kBubble: return std::make_unique<xlsBubblePlotInfo>(painter);
+        case xlsChartType::kRadar: return std::make_unique<xlsRadarPlotInfo>(painter);
+        case xlsChartType::kSurface: return std::make_unique<xlsSurfacePlotInfo>(painter);
+        default: return std::make_unique<xlsColumnPlotInfo>(painter);
+    }
 }
 
-xlsObj* xlsPlotInfo::getSelectedItem() const { return getPlot(); }
+xlsLocation* xlsPlotInfo::getLocation() const { return plot != nullptr ? plot->location : nullptr; }
+
+xlsObj* xlsPlotInfo::getSelectedItem() const { return plot; }
 
 void xlsPlotInfo::init()
 {
-    xlsPlot* plot = getPlot();
+    plot = painter != nullptr ? painter->getPlot() : nullptr;
+    if (plot == nullptr) {
+        seriesInfos.clear();
+        return;
+    }
     std::vector<xlsSeries*> plotted;
-    for (int i = 0; plot != nullptr && i < plot->getOrderedSeriesCount(); ++i) {
+    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
         xlsSeries* series = plot->getOrderedSeries(i);
         if (Plotted(series)) {
             plotted.push_back(series);
@@ -55,31 +69,22 @@ void xlsPlotInfo::init()
     }
 }
 
-void xlsPlotInfo::layout(xlsWindowDC* dc)
-{
-    if (!dirty) {
-        return;
-    }
-    layoutAxesAndSeries(dc);
-    dirty = false;
-}
-
 void xlsPlotInfo::checkLayout(xlsWindowDC* dc)
 {
-    if (dirty && dc != nullptr) {
+    if (layoutNeeded && dc != nullptr) {
         layout(dc);
+        layoutNeeded = false;
     }
 }
 
 int xlsPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    xlsPlot* plot = getPlot();
     if (plot == nullptr) {
         return 0;
     }
     checkLayout(dc);
     const int hit = xlsLocationInfo::draw(dc, selection, plot->plotArea);
-    drawAxesAndSeries(dc, selection);
+    drawSeries(dc, selection);
     return hit;
 }
 
@@ -94,19 +99,14 @@ void xlsPlotInfo::layoutSeries(xlsWindowDC* dc)
 
 void xlsPlotInfo::drawSeries(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    const xlsPlot* plot = getPlot();
-    if (plot == nullptr) {
-        return;
-    }
     const int n = getSize();
     const bool layered = plot->stacked || plot->percent || (plot->is3D && plot->view3D.clustered);
-    const bool firstToLast = layered || IsPieType(type);
+    const bool firstToLast = layered || IsPieType(getType());
     for (int i = 0; i < n; ++i) {
         xlsSeriesInfo* info = getSeriesInfo(firstToLast ? i : n - 1 - i);
         if (info == nullptr || !info->isPaintable()) {
             continue;
         }
-        // A pie shows its first series only.
         if (!layered && IsPieType(info->getType()) && info != getSeriesInfo(0)) {
             continue;
         }

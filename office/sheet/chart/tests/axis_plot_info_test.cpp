@@ -11,7 +11,7 @@
 #include "fake_chart_source.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
-#include "sheetchart/xls_axis_plot_info.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"

@@ -9,7 +9,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
-#include "sheetchart/xls_axis_plot_info.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
@@ -400,14 +400,13 @@ private:
     int type;
 };
 
-class NotingPlotInfo : public xlsPlotInfo {
+template <class Base>
+class NotingPlotInfo : public Base {
 public:
-    NotingPlotInfo(xlsChartPainter* painter, int16_t type, std::vector<int>* drawn)
-        : xlsPlotInfo(painter, type), drawn(drawn)
-    {}
+    NotingPlotInfo(xlsChartPainter* painter, std::vector<int>* drawn) : Base(painter), drawn(drawn) {}
     std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override
     {
-        return std::make_unique<NotingSeriesInfo>(painter, index, drawn, getType());
+        return std::make_unique<NotingSeriesInfo>(this->painter, index, drawn, this->getType());
     }
 
 private:
@@ -417,14 +416,12 @@ private:
 TEST_F(SheetChartPainter, PlotLayoutsMadeForEveryChartType)
 {
     for (int16_t type = 0; type <= 11; ++type) {
-        const bool pie = type == xlsChartType::kPie || type == xlsChartType::kDoughnut;
-        const std::unique_ptr<xlsPlotInfo> made = xlsMakePlotInfo(nullptr, type);
-        EXPECT_EQ(made->getType(), type);
-        EXPECT_STREQ(made->className(), pie ? "xlsPlotInfo" : "xlsAxisPlotInfo") << type;
+        EXPECT_EQ(xlsPlotInfo::create(nullptr, type)->getType(), type);
     }
+    EXPECT_EQ(xlsPlotInfo::create(nullptr, 42)->getType(), xlsChartType::kColumn);
     owned->chart.setChartType(xlsChartType::kLine);
     Layout(400, 300);
-    EXPECT_EQ(painter->getPlotInfo()->getType(), xlsChartType::kLine);
+    EXPECT_STREQ(painter->getPlotInfo()->className(), "xlsLinePlotInfo");
 }
 
 // Series whose points are all hidden take no layout, but in bubble charts; unstacked plots
@@ -439,7 +436,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
     plot->getOrderedSeries(1)->allPointsHidden = true;
     std::vector<int> drawn;
-    NotingPlotInfo columns(painter.get(), xlsChartType::kColumn, &drawn);
+    NotingPlotInfo<xlsColumnPlotInfo> columns(painter.get(), &drawn);
     columns.init();
     ASSERT_EQ(columns.getSize(), 2);
     EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));
@@ -453,7 +450,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     plot->stacked = false;
 
     drawn.clear();
-    NotingPlotInfo pie(painter.get(), xlsChartType::kPie, &drawn);
+    NotingPlotInfo<xlsPiePlotInfo> pie(painter.get(), &drawn);
     pie.init();
     pie.drawSeries(nullptr, nullptr);
     EXPECT_EQ(drawn, (std::vector<int>{0}));
@@ -461,7 +458,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     for (int i = 0; i < 3; ++i) {
         plot->getOrderedSeries(i)->seriesType = xlsChartType::kBubble;
     }
-    NotingPlotInfo bubbles(painter.get(), xlsChartType::kBubble, &drawn);
+    NotingPlotInfo<xlsBubblePlotInfo> bubbles(painter.get(), &drawn);
     bubbles.init();
     EXPECT_EQ(bubbles.getSize(), 3);
 }

@@ -88,12 +88,11 @@ TEST_F(SheetChartPainting, DrawsTheChartAreaAndThePlotInTheObjectsBox)
     EXPECT_FALSE(inked(150, 30));  // nothing outside the box
     EXPECT_FALSE(inked(260, 100));
     EXPECT_FALSE(inked(150, 45));  // between the frames
-    // The plot area's frame within the plot rectangle (inside the axes' labels).
-    bool framed = false;
-    for (int y = plot->m_y - 1; y < plot->bottom() && !framed; ++y) {
-        framed = inked(150, y);
-    }
-    EXPECT_TRUE(framed);
+    // The plot area's frame, inside the axes' labels.
+    const xlsAxesInfo* axes = static_cast<const xlsAxisPlotInfo*>(plot)->getAxesInfo(0);
+    ASSERT_NE(axes, nullptr);
+    EXPECT_GE(axes->m_y, 50);
+    EXPECT_TRUE(inked(150, axes->m_y - 1) || inked(150, axes->m_y));
 }
 
 // A printed page: 600 dpi at 50 %, the margins 144 twips there (30 pixels), and the painter

@@ -146,6 +146,9 @@ private:
     // The text of the label value at the index.
     BString labelText(int index);
     int32_t labelDistance() const;
+    // The tick at position p along the axis, and the grid segment across the plot there.
+    void placeTickAndGrid(xlsWndDC* dc, const xlsTick* tick, std::vector<xlsLineInfo>& ticks,
+                          std::vector<xlsLineInfo>& grid, size_t index, int32_t p);
     // The other axis's length: how far grid lines run across the plot.
     int32_t crossLength() const;
     int32_t lineHeight = 0;
