@@ -110,8 +110,7 @@ void xlsBarSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
     halfDepth3D = 0;
 }
 
-void xlsBarSeriesInfo::layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count,
-                                 int order)
+void xlsBarSeriesInfo::layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order)
 {
     xlsRectangle& rect = rects[static_cast<size_t>(i)];
     rect.setBounds(0, 0, 0, 0);

@@ -108,9 +108,9 @@ TEST_F(ChartBarAreaLayout, TheTypesPlotLayoutsMakeTheirSeriesLayouts)
         const char* plot;
         bool bars;
     };
-    for (const Case& c : {Case{xlsChartType::kColumn, "xlsColumnPlotInfo", true},
-                          Case{xlsChartType::kBar, "xlsBarPlotInfo", true},
-                          Case{xlsChartType::kArea, "xlsAreaPlotInfo", false}}) {
+    for (const Case& c :
+         {Case{xlsChartType::kColumn, "xlsColumnPlotInfo", true}, Case{xlsChartType::kBar, "xlsBarPlotInfo", true},
+          Case{xlsChartType::kArea, "xlsAreaPlotInfo", false}}) {
         xlsPlotInfo* info = Lay<xlsPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1})}, c.type);
         ASSERT_NE(info, nullptr) << c.type;
         EXPECT_STREQ(info->className(), c.plot);
@@ -167,13 +167,13 @@ TEST_F(ChartBarAreaLayout, ABarGapOfMinusOneHundredMakesTheBarsCoincide)
 // 100 % stacked, 3 and -1: the tops at 75 and -25, as values and as pixels along the value axis.
 TEST_F(ChartBarAreaLayout, PercentStackedColumnsTopAtTheirShareOfTheCategory)
 {
-    auto* info = Lay<xlsColumnPlotInfo>({FakeRow("A", {3}), FakeRow("B", {-1})}, xlsChartType::kColumn,
-                                        [](xlsPlot* plot) {
-                                            plot->setStacked(true);
-                                            plot->setPercent(true);
-                                            // As files store stacked bars: overlapping.
-                                            plot->barGapRatio = -100;
-                                        });
+    auto* info =
+        Lay<xlsColumnPlotInfo>({FakeRow("A", {3}), FakeRow("B", {-1})}, xlsChartType::kColumn, [](xlsPlot* plot) {
+            plot->setStacked(true);
+            plot->setPercent(true);
+            // As files store stacked bars: overlapping.
+            plot->barGapRatio = -100;
+        });
     ASSERT_NE(info, nullptr);
     xlsPlot* plot = made->chart.getPlot();
     const double* a = painter->getPlotValues(plot->getOrderedSeries(0), 0, true);
@@ -194,7 +194,9 @@ TEST_F(ChartBarAreaLayout, PercentStackedColumnsTopAtTheirShareOfTheCategory)
     const int32_t bottom = std::max(y.axisLine.y1, y.axisLine.y2);
     const int32_t height = std::abs(y.axisLine.y2 - y.axisLine.y1);
     ASSERT_GT(height, 100);
-    const auto pixel = [&](double v) { return bottom - static_cast<int32_t>(std::lround((v - low) / (high - low) * height)); };
+    const auto pixel = [&](double v) {
+        return bottom - static_cast<int32_t>(std::lround((v - low) / (high - low) * height));
+    };
     const xlsRectangle* up = Bars(info, 0)->getRect(0);
     const xlsRectangle* down = Bars(info, 1)->getRect(0);
     EXPECT_EQ(up->m_y, pixel(75));
@@ -235,7 +237,9 @@ TEST_F(ChartBarAreaLayout, BarsRunSideways)
 // its neighbours their places.
 TEST_F(ChartBarAreaLayout, ReversedCategoriesMirrorTheBarsAndEmptyCellsStayEmpty)
 {
-    const auto rows = [] { return std::vector<FakeSeries>{FakeRow("A", {1, std::nullopt, 3}), FakeRow("B", {2, 2, 2})}; };
+    const auto rows = [] {
+        return std::vector<FakeSeries>{FakeRow("A", {1, std::nullopt, 3}), FakeRow("B", {2, 2, 2})};
+    };
     xlsPlotInfo* info = Lay<xlsColumnPlotInfo>(rows(), xlsChartType::kColumn);
     ASSERT_NE(info, nullptr);
     const xlsRectangle* empty = BarOf(info, 0, 1);
@@ -257,8 +261,7 @@ TEST_F(ChartBarAreaLayout, ReversedCategoriesMirrorTheBarsAndEmptyCellsStayEmpty
     // category's right edge as the second series' bar from its left edge.
     EXPECT_GT(BarOf(info, 0, 0)->m_x, BarOf(info, 0, 2)->m_x);
     EXPECT_GT(BarOf(info, 0, 0)->m_x, BarOf(info, 1, 0)->m_x);
-    EXPECT_EQ(x.getPointOfCategory(0) - BarOf(info, 0, 0)->right(),
-              BarOf(info, 1, 0)->m_x - x.getPointOfCategory(1));
+    EXPECT_EQ(x.getPointOfCategory(0) - BarOf(info, 0, 0)->right(), BarOf(info, 1, 0)->m_x - x.getPointOfCategory(1));
 }
 
 // Two vertices per point: along the tops, then back along the bases; a stacked series stands
@@ -294,12 +297,11 @@ TEST_F(ChartBarAreaLayout, AreaPolygonsRunAlongTheTopsAndBackAlongTheBases)
 // A combination lays each series out by its own type; line kinds have no layout here.
 TEST_F(ChartBarAreaLayout, CombinationsLayEachSeriesOutByItsType)
 {
-    auto* info = Lay<xlsCombinationPlotInfo>(
-        {FakeRow("A", {1, 2}), FakeRow("B", {2, 1}), FakeRow("C", {1, 1})}, xlsChartType::kCombination,
-        [](xlsPlot* plot) {
-            plot->getOrderedSeries(1)->seriesType = xlsChartType::kArea;
-            plot->getOrderedSeries(2)->seriesType = xlsChartType::kLine;
-        });
+    auto* info = Lay<xlsCombinationPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1}), FakeRow("C", {1, 1})},
+                                             xlsChartType::kCombination, [](xlsPlot* plot) {
+                                                 plot->getOrderedSeries(1)->seriesType = xlsChartType::kArea;
+                                                 plot->getOrderedSeries(2)->seriesType = xlsChartType::kLine;
+                                             });
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->getSize(), 3);
     ASSERT_NE(Bars(info, 0), nullptr);

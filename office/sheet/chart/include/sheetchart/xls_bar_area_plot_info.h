@@ -122,5 +122,5 @@ private:
 
 // The series layouts of the line kinds (line, step, scatter) are not in this build: none, so
 // such series of a combination draw nothing.
-std::unique_ptr<xlsSeriesInfo> xlsMakeLineKindSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner,
-                                                         int index, int seriesType);
+std::unique_ptr<xlsSeriesInfo> xlsMakeLineKindSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index,
+                                                         int seriesType);
