@@ -28,8 +28,7 @@ namespace records = xls_chart_records;
 
 namespace {
 
-// The chart substream's BOF type, which a chart sheet's own substream has too.
-constexpr int kChartSubstream = 0x0020;
+// The workbook reader's file types that the chart state notes (Excel 97 and Excel 5 files).
 constexpr int kFileDocumentKinds[] = {4, 11};
 
 bool IsDocumentKind(int kind)
