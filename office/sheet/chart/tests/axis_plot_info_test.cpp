@@ -14,6 +14,7 @@
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_font.h"
@@ -91,6 +92,46 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     EXPECT_TRUE(dark(y.axisLine.x1, (y.axisLine.y1 + y.axisLine.y2) / 2));
     EXPECT_TRUE(dark((x.axisLine.x1 + x.axisLine.x2) / 2, x.axisLine.y1));
     xlsChartResize(categories, 0);
+}
+
+// A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
+// otherwise the labels' room is taken from it.
+TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
+{
+    struct Row {
+        bool inner;
+        int x, y, width, height;  // the stored plot area
+        int innerX, innerRight;
+    } rows[] = {
+        {true, 100, 60, 200, 150, 100, 300},
+        // Reaching the chart's left edge: moved right by the labels' room and the margin.
+        {true, 0, 60, 200, 150, 10 + 2 * 6 + 3, 200},
+        {false, 100, 60, 200, 150, 100 + 2 * 6 + 3, 300 - 10},
+    };
+    for (const Row& row : rows) {
+        FakeChart made({FakeRow("North", {1, 2, 30})});
+        made.source.fonts.push_back(std::make_unique<xlsFont>());
+        made.chart.setDefaults();
+        made.chart.validateData();
+        made.chart.getLegend()->setVisible(false);
+        view_testing::DeviceTarget target(400, 300);
+        xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+        xlsChartPainter painter(&made.chart, new SixByTen());
+        painter.setBounds(0, 0, 400, 300);
+        painter.draw(&dc);
+        auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+        ASSERT_NE(info, nullptr);
+        xlsLocation location;
+        location.innerTarget = row.inner;
+        xlsLocation* stored = made.chart.getPlot()->location;
+        made.chart.getPlot()->location = &location;
+        info->setBounds(row.x, row.y, row.width, row.height);
+        info->layoutAxes(&dc);
+        made.chart.getPlot()->location = stored;
+        const xlsAxesInfo* axes = info->getAxesInfo(0);
+        EXPECT_EQ(axes->m_x, row.innerX) << row.inner << " " << row.x;
+        EXPECT_EQ(axes->right(), row.innerRight) << row.inner << " " << row.x;
+    }
 }
 
 TEST_F(ChartAxesPainted, PiesAndDoughnutsHaveNoAxes)
