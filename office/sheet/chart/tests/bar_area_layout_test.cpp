@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
@@ -23,18 +24,6 @@
 #include "sheetview/xls_window_dc.h"
 
 namespace {
-
-// Every character 6 pixels wide, every line 10 high.
-class FixedText : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = *height = 10;
-        m_ascent = *ascent = 8;
-        m_descent = *descent = 2;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 class ChartBarAreaLayout : public base_testing::EngineBase {
 protected:
@@ -52,7 +41,7 @@ protected:
             adjust(made->chart.getPlot());
             made->chart.validateData();
         }
-        painter = std::make_unique<xlsChartPainter>(&made->chart, new FixedText());
+        painter = std::make_unique<xlsChartPainter>(&made->chart, new FixedTextLayout());
         painter->setBounds(0, 0, 400, 300);
         painter->draw(dc.get());
         return dynamic_cast<Info*>(painter->getPlotInfo());
