@@ -14,8 +14,10 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
@@ -345,6 +347,49 @@ TEST_F(ChartBarAreaLayout, ColumnsDrawByCategoryInTheOrderTheirOverlapsNeed)
     made->chart.getPlot()->stacked = true;
     columns.drawSeries(nullptr, nullptr);
     EXPECT_EQ(drawn, (Order{{1, 1}, {0, 1}, {1, 0}, {0, 0}}));
+}
+
+// Up bars and down bars without a fill of their own: white and black, in a black frame;
+// selectable while the plot shows them, a handle at each corner.
+TEST_F(ChartBarAreaLayout, UpAndDownBarsDrawWhiteAndBlackByDefault)
+{
+    ASSERT_NE(Lay<xlsPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1})}, xlsChartType::kLine), nullptr);
+    xlsPlot* plot = made->chart.getPlot();
+    ASSERT_NE(plot->upBars, nullptr);
+    ASSERT_NE(plot->downBars, nullptr);
+    view_testing::DeviceTarget device(100, 60);
+    xlsWindowDC into(nullptr, device.dc(), 96, 96);
+    xlsOpenCloseBarInfo up(painter.get(), xlsOpenCloseBarInfo::kUpBarsSelection);
+    xlsOpenCloseBarInfo down(painter.get(), xlsOpenCloseBarInfo::kDownBarsSelection);
+    up.init(plot->upBars);
+    down.init(plot->downBars);
+    for (xlsOpenCloseBar* bars : {plot->upBars, plot->downBars}) {
+        bars->getBrush()->set(1, 0, 0, true);
+        bars->getPen()->set(xlsPen::kSolid, 0, 0, true);
+    }
+    up.add(10, 10, 30, 40);
+    down.add(60, 10, 30, 40);
+    ASSERT_EQ(up.getSize(), 1);
+    EXPECT_EQ(down.getRect(0)->m_x, 60);
+    EXPECT_EQ(down.getRect(1), nullptr);
+    up.draw(&into, nullptr);
+    down.draw(&into, nullptr);
+    EXPECT_EQ(device.Pixel(25, 30), view_testing::kWhite);
+    EXPECT_NE(device.Pixel(75, 30), view_testing::kWhite);
+    // The frame, on the pixel row before the top edge or on it (the context's thin pen).
+    EXPECT_TRUE(device.Pixel(25, 9) != view_testing::kWhite || device.Pixel(25, 10) != view_testing::kWhite);
+    EXPECT_EQ(device.Pixel(75, 30), device.Pixel(60, 30));
+
+    plot->setOpenCloseBarsVisible(false);
+    EXPECT_FALSE(up.isSelectable());
+    plot->setOpenCloseBarsVisible(true);
+    EXPECT_TRUE(up.isSelectable());
+    EXPECT_EQ(up.getSelectedItem(), plot->upBars);
+    xlsRgn handles;
+    up.getSelectionRgn(handles);
+    EXPECT_FALSE(handles.isEmpty());
+    up.init(plot->upBars);
+    EXPECT_EQ(up.getSize(), 0);
 }
 
 }  // namespace
