@@ -13,6 +13,7 @@
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"

@@ -101,14 +101,9 @@ private:
     }
 
 XLS_PLOT_INFO(xlsColumnPlotInfo, xlsAxisPlotInfo, 0);
-XLS_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, 1);
 XLS_PLOT_INFO(xlsAreaPlotInfo, xlsAxisPlotInfo, 2);
-XLS_PLOT_INFO(xlsStepPlotInfo, xlsLinePlotInfo, 3);
 XLS_PLOT_INFO(xlsBarPlotInfo, xlsColumnPlotInfo, 4);
 XLS_PLOT_INFO(xlsCombinationPlotInfo, xlsAxisPlotInfo, 5);
-XLS_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, 8);
-XLS_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, 9);
-XLS_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, 10);
 XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
 // Pies have no axes: the series lay out in the plot rectangle.
