@@ -17,8 +17,7 @@ public:
     static constexpr int kUpBarsSelection = 15;
     static constexpr int kDownBarsSelection = 16;
 
-    xlsOpenCloseBarInfo(xlsChartPainter* painter, int selectionType) : painter(painter), selectionType(selectionType)
-    {}
+    xlsOpenCloseBarInfo(xlsChartPainter* painter, int selectionType) : painter(painter), selectionType(selectionType) {}
     // Binds the bars and lets go of the rectangles.
     void init(xlsOpenCloseBar* bars);
     void add(int32_t x, int32_t y, int32_t width, int32_t height);

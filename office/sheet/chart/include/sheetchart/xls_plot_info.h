@@ -101,11 +101,6 @@ private:
         int getType() const override { return code; }            \
     }
 
-XLS_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, 1);
-XLS_PLOT_INFO(xlsStepPlotInfo, xlsLinePlotInfo, 3);
-XLS_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, 8);
-XLS_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, 9);
-XLS_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, 10);
 XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
 // Pies have no axes: the series lay out in the plot rectangle.
