@@ -395,4 +395,41 @@ TEST_F(ChartBarAreaLayout, UpAndDownBarsDrawWhiteAndBlackByDefault)
     EXPECT_EQ(up.getSize(), 0);
 }
 
+// A shown series line joins each stacked bar's top right corner to the next one's top left.
+TEST_F(ChartBarAreaLayout, SeriesLinesJoinTheTopsOfNeighbouringBars)
+{
+    const auto stacked = [](xlsPlot* plot) {
+        plot->setStacked(true);
+        plot->barGapRatio = -100;
+        plot->categoryGapRatio = 300;
+    };
+    auto* info = Lay<xlsColumnPlotInfo>({FakeRow("A", {1, 3}), FakeRow("B", {2, 1})}, xlsChartType::kColumn, stacked);
+    ASSERT_NE(info, nullptr);
+    const xlsRectangle a = *Bars(info, 0)->getRect(0);
+    const xlsRectangle b = *Bars(info, 0)->getRect(1);
+    // Halfway along the line between the two shrunk bars' corners, in the gap between them.
+    const int32_t x = (a.right() - 1 + b.m_x) / 2;
+    const int32_t y = (a.m_y - 1 + b.m_y - 1) / 2;
+    ASSERT_GT(b.m_x - a.right(), 10);
+    const auto dark = [](view_testing::DeviceTarget& device, int32_t px, int32_t py) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (device.Pixel(px, py + dy) != view_testing::kWhite) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The series alone, without the line (hidden by default), then with it.
+    view_testing::DeviceTarget plain(400, 300);
+    xlsWindowDC plainDc(nullptr, plain.dc(), 96, 96);
+    Bars(info, 0)->draw(&plainDc, nullptr);
+    EXPECT_FALSE(dark(plain, x, y));
+
+    made->chart.getPlot()->seriesLine->getPen()->set(xlsPen::kSolid, xlsWindowDC::kPaletteBlack, 0, false);
+    view_testing::DeviceTarget lined(400, 300);
+    xlsWindowDC linedDc(nullptr, lined.dc(), 96, 96);
+    Bars(info, 0)->draw(&linedDc, nullptr);
+    EXPECT_TRUE(dark(lined, x, y));
+}
+
 }  // namespace

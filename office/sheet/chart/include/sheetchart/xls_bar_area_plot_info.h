@@ -49,6 +49,8 @@ public:
     double halfDepth3D = 0;
 
 private:
+    // The plot's series line from the bar before to this one, when shown.
+    void drawSeriesLine(xlsWindowDC* dc, int point, const xlsRectangle& bar);
     void layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order);
     // The solids' vertices in the 3-D box. The box comes from the 3-D projection, which is not
     // in this build: the vertices stay at the origin and the bars are drawn flat.
