@@ -12,10 +12,7 @@ void xlsStepSeriesInfo::init(xlsSeries* bound)
     polygon.assign(static_cast<size_t>(getVerticesPerDataPoint() * getSize()), tagBPoint{});
 }
 
-bool xlsStepSeriesInfo::isPaintable() const
-{
-    return xlsLineSeriesInfo::isPaintable() && polygon.size() >= 3;
-}
+bool xlsStepSeriesInfo::isPaintable() const { return xlsLineSeriesInfo::isPaintable() && polygon.size() >= 3; }
 
 void xlsStepSeriesInfo::layout(xlsWindowDC* /*dc*/)
 {
