@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_plot_info.h"
@@ -23,18 +24,6 @@
 #include "xls_chart_arrays.h"
 
 namespace {
-
-// Every character 6 pixels wide, every line 10 high.
-class SixByTen : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = *height = 10;
-        m_ascent = *ascent = 8;
-        m_descent = *descent = 2;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 class ChartAxesPainted : public base_testing::EngineBase {};
 
@@ -56,7 +45,7 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     }
     view_testing::DeviceTarget target(400, 300);
     xlsWindowDC dc(nullptr, target.dc(), 96, 96);
-    xlsChartPainter painter(&made.chart, new SixByTen());
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
     painter.setBounds(0, 0, 400, 300);
     painter.draw(&dc);
     auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
@@ -116,7 +105,7 @@ TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
         made.chart.getLegend()->setVisible(false);
         view_testing::DeviceTarget target(400, 300);
         xlsWindowDC dc(nullptr, target.dc(), 96, 96);
-        xlsChartPainter painter(&made.chart, new SixByTen());
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
         painter.setBounds(0, 0, 400, 300);
         painter.draw(&dc);
         auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
@@ -139,7 +128,7 @@ TEST_F(ChartAxesPainted, PiesAndDoughnutsHaveNoAxes)
     for (const int16_t type : {xlsChartType::kPie, xlsChartType::kDoughnut}) {
         FakeChart made({FakeRow("North", {1, 2, 3})}, type);
         made.chart.setDefaults();
-        xlsChartPainter painter(&made.chart, new SixByTen());
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
         EXPECT_EQ(dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo()), nullptr) << type;
     }
 }

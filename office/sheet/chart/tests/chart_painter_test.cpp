@@ -9,6 +9,8 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
+#include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
@@ -24,21 +26,6 @@
 #include "sheetview/xls_window_dc.h"
 
 namespace {
-
-// Every character 6 pixels wide, every line 10 high, at any zoom.
-class FixedTextLayout : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = 10;
-        m_ascent = 8;
-        m_descent = 2;
-        *height = 10;
-        *descent = 2;
-        *ascent = 8;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 struct Rect {
     int32_t x, y, w, h;
@@ -363,8 +350,8 @@ TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
     EXPECT_TRUE(dark(100, axes->m_y - 1));  // the plot's top edge
     EXPECT_TRUE(dark(axes->m_x - 1, 75));   // its left edge
     EXPECT_FALSE(dark(100, axes->m_y + 1));
-    EXPECT_FALSE(dark(100, 5));   // between the two
-    EXPECT_FALSE(dark(100, 75));  // inside the plot, no series drawn yet
+    EXPECT_FALSE(dark(100, 5));             // between the two
+    EXPECT_FALSE(dark(axes->m_x + 2, 75));  // inside the plot, in the gap before the first column
 }
 
 TEST_F(SheetChartPainter, AChartWithoutSeriesDrawsOnlyItsChartArea)
@@ -426,7 +413,8 @@ TEST_F(SheetChartPainter, PlotLayoutsMadeForEveryChartType)
 }
 
 // Series whose points are all hidden take no layout, but in bubble charts; unstacked plots
-// draw their last series first, pies their first series only.
+// draw their last series first, pies their first series only (columns and bars draw by
+// category: bar_area_layout_test.cpp).
 TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
 {
     owned->source.rows().push_back(FakeRow("West", {4, 5, 6}));
@@ -437,7 +425,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
     plot->getOrderedSeries(1)->allPointsHidden = true;
     std::vector<int> drawn;
-    NotingPlotInfo<xlsColumnPlotInfo> columns(painter.get(), &drawn);
+    NotingPlotInfo<xlsLinePlotInfo> columns(painter.get(), &drawn);
     columns.init();
     ASSERT_EQ(columns.getSize(), 2);
     EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));

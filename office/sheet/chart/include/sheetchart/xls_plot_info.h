@@ -91,7 +91,9 @@ private:
     std::unique_ptr<xlsAxisRoom> room;
 };
 
-// The chart types' plot layouts; their series layouts and geometry are each type's own.
+// The chart types' plot layouts; their series layouts and geometry are each type's own
+// (columns, bars, areas and combinations: xls_bar_area_plot_info.h; lines, steps, scatters,
+// bubbles and radars: xls_line_plot_info.h).
 #define XLS_PLOT_INFO(Name, Base, code)                          \
     class Name : public Base {                                   \
     public:                                                      \
@@ -100,10 +102,6 @@ private:
         int getType() const override { return code; }            \
     }
 
-XLS_PLOT_INFO(xlsColumnPlotInfo, xlsAxisPlotInfo, 0);
-XLS_PLOT_INFO(xlsAreaPlotInfo, xlsAxisPlotInfo, 2);
-XLS_PLOT_INFO(xlsBarPlotInfo, xlsColumnPlotInfo, 4);
-XLS_PLOT_INFO(xlsCombinationPlotInfo, xlsAxisPlotInfo, 5);
 XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
 // Pies have no axes: the series lay out in the plot rectangle.
