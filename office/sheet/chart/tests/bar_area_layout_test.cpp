@@ -17,6 +17,7 @@
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -285,7 +286,7 @@ TEST_F(ChartBarAreaLayout, AreaPolygonsRunAlongTheTopsAndBackAlongTheBases)
     EXPECT_FALSE(info->getSeriesInfo(0)->isPaintable());
 }
 
-// A combination lays each series out by its own type; line kinds have no layout here.
+// A combination lays each series out by its own type.
 TEST_F(ChartBarAreaLayout, CombinationsLayEachSeriesOutByItsType)
 {
     auto* info = Lay<xlsCombinationPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1}), FakeRow("C", {1, 1})},
@@ -301,7 +302,9 @@ TEST_F(ChartBarAreaLayout, CombinationsLayEachSeriesOutByItsType)
     auto* area = dynamic_cast<xlsAreaSeriesInfo*>(info->getSeriesInfo(1));
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->polygon.points.size(), 4u);
-    EXPECT_EQ(info->getSeriesInfo(2), nullptr);
+    ASSERT_NE(info->getSeriesInfo(2), nullptr);
+    EXPECT_EQ(info->getSeriesInfo(2)->getType(), xlsChartType::kLine);
+    EXPECT_NE(dynamic_cast<xlsLineSeriesInfo*>(info->getSeriesInfo(2)), nullptr);
     EXPECT_FALSE(info->hasPie);
 }
 

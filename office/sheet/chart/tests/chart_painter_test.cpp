@@ -425,7 +425,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
     plot->getOrderedSeries(1)->allPointsHidden = true;
     std::vector<int> drawn;
-    NotingPlotInfo<xlsLinePlotInfo> columns(painter.get(), &drawn);
+    NotingPlotInfo<xlsAxisPlotInfo> columns(painter.get(), &drawn);
     columns.init();
     ASSERT_EQ(columns.getSize(), 2);
     EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));

@@ -119,8 +119,3 @@ public:
 private:
     std::unique_ptr<xlsSeriesInfo> createSeriesInfoOfType(int index, int seriesType);
 };
-
-// The series layouts of the line kinds (line, step, scatter) are not in this build: none, so
-// such series of a combination draw nothing.
-std::unique_ptr<xlsSeriesInfo> xlsMakeLineKindSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index,
-                                                         int seriesType);
