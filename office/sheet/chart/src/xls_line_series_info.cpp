@@ -226,10 +226,12 @@ void xlsLineSeriesInfo::drawMarkers(xlsWindowDC* dc) const
             marker->style = xlsMarker::getAutoStyle(index);
         }
         setMarkerColours(dc, *marker, saved);
+        dc->updatePenBrush();
         marker->draw(dc, rect.midX(), rect.midY(), false);
         marker->style = style;
         dc->getLineStyle() = savedPen;
         fill.set(pattern, fillColour, patternColour, automatic);
+        dc->updatePenBrush();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_painter.h"
@@ -22,21 +23,9 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_font.h"
-#include "sheetmodel/xls_text_layout.h"
 #include "sheetview/xls_window_dc.h"
 
 namespace {
-
-class SixByTen : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = *height = 10;
-        m_ascent = *ascent = 8;
-        m_descent = *descent = 2;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 // A chart of the type drawn into a 400 x 300 device.
 class PaintedChart {
@@ -49,7 +38,7 @@ public:
         made.chart.getPlot()->getXAxis()->update4ChartType();
         made.chart.validateData();
         made.chart.getLegend()->setVisible(false);
-        painter = std::make_unique<xlsChartPainter>(&made.chart, new SixByTen());
+        painter = std::make_unique<xlsChartPainter>(&made.chart, new FixedTextLayout());
         painter->setBounds(0, 0, 400, 300);
     }
     void draw() { painter->draw(&dc); }
