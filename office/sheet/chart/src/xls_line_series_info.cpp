@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_point.h"
@@ -13,6 +14,7 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "ebase/tq_units.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_value.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -39,6 +41,19 @@ void Polyline(xlsWindowDC* dc, const std::vector<tagBPoint>& points)
         dc->drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     }
 }
+
+constexpr int kNoLine = 255;
+constexpr int kSolidLine = 1;
+// The palette's default marker fill, which lines drawn in the marker's border colour replace.
+constexpr int32_t kDefaultMarkerFill = 55;
+
+void SetMarkerPen(xlsWindowDC* dc, bool border, int32_t colour)
+{
+    dc->getLineStyle().setStyle(border ? kSolidLine : kNoLine);
+    dc->getLineStyle().setColor(colour);
+}
+
+void SetMarkerBrush(xlsWindowDC* dc, int32_t colour) { dc->getFillStyle().set(1, colour, colour, false); }
 
 }  // namespace
 
@@ -157,8 +172,49 @@ void xlsLineSeriesInfo::drawSmoothLines(xlsWindowDC* dc, int breakAt)
     spline(centres(breakAt + 1, getSize()));
 }
 
+void xlsLineSeriesInfo::setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const
+{
+    if (marker.autoFormat) {
+        SetMarkerPen(dc, !marker.noBorder, saved.pen);
+        return;
+    }
+    const bool brushIsLine = saved.brush == saved.line;
+    SetMarkerPen(dc, !marker.noBorder, !marker.noBorder && brushIsLine ? saved.brush : marker.foreColorIndex);
+    const bool lineFill = saved.line == marker.foreColorIndex && marker.backColorIndex == kDefaultMarkerFill;
+    SetMarkerBrush(dc, brushIsLine || lineFill ? saved.brush : marker.backColorIndex);
+}
+
+void xlsScatterSeriesInfo::setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker,
+                                            const xlsMarkerColours& saved) const
+{
+    if (marker.autoFormat) {
+        const bool border = !marker.noBorder && series->smoothing != 0;
+        SetMarkerPen(dc, border, border ? saved.brush : saved.pen);
+        return;
+    }
+    SetMarkerPen(dc, !marker.noBorder, marker.foreColorIndex);
+    SetMarkerBrush(dc, marker.backColorIndex);
+}
+
+void xlsRadarSeriesInfo::setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const
+{
+    SetMarkerPen(dc, !marker.noBorder, marker.autoFormat ? saved.pen : marker.foreColorIndex);
+    if (!marker.autoFormat) {
+        SetMarkerBrush(dc, marker.backColorIndex);
+    }
+}
+
 void xlsLineSeriesInfo::drawMarkers(xlsWindowDC* dc) const
 {
+    const xlsPen savedPen = dc->getLineStyle();
+    xlsBrush& fill = dc->getFillStyle();
+    const int pattern = fill.getPattern();
+    const int32_t fillColour = fill.getFillColor();
+    const int32_t patternColour = fill.getPatternColor();
+    const bool automatic = fill.isAuto();
+    const xlsPen* line = series->getBackDrop() != nullptr ? series->getBackDrop()->getPen() : nullptr;
+    const xlsMarkerColours saved{savedPen.getColor(), fillColour,
+                                 line != nullptr ? line->getColor() : savedPen.getColor()};
     for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
         const xlsRectangle& rect = rects[static_cast<size_t>(i)];
         xlsMarker* marker = markerOf(i);
@@ -169,8 +225,13 @@ void xlsLineSeriesInfo::drawMarkers(xlsWindowDC* dc) const
         if (marker->autoFormat) {
             marker->style = xlsMarker::getAutoStyle(index);
         }
+        setMarkerColours(dc, *marker, saved);
+        dc->updatePenBrush();
         marker->draw(dc, rect.midX(), rect.midY(), false);
         marker->style = style;
+        dc->getLineStyle() = savedPen;
+        fill.set(pattern, fillColour, patternColour, automatic);
+        dc->updatePenBrush();
     }
 }
 

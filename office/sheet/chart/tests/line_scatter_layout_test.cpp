@@ -23,7 +23,6 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_font.h"
-#include "sheetmodel/xls_text_layout.h"
 #include "sheetview/xls_window_dc.h"
 
 namespace {

@@ -12,6 +12,14 @@
 class xlsDataPoint;
 class xlsMarker;
 
+// The series' pen and brush colours as the painter selected them, before a marker's.
+struct xlsMarkerColours {
+    int32_t pen = 0;
+    int32_t brush = 0;
+    // The series' own line colour.
+    int32_t line = 0;
+};
+
 class xlsLineSeriesInfo : public xlsSeriesInfo {
 public:
     xlsLineSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
@@ -41,6 +49,8 @@ protected:
     // The marker drawn at the point: the point's own unless automatic, then the series'.
     virtual xlsMarker* markerOf(int point) const;
     void drawMarkers(xlsWindowDC* dc) const;
+    // The pen and brush of the marker from the series' saved ones.
+    virtual void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const;
     std::vector<tagBPoint> centres(int first, int end) const;
 
 private:
@@ -57,6 +67,10 @@ public:
     using xlsLineSeriesInfo::layout;
     void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
 
+protected:
+    void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const override;
+
+public:
     // The last point without a Y value at the last layout; -1: none.
     int lastEmptyPoint = -1;
 };
@@ -71,6 +85,7 @@ public:
 
 protected:
     xlsMarker* markerOf(int point) const override;
+    void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const override;
 };
 
 // A flat block per category: 4 vertices a point, drawn as one polygon.

@@ -92,7 +92,8 @@ private:
 };
 
 // The chart types' plot layouts; their series layouts and geometry are each type's own
-// (columns, bars, areas and combinations: xls_bar_area_plot_info.h).
+// (columns, bars, areas and combinations: xls_bar_area_plot_info.h; lines, steps, scatters,
+// bubbles and radars: xls_line_plot_info.h).
 #define XLS_PLOT_INFO(Name, Base, code)                          \
     class Name : public Base {                                   \
     public:                                                      \
