@@ -27,10 +27,10 @@ CHART_LINE = "7030A0"
 PLOT_FILL = "FFC000"
 CHART_BAR = 0.95
 # The plot area's rectangle is the file's, as LibreOffice wrote it: the axes' labels lie inside
-# it (it starts at the chart's left edge), and LibreOffice's layout fills only what is left of
-# it after the axes took their room. Ours fills the whole rectangle until the axes' layout takes
-# that room: the two overlap by 0.58 today.
-PLOT_BAR = 0.55
+# it (it starts at the chart's left edge), and both fill what the axes leave of it; the two
+# layouts of the axes' room differ still (ours measures the labels apart from LibreOffice's
+# fonts and gaps): they overlap by 0.64 today.
+PLOT_BAR = 0.60
 
 
 def write_xlsx(path):

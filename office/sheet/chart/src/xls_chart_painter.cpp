@@ -47,7 +47,7 @@ void xlsChartPainter::MakePlotInfo()
     if (plotInfo != nullptr && plotInfo->getType() == type) {
         return;
     }
-    plotInfo = std::make_unique<xlsPlotInfo>(this, type);
+    plotInfo = xlsPlotInfo::create(this, type);
     if (legendInfo != nullptr) {
         legendInfo->setPlotInfo(type == xlsChartType::kSurface ? plotInfo.get() : nullptr);
     }

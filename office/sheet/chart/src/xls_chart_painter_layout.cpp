@@ -56,6 +56,7 @@ void xlsChartPainter::layout(xlsWindowDC* dc)
         return;
     }
     MarginsFor(dc);
+    plotInfo->init();
     const bool automatic = chart->isAutoLayout();
     if (automatic) {
         autoLayout(dc);
@@ -70,7 +71,7 @@ void xlsChartPainter::layout(xlsWindowDC* dc)
     if (plot != nullptr && !plot->alwaysAutoPlotArea) {
         StoreChartSize();
     }
-    plotInfo->layout(dc);
+    plotInfo->checkLayout(dc);
     dirty = false;
 }
 

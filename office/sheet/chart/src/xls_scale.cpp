@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_label.h"
@@ -134,11 +135,33 @@ void xlsScale::dateValue2Buffer(double serial, xlsFormatBuffer* buffer) const
 
 // ---- the category scale ----
 
-int xlsCategoryScale::checkScale(xlsAxisInfo* /*info*/, xlsTextLayout* /*layout*/) { return labelInterval; }
+int xlsCategoryScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
+{
+    xlsChartChart* chart = getChart();
+    if (info == nullptr || layout == nullptr || chart == nullptr)
+        return labelInterval;
+    const int16_t type = chart->getChartType();
+    const bool upright = info->rotation == 90 || info->rotation == -90 || info->rotation == 180;
+    const bool computes =
+        type == xlsChartType::kBar || ((chart->chartKind == 5 || chart->isOOXMLBook()) && labelInterval <= 1 &&
+                                       type != xlsChartType::kRadar && (info->rotation == 90 || info->rotation == 180));
+    if (!computes)
+        return labelInterval;
+    // The extent of a label along the axis: a line for upright text or a vertical axis.
+    const double extent =
+        std::max<int32_t>(upright || info->vertical ? info->getLineHeight() : info->maxLabel(layout, false), 1);
+    const double length = std::abs(info->getLength());
+    const int categories = std::max(categoryCount, getSize());
+    int interval = std::max<int>(labelInterval, 1);
+    while (interval <= categories && extent + length < extent * (static_cast<double>(categories) / interval))
+        ++interval;
+    return std::min(interval, std::max(categories, 1));
+}
 
 int xlsCategoryScale::getMajorDivisions()
 {
-    const int n = crossBetween ? getSize() : getSize() - 1;
+    // Charts that do not take the crossing from the file always centre their categories.
+    const int n = doCrossBetween() ? getSize() : getSize() - 1;
     return n < 1 ? 1 : n;
 }
 
@@ -332,9 +355,37 @@ void xlsValueScale::fromFit(const xlsScaleFit& fit)
     logStep = fit.logStep;
 }
 
-int xlsValueScale::checkScale(xlsAxisInfo* /*info*/, xlsTextLayout* /*layout*/)
+int xlsValueScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
 {
     validate();
+    const bool fixedStep = (flags & xlsScaleFit::kAutoMajor) == 0;
+    if (info == nullptr || layout == nullptr || !autoScale || logarithmic || fixedStep)
+        return 1;
+    xlsChartChart* chart = getChart();
+    const bool surface = chart != nullptr && chart->getChartType() == xlsChartType::kSurface;
+    const bool horizontal = !info->vertical;
+    // The labels' extent across the axis: heights stack up a vertical axis, widths along others.
+    auto measure = [&] { return std::max<int32_t>(info->maxLabel(layout, info->vertical), 1); };
+    double s = measure();
+    const double e = s + std::abs(info->getLength());
+    const double f = info->vertical ? 1.1 : 1.3;
+    int n = std::clamp(static_cast<int>(e / (s * f)), 1, 10);
+    if (horizontal && info->getLineHeight() > 0)
+        n = std::clamp(static_cast<int>(std::lround(e / (4.7 * info->getLineHeight()))), 2, 10);
+    if (surface)
+        n = std::clamp(static_cast<int>(e / (s * 1.4)), 2, 10);
+    // Fewer labels while they do not fit; n only falls, so this ends.
+    for (;;) {
+        autoScaleLinear(n, false);
+        n = majorCount;
+        setValues();
+        info->labelCount = getSize();
+        s = measure();
+        if (e / (s * f) >= n || n < 2 || (surface && n == 2))
+            break;
+        --n;
+    }
+    valid = true;
     return 1;
 }
 

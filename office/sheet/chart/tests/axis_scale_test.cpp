@@ -10,6 +10,7 @@
 #include "base_fixture.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -102,6 +103,24 @@ TEST_F(ChartAxes, ValueScaleFitsItsDataAndLabelsEveryMajor)
     }
 }
 
+// Each request of the labelling refused in turn: the labels the scale could hold are the first
+// of the walk, in order, and none is left that the scale does not own (the leak check).
+TEST_F(ChartAxes, ARefusedLabelIsNeitherKeptNorLeaked)
+{
+    std::unique_ptr<Chart> made;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&made] { made = std::make_unique<Chart>(); };
+    sweep.operation = [&made] { made->values()->updateData(0, 37); };
+    sweep.check = [&made] {
+        const std::vector<double> held = labels(made->values());
+        ASSERT_LE(held.size(), 9u);
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_DOUBLE_EQ(held[i], 5.0 * static_cast<double>(i)) << i;
+    };
+    sweep.release = [&made] { made.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
 TEST_F(ChartAxes, UnsoundDataGivesTheFallbackScaleThroughTheAxis)
 {
     Chart chart;
@@ -161,8 +180,13 @@ TEST_F(ChartAxes, CategoryScaleLabelsTheCategoriesThatAreNotEmpty)
     ASSERT_EQ(categories->getSize(), 3);
     EXPECT_EQ(text(categories, 0), "c1");
     EXPECT_EQ(text(categories, 1), "c3");
+    // A line chart takes the crossing as stored; a column chart always centres its categories.
+    chart.chart.setChartType(xlsChartType::kLine);
     EXPECT_EQ(categories->getMajorDivisions(), 2);
     categories->crossBetween = true;
+    EXPECT_EQ(categories->getMajorDivisions(), 3);
+    categories->crossBetween = false;
+    chart.chart.setChartType(xlsChartType::kColumn);
     EXPECT_EQ(categories->getMajorDivisions(), 3);
     // Fewer categories: the labels the scale lets go of stay the source's.
     source.values.resize(1);

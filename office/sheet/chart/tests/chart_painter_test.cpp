@@ -9,12 +9,14 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
+#include "sheetchart/xls_series.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_text_layout.h"
@@ -335,7 +337,7 @@ void Outlined(xlsBackDrop* backDrop)
     backDrop->getBrush()->set(0, 0, 0, false);
 }
 
-// Drawn into a device: the chart area's frame on its edge, the plot area's frame a margin in.
+// Drawn into a device: the chart area's frame on its edge, the plot area's frame inside the axes.
 TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
 {
     view_testing::DeviceTarget target(200, 150);
@@ -352,10 +354,14 @@ TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
     const auto dark = [&target](int x, int y) { return target.Pixel(x, y) != view_testing::kWhite; };
     EXPECT_TRUE(dark(100, 0));
     EXPECT_TRUE(dark(0, 75));
-    // The frame's line lies on the pixel row before the edge (the context's thin pen).
-    EXPECT_TRUE(dark(100, 9));  // the plot's top edge
-    EXPECT_TRUE(dark(9, 75));   // its left edge
-    EXPECT_FALSE(dark(100, 11));
+    // The plot area's frame lies inside the axes' labels, on the pixel row before the edge
+    // (the context's thin pen).
+    const auto* axes = static_cast<xlsAxisPlotInfo*>(p.getPlotInfo())->getAxesInfo(0);
+    ASSERT_NE(axes, nullptr);
+    EXPECT_GT(axes->m_x, 10);
+    EXPECT_TRUE(dark(100, axes->m_y - 1));  // the plot's top edge
+    EXPECT_TRUE(dark(axes->m_x - 1, 75));   // its left edge
+    EXPECT_FALSE(dark(100, axes->m_y + 1));
     EXPECT_FALSE(dark(100, 5));   // between the two
     EXPECT_FALSE(dark(100, 75));  // inside the plot, no series drawn yet
 }
@@ -373,6 +379,88 @@ TEST_F(SheetChartPainter, AChartWithoutSeriesDrawsOnlyItsChartArea)
     p.draw(&dc);
     EXPECT_NE(target.Pixel(50, 0), view_testing::kWhite);
     EXPECT_EQ(target.Pixel(50, 10), view_testing::kWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// A series layout that is paintable and notes the order it was drawn in.
+class NotingSeriesInfo : public xlsSeriesInfo {
+public:
+    NotingSeriesInfo(xlsChartPainter* painter, int index, std::vector<int>* drawn, int type)
+        : xlsSeriesInfo(painter, index), drawn(drawn), type(type)
+    {}
+    int getType() const override { return type; }
+    bool isPaintable() const override { return true; }
+    void draw(xlsWindowDC*, xlsChartSelection*) override { drawn->push_back(series->seriesNumber); }
+
+private:
+    std::vector<int>* drawn;
+    int type;
+};
+
+template <class Base>
+class NotingPlotInfo : public Base {
+public:
+    NotingPlotInfo(xlsChartPainter* painter, std::vector<int>* drawn) : Base(painter), drawn(drawn) {}
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override
+    {
+        return std::make_unique<NotingSeriesInfo>(this->painter, index, drawn, this->getType());
+    }
+
+private:
+    std::vector<int>* drawn;
+};
+
+TEST_F(SheetChartPainter, PlotLayoutsMadeForEveryChartType)
+{
+    for (int16_t type = 0; type <= 11; ++type) {
+        EXPECT_EQ(xlsPlotInfo::create(nullptr, type)->getType(), type);
+    }
+    EXPECT_EQ(xlsPlotInfo::create(nullptr, 42)->getType(), xlsChartType::kColumn);
+    owned->chart.setChartType(xlsChartType::kLine);
+    Layout(400, 300);
+    EXPECT_STREQ(painter->getPlotInfo()->className(), "xlsLinePlotInfo");
+}
+
+// Series whose points are all hidden take no layout, but in bubble charts; unstacked plots
+// draw their last series first, pies their first series only.
+TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
+{
+    owned->source.rows().push_back(FakeRow("West", {4, 5, 6}));
+    owned->chart.invalidateData();
+    owned->chart.validateData();
+    Layout(400, 300);
+    xlsPlot* plot = owned->chart.getPlot();
+    ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
+    plot->getOrderedSeries(1)->allPointsHidden = true;
+    std::vector<int> drawn;
+    NotingPlotInfo<xlsColumnPlotInfo> columns(painter.get(), &drawn);
+    columns.init();
+    ASSERT_EQ(columns.getSize(), 2);
+    EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));
+    EXPECT_EQ(columns.getSeriesInfo(0)->getSize(), 3);
+    columns.drawSeries(nullptr, nullptr);
+    EXPECT_EQ(drawn, (std::vector<int>{2, 0}));
+    drawn.clear();
+    plot->stacked = true;
+    columns.drawSeries(nullptr, nullptr);
+    EXPECT_EQ(drawn, (std::vector<int>{0, 2}));
+    plot->stacked = false;
+
+    drawn.clear();
+    NotingPlotInfo<xlsPiePlotInfo> pie(painter.get(), &drawn);
+    pie.init();
+    pie.drawSeries(nullptr, nullptr);
+    EXPECT_EQ(drawn, (std::vector<int>{0}));
+
+    for (int i = 0; i < 3; ++i) {
+        plot->getOrderedSeries(i)->seriesType = xlsChartType::kBubble;
+    }
+    NotingPlotInfo<xlsBubblePlotInfo> bubbles(painter.get(), &drawn);
+    bubbles.init();
+    EXPECT_EQ(bubbles.getSize(), 3);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ public:
 };
 
 class xlsAxis;
+class xlsAxisInfo;
+class xlsWndDC;
+struct xlsLineInfo;
 
 class xlsTick : public xlsBaseObj {
 public:
@@ -42,6 +45,10 @@ public:
     void setStyle(int16_t value);
     bool isVisible() const { return style != 0 && length != 0; }
     void invalidate();
+    // The tick's segment from the point (x, y) on the axis line, to the side its style asks.
+    void layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, int32_t x, int32_t y) const;
+    // How far the tick reaches outside the axis line.
+    int32_t getOffsetFromAxis(xlsWndDC* dc, const xlsAxisInfo* info) const;
 
     xlsAxis* axis = nullptr;
     int32_t length = 60;  // twips
