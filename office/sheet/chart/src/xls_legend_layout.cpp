@@ -170,7 +170,8 @@ void xlsLegendLayout::manualLayout(const Frame& frame, const Metrics& metrics, x
     const int32_t m = metrics.maxWidth;
     const int32_t g = metrics.ascent * 6 / 10;
     const int32_t across = rect.m_width / std::max(h + m, int32_t{1});
-    const bool oneColumn = isSide(frame.position) && frame.vertical && !(across > 1 && (rect.m_height - 2 * g) / lh > n);
+    const bool oneColumn =
+        isSide(frame.position) && frame.vertical && !(across > 1 && (rect.m_height - 2 * g) / lh > n);
     if (oneColumn) {
         rows = n;
         columns = 1;

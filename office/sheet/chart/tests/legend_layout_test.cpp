@@ -117,15 +117,21 @@ TEST_F(SheetLegendLayout, SixEntriesInEveryPosition)
     const Box sideLastSymbol{3, 85, 6, 6}, sideLastText{12, 83, 0, 8};
     const PositionCase cases[] = {
         // Across 540: 10 fit, one row of six; width 3 + 6 x 54 = 327, the grid 6 x 54 = 324.
-        {"bottom", P::kBottom, 540, 1, 6, {0, 0, 324, 16}, {3, 5, 6, 6}, {12, 3, 324, 8}, {273, 5, 6, 6},
+        {"bottom",
+         P::kBottom,
+         540,
+         1,
+         6,
+         {0, 0, 324, 16},
+         {3, 5, 6, 6},
+         {12, 3, 324, 8},
+         {273, 5, 6, 6},
          {282, 3, 324, 8}},
         // Across 200: 3 fit, two rows of three; pitch 165 / 3 = 55, rows 16 apart.
-        {"top", P::kTop, 200, 2, 3, {0, 0, 165, 32}, {3, 5, 6, 6}, {12, 3, 165, 8}, {113, 21, 6, 6},
-         {122, 19, 165, 8}},
+        {"top", P::kTop, 200, 2, 3, {0, 0, 165, 32}, {3, 5, 6, 6}, {12, 3, 165, 8}, {113, 21, 6, 6}, {122, 19, 165, 8}},
         {"right", P::kRight, 540, 6, 1, {0, 0, 57, 96}, sideFirstSymbol, sideFirstText, sideLastSymbol, sideLastText},
         {"left", P::kLeft, 540, 6, 1, {0, 0, 57, 96}, sideFirstSymbol, sideFirstText, sideLastSymbol, sideLastText},
-        {"corner", P::kCorner, 540, 6, 1, {0, 0, 57, 96}, sideFirstSymbol, sideFirstText, sideLastSymbol,
-         sideLastText},
+        {"corner", P::kCorner, 540, 6, 1, {0, 0, 57, 96}, sideFirstSymbol, sideFirstText, sideLastSymbol, sideLastText},
     };
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(c.name);

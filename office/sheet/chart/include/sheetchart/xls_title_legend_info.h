@@ -2,6 +2,7 @@
 // its text at its font, the legend by its entries; the painter then places them.
 #pragma once
 
+#include "sheetchart/xls_legend_layout.h"
 #include "sheetchart/xls_location_info.h"
 
 class xlsChartPainter;
@@ -54,6 +55,8 @@ public:
     int32_t getWidestEntry() const { return widestEntry; }
     int32_t getHeaderWidth() const { return headerWidth; }
     int32_t getLineHeight() const { return lineHeight; }
+    // The entries' keys and texts as the layout placed them.
+    const std::vector<xlsLegendItemInfo>& getItems() { return grid.getItems(); }
 
 protected:
     // Where the legend's own layout (entries, keys and their columns) goes.
@@ -67,4 +70,6 @@ protected:
     int32_t headerWidth = 0;
     int32_t lineHeight = 0;
     int entryCount = 0;
+    int32_t ascent = 0;
+    xlsLegendLayout grid;
 };
