@@ -9,6 +9,7 @@
 
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -23,6 +24,13 @@ namespace {
 // The share of the chart's width a title's lines may take, and of its height in whole lines.
 constexpr int kTitleWidthPercent = 80;
 constexpr int kTitleHeightPercent = 40;
+
+// A series' own legend entry settings: its first legend exception.
+_LegendException* FirstException(const xlsSeries* series)
+{
+    const std::vector<_LegendException*>& exceptions = series->legendExceptions;
+    return exceptions.empty() ? nullptr : exceptions.front();
+}
 
 }  // namespace
 
@@ -72,16 +80,23 @@ void xlsLegendInfo::layout(xlsWindowDC* dc)
 
 void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
 {
-    xlsPlot* plot = painter->getPlot();
     xlsTextLayout* layout = painter->getTextLayout(dc, legend->getFontIndex());
-    entryCount = plot != nullptr ? plot->getOrderedSeriesCount() : 0;
+    const std::vector<xlsSeries*> entries = OrderedEntries();
+    entryCount = static_cast<int>(entries.size());
     lineHeight = layout != nullptr ? layout->getLineHeight() : 0;
     ascent = layout != nullptr ? layout->getAscent() : 0;
     std::vector<BString> texts;
-    for (int i = 0; i < entryCount; ++i) {
-        texts.push_back(plot->getOrderedSeries(i)->getFullName());
+    for (xlsSeries* series : entries) {
+        texts.push_back(series->getFullName());
     }
     grid.setEntries(layout, std::move(texts));
+    std::vector<xlsLegendItemInfo>& items = grid.getItems();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        items[i].init(entries[i]);
+        const _LegendException* exception = FirstException(entries[i]);
+        items[i].fontIndex =
+            exception != nullptr && exception->label != nullptr ? exception->label->getFontIndex() : -1;
+    }
     if (entryCount == 0) {
         setSize(0, 0);
         return;
@@ -113,6 +128,43 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     }
 }
 
+_LegendException* xlsLegendInfo::getException(int series) const
+{
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr || series < 0 || series >= plot->getOrderedSeriesCount()) {
+        return nullptr;
+    }
+    return FirstException(plot->getOrderedSeries(series));
+}
+
+bool xlsLegendInfo::isEntryAvailable(int series) const
+{
+    constexpr uint16_t kDeleted = 1;
+    const _LegendException* exception = getException(series);
+    return exception == nullptr || (exception->flags & kDeleted) == 0;
+}
+
+int xlsLegendInfo::getEntryCount() const { return static_cast<int>(OrderedEntries().size()); }
+
+std::vector<xlsSeries*> xlsLegendInfo::OrderedEntries() const
+{
+    std::vector<xlsSeries*> entries;
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr) {
+        return entries;
+    }
+    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
+        if (isEntryAvailable(i)) {
+            entries.push_back(plot->getOrderedSeries(i));
+        }
+    }
+    const bool side = xlsLegendLayout::isSide(legend->getPlacement());
+    if (plot->isVertical() ? plot->stacked && side : !plot->stacked) {
+        std::reverse(entries.begin(), entries.end());
+    }
+    return entries;
+}
+
 void xlsLegendInfo::moveItems() { grid.translateItems(*this); }
 
 int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
@@ -122,14 +174,12 @@ int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     if (dc == nullptr || plot == nullptr) {
         return hit;
     }
-    const std::vector<xlsLegendItemInfo>& items = grid.getItems();
-    for (int i = 0; i < entryCount && i < plot->getOrderedSeriesCount(); ++i) {
-        const xlsLegendItemInfo& item = items[static_cast<size_t>(i)];
+    for (const xlsLegendItemInfo& item : grid.getItems()) {
         // An entry the legend had no room for, or one outside it, is not drawn.
-        if (!item.placed || item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
+        xlsSeries* series = item.series;
+        if (series == nullptr || !item.placed || item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
             continue;
         }
-        xlsSeries* series = plot->getOrderedSeries(i);
         painter->selectBrush(dc, series);
         dc->getLineStyle().set(xlsPen::kSolid, xlsWindowDC::kPaletteBlack, 0, true);
         const xlsRectangle& key = item.symbolRect;

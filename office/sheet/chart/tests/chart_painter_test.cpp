@@ -516,4 +516,37 @@ TEST_F(SheetChartPainter, LegendEntriesFollowTheLegendOntoTheChart)
     }
 }
 
+// Entries in legend order: a bar chart lists its series from the last; a series whose legend
+// entry was deleted is left out without a gap.
+TEST_F(SheetChartPainter, LegendEntriesInDrawingOrderWithoutDeletedOnes)
+{
+    owned->chart.autoTitleDeleted = true;
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kRight);
+    const auto names = [&]() {
+        std::vector<std::string> out;
+        for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+            out.push_back(item.series != nullptr ? std::string(item.series->getFullName().latin1()) : "?");
+        }
+        return out;
+    };
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"North", "South"}));
+    owned->chart.setChartType(xlsChartType::kBar);
+    owned->chart.validateData();
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"South", "North"}));
+
+    owned->chart.setChartType(xlsChartType::kColumn);
+    owned->chart.validateData();
+    auto deleted = std::make_unique<_LegendException>();
+    deleted->flags = 1;
+    owned->chart.getPlot()->getOrderedSeries(0)->legendExceptions.push_back(deleted.release());
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"South"}));
+    EXPECT_EQ(painter->getLegendInfo()->getEntryCount(), 1);
+    const xlsLegendItemInfo& only = painter->getLegendInfo()->getItems().front();
+    EXPECT_EQ(only.symbolRect.m_y, painter->getLegendInfo()->m_y + 5);
+}
+
 }  // namespace
