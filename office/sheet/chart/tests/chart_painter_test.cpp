@@ -11,6 +11,7 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
@@ -25,21 +26,6 @@
 #include "sheetview/xls_window_dc.h"
 
 namespace {
-
-// Every character 6 pixels wide, every line 10 high, at any zoom.
-class FixedTextLayout : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = 10;
-        m_ascent = 8;
-        m_descent = 2;
-        *height = 10;
-        *descent = 2;
-        *ascent = 8;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 struct Rect {
     int32_t x, y, w, h;

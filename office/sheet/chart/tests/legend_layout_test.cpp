@@ -8,32 +8,12 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_legend_layout.h"
 #include "sheetmodel/xls_text_layout.h"
 
 namespace {
-
-class LegendTextLayout : public xlsTextLayout {
-public:
-    LegendTextLayout()
-    {
-        int height = 0;
-        int descent = 0;
-        int ascent = 0;
-        setFont(nullptr, 100, &height, &descent, &ascent);
-    }
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = 10;
-        m_ascent = 8;
-        m_descent = 2;
-        *height = 10;
-        *descent = 2;
-        *ascent = 8;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 struct Box {
     int32_t x, y, w, h;
@@ -87,7 +67,7 @@ protected:
         base_testing::EngineBase::TearDown();
     }
 
-    LegendTextLayout text;
+    FixedTextLayout text;
     xlsLegendLayout legend;
 };
 
