@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_lines.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
@@ -30,6 +33,22 @@ _LegendException* FirstException(const xlsSeries* series)
 {
     const std::vector<_LegendException*>& exceptions = series->legendExceptions;
     return exceptions.empty() ? nullptr : exceptions.front();
+}
+
+bool ShowsHighLowLines(const xlsPlot* plot)
+{
+    const xlsHighLowLine* line = plot->highLowLine;
+    return line != nullptr && line->pen != nullptr && line->pen->getStyle() != xlsPen::kNoLine;
+}
+
+// A line series whose line shows takes a key of line, wider than a box.
+bool ShowsLineKey(const xlsSeries* series)
+{
+    if (series->seriesType != xlsChartType::kLine && series->seriesType != xlsChartType::kScatter) {
+        return false;
+    }
+    const xlsPen* pen = series->getBackDrop()->getPen();
+    return pen->isAuto() || pen->getStyle() != xlsPen::kNoLine;
 }
 
 }  // namespace
@@ -105,7 +124,9 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     metrics.ascent = ascent;
     metrics.lineHeight = lineHeight;
     metrics.symbol = xlsLegendLayout::symbolSize(painter->getZoom(), painter->getDpiX());
-    metrics.header = xlsLegendLayout::headerLength(metrics.symbol, false);
+    const bool lineKeys =
+        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
+    metrics.header = xlsLegendLayout::headerLength(metrics.symbol, lineKeys);
     metrics.maxWidth = grid.getMaxWidth();
     widestEntry = metrics.maxWidth;
     headerWidth = metrics.header;

@@ -14,6 +14,7 @@
 #include "fixed_text_layout.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
@@ -531,8 +532,42 @@ TEST_F(SheetChartPainter, LegendEntriesInDrawingOrderWithoutDeletedOnes)
     Layout(600, 400);
     EXPECT_EQ(names(), (std::vector<std::string>{"South"}));
     EXPECT_EQ(painter->getLegendInfo()->getEntryCount(), 1);
+    // "South" 30 wide, a box key's header 12 and 3 after it.
+    EXPECT_EQ(painter->getLegendInfo()->m_width, 45);
     const xlsLegendItemInfo& only = painter->getLegendInfo()->getItems().front();
     EXPECT_EQ(only.symbolRect.m_y, painter->getLegendInfo()->m_y + 5);
+}
+
+// Line series with their lines showing take a header of four keys (24) instead of two.
+TEST_F(SheetChartPainter, LineSeriesLegendsReserveRoomForALineKey)
+{
+    owned->chart.autoTitleDeleted = true;
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kRight);
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
+    owned->chart.setChartType(xlsChartType::kLine);
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->seriesType = xlsChartType::kLine;
+    }
+    owned->chart.validateData();
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 24);
+    EXPECT_EQ(painter->getLegendInfo()->m_width, 30 + 24 + 3);
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->getBackDrop()->getPen()->set(xlsPen::kNoLine, 0, 0, false);
+    }
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
+    // Nor while the plot shows high-low lines.
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->getBackDrop()->getPen()->set(xlsPen::kSolid, 0, 0, false);
+    }
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 24);
+    owned->chart.getPlot()->highLowLine->pen->set(xlsPen::kSolid, 0, 0, false);
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
 }
 
 }  // namespace
