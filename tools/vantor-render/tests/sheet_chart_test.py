@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""vantor-render's `render` of a workbook's chart against LibreOffice's: the chart area and the
-plot area where LibreOffice draws them.
+"""vantor-render's `render` of a workbook's chart against LibreOffice's: the chart area, the
+plot area and the columns where LibreOffice draws them.
 
 openpyxl writes a column chart (two series, a title, the legend at the right) whose plot area
-is filled FFC000; its chart space gets a fill of E2EFDA and a line of 7030A0 added to the
+is filled FFC000 and whose series 0070C0 and C00000; its chart space gets a fill of E2EFDA and a line of 7030A0 added to the
 chart part (openpyxl writes none there). `soffice --convert-to xls` converts it once; the .xls
 is rendered by vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm rasterises at
 96 dpi, on the cell grid the marker cells (A1 red, J45 green) align. The chart area's box
-(its fill's) and the plot area's mask must give IoU with LibreOffice's at or above their bars.
+(its fill's) and the plot area's mask must give IoU with LibreOffice's at or above their bars;
+each column's top, mapped from our plot area's box onto LibreOffice's, within TOP_PIXELS of
+LibreOffice's.
 Usage: sheet_chart_test.py VANTOR_RENDER"""
 import os
 import re
@@ -15,6 +17,7 @@ import sys
 import tempfile
 import zipfile
 
+import numpy
 import openpyxl
 from openpyxl.chart import BarChart, Reference
 from openpyxl.chart.shapes import GraphicalProperties
@@ -31,6 +34,10 @@ CHART_BAR = 0.95
 # layouts of the axes' room differ still (ours measures the labels apart from LibreOffice's
 # fonts and gaps): they overlap by 0.64 today.
 PLOT_BAR = 0.60
+SERIES_FILLS = ["0070C0", "C00000"]
+# The value axes' scales are alike (0 to 35): the columns' tops differ by the rounding of the
+# two plot heights, under 2 pixels today.
+TOP_PIXELS = 3
 
 
 def write_xlsx(path):
@@ -47,6 +54,8 @@ def write_xlsx(path):
     chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=5))
     chart.width, chart.height = 12, 8
     chart.plot_area.graphicalProperties = GraphicalProperties(solidFill=PLOT_FILL)
+    for series, fill in zip(chart.series, SERIES_FILLS):
+        series.graphicalProperties = GraphicalProperties(solidFill=fill)
     sheet.add_chart(chart, "B8")
     sheet["A1"].fill = PatternFill("solid", fgColor="FF0000")
     sheet["J45"].fill = PatternFill("solid", fgColor="00FF00")
@@ -84,6 +93,52 @@ def box_iou(a, b):
     return inner / max(1, union)
 
 
+def column_tops(pixels, fill, plot):
+    """The top row of each column of the fill inside the plot's box (x0, y0, x1, y1), left to right."""
+    x0, y0, x1, y1 = plot
+    mask = shapes.colour_mask(pixels[y0:y1, x0:x1], rgb(fill))
+    filled = mask.any(axis=0)
+    tops, x = [], 0
+    while x < len(filled):
+        if not filled[x]:
+            x += 1
+            continue
+        end = x
+        while end < len(filled) and filled[end]:
+            end += 1
+        tops.append(y0 + int(mask[:, x:end].any(axis=1).argmax()))
+        x = end
+    return tops
+
+
+def judge_columns(ours, theirs, our_plot, their_plot):
+    """Our columns' tops mapped from our plot's box onto LibreOffice's, against LibreOffice's. The
+    failures."""
+    failures = []
+    scale = (their_plot[3] - their_plot[1]) / max(1, our_plot[3] - our_plot[1])
+    for fill in SERIES_FILLS:
+        a = column_tops(ours, fill, our_plot)
+        b = column_tops(theirs, fill, their_plot)
+        mapped = [their_plot[1] + (top - our_plot[1]) * scale for top in a]
+        print("columns %s: tops %s mapped %s, LibreOffice's %s" % (fill, a, ["%.1f" % m for m in mapped], b))
+        if len(a) != len(b) or any(abs(m - t) > TOP_PIXELS for m, t in zip(mapped, b)):
+            failures.append("columns " + fill)
+    return failures
+
+
+def plot_box(pixels):
+    """The plot's inner box on the page: its fill's, the columns standing in it included."""
+    mask = shapes.colour_mask(pixels, rgb(PLOT_FILL))
+    x0, y0, x1, y1 = shapes.box(mask)
+    columns = numpy.zeros_like(mask)
+    for fill in SERIES_FILLS:
+        columns |= shapes.colour_mask(pixels, rgb(fill))
+    columns[:, :x0] = False
+    columns[:, x1:] = False
+    inner = shapes.box(mask | columns)
+    return inner if inner is not None else (x0, y0, x1, y1)
+
+
 def main(tool):
     area = (0, 0, 10, shapes.LAST_ROW)
     with tempfile.TemporaryDirectory() as folder:
@@ -115,6 +170,7 @@ def main(tool):
     if not (a[0] <= inside[0] and a[1] <= inside[1] and inside[2] <= a[2] and inside[3] <= a[3]):
         print("our plot area reaches out of our chart area")
         failures.append("plot inside the chart")
+    failures += judge_columns(ours, theirs, plot_box(ours), plot_box(theirs))
     if failures:
         print("below their bars: " + ", ".join(failures))
         return 1

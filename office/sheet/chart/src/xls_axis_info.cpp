@@ -36,6 +36,17 @@ bool crossSwitch(const xlsAxis* axis)
 // Fraction of a span, 0 for an empty one.
 double fractionOf(double value, double low, double high) { return high - low > 0 ? (value - low) / (high - low) : 0.0; }
 
+// Pixels of the text's widest character (the measurer's own maximum is in twips).
+int32_t widestCharacter(xlsTextLayout* layout, const BString& text)
+{
+    int32_t widest = 0;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        const BChar c = text[i];
+        widest = std::max(widest, layout->getTextExtentX(&c, 0, 1));
+    }
+    return widest;
+}
+
 bool readsAsNumber(const BString& text)
 {
     xlsValue value;
@@ -526,7 +537,7 @@ void xlsAxisInfo::layoutCategory(xlsWndDC* dc)
             if (otherSide)
                 x = labelLine.x1 + d + ascent / 2;
             if (x < 0)
-                x = layout->GetMaxCharWidth(xlsCharBuffer(text));
+                x = widestCharacter(layout, text);
             rect->setBounds(x, p - lineHeight / 2, w, lineHeight);
         } else if (rotation != 0 && rotation != kStacked) {
             layoutHorizontalLabel(dc, i, p, labelLine.y1, spacing);
@@ -897,10 +908,10 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
         xlsTextLayout* layout = x->getTextLayout(dc);
         int32_t least = x->labelDistance() + x->ascent / 2;
         if (layout != nullptr)
-            least += layout->GetMaxCharWidth(xlsCharBuffer(BString("9...")));
+            least += widestCharacter(layout, BString("9..."));
         for (int32_t* side : {&left, &right}) {
             if (*side != 0)
-                *side = plotRect.m_width / 3 > least ? std::min(*side, plotRect.m_width / 3) : least;
+                *side = std::max(std::min(*side, plotRect.m_width / 3), least);
         }
     }
     if (plot != nullptr && plot->getChart() != nullptr && plot->getChart()->getChartType() == xlsChartType::kBubble) {

@@ -7,6 +7,7 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
@@ -132,13 +133,23 @@ void xlsAxisPlotInfo::layoutAxes(xlsWindowDC* dc)
             rightRoom = std::max(rightRoom, offsets[2]);
             bottomRoom = std::max(bottomRoom, offsets[3]);
         }
-        const int32_t x = std::max(room->chart.m_x, m_x) + left;
-        int32_t width = right() - x - rightRoom - room->marginX;
-        width = width < 2 ? 1 : width;
-        const int32_t y = std::max(room->chart.m_y, m_y) + top;
-        int32_t height = bottom() - y - bottomRoom - room->marginY;
-        height = height > 1 ? height : 1;
-        inner.setBounds(x, y, width, height);
+        if (plot->location != nullptr && plot->location->innerTarget) {
+            // The stored rectangle is the plot inside its labels: kept while the labels fit.
+            const xlsRectangle& chart = room->chart;
+            const int32_t x = std::max(m_x, chart.m_x + room->marginX + left);
+            const int32_t width = std::min(right() - x, chart.right() - x - rightRoom - room->marginX);
+            const int32_t y = std::max(m_y, chart.m_y + room->marginY + top);
+            const int32_t height = std::min(bottom() - y, chart.bottom() - y - bottomRoom - room->marginY);
+            inner.setBounds(x, y, std::max(width, 1), std::max(height, 1));
+        } else {
+            const int32_t x = std::max(room->chart.m_x, m_x) + left;
+            int32_t width = right() - x - rightRoom - room->marginX;
+            width = width < 2 ? 1 : width;
+            const int32_t y = std::max(room->chart.m_y, m_y) + top;
+            int32_t height = bottom() - y - bottomRoom - room->marginY;
+            height = height > 1 ? height : 1;
+            inner.setBounds(x, y, width, height);
+        }
     }
     for (const auto& axes : axesInfos) {
         axes->setBounds(inner);

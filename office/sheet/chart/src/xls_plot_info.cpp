@@ -1,5 +1,6 @@
 #include "sheetchart/xls_plot_info.h"
 
+#include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"

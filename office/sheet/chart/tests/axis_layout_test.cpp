@@ -326,6 +326,32 @@ TEST_F(ChartAxesLayout, ABarChartsAxesKeepTheLabelsTheirLengthHolds)
     }
 }
 
+// Across a bar chart the category labels take the left, at most a third of the plot, and at
+// least a wide character of "9..." with half an ascent and the label distance.
+TEST_F(ChartAxesLayout, ABarChartKeepsRoomForAShortenedLabel)
+{
+    struct Row {
+        std::string label;
+        int width;
+        int left;
+    } rows[] = {
+        {"q", 600, kChar + 11 / 2 + 4},     // one narrow label: the least room
+        {"quarterly", 600, 9 * kChar + 4},  // fits within a third
+        {"quarterly results", 90, 90 / 3},  // a third of a narrow plot
+        {"quarterly results", 30, kChar + 11 / 2 + 4},
+    };
+    for (const Row& row : rows) {
+        Laid laid(xlsChartType::kBar);
+        laid.values()->updateData(0, 37);
+        laid.setCategories({row.label});
+        laid.axes->init(laid.yAxis());
+        int32_t offsets[4] = {};
+        laid.axes->getAxisOffset(&laid.dc, xlsRectangle(0, 0, row.width, 300), offsets);
+        EXPECT_EQ(offsets[0], row.left) << row.label << " " << row.width;
+        EXPECT_EQ(offsets[2], 0) << row.label << " " << row.width;
+    }
+}
+
 // The first category at the top, then clockwise; the value axis from the centre up.
 TEST_F(ChartAxesLayout, RadarAxesStartAtTheTopAndGoClockwise)
 {

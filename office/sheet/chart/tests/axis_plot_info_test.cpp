@@ -9,11 +9,13 @@
 #include "base_fixture.h"
 #include "device_target.h"
 #include "fake_chart_source.h"
+#include "fixed_text_layout.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_font.h"
@@ -22,18 +24,6 @@
 #include "xls_chart_arrays.h"
 
 namespace {
-
-// Every character 6 pixels wide, every line 10 high.
-class SixByTen : public xlsTextLayout {
-public:
-    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
-    {
-        m_lineHeight = *height = 10;
-        m_ascent = *ascent = 8;
-        m_descent = *descent = 2;
-    }
-    int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
-};
 
 class ChartAxesPainted : public base_testing::EngineBase {};
 
@@ -55,7 +45,7 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     }
     view_testing::DeviceTarget target(400, 300);
     xlsWindowDC dc(nullptr, target.dc(), 96, 96);
-    xlsChartPainter painter(&made.chart, new SixByTen());
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
     painter.setBounds(0, 0, 400, 300);
     painter.draw(&dc);
     auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
@@ -93,12 +83,52 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     xlsChartResize(categories, 0);
 }
 
+// A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
+// otherwise the labels' room is taken from it.
+TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
+{
+    struct Row {
+        bool inner;
+        int x, y, width, height;  // the stored plot area
+        int innerX, innerRight;
+    } rows[] = {
+        {true, 100, 60, 200, 150, 100, 300},
+        // Reaching the chart's left edge: moved right by the labels' room and the margin.
+        {true, 0, 60, 200, 150, 10 + 2 * 6 + 3, 200},
+        {false, 100, 60, 200, 150, 100 + 2 * 6 + 3, 300 - 10},
+    };
+    for (const Row& row : rows) {
+        FakeChart made({FakeRow("North", {1, 2, 30})});
+        made.source.fonts.push_back(std::make_unique<xlsFont>());
+        made.chart.setDefaults();
+        made.chart.validateData();
+        made.chart.getLegend()->setVisible(false);
+        view_testing::DeviceTarget target(400, 300);
+        xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
+        painter.setBounds(0, 0, 400, 300);
+        painter.draw(&dc);
+        auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+        ASSERT_NE(info, nullptr);
+        xlsLocation location;
+        location.innerTarget = row.inner;
+        xlsLocation* stored = made.chart.getPlot()->location;
+        made.chart.getPlot()->location = &location;
+        info->setBounds(row.x, row.y, row.width, row.height);
+        info->layoutAxes(&dc);
+        made.chart.getPlot()->location = stored;
+        const xlsAxesInfo* axes = info->getAxesInfo(0);
+        EXPECT_EQ(axes->m_x, row.innerX) << row.inner << " " << row.x;
+        EXPECT_EQ(axes->right(), row.innerRight) << row.inner << " " << row.x;
+    }
+}
+
 TEST_F(ChartAxesPainted, PiesAndDoughnutsHaveNoAxes)
 {
     for (const int16_t type : {xlsChartType::kPie, xlsChartType::kDoughnut}) {
         FakeChart made({FakeRow("North", {1, 2, 3})}, type);
         made.chart.setDefaults();
-        xlsChartPainter painter(&made.chart, new SixByTen());
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
         EXPECT_EQ(dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo()), nullptr) << type;
     }
 }

@@ -12,6 +12,7 @@
 #include "device_target.h"
 #include "fake_chart_source.h"
 #include "fixed_text_layout.h"
+#include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_lines.h"
@@ -351,8 +352,8 @@ TEST_F(SheetChartPainter, DrawsTheChartAreaAndThePlotArea)
     EXPECT_TRUE(dark(100, axes->m_y - 1));  // the plot's top edge
     EXPECT_TRUE(dark(axes->m_x - 1, 75));   // its left edge
     EXPECT_FALSE(dark(100, axes->m_y + 1));
-    EXPECT_FALSE(dark(100, 5));   // between the two
-    EXPECT_FALSE(dark(100, 75));  // inside the plot, no series drawn yet
+    EXPECT_FALSE(dark(100, 5));             // between the two
+    EXPECT_FALSE(dark(axes->m_x + 2, 75));  // inside the plot, in the gap before the first column
 }
 
 TEST_F(SheetChartPainter, AChartWithoutSeriesDrawsOnlyItsChartArea)
@@ -414,7 +415,8 @@ TEST_F(SheetChartPainter, PlotLayoutsMadeForEveryChartType)
 }
 
 // Series whose points are all hidden take no layout, but in bubble charts; unstacked plots
-// draw their last series first, pies their first series only.
+// draw their last series first, pies their first series only (columns and bars draw by
+// category: bar_area_layout_test.cpp).
 TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
 {
     owned->source.rows().push_back(FakeRow("West", {4, 5, 6}));
@@ -425,7 +427,7 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     ASSERT_EQ(plot->getOrderedSeriesCount(), 3);
     plot->getOrderedSeries(1)->allPointsHidden = true;
     std::vector<int> drawn;
-    NotingPlotInfo<xlsColumnPlotInfo> columns(painter.get(), &drawn);
+    NotingPlotInfo<xlsLinePlotInfo> columns(painter.get(), &drawn);
     columns.init();
     ASSERT_EQ(columns.getSize(), 2);
     EXPECT_EQ(columns.getSeriesInfo(1)->getSeries(), plot->getOrderedSeries(2));

@@ -1,26 +1,16 @@
-// A text layout for chart tests: every character 6 pixels wide, every line 10 high (ascent
-// 8), at any zoom and from construction on.
+// A text measurer of fixed metrics for layout tests: every character 6 pixels wide, every
+// line 10 high (ascent 8, descent 2), whatever the font.
 #pragma once
 
 #include "sheetmodel/xls_text_layout.h"
 
 class FixedTextLayout : public xlsTextLayout {
 public:
-    FixedTextLayout()
-    {
-        int height = 0;
-        int descent = 0;
-        int ascent = 0;
-        FixedTextLayout::setFont(nullptr, 100, &height, &descent, &ascent);
-    }
     void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
     {
-        m_lineHeight = 10;
-        m_ascent = 8;
-        m_descent = 2;
-        *height = 10;
-        *descent = 2;
-        *ascent = 8;
+        m_lineHeight = *height = 10;
+        m_ascent = *ascent = 8;
+        m_descent = *descent = 2;
     }
     int32_t getTextWidth(const BString& text) override { return 6 * static_cast<int32_t>(text.length()); }
 };

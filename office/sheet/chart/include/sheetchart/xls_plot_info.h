@@ -91,7 +91,8 @@ private:
     std::unique_ptr<xlsAxisRoom> room;
 };
 
-// The chart types' plot layouts; their series layouts and geometry are each type's own.
+// The chart types' plot layouts; their series layouts and geometry are each type's own
+// (columns, bars, areas and combinations: xls_bar_area_plot_info.h).
 #define XLS_PLOT_INFO(Name, Base, code)                          \
     class Name : public Base {                                   \
     public:                                                      \
@@ -100,12 +101,8 @@ private:
         int getType() const override { return code; }            \
     }
 
-XLS_PLOT_INFO(xlsColumnPlotInfo, xlsAxisPlotInfo, 0);
 XLS_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, 1);
-XLS_PLOT_INFO(xlsAreaPlotInfo, xlsAxisPlotInfo, 2);
 XLS_PLOT_INFO(xlsStepPlotInfo, xlsLinePlotInfo, 3);
-XLS_PLOT_INFO(xlsBarPlotInfo, xlsColumnPlotInfo, 4);
-XLS_PLOT_INFO(xlsCombinationPlotInfo, xlsAxisPlotInfo, 5);
 XLS_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, 8);
 XLS_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, 9);
 XLS_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, 10);
