@@ -1,14 +1,22 @@
-// The chart title and the legend as the painter places them. Their own measuring (the title's
-// turned box, the legend's entry columns) is a layout of its own; until it is there, a title
-// is its text broken into most of the chart's width and a legend one line per series.
+// The chart title and the legend as the painter places them. A title is its text broken into
+// most of the chart's width and whole lines of a share of its height; the legend hands its
+// measured entries to the legend layout and draws each where the layout put it.
 #include "sheetchart/xls_title_legend_info.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_lines.h"
+#include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_text_layout.h"
 #include "sheetmodel/xls_value_format.h"
@@ -16,8 +24,32 @@
 
 namespace {
 
-// The share of the chart's width a title's lines may take.
+// The share of the chart's width a title's lines may take, and of its height in whole lines.
 constexpr int kTitleWidthPercent = 80;
+constexpr int kTitleHeightPercent = 40;
+
+// A series' own legend entry settings: its first legend exception.
+_LegendException* FirstException(const xlsSeries* series)
+{
+    const std::vector<_LegendException*>& exceptions = series->legendExceptions;
+    return exceptions.empty() ? nullptr : exceptions.front();
+}
+
+bool ShowsHighLowLines(const xlsPlot* plot)
+{
+    const xlsHighLowLine* line = plot->highLowLine;
+    return line != nullptr && line->pen != nullptr && line->pen->getStyle() != xlsPen::kNoLine;
+}
+
+// A line series whose line shows takes a key of line, wider than a box.
+bool ShowsLineKey(const xlsSeries* series)
+{
+    if (series->seriesType != xlsChartType::kLine && series->seriesType != xlsChartType::kScatter) {
+        return false;
+    }
+    const xlsPen* pen = series->getBackDrop()->getPen();
+    return pen->isAuto() || pen->getStyle() != xlsPen::kNoLine;
+}
 
 }  // namespace
 
@@ -34,6 +66,10 @@ void xlsTitleInfo::layoutTitleText(xlsWindowDC* dc)
     xlsFormatBuffer* text = painter->getGlobalBuffer();
     title->text2Buffer(text);
     painter->size2Text(dc, this, text, title->getFontIndex(), kTitleWidthPercent);
+    const xlsTextLayout* layout = painter->getTextLayout(dc, title->getFontIndex());
+    const int32_t lineHeight = layout != nullptr ? std::max(layout->getLineHeight(), int32_t{1}) : 1;
+    const int32_t tallest = lineHeight * (painter->m_height * kTitleHeightPercent / 100 / lineHeight);
+    m_height = std::min(m_height, tallest);
     m_x = painter->m_x + (painter->m_width - m_width) / 2;
     m_y = painter->m_y + painter->getMarginY();
 }
@@ -63,23 +99,94 @@ void xlsLegendInfo::layout(xlsWindowDC* dc)
 
 void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
 {
-    xlsPlot* plot = painter->getPlot();
     xlsTextLayout* layout = painter->getTextLayout(dc, legend->getFontIndex());
-    entryCount = plot != nullptr ? plot->getOrderedSeriesCount() : 0;
+    const std::vector<xlsSeries*> entries = OrderedEntries();
+    entryCount = static_cast<int>(entries.size());
     lineHeight = layout != nullptr ? layout->getLineHeight() : 0;
-    widestEntry = 0;
-    for (int i = 0; i < entryCount && layout != nullptr; ++i) {
-        widestEntry = std::max(widestEntry, layout->getTextWidth(plot->getOrderedSeries(i)->getFullName()));
+    ascent = layout != nullptr ? layout->getAscent() : 0;
+    std::vector<BString> texts;
+    for (xlsSeries* series : entries) {
+        texts.push_back(series->getFullName());
     }
-    // The key before each name is a line high and square.
-    headerWidth = lineHeight + painter->getGap();
-    const int32_t gap = painter->getGap();
+    grid.setEntries(layout, std::move(texts));
+    std::vector<xlsLegendItemInfo>& items = grid.getItems();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        items[i].init(entries[i]);
+        const _LegendException* exception = FirstException(entries[i]);
+        items[i].fontIndex =
+            exception != nullptr && exception->label != nullptr ? exception->label->getFontIndex() : -1;
+    }
+    if (entryCount == 0) {
+        setSize(0, 0);
+        return;
+    }
+    xlsLegendLayout::Metrics metrics;
+    metrics.ascent = ascent;
+    metrics.lineHeight = lineHeight;
+    metrics.symbol = xlsLegendLayout::symbolSize(painter->getZoom(), painter->getDpiX());
+    const bool lineKeys =
+        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
+    metrics.header = xlsLegendLayout::headerLength(metrics.symbol, lineKeys);
+    metrics.maxWidth = grid.getMaxWidth();
+    widestEntry = metrics.maxWidth;
+    headerWidth = metrics.header;
+    xlsLegendLayout::Frame frame;
+    frame.chart = xlsRectangle(painter->m_x, painter->m_y, painter->m_width, painter->m_height);
+    const xlsPlotInfo* plotRect = painter->getPlotInfo();
+    if (plotRect != nullptr) {
+        frame.plot = xlsRectangle(plotRect->m_x, plotRect->m_y, plotRect->m_width, plotRect->m_height);
+    }
+    frame.marginY = painter->getMarginY();
+    frame.position = legend->getPlacement();
+    frame.vertical = legend->vertical;
+    const xlsLocation* location = getLocation();
+    frame.storedBounds = location != nullptr && location->hasBounds();
+    // The painter asks for an automatic size by handing over an empty rectangle.
     if (m_width == 0 && m_height == 0) {
-        setSize(headerWidth + widestEntry + 2 * gap, entryCount * lineHeight + 2 * gap);
+        grid.autoLayout(frame, metrics, *this);
+    } else {
+        grid.manualLayout(frame, metrics, *this);
     }
 }
 
-void xlsLegendInfo::moveItems() {}
+_LegendException* xlsLegendInfo::getException(int series) const
+{
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr || series < 0 || series >= plot->getOrderedSeriesCount()) {
+        return nullptr;
+    }
+    return FirstException(plot->getOrderedSeries(series));
+}
+
+bool xlsLegendInfo::isEntryAvailable(int series) const
+{
+    constexpr uint16_t kDeleted = 1;
+    const _LegendException* exception = getException(series);
+    return exception == nullptr || (exception->flags & kDeleted) == 0;
+}
+
+int xlsLegendInfo::getEntryCount() const { return static_cast<int>(OrderedEntries().size()); }
+
+std::vector<xlsSeries*> xlsLegendInfo::OrderedEntries() const
+{
+    std::vector<xlsSeries*> entries;
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr) {
+        return entries;
+    }
+    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
+        if (isEntryAvailable(i)) {
+            entries.push_back(plot->getOrderedSeries(i));
+        }
+    }
+    const bool side = xlsLegendLayout::isSide(legend->getPlacement());
+    if (plot->isVertical() ? plot->stacked && side : !plot->stacked) {
+        std::reverse(entries.begin(), entries.end());
+    }
+    return entries;
+}
+
+void xlsLegendInfo::moveItems() { grid.translateItems(*this); }
 
 int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
@@ -88,18 +195,22 @@ int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     if (dc == nullptr || plot == nullptr) {
         return hit;
     }
-    const int32_t gap = painter->getGap();
-    const int32_t key = std::max(lineHeight - 2 * (lineHeight / 4), 1);
-    for (int i = 0; i < entryCount && i < plot->getOrderedSeriesCount(); ++i) {
-        xlsSeries* series = plot->getOrderedSeries(i);
-        const int32_t top = m_y + gap + i * lineHeight;
+    for (const xlsLegendItemInfo& item : grid.getItems()) {
+        // An entry the legend had no room for, or one outside it, is not drawn.
+        xlsSeries* series = item.series;
+        if (series == nullptr || !item.placed || item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
+            continue;
+        }
         painter->selectBrush(dc, series);
         dc->getLineStyle().set(xlsPen::kSolid, xlsWindowDC::kPaletteBlack, 0, true);
-        dc->rectangle(m_x + gap, top + (lineHeight - key) / 2, key, key);
+        const xlsRectangle& key = item.symbolRect;
+        dc->rectangle(key.m_x, key.m_y, key.m_width, key.m_height);
         xlsFormatBuffer* text = painter->getGlobalBuffer();
         text->init(series->getFullName());
-        xlsRectangle line(m_x + gap + headerWidth, top, std::max(m_width - headerWidth - 2 * gap, 0), lineHeight);
-        painter->drawText(dc, text, legend, &line, xlsWindowDC::kAlignLeft, 0);
+        const int32_t lines = std::max(item.lines, 1);
+        xlsRectangle line(item.textRect.m_x, item.textRect.m_y, std::max(right() - item.textRect.m_x, 0),
+                          lines * lineHeight);
+        painter->drawText(dc, text, legend, &line, xlsWindowDC::kAlignLeft | xlsWindowDC::kWrap, 0);
     }
     return hit;
 }

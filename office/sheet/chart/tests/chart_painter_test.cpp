@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "device_target.h"
@@ -13,6 +15,7 @@
 #include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
@@ -450,6 +453,124 @@ TEST_F(SheetChartPainter, SeriesLayoutsBoundAndDrawnInTheTypesOrder)
     NotingPlotInfo<xlsBubblePlotInfo> bubbles(painter.get(), &drawn);
     bubbles.init();
     EXPECT_EQ(bubbles.getSize(), 3);
+}
+
+// 6 pixels a character: 100 of them pass 0.8 of a 600-wide chart and wrap within 480; 30
+// hard lines pass 40 % of 400 and keep the whole lines within 160.
+TEST_F(SheetChartPainter, ATitleWrapsWithinFourFifthsAndTwoFifthsOfTheChart)
+{
+    owned->chart.getTitle()->getPen()->set(xlsPen::kNoLine, 0, 0, false);
+    owned->chart.getTitle()->setText(BString((std::string(49, 'a') + " " + std::string(50, 'b')).c_str()));
+    Layout(600, 400);
+    const xlsTitleInfo* info = painter->getTitleInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_width, 300);
+    EXPECT_EQ(info->m_height, 2 * 11);
+    EXPECT_EQ(info->m_x, (600 - 300) / 2);
+    std::string lines = "1";
+    for (int i = 2; i <= 30; ++i) {
+        lines += "\n" + std::to_string(i);
+    }
+    owned->chart.getTitle()->setText(BString(lines.c_str()));
+    Layout(600, 400);
+    EXPECT_EQ(painter->getTitleInfo()->m_height, 160);
+}
+
+// Six series at the right of a 600 x 400 chart: one column 57 wide (42 + header 12 + 3) and
+// 96 high, its entries moved from the legend's corner onto the chart.
+TEST_F(SheetChartPainter, LegendEntriesFollowTheLegendOntoTheChart)
+{
+    std::vector<FakeSeries> rows;
+    for (int i = 1; i <= 6; ++i) {
+        rows.push_back(FakeRow(("Series" + std::to_string(i)).c_str(), {1, 2, 3}));
+    }
+    owned = std::make_unique<FakeChart>(rows);
+    owned->source.fonts.push_back(std::make_unique<xlsFont>());
+    owned->chart.setDefaults();
+    owned->chart.validateData();
+    owned->chart.autoTitleDeleted = true;
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kRight);
+    Layout(600, 400);
+    xlsLegendInfo* legend = painter->getLegendInfo();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->m_width, 57);
+    EXPECT_EQ(legend->m_height, 96);
+    const auto& items = legend->getItems();
+    ASSERT_EQ(items.size(), 6u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_TRUE(items[i].placed);
+        EXPECT_EQ(Of(items[i].symbolRect),
+                  (Rect{legend->m_x + 3, legend->m_y + 5 + 16 * static_cast<int32_t>(i), 6, 6}));
+        EXPECT_EQ(items[i].textRect.m_x, legend->m_x + 12);
+    }
+}
+
+// Entries in legend order: a bar chart lists its series from the last; a series whose legend
+// entry was deleted is left out without a gap.
+TEST_F(SheetChartPainter, LegendEntriesInDrawingOrderWithoutDeletedOnes)
+{
+    owned->chart.autoTitleDeleted = true;
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kRight);
+    const auto names = [&]() {
+        std::vector<std::string> out;
+        for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+            out.push_back(item.series != nullptr ? std::string(item.series->getFullName().latin1()) : "?");
+        }
+        return out;
+    };
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"North", "South"}));
+    owned->chart.setChartType(xlsChartType::kBar);
+    owned->chart.validateData();
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"South", "North"}));
+
+    owned->chart.setChartType(xlsChartType::kColumn);
+    owned->chart.validateData();
+    auto deleted = std::make_unique<_LegendException>();
+    deleted->flags = 1;
+    owned->chart.getPlot()->getOrderedSeries(0)->legendExceptions.push_back(deleted.release());
+    Layout(600, 400);
+    EXPECT_EQ(names(), (std::vector<std::string>{"South"}));
+    EXPECT_EQ(painter->getLegendInfo()->getEntryCount(), 1);
+    // "South" 30 wide, a box key's header 12 and 3 after it.
+    EXPECT_EQ(painter->getLegendInfo()->m_width, 45);
+    const xlsLegendItemInfo& only = painter->getLegendInfo()->getItems().front();
+    EXPECT_EQ(only.symbolRect.m_y, painter->getLegendInfo()->m_y + 5);
+}
+
+// Line series with their lines showing take a header of four keys (24) instead of two.
+TEST_F(SheetChartPainter, LineSeriesLegendsReserveRoomForALineKey)
+{
+    owned->chart.autoTitleDeleted = true;
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kRight);
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
+    owned->chart.setChartType(xlsChartType::kLine);
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->seriesType = xlsChartType::kLine;
+    }
+    owned->chart.validateData();
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 24);
+    EXPECT_EQ(painter->getLegendInfo()->m_width, 30 + 24 + 3);
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->getBackDrop()->getPen()->set(xlsPen::kNoLine, 0, 0, false);
+    }
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
+    // Nor while the plot shows high-low lines.
+    for (int i = 0; i < owned->chart.getPlot()->getOrderedSeriesCount(); ++i) {
+        owned->chart.getPlot()->getOrderedSeries(i)->getBackDrop()->getPen()->set(xlsPen::kSolid, 0, 0, false);
+    }
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 24);
+    owned->chart.getPlot()->highLowLine->pen->set(xlsPen::kSolid, 0, 0, false);
+    Layout(600, 400);
+    EXPECT_EQ(painter->getLegendInfo()->getHeaderWidth(), 12);
 }
 
 }  // namespace

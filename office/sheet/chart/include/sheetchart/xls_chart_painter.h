@@ -115,6 +115,7 @@ public:
 
     void setZoom(int percent) { zoom = percent > 0 ? percent : 100; }
     int getZoom() const { return zoom; }
+    int getDpiX() const { return dpiX; }
     void setTextDpi(int dpi) { textDpi = dpi > 0 ? dpi : 96; }
     int getTextDpi() const { return textDpi; }
     bool isDirty() const { return dirty; }

@@ -2,12 +2,15 @@
 // its text at its font, the legend by its entries; the painter then places them.
 #pragma once
 
+#include "sheetchart/xls_legend_layout.h"
 #include "sheetchart/xls_location_info.h"
 
 class xlsChartPainter;
 class xlsLegend;
 class xlsPlotInfo;
+class xlsSeries;
 class xlsTitle;
+struct _LegendException;
 
 class xlsTitleInfo : public xlsLocationInfo {
 public:
@@ -54,10 +57,19 @@ public:
     int32_t getWidestEntry() const { return widestEntry; }
     int32_t getHeaderWidth() const { return headerWidth; }
     int32_t getLineHeight() const { return lineHeight; }
+    // Series entries: the plot's series less those whose legend entry was deleted.
+    int getEntryCount() const;
+    bool isEntryAvailable(int series) const;
+    _LegendException* getException(int series) const;
+    // The entries' keys and texts as the layout placed them.
+    const std::vector<xlsLegendItemInfo>& getItems() { return grid.getItems(); }
 
 protected:
     // Where the legend's own layout (entries, keys and their columns) goes.
     virtual void measureEntries(xlsWindowDC* dc);
+    // The available series in legend order: bars unstacked and stacked columns beside the
+    // plot list theirs from the last, as they are drawn.
+    std::vector<xlsSeries*> OrderedEntries() const;
 
     xlsChartPainter* painter;
     xlsLegend* legend;
@@ -67,4 +79,6 @@ protected:
     int32_t headerWidth = 0;
     int32_t lineHeight = 0;
     int entryCount = 0;
+    int32_t ascent = 0;
+    xlsLegendLayout grid;
 };
