@@ -274,7 +274,9 @@ TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
     // own and reads their words in another order. Until such a table is written whole that
     // measure is held at its present floor, the other two at 0.99.
     const std::string ratios = wordproc_testing::RunPython("paths = [" + list + R"(]
-import difflib, os, subprocess
+import os, subprocess, sys
+sys.path.insert(0, ')" VANTOR_RENDER_TESTS_DIR R"(')
+from long_matches import LongMatcher
 out = os.path.dirname(paths[0])
 for kind in ("pdf", "txt:Text (encoded):UTF8"):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", kind,
@@ -292,7 +294,7 @@ def exported(path):
         return " ".join(f.read().replace("\uf0b7", "\u2022").split())
 for source, saved in zip(paths[::2], paths[1::2]):
     for a, b in ((shown(source), shown(saved)), (exported(source), exported(saved)), (inOrder(source), inOrder(saved))):
-        matcher = difflib.SequenceMatcher(None, a, b, autojunk=False)
+        matcher = LongMatcher(a, b)
         print("%.4f %d %d" % (matcher.ratio(), len(a), len(b)))
         # What differs first, for the failure's message.
         for op, i, j, k, l in [o for o in matcher.get_opcodes() if o[0] != "equal"][:8]:
