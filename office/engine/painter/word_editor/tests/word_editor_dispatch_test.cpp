@@ -29,6 +29,18 @@
 namespace word_editor_testing {
 namespace {
 
+// The queries answer while the viewer shows its document, as the engine's start has it.
+struct ShownDocument {
+    decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
+    ShownDocument()
+    {
+        gFennikBuilderHooks.documentShown = [] { return 1; };
+    }
+    ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
+    ShownDocument(const ShownDocument&) = delete;
+    ShownDocument& operator=(const ShownDocument&) = delete;
+};
+
 TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
 {
     const std::vector<EditCase> cases = {
@@ -172,15 +184,7 @@ namespace {
 // they answer their defaults.
 TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
 {
-    // The queries answer while the viewer shows its document, as the engine's start has it.
-    struct ShownDocument {
-        decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
-        ShownDocument()
-        {
-            gFennikBuilderHooks.documentShown = [] { return 1; };
-        }
-        ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
-    } shown;
+    const ShownDocument shown;
     Open(Pangrams());
     Select(4, 15);
     char text[kCaretTextBytes] = {};
@@ -296,14 +300,7 @@ namespace {
 // code near INT32_MIN once overflowed its subtraction).
 TEST_F(WordEditorDispatch, EditorEntriesTakeHostileArguments)
 {
-    struct ShownDocument {
-        decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
-        ShownDocument()
-        {
-            gFennikBuilderHooks.documentShown = [] { return 1; };
-        }
-        ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
-    } shown;
+    const ShownDocument shown;
     Open(Pangrams());
     const struct {
         const char* name;
