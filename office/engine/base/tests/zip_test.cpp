@@ -437,8 +437,9 @@ TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
 
 // The archive's own file goes through the engine's files: a platform's path, which only its
 // file calls know, gets the archive (the library's own open took it for a host file's name,
-// and no document could be saved on the phone's storage); each write of it refused in turn
-// fails the add or the close, and one that reports success wrote an archive unzip passes.
+// and no document could be saved on the phone's storage); each write, seek and open of it
+// refused in turn fails the create, the add or the close, and one that reports success
+// wrote an archive unzip passes.
 const porting::FileBackEnd* g_filesBefore = nullptr;
 
 TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
@@ -450,25 +451,31 @@ TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
         return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
     };
     const std::string body(30000, 'b');
-    for (long n = 0;; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n) + " refused");
-        porting::FailFileCall(porting::FileCall::Write, n);
-        TqZipArchive* zip = TqZipCreate("dev:///device.zip", nullptr);
-        ASSERT_NE(zip, nullptr) << "the platform's path reaches its file";
-        const bool added = TqZipAddMemory(zip, "word/document.xml", body.data(), static_cast<int>(body.size())) == 1;
-        const bool closed = TqZipClose(zip) == 0;
-        const bool refused = n != 0 && !porting::FileCallFailurePending(porting::FileCall::Write);
-        porting::FailFileCall(porting::FileCall::Write, 0);
-        if (added && closed) {
-            int code = -1;
-            Shell("unzip -tq device.zip", &code);
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(Shell("unzip -p device.zip word/document.xml"), body);
+    for (const auto call : {porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Open}) {
+        for (long n = 0;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", " + std::to_string(n) + " refused");
+            porting::FailFileCall(call, n);
+            TqZipArchive* zip = TqZipCreate("dev:///device.zip", nullptr);
+            const bool created = zip != nullptr;
+            const bool added =
+                created && TqZipAddMemory(zip, "word/document.xml", body.data(), static_cast<int>(body.size())) == 1;
+            const bool closed = created && TqZipClose(zip) == 0;
+            const bool refused = n != 0 && !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            if (n == 0) {
+                ASSERT_TRUE(created) << "the platform's path reaches its file";
+            }
+            if (added && closed) {
+                int code = -1;
+                Shell("unzip -tq device.zip", &code);
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(Shell("unzip -p device.zip word/document.xml"), body);
+            }
+            if (n != 0 && !refused) {
+                break;
+            }
+            EXPECT_TRUE(n == 0 || !(added && closed)) << "a refused call is reported";
         }
-        if (n != 0 && !refused) {
-            break;
-        }
-        EXPECT_TRUE(n == 0 || !(added && closed)) << "a refused write is reported";
     }
 }
 

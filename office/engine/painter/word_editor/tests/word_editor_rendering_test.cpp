@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -330,25 +331,50 @@ std::u16string FirstLineOf(FennikDoc* doc, int n)
     return text;
 }
 
-// Typing that pushes a line off the typed page changes the next page too: its thumbnail is
-// made again, as the page now is (only the typed page was once marked, and the next kept the
-// thumbnail of the lines it had held).
+// An edit on page 1 that reflows page 2 changes page 2 too: typing that pushes a line onto
+// it, a deletion that pulls its lines back. Its thumbnail is made again, as the page now is
+// (only the edited page was once marked, and the next kept the thumbnail of the lines it had
+// held).
 TEST_F(WordEditorRendering, APageAnEditReflowsOntoHasItsThumbnailMadeAgain)
 {
-    Open(Pages(20));
-    ASSERT_GE(doc->getEditingTotalPage(), 2);
-    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
-    const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
-    ASSERT_FALSE(before.empty());
-    const std::u16string secondStarts = FirstLineOf(doc, 2);
-    ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, std::string(90, 'W').c_str(), 0, 90), 1);
-    ASSERT_TRUE(FirstLineOf(doc, 2) != secondStarts) << "the typing pushed a line onto page 2";
-    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 1) << "the page the text flowed onto is marked";
-    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
-    EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "its thumbnail is made again";
-    ASSERT_EQ(Thumbnail(2, 150, 220), 1);
-    base_testing::ScratchFolder folder;
-    ExpectReportedIsTheExportedPage(2, folder.path());
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } rows[] = {
+        {"typing pushes a line onto page 2",
+         [this] { ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, std::string(90, 'W').c_str(), 0, 90), 1); }},
+        {"a deletion pulls page 2's lines back",
+         [this] {
+             Select(5, 900);
+             DezizEvavido_InputCharMode_ZAD(&painter, kEditDelete, 46, 1, 0, 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(Pages(20));
+        ASSERT_GE(doc->getEditingTotalPage(), 2);
+        ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+        const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
+        ASSERT_FALSE(before.empty());
+        std::vector<std::u16string> starts;
+        for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
+            starts.push_back(FirstLineOf(doc, n));
+            doc->getEditingPage(n)->setModifiedFlag(0);
+        }
+        const std::u16string secondStarts = FirstLineOf(doc, 2);
+        row.edit();
+        ASSERT_TRUE(FirstLineOf(doc, 2) != secondStarts) << "the edit reflowed page 2";
+        for (int n = 2; n <= doc->getEditingTotalPage() && n <= static_cast<int>(starts.size()); ++n) {
+            if (FirstLineOf(doc, n) != starts[static_cast<size_t>(n - 1)]) {
+                EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(n), 1) << "page " << n << " the text flowed onto is marked";
+            }
+        }
+        ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+        EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "its thumbnail is made again";
+        ASSERT_EQ(Thumbnail(2, 150, 220), 1);
+        base_testing::ScratchFolder folder;
+        ExpectReportedIsTheExportedPage(2, folder.path());
+    }
 }
 
 // A request for 200 x 200 of a taller thumbnail keeps its proportions within it.
