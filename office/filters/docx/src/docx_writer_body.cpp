@@ -3,6 +3,7 @@
 // body is flushed to its part after every page that ends between paragraphs.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "docx/docx_util.h"
 #include "docx/docx_writer.h"
@@ -21,6 +22,7 @@
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
@@ -251,10 +253,18 @@ void CDocxWriter::closeParagraph()
 
 int CDocxWriter::convertLinesAside(CLine* first, CTqXmlElement* parent, int depth)
 {
+    return convertLinesAside(std::vector<CLine*>{first}, parent, depth);
+}
+
+int CDocxWriter::convertLinesAside(const std::vector<CLine*>& firsts, CTqXmlElement* parent, int depth)
+{
     const ParagraphLevel aside = open;
     CTqXmlElement* asideLink = openHyperlink;
     closeParagraph();
-    int converted = convertLineList(first, parent, 0, depth);
+    int converted = 1;
+    for (size_t i = 0; i < firsts.size() && converted != 0; ++i) {
+        converted = convertLineList(firsts[i], parent, 0, depth);
+    }
     if (converted != 0 && open.paragraph != nullptr) {
         converted = convertParaAtt(nullptr, false, nullptr);
     }
@@ -547,7 +557,10 @@ int CDocxWriter::convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, i
             }
             lastFrameInline = frame->isInline() ? 1 : 0;
             if (frame->m_nType == CFrame::kTable) {
-                if (convertTable(parent, frame, line->m_nParaAttrID, depth + 1) == nullptr) {
+                // A piece that continues the table before it was written with that one.
+                auto* piece = static_cast<CBTable*>(frame->m_pContent);
+                const bool continues = piece != nullptr && CBTable::getLinked(&doc, piece, true) != nullptr;
+                if (!continues && convertTable(parent, frame, line->m_nParaAttrID, depth + 1) == nullptr) {
                     return 0;
                 }
                 const CCharSet* next = line->getCharSet(i + 1);

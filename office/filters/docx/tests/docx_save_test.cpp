@@ -22,7 +22,10 @@
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 
 namespace docx_testing {
@@ -274,6 +277,64 @@ TEST_F(DocxSave, TheSaveKeepsTheTablesSpacingAndMargins)
         EXPECT_EQ(row.substr(first + 1, second - first - 1), row.substr(second + 1)) << row;
     }
     EXPECT_EQ(seen, attributes);
+}
+
+// A table the layout cut at a page end is saved as the source's one table: a row for each of
+// the source's rows, a row cut there once with its cells' whole text, cells merged across
+// and down as they were (python-docx's rows of both files, the judge's `tables`). It was
+// saved a table a piece and a cut row as a row in each, the seeded document's 13 tables of
+// 113 rows as 44 of 139.
+TEST_F(DocxSave, ATableCutOverPagesIsSavedAsOneTable)
+{
+    const std::string seeded = folder.path() + "/cut-seeded.docx";
+    wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                                "')\nimport lists_and_tables as m\nm.lists_and_tables_document(1, '" +
+                                seeded + "')\n");
+    // A row whose first cell runs on over two page ends, beside a cell merged down three
+    // rows and below a cell across two columns.
+    const std::string cut = MakeDocx("cut-row.docx", R"(
+for i in range(24):
+    d.add_paragraph('Filler paragraph %d before the table.' % i)
+t = d.add_table(rows=4, cols=3)
+t.style = 'Table Grid'
+for i, row in enumerate(t.rows):
+    for j, cell in enumerate(row.cells):
+        cell.text = 'cell%d%d' % (i, j)
+t.cell(0, 0).merge(t.cell(0, 1))
+t.cell(0, 2).merge(t.cell(2, 2))
+t.cell(1, 0).text = ' '.join('word%04d' % k for k in range(700))
+t.cell(1, 0).add_paragraph('second%04d paragraph' % 1)
+d.add_paragraph('After the table.')
+)");
+    const auto tables = [](const std::string& path) { return TextLines(SavedJudge("tables", path)); };
+    for (const std::string& source : {cut, seeded}) {
+        SCOPED_TRACE(source);
+        // As the viewer opens it, which lays every page out.
+        OpenPageByPage(source);
+        ASSERT_NE(doc, nullptr);
+        // The layout cut a table: a piece continues another, a cell stands in parts.
+        int continuing = 0;
+        int parts = 0;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            auto* piece = frame->m_nType == CFrame::kTable ? static_cast<CBTable*>(frame->m_pContent) : nullptr;
+            if (piece == nullptr) {
+                continue;
+            }
+            continuing += CBTable::getLinked(doc, piece, true) != nullptr ? 1 : 0;
+            for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    parts += cell->isSplitCell() ? 1 : 0;
+                }
+            }
+        }
+        ASSERT_GT(continuing, 0);
+        ASSERT_GT(parts, 0);
+        const std::string saved = source.substr(0, source.size() - 5) + "-saved.docx";
+        ASSERT_EQ(Save(saved), 1);
+        const std::vector<std::string> expected = tables(source);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(tables(saved), expected);
+    }
 }
 
 // A one-level list used in two places is one abstract numbering whose level text holds the

@@ -10,6 +10,12 @@
                                      their text, grid span and vertical merge; each section's
                                      page, orientation and margins; one line each, as JSON
   docx_saved_judge.py package FILE   the package's faults, one a line (none: nothing printed)
+  docx_saved_judge.py tables FILE    each body table: its row count, then per row its cells'
+                                     grid span, vertical merge and words (list labels left
+                                     out), one line each; a row whose every cell continues
+                                     a merge from above is left out (the word processor's
+                                     table folds it into the rows above: no cell starts
+                                     or ends there)
   docx_saved_judge.py kept SOURCE SAVED
                                      the tables' cell paragraph spacing and cell margins of
                                      the source beside the saved file's, a row per attribute
@@ -174,6 +180,28 @@ def package(path):
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 
 
+def tables(path):
+    """Every body table as python-docx holds it, nested ones after their table."""
+    import re
+    label = re.compile(r'^(\d+\.|\u2022|\uf0b7)$')
+    d = docx.Document(path)
+    for t in d.element.body.iter(qn('w:tbl')):
+        def continuing(tc):
+            v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
+            return v is not None and v.get(qn('w:val')) != 'restart'
+
+        rows = [tr for tr in t.findall(qn('w:tr')) if not all(continuing(tc) for tc in tr.findall(qn('w:tc')))]
+        print('table %d rows' % len(rows))
+        for tr in rows:
+            cells = []
+            for tc in tr.findall(qn('w:tc')):
+                v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
+                words = [w for x in tc.iter(qn('w:t')) for w in (x.text or '').split() if not label.match(w)]
+                cells.append([tc.grid_span, None if v is None else (v.get(qn('w:val')) or 'continue'),
+                              ' '.join(words)])
+            print(json.dumps(cells, ensure_ascii=True))
+
+
 def kept(source, saved):
     """What the save keeps of the tables, a row per attribute: "name|source values|saved values".
     A cell paragraph of no style of its own takes its spacing from its table's style, else from
@@ -239,4 +267,4 @@ if __name__ == '__main__':
     if sys.argv[1] == 'kept':
         kept(sys.argv[2], sys.argv[3])
     else:
-        {'content': content, 'package': package}[sys.argv[1]](sys.argv[2])
+        {'content': content, 'package': package, 'tables': tables}[sys.argv[1]](sys.argv[2])

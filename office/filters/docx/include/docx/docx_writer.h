@@ -146,6 +146,9 @@ public:
     // The lines (of a cell, a header, a text box) written into the parent as paragraphs of their own, the open
     // paragraph set aside and put back.
     int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
+    // The lines of each frame after the other (the parts of a cell the layout cut over
+    // pages), a paragraph one part ends without its mark going on in the next.
+    int convertLinesAside(const std::vector<CLine*>& firsts, CTqXmlElement* parent, int depth);
     int convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, int depth);
     CTqXmlElement* createParagraph(CTqXmlElement* parent, int32_t paraAttIndex, bool bulleted);
     int convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
