@@ -379,6 +379,72 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
               (std::vector<std::string>{"1", "1", "-", "1"}));
 }
 
+// A list opened from DOCX is saved as numbering, whether the document was read whole or as
+// the viewer reads it, page by page: every listed paragraph names a numbering (python-docx
+// finds its w:numPr and a numbering part) and holds no label of its own, and LibreOffice
+// shows the numbers and bullets the source shows (its text export of both files). Both
+// saves wrote the labels as literal text, with no numbering.
+TEST_F(DocxSave, ListsAreSavedAsNumberingFromEitherOpen)
+{
+    const std::string source = MakeDocx("numbered.docx", R"(
+for t in ('first', 'second', 'third'):
+    d.add_paragraph('number ' + t, style='List Number')
+d.add_paragraph('between the lists')
+for t in ('first', 'second'):
+    d.add_paragraph('bullet ' + t, style='List Bullet')
+d.add_paragraph('number fourth', style='List Number')
+d.add_paragraph('deeper ' + 'first', style='List Number 2')
+)");
+    const auto listed = [](const std::string& path) {
+        return wordproc_testing::RunPython("import docx, re\nd = docx.Document('" + path + R"(')
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+print('numbering part', d.part.numbering_part is not None)
+for p in d.paragraphs:
+    numbered = p.style.element.find(W + 'pPr/' + W + 'numPr') is not None or p._p.find(W + 'pPr/' + W + 'numPr') is not None
+    print(numbered, bool(re.match(r'^\s*(\d+\.|\u2022|\uf0b7)', p.text)), p.text)
+)");
+    };
+    const auto shown = [&](const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& path : paths) {
+            list += "'" + path + "', ";
+        }
+        return TextLines(wordproc_testing::RunPython("paths = [" + list + R"(]
+import os, subprocess
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
+                "txt:Text (encoded):UTF8", "--outdir", out] + paths, check=True, capture_output=True)
+for path in paths:
+    with open(path[:-5] + ".txt", encoding="utf-8-sig") as f:
+        print(" | ".join(" ".join(line.split()) for line in f.read().splitlines() if line.strip()))
+)"));
+    };
+    const std::string expected = listed(source);
+    ASSERT_NE(expected.find("True False number first"), std::string::npos) << expected;
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } opens[] = {
+        {"read whole", [&] { ASSERT_EQ(Open(source, INT_MAX), 1); }},
+        {"read page by page", [&] { OpenPageByPage(source); }},
+    };
+    std::vector<std::string> paths{source};
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.name);
+        open.open();
+        ASSERT_NE(doc, nullptr);
+        const std::string saved = folder.path() + "/numbered-" + std::to_string(paths.size()) + ".docx";
+        ASSERT_EQ(Save(saved), 1);
+        EXPECT_EQ(listed(saved), expected);
+        paths.push_back(saved);
+    }
+    const std::vector<std::string> texts = shown(paths);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("1. number first | 2. number second"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+}
+
 // A save whose file calls fail at each step in turn (every open, write, sync and rename)
 // keeps the target's bytes and leaves no temporary or working file, in the target's folder
 // or the engine's; a save that outlives a failure has put a whole package in place (a part
