@@ -473,18 +473,22 @@ int CDocxWriter::convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* p
     if (att->isRtl() && Child(writer.get(), pPr, "w:bidi") == nullptr) {
         return 0;
     }
-    if (line != nullptr && line->m_nBulletID > 0) {
+    // A list item is named by the line holding its label, its first: the layout's later lines
+    // of a long item may not name it.
+    CLine* listed = open.line != nullptr && open.line->m_nBulletID > 0 ? open.line : line;
+    if (listed != nullptr && listed->m_nBulletID > 0) {
         if (numberingFlag == 0) {
             numberingFlag = 1;
             if (addRelation(kRelNumbering, BString("numbering.xml"), false) == nullptr) {
                 return 0;
             }
         }
-        const int32_t numId = numberingIdFor(line->m_nBulletID);
+        const int32_t numId = numberingIdFor(listed->m_nBulletID);
         if (numId > 0) {
-            const CBullet* bullet = doc.bulletArray.getAttr(line->m_nBulletID - 1);
-            const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(line->bulletDepth()) : nullptr;
-            const int level = item != nullptr && item->numberType == CBulletItem::kBulletChar ? 0 : line->bulletDepth();
+            const CBullet* bullet = doc.bulletArray.getAttr(listed->m_nBulletID - 1);
+            const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(listed->bulletDepth()) : nullptr;
+            const int level =
+                item != nullptr && item->numberType == CBulletItem::kBulletChar ? 0 : listed->bulletDepth();
             CTqXmlElement* numPr = Child(writer.get(), pPr, "w:numPr");
             if (ValChild(writer.get(), numPr, "w:ilvl", level) == nullptr ||
                 ValChild(writer.get(), numPr, "w:numId", numId) == nullptr) {
@@ -512,7 +516,7 @@ int CDocxWriter::convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* p
             }
         }
     }
-    if (writeParagraphMark(pPr, line, paragraphEnd) == 0) {
+    if (writeParagraphMark(pPr, listed, paragraphEnd) == 0) {
         return 0;
     }
     closeParagraph();

@@ -383,7 +383,8 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
 // the viewer reads it, page by page: every listed paragraph names a numbering (python-docx
 // finds its w:numPr and a numbering part) and holds no label of its own, and LibreOffice
 // shows the numbers and bullets the source shows (its text export of both files). Both
-// saves wrote the labels as literal text, with no numbering.
+// saves wrote the labels as literal text, with no numbering; then an item the layout had
+// wrapped onto a line of its own lost its numbering, named by that last line.
 TEST_F(DocxSave, ListsAreSavedAsNumberingFromEitherOpen)
 {
     const std::string source = MakeDocx("numbered.docx", R"(
@@ -392,13 +393,21 @@ for t in ('first', 'second', 'third'):
 d.add_paragraph('between the lists')
 for t in ('first', 'second'):
     d.add_paragraph('bullet ' + t, style='List Bullet')
+# Items a little over a line: the line the layout wraps onto named no list.
+words = ['summary%04d' % k for k in range(12)]
+for n in (9, 12):
+    d.add_paragraph('bullet ' + ' '.join(words[:n]), style='List Bullet')
+    d.add_paragraph('number ' + ' '.join(words[:n]), style='List Number')
 d.add_paragraph('number fourth', style='List Number')
 d.add_paragraph('deeper ' + 'first', style='List Number 2')
 )");
     const auto listed = [](const std::string& path) {
         return wordproc_testing::RunPython("import docx, re\nd = docx.Document('" + path + R"(')
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
-print('numbering part', d.part.numbering_part is not None)
+try:
+    print('numbering part', d.part.numbering_part is not None)
+except (KeyError, NotImplementedError):
+    print('numbering part', False)
 for p in d.paragraphs:
     numbered = p.style.element.find(W + 'pPr/' + W + 'numPr') is not None or p._p.find(W + 'pPr/' + W + 'numPr') is not None
     print(numbered, bool(re.match(r'^\s*(\d+\.|\u2022|\uf0b7)', p.text)), p.text)
