@@ -950,8 +950,19 @@ int32_t CDocxConv::bulletNumberOf(const CDocxNumPr& numPr)
             bullet.setHanFaceName(BStringOf(fonts.names[CDocxrFonts::kEastAsia]));
         }
     }
-    if (bullet.getBulletItem(0) == nullptr) {
+    const CBulletItem* first = bullet.getBulletItem(0);
+    if (first == nullptr) {
         return 0;
+    }
+    // Depths the numbering does not define number as its first level (a list of one level
+    // numbers with it at every depth): the definition holds all nine. So it is never a bullet
+    // of the viewer's own, and the label the text holds is read and drawn as it was.
+    while (bullet.getBulletItem(CBullet::kLevels - 1) == nullptr) {
+        auto item = std::make_unique<CBulletItem>(*first);
+        if (bullet.addBulletItem(item.get()) == 0) {
+            break;
+        }
+        item.release();
     }
     const int index = doc->bulletArray.getAttrID(bullet);
     if (index < 0) {

@@ -198,11 +198,11 @@ TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
     }
     // The PDF's words, list numbers among them, each as often; LibreOffice's text of each file
     // in document order; and the PDF's words in reading order, as the acceptance measures it.
-    // That last one stands at 0.883 here (0.906 through vantor-render): a table carried over a
-    // page end is written as two tables, the page's part and the rest, and a row split there
-    // as two rows, one in each, so LibreOffice lays the split row's cells out in rows of their
-    // own and reads their words in another order. Until such a table is written whole that
-    // measure is held at its present floor, the other two at 0.99.
+    // The first two stand at 1.0000. The last stands at 0.883: the save holds the source's
+    // tables, rows and numbering, but LibreOffice lays it out on 35 pages for the source's 36
+    // (its list paragraphs wrap a little wider), so rows are cut at other page ends and
+    // pdftotext orders the words of the cut rows' cells otherwise. That measure is held at
+    // its present floor, the other two at 0.99.
     const std::string ratios = wordproc_testing::RunPython("paths = [" + list + R"(]
 import difflib, os, subprocess
 out = os.path.dirname(paths[0])
@@ -519,10 +519,8 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
 // A document opened as the viewer opens it (its first pages, read on only as pages are
 // asked for) is saved whole: the save reads the rest of the body before it writes. Saved after
 // the first pages, it held their text alone. python-docx reads every body paragraph's text
-// of the source back from the save, and each cell's words: a table the layout carried over a
-// page end is written in pieces, a paragraph split there as two, so cell paragraphs are
-// compared by their words. (The viewer's open leaves the list labels as text, written so:
-// they are left out of both sides here.)
+// of the source back from the save, and every cell paragraph's, in order: a table the
+// layout carried over a page end is written whole, a paragraph cut there as one.
 TEST_F(DocxSave, APageByPageOpenIsSavedWhole)
 {
     const std::string source = folder.path() + "/pages.docx";
@@ -530,15 +528,15 @@ TEST_F(DocxSave, APageByPageOpenIsSavedWhole)
                                 "')\nimport lists_and_tables as m\nm.lists_and_tables_document(1, '" +
                                 source + "')\n");
     const auto texts = [](const std::string& path) {
-        return wordproc_testing::RunPython("import collections, docx, re\nd = docx.Document('" + path + R"(')
-label = re.compile(r'^(\d+\.|\u2022)$')
+        return wordproc_testing::RunPython("import docx\nd = docx.Document('" + path + R"(')
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 for p in d.paragraphs:
-    print(repr(re.sub(r'^(\d+\.|\u2022)\t', '', p.text)))
-words = collections.Counter()
-for t in d.element.body.iter('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}tbl'):
-    for r in t.iter('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}t'):
-        words.update(w for w in (r.text or '').split() if not label.match(w))
-print(len(words), sum(words.values()), sorted(words.items()))
+    print(repr(p.text))
+for t in d.element.body.iter(W + 'tbl'):
+    for p in t.iter(W + 'p'):
+        text = ''.join(r.text or '' for r in p.iter(W + 't'))
+        if text.strip():
+            print('cell', repr(text))
 )");
     };
     const std::string expected = texts(source);
