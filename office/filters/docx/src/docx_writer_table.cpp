@@ -69,11 +69,6 @@ std::vector<CBTable*> PiecesFrom(FennikDoc& doc, CBTable* first)
     return pieces;
 }
 
-bool IsLaterPart(const CBCell* cell)
-{
-    return cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart;
-}
-
 struct PieceShift {
     const CBTable* piece;
     int32_t dx;
@@ -129,7 +124,8 @@ std::vector<JoinedCell> JoinedCells(FennikDoc& doc, const std::vector<CBTable*>&
         for (CCellList* row = shift.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
                 // A later part is written with its first.
-                if (IsLaterPart(cell) && CTableProc::getStartSplitCell(&doc, cell) != nullptr) {
+                const CBCell* start = CTableProc::getStartSplitCell(&doc, cell);
+                if (start != nullptr && start != cell) {
                     continue;
                 }
                 JoinedCell whole{cell, {cell}, Shifted(cell, shift)};
