@@ -812,7 +812,8 @@ void CDocxConv::createBullet(CDocxPara* para)
     const int32_t depth = std::clamp(numPr->level, 0, 8);
     auto found = std::find_if(listCounters.begin(), listCounters.end(),
                               [&](const ListCounters& l) { return l.numId == numPr->numId; });
-    if (found == listCounters.end()) {
+    const bool firstOfList = found == listCounters.end();
+    if (firstOfList) {
         listCounters.push_back(ListCounters{numPr->numId, {}});
         found = listCounters.end() - 1;
     }
@@ -859,6 +860,9 @@ void CDocxConv::createBullet(CDocxPara* para)
         found->bulletNumber = bulletNumberOf(*numPr);
     }
     paraFirstLine->m_nBulletID = found->bulletNumber;
+    // Each numbering counts from its own first item, also where another of the same levels
+    // (one definition) counted before it.
+    paraFirstLine->setRestartsOutline(firstOfList);
 }
 
 namespace {

@@ -384,7 +384,8 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
 // finds its w:numPr and a numbering part) and holds no label of its own, and LibreOffice
 // shows the numbers and bullets the source shows (its text export of both files). Both
 // saves wrote the labels as literal text, with no numbering; then an item the layout had
-// wrapped onto a line of its own lost its numbering, named by that last line.
+// wrapped onto a line of its own lost its numbering, named by that last line; a numbering
+// of the same levels as one before it went on counting from that one's last number.
 TEST_F(DocxSave, ListsAreSavedAsNumberingFromEitherOpen)
 {
     const std::string source = MakeDocx("numbered.docx", R"(
@@ -400,6 +401,15 @@ for n in (9, 12):
     d.add_paragraph('number ' + ' '.join(words[:n]), style='List Number')
 d.add_paragraph('number fourth', style='List Number')
 d.add_paragraph('deeper ' + 'first', style='List Number 2')
+# A numbering of the same levels that counts again from 1.
+numbering = d.part.numbering_part.element
+listed = d.styles['List Number'].element.pPr.numPr.numId.val
+num = numbering.add_num(numbering.num_having_numId(listed).abstractNumId.val)
+num.add_lvlOverride(ilvl=0).add_startOverride(1)
+for t in ('first', 'second'):
+    numPr = d.add_paragraph('again ' + t, style='List Number')._p.get_or_add_pPr().get_or_add_numPr()
+    numPr.get_or_add_ilvl().val = 0
+    numPr.get_or_add_numId().val = num.numId
 )");
     const auto listed = [](const std::string& path) {
         return wordproc_testing::RunPython("import docx, re\nd = docx.Document('" + path + R"(')
@@ -450,6 +460,7 @@ for path in paths:
     const std::vector<std::string> texts = shown(paths);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_NE(texts[0].find("1. number first | 2. number second"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("1. again first | 2. again second"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], texts[0]);
     EXPECT_EQ(texts[2], texts[0]);
 }
