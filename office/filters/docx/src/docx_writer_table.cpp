@@ -1,7 +1,7 @@
 // Tables of a saved document: a table the layout cut over pages written whole again, its
 // cells laid on the square grid of all their edges, so that a cell across columns is one
 // w:tc with its w:gridSpan and a cell down rows starts a w:vMerge that the positions below
-// it continue.
+// it continue, rows of the opened file that only continue merges among them.
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -48,6 +48,8 @@ struct tagCellInfo {
     const CBCell* coveredBy = nullptr;
     // The whole cell starting here.
     const JoinedCell* whole = nullptr;
+    // The cell goes on into rows written after this one that only continue merges.
+    bool mergesDown = false;
 };
 
 namespace {
@@ -115,6 +117,13 @@ BRect Shifted(const CBCell* cell, const PieceShift& shift)
     return BRect(cell->left() + shift.dx, cell->top() + shift.dy, cell->right() + shift.dx, cell->bottom() + shift.dy);
 }
 
+// Whether the cell is a later part of a cut cell (written with its first).
+bool IsLaterPart(FennikDoc& doc, CBCell* cell)
+{
+    const CBCell* start = CTableProc::getStartSplitCell(&doc, cell);
+    return start != nullptr && start != cell;
+}
+
 // The cells of the table whose pieces are `pieces`, each cut cell joined from its parts.
 std::vector<JoinedCell> JoinedCells(FennikDoc& doc, const std::vector<CBTable*>& pieces)
 {
@@ -123,9 +132,7 @@ std::vector<JoinedCell> JoinedCells(FennikDoc& doc, const std::vector<CBTable*>&
     for (const PieceShift& shift : shifts) {
         for (CCellList* row = shift.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                // A later part is written with its first.
-                const CBCell* start = CTableProc::getStartSplitCell(&doc, cell);
-                if (start != nullptr && start != cell) {
+                if (IsLaterPart(doc, cell)) {
                     continue;
                 }
                 JoinedCell whole{cell, {cell}, Shifted(cell, shift)};
@@ -145,6 +152,47 @@ std::vector<JoinedCell> JoinedCells(FennikDoc& doc, const std::vector<CBTable*>&
         }
     }
     return cells;
+}
+
+// Rows of the opened file made only of cells continuing merges, which the document keeps
+// as a count on the row before them: how many to write before the row edge at `y`.
+struct MergedRows {
+    int32_t y;
+    int32_t count;
+};
+
+// Each count at the top of the next row of the file (the table's bottom after the last).
+std::vector<MergedRows> MergedRowsOf(FennikDoc& doc, const std::vector<CBTable*>& pieces,
+                                     const std::vector<JoinedCell>& cells)
+{
+    const std::vector<PieceShift> shifts = StackedShifts(pieces);
+    std::vector<MergedRows> found;
+    int32_t pending = 0;
+    for (const PieceShift& shift : shifts) {
+        for (CCellList* row = shift.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            int32_t top = INT32_MAX;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                if (!IsLaterPart(doc, cell)) {
+                    top = std::min(top, Shifted(cell, shift).top);
+                }
+            }
+            if (top == INT32_MAX) {
+                continue;  // a row of later parts only: the cut row's, not one of the file
+            }
+            if (pending > 0) {
+                found.push_back({top, pending});
+            }
+            pending = std::clamp<int32_t>(row->m_nMergedRowsBelow, 0, static_cast<int32_t>(kMostPieces));
+        }
+    }
+    if (pending > 0 && !cells.empty()) {
+        int32_t bottom = INT32_MIN;
+        for (const JoinedCell& cell : cells) {
+            bottom = std::max(bottom, cell.rect.bottom);
+        }
+        found.push_back({bottom, pending});
+    }
+    return found;
 }
 
 std::vector<int32_t> SortedEdges(const std::vector<JoinedCell>& cells, bool columns)
@@ -197,6 +245,27 @@ std::vector<std::vector<tagCellInfo>> createSquareTable(const std::vector<Joined
         }
     }
     return grid;
+}
+
+// The rows of `merged` put back into the grid: at each, after the grid row that ends there,
+// rows whose every position continues the cell above it, that row's cells starting merges.
+void PutBackMergedRows(std::vector<std::vector<tagCellInfo>>& grid, const std::vector<int32_t>& rows,
+                       const std::vector<MergedRows>& merged)
+{
+    for (auto at = merged.rbegin(); at != merged.rend(); ++at) {
+        const auto edge = std::find(rows.begin() + 1, rows.end(), at->y);
+        if (edge == rows.end()) {
+            continue;
+        }
+        const auto row = grid.begin() + (edge - rows.begin() - 1);
+        std::vector<tagCellInfo> continuing;
+        for (tagCellInfo& position : *row) {
+            position.mergesDown = position.cell != nullptr;
+            const CBCell* above = position.cell != nullptr ? position.cell : position.coveredBy;
+            continuing.push_back({position.left, at->y, position.right, at->y, nullptr, above, nullptr, false});
+        }
+        grid.insert(row + 1, static_cast<size_t>(at->count), continuing);
+    }
 }
 
 int BorderWidth(const CCellLine& line) { return line.width * 8 / 20; }
@@ -325,7 +394,7 @@ int CDocxWriter::createCellProperty(CTqXmlElement* tc, CBCell* cell, const tagCe
     if (span > 1 && ValChild(w, tcPr, "w:gridSpan", span) == nullptr) {
         return 0;
     }
-    if (cell != nullptr && grid.whole != nullptr && grid.whole->rect.bottom > grid.bottom) {
+    if (cell != nullptr && (grid.mergesDown || (grid.whole != nullptr && grid.whole->rect.bottom > grid.bottom))) {
         if (ValChild(w, tcPr, "w:vMerge", "restart") == nullptr) {
             return 0;
         }
@@ -414,13 +483,15 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
     if (table == nullptr || table->getFirstCellList() == nullptr) {
         return nullptr;
     }
-    const std::vector<JoinedCell> cells = JoinedCells(doc, PiecesFrom(doc, table));
+    const std::vector<CBTable*> pieces = PiecesFrom(doc, table);
+    const std::vector<JoinedCell> cells = JoinedCells(doc, pieces);
     const std::vector<int32_t> columns = getColumPos(cells);
     const std::vector<int32_t> rows = getRowPos(cells);
     if (columns.size() < 2 || rows.size() < 2) {
         return nullptr;
     }
-    const std::vector<std::vector<tagCellInfo>> grid = createSquareTable(cells, columns, rows);
+    std::vector<std::vector<tagCellInfo>> grid = createSquareTable(cells, columns, rows);
+    PutBackMergedRows(grid, rows, MergedRowsOf(doc, pieces, cells));
     CTqXmlWriter* w = writer.get();
     CTqXmlElement* tbl = Child(w, parent != nullptr ? parent : bodyElement, "w:tbl");
     if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 ||

@@ -337,6 +337,44 @@ d.add_paragraph('After the table.')
     }
 }
 
+// A row made only of cells continuing merges from above has no cell edge of its own in the
+// document (the merged cells reach over it), and such rows were dropped on save: in the
+// middle of a table, two in a row, last, and in a table the layout cut over a page end,
+// from either open (python-docx's rows of both files, the judge's `tables`).
+TEST_F(DocxSave, RowsThatOnlyContinueMergesAreKept)
+{
+    const std::string source = MakeDocx("continuing.docx", R"(
+def merged(rows, cols, spans, text='x'):
+    t = d.add_table(rows=rows, cols=cols)
+    t.style = 'Table Grid'
+    for i, row in enumerate(t.rows):
+        for j, cell in enumerate(row.cells):
+            cell.text = '%s%d%d' % (text, i, j)
+    for (top, bottom, col) in spans:
+        t.cell(top, col).merge(t.cell(bottom, col))
+    d.add_paragraph('Between.')
+merged(4, 2, [(0, 1, 0), (0, 1, 1)])
+merged(5, 3, [(1, 3, 0), (0, 3, 1), (1, 3, 2)])
+merged(3, 2, [(1, 2, 0), (1, 2, 1)])
+for i in range(30):
+    d.add_paragraph('Filler paragraph %d before the long table.' % i)
+merged(3, 2, [(0, 2, 0), (0, 2, 1)], ' '.join('word%04d' % k for k in range(400)) + ' ')
+)");
+    const auto tables = [](const std::string& path) { return TextLines(SavedJudge("tables", path)); };
+    const std::vector<std::string> expected = tables(source);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "table 4 rows"), 1) << expected.front();
+    const std::vector<std::pair<const char*, std::function<void()>>> opens = {
+        {"whole", [&] { ASSERT_EQ(Open(source, INT_MAX), 1); }}, {"page by page", [&] { OpenPageByPage(source); }}};
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        open();
+        ASSERT_NE(doc, nullptr);
+        const std::string saved = folder.path() + "/continuing-" + name[0] + ".docx";
+        ASSERT_EQ(Save(saved), 1);
+        EXPECT_EQ(tables(saved), expected);
+    }
+}
+
 // A one-level list used in two places is one abstract numbering whose level text holds the
 // text before the number, "%1" and the text after it whole, however long (a level text is
 // never cut to a buffer); each listed paragraph names its numbering.

@@ -12,10 +12,8 @@
   docx_saved_judge.py package FILE   the package's faults, one a line (none: nothing printed)
   docx_saved_judge.py tables FILE    each body table: its row count, then per row its cells'
                                      grid span, vertical merge and words (list labels left
-                                     out), one line each; a row whose every cell continues
-                                     a merge from above is left out (the word processor's
-                                     table folds it into the rows above: no cell starts
-                                     or ends there)
+                                     out), one line each; every row, one whose every cell
+                                     continues a merge from above too
   docx_saved_judge.py kept SOURCE SAVED
                                      the tables' cell paragraph spacing and cell margins of
                                      the source beside the saved file's, a row per attribute
@@ -186,11 +184,8 @@ def tables(path):
     label = re.compile(r'^(\d+\.|\u2022|\uf0b7)$')
     d = docx.Document(path)
     for t in d.element.body.iter(qn('w:tbl')):
-        def continuing(tc):
-            v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
-            return v is not None and v.get(qn('w:val')) != 'restart'
-
-        rows = [tr for tr in t.findall(qn('w:tr')) if not all(continuing(tc) for tc in tr.findall(qn('w:tc')))]
+        # Every row, one made only of cells continuing merges too.
+        rows = t.findall(qn('w:tr'))
         print('table %d rows' % len(rows))
         for tr in rows:
             cells = []
