@@ -856,6 +856,8 @@ void CDocxConv::createBullet(CDocxPara* para)
         return;
     }
     paraFirstLine->setBulletDepth(depth);
+    // The number shown, which a save's numbering starts from.
+    paraFirstLine->m_nBulletNum = counter;
     if (found->bulletNumber == 0) {
         found->bulletNumber = bulletNumberOf(*numPr);
     }

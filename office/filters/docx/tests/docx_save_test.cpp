@@ -423,7 +423,8 @@ TEST_F(DocxSave, ListsGetTheirNumberingAndWholeLevelTexts)
 // shows the numbers and bullets the source shows (its text export of both files). Both
 // saves wrote the labels as literal text, with no numbering; then an item the layout had
 // wrapped onto a line of its own lost its numbering, named by that last line; a numbering
-// of the same levels as one before it went on counting from that one's last number.
+// of the same levels as one before it went on counting from that one's last number; a list
+// starting at 5 was saved starting at 1.
 TEST_F(DocxSave, ListsAreSavedAsNumberingFromEitherOpen)
 {
     const std::string source = MakeDocx("numbered.docx", R"(
@@ -439,15 +440,16 @@ for n in (9, 12):
     d.add_paragraph('number ' + ' '.join(words[:n]), style='List Number')
 d.add_paragraph('number fourth', style='List Number')
 d.add_paragraph('deeper ' + 'first', style='List Number 2')
-# A numbering of the same levels that counts again from 1.
+# Numberings of the same levels that count again from 1, and from 5.
 numbering = d.part.numbering_part.element
 listed = d.styles['List Number'].element.pPr.numPr.numId.val
-num = numbering.add_num(numbering.num_having_numId(listed).abstractNumId.val)
-num.add_lvlOverride(ilvl=0).add_startOverride(1)
-for t in ('first', 'second'):
-    numPr = d.add_paragraph('again ' + t, style='List Number')._p.get_or_add_pPr().get_or_add_numPr()
-    numPr.get_or_add_ilvl().val = 0
-    numPr.get_or_add_numId().val = num.numId
+for start, word in ((1, 'again'), (5, 'fifth')):
+    num = numbering.add_num(numbering.num_having_numId(listed).abstractNumId.val)
+    num.add_lvlOverride(ilvl=0).add_startOverride(start)
+    for t in ('first', 'second'):
+        numPr = d.add_paragraph(word + ' ' + t, style='List Number')._p.get_or_add_pPr().get_or_add_numPr()
+        numPr.get_or_add_ilvl().val = 0
+        numPr.get_or_add_numId().val = num.numId
 )");
     const auto listed = [](const std::string& path) {
         return wordproc_testing::RunPython("import docx, re\nd = docx.Document('" + path + R"(')
@@ -499,6 +501,7 @@ for path in paths:
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_NE(texts[0].find("1. number first | 2. number second"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("1. again first | 2. again second"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("5. fifth first | 6. fifth second"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], texts[0]);
     EXPECT_EQ(texts[2], texts[0]);
 }

@@ -255,9 +255,11 @@ private:
     std::vector<std::unique_ptr<CXmlRelItemArray>> footerRels;
     std::unique_ptr<std::vector<CDocxWrittenImage>> images;
     // The abstract numberings registered (their id their position, w:numId one more) and,
-    // beside each, the text attribute of the bullet character of each level (-1 none).
+    // beside each, the text attribute of the bullet character of each level (-1 none) and
+    // the number each level starts at, its first paragraph's (0: none met).
     std::vector<std::unique_ptr<CDocxAbstractNum>> abstractNums;
     std::vector<std::array<int32_t, 9>> bulletAttributes;
+    std::vector<std::array<int32_t, 9>> levelStarts;
     std::vector<std::unique_ptr<CTqXmlElement>> endnoteElements;
     CTqXmlElement* openEndnote = nullptr;
     int32_t openEndnoteNumber = -1;
