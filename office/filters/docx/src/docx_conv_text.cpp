@@ -683,6 +683,34 @@ void CDocxConv::createFontArray()
     }
 }
 
+void CDocxConv::keepDocumentDefaults()
+{
+    const CDocxStyleAtt* defaults = loader->docDefaults;
+    if (defaults == nullptr) {
+        return;
+    }
+    // As read, with the values the format takes where the file gives none.
+    CDocxTextAtt text(loader, true);
+    if (defaults->textAtt != nullptr) {
+        text.setData(defaults->textAtt);
+    }
+    CTextAtt converted = doc->textAttArray.defaultAttr;
+    convertTextAtt(converted, text);
+    const uint32_t refusedBefore = doc->textAttArray.refusedCount();
+    doc->fileDefaultTextAttr = doc->textAttArray.getAttrID(converted);
+    CDocxParaAtt para(loader, 1, 1);
+    if (defaults->paraAtt != nullptr) {
+        para.setData(defaults->paraAtt);
+    }
+    CParaAtt paragraph = doc->paraAttArray.defaultAttr;
+    convertRealParaAtt(paragraph, para, true);
+    const uint32_t paraRefusedBefore = doc->paraAttArray.refusedCount();
+    doc->fileDefaultParaAttr = doc->paraAttArray.getAttrID(paragraph);
+    if (doc->textAttArray.refusedCount() != refusedBefore || doc->paraAttArray.refusedCount() != paraRefusedBefore) {
+        memoryShort = true;  // a save would write defaults the file does not have
+    }
+}
+
 void CDocxConv::createStyleAttArray()
 {
     // The array's names indexed once: a scan of the array by name for each style of a file

@@ -75,15 +75,6 @@ const char* Leader(int32_t fill)
     }
 }
 
-// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
-// its font's own line; the engine's own per cent counts single spacing as 100.
-int32_t getDocLineSpace(const CParaAtt& att)
-{
-    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
-    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
-    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
-}
-
 }  // namespace
 
 bool CDocxWriter::isParaEnd(const CCharSet* character)
@@ -308,8 +299,9 @@ int CDocxWriter::convertTextAtt(CTqXmlElement* rPr, int32_t index)
             return 0;
         }
     }
-    if (att->engSize != kDefaultSize && (ValChild(w, rPr, "w:sz", att->engSize / 10) == nullptr ||
-                                         ValChild(w, rPr, "w:szCs", att->engSize / 10) == nullptr)) {
+    // Every size given, the format's default too: the document's defaults may give another.
+    if (ValChild(w, rPr, "w:sz", att->engSize / 10) == nullptr ||
+        ValChild(w, rPr, "w:szCs", att->engSize / 10) == nullptr) {
         return 0;
     }
     if (textColorFlag != 0 &&
@@ -385,7 +377,7 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
         value = 240;
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kPercent) {
-        value = getDocLineSpace(*att);
+        value = docx_write::getDocLineSpace(*att);
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kExact) {
         value = static_cast<int32_t>(att->lineSpace);
@@ -406,10 +398,11 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
     if (spacing == nullptr) {
         return 0;
     }
-    if (att->spaceBefore != 0 && !Attribute(writer.get(), spacing, "w:before", att->spaceBefore)) {
-        return 0;
-    }
-    return att->spaceAfter == 0 || Attribute(writer.get(), spacing, "w:after", att->spaceAfter) ? 1 : 0;
+    // Both given, none too: the document's defaults may give space of their own.
+    return Attribute(writer.get(), spacing, "w:before", att->spaceBefore) &&
+                   Attribute(writer.get(), spacing, "w:after", att->spaceAfter)
+               ? 1
+               : 0;
 }
 
 int CDocxWriter::writeIndents(CTqXmlElement* pPr, const CParaAtt& att)
@@ -450,6 +443,10 @@ int CDocxWriter::writeParagraphMark(CTqXmlElement* pPr, CLine* line, const CChar
         if (bullet != nullptr && bullet->attrId != endAttribute) {
             sizeAttribute = bullet->attrId;
         }
+    }
+    // The mark's faces, which an empty paragraph's height is made of (not the defaults').
+    if (docx_write::FontsChild(writer.get(), rPr, doc, *doc.textAttArray.getAttr(endAttribute)) == nullptr) {
+        return 0;
     }
     const int size = doc.textAttArray.getAttr(sizeAttribute)->engSize / 10;
     return ValChild(writer.get(), rPr, "w:sz", size) != nullptr &&

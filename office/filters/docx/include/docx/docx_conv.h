@@ -310,6 +310,7 @@ public:
     bool themeColour(const CDocxTextAtt& att, uint32_t& colour) const;
     void createFontArray();
     void createStyleAttArray();
+    void keepDocumentDefaults();
     int getStyleID(const char* styleId);
     std::unordered_map<std::string, int> styleNumbers;
     // The document's style numbers by name, as the style array holds them.
