@@ -273,7 +273,7 @@ for path in root.iter(V + 'textpath'):
     print(path.get('string'), path.get('style'))
 )py");
     EXPECT_EQ(read,
-              "v-text-anchor:middle\nBold words True False 32\nSlanted line False True None\n"
+              "v-text-anchor:middle\nBold words True False 32\nSlanted line False True 20\n"
               "Word art font-family:\"Arial Black\";v-text-reverse:t;v-text-kern:t\n");
     EXPECT_TRUE(DrawnAlike(source, saved));
     ASSERT_EQ(Open(saved, INT_MAX), 1);
