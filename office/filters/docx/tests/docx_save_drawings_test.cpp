@@ -287,4 +287,52 @@ for path in root.iter(V + 'textpath'):
     EXPECT_EQ(texts, (std::vector<std::string>{"Bold words", "Slanted line", ""}));
 }
 
+// A text box keeps the insets its source set: saved in the source's whole millimetres and
+// opened again as the source opened, a box of no inset saved with none. The save wrote no
+// inset, so a box set to 0 or 5 mm came back with the 2 mm a box without one opens with.
+TEST_F(DocxSaveDrawings, ATextBoxKeepsTheInsetsItWasGiven)
+{
+    const struct {
+        const char* source;  // the "inset" attribute, none when empty
+        const char* saved;
+    } rows[] = {
+        {"", "None"},
+        {"0mm,0mm,0mm,0mm", "0mm,0mm,0mm,0mm"},
+        {"5mm,2mm,10mm,3mm", "5mm,2mm,10mm,3mm"},
+        {"2mm,1mm,2mm,1mm", "2mm,1mm,2mm,1mm"},
+    };
+    const auto insets = [&](const std::string& path) {
+        std::vector<BRect> found;
+        EXPECT_EQ(Open(path, INT_MAX), 1);
+        for (CFrame* f = doc != nullptr ? doc->frameList.getFirst() : nullptr; f != nullptr;
+             f = doc->frameList.getNext(f)) {
+            if (f->m_nType == CFrame::kTextBox) {
+                found.push_back(f->m_rcInner);
+            }
+        }
+        return found;
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        const std::string inset = *row.source != '\0' ? std::string(" inset=\"") + row.source + "\"" : "";
+        const std::string source = MakeRawDocx(
+            "inset" + std::to_string(n) + ".docx",
+            Drawing("<v:rect " + Placed(72, 72, 216, 108) + " fillcolor=\"yellow\"><v:textbox" + inset +
+                    "><w:txbxContent><w:p><w:r><w:t>Boxed words</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+                    "</v:rect>") +
+                "<w:p><w:r><w:t>After the box.</w:t></w:r></w:p>");
+        const std::vector<BRect> opened = insets(source);
+        ASSERT_EQ(opened.size(), 1u);
+        const std::string saved = OpenAndSave(source, "inset-saved" + std::to_string(n++) + ".docx");
+        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
+                                              saved + R"py(')
+V = '{urn:schemas-microsoft-com:vml}'
+print([b.get('inset') for b in ET.fromstring(z.read('word/document.xml')).iter(V + 'textbox')][0])
+)py"),
+                  std::string(row.saved) + "\n");
+        EXPECT_EQ(insets(saved), opened);
+    }
+}
+
 }  // namespace
