@@ -283,8 +283,9 @@ int CDocxWriter::setDrawAttribute(CFrame* frame, CTqVMLShape* shape, const CPenO
         (shadow->m_ptOffset.x != 0 || shadow->m_ptOffset.y != 0 || shape->wordArt != 0)) {
         auto made = std::make_unique<CTqVMLShadow>();
         made->kind = shadow->m_nShadowType;
-        made->offsetX = Points(shadow->m_ptOffset.x);
-        made->offsetY = Points(shadow->m_ptOffset.y);
+        const BPoint offset = shadow->keptOffset();
+        made->offsetX = Points(offset.x);
+        made->offsetY = Points(offset.y);
         made->fill.foreground = Colour(shadow->m_nForeColor);
         made->fill.background = Colour(shadow->m_nBackColor);
         shape->shadow = std::move(made);

@@ -7,6 +7,7 @@
 
 #include "docx/docx_writer.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -332,6 +333,58 @@ print([b.get('inset') for b in ET.fromstring(z.read('word/document.xml')).iter(V
 )py"),
                   std::string(row.saved) + "\n");
         EXPECT_EQ(insets(saved), opened);
+    }
+}
+
+// A shadow keeps the offset its source cast it by, in whole points: xml.etree reads it from
+// the saved file and the file opens again with it; the format's own 2 pt right and down is
+// left unwritten. The save wrote 3 pt down for every shadow, one cast up and left among them.
+TEST_F(DocxSaveDrawings, AShadowKeepsItsOffset)
+{
+    const struct {
+        const char* source;  // the "offset" attribute, none when empty
+        const char* saved;
+        int32_t x, y;  // opened, EMU
+    } rows[] = {
+        {"-4pt,-4pt", "-4pt,-4pt", -50800, -50800},
+        {"0,3pt", "0pt,3pt", 0, 38100},
+        {"6pt,0", "6pt,0pt", 76200, 0},
+        {"", "None", CShadowObj::kDefaultImportedOffset, CShadowObj::kDefaultImportedOffset},
+    };
+    const auto offset = [&](const std::string& path) {
+        EXPECT_EQ(Open(path, INT_MAX), 1);
+        for (CFrame* f = doc != nullptr ? doc->frameList.getFirst() : nullptr; f != nullptr;
+             f = doc->frameList.getNext(f)) {
+            CGrapAtt* attributes = f->getShape();
+            if (attributes == nullptr && CFrame::isDrawObjType(f->m_nType)) {
+                attributes = f->getDrawObj();
+            }
+            if (attributes != nullptr && attributes->hasShadow()) {
+                const CShadowObj* shadow = attributes->getShadow();
+                return std::to_string(shadow->m_nOffsetX) + "," + std::to_string(shadow->m_nOffsetY);
+            }
+        }
+        return std::string("no shadow");
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        const std::string attribute = *row.source != '\0' ? std::string(" offset=\"") + row.source + "\"" : "";
+        const std::string source =
+            MakeRawDocx("shadow" + std::to_string(n) + ".docx",
+                        Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"yellow\"><v:shadow on=\"t\"" +
+                                attribute + "/></v:rect>") +
+                            "<w:p><w:r><w:t>After the shape.</w:t></w:r></w:p>");
+        const std::string expected = std::to_string(row.x) + "," + std::to_string(row.y);
+        EXPECT_EQ(offset(source), expected);
+        const std::string saved = OpenAndSave(source, "shadow-saved" + std::to_string(n++) + ".docx");
+        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
+                                              saved + R"py(')
+V = '{urn:schemas-microsoft-com:vml}'
+print(*[s.get('offset') for s in ET.fromstring(z.read('word/document.xml')).iter(V + 'shadow')])
+)py"),
+                  std::string(row.saved) + "\n");
+        EXPECT_EQ(offset(saved), expected);
     }
 }
 
