@@ -3,6 +3,8 @@
 // LibreOffice's reading of both; saves whose file calls fail at each step in turn; the
 // unchanged document's copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -731,6 +733,77 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     folder.Write("unchanged.docx", "replaced meanwhile");
     ASSERT_EQ(Save(source, false), 1);
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
+}
+
+struct stat Stat(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// A save over a file keeps its permission bits, written anew or copied unchanged: the new
+// file took the default ones (a 600 file became 644). Giving them is a step of its own: when
+// it fails, the target keeps its bytes and bits and nothing is left beside it.
+TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
+{
+    const std::string source = MakeDocx("kept.docx", "d.add_paragraph('private words')");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    base_testing::ScratchFolder target;
+    const std::string path = target.path() + "/target.docx";
+    for (const bool modified : {true, false}) {
+        SCOPED_TRACE(modified ? "written" : "copied");
+        for (const mode_t mode : {0600, 0640, 0444}) {
+            SCOPED_TRACE(testing::Message() << std::oct << mode);
+            ::unlink(path.c_str());
+            target.Write("target.docx", "the old file");
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+            {
+                porting::FileBackEndOverride refused;
+                refused.Calls().keepAccessOf = [](const char*, const char*) { return -1; };
+                EXPECT_EQ(Save(path, modified), 0);
+            }
+            EXPECT_EQ(target.Read("target.docx"), "the old file");
+            EXPECT_EQ(Stat(path).st_mode & 0777, mode);
+            EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
+            ASSERT_EQ(Save(path, modified), 1);
+            EXPECT_EQ(Stat(path).st_mode & 0777, mode);
+            if (modified) {
+                EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(target.Read("target.docx"), folder.Read("kept.docx"));
+            }
+        }
+    }
+}
+
+// An unchanged document saved onto its own file reached another way (a symbolic link, a
+// path relative to the working folder) writes nothing: the file keeps its inode and time.
+// Only the same path text was seen as its own file, and the file was rewritten.
+TEST_F(DocxSave, AnUnchangedDocumentReachedAnotherWayIsLeftAlone)
+{
+    const std::string source = MakeDocx("own.docx", "d.add_paragraph('as it was')");
+    const std::string link = folder.path() + "/link.docx";
+    ASSERT_EQ(::symlink(source.c_str(), link.c_str()), 0);
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof(before)), nullptr);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    const struct {
+        const char* name;
+        std::string opened;
+    } ways[] = {{"a link", link}, {"a relative path", "own.docx"}, {"a relative link", "./link.docx"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(Open(way.opened, INT_MAX), 1);
+        const struct stat was = Stat(source);
+        ::usleep(20000);
+        EXPECT_EQ(Save(source, false), 1);
+        const struct stat is = Stat(source);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    }
+    ASSERT_EQ(::chdir(before), 0);
 }
 
 // A document opened as the viewer opens it (its first pages, read on only as pages are

@@ -184,11 +184,24 @@ int DeleteDirectory(const char* path)
 }
 
 constexpr porting::FileBackEnd kPalFiles = {
-    Open,        Close,         Read,
-    Write,       Seek,          Tell,
-    Sync,        SyncFolderOf,  Info,
-    SetFileTime, Remove,        porting::ReplaceByRename,
-    Exists,      MakeDirectory, DeleteDirectory,
+    Open,
+    Close,
+    Read,
+    Write,
+    Seek,
+    Tell,
+    Sync,
+    SyncFolderOf,
+    Info,
+    SetFileTime,
+    Remove,
+    porting::ReplaceByRename,
+    Exists,
+    MakeDirectory,
+    DeleteDirectory,
+    // The platform's files carry no permission bits, and only their names tell them apart.
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

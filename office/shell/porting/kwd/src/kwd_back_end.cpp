@@ -97,11 +97,24 @@ int MakeDirectory(const char* path)
 int DeleteDirectory(const char* path) { return Done(pl_IFileMgr_RmDir(path)) ? 1 : 0; }
 
 constexpr porting::FileBackEnd kPlatformFiles = {
-    Open,        Close,         Read,
-    Write,       Seek,          Tell,
-    Sync,        SyncFolderOf,  Info,
-    SetFileTime, Remove,        porting::ReplaceByRename,
-    Exists,      MakeDirectory, DeleteDirectory,
+    Open,
+    Close,
+    Read,
+    Write,
+    Seek,
+    Tell,
+    Sync,
+    SyncFolderOf,
+    Info,
+    SetFileTime,
+    Remove,
+    porting::ReplaceByRename,
+    Exists,
+    MakeDirectory,
+    DeleteDirectory,
+    // The platform's files carry no permission bits, and only their names tell them apart.
+    nullptr,
+    nullptr,
 };
 
 uint32_t PlatformTick()
