@@ -236,6 +236,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
     startSection(loader->sections.front().get());
     nextSection = 1;
     createFontArray();
+    keepDocumentDefaults();
     FennikThreadYield(Tqcontext);
     if (loader->stylesRead) {
         createStyleAttArray();

@@ -172,7 +172,8 @@ void LeaveRoomForBorders(const std::vector<PlacedCell>& placed, size_t rows)
 }
 
 // Cells continuing a vertical merge join the cell that restarts it in their grid column:
-// its frame (and its bottom line) reaches down to theirs, they leave their rows, and a row left empty goes.
+// its frame (and its bottom line) reaches down to theirs, they leave their rows, and a row left empty goes
+// (counted by the row above it).
 void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
 {
     for (PlacedCell& top : placed) {
@@ -194,6 +195,10 @@ void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
             delete next.cell;
             next.cell = nullptr;
             if (row->getFirstCell() == nullptr) {
+                // The row above keeps count of it (and of those it kept count of), for the save.
+                if (CCellList* above = row->getPrev()) {
+                    above->m_nMergedRowsBelow += 1 + row->m_nMergedRowsBelow;
+                }
                 table->removeCellList(row);
                 delete row;
             }

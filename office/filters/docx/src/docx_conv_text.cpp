@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "docx_kinds.h"
 #include "docx/docx_conv.h"
@@ -680,6 +683,34 @@ void CDocxConv::createFontArray()
     }
 }
 
+void CDocxConv::keepDocumentDefaults()
+{
+    const CDocxStyleAtt* defaults = loader->docDefaults;
+    if (defaults == nullptr) {
+        return;
+    }
+    // As read, with the values the format takes where the file gives none.
+    CDocxTextAtt text(loader, true);
+    if (defaults->textAtt != nullptr) {
+        text.setData(defaults->textAtt);
+    }
+    CTextAtt converted = doc->textAttArray.defaultAttr;
+    convertTextAtt(converted, text);
+    const uint32_t refusedBefore = doc->textAttArray.refusedCount();
+    doc->fileDefaultTextAttr = doc->textAttArray.getAttrID(converted);
+    CDocxParaAtt para(loader, 1, 1);
+    if (defaults->paraAtt != nullptr) {
+        para.setData(defaults->paraAtt);
+    }
+    CParaAtt paragraph = doc->paraAttArray.defaultAttr;
+    convertRealParaAtt(paragraph, para, true);
+    const uint32_t paraRefusedBefore = doc->paraAttArray.refusedCount();
+    doc->fileDefaultParaAttr = doc->paraAttArray.getAttrID(paragraph);
+    if (doc->textAttArray.refusedCount() != refusedBefore || doc->paraAttArray.refusedCount() != paraRefusedBefore) {
+        memoryShort = true;  // a save would write defaults the file does not have
+    }
+}
+
 void CDocxConv::createStyleAttArray()
 {
     // The array's names indexed once: a scan of the array by name for each style of a file
@@ -809,7 +840,8 @@ void CDocxConv::createBullet(CDocxPara* para)
     const int32_t depth = std::clamp(numPr->level, 0, 8);
     auto found = std::find_if(listCounters.begin(), listCounters.end(),
                               [&](const ListCounters& l) { return l.numId == numPr->numId; });
-    if (found == listCounters.end()) {
+    const bool firstOfList = found == listCounters.end();
+    if (firstOfList) {
         listCounters.push_back(ListCounters{numPr->numId, {}});
         found = listCounters.end() - 1;
     }
@@ -852,6 +884,126 @@ void CDocxConv::createBullet(CDocxPara* para)
         return;
     }
     paraFirstLine->setBulletDepth(depth);
+    // The number shown, which a save's numbering starts from.
+    paraFirstLine->m_nBulletNum = counter;
+    if (found->bulletNumber == 0) {
+        found->bulletNumber = bulletNumberOf(*numPr);
+    }
+    paraFirstLine->m_nBulletID = found->bulletNumber;
+    // Each numbering counts from its own first item, also where another of the same levels
+    // (one definition) counted before it.
+    paraFirstLine->setRestartsOutline(firstOfList);
+}
+
+namespace {
+
+BString BStringOf(const std::u16string& text)
+{
+    std::vector<BChar> units;
+    for (char16_t c : text) {
+        units.emplace_back(static_cast<uint16_t>(c));
+    }
+    return units.empty() ? BString() : BString(units.data(), static_cast<uint32_t>(units.size()));
+}
+
+// The indents a level's paragraph properties set: the first line (negative when hanging)
+// and the left margin the text after the number starts from less the hanging part.
+void LevelIndents(const CDocxParaAtt* att, int16_t& firstLine, int16_t& leftMargin)
+{
+    firstLine = 0;
+    leftMargin = 0;
+    if (att == nullptr) {
+        return;
+    }
+    using Indent = CDocxParaAtt::Indent;
+    const auto clamp = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+    const int32_t first =
+        att->indentSet[Indent::kHanging] != 0 ? -att->indents[Indent::kHanging] : att->indents[Indent::kFirstLine];
+    firstLine = clamp(first);
+    leftMargin = clamp(att->indents[Indent::kLeft] + std::min(first, 0));
+}
+
+// One level of a numbering as a bullet item: the number format, the bullet's character, the
+// texts before the first placeholder and after the last, and whether it shows the levels
+// above it ("%1.%2.").
+std::unique_ptr<CBulletItem> BulletItemOf(const CDocxLevel& level)
+{
+    auto item = std::make_unique<CBulletItem>();
+    item->numberType = static_cast<uint16_t>(CDocxConv::getNumType(level.numFmt));
+    LevelIndents(level.paraAtt, item->indent, item->leftMargin);
+    const std::u16string text = DocxUtf16(level.levelText);
+    if (item->numberType == CBulletItem::kBulletChar) {
+        item->character = text.empty() ? 0 : static_cast<uint16_t>(text[0]);
+        return item;
+    }
+    size_t first = std::u16string::npos;
+    size_t last = std::u16string::npos;
+    int placeholders = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'%' && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+            first = std::min(first, i);
+            last = i;
+            ++placeholders;
+            ++i;
+        }
+    }
+    if (placeholders == 0) {
+        item->setFrontStr(BStringOf(text));
+        return item;
+    }
+    item->setFrontStr(BStringOf(text.substr(0, first)));
+    item->setBackStr(BStringOf(text.substr(last + 2)));
+    item->join = placeholders > 1 ? 1 : 0;
+    return item;
+}
+
+}  // namespace
+
+int32_t CDocxConv::bulletNumberOf(const CDocxNumPr& numPr)
+{
+    CBullet bullet;
+    std::vector<const CDocxLevel*> taken;
+    for (int32_t index = 0; index < CBullet::kLevels; ++index) {
+        CDocxNumPr atLevel;
+        atLevel.setData(&numPr);
+        atLevel.level = index;
+        // A single-level list gives its one level for every index: one item.
+        const CDocxLevel* level = getPointValueOfNumbering(&atLevel);
+        if (level == nullptr || std::find(taken.begin(), taken.end(), level) != taken.end()) {
+            break;
+        }
+        taken.push_back(level);
+        std::unique_ptr<CBulletItem> item = BulletItemOf(*level);
+        if (item == nullptr || bullet.addBulletItem(item.get()) == 0) {
+            break;
+        }
+        item.release();
+        if (index == 0 && level->textAtt != nullptr) {
+            const CDocxrFonts& fonts = level->textAtt->fonts;
+            bullet.setEngFaceName(BStringOf(fonts.names[CDocxrFonts::kAscii]));
+            bullet.setHanFaceName(BStringOf(fonts.names[CDocxrFonts::kEastAsia]));
+        }
+    }
+    const CBulletItem* first = bullet.getBulletItem(0);
+    if (first == nullptr) {
+        return 0;
+    }
+    // Depths the numbering does not define number as its first level (a list of one level
+    // numbers with it at every depth): the definition holds all nine. So it is never a bullet
+    // of the viewer's own, and the label the text holds is read and drawn as it was.
+    while (bullet.getBulletItem(CBullet::kLevels - 1) == nullptr) {
+        auto item = std::make_unique<CBulletItem>(*first);
+        if (bullet.addBulletItem(item.get()) == 0) {
+            break;
+        }
+        item.release();
+    }
+    const int index = doc->bulletArray.getAttrID(bullet);
+    if (index < 0) {
+        memoryShort = true;
+        return 0;
+    }
+    return index + 1;
 }
 
 void CDocxConv::dropContextualSpacing(const CDocxPara* para, CParaAtt& converted)
@@ -958,6 +1110,12 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;
+        // Every line of a list item names its numbering: a save writes it by the line that
+        // ends the paragraph.
+        if (line != paraFirstLine && paraFirstLine->m_nBulletID != 0) {
+            line->m_nBulletID = paraFirstLine->m_nBulletID;
+            line->setBulletDepth(paraFirstLine->bulletDepth());
+        }
         if (styleNo > 0) {
             line->m_nStyleID = styleNo;
         }

@@ -1,6 +1,7 @@
-// word/styles.xml and word/fontTable.xml of a saved document. The styles part carries fixed
-// defaults and one custom style per paragraph and text attribute of the document's tables,
-// so that the body gives each paragraph and run its formatting by a style reference.
+// word/styles.xml and word/fontTable.xml of a saved document. The styles part carries the
+// defaults (an opened file's own, else fixed ones) and one custom style per paragraph and
+// text attribute of the document's tables, so that the body gives each paragraph and run
+// its formatting by a style reference.
 #include <cstdio>
 #include <string>
 
@@ -15,10 +16,13 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
 
 using docx_write::Attribute;
 using docx_write::Child;
+using docx_write::FaceName;
+using docx_write::FontsChild;
 using docx_write::kDefaultSize;
 using docx_write::MarginsChild;
 using docx_write::TabKind;
@@ -29,22 +33,27 @@ namespace {
 // Batang in Hangul, as code page 949 bytes.
 constexpr const char* kBatang = "\xB9\xD9\xC5\xC1";
 
-BString FaceName(const FennikDoc& doc, int id)
-{
-    BString name;
-    const uint16_t* face = doc.fontArray.getFaceName(id);
-    if (face != nullptr) {
-        name.setUnicodeCodes(face, static_cast<uint32_t>(FaceNameLength(face)));
-    }
-    return name;
-}
-
 int NamespaceRoot(CTqXmlWriter* writer, CTqXmlElement* root)
 {
     return writer->createNameSpaceAttribute(root, "xmlns:r", -1) != nullptr &&
                    writer->createNameSpaceAttribute(root, "xmlns:w", -1) != nullptr
                ? 1
                : 0;
+}
+
+// The text attribute of an opened file's Normal style, which its paragraphs took their
+// character defaults from; null for a document not read from such a file.
+const CTextAtt* NormalTextOf(const FennikDoc& doc)
+{
+    const CStyleAtt* read = doc.fileDefaultTextAttr >= 0 ? doc.styleAttArray.getAtt(BString("Normal")) : nullptr;
+    return read != nullptr ? &read->text.att : nullptr;
+}
+
+// The faces and size of `att` in `rPr`.
+bool FontsAndSize(CTqXmlWriter* writer, CTqXmlElement* rPr, const FennikDoc& doc, const CTextAtt& att)
+{
+    return FontsChild(writer, rPr, doc, att) != nullptr && ValChild(writer, rPr, "w:sz", att.engSize / 10) != nullptr &&
+           ValChild(writer, rPr, "w:szCs", att.engSize / 10) != nullptr;
 }
 
 // The part written: 1 when the stream took every byte.
@@ -60,12 +69,28 @@ int CDocxStyleAtt::createRootAttribute(CTqXmlElement* root) { return NamespaceRo
 
 int CDocxStyleAtt::createDocDefault(CTqXmlElement* root)
 {
+    const FennikDoc& doc = docxWriter->doc;
     CTqXmlElement* defaults = Child(xmlWriter, root, "w:docDefaults");
     CTqXmlElement* pPrDefault = Child(xmlWriter, defaults, "w:pPrDefault");
-    if (Child(xmlWriter, pPrDefault, "w:pPr") == nullptr) {
+    CTqXmlElement* pPr = Child(xmlWriter, pPrDefault, "w:pPr");
+    if (pPr == nullptr) {
         return 0;
     }
+    // A document opened from a file keeps that file's defaults: its faces, size and spacing.
+    if (doc.fileDefaultParaAttr >= 0) {
+        const CParaAtt* att = doc.paraAttArray.getAttr(doc.fileDefaultParaAttr);
+        CTqXmlElement* spacing =
+            Child(xmlWriter, pPr, "w:spacing", {{"w:before", att->spaceBefore}, {"w:after", att->spaceAfter}});
+        if (spacing == nullptr || (att->lineSpaceKind == CParaAtt::kPercent &&
+                                   (!Attribute(xmlWriter, spacing, "w:line", docx_write::getDocLineSpace(*att)) ||
+                                    !Attribute(xmlWriter, spacing, "w:lineRule", "auto")))) {
+            return 0;
+        }
+    }
     CTqXmlElement* rPr = Child(xmlWriter, Child(xmlWriter, defaults, "w:rPrDefault"), "w:rPr");
+    if (doc.fileDefaultTextAttr >= 0) {
+        return FontsAndSize(xmlWriter, rPr, doc, *doc.textAttArray.getAttr(doc.fileDefaultTextAttr)) ? 1 : 0;
+    }
     return Child(xmlWriter, rPr, "w:rFonts",
                  {{"w:ascii", "Times New Roman"},
                   {"w:hAnsi", "Times New Roman"},
@@ -113,8 +138,16 @@ int CDocxStyleAtt::createDefaultStyle(CTqXmlElement* root, char numbering)
     CTqXmlElement* rPr = Child(xmlWriter, normal, "w:rPr");
     if (ValChild(xmlWriter, rPr, "w:kern", 2) == nullptr ||
         Child(xmlWriter, rPr, "w:lang", {{"w:val", "en-US"}, {"w:eastAsia", "ko-KR"}, {"w:bidi", "ar-SA"}}) ==
-            nullptr ||
-        Child(xmlWriter, rPr, "w:rFonts", {{"w:ascii", kBatang}, {"w:eastAsia", kBatang}}) == nullptr) {
+            nullptr) {
+        return 0;
+    }
+    // An opened file's Normal style keeps its faces and size: list labels and the paragraphs
+    // a cell is given take them.
+    if (const CTextAtt* read = NormalTextOf(docxWriter->doc)) {
+        if (!FontsAndSize(xmlWriter, rPr, docxWriter->doc, *read)) {
+            return 0;
+        }
+    } else if (Child(xmlWriter, rPr, "w:rFonts", {{"w:ascii", kBatang}, {"w:eastAsia", kBatang}}) == nullptr) {
         return 0;
     }
     if (Child(xmlWriter, style("character", "a0", true, "Default Paragraph Font"), "w:rPr") == nullptr) {
@@ -182,8 +215,8 @@ int CDocxStyleAtt::convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int 
         spaced = true;
         return Attribute(xmlWriter, spacing, attribute, value);
     };
-    if ((att->spaceBefore != 0 && !space("w:before", att->spaceBefore)) ||
-        (att->spaceAfter != 0 && !space("w:after", att->spaceAfter))) {
+    // Both given, none too: the document's defaults may give space of their own.
+    if (!space("w:before", att->spaceBefore) || !space("w:after", att->spaceAfter)) {
         return 0;
     }
     if (att->lineSpaceKind == CParaAtt::kExact &&
@@ -254,7 +287,11 @@ int CDocxStyleAtt::convertParaAtt(CTqXmlElement* root, const CParaAtt* att, int 
             return 0;
         }
     }
-    return Child(xmlWriter, style, "w:rPr") != nullptr ? 1 : 0;
+    // The paragraph's own character defaults are its file's Normal style's, not the
+    // document defaults (which the file's paragraphs never took).
+    CTqXmlElement* rPr = Child(xmlWriter, style, "w:rPr");
+    const CTextAtt* normal = NormalTextOf(docxWriter->doc);
+    return rPr != nullptr && (normal == nullptr || FontsAndSize(xmlWriter, rPr, docxWriter->doc, *normal)) ? 1 : 0;
 }
 
 int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int index)
@@ -267,10 +304,7 @@ int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int 
     }
     const FennikDoc& doc = docxWriter->doc;
     CTqXmlElement* rPr = Child(xmlWriter, style, "w:rPr");
-    const BString latin = FaceName(doc, att->engFontId);
-    const BString eastAsian = FaceName(doc, att->hanFontId);
-    if (Child(xmlWriter, rPr, "w:rFonts", {{"w:ascii", latin}, {"w:hAnsi", latin}, {"w:eastAsia", eastAsian}}) ==
-        nullptr) {
+    if (FontsChild(xmlWriter, rPr, doc, *att) == nullptr) {
         return 0;
     }
     const uint16_t bits = att->styleBits;
@@ -324,10 +358,8 @@ int CDocxStyleAtt::convertTextAtt(CTqXmlElement* root, const CTextAtt* att, int 
             return 0;
         }
     }
-    if (att->engSize != kDefaultSize && ValChild(xmlWriter, rPr, "w:sz", att->engSize / 10) == nullptr) {
-        return 0;
-    }
-    return 1;
+    // Every size given, the format's default too: the document's defaults may give another.
+    return ValChild(xmlWriter, rPr, "w:sz", att->engSize / 10) != nullptr ? 1 : 0;
 }
 
 int CDocxStyleAtt::createParaAttribute(CTqXmlElement* root)

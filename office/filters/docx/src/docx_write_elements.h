@@ -10,11 +10,24 @@
 
 #include "ebase/bstring.h"
 #include "opc/xml_writer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
 
 namespace docx_write {
 
 // The text size (twentieths of a point) the format writes no size for.
 constexpr int kDefaultSize = 200;
+
+// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
+// its font's own line; the engine's own per cent counts single spacing as 100.
+inline int32_t getDocLineSpace(const CParaAtt& att)
+{
+    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
+    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
+    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
+}
 
 // A tab stop's kind.
 inline const char* TabKind(uint8_t kind)
@@ -95,6 +108,27 @@ inline CTqXmlElement* MarginsChild(CTqXmlWriter* writer, CTqXmlElement* parent, 
         }
     }
     return margins;
+}
+
+// The face the document's font table holds under `id` (empty for none).
+inline BString FaceName(const FennikDoc& doc, int id)
+{
+    BString name;
+    const uint16_t* face = doc.fontArray.getFaceName(id);
+    if (face != nullptr) {
+        name.setUnicodeCodes(face, static_cast<uint32_t>(FaceNameLength(face)));
+    }
+    return name;
+}
+
+// The attribute's faces as w:rFonts: its Latin face for Latin and complex scripts, its
+// East Asian face for those.
+inline CTqXmlElement* FontsChild(CTqXmlWriter* writer, CTqXmlElement* rPr, const FennikDoc& doc, const CTextAtt& att)
+{
+    const BString latin = FaceName(doc, att.engFontId);
+    const BString eastAsian = FaceName(doc, att.hanFontId);
+    return Child(writer, rPr, "w:rFonts",
+                 {{"w:ascii", latin}, {"w:hAnsi", latin}, {"w:eastAsia", eastAsian}, {"w:cs", latin}});
 }
 
 }  // namespace docx_write

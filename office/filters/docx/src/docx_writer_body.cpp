@@ -3,6 +3,7 @@
 // body is flushed to its part after every page that ends between paragraphs.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "docx/docx_util.h"
 #include "docx/docx_writer.h"
@@ -21,6 +22,7 @@
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
@@ -71,15 +73,6 @@ const char* Leader(int32_t fill)
         case '-': return "hyphen";
         default: return nullptr;
     }
-}
-
-// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
-// its font's own line; the engine's own per cent counts single spacing as 100.
-int32_t getDocLineSpace(const CParaAtt& att)
-{
-    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
-    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
-    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
 }
 
 }  // namespace
@@ -251,10 +244,18 @@ void CDocxWriter::closeParagraph()
 
 int CDocxWriter::convertLinesAside(CLine* first, CTqXmlElement* parent, int depth)
 {
+    return convertLinesAside(std::vector<CLine*>{first}, parent, depth);
+}
+
+int CDocxWriter::convertLinesAside(const std::vector<CLine*>& firsts, CTqXmlElement* parent, int depth)
+{
     const ParagraphLevel aside = open;
     CTqXmlElement* asideLink = openHyperlink;
     closeParagraph();
-    int converted = convertLineList(first, parent, 0, depth);
+    int converted = 1;
+    for (size_t i = 0; i < firsts.size() && converted != 0; ++i) {
+        converted = convertLineList(firsts[i], parent, 0, depth);
+    }
     if (converted != 0 && open.paragraph != nullptr) {
         converted = convertParaAtt(nullptr, false, nullptr);
     }
@@ -298,8 +299,9 @@ int CDocxWriter::convertTextAtt(CTqXmlElement* rPr, int32_t index)
             return 0;
         }
     }
-    if (att->engSize != kDefaultSize && (ValChild(w, rPr, "w:sz", att->engSize / 10) == nullptr ||
-                                         ValChild(w, rPr, "w:szCs", att->engSize / 10) == nullptr)) {
+    // Every size given, the format's default too: the document's defaults may give another.
+    if (ValChild(w, rPr, "w:sz", att->engSize / 10) == nullptr ||
+        ValChild(w, rPr, "w:szCs", att->engSize / 10) == nullptr) {
         return 0;
     }
     if (textColorFlag != 0 &&
@@ -375,7 +377,7 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
         value = 240;
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kPercent) {
-        value = getDocLineSpace(*att);
+        value = docx_write::getDocLineSpace(*att);
         rule = "auto";
     } else if (att->lineSpaceKind == CParaAtt::kExact) {
         value = static_cast<int32_t>(att->lineSpace);
@@ -396,10 +398,11 @@ int CDocxWriter::writeLineSpacing(CTqXmlElement* pPr, CLine* line, bool inlineFr
     if (spacing == nullptr) {
         return 0;
     }
-    if (att->spaceBefore != 0 && !Attribute(writer.get(), spacing, "w:before", att->spaceBefore)) {
-        return 0;
-    }
-    return att->spaceAfter == 0 || Attribute(writer.get(), spacing, "w:after", att->spaceAfter) ? 1 : 0;
+    // Both given, none too: the document's defaults may give space of their own.
+    return Attribute(writer.get(), spacing, "w:before", att->spaceBefore) &&
+                   Attribute(writer.get(), spacing, "w:after", att->spaceAfter)
+               ? 1
+               : 0;
 }
 
 int CDocxWriter::writeIndents(CTqXmlElement* pPr, const CParaAtt& att)
@@ -441,6 +444,10 @@ int CDocxWriter::writeParagraphMark(CTqXmlElement* pPr, CLine* line, const CChar
             sizeAttribute = bullet->attrId;
         }
     }
+    // The mark's faces, which an empty paragraph's height is made of (not the defaults').
+    if (docx_write::FontsChild(writer.get(), rPr, doc, *doc.textAttArray.getAttr(endAttribute)) == nullptr) {
+        return 0;
+    }
     const int size = doc.textAttArray.getAttr(sizeAttribute)->engSize / 10;
     return ValChild(writer.get(), rPr, "w:sz", size) != nullptr &&
                    ValChild(writer.get(), rPr, "w:szCs", size) != nullptr
@@ -463,18 +470,22 @@ int CDocxWriter::convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* p
     if (att->isRtl() && Child(writer.get(), pPr, "w:bidi") == nullptr) {
         return 0;
     }
-    if (line != nullptr && line->m_nBulletID > 0) {
+    // A list item is named by the line holding its label, its first: the layout's later lines
+    // of a long item may not name it.
+    CLine* listed = open.line != nullptr && open.line->m_nBulletID > 0 ? open.line : line;
+    if (listed != nullptr && listed->m_nBulletID > 0) {
         if (numberingFlag == 0) {
             numberingFlag = 1;
             if (addRelation(kRelNumbering, BString("numbering.xml"), false) == nullptr) {
                 return 0;
             }
         }
-        const int32_t numId = numberingIdFor(line->m_nBulletID);
+        const int32_t numId = numberingIdFor(listed->m_nBulletID);
         if (numId > 0) {
-            const CBullet* bullet = doc.bulletArray.getAttr(line->m_nBulletID - 1);
-            const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(line->bulletDepth()) : nullptr;
-            const int level = item != nullptr && item->numberType == CBulletItem::kBulletChar ? 0 : line->bulletDepth();
+            const CBullet* bullet = doc.bulletArray.getAttr(listed->m_nBulletID - 1);
+            const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(listed->bulletDepth()) : nullptr;
+            const int level =
+                item != nullptr && item->numberType == CBulletItem::kBulletChar ? 0 : listed->bulletDepth();
             CTqXmlElement* numPr = Child(writer.get(), pPr, "w:numPr");
             if (ValChild(writer.get(), numPr, "w:ilvl", level) == nullptr ||
                 ValChild(writer.get(), numPr, "w:numId", numId) == nullptr) {
@@ -502,7 +513,7 @@ int CDocxWriter::convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* p
             }
         }
     }
-    if (writeParagraphMark(pPr, line, paragraphEnd) == 0) {
+    if (writeParagraphMark(pPr, listed, paragraphEnd) == 0) {
         return 0;
     }
     closeParagraph();
@@ -547,7 +558,10 @@ int CDocxWriter::convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, i
             }
             lastFrameInline = frame->isInline() ? 1 : 0;
             if (frame->m_nType == CFrame::kTable) {
-                if (convertTable(parent, frame, line->m_nParaAttrID, depth + 1) == nullptr) {
+                // A piece that continues the table before it was written with that one.
+                auto* piece = static_cast<CBTable*>(frame->m_pContent);
+                const bool continues = piece != nullptr && CBTable::getLinked(&doc, piece, true) != nullptr;
+                if (!continues && convertTable(parent, frame, line->m_nParaAttrID, depth + 1) == nullptr) {
                     return 0;
                 }
                 const CCharSet* next = line->getCharSet(i + 1);

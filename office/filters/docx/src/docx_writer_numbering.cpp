@@ -65,6 +65,14 @@ void CDocxWriter::registerBullet(CLine* line, const CCharSet* bulletCharacter)
     // of one level is one numbering wherever it is used.
     const bool restarts = line->restartsOutline() || !known;
     if (multiLevel ? (!restarts || (level > 0 && known)) : known) {
+        // The numbering the paragraph is written with: a level first met here starts at its number.
+        for (size_t e = abstractNums.size(); e-- > 0;) {
+            if (abstractNums[e]->bulletNumber == number) {
+                int32_t& start = levelStarts[e][static_cast<size_t>(level)];
+                start = start == 0 ? line->m_nBulletNum : start;
+                break;
+            }
+        }
         return;
     }
     auto entry = std::make_unique<CDocxAbstractNum>(nullptr);
@@ -73,6 +81,9 @@ void CDocxWriter::registerBullet(CLine* line, const CCharSet* bulletCharacter)
     abstractNums.push_back(std::move(entry));
     bulletAttributes.emplace_back();
     bulletAttributes.back().fill(-1);
+    levelStarts.emplace_back();
+    levelStarts.back().fill(0);
+    levelStarts.back()[static_cast<size_t>(level)] = line->m_nBulletNum;
     if (bulletCharacter != nullptr) {
         bulletAttributes.back()[static_cast<size_t>(level)] = bulletCharacter->attrId;
     }
@@ -97,7 +108,9 @@ int CDocxWriter::writeLevel(CTqXmlElement* abstract, const CBullet& bullet, size
         return 0;
     }
     CTqXmlElement* lvl = Child(w, abstract, "w:lvl", {{"w:ilvl", level}});
-    if (ValChild(w, lvl, "w:start", 1) == nullptr) {
+    // A level no paragraph numbered (or one whose number is not kept) starts at 1.
+    const int32_t start = level < kWrittenLevels ? levelStarts[entry][static_cast<size_t>(level)] : 0;
+    if (ValChild(w, lvl, "w:start", start > 0 ? start : 1) == nullptr) {
         return 0;
     }
     const bool symbol = item->numberType == CBulletItem::kBulletChar;

@@ -1,7 +1,9 @@
-// Tables of a saved document: the table's cells laid on the square grid of all their edges,
-// so that a cell across columns is one w:tc with its w:gridSpan and a cell down rows starts
-// a w:vMerge that the positions below it continue.
+// Tables of a saved document: a table the layout cut over pages written whole again, its
+// cells laid on the square grid of all their edges, so that a cell across columns is one
+// w:tc with its w:gridSpan and a cell down rows starts a w:vMerge that the positions below
+// it continue, rows of the opened file that only continue merges among them.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "docx/docx_util.h"
@@ -17,11 +19,23 @@
 #include "wordproc/para_att.h"
 #include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 
 using docx_write::Attribute;
 using docx_write::Child;
 using docx_write::MarginsChild;
 using docx_write::ValChild;
+
+// A cell of the table as the document holds it. The layout cuts a table at a page end into
+// pieces of one id, anchored one after another, and the cells of a row it cuts there into
+// parts, one in each piece. Saved, the pieces stand one under the other as one table and a
+// cut cell is one again: its first part gives its properties, its parts' lines in order
+// its text, and it reaches down to its last part's bottom.
+struct JoinedCell {
+    CBCell* cell = nullptr;
+    std::vector<CBCell*> parts;
+    BRect rect;
+};
 
 // One position of the square grid: the cell that starts there, or none where a cell that
 // started above covers it (its lines then drawn from that cell).
@@ -32,18 +46,161 @@ struct tagCellInfo {
     int32_t bottom = 0;
     CBCell* cell = nullptr;
     const CBCell* coveredBy = nullptr;
+    // The whole cell starting here.
+    const JoinedCell* whole = nullptr;
+    // The cell goes on into rows written after this one that only continue merges.
+    bool mergesDown = false;
 };
 
 namespace {
 
-std::vector<int32_t> SortedEdges(CBTable* table, bool columns)
+// Bounded: pieces (or parts) that link in a ring would loop.
+constexpr size_t kMostPieces = 4096;
+
+// The table's pieces in text order, from the first.
+std::vector<CBTable*> PiecesFrom(FennikDoc& doc, CBTable* first)
+{
+    std::vector<CBTable*> pieces{first};
+    for (CBTable* piece = CBTable::getLinked(&doc, first, false); piece != nullptr && pieces.size() < kMostPieces;
+         piece = CBTable::getLinked(&doc, piece, false)) {
+        if (std::find(pieces.begin(), pieces.end(), piece) != pieces.end()) {
+            break;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+struct PieceShift {
+    const CBTable* piece;
+    int32_t dx;
+    int32_t dy;
+};
+
+// Each piece's move onto the first one's column, its rows right below the pieces before it
+// (a later piece's rows start below the room its page leaves for the heading rows).
+std::vector<PieceShift> StackedShifts(const std::vector<CBTable*>& pieces)
+{
+    std::vector<PieceShift> shifts;
+    const int32_t left = pieces.front()->m_pFrame != nullptr ? pieces.front()->m_pFrame->m_rcFrame.left : 0;
+    int32_t bottom = 0;
+    for (const CBTable* piece : pieces) {
+        int32_t top = INT32_MAX;
+        int32_t lowest = INT32_MIN;
+        for (const CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                top = std::min(top, cell->top());
+                lowest = std::max(lowest, cell->bottom());
+            }
+        }
+        if (top == INT32_MAX) {
+            shifts.push_back({piece, 0, 0});
+            continue;
+        }
+        const int32_t dx = piece->m_pFrame != nullptr ? left - piece->m_pFrame->m_rcFrame.left : 0;
+        const int32_t dy = shifts.empty() ? 0 : bottom - top;
+        bottom = lowest + dy;
+        shifts.push_back({piece, dx, dy});
+    }
+    return shifts;
+}
+
+const PieceShift* ShiftOf(const std::vector<PieceShift>& shifts, const CBTable* piece)
+{
+    const auto found =
+        std::find_if(shifts.begin(), shifts.end(), [&](const PieceShift& s) { return s.piece == piece; });
+    return found != shifts.end() ? &*found : nullptr;
+}
+
+BRect Shifted(const CBCell* cell, const PieceShift& shift)
+{
+    return BRect(cell->left() + shift.dx, cell->top() + shift.dy, cell->right() + shift.dx, cell->bottom() + shift.dy);
+}
+
+// Whether the cell is a later part of a cut cell (written with its first).
+bool IsLaterPart(FennikDoc& doc, CBCell* cell)
+{
+    const CBCell* start = CTableProc::getStartSplitCell(&doc, cell);
+    return start != nullptr && start != cell;
+}
+
+// The cells of the table whose pieces are `pieces`, each cut cell joined from its parts.
+std::vector<JoinedCell> JoinedCells(FennikDoc& doc, const std::vector<CBTable*>& pieces)
+{
+    const std::vector<PieceShift> shifts = StackedShifts(pieces);
+    std::vector<JoinedCell> cells;
+    for (const PieceShift& shift : shifts) {
+        for (CCellList* row = shift.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                if (IsLaterPart(doc, cell)) {
+                    continue;
+                }
+                JoinedCell whole{cell, {cell}, Shifted(cell, shift)};
+                for (CBCell* part = CTableProc::getNextSplitCell(&doc, cell);
+                     part != nullptr && whole.parts.size() < kMostPieces;
+                     part = CTableProc::getNextSplitCell(&doc, part)) {
+                    const PieceShift* its = ShiftOf(shifts, part->getTable());
+                    if (its == nullptr ||
+                        std::find(whole.parts.begin(), whole.parts.end(), part) != whole.parts.end()) {
+                        break;
+                    }
+                    whole.parts.push_back(part);
+                    whole.rect.bottom = std::max(whole.rect.bottom, Shifted(part, *its).bottom);
+                }
+                cells.push_back(std::move(whole));
+            }
+        }
+    }
+    return cells;
+}
+
+// Rows of the opened file made only of cells continuing merges, which the document keeps
+// as a count on the row before them: how many to write before the row edge at `y`.
+struct MergedRows {
+    int32_t y;
+    int32_t count;
+};
+
+// Each count at the top of the next row of the file (the table's bottom after the last).
+std::vector<MergedRows> MergedRowsOf(FennikDoc& doc, const std::vector<CBTable*>& pieces,
+                                     const std::vector<JoinedCell>& cells)
+{
+    const std::vector<PieceShift> shifts = StackedShifts(pieces);
+    std::vector<MergedRows> found;
+    int32_t pending = 0;
+    for (const PieceShift& shift : shifts) {
+        for (CCellList* row = shift.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            int32_t top = INT32_MAX;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                if (!IsLaterPart(doc, cell)) {
+                    top = std::min(top, Shifted(cell, shift).top);
+                }
+            }
+            if (top == INT32_MAX) {
+                continue;  // a row of later parts only: the cut row's, not one of the file
+            }
+            if (pending > 0) {
+                found.push_back({top, pending});
+            }
+            pending = std::clamp<int32_t>(row->m_nMergedRowsBelow, 0, static_cast<int32_t>(kMostPieces));
+        }
+    }
+    if (pending > 0 && !cells.empty()) {
+        int32_t bottom = INT32_MIN;
+        for (const JoinedCell& cell : cells) {
+            bottom = std::max(bottom, cell.rect.bottom);
+        }
+        found.push_back({bottom, pending});
+    }
+    return found;
+}
+
+std::vector<int32_t> SortedEdges(const std::vector<JoinedCell>& cells, bool columns)
 {
     std::vector<int32_t> edges;
-    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            edges.push_back(columns ? cell->left() : cell->top());
-            edges.push_back(columns ? cell->right() : cell->bottom());
-        }
+    for (const JoinedCell& cell : cells) {
+        edges.push_back(columns ? cell.rect.left : cell.rect.top);
+        edges.push_back(columns ? cell.rect.right : cell.rect.bottom);
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -51,46 +208,64 @@ std::vector<int32_t> SortedEdges(CBTable* table, bool columns)
 }
 
 // The sorted x positions of every column edge, and the sorted y positions of every row edge.
-std::vector<int32_t> getColumPos(CBTable* table) { return SortedEdges(table, true); }
-std::vector<int32_t> getRowPos(CBTable* table) { return SortedEdges(table, false); }
+std::vector<int32_t> getColumPos(const std::vector<JoinedCell>& cells) { return SortedEdges(cells, true); }
+std::vector<int32_t> getRowPos(const std::vector<JoinedCell>& cells) { return SortedEdges(cells, false); }
 
 // The grid's rows: per row, the positions from left to right. A position no cell covers
 // (a hole in a ragged table) is left out.
-std::vector<std::vector<tagCellInfo>> createSquareTable(CBTable* table, const std::vector<int32_t>& columns,
+std::vector<std::vector<tagCellInfo>> createSquareTable(const std::vector<JoinedCell>& cells,
+                                                        const std::vector<int32_t>& columns,
                                                         const std::vector<int32_t>& rows)
 {
-    std::vector<CBCell*> cells;
-    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cells.push_back(cell);
-        }
-    }
     std::vector<std::vector<tagCellInfo>> grid(rows.size() > 1 ? rows.size() - 1 : 0);
     for (size_t r = 0; r + 1 < rows.size(); ++r) {
         const int32_t y = rows[r];
         for (size_t c = 0; c + 1 < columns.size();) {
             const int32_t x = columns[c];
-            const auto covering = std::find_if(cells.begin(), cells.end(), [&](const CBCell* cell) {
-                return cell->left() <= x && x < cell->right() && cell->top() <= y && y < cell->bottom();
+            const auto covering = std::find_if(cells.begin(), cells.end(), [&](const JoinedCell& cell) {
+                const BRect& at = cell.rect;
+                return at.left <= x && x < at.right && at.top <= y && y < at.bottom;
             });
             if (covering == cells.end()) {
                 ++c;
                 continue;
             }
-            CBCell* cell = *covering;
-            tagCellInfo position{cell->left(), y, cell->right(), rows[r + 1], nullptr, nullptr};
-            if (cell->top() == y) {
-                position.cell = cell;
+            const BRect& at = covering->rect;
+            tagCellInfo position{at.left, y, at.right, rows[r + 1], nullptr, nullptr, nullptr};
+            if (at.top == y) {
+                position.cell = covering->cell;
+                position.whole = &*covering;
             } else {
-                position.coveredBy = cell;
+                position.coveredBy = covering->cell;
             }
             grid[r].push_back(position);
-            while (c + 1 < columns.size() && columns[c] < cell->right()) {
+            while (c + 1 < columns.size() && columns[c] < at.right) {
                 ++c;
             }
         }
     }
     return grid;
+}
+
+// The rows of `merged` put back into the grid: at each, after the grid row that ends there,
+// rows whose every position continues the cell above it, that row's cells starting merges.
+void PutBackMergedRows(std::vector<std::vector<tagCellInfo>>& grid, const std::vector<int32_t>& rows,
+                       const std::vector<MergedRows>& merged)
+{
+    for (auto at = merged.rbegin(); at != merged.rend(); ++at) {
+        const auto edge = std::find(rows.begin() + 1, rows.end(), at->y);
+        if (edge == rows.end()) {
+            continue;
+        }
+        const auto row = grid.begin() + (edge - rows.begin() - 1);
+        std::vector<tagCellInfo> continuing;
+        for (tagCellInfo& position : *row) {
+            position.mergesDown = position.cell != nullptr;
+            const CBCell* above = position.cell != nullptr ? position.cell : position.coveredBy;
+            continuing.push_back({position.left, at->y, position.right, at->y, nullptr, above, nullptr, false});
+        }
+        grid.insert(row + 1, static_cast<size_t>(at->count), continuing);
+    }
 }
 
 int BorderWidth(const CCellLine& line) { return line.width * 8 / 20; }
@@ -219,7 +394,7 @@ int CDocxWriter::createCellProperty(CTqXmlElement* tc, CBCell* cell, const tagCe
     if (span > 1 && ValChild(w, tcPr, "w:gridSpan", span) == nullptr) {
         return 0;
     }
-    if (cell != nullptr && cell->bottom() > grid.bottom) {
+    if (cell != nullptr && (grid.mergesDown || (grid.whole != nullptr && grid.whole->rect.bottom > grid.bottom))) {
         if (ValChild(w, tcPr, "w:vMerge", "restart") == nullptr) {
             return 0;
         }
@@ -286,11 +461,14 @@ int CDocxWriter::writeCell(CTqXmlElement* row, CBCell* cell, const tagCellInfo& 
     if (tc == nullptr || createCellProperty(tc, cell, grid, columns, table) == 0) {
         return 0;
     }
-    if (cell != nullptr && cell->m_pFrame != nullptr && cell->m_pFrame->getFirstLine() != nullptr) {
-        const int converted = convertLinesAside(cell->m_pFrame->getFirstLine(), tc, depth);
-        if (converted == 0) {
-            return 0;
+    std::vector<CLine*> lines;
+    for (CBCell* part : grid.whole != nullptr ? grid.whole->parts : std::vector<CBCell*>{}) {
+        if (part->m_pFrame != nullptr && part->m_pFrame->getFirstLine() != nullptr) {
+            lines.push_back(part->m_pFrame->getFirstLine());
         }
+    }
+    if (!lines.empty() && convertLinesAside(lines, tc, depth) == 0) {
+        return 0;
     }
     const CTqXmlElement* last = tc->childCount() > 0 ? tc->getChildElement(tc->childCount() - 1) : nullptr;
     if (last == nullptr || !(last->getName() == BString("w:p"))) {
@@ -305,12 +483,15 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
     if (table == nullptr || table->getFirstCellList() == nullptr) {
         return nullptr;
     }
-    const std::vector<int32_t> columns = getColumPos(table);
-    const std::vector<int32_t> rows = getRowPos(table);
+    const std::vector<CBTable*> pieces = PiecesFrom(doc, table);
+    const std::vector<JoinedCell> cells = JoinedCells(doc, pieces);
+    const std::vector<int32_t> columns = getColumPos(cells);
+    const std::vector<int32_t> rows = getRowPos(cells);
     if (columns.size() < 2 || rows.size() < 2) {
         return nullptr;
     }
-    const std::vector<std::vector<tagCellInfo>> grid = createSquareTable(table, columns, rows);
+    std::vector<std::vector<tagCellInfo>> grid = createSquareTable(cells, columns, rows);
+    PutBackMergedRows(grid, rows, MergedRowsOf(doc, pieces, cells));
     CTqXmlWriter* w = writer.get();
     CTqXmlElement* tbl = Child(w, parent != nullptr ? parent : bodyElement, "w:tbl");
     if (tbl == nullptr || createTableProperty(tbl, frame, paraAttIndex) == 0 ||

@@ -10,9 +10,19 @@
                                      their text, grid span and vertical merge; each section's
                                      page, orientation and margins; one line each, as JSON
   docx_saved_judge.py package FILE   the package's faults, one a line (none: nothing printed)
+  docx_saved_judge.py tables FILE    each body table: its row count, then per row its cells'
+                                     grid span, vertical merge and words (list labels left
+                                     out), one line each; every row, one whose every cell
+                                     continues a merge from above too
   docx_saved_judge.py kept SOURCE SAVED
                                      the tables' cell paragraph spacing and cell margins of
                                      the source beside the saved file's, a row per attribute
+  docx_saved_judge.py defaults FILE  the document defaults' Latin face (a theme face by the
+                                     theme's name for it), size and spacing, the default
+                                     paragraph style's face and size, then each body
+                                     paragraph's effective spacing and its text runs' sizes (own,
+                                     else character style's, else paragraph style's, else
+                                     the defaults'), one line each
 """
 import json
 import posixpath
@@ -174,6 +184,25 @@ def package(path):
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 
 
+def tables(path):
+    """Every body table as python-docx holds it, nested ones after their table."""
+    import re
+    label = re.compile(r'^(\d+\.|\u2022|\uf0b7)$')
+    d = docx.Document(path)
+    for t in d.element.body.iter(qn('w:tbl')):
+        # Every row, one made only of cells continuing merges too.
+        rows = t.findall(qn('w:tr'))
+        print('table %d rows' % len(rows))
+        for tr in rows:
+            cells = []
+            for tc in tr.findall(qn('w:tc')):
+                v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
+                words = [w for x in tc.iter(qn('w:t')) for w in (x.text or '').split() if not label.match(w)]
+                cells.append([tc.grid_span, None if v is None else (v.get(qn('w:val')) or 'continue'),
+                              ' '.join(words)])
+            print(json.dumps(cells, ensure_ascii=True))
+
+
 def kept(source, saved):
     """What the save keeps of the tables, a row per attribute: "name|source values|saved values".
     A cell paragraph of no style of its own takes its spacing from its table's style, else from
@@ -235,8 +264,68 @@ def kept(source, saved):
         print('%s|%s|%s' % (name, ','.join(sorted(map(str, theirs))), ','.join(sorted(map(str, ours)))))
 
 
+def defaults(path):
+    z = zipfile.ZipFile(path)
+    W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+    A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'
+    styles = ET.fromstring(z.read('word/styles.xml'))
+    theme = {}
+    for name in z.namelist():
+        if name.startswith('word/theme/'):
+            t = ET.fromstring(z.read(name))
+            for kind in ('major', 'minor'):
+                latin = t.find('.//' + A + kind + 'Font/' + A + 'latin')
+                theme[kind + 'HAnsi'] = latin.get('typeface') if latin is not None else None
+    by_id = {s.get(W + 'styleId'): s for s in styles.iter(W + 'style')}
+    dd = styles.find(W + 'docDefaults')
+    d_rpr = dd.find(W + 'rPrDefault/' + W + 'rPr') if dd is not None else None
+    d_ppr = dd.find(W + 'pPrDefault/' + W + 'pPr') if dd is not None else None
+
+    def face(rpr):
+        f = rpr.find(W + 'rFonts') if rpr is not None else None
+        if f is None:
+            return None
+        return f.get(W + 'ascii') or theme.get(f.get(W + 'asciiTheme'))
+
+    def val(element, tag, attribute='val'):
+        e = element.find(W + tag) if element is not None else None
+        return e.get(W + attribute) if e is not None else None
+
+    def chain(style_id):
+        seen = []
+        while style_id in by_id and style_id not in seen:
+            seen.append(style_id)
+            style_id = val(by_id[style_id], 'basedOn')
+        return [by_id[i] for i in seen]
+
+    def first(values, fallback):
+        return next((v for v in values if v is not None), fallback)
+
+    normal = next((s for s in by_id.values() if s.get(W + 'type') == 'paragraph' and s.get(W + 'default') in ('1', 'true')), None)
+    print('defaults', face(d_rpr), val(d_rpr, 'sz') or '20',
+          [val(d_ppr, 'spacing', a) or f for a, f in (('before', '0'), ('after', '0'), ('line', '240'))])
+    print('normal', first([face(s.find(W + 'rPr')) for s in chain(normal.get(W + 'styleId'))] + [face(d_rpr)], None),
+          first([val(s.find(W + 'rPr'), 'sz') for s in chain(normal.get(W + 'styleId'))] + [val(d_rpr, 'sz')], '20'))
+    body = ET.fromstring(z.read('word/document.xml')).find(W + 'body')
+    for p in body.findall(W + 'p'):
+        ppr = p.find(W + 'pPr')
+        styled = chain(val(ppr, 'pStyle') or normal.get(W + 'styleId'))
+        pprs = [ppr] + [s.find(W + 'pPr') for s in styled] + [d_ppr]
+        spacing = [first([val(e, 'spacing', a) for e in pprs], f) for a, f in (('before', '0'), ('after', '0'), ('line', '240'))]
+        para_sz = [val(s.find(W + 'rPr'), 'sz') for s in styled] + [val(d_rpr, 'sz')]
+        sizes = []
+        for r in p.iter(W + 'r'):
+            if not ''.join(t.text or '' for t in r.iter(W + 't')):
+                continue
+            rpr = r.find(W + 'rPr')
+            own = [val(rpr, 'sz')] + [val(s.find(W + 'rPr'), 'sz') for s in chain(val(rpr, 'rStyle'))]
+            sizes.append(first(own + para_sz, '20'))
+        text = ''.join(t.text or '' for t in p.iter(W + 't'))
+        print(json.dumps([text, spacing, sizes]))
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'kept':
         kept(sys.argv[2], sys.argv[3])
     else:
-        {'content': content, 'package': package}[sys.argv[1]](sys.argv[2])
+        {'content': content, 'package': package, 'tables': tables, 'defaults': defaults}[sys.argv[1]](sys.argv[2])

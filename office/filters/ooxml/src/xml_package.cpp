@@ -346,12 +346,11 @@ int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, 
         }
         // One rename puts the new document over the old: until it has happened the old one
         // is there whole, after it the new one.
-        if (!SyncWritten(zipFile.c_str()) || TqFileRename(zipFile.c_str(), target.c_str()) != 0) {
+        if (!SyncWritten(zipFile.c_str()) || TqReplaceFile(zipFile.c_str(), target.c_str()) != 0) {
             TqFileRemove(zipFile.c_str());
             StoreError(kReplaceFailed);
             return 0;
         }
-        TqSyncFolderOf(target.c_str());
         return 1;
     } catch (...) {
         removeAllParts();

@@ -333,6 +333,10 @@ public:
     CFrameSet frameSet;
     // What new drawing objects take: pen, brush, shadow, markers, corner rounding.
     CGrapAttDefault grapAttDefault;
+    // The text and paragraph attributes an opened file's document defaults give (-1: none
+    // read): a save writes them back as its own defaults.
+    int32_t fileDefaultTextAttr = -1;
+    int32_t fileDefaultParaAttr = -1;
     BString path;
     BArray<uint32_t> importPageMap;
     BRect invalidArea;

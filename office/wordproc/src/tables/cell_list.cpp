@@ -43,7 +43,11 @@ CCellList::CCellList(CBTable* table, int count) : m_pTable(table)
 
 CCellList::~CCellList() { DeleteCellChain(m_pFirstCell); }
 
-void CCellList::initData() { m_pPrev = m_pNext = nullptr, m_pTable = nullptr, m_pFirstCell = nullptr; }
+void CCellList::initData()
+{
+    m_pPrev = m_pNext = nullptr, m_pTable = nullptr, m_pFirstCell = nullptr;
+    m_nMergedRowsBelow = 0;
+}
 
 void CCellList::setCell(CBCell* cell)
 {

@@ -20,6 +20,7 @@ bool CopyEachRow(CBTable* table, const CBTable* source, CopyCell& copyCell, int 
             return false;
         }
         table->addCellList(row);
+        row->m_nMergedRowsBelow = from->m_nMergedRowsBelow;
         for (CBCell* cell = from->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             auto* copy = new CBCell(row);
             if (copy == nullptr) {

@@ -310,6 +310,7 @@ public:
     bool themeColour(const CDocxTextAtt& att, uint32_t& colour) const;
     void createFontArray();
     void createStyleAttArray();
+    void keepDocumentDefaults();
     int getStyleID(const char* styleId);
     std::unordered_map<std::string, int> styleNumbers;
     // The document's style numbers by name, as the style array holds them.
@@ -325,6 +326,10 @@ public:
     // The numbering level of a paragraph's reference, following style links once.
     const CDocxLevel* getPointValueOfNumbering(CDocxNumPr* numPr, int32_t* startOverride = nullptr);
     void createBullet(CDocxPara* para);
+    // The document's bullet definition (1-based, 0 when memory fails) of the numbering the
+    // paragraph names: its levels' formats, texts around the number and indents, so that a
+    // save writes the list as numbering, not as its labels' text.
+    int32_t bulletNumberOf(const CDocxNumPr& numPr);
 
     FennikDoc* doc;
     CDocxLoader* loader;
@@ -383,6 +388,8 @@ public:
     struct ListCounters {
         int32_t numId;
         int32_t counters[9];
+        // Its bullet definition's number, once made.
+        int32_t bulletNumber = 0;
     };
     std::vector<ListCounters> listCounters;
     // The text of the open hyperlink, collected as it is converted.

@@ -147,6 +147,9 @@ public:
     // The lines (of a cell, a header, a text box) written into the parent as paragraphs of their own, the open
     // paragraph set aside and put back.
     int convertLinesAside(CLine* first, CTqXmlElement* parent, int depth);
+    // The lines of each frame after the other (the parts of a cell the layout cut over
+    // pages), a paragraph one part ends without its mark going on in the next.
+    int convertLinesAside(const std::vector<CLine*>& firsts, CTqXmlElement* parent, int depth);
     int convertLine(CLine* line, CTqXmlElement* parent, uint8_t flag, int depth);
     CTqXmlElement* createParagraph(CTqXmlElement* parent, int32_t paraAttIndex, bool bulleted);
     int convertParaAtt(CLine* line, bool inlineFrame, const CCharSet* paragraphEnd);
@@ -258,9 +261,11 @@ private:
     // The parts carried over from the opened file, each with the content type it had there.
     std::vector<CTqXmlLoader::CarriedPart> carriedParts;
     // The abstract numberings registered (their id their position, w:numId one more) and,
-    // beside each, the text attribute of the bullet character of each level (-1 none).
+    // beside each, the text attribute of the bullet character of each level (-1 none) and
+    // the number each level starts at, its first paragraph's (0: none met).
     std::vector<std::unique_ptr<CDocxAbstractNum>> abstractNums;
     std::vector<std::array<int32_t, 9>> bulletAttributes;
+    std::vector<std::array<int32_t, 9>> levelStarts;
     std::vector<std::unique_ptr<CTqXmlElement>> endnoteElements;
     CTqXmlElement* openEndnote = nullptr;
     int32_t openEndnoteNumber = -1;

@@ -77,6 +77,12 @@ struct FileBackEnd {
     int (*exists)(const char* path);
     int (*makeDirectory)(const char* path);
     int (*deleteDirectory)(const char* path);
+    // The permission bits of `model` given to `path`, the new file about to replace it: 0, also
+    // when `model` is not there; -1 on failure. Null where the files carry none.
+    int (*keepAccessOf)(const char* path, const char* model);
+    // 1 when the two paths reach one file (through a link or another spelling), else 0. Null
+    // where only the paths' texts tell.
+    int (*sameFile)(const char* a, const char* b);
 };
 // Null returns to the host's file system.
 void UseFileBackEnd(const FileBackEnd* files);

@@ -76,6 +76,10 @@ public:
     CCellList* m_pNext = nullptr;
     CBTable* m_pTable = nullptr;
     CBCell* m_pFirstCell = nullptr;
+    // Rows that follow this one in an opened file made only of cells continuing vertical
+    // merges: the merged cells reach over them, so the layout holds no row for them, and a
+    // save writes them back after this row's.
+    int32_t m_nMergedRowsBelow = 0;
 };
 
 class CBCell : public WpPoolObject {
