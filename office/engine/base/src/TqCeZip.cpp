@@ -28,7 +28,7 @@ struct SourceStream {
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
 };
 
-// The file of an archive being written, and whether a write or seek of it failed.
+// The file of an archive being written, and whether a write, seek or tell of it failed.
 struct WrittenFile {
     TqFILE* file = nullptr;
     bool failed = false;
@@ -94,7 +94,7 @@ int SourceError(voidpf, voidpf) { return 0; }
 // An archive written goes through the engine's files, as every other file of a save: the
 // platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
 // names of this host's files (no document could be saved on the phone's storage so). A
-// write or seek the file refuses is kept as the archive's failure and the library told it
+// write, seek or tell the file refuses is kept as the archive's failure and the library told it
 // went: told of it, the library returned at once and kept blocks of the entry it had begun.
 voidpf WrittenOpen(voidpf opaque, const void* path, int mode)
 {
@@ -123,10 +123,19 @@ uLong WrittenWrite(voidpf, voidpf stream, const void* data, uLong size)
     return size;
 }
 
+// The library writes the position told into the archive's headers, so a tell the file
+// refuses fails the archive. The engine's files tell and seek in 32 bits: a position past
+// 2^31 comes back refused, and an archive that large is refused with it rather than written
+// with its offsets cut.
 ZPOS64_T WrittenTell(voidpf, voidpf stream)
 {
-    const int at = TqFileTell(static_cast<WrittenFile*>(stream)->file);
-    return at >= 0 ? static_cast<ZPOS64_T>(at) : 0;
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int at = TqFileTell(written->file);
+    if (at < 0) {
+        written->failed = true;
+        return 0;
+    }
+    return static_cast<ZPOS64_T>(at);
 }
 
 long WrittenSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)

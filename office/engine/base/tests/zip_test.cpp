@@ -439,8 +439,9 @@ TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
 // file calls know, gets the archive (the library's own open took it for a host file's name,
 // and no document could be saved on the phone's storage); each write, seek and open of it
 // refused in turn fails the create, the add or the close, and one that reports success
-// wrote an archive unzip passes.
+// wrote an archive unzip passes. A tell past 2^31 is refused as a failed one.
 const porting::FileBackEnd* g_filesBefore = nullptr;
+int64_t g_tellShift = 0;
 
 TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
 {
@@ -450,8 +451,10 @@ TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
         const std::string named(path), platform("dev:///");
         return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
     };
+    files.Calls().tell = [](BFileObject* file) { return g_filesBefore->tell(file) + g_tellShift; };
     const std::string body(30000, 'b');
-    for (const auto call : {porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Open}) {
+    for (const auto call :
+         {porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Tell, porting::FileCall::Open}) {
         for (long n = 0;; ++n) {
             SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", " + std::to_string(n) + " refused");
             porting::FailFileCall(call, n);
@@ -477,6 +480,13 @@ TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
             EXPECT_TRUE(n == 0 || !(added && closed)) << "a refused call is reported";
         }
     }
+    g_tellShift = int64_t{1} << 31;
+    TqZipArchive* zip = TqZipCreate("dev:///device.zip", nullptr);
+    const bool added =
+        zip != nullptr && TqZipAddMemory(zip, "word/document.xml", body.data(), static_cast<int>(body.size())) == 1;
+    const bool closed = zip != nullptr && TqZipClose(zip) == 0;
+    g_tellShift = 0;
+    EXPECT_FALSE(added && closed) << "offsets past 2^31 are refused, not cut to 32 bits";
 }
 
 // Each read of the added file refused in turn: an add that reports success stored it whole.

@@ -225,7 +225,10 @@ int BFseekEx(BFileObject* file, int64_t offset, int origin)
     return Files().seek(file, offset, origin);
 }
 
-int64_t BFtellEx(BFileObject* file) { return file != nullptr ? Files().tell(file) : -1; }
+int64_t BFtellEx(BFileObject* file)
+{
+    return file != nullptr && !Fails(porting::FileCall::Tell) ? Files().tell(file) : -1;
+}
 
 int BFseek(BFileObject* file, int offset, int origin) { return BFseekEx(file, offset, origin); }
 
