@@ -105,9 +105,7 @@ void xlsLineSeriesInfo::layout(xlsWindowDC* dc, int point, int x, int y)
         return;
     }
     const int32_t twips = marker->autoFormat ? xlsMarker::getAutoSize() : marker->size;
-    int32_t s = twips2DeviceX(twips, 100, dc->getLogPixelsX());
-    // Diamonds and circles draw round an even width, the others round an odd one.
-    s = style == xlsMarker::kDiamond || style == xlsMarker::kCircle ? s & ~1 : s | 1;
+    const int32_t s = xlsMarker::getDrawSize(twips, 100, dc->getLogPixelsX(), style);
     if (style == xlsMarker::kShortBar || style == xlsMarker::kLongBar) {
         rect->setBounds(x - s / 2, y - (s / 5) / 2, s, s / 5);
     } else {

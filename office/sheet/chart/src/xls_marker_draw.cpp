@@ -7,10 +7,12 @@
 #include "sheetchart/xls_marker.h"
 #include "sheetview/xls_window_dc.h"
 
-int32_t xlsMarker::getDrawSize(int32_t twips, int32_t zoom, int32_t resolution)
+int32_t xlsMarker::getDrawSize(int32_t twips, int32_t zoom, int32_t resolution, int16_t style)
 {
-    // Even, so that the symbol sits on its centre.
-    return (twips2DeviceX(twips, zoom, resolution) + 1) & ~1;
+    // Diamonds and circles draw round an even width, the others round an odd one, about
+    // their centre pixel.
+    const int32_t pixels = twips2DeviceX(twips, zoom, resolution);
+    return style == kDiamond || style == kCircle ? pixels & ~1 : pixels | 1;
 }
 
 void xlsMarker::draw(xlsWindowDC* dc, int32_t x, int32_t y, bool useAutoSize) const
@@ -19,7 +21,7 @@ void xlsMarker::draw(xlsWindowDC* dc, int32_t x, int32_t y, bool useAutoSize) co
         return;
     }
     const int32_t twips = autoFormat || useAutoSize ? kAutoSize : size;
-    const int32_t s = getDrawSize(twips, dc->getZoom(), dc->getLogPixelsX());
+    const int32_t s = getDrawSize(twips, dc->getZoom(), dc->getLogPixelsX(), style);
     const int32_t h = s / 2;
     const auto polygon = [dc](std::initializer_list<tagBPoint> corners) {
         xlsPolygon shape;

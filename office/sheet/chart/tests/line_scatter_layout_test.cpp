@@ -107,6 +107,10 @@ TEST_F(ChartLineLayouts, MarkerRectanglesSizedByStyle)
         EXPECT_EQ(rect->m_height, row.height) << row.style;
         EXPECT_EQ(rect->m_x, 100 - row.width / 2) << row.style;
         EXPECT_EQ(rect->m_y, 50 - row.height / 2) << row.style;
+        if (row.style != xlsMarker::kNone) {  // the symbol drawn fills its rectangle
+            EXPECT_EQ(xlsMarker::getDrawSize(marker->size, 100, c.dc.getLogPixelsX(), row.style), row.width)
+                << row.style;
+        }
     }
 }
 

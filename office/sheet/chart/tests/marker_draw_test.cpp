@@ -50,25 +50,35 @@ protected:
     }
 };
 
-// Ink within the symbol's square (x - h .. x + h, the pen's pixel around it) and reaching
-// across it; a bar is s / 5 high.
-TEST_F(SheetChartMarkerDrawing, SymbolsSpanTheirSizeAroundTheCentre)
+// Each symbol drawn in the rectangle the layout gives its marker (the marker rectangles'
+// table: 100 twips at 96 dpi and zoom 100 are 7 pixels, 6 for diamonds and circles, from
+// x - s / 2): crossed lines ink it exactly, framed shapes at most the pen's pixel more; the
+// plus's lines stop short of their last pixel.
+TEST_F(SheetChartMarkerDrawing, SymbolsFillTheRectangleTheLayoutGivesThem)
 {
-    // 100 twips at 96 dpi and zoom 100: 7 pixels, drawn 8 wide, h = 4.
-    const int16_t styles[] = {xlsMarker::kSquare, xlsMarker::kDiamond,      xlsMarker::kTriangle,
-                              xlsMarker::kX,      xlsMarker::kStar,         xlsMarker::kPlus,
-                              xlsMarker::kCircle, xlsMarker::kTriangleDown, 42};
-    for (int16_t style : styles) {
-        const Box box = Draw(style);
-        EXPECT_GE(box.left, 15) << style;
-        EXPECT_LE(box.right, 25) << style;
-        EXPECT_GE(box.top, 15) << style;
-        EXPECT_LE(box.bottom, 25) << style;
-        EXPECT_GE(box.width(), 8) << style;
-        EXPECT_GE(box.height(), 8) << style;
+    struct Case {
+        int16_t style;
+        int32_t size;
+        int slack;
+        int32_t inked;
+    };
+    const Case cases[] = {
+        {xlsMarker::kSquare, 7, 1, 7}, {xlsMarker::kDiamond, 6, 1, 6},      {xlsMarker::kTriangle, 7, 1, 7},
+        {xlsMarker::kX, 7, 0, 7},      {xlsMarker::kStar, 7, 0, 7},         {xlsMarker::kPlus, 7, 0, 6},
+        {xlsMarker::kCircle, 6, 1, 6}, {xlsMarker::kTriangleDown, 7, 1, 7}, {42, 7, 1, 7}};
+    for (const Case& c : cases) {
+        const Box box = Draw(c.style);
+        const int first = 20 - c.size / 2;
+        const int last = first + c.size - 1;
+        EXPECT_GE(box.left, first - c.slack) << c.style;
+        EXPECT_GE(box.top, first - c.slack) << c.style;
+        EXPECT_LE(box.right, last + c.slack) << c.style;
+        EXPECT_LE(box.bottom, last + c.slack) << c.style;
+        EXPECT_GE(box.width(), c.inked) << c.style;
+        EXPECT_GE(box.height(), c.inked) << c.style;
     }
     const Box bar = Draw(xlsMarker::kShortBar);
-    EXPECT_GE(bar.width(), 8);
+    EXPECT_GE(bar.width(), 7);
     EXPECT_LE(bar.height(), 3);
     // A filled square holds more ink than the outline of a cross.
     EXPECT_GT(Draw(xlsMarker::kSquare).ink, Draw(xlsMarker::kPlus).ink);
@@ -78,8 +88,8 @@ TEST_F(SheetChartMarkerDrawing, SymbolsSpanTheirSizeAroundTheCentre)
 TEST_F(SheetChartMarkerDrawing, OwnSizeOnlyWhenNotAutomatic)
 {
     const int own = Draw(xlsMarker::kSquare, 100, 300, false).width();
-    EXPECT_GE(own, 20);
-    EXPECT_LE(own, 21);
+    EXPECT_GE(own, 21);  // 20 pixels made odd, and the pen's pixel
+    EXPECT_LE(own, 22);
     EXPECT_LE(Draw(xlsMarker::kSquare, 100, 300, true).width(), 9);
     EXPECT_GE(Draw(xlsMarker::kSquare, 200).width(), 14);
 }

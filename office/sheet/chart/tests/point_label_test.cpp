@@ -242,18 +242,25 @@ TEST_F(SheetChartMarkers, DefaultFormatAndEquality)
     EXPECT_FALSE(other.equals(&marker));
 }
 
-TEST_F(SheetChartMarkers, DrawnSizeIsEven)
+TEST_F(SheetChartMarkers, DrawnSizeIsEvenForDiamondsAndCirclesAndOddForTheRest)
 {
     struct Case {
         int32_t twips;
         int32_t zoom;
         int32_t dpi;
+        int16_t style;
         int32_t pixels;
     };
     const Case cases[] = {
-        {100, 100, 96, 8}, {100, 200, 96, 14}, {60, 100, 96, 4}, {0, 100, 96, 0}, {100, 100, 144, 10}};
+        {100, 100, 96, xlsMarker::kSquare, 7},  {100, 100, 96, xlsMarker::kCircle, 6},
+        {100, 100, 96, xlsMarker::kDiamond, 6}, {100, 100, 96, xlsMarker::kTriangle, 7},
+        {100, 200, 96, xlsMarker::kSquare, 13}, {100, 200, 96, xlsMarker::kCircle, 12},
+        {60, 100, 96, xlsMarker::kPlus, 5},     {0, 100, 96, xlsMarker::kCircle, 0},
+        {100, 100, 144, xlsMarker::kX, 11},     {100, 100, 144, xlsMarker::kCircle, 10},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(xlsMarker::getDrawSize(c.twips, c.zoom, c.dpi), c.pixels) << c.twips << " " << c.zoom << " " << c.dpi;
+        EXPECT_EQ(xlsMarker::getDrawSize(c.twips, c.zoom, c.dpi, c.style), c.pixels)
+            << c.twips << " " << c.zoom << " " << c.dpi << " " << c.style;
     }
 }
 

@@ -52,8 +52,10 @@ public:
     void getFormatValues(xlsChartFormat* format) const;
     void setFormatValues(xlsChartFormat* format);
     void draw(xlsWindowDC* dc, int32_t x, int32_t y, bool useAutoSize) const;
-    // The symbol's width in device pixels: the twips at the zoom and resolution, made even.
-    static int32_t getDrawSize(int32_t twips, int32_t zoom, int32_t resolution);
+    // The symbol's width in device pixels: the twips at the zoom and resolution, made even
+    // for diamonds and circles and odd for the other styles; the layout's marker rectangles
+    // take it too, so that a symbol fills its rectangle.
+    static int32_t getDrawSize(int32_t twips, int32_t zoom, int32_t resolution, int16_t style);
     xlsBrush* getBrush() const { return brush; }
     xlsPen* getPen() const { return pen; }
 
