@@ -6,6 +6,7 @@
 
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_plot.h"
@@ -25,6 +26,10 @@ bool HasValue(const xlsDataPoint* point)
     const xlsValue* value = point != nullptr ? point->getValue(xlsDataPoint::kYSlot) : nullptr;
     return value != nullptr && !value->isEmpty();
 }
+
+// A bar one pixel narrower and shorter, its top a pixel higher: the frame's lines then lie on
+// the bar's edges once snapped.
+xlsRectangle Shrunk(const xlsRectangle& bar) { return {bar.m_x, bar.m_y - 1, bar.m_width - 1, bar.m_height - 1}; }
 
 }  // namespace
 
@@ -173,10 +178,23 @@ void xlsBarSeriesInfo::draw(xlsWindowDC* dc, int point, xlsChartSelection* /*sel
     xlsDataPoint* model = getDataPoint(point);
     painter->selectPen(dc, model);
     painter->selectBrush(dc, model);
-    // One pixel narrower and shorter, its top a pixel higher: the frame's lines then lie on
-    // the bar's edges once snapped.
-    const xlsRectangle shrunk(rect->m_x, rect->m_y - 1, rect->m_width - 1, rect->m_height - 1);
+    const xlsRectangle shrunk = Shrunk(*rect);
     painter->rectangleFix(dc, &shrunk);
+    drawSeriesLine(dc, point, shrunk);
+}
+
+void xlsBarSeriesInfo::drawSeriesLine(xlsWindowDC* dc, int point, const xlsRectangle& bar)
+{
+    const xlsPlot* plot = plotInfo != nullptr ? plotInfo->getPlot() : nullptr;
+    const xlsSeriesLine* line = plot != nullptr ? plot->seriesLine : nullptr;
+    const xlsRectangle* before = getRect(point - 1);
+    if (line == nullptr || line->getPen() == nullptr || !line->isVisible() || before == nullptr || before->isEmpty()) {
+        return;
+    }
+    const xlsRectangle from = Shrunk(*before);
+    dc->getLineStyle() = *line->getPen();
+    const int32_t toY = plotInfo->isVertical() ? bar.m_y : bar.bottom();
+    dc->drawLine(from.right(), from.m_y, plotInfo->isVertical() ? bar.m_x : bar.right(), toY);
 }
 
 std::unique_ptr<xlsSeriesInfo> xlsColumnPlotInfo::createSeriesInfo(int index)

@@ -2,14 +2,9 @@
 // an embedded pie layout placed inside the primary axes.
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
+#include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
-
-std::unique_ptr<xlsSeriesInfo> xlsMakeLineKindSeriesInfo(xlsChartPainter* /*painter*/, xlsAxisPlotInfo* /*owner*/,
-                                                         int /*index*/, int /*seriesType*/)
-{
-    return nullptr;
-}
 
 xlsCombinationPlotInfo::~xlsCombinationPlotInfo() = default;
 
@@ -22,9 +17,9 @@ std::unique_ptr<xlsSeriesInfo> xlsCombinationPlotInfo::createSeriesInfo(int inde
 std::unique_ptr<xlsSeriesInfo> xlsCombinationPlotInfo::createSeriesInfoOfType(int index, int seriesType)
 {
     switch (seriesType) {
-        case xlsChartType::kLine:
-        case xlsChartType::kStep:
-        case xlsChartType::kScatter: return xlsMakeLineKindSeriesInfo(painter, this, index, seriesType);
+        case xlsChartType::kLine: return std::make_unique<xlsLineSeriesInfo>(painter, this, index);
+        case xlsChartType::kStep: return std::make_unique<xlsStepSeriesInfo>(painter, this, index);
+        case xlsChartType::kScatter: return std::make_unique<xlsScatterSeriesInfo>(painter, this, index);
         case xlsChartType::kArea: return std::make_unique<xlsAreaSeriesInfo>(painter, this, index);
         case xlsChartType::kPie:
             if (pieInfo == nullptr) {

@@ -14,8 +14,11 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_plot_info.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
@@ -283,7 +286,7 @@ TEST_F(ChartBarAreaLayout, AreaPolygonsRunAlongTheTopsAndBackAlongTheBases)
     EXPECT_FALSE(info->getSeriesInfo(0)->isPaintable());
 }
 
-// A combination lays each series out by its own type; line kinds have no layout here.
+// A combination lays each series out by its own type.
 TEST_F(ChartBarAreaLayout, CombinationsLayEachSeriesOutByItsType)
 {
     auto* info = Lay<xlsCombinationPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1}), FakeRow("C", {1, 1})},
@@ -299,7 +302,9 @@ TEST_F(ChartBarAreaLayout, CombinationsLayEachSeriesOutByItsType)
     auto* area = dynamic_cast<xlsAreaSeriesInfo*>(info->getSeriesInfo(1));
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->polygon.points.size(), 4u);
-    EXPECT_EQ(info->getSeriesInfo(2), nullptr);
+    ASSERT_NE(info->getSeriesInfo(2), nullptr);
+    EXPECT_EQ(info->getSeriesInfo(2)->getType(), xlsChartType::kLine);
+    EXPECT_NE(dynamic_cast<xlsLineSeriesInfo*>(info->getSeriesInfo(2)), nullptr);
     EXPECT_FALSE(info->hasPie);
 }
 
@@ -345,6 +350,86 @@ TEST_F(ChartBarAreaLayout, ColumnsDrawByCategoryInTheOrderTheirOverlapsNeed)
     made->chart.getPlot()->stacked = true;
     columns.drawSeries(nullptr, nullptr);
     EXPECT_EQ(drawn, (Order{{1, 1}, {0, 1}, {1, 0}, {0, 0}}));
+}
+
+// Up bars and down bars without a fill of their own: white and black, in a black frame;
+// selectable while the plot shows them, a handle at each corner.
+TEST_F(ChartBarAreaLayout, UpAndDownBarsDrawWhiteAndBlackByDefault)
+{
+    ASSERT_NE(Lay<xlsPlotInfo>({FakeRow("A", {1, 2}), FakeRow("B", {2, 1})}, xlsChartType::kLine), nullptr);
+    xlsPlot* plot = made->chart.getPlot();
+    ASSERT_NE(plot->upBars, nullptr);
+    ASSERT_NE(plot->downBars, nullptr);
+    view_testing::DeviceTarget device(100, 60);
+    xlsWindowDC into(nullptr, device.dc(), 96, 96);
+    xlsOpenCloseBarInfo up(painter.get(), xlsOpenCloseBarInfo::kUpBarsSelection);
+    xlsOpenCloseBarInfo down(painter.get(), xlsOpenCloseBarInfo::kDownBarsSelection);
+    up.init(plot->upBars);
+    down.init(plot->downBars);
+    for (xlsOpenCloseBar* bars : {plot->upBars, plot->downBars}) {
+        bars->getBrush()->set(1, 0, 0, true);
+        bars->getPen()->set(xlsPen::kSolid, 0, 0, true);
+    }
+    up.add(10, 10, 30, 40);
+    down.add(60, 10, 30, 40);
+    ASSERT_EQ(up.getSize(), 1);
+    EXPECT_EQ(down.getRect(0)->m_x, 60);
+    EXPECT_EQ(down.getRect(1), nullptr);
+    up.draw(&into, nullptr);
+    down.draw(&into, nullptr);
+    EXPECT_EQ(device.Pixel(25, 30), view_testing::kWhite);
+    EXPECT_NE(device.Pixel(75, 30), view_testing::kWhite);
+    // The frame, on the pixel row before the top edge or on it (the context's thin pen).
+    EXPECT_TRUE(device.Pixel(25, 9) != view_testing::kWhite || device.Pixel(25, 10) != view_testing::kWhite);
+    EXPECT_EQ(device.Pixel(75, 30), device.Pixel(60, 30));
+
+    plot->setOpenCloseBarsVisible(false);
+    EXPECT_FALSE(up.isSelectable());
+    plot->setOpenCloseBarsVisible(true);
+    EXPECT_TRUE(up.isSelectable());
+    EXPECT_EQ(up.getSelectedItem(), plot->upBars);
+    xlsRgn handles;
+    up.getSelectionRgn(handles);
+    EXPECT_FALSE(handles.isEmpty());
+    up.init(plot->upBars);
+    EXPECT_EQ(up.getSize(), 0);
+}
+
+// A shown series line joins each stacked bar's top right corner to the next one's top left.
+TEST_F(ChartBarAreaLayout, SeriesLinesJoinTheTopsOfNeighbouringBars)
+{
+    const auto stacked = [](xlsPlot* plot) {
+        plot->setStacked(true);
+        plot->barGapRatio = -100;
+        plot->categoryGapRatio = 300;
+    };
+    auto* info = Lay<xlsColumnPlotInfo>({FakeRow("A", {1, 3}), FakeRow("B", {2, 1})}, xlsChartType::kColumn, stacked);
+    ASSERT_NE(info, nullptr);
+    const xlsRectangle a = *Bars(info, 0)->getRect(0);
+    const xlsRectangle b = *Bars(info, 0)->getRect(1);
+    // Halfway along the line between the two shrunk bars' corners, in the gap between them.
+    const int32_t x = (a.right() - 1 + b.m_x) / 2;
+    const int32_t y = (a.m_y - 1 + b.m_y - 1) / 2;
+    ASSERT_GT(b.m_x - a.right(), 10);
+    const auto dark = [](view_testing::DeviceTarget& device, int32_t px, int32_t py) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (device.Pixel(px, py + dy) != view_testing::kWhite) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The series alone, without the line (hidden by default), then with it.
+    view_testing::DeviceTarget plain(400, 300);
+    xlsWindowDC plainDc(nullptr, plain.dc(), 96, 96);
+    Bars(info, 0)->draw(&plainDc, nullptr);
+    EXPECT_FALSE(dark(plain, x, y));
+
+    made->chart.getPlot()->seriesLine->getPen()->set(xlsPen::kSolid, xlsWindowDC::kPaletteBlack, 0, false);
+    view_testing::DeviceTarget lined(400, 300);
+    xlsWindowDC linedDc(nullptr, lined.dc(), 96, 96);
+    Bars(info, 0)->draw(&linedDc, nullptr);
+    EXPECT_TRUE(dark(lined, x, y));
 }
 
 }  // namespace

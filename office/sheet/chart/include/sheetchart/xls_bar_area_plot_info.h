@@ -49,6 +49,8 @@ public:
     double halfDepth3D = 0;
 
 private:
+    // The plot's series line from the bar before to this one, when shown.
+    void drawSeriesLine(xlsWindowDC* dc, int point, const xlsRectangle& bar);
     void layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order);
     // The solids' vertices in the 3-D box. The box comes from the 3-D projection, which is not
     // in this build: the vertices stay at the origin and the bars are drawn flat.
@@ -119,8 +121,3 @@ public:
 private:
     std::unique_ptr<xlsSeriesInfo> createSeriesInfoOfType(int index, int seriesType);
 };
-
-// The series layouts of the line kinds (line, step, scatter) are not in this build: none, so
-// such series of a combination draw nothing.
-std::unique_ptr<xlsSeriesInfo> xlsMakeLineKindSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index,
-                                                         int seriesType);

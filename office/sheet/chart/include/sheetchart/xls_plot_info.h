@@ -92,7 +92,8 @@ private:
 };
 
 // The chart types' plot layouts; their series layouts and geometry are each type's own
-// (columns, bars, areas and combinations: xls_bar_area_plot_info.h).
+// (columns, bars, areas and combinations: xls_bar_area_plot_info.h; lines, steps, scatters,
+// bubbles and radars: xls_line_plot_info.h).
 #define XLS_PLOT_INFO(Name, Base, code)                          \
     class Name : public Base {                                   \
     public:                                                      \
@@ -101,11 +102,6 @@ private:
         int getType() const override { return code; }            \
     }
 
-XLS_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, 1);
-XLS_PLOT_INFO(xlsStepPlotInfo, xlsLinePlotInfo, 3);
-XLS_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, 8);
-XLS_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, 9);
-XLS_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, 10);
 XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
 // Pies have no axes: the series lay out in the plot rectangle.
