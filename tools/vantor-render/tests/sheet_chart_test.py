@@ -10,20 +10,28 @@ is rendered by vantor-render at 96 dpi and by LibreOffice as a PDF that pdftoppm
 (its fill's) and the plot area's mask must give IoU with LibreOffice's at or above their bars;
 each column's top, mapped from our plot area's box onto LibreOffice's, within TOP_PIXELS of
 LibreOffice's.
+A chart workbook as make_chart_corpus.py writes it (its chart at A9, below every cell the sheet
+uses), with the same chart space fill, must show its whole chart: the fill's box as large as
+LibreOffice's, not cut off at the used cells' edge.
 Usage: sheet_chart_test.py VANTOR_RENDER"""
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import zipfile
 
 import numpy
 import openpyxl
+from PIL import Image
 from openpyxl.chart import BarChart, Reference
 from openpyxl.chart.shapes import GraphicalProperties
 from openpyxl.styles import PatternFill
 
 import sheet_shapes_test as shapes
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../office/sheet/biff/tests"))
+import make_chart_corpus  # noqa: E402
 
 CHART_FILL = "E2EFDA"
 CHART_LINE = "7030A0"
@@ -38,6 +46,9 @@ SERIES_FILLS = ["0070C0", "C00000"]
 # The value axes' scales are alike (0 to 35): the columns' tops differ by the rounding of the
 # two plot heights, under 2 pixels today.
 TOP_PIXELS = 3
+# The two chart areas' sizes, unmapped by a grid, differ by the two pages' column widths
+# (LibreOffice's PDF scales them): 606 against 597 pixels wide today, 399 against 398 high.
+CORPUS_SIZE_BAR = 0.97
 
 
 def write_xlsx(path):
@@ -139,13 +150,39 @@ def plot_box(pixels):
     return inner if inner is not None else (x0, y0, x1, y1)
 
 
+def chart_fill_size(png):
+    pixels = numpy.array(Image.open(png).convert("RGB"))
+    found = shapes.box(shapes.colour_mask(pixels, rgb(CHART_FILL), 8))
+    return (found[2] - found[0], found[3] - found[1]) if found is not None else (0, 0)
+
+
+def judge_corpus_chart(tool, folder):
+    """The corpus's first chart, past the used cells, drawn whole on our page: its fill's box as
+    large as on LibreOffice's. The failures."""
+    fixture = make_chart_corpus.FIXTURES[0]
+    make_chart_corpus.make_fixture(folder, fixture)
+    xlsx = os.path.join(folder, fixture[0] + ".xlsx")
+    add_chart_space_format(xlsx)
+    shapes.soffice("xls", xlsx, folder)
+    stem = xlsx[:-5]
+    shapes.soffice("pdf", stem + ".xls", folder)
+    subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", stem + ".pdf", stem + "-theirs"], check=True)
+    subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png", stem + ".xls"],
+                   check=True)
+    ours, theirs = chart_fill_size(stem + "-ours.png"), chart_fill_size(stem + "-theirs-1.png")
+    print("corpus chart at A9: ours %d x %d pixels, LibreOffice's %d x %d" % (ours + theirs))
+    if theirs == (0, 0) or any(min(a, b) < CORPUS_SIZE_BAR * max(a, b) for a, b in zip(ours, theirs)):
+        return ["the corpus chart cut off"]
+    return []
+
+
 def main(tool):
     area = (0, 0, 10, shapes.LAST_ROW)
     with tempfile.TemporaryDirectory() as folder:
         xlsx = os.path.join(folder, "chart.xlsx")
         write_xlsx(xlsx)
         ours, our_grid, theirs, their_grid = shapes.render_both(tool, xlsx, folder)
-    failures = []
+        failures = judge_corpus_chart(tool, folder)
     # The chart area: its fill's box (the plot and the texts lie inside it).
     a = shapes.box(shapes.masks_in_grid(ours, our_grid, rgb(CHART_FILL), area, tolerance=8))
     b = shapes.box(shapes.masks_in_grid(theirs, their_grid, rgb(CHART_FILL), area, tolerance=8))
