@@ -8,6 +8,7 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
+#include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -356,13 +357,21 @@ int32_t xlsAxisInfo::getOffset(xlsWndDC* dc)
     if (isValueAxis && axis->minorTick->isVisible())
         tick = std::max(tick, axis->minorTick->getOffsetFromAxis(dc, this));
     offset += tick;
-    if (axis->isTitleVisible()) {
-        if (!vertical)
-            offset += lineHeight;
-        else if (layout != nullptr)
-            offset += layout->getTextWidth(axis->getTitle()) + (room != nullptr ? room->marginX : 0);
-    }
-    return offset;
+    return offset + titleRoom(layout);
+}
+
+int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
+{
+    if (!visible || !axis->isTitleVisible())
+        return 0;
+    // The title stands upright beside a vertical axis: its text height across, as below a
+    // horizontal one.
+    int width = 0;
+    int height = 0;
+    int halfW = 0;
+    int halfH = 0;
+    xlsAxisTitle::extentOf(layout, axis->getTitle(), vertical ? 90 : 0, width, height, halfW, halfH);
+    return height;
 }
 
 bool xlsAxisInfo::getTickDirection(bool& side) const
@@ -700,7 +709,9 @@ void xlsAxisInfo::layoutTitle(xlsWndDC* dc)
     xlsTextLayout* layout = getTextLayout(dc);
     if (layout == nullptr)
         return;
-    const int32_t w = layout->getTextWidth(axis->getTitle());
+    const int32_t length = vertical ? std::abs(axisLine.y2 - axisLine.y1) : std::abs(axisLine.x2 - axisLine.x1);
+    // A title longer than its axis keeps the axis's length; drawing cuts it with "...".
+    const int32_t w = std::min(layout->getTextWidth(axis->getTitle()), std::max(length, int32_t{1}));
     int32_t reach = 0;
     for (int i = 0; i < labelCount; ++i) {
         const xlsRectangle* r = getLabelRect(i);
@@ -855,13 +866,13 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, false) + info->labelDistance();
+        return info->maxLabel(layout, false) + info->labelDistance() + info->titleRoom(layout);
     };
     auto labelHeight = [dc](xlsAxisInfo* info) {
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, true) + info->labelDistance();
+        return info->maxLabel(layout, true) + info->labelDistance() + info->titleRoom(layout);
     };
     const int32_t marginX = room != nullptr ? room->marginX : 0;
     const int32_t halfMarginY = room != nullptr ? room->halfMarginY : 0;

@@ -6,6 +6,7 @@
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_title_legend_info.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -214,10 +215,21 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     drawSeries(dc, selection);
     for (const auto& axes : axesInfos) {
         axes->drawSecond(dc);
-        for (xlsAxisInfo* info : {axes->xInfo.get(), axes->yInfo.get(), axes->y2Info.get()})
+        for (xlsAxisInfo* info : {axes->xInfo.get(), axes->yInfo.get(), axes->y2Info.get()}) {
             drawAxisLabels(dc, info);
+            drawAxisTitle(dc, selection, info);
+        }
     }
     return 0;
+}
+
+void xlsAxisPlotInfo::drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info)
+{
+    if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->title == nullptr)
+        return;
+    xlsAxisTitleInfo title(painter, info);
+    title.layout(dc);
+    title.draw(dc, selection);
 }
 
 void xlsAxisPlotInfo::add2PlotPaintRect(xlsRectangle* rect)

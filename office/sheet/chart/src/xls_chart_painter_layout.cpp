@@ -60,7 +60,6 @@ void xlsChartPainter::layout(xlsWindowDC* dc)
     const bool automatic = chart->isAutoLayout();
     if (automatic) {
         autoLayout(dc);
-        MoveForAxisTitles(dc);
     } else {
         manualLayout(dc);
     }
@@ -155,40 +154,6 @@ void xlsChartPainter::manualLayout(xlsWindowDC* dc)
         }
     }
     layoutLegend(dc, plotAuto);
-}
-
-void xlsChartPainter::MoveForAxisTitles(xlsWindowDC* dc)
-{
-    if (plot == nullptr) {
-        return;
-    }
-    const int16_t position = legendInfo != nullptr ? legend->getPlacement() : -1;
-    xlsAxis* axes[2] = {plot->getXAxis(), plot->getYAxis(0)};
-    for (xlsAxis* axis : axes) {
-        xlsAxisTitle* axisTitle = axis != nullptr ? axis->title : nullptr;
-        if (axisTitle == nullptr || !axisTitle->isVisible()) {
-            continue;
-        }
-        int width = 0;
-        int height = 0;
-        int hw = 0;
-        int hh = 0;
-        axisTitle->getExtent(dc, this, width, height, hw, hh);
-        if (axis->isVertical()) {
-            const int32_t s =
-                position == xlsLegendPosition::kLeft ? hw + marginX / 2 : hw + 2 * marginX - (plotInfo->m_x - m_x);
-            if (s > 0 && s < plotInfo->m_width) {
-                plotInfo->m_x += s;
-                plotInfo->m_width -= s;
-            }
-        } else {
-            const bool acrossLegend = position == xlsLegendPosition::kBottom || position == xlsLegendPosition::kTop;
-            const int32_t s = acrossLegend ? hh + marginY / 2 : hh + 2 * marginY + plotInfo->bottom() - bottom();
-            if (s > 0 && s < plotInfo->m_height) {
-                plotInfo->m_height -= s;
-            }
-        }
-    }
 }
 
 void xlsChartPainter::layoutLegend(xlsWindowDC* dc, bool plotAuto)

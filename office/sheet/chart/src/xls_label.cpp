@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_format.h"
 #include "sheetchart/xls_chart_locale.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_painter.h"
+#include "sheetmodel/xls_text_layout.h"
+#include "sheetview/xls_window_dc.h"
 #include "sheetmodel/xls_value_format.h"
 
 namespace {
@@ -191,10 +196,52 @@ BString xlsAxisTitle::getDefaultTitleText() const
 
 bool xlsAxisTitle::isDefaultTitleText() const { return text == getDefaultTitleText(); }
 
-void xlsAxisTitle::getExtent(xlsWndDC* /*dc*/, xlsChartPainter* /*painter*/, int& width, int& height, int& halfW,
-                             int& halfH)
+void xlsAxisTitle::getExtent(xlsWndDC* dc, xlsChartPainter* painter, int& width, int& height, int& halfW, int& halfH)
 {
     width = height = halfW = halfH = 0;
+    if (painter == nullptr) {
+        return;
+    }
+    xlsTextLayout* layout = painter->getTextLayout(dynamic_cast<xlsWindowDC*>(dc), getFontIndex());
+    extentOf(layout, isVisible() ? text : getDefaultTitleText(), drawnAngle(), width, height, halfW, halfH);
+}
+
+int xlsAxisTitle::drawnAngle() const
+{
+    if (autoAngle && angle == 0 && axis != nullptr && axis->isVertical()) {
+        return 90;
+    }
+    return angle > 90 && angle != 255 ? 90 - angle : angle;
+}
+
+void xlsAxisTitle::extentOf(xlsTextLayout* layout, const BString& text, int angle, int& width, int& height, int& halfW,
+                            int& halfH)
+{
+    width = height = halfW = halfH = 0;
+    if (layout == nullptr) {
+        return;
+    }
+    width = layout->getTextWidth(text);
+    height = layout->getLineHeight();
+    turnedHalves(angle, width, height, halfW, halfH);
+}
+
+BString xlsAxisTitle::fitLine(xlsTextLayout* layout, const BString& text, int32_t length)
+{
+    if (layout == nullptr || layout->getTextWidth(text) <= length) {
+        return text;
+    }
+    xlsCharBuffer buffer(text);
+    xlsRectangle box(0, 0, std::max(length, int32_t{1}), 0);
+    layout->layoutText(buffer, box, xlsTextLayout::kBreakLines | xlsTextLayout::kSetHeight);
+    std::vector<BString> lines;
+    for (int i = 0; i < layout->getLayoutLineCount(); ++i) {
+        const int32_t from = layout->getLayoutStart(i);
+        lines.push_back(text.mid(static_cast<uint32_t>(from), static_cast<uint32_t>(layout->getLayoutEnd(i) - from)));
+    }
+    // One line's room: the first line keeps what fits less three characters and "...".
+    cutToFit(lines, layout->getLineHeight(), layout->getLineHeight());
+    return lines.empty() ? text : lines.front();
 }
 
 void xlsLabel::cutToFit(std::vector<BString>& lines, int boxHeight, int lineHeight)

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
@@ -82,6 +84,43 @@ int xlsTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     // Centred across the chart: the device's glyphs may come out wider than the measure.
     xlsRectangle across(painter->m_x, m_y, painter->m_width, m_height);
     painter->drawText(dc, text, title, &across, xlsWindowDC::kWrap, 0);
+    return hit;
+}
+
+// ---- axis title ----
+
+xlsAxisTitleInfo::xlsAxisTitleInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo)
+    : xlsTitleInfo(painter, axisInfo != nullptr && axisInfo->axis != nullptr ? axisInfo->axis->title : nullptr),
+      axisInfo(axisInfo),
+      textRect(-1, -1, -1, -1)
+{}
+
+void xlsAxisTitleInfo::layout(xlsWindowDC* /*dc*/)
+{
+    // The axes layout took the title's room beside the labels; the title takes that place.
+    const xlsRectangle& room = axisInfo->titleRect;
+    setBounds(room.m_x, room.m_y, room.m_width, room.m_height);
+    textRect.setBounds(room.m_x, room.m_y, room.m_width, room.m_height);
+}
+
+BString xlsAxisTitleInfo::fittedText(xlsWindowDC* dc) const
+{
+    const xlsAxis* axis = axisInfo->axis;
+    xlsTextLayout* layout = painter->getTextLayout(dc, title != nullptr ? title->getFontIndex() : 0);
+    const int32_t length = axisInfo->vertical ? textRect.m_height : textRect.m_width;
+    return xlsAxisTitle::fitLine(layout, axis->getTitle(), length);
+}
+
+int xlsAxisTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    if (title == nullptr || !axisInfo->axis->isTitleVisible() || textRect.isEmpty()) {
+        return 0;
+    }
+    const int hit = xlsLocationInfo::draw(dc, selection, title);
+    xlsFormatBuffer* text = painter->getGlobalBuffer();
+    text->clear();
+    text->append(fittedText(dc));
+    painter->drawText(dc, text, title, &textRect, 0, 0);
     return hit;
 }
 

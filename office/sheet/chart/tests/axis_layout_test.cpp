@@ -13,6 +13,7 @@
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_text_layout.h"
@@ -379,3 +380,49 @@ TEST_F(ChartAxesLayout, RadarAxesStartAtTheTopAndGoClockwise)
 }
 
 }  // namespace
+
+// An axis title takes one line of room across its axis: turned upright at the left of the
+// value axis (its text height, not its length) and below the category labels.
+TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
+{
+    Laid laid;
+    laid.values()->updateData(0, 37);
+    laid.setCategories({"a", "b", "c"});
+    laid.yAxis()->setTitle(BString("Revenue"));
+    laid.xAxis()->setTitle(BString("Quarter"));
+    laid.axes->init(laid.yAxis());
+    int32_t offsets[4] = {};
+    laid.axes->getAxisOffset(&laid.dc, xlsRectangle(0, 0, 600, 400), offsets);
+    EXPECT_EQ(offsets[0], 2 * kChar + 4 + kLine);
+    EXPECT_EQ(offsets[3], kLine + 1 + 4 + kLine);
+
+    laid.place(50, 20, 500, 320);
+    const xlsAxisInfo& y = *laid.axes->yInfo;
+    EXPECT_EQ(y.titleRect.m_width, kLine);
+    EXPECT_EQ(y.titleRect.m_height, 7 * kChar);
+    EXPECT_EQ(y.titleRect.m_y, 180 - 7 * kChar / 2);
+    EXPECT_LE(y.titleRect.right(), y.getLabelRect(0)->m_x);
+    const xlsAxisInfo& x = *laid.axes->xInfo;
+    EXPECT_EQ(x.titleRect.m_height, kLine);
+    EXPECT_EQ(x.titleRect.m_width, 7 * kChar);
+    EXPECT_EQ(x.titleRect.m_x, 300 - 7 * kChar / 2);
+    EXPECT_GE(x.titleRect.m_y, x.getLabelRect(0)->bottom());
+}
+
+// A title longer than its axis keeps the axis's length and is drawn cut with "...".
+TEST_F(ChartAxesLayout, ATitleLongerThanItsAxisIsCut)
+{
+    Laid laid;
+    laid.values()->updateData(0, 37);
+    laid.setCategories({"a"});
+    const std::string longTitle(40, 'w');
+    laid.xAxis()->setTitle(BString(longTitle.c_str()));
+    laid.place(50, 20, 100, 300);
+    const xlsAxisInfo& x = *laid.axes->xInfo;
+    EXPECT_EQ(x.titleRect.m_width, 100);
+    const BString shown = xlsAxisTitle::fitLine(&laid.layout, x.axis->getTitle(), x.titleRect.m_width);
+    EXPECT_LE(laid.layout.getTextWidth(shown), 100);
+    EXPECT_EQ(str(shown), std::string(100 / kChar - 3, 'w') + "...");
+    // What fits stays whole.
+    EXPECT_EQ(str(xlsAxisTitle::fitLine(&laid.layout, BString("Sales"), 100)), "Sales");
+}

@@ -97,6 +97,8 @@ public:
     int32_t maxLabel(xlsTextLayout* layout, bool heights);
     // Room the axis takes beside the plot: labels, ticks and title.
     int32_t getOffset(xlsWndDC* dc);
+    // The room the axis title takes across the axis beyond the labels (0 without one).
+    int32_t titleRoom(xlsTextLayout* layout) const;
     // Whether the axis counts as vertical; 2-D plots leave the side as it is.
     bool getTickDirection(bool& side) const;
     void autoLabelRotate(int32_t span, int count);

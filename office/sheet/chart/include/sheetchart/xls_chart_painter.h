@@ -146,7 +146,6 @@ private:
     void MarginsFor(xlsWindowDC* dc);
     void AutoPlotRect();
     void MakeTitleFont();
-    void MoveForAxisTitles(xlsWindowDC* dc);
     void StoreChartSize();
     void PlaceAutoLegend(xlsWindowDC* dc, bool plotAuto);
     void PlaceManualLegend(xlsWindowDC* dc, bool plotAuto);

@@ -17,6 +17,7 @@ class xlsChartPainter;
 class xlsChartSelection;
 class xlsFormatBuffer;
 class xlsRectangle;
+class xlsTextLayout;
 class xlsWndDC;
 
 class xlsLabel : public xlsBackDrop {
@@ -106,6 +107,14 @@ public:
     static void rotatedBox(int angle, int& along, int& across);
     // Half the width and height of a width x height box turned by `angle` degrees.
     static void turnedHalves(int angle, int width, int height, int& halfW, int& halfH);
+    // The text's width and line height at the measurer, turned by `angle`: the half extents
+    // across and along, as the axes take their room by.
+    static void extentOf(xlsTextLayout* layout, const BString& text, int angle, int& width, int& height, int& halfW,
+                         int& halfH);
+    // The angle the title is drawn at: a vertical axis's automatic title stands upright.
+    int drawnAngle() const;
+    // The text as one line of at most `length` pixels, cut with "..." where longer.
+    static BString fitLine(xlsTextLayout* layout, const BString& text, int32_t length);
 
     xlsAxis* axis = nullptr;
 };

@@ -86,6 +86,8 @@ private:
     void initAxesInfos();
     void fillRoom(xlsWindowDC* dc);
     void drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
+    // The axis's title in the room the axes layout left it.
+    void drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info);
 
     std::vector<std::unique_ptr<xlsAxesInfo>> axesInfos;
     std::unique_ptr<xlsAxisRoom> room;

@@ -5,6 +5,7 @@
 #include "sheetchart/xls_legend_layout.h"
 #include "sheetchart/xls_location_info.h"
 
+class xlsAxisInfo;
 class xlsChartPainter;
 class xlsLegend;
 class xlsPlotInfo;
@@ -32,6 +33,22 @@ protected:
 
     xlsChartPainter* painter;
     xlsTitle* title;
+};
+
+// An axis's title beside its axis: the rectangle the axes layout left it, the text drawn
+// turned with the axis and cut with "..." where longer than the axis.
+class xlsAxisTitleInfo : public xlsTitleInfo {
+public:
+    xlsAxisTitleInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo);
+    const char* className() const override { return "xlsAxisTitleInfo"; }
+
+    void layout(xlsWindowDC* dc) override;
+    int draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // The text as drawn: one line of the room along the axis.
+    BString fittedText(xlsWindowDC* dc) const;
+
+    xlsAxisInfo* axisInfo;
+    xlsRectangle textRect;
 };
 
 class xlsLegendInfo : public xlsLocationInfo {
