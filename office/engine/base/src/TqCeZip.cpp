@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <memory>
 #include <vector>
 
 #include "ebase/tq_file.h"
@@ -96,13 +97,12 @@ int SourceError(voidpf, voidpf) { return 0; }
 // names of this host's files (no document could be saved on the phone's storage so). A
 // write, seek or tell the file refuses is kept as the archive's failure and the library told it
 // went: told of it, the library returned at once and kept blocks of the entry it had begun.
-voidpf WrittenOpen(voidpf opaque, const void* path, int mode)
+// The file is opened before the library is called (`TqZipCreate`): an open may end the
+// running operation when the engine's heap refuses its handle, and an end unwound through the
+// library's frames would skip their clean-up and the archive's own.
+voidpf WrittenOpen(voidpf opaque, const void*, int)
 {
     auto* written = static_cast<WrittenFile*>(opaque);
-    const char* how = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0     ? "wb+"
-                      : (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0 ? "rb+"
-                                                                  : "rb";
-    written->file = path != nullptr ? TqFileOpen(static_cast<const char*>(path), how, 0) : nullptr;
     return written->file != nullptr ? written : nullptr;
 }
 
@@ -456,8 +456,13 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    TqZipArchive* zip = NewArchive(nullptr);
+    std::unique_ptr<TqZipArchive, void (*)(TqZipArchive*)> held(NewArchive(nullptr), FreeArchive);
+    TqZipArchive* zip = held.get();
     if (zip == nullptr) {
+        return nullptr;
+    }
+    zip->written.file = TqFileOpen(path, "wb+", 0);
+    if (zip->written.file == nullptr) {
         return nullptr;
     }
     zlib_filefunc64_def io{};
@@ -471,11 +476,14 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
     io.opaque = &zip->written;
     zip->writer = zipOpen2_64(path, APPEND_STATUS_CREATE, nullptr, &io);
     if (zip->writer == nullptr) {
-        FreeArchive(zip);
+        // The library closes what it opened unless it failed before it took the file.
+        if (zip->written.file != nullptr) {
+            TqFileClose(zip->written.file);
+        }
         return nullptr;
     }
     zip->progress = progress;
-    return zip;
+    return held.release();
 }
 
 int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
