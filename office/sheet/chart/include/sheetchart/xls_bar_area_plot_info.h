@@ -17,10 +17,10 @@ struct _Vertex3d {
     float z = 0;
 };
 
-class xlsBarSeriesInfo : public xlsSeriesInfo {
+class xlsBarSeriesInfo : public xlsAxisSeriesInfo {
 public:
     xlsBarSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsSeriesInfo(painter, index), plotInfo(owner)
+        : xlsAxisSeriesInfo(painter, owner, index)
     {}
     // The bound series' own when it is a column or bar series.
     int getType() const override;
@@ -41,7 +41,6 @@ public:
     // One empty rectangle per point layout.
     static void initRects(std::vector<xlsRectangle>& rects, int count);
 
-    xlsAxisPlotInfo* plotInfo;
     std::vector<xlsRectangle> rects;
     // Point i's front-bottom corner at i, its back-top corner at i + n.
     std::vector<_Vertex3d> vertices3D;
@@ -74,10 +73,10 @@ public:
     int getType() const override { return xlsChartType::kBar; }
 };
 
-class xlsAreaSeriesInfo : public xlsSeriesInfo {
+class xlsAreaSeriesInfo : public xlsAxisSeriesInfo {
 public:
     xlsAreaSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsSeriesInfo(painter, index), plotInfo(owner)
+        : xlsAxisSeriesInfo(painter, owner, index)
     {}
     int getType() const override { return xlsChartType::kArea; }
     void init(xlsSeries* bound) override;
@@ -87,7 +86,6 @@ public:
     // A point's top and base; a step's layout has four.
     virtual int getVerticesPerDataPoint() const { return 2; }
 
-    xlsAxisPlotInfo* plotInfo;
     xlsPolygon polygon;
     std::vector<_Vertex3d> vertices3D;
     double halfDepth3D = 0;

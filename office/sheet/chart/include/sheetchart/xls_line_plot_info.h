@@ -20,10 +20,10 @@ struct xlsMarkerColours {
     int32_t line = 0;
 };
 
-class xlsLineSeriesInfo : public xlsSeriesInfo {
+class xlsLineSeriesInfo : public xlsAxisSeriesInfo {
 public:
     xlsLineSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsSeriesInfo(painter, index), plotInfo(owner)
+        : xlsAxisSeriesInfo(painter, owner, index)
     {}
     int getType() const override { return xlsChartType::kLine; }
     // Binds the series and keeps one marker rectangle per point layout.
@@ -39,7 +39,6 @@ public:
     void drawSmoothLines(xlsWindowDC* dc, int breakAt);
     const xlsRectangle* getRect(int point) const;
 
-    xlsAxisPlotInfo* plotInfo;
     std::vector<xlsRectangle> rects;
     // Whether the last layout placed the point; lines and markers leave the others out.
     std::vector<bool> placed;
@@ -110,10 +109,10 @@ struct xlsBubble {
     int32_t bottom = 0;
 };
 
-class xlsBubbleSeriesInfo : public xlsSeriesInfo {
+class xlsBubbleSeriesInfo : public xlsAxisSeriesInfo {
 public:
     xlsBubbleSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsSeriesInfo(painter, index), plotInfo(owner)
+        : xlsAxisSeriesInfo(painter, owner, index)
     {}
     int getType() const override { return xlsChartType::kBubble; }
     bool isPaintable() const override { return true; }
@@ -124,7 +123,6 @@ public:
     // The largest (or the smallest) bubble size of the plot's points.
     double getBubbleLimit(bool smallest) const;
 
-    xlsAxisPlotInfo* plotInfo;
     std::vector<xlsBubble> bubbles;
 };
 

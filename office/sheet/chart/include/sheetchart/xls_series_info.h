@@ -12,6 +12,7 @@ class xlsChartPainter;
 class xlsChartSelection;
 class xlsDataPoint;
 class xlsSeries;
+class xlsAxisPlotInfo;
 class xlsSeriesInfo;
 class xlsWindowDC;
 
@@ -66,4 +67,14 @@ protected:
     xlsChartPainter* painter;
     int index;
     std::vector<std::unique_ptr<xlsDataPointInfo>> pointInfos;
+};
+
+// A series layout placed on the axes of its plot's layout, which owns it.
+class xlsAxisSeriesInfo : public xlsSeriesInfo {
+public:
+    xlsAxisSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
+        : xlsSeriesInfo(painter, index), plotInfo(owner)
+    {}
+
+    xlsAxisPlotInfo* plotInfo;
 };
