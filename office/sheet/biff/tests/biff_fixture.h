@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -28,17 +29,39 @@
 
 namespace biff_testing {
 
-inline std::string ScratchFolder()
-{
-    static const std::string folder = [] {
+// The folder is the program's own and goes with it: every run of the suites would otherwise
+// leave its written books behind in the temporary folder.
+class OwnScratchFolder {
+public:
+    OwnScratchFolder()
+    {
         const char* tmp = std::getenv("TMPDIR");
         std::string base = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/biff-tests-XXXXXX";
         std::vector<char> name(base.begin(), base.end());
         name.push_back(0);
-        const char* made = mkdtemp(name.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
+        if (mkdtemp(name.data()) != nullptr) {
+            path_ = name.data();
+        }
+    }
+    ~OwnScratchFolder()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    OwnScratchFolder(const OwnScratchFolder&) = delete;
+    OwnScratchFolder& operator=(const OwnScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline std::string ScratchFolder()
+{
+    static const OwnScratchFolder folder;
+    return folder.path().empty() ? std::string("/tmp") : folder.path();
 }
 
 inline std::string RunJudge(const std::string& arguments)
