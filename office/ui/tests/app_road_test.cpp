@@ -1048,23 +1048,91 @@ constexpr const char* kSaveButtonPoint = "40 70";
 constexpr const char* kSaveItemPoint = "35 121";
 constexpr const char* kSaveAsOkPoint = "100 255";
 
+// The paragraphs python3-docx reads from the file at `path`.
+std::string DocxParagraphs(const fs::path& path)
+{
+    return RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
+                     {path.string()});
+}
+
+// The script from the file manager to a new document's editor with `typed` in it, its save
+// item tapped (the save-as form then shows).
+std::string TypedAndSaveTapped(const std::string& typed)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint + "\nwait 500\ntext " +
+           typed + "\nwait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\n";
+}
+
 // Two paragraphs typed into a new document and saved through the editor's toolbar, its save
 // item and the save-as form as it offers the name: Untitled.docx is written in the folder, and
 // python3-docx reads the two paragraphs from it.
 TEST_F(ApplicationRoad, ATypedDocumentSavedFromTheEditorsToolbarIsADocxOfItsParagraphs)
 {
     const fs::path local = Local();
-    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
-                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
-                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps over\n" +
-                               "wait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint +
-                               "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(
+        device, modules,
+        TypedAndSaveTapped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kSaveAsOkPoint + "\nwait 4000\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(DocxParagraphs(local / "Untitled.docx"), "['Quick brown fox', 'jumps over']\n");
+}
+
+// A new document saved as "Letter.doc" (typed over the name the save-as form offers): no
+// writer makes Word 97 files, so the save is told as failed and writes nothing, and the
+// editor still shows Untitled.docx; saved again under the name offered, it is a .docx that
+// python3-docx reads the typed text from.
+TEST_F(ApplicationRoad, ASaveAsWord97IsToldAsFailedWritesNothingAndADocxSaveThenWorks)
+{
+    const fs::path local = Local();
+    const std::string shot = device.Path() + "/word97";
+    const std::string saveAs =
+        std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\n";
+    std::string script = TypedAndSaveTapped("Quick brown fox") + "text Letter.doc\nwait 500\ntap " + kSaveAsOkPoint +
+                         "\nwait 300\nshot " + shot + "0.png\nwait 4000\n";
+    const auto first = RunScript(device, modules, script);
+    ASSERT_EQ(first.exit_code, 0) << first.out;
+    EXPECT_EQ(Listed(local), "[]\n") << "nothing written for a Word 97 save";
+    // The device speaks German: "... konnte nicht gespeichert werden."
+    ExpectLabels(shot + "0.png", {{kToast, Ink::kLight, "nicht gespeichert"}, {kTitle, Ink::kLight, "Untitled.docx"}});
+    script += saveAs + "tap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto second = RunScript(device, modules, script);
+    ASSERT_EQ(second.exit_code, 0) << second.out;
+    EXPECT_EQ(Listed(local), "['Untitled.docx']\n");
+    EXPECT_EQ(DocxParagraphs(local / "Untitled.docx"), "['Quick brown fox']\n");
+}
+
+// The viewer's menu and its first item, "edit" in a word document's menu.
+constexpr const char* kViewerMenuPoint = "448 24";
+constexpr const char* kViewerMenuEditPoint = "352 72";
+// A point on the editor's screen off the page: the caret stays where the editor put it.
+constexpr const char* kBesideThePage = "400 135";
+
+std::string InkBox(const std::string& png, const std::string& box);
+
+// A DOCX written by python3-docx, tapped in the file manager, opens in the viewer; its menu's
+// "edit" shows it in the word editor (drawn: the page has ink), the keypad types at the
+// caret, which the editor puts at the document's start, and the toolbar's save writes it in
+// place: python3-docx reads the edit back. (The app read no DOCX, the switch told the engine
+// to leave the editor, the engine dropped the switch into it, and did not draw the page.)
+TEST_F(ApplicationRoad, ADocxOpenedFromTheFileManagerIsEditedAndSavedInPlace)
+{
+    const fs::path local = Local();
+    const fs::path letter = local / "letter.docx";
+    RunPython(
+        "import sys, docx\nd = docx.Document()\nd.add_paragraph('Alpha one')\nd.add_paragraph('Beta two')\n"
+        "d.save(sys.argv[1])\n",
+        {letter.string()});
+    const std::string shot = device.Path() + "/edited";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2000\ntap " + kViewerMenuPoint +
+                               "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 1500\nshot " + shot + "0.png\ntap " +
+                               kBesideThePage + "\nwait 500\ntext Edited\nwait 1000\ntap " + kSaveButtonPoint +
+                               "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string read =
-        RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
-                  {(local / "Untitled.docx").string()});
-    EXPECT_EQ(read, "['Quick brown fox', 'jumps over']\n");
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "letter.docx"}});
+    EXPECT_NE(InkBox(shot + "0.png", kEditorPage), "none\n") << "the editor's page is drawn";
+    EXPECT_EQ(Listed(local), "['letter.docx']\n");
+    EXPECT_EQ(DocxParagraphs(letter), "['EditedAlpha one', 'Beta two']\n");
 }
 
 // The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved

@@ -2,7 +2,6 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstdint>
@@ -27,6 +26,7 @@ struct SourceStream {
     TqZipSource source{};
     uint64_t pos = 0;
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
+    TqFILE* file = nullptr;           // the file of an archive opened from a path
 };
 
 // The file of an archive being written, and whether a write, seek or tell of it failed.
@@ -165,6 +165,29 @@ int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
     return count;
 }
 
+// An archive read from a path goes through the engine's files, as every other file the
+// engine opens: the platform's paths ("hom:///...") reach its storage, which this host's
+// stat and the library's own fopen took for names of the host's files (no document package
+// on the phone's storage could be opened so). The engine's files seek in 32 bits.
+int FileBlockRead(void* opaque, int64_t offset, void* buffer, int count)
+{
+    TqFILE* file = static_cast<const SourceStream*>(opaque)->file;
+    if (offset > INT32_MAX || TqFileSeek(file, static_cast<int>(offset), 0) != 0) {
+        return -1;
+    }
+    return TqFileRead(file, buffer, count);
+}
+
+// The file's size, its position left at its start; -1 when the file does not tell it.
+int64_t FileSize(TqFILE* file)
+{
+    if (TqFileSeek(file, 0, 2) != 0) {
+        return -1;
+    }
+    const int size = TqFileTell(file);
+    return TqFileSeek(file, 0, 0) == 0 ? size : -1;
+}
+
 // --- handles ----------------------------------------------------------------------------
 
 TqZipArchive* NewArchive(const char* password)
@@ -182,6 +205,9 @@ TqZipArchive* NewArchive(const char* password)
 
 void FreeArchive(TqZipArchive* zip)
 {
+    if (zip->stream.file != nullptr) {
+        TqFileClose(zip->stream.file);
+    }
     zip->~TqZipArchive();
     TqFree(zip);
 }
@@ -588,19 +614,22 @@ TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgres
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    TqZipArchive* zip = NewArchive(password);
+    // Held before the file is opened: an open whose handle the heap refuses may end the
+    // running operation, and the archive goes with it.
+    std::unique_ptr<TqZipArchive, void (*)(TqZipArchive*)> held(NewArchive(password), FreeArchive);
+    TqZipArchive* zip = held.get();
     if (zip == nullptr) {
         return nullptr;
     }
-    struct stat file {};
-    zip->reader = stat(path, &file) == 0 ? unzOpen64(path) : nullptr;
-    if (zip->reader == nullptr) {
-        FreeArchive(zip);
+    zip->stream.file = TqFileOpen(path, "rb", 0);
+    const int64_t size = zip->stream.file != nullptr ? FileSize(zip->stream.file) : -1;
+    if (size <= 0) {
         return nullptr;
     }
-    zip->bytes = file.st_size;
+    zip->stream.source = TqZipSource{&zip->stream, FileBlockRead, size};
     zip->progress = progress;
-    return zip;
+    held.release();
+    return OpenSource(zip);
 }
 
 int TqZipNameStaysInside(const char* name)

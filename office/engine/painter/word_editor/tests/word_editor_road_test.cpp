@@ -495,5 +495,49 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
     EXPECT_FALSE(std::ifstream(saved + ".qbk").good()) << "no temporary is left beside the target";
 }
 
+// A DOCX opened in the viewer and switched to the editor (event 257): the editor takes the
+// document with a caret on its first page, typing goes into it and the save holds the edit.
+TEST_F(WordEditorRoad, ADocxViewedThenEditedTakesTheTyping)
+{
+    const std::string source = folder + "/letter.docx";
+    wordproc_testing::RunPython(
+        "import docx\nd = docx.Document()\nd.add_paragraph('Alpha one')\n"
+        "d.add_paragraph('Beta two')\nd.save('" +
+        source + "')\n");
+    UnregisterPageFilters();
+    UnregisterBackgroundPageLoads();
+    ASSERT_TRUE(RegisterWordDocumentFilters());
+    ASSERT_TRUE(RegisterWordEditor());
+    RegisterDocxReader();
+    RegisterDocxWriter();
+    struct Unregister {
+        ~Unregister()
+        {
+            FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+            FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+        }
+    } unregister;
+    ASSERT_EQ(Open(source), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_EQ(gpPaint->editorMode, kViewerMode);
+    auto enter = EventOf<FennikViewModeEvent>(257);
+    enter.screenWidth = 480;
+    enter.screenHeight = 800;
+    enter.drawAfter = 1;
+    ASSERT_EQ(Dispatch(enter), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_NE(CurrentWordEditor(), nullptr);
+    EXPECT_NE(theDOvizDoc->cmdEngine.caret.line, nullptr) << "a caret to type at";
+    Type("Edited ");
+    const std::string saved = folder + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1) << theDOvizDoc->resultCode;
+    EXPECT_EQ(wordproc_testing::RunPython("import docx\nprint([p.text for p in docx.Document('" + saved +
+                                          "').paragraphs])\n"),
+              "['Edited Alpha one', 'Beta two']\n");
+}
+
 }  // namespace
 }  // namespace word_editor_testing
