@@ -50,8 +50,7 @@ protected:
     bool Caret(CaretBox& box)
     {
         uint8_t type = 0;
-        return GetCaretInfo_ZAD(&painter, &box.x, &box.y, &box.width, &box.height, &type) == 1 &&
-               type == kCaretBar;
+        return GetCaretInfo_ZAD(&painter, &box.x, &box.y, &box.width, &box.height, &type) == 1 && type == kCaretBar;
     }
     // Whether the screen's pixel, drawn whole, is a letter's ink.
     bool Ink(int32_t x, int32_t y) const
@@ -59,8 +58,8 @@ protected:
         if (x < 0 || y < 0 || x >= layout_.width || y >= layout_.height) {
             return false;
         }
-        const uint16_t p = LoadPixel16(layout_.pixels + layout_.rowSize * static_cast<size_t>(y) +
-                                       static_cast<size_t>(x) * 2);
+        const uint16_t p =
+            LoadPixel16(layout_.pixels + layout_.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x) * 2);
         return ((p >> 11) & 31) * 8 + ((p >> 5) & 63) * 4 + (p & 31) * 8 < 3 * 110;
     }
     // The caret box judged against a whole redraw of the page: the ink of the letter before

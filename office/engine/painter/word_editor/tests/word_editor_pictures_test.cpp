@@ -19,6 +19,7 @@
 #include "graphics/dib.h"
 #include "images/image_types.h"
 #include "painter/word_editor_pictures.h"
+#include "porting/host_seams.h"
 #include "painter/word_editor_rendering.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -152,6 +153,77 @@ TEST_F(WordEditorPictures, AFileWithoutAPictureChangesNothing)
     EXPECT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, nullptr, 0), 0);
     EXPECT_EQ(DezizEvavido_ReplaceImage_ZAD(&painter, File("p.bmp", 10, 10).c_str()), 0) << "nothing selected";
     EXPECT_EQ(Decoded(), before);
+}
+
+// A picture file (a bitmap, and a PNG Pillow writes) inserted with a refused heap request
+// (answered null, or unwound by the engine) or a failed read of its file at each step: the
+// picture is placed whole, as one undo step, or the document holds no new frame and no new
+// image entry; either way the page draws, and no block and no file is left.
+TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePictureOrNothing)
+{
+    const std::string png = folder.path() + "/p.png";
+    const auto made = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                               " -c \"import sys\nfrom PIL import Image\n"
+                                               "Image.new('RGB', (40, 30), (200, 30, 30)).save(sys.argv[1])\" " +
+                                               png);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const std::string files[] = {File("p.bmp", 40, 30), png};
+    enum class Step { kHeapNull, kHeapUnwound, kRead };
+    for (const std::string& file : files) {
+        for (const Step step : {Step::kHeapNull, Step::kHeapUnwound, Step::kRead}) {
+            int failures = 0;
+            for (long n = 1; n < 100000; ++n) {
+                SCOPED_TRACE(testing::Message() << file << ", step " << static_cast<int>(step) << ", call " << n);
+                Open(Pangrams());
+                CaretAt(10);
+                const uint32_t entries = doc->imageArray.count();
+                const long blocks = rt::HeapPoolBlocksInUse();
+                const long open = porting::OpenFiles();
+                int result = 0;
+                bool failed = false;
+                if (step == Step::kRead) {
+                    porting::FailFileCall(porting::FileCall::Read, n);
+                    result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0);
+                    failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+                    porting::FailFileCall(porting::FileCall::Read, 0);
+                } else {
+                    rt::RefuseHeapPoolRequest(n);
+                    if (step == Step::kHeapUnwound) {
+                        FennikEscapePoint(
+                            0, [&] { return result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0); });
+                    } else {
+                        result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0);
+                    }
+                    failed = !rt::HeapPoolRefusalPending();
+                    rt::RefuseHeapPoolRequest(0);
+                }
+                g_FennikThreadAtom.errorCode = 0;
+                Tqcontext.fatalErrorPending = 0;
+                EXPECT_EQ(porting::OpenFiles(), open) << "the picture's file is closed";
+                CImageObject* picture = Inserted();
+                if (result == 1 || picture != nullptr) {
+                    ASSERT_NE(picture, nullptr);
+                    EXPECT_NE(doc->imageArray.Get(picture->m_nDisplayID), nullptr);
+                    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+                    engine().clearAllStatus();
+                    engine().OnUndo(editor);
+                    EXPECT_EQ(Inserted(), nullptr) << "the insertion is one undo step";
+                } else {
+                    EXPECT_EQ(doc->imageArray.count(), entries) << "an image entry left behind";
+                    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+                }
+                doc->frameSet.removeAll(0);
+                Renew();
+                Open(Pangrams());
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+                if (!failed || HasFailure()) {
+                    break;
+                }
+                ++failures;
+            }
+            EXPECT_GT(failures, 0);
+        }
+    }
 }
 
 // ---- pictures from memory ----
