@@ -1162,10 +1162,26 @@ Box ReadBox(const std::string& told)
     return box;
 }
 
+// The keypad's "hide" key at the bottom left of the 480 by 800 screen, and the page's rows
+// above the keypad's place.
+constexpr const char* kKeypadHideKey = "48 756";
+constexpr const char* kAboveTheKeypad = "92, 470";
+
+// How many pixels of the rows "TOP, BOTTOM" differ between two screens, as numpy counts them.
+std::string DifferingPixels(const std::string& first, const std::string& second, const std::string& rows)
+{
+    return RunPython("import sys\nimport numpy as np\nfrom PIL import Image\nt, b = " + rows +
+                         "\n"
+                         "a, c = (np.asarray(Image.open(p).convert('RGB'), dtype=int)[t:b] for p in sys.argv[1:])\n"
+                         "print(int((np.abs(a - c).max(axis=2) > 24).sum()))\n",
+                     {first, second});
+}
+
 // Two fingers spread to half as far apart again over the start of the typed line: the page
 // shows at 150 % about the fingers' middle, drawn whole: tesseract reads the line, its letters
 // half as tall again, and the point under the middle stays where it was (zoomed about the
-// caret at the line's end, its start would leave the screen).
+// caret at the line's end, its start would leave the screen); the screen is the one a whole
+// redraw gives.
 TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMiddle)
 {
     const std::string shot = device.Path() + "/pinch";
@@ -1173,7 +1189,8 @@ TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMidd
     const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
                                kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
                                kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\nshot " + shot +
-                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\n";
+                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\ntap " +
+                               kKeypadHideKey + "\nwait 1000\nshot " + shot + "2.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectLabels(shot + "1.png", {{"0, 92, 480, 260", Ink::kAsIs, "Quick brown fox"}});
@@ -1186,6 +1203,9 @@ TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMidd
     const std::string both = "at 100 %: " + before + "at 150 %: " + after;
     EXPECT_NEAR((zoomed.bottom - zoomed.top) * 10, (line.bottom - line.top) * 15, 25) << both;
     EXPECT_NEAR(zoomed.left, kMiddleX - (kMiddleX - line.left) * 3 / 2, 4) << "about the middle, " << both;
+    // The keypad hidden draws the page again whole at its new height: above the keypad's
+    // place it is the screen the pinch drew.
+    EXPECT_EQ(DifferingPixels(shot + "1.png", shot + "2.png", kAboveTheKeypad), "0\n");
 }
 
 // What a screen saved in `png` shows of a text selection on the page (rows 92 to 470, above
@@ -1283,8 +1303,9 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
 // stem staying; a finger drawn 50 pixels up the page pans it as far, the selection and the end
 // stem with it (the start stem goes under the toolbar with the line's top); a letter typed
-// then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
-// third move of a finger, so both drags end past their last move.
+// then takes the selection's place: tesseract reads "Quick Z". The panned screen is the
+// page as a whole redraw of that view draws it. The shell passes on only every third move of
+// a finger, so both drags end past their last move.
 TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
@@ -1317,10 +1338,16 @@ TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
     const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
     EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
+    // The panned screen against a whole redraw of the same view: the keypad hidden draws the
+    // page again at its new height, whose part above the keypad's place is the same view.
+    const size_t thirdShot = script.find("shot " + shotAt(3));
+    const auto redrawn = RunScript(device, modules,
+                                   script.substr(0, script.find('\n', thirdShot) + 1) + "tap " + kKeypadHideKey +
+                                       "\nwait 1000\nshot " + shotAt(5) + "\n");
+    ASSERT_EQ(redrawn.exit_code, 0) << redrawn.out;
+    EXPECT_EQ(DifferingPixels(shotAt(3), shotAt(5), kAboveTheKeypad), "0\n")
+        << "the pan drew the page as a redraw does";
 }
-
-// The keypad's "hide" key at the bottom left of the 480 by 800 screen.
-constexpr const char* kKeypadHideKey = "48 756";
 
 // The keypad hidden over the word editor gives the page its whole height back: the page is
 // drawn again at that size, the typed line on it, and where the keypad stood shows the page's
