@@ -10,17 +10,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
+#include "testing/case_sample.h"
+#include "docx/docx_writer.h"
+#include "engine/print_and_save.h"
 #include "graphics/dib.h"
 #include "images/image_types.h"
 #include "painter/word_editor_pictures.h"
 #include "porting/host_seams.h"
 #include "painter/word_editor_rendering.h"
+#include "painter/word_editor_save.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -223,6 +228,85 @@ TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePicture
             }
             EXPECT_GT(failures, 0);
         }
+    }
+}
+
+// A document holding an inserted picture saved as DOCX with a failed write at each step, and
+// with a heap request refused (every one in turn when VORN_EVERY_CASE names the sweep, else a
+// spread): a save that reports success wrote a package python3-docx reads as the whole save
+// did; one that fails leaves the earlier save byte for byte and nothing beside it, and no
+// block or file behind. (The writer does not write pictures yet: the package holds none.)
+TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotWritten)
+{
+    RegisterDocxWriter();
+    struct Unregister {
+        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
+    } unregister;
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    const std::string target = folder.path() + "/pictured.docx";
+    const auto save = [&] {
+        FennikSaveEvent event{};
+        target.copy(event.path, sizeof event.path - 1);
+        doc->setModifiedFlag(1);
+        return SaveWordEditorDocument(&event);
+    };
+    const auto read = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto judged = [&] {
+        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                        " -c \"import sys, docx\nd = docx.Document(sys.argv[1])\n"
+                                        "print(len(d.inline_shapes), d.paragraphs[0].text[:5])\" " +
+                                        target)
+            .out;
+    };
+    ASSERT_EQ(save(), 1);
+    const std::string whole = judged();
+    ASSERT_NE(whole.find("The q"), std::string::npos) << whole;
+    const std::string sweep = "PictureDocxSaveRefusals";
+    const case_sample::Steps steps = case_sample::Spread(sweep, 97);
+    enum class Failing { kWrite, kHeap };
+    for (const Failing failing : {Failing::kWrite, Failing::kHeap}) {
+        int failures = 0;
+        for (long n = failing == Failing::kHeap ? steps.first : 1; n < 200000;
+             n += failing == Failing::kHeap ? steps.stride : 1) {
+            SCOPED_TRACE(testing::Message() << (failing == Failing::kHeap ? "heap from " : "write ") << n);
+            const std::string before = read();
+            const long blocks = rt::HeapPoolBlocksInUse();
+            const long open = porting::OpenFiles();
+            int result = 0;
+            bool failed = false;
+            if (failing == Failing::kWrite) {
+                porting::FailFileCall(porting::FileCall::Write, n);
+                result = save();
+                failed = !porting::FileCallFailurePending(porting::FileCall::Write);
+                porting::FailFileCall(porting::FileCall::Write, 0);
+            } else {
+                rt::RefuseHeapPoolRequest(n);
+                FennikEscapePoint(0, [&] { return result = save(); });
+                failed = !rt::HeapPoolRefusalPending();
+                rt::RefuseHeapPoolRequest(0);
+            }
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(porting::OpenFiles(), open) << "a file left open";
+            EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+            if (result == 1) {
+                EXPECT_EQ(judged(), whole);
+            } else {
+                EXPECT_EQ(read(), before) << "the earlier save was changed";
+            }
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+            if (!failed || HasFailure()) {
+                EXPECT_TRUE(HasFailure() || result == 1) << "nothing refused, so saved";
+                break;
+            }
+            ++failures;
+        }
+        EXPECT_GT(failures, 0);
     }
 }
 
