@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kCopyChunk = kZipChunk;
 constexpr size_t kPasswordLength = 128;
+constexpr int kFileBlock = 8192;
 
 // Where the library reads an archive its source holds.
 struct SourceStream {
@@ -27,6 +28,14 @@ struct SourceStream {
     uint64_t pos = 0;
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
     TqFILE* file = nullptr;           // the file of an archive opened from a path
+    // The last block read of that file: the library reads its records a few bytes at a time.
+    uint8_t block[kFileBlock] = {};
+    int64_t blockStart = -1;
+    int blockLength = 0;
+    // A read of the source failed or came short: told to the library as an error. Told
+    // nothing, it takes a short read of a header's byte for the end of the archive, which it
+    // does not tell from success, and reads on with a byte it never got.
+    bool failed = false;
 };
 
 // The file of an archive being written, and whether a write, seek or tell of it failed.
@@ -67,8 +76,10 @@ uLong SourceRead(voidpf, voidpf stream, void* buffer, uLong size)
     const int n =
         want > 0 ? s->source.read(s->source.opaque, static_cast<int64_t>(s->pos), buffer, static_cast<int>(want)) : 0;
     if (n < 0 || static_cast<uLong>(n) > want) {
+        s->failed = true;
         return 0;
     }
+    s->failed = s->failed || static_cast<uLong>(n) < want;
     s->pos += static_cast<uint64_t>(n);
     return static_cast<uLong>(n);
 }
@@ -90,7 +101,7 @@ long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 }
 
 int SourceClose(voidpf, voidpf) { return 0; }
-int SourceError(voidpf, voidpf) { return 0; }
+int SourceError(voidpf, voidpf stream) { return static_cast<SourceStream*>(stream)->failed ? 1 : 0; }
 
 // An archive written goes through the engine's files, as every other file of a save: the
 // platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
@@ -169,13 +180,35 @@ int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
 // engine opens: the platform's paths ("hom:///...") reach its storage, which this host's
 // stat and the library's own fopen took for names of the host's files (no document package
 // on the phone's storage could be opened so). The engine's files seek in 32 bits.
-int FileBlockRead(void* opaque, int64_t offset, void* buffer, int count)
+int ReadFileAt(TqFILE* file, int64_t offset, void* buffer, int count)
 {
-    TqFILE* file = static_cast<const SourceStream*>(opaque)->file;
     if (offset > INT32_MAX || TqFileSeek(file, static_cast<int>(offset), 0) != 0) {
         return -1;
     }
     return TqFileRead(file, buffer, count);
+}
+
+// Small reads are served from the block around them, read once.
+int FileBlockRead(void* opaque, int64_t offset, void* buffer, int count)
+{
+    auto* s = static_cast<SourceStream*>(opaque);
+    if (count >= kFileBlock) {
+        return ReadFileAt(s->file, offset, buffer, count);
+    }
+    const bool held = s->blockStart >= 0 && offset >= s->blockStart && offset + count <= s->blockStart + s->blockLength;
+    if (!held) {
+        const int64_t left = s->source.size - offset;
+        const int n = ReadFileAt(s->file, offset, s->block, left < kFileBlock ? static_cast<int>(left) : kFileBlock);
+        s->blockStart = n > 0 ? offset : -1;
+        s->blockLength = n > 0 ? n : 0;
+        if (n <= 0) {
+            return n;
+        }
+    }
+    const int64_t available = s->blockStart + s->blockLength - offset;
+    const int copied = available < count ? static_cast<int>(available) : count;
+    std::memcpy(buffer, s->block + (offset - s->blockStart), static_cast<size_t>(copied));
+    return copied;
 }
 
 // The file's size, its position left at its start; -1 when the file does not tell it.

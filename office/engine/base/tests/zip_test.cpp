@@ -443,14 +443,21 @@ TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
 const porting::FileBackEnd* g_filesBefore = nullptr;
 int64_t g_tellShift = 0;
 
-TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
+// The platform's "dev:///" paths opened as the working folder's files, which only the
+// engine's file calls reach.
+void OpenPlatformPaths(porting::FileBackEndOverride& files)
 {
-    porting::FileBackEndOverride files;
     g_filesBefore = &files.Before();
     files.Calls().open = [](const char* path, const char* mode) {
         const std::string named(path), platform("dev:///");
         return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
     };
+}
+
+TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
+{
+    porting::FileBackEndOverride files;
+    OpenPlatformPaths(files);
     files.Calls().tell = [](BFileObject* file) { return g_filesBefore->tell(file) + g_tellShift; };
     const std::string body(30000, 'b');
     for (const auto call :
@@ -497,11 +504,7 @@ TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
 TEST_F(ZipArchives, ArchivesAreReadThroughTheEngineFiles)
 {
     porting::FileBackEndOverride files;
-    g_filesBefore = &files.Before();
-    files.Calls().open = [](const char* path, const char* mode) {
-        const std::string named(path), platform("dev:///");
-        return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
-    };
+    OpenPlatformPaths(files);
     ZipTool("device.zip", "-9");
     const std::string document = scratch.Read("src/doc.txt");
     const long openBefore = porting::OpenFiles();
