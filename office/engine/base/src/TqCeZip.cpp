@@ -32,7 +32,7 @@ struct SourceStream {
     uint8_t block[kFileBlock] = {};
     int64_t blockStart = -1;
     int blockLength = 0;
-    // A read of the source failed or came short: told to the library as an error. Told
+    // A read of the source failed: told to the library as an error. Told
     // nothing, it takes a short read of a header's byte for the end of the archive, which it
     // does not tell from success, and reads on with a byte it never got.
     bool failed = false;
@@ -79,7 +79,6 @@ uLong SourceRead(voidpf, voidpf stream, void* buffer, uLong size)
         s->failed = true;
         return 0;
     }
-    s->failed = s->failed || static_cast<uLong>(n) < want;
     s->pos += static_cast<uint64_t>(n);
     return static_cast<uLong>(n);
 }
@@ -180,12 +179,14 @@ int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
 // engine opens: the platform's paths ("hom:///...") reach its storage, which this host's
 // stat and the library's own fopen took for names of the host's files (no document package
 // on the phone's storage could be opened so). The engine's files seek in 32 bits.
+// The engine's files read nothing where they fail: within the file's size, that is -1.
 int ReadFileAt(TqFILE* file, int64_t offset, void* buffer, int count)
 {
     if (offset > INT32_MAX || TqFileSeek(file, static_cast<int>(offset), 0) != 0) {
         return -1;
     }
-    return TqFileRead(file, buffer, count);
+    const int n = TqFileRead(file, buffer, count);
+    return n > 0 ? n : -1;
 }
 
 // Small reads are served from the block around them, read once.
@@ -202,7 +203,8 @@ int FileBlockRead(void* opaque, int64_t offset, void* buffer, int count)
         s->blockStart = n > 0 ? offset : -1;
         s->blockLength = n > 0 ? n : 0;
         if (n <= 0) {
-            return n;
+            // The file holds bytes here: nothing read is a failed read.
+            return -1;
         }
     }
     const int64_t available = s->blockStart + s->blockLength - offset;
