@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -231,11 +232,13 @@ TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePicture
     }
 }
 
-// A document holding an inserted picture saved as DOCX with a failed write at each step, and
-// with a heap request refused (every one in turn when VORN_EVERY_CASE names the sweep, else a
-// spread): a save that reports success wrote a package python3-docx reads as the whole save
-// did; one that fails leaves the earlier save byte for byte and nothing beside it, and no
-// block or file behind. (The writer does not write pictures yet: the package holds none.)
+// A document holding an inserted picture saved as DOCX with a failed write at each step, a
+// heap request refused, and the heap refusing from a request on (every case in turn when
+// VORN_EVERY_CASE names the sweep, else a spread): a save that reports success wrote a
+// package python3-docx reads as the whole save did; one that fails leaves the earlier save
+// byte for byte and nothing beside it (but for the heap refusing for good), and no block or
+// file behind; the program goes on.
+// (The writer does not write pictures yet: the package holds none.)
 TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotWritten)
 {
     RegisterDocxWriter();
@@ -268,12 +271,14 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
     ASSERT_NE(whole.find("The q"), std::string::npos) << whole;
     const std::string sweep = "PictureDocxSaveRefusals";
     const case_sample::Steps steps = case_sample::Spread(sweep, 97);
-    enum class Failing { kWrite, kHeap };
-    for (const Failing failing : {Failing::kWrite, Failing::kHeap}) {
+    const case_sample::Steps writes = case_sample::Spread(sweep + "/writes", 5);
+    enum class Failing { kWrite, kHeap, kHeapFromThenOn };
+    for (const Failing failing : {Failing::kWrite, Failing::kHeap, Failing::kHeapFromThenOn}) {
         int failures = 0;
-        for (long n = failing == Failing::kHeap ? steps.first : 1; n < 200000;
-             n += failing == Failing::kHeap ? steps.stride : 1) {
-            SCOPED_TRACE(testing::Message() << (failing == Failing::kHeap ? "heap from " : "write ") << n);
+        const bool heap = failing != Failing::kWrite;
+        for (long n = heap ? steps.first : writes.first; n < 200000; n += heap ? steps.stride : writes.stride) {
+            SCOPED_TRACE(testing::Message() << (heap ? "heap at " : "write ") << n
+                                            << (failing == Failing::kHeapFromThenOn ? " and on" : ""));
             const std::string before = read();
             const long blocks = rt::HeapPoolBlocksInUse();
             const long open = porting::OpenFiles();
@@ -285,7 +290,7 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
                 failed = !porting::FileCallFailurePending(porting::FileCall::Write);
                 porting::FailFileCall(porting::FileCall::Write, 0);
             } else {
-                rt::RefuseHeapPoolRequest(n);
+                rt::RefuseHeapPoolRequest(n, failing == Failing::kHeapFromThenOn);
                 FennikEscapePoint(0, [&] { return result = save(); });
                 failed = !rt::HeapPoolRefusalPending();
                 rt::RefuseHeapPoolRequest(0);
@@ -293,7 +298,12 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
             g_FennikThreadAtom.errorCode = 0;
             Tqcontext.fatalErrorPending = 0;
             EXPECT_EQ(porting::OpenFiles(), open) << "a file left open";
-            EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+            // With the heap refusing for good, the failed save's temporary cannot always be
+            // removed (its removal asks the heap too): that case is told, not judged.
+            if (failing != Failing::kHeapFromThenOn) {
+                EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+            }
+            std::remove((target + ".qbk").c_str());
             if (result == 1) {
                 EXPECT_EQ(judged(), whole);
             } else {
