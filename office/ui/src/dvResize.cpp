@@ -32,7 +32,9 @@ int dvResize::Round(float value)
 dvResize::Follow dvResize::Propagate(int value, float ratio, int largest)
 {
     Follow follow;
-    if (value > kLimit) {
+    // An emptied field (or one past the limit) has no size to follow: the other field keeps
+    // its own, where an empty one had written 0 into it.
+    if (value < 0 || value > kLimit) {
         return follow;
     }
     follow.changes = true;

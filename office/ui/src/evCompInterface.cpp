@@ -104,9 +104,15 @@ int evCompInterface::SaveDocument(const char* path)
 
 tqResult evCompInterface::ChangeViewMode(int mode, int width, int height, uint8_t redraw)
 {
-    SetMode(mode == 0 ? 1 : 0);
-    return Call(&evIEditorView::IChangeViewMode, mode, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                redraw);
+    // The screens count editing as mode 0 and the viewer as 1; the engine's view modes are the
+    // other way round (1 enters the editor, 0 leaves it). Passed on as the screens count
+    // them, a viewed document switched to editing was told to leave the editor, and the
+    // editor showed a blank page it could not type on.
+    const int editing = mode == 0 ? 1 : 0;
+    SetMode(editing);
+    const int engineMode = mode == 0 || mode == 1 ? editing : mode;
+    return Call(&evIEditorView::IChangeViewMode, engineMode, static_cast<uint32_t>(width),
+                static_cast<uint32_t>(height), redraw);
 }
 
 void evCompInterface::ActionCancel()

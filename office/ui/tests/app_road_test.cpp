@@ -1048,23 +1048,91 @@ constexpr const char* kSaveButtonPoint = "40 70";
 constexpr const char* kSaveItemPoint = "35 121";
 constexpr const char* kSaveAsOkPoint = "100 255";
 
+// The paragraphs python3-docx reads from the file at `path`.
+std::string DocxParagraphs(const fs::path& path)
+{
+    return RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
+                     {path.string()});
+}
+
+// The script from the file manager to a new document's editor with `typed` in it, its save
+// item tapped (the save-as form then shows).
+std::string TypedAndSaveTapped(const std::string& typed)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint + "\nwait 500\ntext " +
+           typed + "\nwait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\n";
+}
+
 // Two paragraphs typed into a new document and saved through the editor's toolbar, its save
 // item and the save-as form as it offers the name: Untitled.docx is written in the folder, and
 // python3-docx reads the two paragraphs from it.
 TEST_F(ApplicationRoad, ATypedDocumentSavedFromTheEditorsToolbarIsADocxOfItsParagraphs)
 {
     const fs::path local = Local();
-    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
-                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
-                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps over\n" +
-                               "wait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint +
-                               "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(
+        device, modules,
+        TypedAndSaveTapped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kSaveAsOkPoint + "\nwait 4000\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(DocxParagraphs(local / "Untitled.docx"), "['Quick brown fox', 'jumps over']\n");
+}
+
+// A new document saved as "Letter.doc" (typed over the name the save-as form offers): no
+// writer makes Word 97 files, so the save is told as failed and writes nothing, and the
+// editor still shows Untitled.docx; saved again under the name offered, it is a .docx that
+// python3-docx reads the typed text from.
+TEST_F(ApplicationRoad, ASaveAsWord97IsToldAsFailedWritesNothingAndADocxSaveThenWorks)
+{
+    const fs::path local = Local();
+    const std::string shot = device.Path() + "/word97";
+    const std::string saveAs =
+        std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\n";
+    std::string script = TypedAndSaveTapped("Quick brown fox") + "text Letter.doc\nwait 500\ntap " + kSaveAsOkPoint +
+                         "\nwait 300\nshot " + shot + "0.png\nwait 4000\n";
+    const auto first = RunScript(device, modules, script);
+    ASSERT_EQ(first.exit_code, 0) << first.out;
+    EXPECT_EQ(Listed(local), "[]\n") << "nothing written for a Word 97 save";
+    // The device speaks German: "... konnte nicht gespeichert werden."
+    ExpectLabels(shot + "0.png", {{kToast, Ink::kLight, "nicht gespeichert"}, {kTitle, Ink::kLight, "Untitled.docx"}});
+    script += saveAs + "tap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto second = RunScript(device, modules, script);
+    ASSERT_EQ(second.exit_code, 0) << second.out;
+    EXPECT_EQ(Listed(local), "['Untitled.docx']\n");
+    EXPECT_EQ(DocxParagraphs(local / "Untitled.docx"), "['Quick brown fox']\n");
+}
+
+// The viewer's menu and its first item, "edit" in a word document's menu.
+constexpr const char* kViewerMenuPoint = "448 24";
+constexpr const char* kViewerMenuEditPoint = "352 72";
+// A point on the editor's screen off the page: the caret stays where the editor put it.
+constexpr const char* kBesideThePage = "400 135";
+
+std::string InkBox(const std::string& png, const std::string& box);
+
+// A DOCX written by python3-docx, tapped in the file manager, opens in the viewer; its menu's
+// "edit" shows it in the word editor (drawn: the page has ink), the keypad types at the
+// caret, which the editor puts at the document's start, and the toolbar's save writes it in
+// place: python3-docx reads the edit back. (The app read no DOCX, the switch told the engine
+// to leave the editor, the engine dropped the switch into it, and did not draw the page.)
+TEST_F(ApplicationRoad, ADocxOpenedFromTheFileManagerIsEditedAndSavedInPlace)
+{
+    const fs::path local = Local();
+    const fs::path letter = local / "letter.docx";
+    RunPython(
+        "import sys, docx\nd = docx.Document()\nd.add_paragraph('Alpha one')\nd.add_paragraph('Beta two')\n"
+        "d.save(sys.argv[1])\n",
+        {letter.string()});
+    const std::string shot = device.Path() + "/edited";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2000\ntap " + kViewerMenuPoint +
+                               "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 1500\nshot " + shot + "0.png\ntap " +
+                               kBesideThePage + "\nwait 500\ntext Edited\nwait 1000\ntap " + kSaveButtonPoint +
+                               "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string read =
-        RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
-                  {(local / "Untitled.docx").string()});
-    EXPECT_EQ(read, "['Quick brown fox', 'jumps over']\n");
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "letter.docx"}});
+    EXPECT_NE(InkBox(shot + "0.png", kEditorPage), "none\n") << "the editor's page is drawn";
+    EXPECT_EQ(Listed(local), "['letter.docx']\n");
+    EXPECT_EQ(DocxParagraphs(letter), "['EditedAlpha one', 'Beta two']\n");
 }
 
 // The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
@@ -1094,10 +1162,26 @@ Box ReadBox(const std::string& told)
     return box;
 }
 
+// The keypad's "hide" key at the bottom left of the 480 by 800 screen, and the page's rows
+// above the keypad's place.
+constexpr const char* kKeypadHideKey = "48 756";
+constexpr const char* kAboveTheKeypad = "92, 470";
+
+// How many pixels of the rows "TOP, BOTTOM" differ between two screens, as numpy counts them.
+std::string DifferingPixels(const std::string& first, const std::string& second, const std::string& rows)
+{
+    return RunPython("import sys\nimport numpy as np\nfrom PIL import Image\nt, b = " + rows +
+                         "\n"
+                         "a, c = (np.asarray(Image.open(p).convert('RGB'), dtype=int)[t:b] for p in sys.argv[1:])\n"
+                         "print(int((np.abs(a - c).max(axis=2) > 24).sum()))\n",
+                     {first, second});
+}
+
 // Two fingers spread to half as far apart again over the start of the typed line: the page
 // shows at 150 % about the fingers' middle, drawn whole: tesseract reads the line, its letters
 // half as tall again, and the point under the middle stays where it was (zoomed about the
-// caret at the line's end, its start would leave the screen).
+// caret at the line's end, its start would leave the screen); the screen is the one a whole
+// redraw gives.
 TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMiddle)
 {
     const std::string shot = device.Path() + "/pinch";
@@ -1105,7 +1189,8 @@ TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMidd
     const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
                                kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
                                kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nwait 1000\nshot " + shot +
-                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\n";
+                               "0.png\npinch 20 125 60 125 80 125 4\nwait 1000\nshot " + shot + "1.png\ntap " +
+                               kKeypadHideKey + "\nwait 1000\nshot " + shot + "2.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectLabels(shot + "1.png", {{"0, 92, 480, 260", Ink::kAsIs, "Quick brown fox"}});
@@ -1118,6 +1203,9 @@ TEST_F(ApplicationRoad, APinchOnTheTypedLineShowsThePageAt150AboutTheFingersMidd
     const std::string both = "at 100 %: " + before + "at 150 %: " + after;
     EXPECT_NEAR((zoomed.bottom - zoomed.top) * 10, (line.bottom - line.top) * 15, 25) << both;
     EXPECT_NEAR(zoomed.left, kMiddleX - (kMiddleX - line.left) * 3 / 2, 4) << "about the middle, " << both;
+    // The keypad hidden draws the page again whole at its new height: above the keypad's
+    // place it is the screen the pinch drew.
+    EXPECT_EQ(DifferingPixels(shot + "1.png", shot + "2.png", kAboveTheKeypad), "0\n");
 }
 
 // What a screen saved in `png` shows of a text selection on the page (rows 92 to 470, above
@@ -1215,8 +1303,9 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
 // stem staying; a finger drawn 50 pixels up the page pans it as far, the selection and the end
 // stem with it (the start stem goes under the toolbar with the line's top); a letter typed
-// then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
-// third move of a finger, so both drags end past their last move.
+// then takes the selection's place: tesseract reads "Quick Z". The panned screen is the
+// page as a whole redraw of that view draws it. The shell passes on only every third move of
+// a finger, so both drags end past their last move.
 TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
@@ -1249,10 +1338,16 @@ TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
     const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
     EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;
+    // The panned screen against a whole redraw of the same view: the keypad hidden draws the
+    // page again at its new height, whose part above the keypad's place is the same view.
+    const size_t thirdShot = script.find("shot " + shotAt(3));
+    const auto redrawn = RunScript(device, modules,
+                                   script.substr(0, script.find('\n', thirdShot) + 1) + "tap " + kKeypadHideKey +
+                                       "\nwait 1000\nshot " + shotAt(5) + "\n");
+    ASSERT_EQ(redrawn.exit_code, 0) << redrawn.out;
+    EXPECT_EQ(DifferingPixels(shotAt(3), shotAt(5), kAboveTheKeypad), "0\n")
+        << "the pan drew the page as a redraw does";
 }
-
-// The keypad's "hide" key at the bottom left of the 480 by 800 screen.
-constexpr const char* kKeypadHideKey = "48 756";
 
 // The keypad hidden over the word editor gives the page its whole height back: the page is
 // drawn again at that size, the typed line on it, and where the keypad stood shows the page's

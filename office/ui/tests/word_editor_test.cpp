@@ -773,6 +773,7 @@ TEST_F(WordEditor, TheResizeDialogKeepsTheRatioWithinTheLimit)
         dialog->GetWidthField()->SetEditText(empty);
         dialog->OnAfterTextChange(dialog->GetWidthField());
         EXPECT_FALSE(dialog->GetPositiveButton()->IsEnabled()) << "an empty field";
+        EXPECT_EQ(EditTextOf(dialog->GetHeightField()), u"1200") << "an empty field sets nothing in the other";
         const uint16_t width[] = {'8', '0', 0};
         dialog->GetWidthField()->SetEditText(width);
         dialog->OnAfterTextChange(dialog->GetWidthField());

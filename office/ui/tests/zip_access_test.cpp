@@ -65,11 +65,12 @@ protected:
 
     // Extracts the archive's first item into T with the `n`th step from the start failing,
     // for n = 1, 2 … until it is extracted: each failure is reported and leaves nothing,
-    // not even the folders made for it. The first step that did not fail it, or 0.
+    // not even the folders made for it. The first step that did not fail it, or 0. (Every
+    // read of the archive counts: a failed one is never taken for its end.)
     long ExtractFailingAtEachStep(const std::string& archive, void (*failAt)(long step))
     {
         const std::string path = "sdc:///" + archive;
-        for (long step = 1; step < 100; ++step) {
+        for (long step = 1; step < 400; ++step) {
             std::filesystem::remove_all(Card("T"));
             int status = -1;
             host.Call([&] {

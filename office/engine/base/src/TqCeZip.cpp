@@ -2,7 +2,6 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstdint>
@@ -21,12 +20,22 @@ namespace {
 
 constexpr int kCopyChunk = kZipChunk;
 constexpr size_t kPasswordLength = 128;
+constexpr int kFileBlock = 8192;
 
 // Where the library reads an archive its source holds.
 struct SourceStream {
     TqZipSource source{};
     uint64_t pos = 0;
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
+    TqFILE* file = nullptr;           // the file of an archive opened from a path
+    // The last block read of that file: the library reads its records a few bytes at a time.
+    uint8_t block[kFileBlock] = {};
+    int64_t blockStart = -1;
+    int blockLength = 0;
+    // A read of the source failed: told to the library as an error. Told
+    // nothing, it takes a short read of a header's byte for the end of the archive, which it
+    // does not tell from success, and reads on with a byte it never got.
+    bool failed = false;
 };
 
 // The file of an archive being written, and whether a write, seek or tell of it failed.
@@ -67,6 +76,7 @@ uLong SourceRead(voidpf, voidpf stream, void* buffer, uLong size)
     const int n =
         want > 0 ? s->source.read(s->source.opaque, static_cast<int64_t>(s->pos), buffer, static_cast<int>(want)) : 0;
     if (n < 0 || static_cast<uLong>(n) > want) {
+        s->failed = true;
         return 0;
     }
     s->pos += static_cast<uint64_t>(n);
@@ -90,7 +100,7 @@ long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 }
 
 int SourceClose(voidpf, voidpf) { return 0; }
-int SourceError(voidpf, voidpf) { return 0; }
+int SourceError(voidpf, voidpf stream) { return static_cast<SourceStream*>(stream)->failed ? 1 : 0; }
 
 // An archive written goes through the engine's files, as every other file of a save: the
 // platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
@@ -165,6 +175,54 @@ int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
     return count;
 }
 
+// An archive read from a path goes through the engine's files, as every other file the
+// engine opens: the platform's paths ("hom:///...") reach its storage, which this host's
+// stat and the library's own fopen took for names of the host's files (no document package
+// on the phone's storage could be opened so). The engine's files seek in 32 bits.
+// The engine's files read nothing where they fail: within the file's size, that is -1.
+int ReadFileAt(TqFILE* file, int64_t offset, void* buffer, int count)
+{
+    if (offset > INT32_MAX || TqFileSeek(file, static_cast<int>(offset), 0) != 0) {
+        return -1;
+    }
+    const int n = TqFileRead(file, buffer, count);
+    return n > 0 ? n : -1;
+}
+
+// Small reads are served from the block around them, read once.
+int FileBlockRead(void* opaque, int64_t offset, void* buffer, int count)
+{
+    auto* s = static_cast<SourceStream*>(opaque);
+    if (count >= kFileBlock) {
+        return ReadFileAt(s->file, offset, buffer, count);
+    }
+    const bool held = s->blockStart >= 0 && offset >= s->blockStart && offset + count <= s->blockStart + s->blockLength;
+    if (!held) {
+        const int64_t left = s->source.size - offset;
+        const int n = ReadFileAt(s->file, offset, s->block, left < kFileBlock ? static_cast<int>(left) : kFileBlock);
+        s->blockStart = n > 0 ? offset : -1;
+        s->blockLength = n > 0 ? n : 0;
+        if (n <= 0) {
+            // The file holds bytes here: nothing read is a failed read.
+            return -1;
+        }
+    }
+    const int64_t available = s->blockStart + s->blockLength - offset;
+    const int copied = available < count ? static_cast<int>(available) : count;
+    std::memcpy(buffer, s->block + (offset - s->blockStart), static_cast<size_t>(copied));
+    return copied;
+}
+
+// The file's size, its position left at its start; -1 when the file does not tell it.
+int64_t FileSize(TqFILE* file)
+{
+    if (TqFileSeek(file, 0, 2) != 0) {
+        return -1;
+    }
+    const int size = TqFileTell(file);
+    return TqFileSeek(file, 0, 0) == 0 ? size : -1;
+}
+
 // --- handles ----------------------------------------------------------------------------
 
 TqZipArchive* NewArchive(const char* password)
@@ -182,6 +240,9 @@ TqZipArchive* NewArchive(const char* password)
 
 void FreeArchive(TqZipArchive* zip)
 {
+    if (zip->stream.file != nullptr) {
+        TqFileClose(zip->stream.file);
+    }
     zip->~TqZipArchive();
     TqFree(zip);
 }
@@ -588,19 +649,22 @@ TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgres
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    TqZipArchive* zip = NewArchive(password);
+    // Held before the file is opened: an open whose handle the heap refuses may end the
+    // running operation, and the archive goes with it.
+    std::unique_ptr<TqZipArchive, void (*)(TqZipArchive*)> held(NewArchive(password), FreeArchive);
+    TqZipArchive* zip = held.get();
     if (zip == nullptr) {
         return nullptr;
     }
-    struct stat file {};
-    zip->reader = stat(path, &file) == 0 ? unzOpen64(path) : nullptr;
-    if (zip->reader == nullptr) {
-        FreeArchive(zip);
+    zip->stream.file = TqFileOpen(path, "rb", 0);
+    const int64_t size = zip->stream.file != nullptr ? FileSize(zip->stream.file) : -1;
+    if (size <= 0) {
         return nullptr;
     }
-    zip->bytes = file.st_size;
+    zip->stream.source = TqZipSource{&zip->stream, FileBlockRead, size};
     zip->progress = progress;
-    return zip;
+    held.release();
+    return OpenSource(zip);
 }
 
 int TqZipNameStaysInside(const char* name)

@@ -443,14 +443,21 @@ TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
 const porting::FileBackEnd* g_filesBefore = nullptr;
 int64_t g_tellShift = 0;
 
-TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
+// The platform's "dev:///" paths opened as the working folder's files, which only the
+// engine's file calls reach.
+void OpenPlatformPaths(porting::FileBackEndOverride& files)
 {
-    porting::FileBackEndOverride files;
     g_filesBefore = &files.Before();
     files.Calls().open = [](const char* path, const char* mode) {
         const std::string named(path), platform("dev:///");
         return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
     };
+}
+
+TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
+{
+    porting::FileBackEndOverride files;
+    OpenPlatformPaths(files);
     files.Calls().tell = [](BFileObject* file) { return g_filesBefore->tell(file) + g_tellShift; };
     const std::string body(30000, 'b');
     for (const auto call :
@@ -487,6 +494,52 @@ TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
     const bool closed = zip != nullptr && TqZipClose(zip) == 0;
     g_tellShift = 0;
     EXPECT_FALSE(added && closed) << "offsets past 2^31 are refused, not cut to 32 bits";
+}
+
+// An archive opened from a path reads it through the engine's files too: a platform's path
+// gets the archive and its entries as the zip tool made them (the host's stat took it for a
+// host file's name, and no document package on the phone's storage opened); each open, seek,
+// read and tell refused in turn fails the open or the entry, and an entry that reports
+// success is whole. No file is left open either way.
+TEST_F(ZipArchives, ArchivesAreReadThroughTheEngineFiles)
+{
+    porting::FileBackEndOverride files;
+    OpenPlatformPaths(files);
+    ZipTool("device.zip", "-9");
+    const std::string document = scratch.Read("src/doc.txt");
+    const long openBefore = porting::OpenFiles();
+    for (const auto call :
+         {porting::FileCall::Open, porting::FileCall::Seek, porting::FileCall::Read, porting::FileCall::Tell}) {
+        for (long n = 0;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", " + std::to_string(n) + " refused");
+            porting::FailFileCall(call, n);
+            TqZipArchive* zip = TqZipFileOpen("dev:///device.zip", nullptr, nullptr);
+            std::string read;
+            bool extracted = false;
+            for (int i = 0; zip != nullptr && i < TqZipGetCount(zip); ++i) {
+                ZIPENTRY entry;
+                if (TqZipGetItemAttribute(zip, &entry, i) == 1 && std::string(entry.name) == "doc.txt") {
+                    read.assign(static_cast<size_t>(entry.uncompressedSize), '\0');
+                    extracted = TqZipExtractMemory(nullptr, zip, i, read.data()) == 1;
+                }
+            }
+            const bool refused = n != 0 && !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            if (zip != nullptr) {
+                TqZipClose(zip);
+            }
+            EXPECT_EQ(porting::OpenFiles(), openBefore) << "the archive's file is closed";
+            if (n == 0) {
+                ASSERT_TRUE(extracted) << "the platform's path reaches its file";
+            }
+            if (extracted) {
+                EXPECT_EQ(read, document);
+            }
+            if (n != 0 && !refused) {
+                break;
+            }
+        }
+    }
 }
 
 // Each read of the added file refused in turn: an add that reports success stored it whole.

@@ -1,10 +1,12 @@
 // The component library's one export: the engine's create function, kept in from the archive.
 // Loaded into the app, the engine's file and code-page calls follow the back ends the app
 // installed on the layer's objects (the creation record's seam state), its tick the platform's
-// clock; the documents Vantor opens are read by the filters it registers as it loads: PDF and
-// the word processor's plain text; the word editor (its commands, view, save, find and
-// queries) stands behind the engine's editor calls, saving DOCX through the DOCX writer; a
-// paste reads the platform's clipboard.
+// clock; the documents Vantor opens are read by the filters it registers as it loads: PDF,
+// the word processor's plain text and DOCX (the format the word editor saves, so that what it
+// saved opens again); the word editor (its commands, view, save, find and queries) stands
+// behind the engine's editor calls, saving DOCX through the DOCX writer; a paste reads the
+// platform's clipboard.
+#include "docx/docx_reader.h"
 #include "docx/docx_writer.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/platform_clipboard.h"
@@ -32,5 +34,6 @@ bool UsePlatformClipboard()
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true) && UsePlatformClipboard();
 [[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() &&
-                                                 RegisterWordEditor() && (RegisterDocxWriter(), true);
+                                                 RegisterWordEditor() &&
+                                                 (RegisterDocxReader(), RegisterDocxWriter(), true);
 }  // namespace

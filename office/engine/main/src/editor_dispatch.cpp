@@ -43,6 +43,8 @@ int ReplyAndDraw(const _tagBASEEVENTTYPE* event, uint32_t type, uint32_t code, i
     return 1;
 }
 
+// The event that switches a viewed word or slide document into its editor.
+constexpr uint16_t kEnterEditorEvent = 257;
 // The caret's result after an edit that may have moved it.
 constexpr uint32_t kCaretResult = 540;
 
@@ -218,6 +220,11 @@ int EnterEditor(const _tagBASEEVENTTYPE* event)
     const int result = SwitchView(event, kViewModeEnterEditor);
     if (result != 1) {
         return result;
+    }
+    // The editor's page is drawn here: the long process that follows reloads a page only
+    // for the viewer, and without a draw the editor showed a blank screen until a key.
+    if (As<FennikViewModeEvent>(event).drawAfter != 0) {
+        Draw(event);
     }
     start_longprocess(event);
     return 1;
@@ -429,7 +436,7 @@ int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
     }
     switch (code) {
         case 256: return LeaveEditor(painter, event);
-        case 257: return EnterEditor(event);
+        case kEnterEditorEvent: return EnterEditor(event);
         case 258:
         case 259:
         case 260: {
@@ -635,6 +642,11 @@ int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event)
     }
     if (code == 256 || code == 261) {
         return IsSpreadsheet(painter) ? RunSheetEditor(event) : RunZADEditor(event);
+    }
+    // Entering the editor comes from the viewer: dropped there, a viewed document switched
+    // to editing stayed in the viewer behind the editor's screen, which showed a blank page.
+    if (code == kEnterEditorEvent && !IsSpreadsheet(painter)) {
+        return RunZADEditor(event);
     }
     if (InWordOrSlideEditor(painter)) {
         return RunZADEditor(event);

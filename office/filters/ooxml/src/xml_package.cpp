@@ -83,7 +83,17 @@ CTqXmlPartName::~CTqXmlPartName() = default;
 
 CTqXmlPackage::CTqXmlPackage() = default;
 
-CTqXmlPackage::~CTqXmlPackage() { removeAllParts(); }
+CTqXmlPackage::~CTqXmlPackage()
+{
+    // Run while an engine error unwinds a save (the heap refusing every request from some
+    // point on): an error of the clean-up's own file calls thrown out of the destructor
+    // ended the program. The clean-up stops there; what it did not remove stays in the
+    // engine's temporary folder.
+    try {
+        removeAllParts();
+    } catch (...) {
+    }
+}
 
 void CTqXmlPackage::setSaveDir(const BString& target) { saveFolder = target; }
 

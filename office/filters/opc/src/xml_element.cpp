@@ -39,14 +39,21 @@ void CTqXmlElement::addAttributeNode(CTqXmlAttNode* node)
     }
 }
 
+// The element holds the attribute before its text is made: the text asks the engine's pool
+// for room, and a refusal that ends the save there left the node behind.
+CTqXmlAttNode* CTqXmlElement::NewAttributeNode(const char* attributeName)
+{
+    attributes.push_back(std::make_unique<CTqXmlAttNode>(attributeName));
+    return attributes.back().get();
+}
+
 CTqXmlAttNode* CTqXmlElement::addAttributeNode(const char* attributeName, const char* value)
 {
     if (attributeName == nullptr || value == nullptr) {
         return nullptr;
     }
-    auto* node = new CTqXmlAttNode(attributeName);
+    auto* node = NewAttributeNode(attributeName);
     node->setText(value);
-    addAttributeNode(node);
     return node;
 }
 
@@ -56,9 +63,8 @@ CTqXmlAttNode* CTqXmlElement::addAttributeNode(const char* attributeName, const 
     if (attributeName == nullptr) {
         return nullptr;
     }
-    auto* node = new CTqXmlAttNode(attributeName);
+    auto* node = NewAttributeNode(attributeName);
     node->setText(value);
-    addAttributeNode(node);
     return node;
 }
 
@@ -67,10 +73,9 @@ CTqXmlAttNode* CTqXmlElement::addAttributeNode(const char* attributeName, int nu
     if (attributeName == nullptr) {
         return nullptr;
     }
-    auto* node = new CTqXmlAttNode(attributeName);
+    auto* node = NewAttributeNode(attributeName);
     node->radix = radix;
     node->setText(number);
-    addAttributeNode(node);
     return node;
 }
 
@@ -79,10 +84,9 @@ CTqXmlAttNode* CTqXmlElement::addAttributeNodeUnsigned(const char* attributeName
     if (attributeName == nullptr) {
         return nullptr;
     }
-    auto* node = new CTqXmlAttNode(attributeName);
+    auto* node = NewAttributeNode(attributeName);
     node->radix = radix;
     node->setUnsignedText(number);
-    addAttributeNode(node);
     return node;
 }
 

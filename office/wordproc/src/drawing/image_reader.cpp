@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "graphics/dib.h"
@@ -34,15 +36,14 @@ BArray<uint8_t>* ReadPictureFile(const char* path)
         TqFILE* file;
         ~Close() { TqFileClose(file); }
     } close{file};
-    auto* bytes = new BArray<uint8_t>;
-    if (bytes == nullptr) {
+    // Held until it is whole: a refused request may end the running operation inside the
+    // resize, and the array must not be left behind (it was, once per refusal).
+    std::unique_ptr<BArray<uint8_t>> bytes(new (std::nothrow) BArray<uint8_t>);
+    if (bytes == nullptr || bytes->resize(static_cast<uint32_t>(size)) == 0 ||
+        TqFileRead(file, bytes->data(), size) != size) {
         return nullptr;
     }
-    if (bytes->resize(static_cast<uint32_t>(size)) == 0 || TqFileRead(file, bytes->data(), size) != size) {
-        delete bytes;
-        return nullptr;
-    }
-    return bytes;
+    return bytes.release();
 }
 
 // The bitmap re-encoded as a byte array. The image API here names no default format
@@ -54,15 +55,11 @@ BArray<uint8_t>* ReencodePicture(const _tBITMAPINFOHEADER* dib)
     if (encoded.get() == nullptr || length <= 0) {
         return nullptr;
     }
-    auto* bytes = new BArray<uint8_t>;
-    if (bytes == nullptr) {
+    std::unique_ptr<BArray<uint8_t>> bytes(new (std::nothrow) BArray<uint8_t>);
+    if (bytes == nullptr || bytes->store(encoded.get(), static_cast<uint32_t>(length)) == 0) {
         return nullptr;
     }
-    if (bytes->store(encoded.get(), static_cast<uint32_t>(length)) == 0) {
-        delete bytes;
-        return nullptr;
-    }
-    return bytes;
+    return bytes.release();
 }
 
 // The decoders reduce by whole factors only, so a picture can come back larger than asked:

@@ -8,18 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
+#include "testing/case_sample.h"
+#include "docx/docx_writer.h"
+#include "engine/print_and_save.h"
 #include "graphics/dib.h"
 #include "images/image_types.h"
 #include "painter/word_editor_pictures.h"
+#include "porting/host_seams.h"
 #include "painter/word_editor_rendering.h"
+#include "painter/word_editor_save.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -152,6 +159,165 @@ TEST_F(WordEditorPictures, AFileWithoutAPictureChangesNothing)
     EXPECT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, nullptr, 0), 0);
     EXPECT_EQ(DezizEvavido_ReplaceImage_ZAD(&painter, File("p.bmp", 10, 10).c_str()), 0) << "nothing selected";
     EXPECT_EQ(Decoded(), before);
+}
+
+// A picture file (a bitmap, and a PNG Pillow writes) inserted with a refused heap request
+// (answered null, or unwound by the engine) or a failed read of its file at each step: the
+// picture is placed whole, as one undo step, or the document holds no new frame and no new
+// image entry; either way the page draws, and no block and no file is left.
+TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePictureOrNothing)
+{
+    const std::string png = folder.path() + "/p.png";
+    const auto made = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                               " -c \"import sys\nfrom PIL import Image\n"
+                                               "Image.new('RGB', (40, 30), (200, 30, 30)).save(sys.argv[1])\" " +
+                                               png);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const std::string files[] = {File("p.bmp", 40, 30), png};
+    enum class Step { kHeapNull, kHeapUnwound, kRead };
+    for (const std::string& file : files) {
+        for (const Step step : {Step::kHeapNull, Step::kHeapUnwound, Step::kRead}) {
+            int failures = 0;
+            for (long n = 1; n < 100000; ++n) {
+                SCOPED_TRACE(testing::Message() << file << ", step " << static_cast<int>(step) << ", call " << n);
+                Open(Pangrams());
+                CaretAt(10);
+                const uint32_t entries = doc->imageArray.count();
+                const long blocks = rt::HeapPoolBlocksInUse();
+                const long open = porting::OpenFiles();
+                int result = 0;
+                bool failed = false;
+                if (step == Step::kRead) {
+                    porting::FailFileCall(porting::FileCall::Read, n);
+                    result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0);
+                    failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+                    porting::FailFileCall(porting::FileCall::Read, 0);
+                } else {
+                    rt::RefuseHeapPoolRequest(n);
+                    if (step == Step::kHeapUnwound) {
+                        FennikEscapePoint(
+                            0, [&] { return result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0); });
+                    } else {
+                        result = DezizEvavido_InsertImage_ZAD(&painter, 0, file.c_str(), 0);
+                    }
+                    failed = !rt::HeapPoolRefusalPending();
+                    rt::RefuseHeapPoolRequest(0);
+                }
+                g_FennikThreadAtom.errorCode = 0;
+                Tqcontext.fatalErrorPending = 0;
+                EXPECT_EQ(porting::OpenFiles(), open) << "the picture's file is closed";
+                CImageObject* picture = Inserted();
+                if (result == 1 || picture != nullptr) {
+                    ASSERT_NE(picture, nullptr);
+                    EXPECT_NE(doc->imageArray.Get(picture->m_nDisplayID), nullptr);
+                    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+                    engine().clearAllStatus();
+                    engine().OnUndo(editor);
+                    EXPECT_EQ(Inserted(), nullptr) << "the insertion is one undo step";
+                } else {
+                    EXPECT_EQ(doc->imageArray.count(), entries) << "an image entry left behind";
+                    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+                }
+                doc->frameSet.removeAll(0);
+                Renew();
+                Open(Pangrams());
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+                if (!failed || HasFailure()) {
+                    break;
+                }
+                ++failures;
+            }
+            EXPECT_GT(failures, 0);
+        }
+    }
+}
+
+// A document holding an inserted picture saved as DOCX with a failed write at each step, a
+// heap request refused, and the heap refusing from a request on (every case in turn when
+// VORN_EVERY_CASE names the sweep, else a spread): a save that reports success wrote a
+// package python3-docx reads as the whole save did; one that fails leaves the earlier save
+// byte for byte and nothing beside it (but for the heap refusing for good), and no block or
+// file behind; the program goes on.
+// (The writer does not write pictures yet: the package holds none.)
+TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotWritten)
+{
+    RegisterDocxWriter();
+    struct Unregister {
+        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
+    } unregister;
+    Open(Pangrams());
+    CaretAt(10);
+    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    const std::string target = folder.path() + "/pictured.docx";
+    const auto save = [&] {
+        FennikSaveEvent event{};
+        target.copy(event.path, sizeof event.path - 1);
+        doc->setModifiedFlag(1);
+        return SaveWordEditorDocument(&event);
+    };
+    const auto read = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto judged = [&] {
+        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                        " -c \"import sys, docx\nd = docx.Document(sys.argv[1])\n"
+                                        "print(len(d.inline_shapes), d.paragraphs[0].text[:5])\" " +
+                                        target)
+            .out;
+    };
+    ASSERT_EQ(save(), 1);
+    const std::string whole = judged();
+    ASSERT_NE(whole.find("The q"), std::string::npos) << whole;
+    const std::string sweep = "PictureDocxSaveRefusals";
+    const case_sample::Steps steps = case_sample::Spread(sweep, 97);
+    const case_sample::Steps writes = case_sample::Spread(sweep + "/writes", 5);
+    enum class Failing { kWrite, kHeap, kHeapFromThenOn };
+    for (const Failing failing : {Failing::kWrite, Failing::kHeap, Failing::kHeapFromThenOn}) {
+        int failures = 0;
+        const bool heap = failing != Failing::kWrite;
+        for (long n = heap ? steps.first : writes.first; n < 200000; n += heap ? steps.stride : writes.stride) {
+            SCOPED_TRACE(testing::Message() << (heap ? "heap at " : "write ") << n
+                                            << (failing == Failing::kHeapFromThenOn ? " and on" : ""));
+            const std::string before = read();
+            const long blocks = rt::HeapPoolBlocksInUse();
+            const long open = porting::OpenFiles();
+            int result = 0;
+            bool failed = false;
+            if (failing == Failing::kWrite) {
+                porting::FailFileCall(porting::FileCall::Write, n);
+                result = save();
+                failed = !porting::FileCallFailurePending(porting::FileCall::Write);
+                porting::FailFileCall(porting::FileCall::Write, 0);
+            } else {
+                rt::RefuseHeapPoolRequest(n, failing == Failing::kHeapFromThenOn);
+                FennikEscapePoint(0, [&] { return result = save(); });
+                failed = !rt::HeapPoolRefusalPending();
+                rt::RefuseHeapPoolRequest(0);
+            }
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(porting::OpenFiles(), open) << "a file left open";
+            // With the heap refusing for good, the failed save's temporary cannot always be
+            // removed (its removal asks the heap too): that case is told, not judged.
+            if (failing != Failing::kHeapFromThenOn) {
+                EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+            }
+            std::remove((target + ".qbk").c_str());
+            if (result == 1) {
+                EXPECT_EQ(judged(), whole);
+            } else {
+                EXPECT_EQ(read(), before) << "the earlier save was changed";
+            }
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "blocks left behind";
+            if (!failed || HasFailure()) {
+                EXPECT_TRUE(HasFailure() || result == 1) << "nothing refused, so saved";
+                break;
+            }
+            ++failures;
+        }
+        EXPECT_GT(failures, 0);
+    }
 }
 
 // ---- pictures from memory ----

@@ -429,6 +429,26 @@ TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
     EXPECT_GE(after * 10, before * 14) << "the line's ink rows, " << before << " at " << start << " %";
 }
 
+// The word filters as the application has them, in place of the engine tests' own document
+// type of that filter mode, with the DOCX reader and writer while it lives: they are its
+// holder's alone, the editor's other tests save without the writer.
+struct AppWordFilters {
+    AppWordFilters()
+    {
+        UnregisterPageFilters();
+        UnregisterBackgroundPageLoads();
+        registered = RegisterWordDocumentFilters() && RegisterWordEditor();
+        RegisterDocxReader();
+        RegisterDocxWriter();
+    }
+    ~AppWordFilters()
+    {
+        FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+        FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+    }
+    bool registered = false;
+};
+
 // A DOCX opened for editing holds only its first pages: the editor's own save (request 262)
 // edits one paragraph and writes the whole document, the pages not read yet too, as
 // python3-docx reads it back; a save whose rename fails leaves the old target as it was.
@@ -450,22 +470,8 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
     ASSERT_EQ(paragraphs(source),
               "400 400 'Paragraph 0 of the long document, words enough to fill a line' "
               "'Paragraph 399 of the long document, words enough to fill a line'\n");
-    // The word filters as the application has them, in place of the engine tests' own
-    // document type of that filter mode.
-    UnregisterPageFilters();
-    UnregisterBackgroundPageLoads();
-    ASSERT_TRUE(RegisterWordDocumentFilters());
-    ASSERT_TRUE(RegisterWordEditor());
-    RegisterDocxReader();
-    RegisterDocxWriter();
-    // The DOCX filter is this test's alone: the editor's other tests save without its writer.
-    struct Unregister {
-        ~Unregister()
-        {
-            FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
-            FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
-        }
-    } unregister;
+    const AppWordFilters filters;
+    ASSERT_TRUE(filters.registered);
     ASSERT_EQ(Open(source, kOpenForEditing), 1);
     RunTimer();
     ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
@@ -493,6 +499,39 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
     std::ifstream in(saved, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_FALSE(std::ifstream(saved + ".qbk").good()) << "no temporary is left beside the target";
+}
+
+// A DOCX opened in the viewer and switched to the editor (event 257): the editor takes the
+// document with a caret on its first page, typing goes into it and the save holds the edit.
+TEST_F(WordEditorRoad, ADocxViewedThenEditedTakesTheTyping)
+{
+    const std::string source = folder + "/letter.docx";
+    wordproc_testing::RunPython(
+        "import docx\nd = docx.Document()\nd.add_paragraph('Alpha one')\n"
+        "d.add_paragraph('Beta two')\nd.save('" +
+        source + "')\n");
+    const AppWordFilters filters;
+    ASSERT_TRUE(filters.registered);
+    ASSERT_EQ(Open(source), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_EQ(gpPaint->editorMode, kViewerMode);
+    auto enter = EventOf<FennikViewModeEvent>(257);
+    enter.screenWidth = 480;
+    enter.screenHeight = 800;
+    enter.drawAfter = 1;
+    ASSERT_EQ(Dispatch(enter), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_NE(CurrentWordEditor(), nullptr);
+    EXPECT_NE(theDOvizDoc->cmdEngine.caret.line, nullptr) << "a caret to type at";
+    Type("Edited ");
+    const std::string saved = folder + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1) << theDOvizDoc->resultCode;
+    EXPECT_EQ(wordproc_testing::RunPython("import docx\nprint([p.text for p in docx.Document('" + saved +
+                                          "').paragraphs])\n"),
+              "['Edited Alpha one', 'Beta two']\n");
 }
 
 }  // namespace

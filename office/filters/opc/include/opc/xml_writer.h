@@ -104,6 +104,9 @@ public:
     uint8_t empty = 0;
 
 private:
+    // A new attribute of that name, held by the element already.
+    CTqXmlAttNode* NewAttributeNode(const char* attributeName);
+
     CTqXmlElement* parent = nullptr;
     BString name;
     std::vector<std::unique_ptr<CTqXmlAttNode>> attributes;
