@@ -476,7 +476,10 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
     const int32_t d = labelDistance();
     for (int i = 0; i < labelCount; ++i) {
         const double f = divisions > 0 ? i / divisions : 0.0;
-        const int32_t p = pointAlong(axisLine, f);
+        // A logarithmic step is a value, not a share of the span in decades: each power sits
+        // at its own value.
+        const xlsValue* label = values->logarithmic ? values->getValue(i) : nullptr;
+        const int32_t p = label != nullptr ? getPointOfValue(label->getNumber()) : pointAlong(axisLine, f);
         placeTickAndGrid(dc, axis->majorTick, majorTicks, majorGrid, static_cast<size_t>(i), p);
         BString text = labelText(i);
         texts[static_cast<size_t>(i)] = text;
@@ -856,7 +859,10 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
     for (xlsAxisInfo* info : {x, y, y2Info.get()}) {
         if (info == nullptr)
             continue;
-        if (xlsValueScale* values = info->getValScale(); values != nullptr && values->autoScale && info == y) {
+        // A logarithmic scale keeps its decades: scaled linearly, nothing would put them back
+        // (the label count check leaves logarithmic scales alone).
+        if (xlsValueScale* values = info->getValScale();
+            values != nullptr && values->autoScale && !values->logarithmic && info == y) {
             values->autoScaleLinear(2, false);
             values->setValues();
         }
