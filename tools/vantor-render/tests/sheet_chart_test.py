@@ -339,7 +339,7 @@ def chart_box(pixels):
     return geo.box(geo.colour_mask(pixels, CHART_FILL, 8))
 
 
-def judge_fixture(name, ours, theirs):
+def judge_fixture(name, ours, theirs, pdf):
     """One fixture's chart drawn whole, its plot area and its series. The failures."""
     a, b = chart_box(ours), chart_box(theirs)
     if a is None or b is None:
@@ -353,8 +353,8 @@ def judge_fixture(name, ours, theirs):
     chart = geo.Mapping(a, b)
     our_plot, their_plot = plot_box(ours, False), plot_box(theirs, False)
     if their_plot is None:
-        # LibreOffice fills no plot area for a radar chart: its chart areas map the series.
-        print("%s: no plot area filled by LibreOffice; the chart areas map the series" % name)
+        # LibreOffice fills no plot area for a radar chart.
+        print("%s: no plot area filled by LibreOffice" % name)
         mapping = chart
     elif our_plot is None:
         print("%s: no plot area drawn by us" % name)
@@ -369,6 +369,8 @@ def judge_fixture(name, ours, theirs):
         mapping = geo.Mapping(our_plot, their_plot)
     judge, count = FIXTURE_JUDGES[name]
     if judge is None:
+        labels = [w for w, _ in words_in(pdf, b) if re.fullmatch(r"-?[\d.]+", w)]
+        print("%s: the series not compared: LibreOffice's value labels %s, another scale" % (name, labels))
         return failures
     other = other_scale(ours, theirs, mapping)
     if other is not None:
@@ -459,8 +461,8 @@ def main(tool):
         ours, theirs, pdf = pages.of(sheet)
         failures = judge_sheet(ours, theirs) + judge_print(ours, theirs, pdf, "Sales")
         for name, source in fixtures:
-            ours, theirs, _ = pages.of(source)
-            failures += judge_fixture(name, ours, theirs)
+            ours, theirs, pdf = pages.of(source)
+            failures += judge_fixture(name, ours, theirs, pdf)
         failures += sweep.judge(pages)
     if failures:
         print("below their bars: " + ", ".join(failures))
