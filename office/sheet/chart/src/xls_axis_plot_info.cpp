@@ -8,6 +8,7 @@
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
@@ -23,6 +24,8 @@ namespace {
 // label of one line is not wrapped, so that a measure a pixel short never breaks it.
 constexpr int kLabelTextFlags = 274;
 constexpr int kOneLineFlags = kLabelTextFlags & ~xlsWindowDC::kWrap;
+// Labels stacked letter under letter rather than turned.
+constexpr int32_t kStackedRotation = 255;
 
 }  // namespace
 
@@ -179,6 +182,10 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 {
     if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0)
         return;
+    if (info->rotation != 0 && info->rotation != kStackedRotation) {
+        drawTurnedAxisLabels(dc, info);
+        return;
+    }
     painter->selectFont(dc, info->axis->getFontIndex(), info->axis->getFontColorIndex());
     for (int i = 0; i < info->labelCount; ++i) {
         const xlsRectangle* rect = info->getLabelRect(i);
@@ -191,6 +198,34 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
         dc->drawText(buffer, box, info->breakLabels ? kLabelTextFlags : kOneLineFlags, nullptr);
     }
     painter->deselectFont(dc);
+}
+
+// The axis's label format draws each label turned about its rectangle's centre, at the
+// rotation the layout chose and in the axis's font and colour (the format's own put back).
+void xlsAxisPlotInfo::drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
+{
+    xlsDataLabel* format = info->axis->labelFormat;
+    if (format == nullptr)
+        return;
+    const int16_t angle = format->angle;
+    const bool automatic = format->autoAngle;
+    const int fontIndex = format->fontIndex;
+    const int colourIndex = format->fontColorIndex;
+    format->SetAngle(static_cast<int16_t>(info->rotation), automatic);
+    format->setFontIndex(info->axis->getFontIndex());
+    format->setFontColorIndex(info->axis->getFontColorIndex());
+    for (int i = 0; i < info->labelCount; ++i) {
+        xlsRectangle* rect = info->getLabelRect(i);
+        const BString& text = info->getLabelText(i);
+        if (rect == nullptr || text.isEmpty())
+            continue;
+        xlsFormatBuffer buffer;
+        buffer.init(text);
+        format->draw(dc, nullptr, &buffer, painter, *rect);
+    }
+    format->SetAngle(angle, automatic);
+    format->setFontIndex(fontIndex);
+    format->setFontColorIndex(colourIndex);
 }
 
 int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)

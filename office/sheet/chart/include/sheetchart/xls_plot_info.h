@@ -86,6 +86,7 @@ private:
     void initAxesInfos();
     void fillRoom(xlsWindowDC* dc);
     void drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
+    void drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
     // The axis's title in the room the axes layout left it.
     void drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info);
 

@@ -7,9 +7,11 @@
 
 class xlsAxisInfo;
 class xlsChartPainter;
+class xlsFormatBuffer;
 class xlsLegend;
 class xlsPlotInfo;
 class xlsSeries;
+class xlsSeriesInfo;
 class xlsTitle;
 struct _LegendException;
 
@@ -26,13 +28,27 @@ public:
     virtual void layout(xlsWindowDC* dc);
     virtual int draw(xlsWindowDC* dc, xlsChartSelection* selection);
     using xlsLocationInfo::draw;
+    // The edges of what the title covers: a turned title's box turned about its centre, the
+    // rectangle itself (the text's upright box) otherwise.
+    virtual int32_t left() const;
+    virtual int32_t top() const;
+    int32_t right() const override;
+    int32_t bottom() const override;
+    // The angle the title is drawn at (0 upright).
+    int getTurn() const { return turn; }
 
 protected:
     // Where the title's own layout (its turned text box and its place) goes.
     virtual void layoutTitleText(xlsWindowDC* dc);
+    // The text drawn in `box` at the title's turn.
+    void drawTitleText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsRectangle& box);
 
     xlsChartPainter* painter;
     xlsTitle* title;
+    // The turn the layout found and half the turned box's width and height.
+    int turn = 0;
+    int halfTurnedWidth = 0;
+    int halfTurnedHeight = 0;
 };
 
 // An axis's title beside its axis: the rectangle the axes layout left it, the text drawn
@@ -48,7 +64,10 @@ public:
     BString fittedText(xlsWindowDC* dc) const;
 
     xlsAxisInfo* axisInfo;
+    // The text's box: the room itself for upright text, else the text's upright box about the
+    // room's centre, drawn turned by `textTurn` into the room.
     xlsRectangle textRect;
+    int textTurn = 0;
 };
 
 class xlsLegendInfo : public xlsLocationInfo {
@@ -87,6 +106,12 @@ protected:
     // The available series in legend order: bars unstacked and stacked columns beside the
     // plot list theirs from the last, as they are drawn.
     std::vector<xlsSeries*> OrderedEntries() const;
+    // The entry's key: a line series' line and marker, a bubble, or a box in the fill.
+    void drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);
+    // The series' layout in the plot's, which draws its marker.
+    xlsSeriesInfo* seriesInfoOf(const xlsSeries* series) const;
+    // How far the frame reaches out of the legend: 2 pixels, or a border of 3 or more.
+    static int32_t FrameThickness(xlsWindowDC* dc, const xlsLegend* of);
 
     xlsChartPainter* painter;
     xlsLegend* legend;
