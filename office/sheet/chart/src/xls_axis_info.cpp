@@ -721,7 +721,10 @@ void xlsAxisInfo::layoutTitle(xlsWndDC* dc)
     const int32_t mid = vertical ? (axisLine.y1 + axisLine.y2) / 2 : (axisLine.x1 + axisLine.x2) / 2;
     if (vertical) {
         // Turned upright: its width runs down the axis.
-        const int32_t x = otherSide ? labelLine.x1 + reach : labelLine.x1 - reach - lineHeight;
+        int32_t x = otherSide ? labelLine.x1 + reach : labelLine.x1 - reach - lineHeight;
+        // Never out of the chart's left edge, where nothing of it would show.
+        if (!otherSide && room != nullptr)
+            x = std::max(x, room->chart.m_x);
         titleRect.setBounds(x, mid - w / 2, lineHeight, w);
     } else {
         const int32_t y = otherSide ? labelLine.y1 - reach - lineHeight : labelLine.y1 + reach;

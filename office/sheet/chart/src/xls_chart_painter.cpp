@@ -230,7 +230,8 @@ void xlsChartPainter::drawText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsLabel*
     if (dc == nullptr || text == nullptr || label == nullptr || rect == nullptr) {
         return;
     }
-    const xlsPixelRect box{rect->m_x, rect->m_y, rect->right() - 1, rect->bottom() - 1};
+    // The rectangle's own edges: a turned title answers right() and bottom() for its turned box.
+    const xlsPixelRect box{rect->m_x, rect->m_y, rect->m_x + rect->m_width - 1, rect->m_y + rect->m_height - 1};
     if (angle == 0) {
         selectFont(dc, label->getFontIndex(), label->getFontColorIndex());
         dc->drawText(*text, box, flags | alignmentFlags(label), nullptr);
@@ -242,7 +243,8 @@ void xlsChartPainter::drawText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsLabel*
     lines.setFont(fontOf(label->getFontIndex()), dc, dc->getZoom(), dc->getLogPixelsY());
     lines.getTextHeight(text->toString(), rect->m_width);
     selectFont(dc, label->getFontIndex(), label->getFontColorIndex());
-    dc->drawBreakedText(*text, box, flags | alignmentFlags(label), lines, angle);
+    // The context turns clockwise, chart angles run counter-clockwise.
+    dc->drawBreakedText(*text, box, flags | alignmentFlags(label), lines, -angle);
     deselectFont(dc);
 }
 

@@ -48,7 +48,8 @@ int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/, xls
 void xlsLocationInfo::drawFrame(xlsWindowDC* dc, xlsBackDrop* backDrop, int32_t x, int32_t y, int32_t width,
                                 int32_t height)
 {
-    if (dc == nullptr || backDrop == nullptr) {
+    // A hidden frame (no line, no fill) leaves what lies under it.
+    if (dc == nullptr || backDrop == nullptr || (backDrop->isNullFormat() && backDrop->getShadow() == nullptr)) {
         return;
     }
     const xlsChartShadow* shadow = backDrop->getShadow();

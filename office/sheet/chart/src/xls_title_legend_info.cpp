@@ -107,13 +107,14 @@ void xlsTitleInfo::layoutTitleText(xlsWindowDC* dc)
     int along = static_cast<int>(int64_t{painter->m_width} * kTitleWidthPercent / 100);
     int across = tallest;
     xlsAxisTitle::rotatedBox(turn, along, across);
-    m_width = std::max(along, 1);
-    m_height = 0;
+    // Broken in a plain rectangle: this one's edges are the turned box's.
+    xlsRectangle broken(0, 0, std::max(along, 1), 0);
     xlsTextLayout* breaker = painter->getTextLayout(dc, title->getFontIndex());
     if (breaker != nullptr) {
-        breaker->layoutText(*text, *this, xlsChartPainter::kSizeTextFlags);
+        breaker->layoutText(*text, broken, xlsChartPainter::kSizeTextFlags);
     }
-    m_height = std::min(m_height, std::max(across, lineHeight));
+    m_width = broken.m_width;
+    m_height = std::min(broken.m_height, std::max(across, lineHeight));
     xlsAxisTitle::turnedHalves(turn, m_width, m_height, halfTurnedWidth, halfTurnedHeight);
     m_x = painter->m_x + painter->m_width / 2 - m_width / 2;
     m_y = painter->m_y + painter->getMarginY() + halfTurnedHeight - m_height / 2;
