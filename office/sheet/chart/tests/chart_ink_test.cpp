@@ -1,5 +1,7 @@
-// Chart texts drawn at their angle: the ink of a turned chart title and of turned axis labels
-// lies in the box the layout turned for them, measured with the device's own glyphs.
+// Chart texts and legends as drawn, measured with the device's own glyphs: a turned chart title
+// and turned axis labels ink the boxes the layout turned for them; the legend's keys (a line
+// with the series' marker, or a box of its fill) and its own frame, fill and shadow lie where
+// the legend's layout put them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +14,18 @@
 #include "fake_chart_source.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_legend_layout.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetview/xls_wnd_text_layout.h"
@@ -101,6 +106,9 @@ protected:
     // The chart laid out and drawn at 96 dpi by the device's own text measure.
     xlsChartPainter& Draw()
     {
+        // A context goes before its device.
+        painter.reset();
+        dc.reset();
         target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
         dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
         painter = std::make_unique<xlsChartPainter>(&owned->chart, new xlsWndTextLayout(dc.get(), nullptr, nullptr));
@@ -251,7 +259,8 @@ TEST_F(SheetChartTurnedText, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
         all = Union(all, turned);
         ++shown;
     }
-    ASSERT_EQ(shown, 3) << labels->labelCount << " " << (labels->labelCount > 0 ? labels->getLabelRect(0)->m_width : -1);
+    ASSERT_EQ(shown, 3) << labels->labelCount << " "
+                        << (labels->labelCount > 0 ? labels->getLabelRect(0)->m_width : -1);
     ExpectInkFills(InkBox(*target, Reddish), all, 6, "labels at -45");
     // -45 reads downward to the right: each label's first letters up on the left.
     const Box ink = InkBox(*target, Reddish);
@@ -264,6 +273,98 @@ TEST_F(SheetChartTurnedText, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
     ExpectInkFills(title, laid, 6, "axis title at 90");
     EXPECT_GT(title.bottom - title.top, 3 * (title.right - title.left));
     EXPECT_LT(GapRow(*target, title, Greenish), (title.top + title.bottom) / 2.0) << "read upward";
+}
+
+// The legend beside a line chart with markers: each key is a line three keys long through the
+// key's centre with the series' marker on it, drawn in the series' line colour; a column
+// chart's keys are boxes of the series' fill, the colour its columns take.
+TEST_F(SheetChartTurnedText, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
+{
+    owned->chart.getTitle()->setText(BString());
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.setChartType(xlsChartType::kLine);
+    owned->chart.validateData();
+    Draw();
+    const std::vector<xlsLegendItemInfo>& items = painter->getLegendInfo()->getItems();
+    ASSERT_EQ(items.size(), 2U);
+    for (const xlsLegendItemInfo& item : items) {
+        const xlsRectangle& key = item.symbolRect;
+        const int32_t cx = key.midX();
+        const int32_t cy = key.midY();
+        const int32_t half = key.m_width * 3 / 2;
+        ASSERT_GT(key.m_width, 3);
+        // The line: every pixel along the key's middle row, none a marker's height above it
+        // at the line's ends.
+        const uint32_t line = target->Pixel(cx - half + 1, cy);
+        EXPECT_NE(line, view_testing::kWhite) << "line key at " << cx << ", " << cy;
+        for (int32_t x = cx - half + 1; x < cx + half; ++x) {
+            EXPECT_TRUE(NotWhite(target->Pixel(x, cy))) << x << ", " << cy;
+        }
+        EXPECT_FALSE(NotWhite(target->Pixel(cx - half + 1, cy - key.m_height)));
+        EXPECT_FALSE(NotWhite(target->Pixel(cx - half - 2, cy)));
+        // The marker: ink above and below the line at the key's centre, none at its ends.
+        EXPECT_TRUE(NotWhite(target->Pixel(cx, cy - 2)));
+        EXPECT_TRUE(NotWhite(target->Pixel(cx, cy + 2)));
+        EXPECT_FALSE(NotWhite(target->Pixel(cx - half + 1, cy - 2)));
+        // The text starts right of the line.
+        EXPECT_GE(item.textRect.m_x, cx + half);
+    }
+
+    owned->chart.setChartType(xlsChartType::kColumn);
+    owned->chart.validateData();
+    Draw();
+    const auto* plotInfo = static_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
+    const xlsAxesInfo* axes = plotInfo->getAxesInfo(0);
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        const xlsRectangle& key = item.symbolRect;
+        const uint32_t inside = target->Pixel(key.midX(), key.midY());
+        // A column of the same series, low in the plot where every column stands.
+        int32_t column = -1;
+        for (int32_t x = axes->m_x + 1; x < axes->right() - 1 && column < 0; ++x) {
+            if (target->Pixel(x, axes->bottom() - 3) == inside) {
+                column = x;
+            }
+        }
+        EXPECT_GE(column, 0) << "no column in the key's fill " << std::hex << inside;
+        EXPECT_NE(inside, view_testing::kWhite);
+        // A box, not a line: its fill reaches the key's top and bottom rows.
+        EXPECT_EQ(target->Pixel(key.midX(), key.m_y + 1), inside);
+        EXPECT_EQ(target->Pixel(key.midX(), key.bottom() - 1), inside);
+    }
+}
+
+// The legend's own back-drop: its border, fill and shadow as its format says, the keys and
+// texts over the fill.
+TEST_F(SheetChartTurnedText, TheLegendDrawsItsFrameFillAndShadow)
+{
+    owned->chart.getTitle()->setText(BString());
+    xlsLegend* legend = owned->chart.getLegend();
+    legend->setVisible(true);
+    legend->getPen()->setStyle(xlsPen::kSolid);
+    legend->getPen()->setAuto(false);
+    legend->getPen()->setColor(kRedIndex);
+    legend->getPen()->setWeight(20);
+    legend->getBrush()->setAuto(false);
+    legend->getBrush()->setPattern(1);
+    legend->getBrush()->setFillColor(kGreenIndex);
+    xlsChartShadow* shadow = legend->makeShadow();
+    shadow->colorIndex = 8;  // black
+    shadow->offsetX = 120;   // 8 pixels: half of them show beside the legend
+    shadow->offsetY = 120;
+    Draw();
+    xlsLegendInfo* info = painter->getLegendInfo();
+    ASSERT_NE(info, nullptr);
+    const int32_t midY = info->m_y + info->m_height / 2;
+    // The thin border on the pixel column before the edge, as the context draws frames.
+    EXPECT_TRUE(Reddish(target->Pixel(info->m_x - 1, midY)) || Reddish(target->Pixel(info->m_x, midY))) << "the border";
+    EXPECT_TRUE(Greenish(target->Pixel(info->m_x + 2, info->m_y + 2))) << "the fill";
+    // The shadow, below and right of the legend by half its offsets.
+    EXPECT_EQ(target->Pixel(info->right() + 2, info->bottom() + 2) & 0xF0F0F0, 0U) << "the shadow";
+    EXPECT_NE(target->Pixel(info->right() + 6, info->bottom() + 6) & 0xF0F0F0, 0U) << "past the shadow";
+    // The keys over the fill.
+    for (const xlsLegendItemInfo& item : info->getItems()) {
+        EXPECT_FALSE(Greenish(target->Pixel(item.symbolRect.midX(), item.symbolRect.midY())));
+    }
 }
 
 }  // namespace
