@@ -1,4 +1,5 @@
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_title_legend_info.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,8 +363,10 @@ int32_t xlsAxisInfo::getOffset(xlsWndDC* dc)
 
 int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
 {
-    if (!visible || !axis->isTitleVisible())
+    if (!visible)
         return 0;
+    if (!axis->isTitleVisible())
+        return displayUnitRoom(layout);
     // The title stands upright beside a vertical axis: its text height across, as below a
     // horizontal one.
     int width = 0;
@@ -371,7 +374,16 @@ int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
     int halfW = 0;
     int halfH = 0;
     xlsAxisTitle::extentOf(layout, axis->getTitle(), vertical ? 90 : 0, width, height, halfW, halfH);
-    return height;
+    return height + displayUnitRoom(layout);
+}
+
+int32_t xlsAxisInfo::displayUnitRoom(xlsTextLayout* layout) const
+{
+    const xlsValueScale* values = isValueAxis ? getValScale() : nullptr;
+    if (!visible || values == nullptr || values->displayUnitTitle == nullptr || layout == nullptr)
+        return 0;
+    // A stacked column beside a vertical axis's labels, a line under a horizontal one's.
+    return layout->getLineHeight() * 6 / 5;
 }
 
 bool xlsAxisInfo::getTickDirection(bool& side) const
@@ -718,6 +730,8 @@ void xlsAxisInfo::layoutTitle(xlsWndDC* dc)
         reach = std::max(reach, vertical ? (otherSide ? r->right() - labelLine.x1 : labelLine.x1 - r->m_x)
                                          : (otherSide ? labelLine.y1 - r->m_y : r->bottom() - labelLine.y1));
     }
+    // Past the display unit's label, which stands next to the labels.
+    reach += displayUnitRoom(layout);
     const int32_t mid = vertical ? (axisLine.y1 + axisLine.y2) / 2 : (axisLine.x1 + axisLine.x2) / 2;
     if (vertical) {
         // Turned upright: its width runs down the axis.

@@ -174,14 +174,33 @@ void xlsAxisPlotInfo::layout(xlsWindowDC* dc)
     if (!isPaintable())
         return;
     layoutSeries(dc);
-    for (const auto& axes : axesInfos)
+    for (const auto& axes : axesInfos) {
         axes->layout(dc);
+        for (xlsAxisInfo* info : {axes->yInfo.get(), axes->y2Info.get(), axes->xInfo.get()})
+            layoutDisplayUnit(dc, info);
+    }
+}
+
+void xlsAxisPlotInfo::layoutDisplayUnit(xlsWindowDC* dc, xlsAxisInfo* info)
+{
+    const xlsValueScale* values = info != nullptr && info->isValueAxis ? info->getValScale() : nullptr;
+    if (values == nullptr || values->displayUnitTitle == nullptr || !info->visible) {
+        if (info != nullptr)
+            info->displayUnitInfo.reset();
+        return;
+    }
+    if (info->displayUnitInfo == nullptr || info->displayUnitInfo->getTitle() != values->displayUnitTitle)
+        info->displayUnitInfo = std::make_unique<xlsDisplayUnitInfo>(painter, info);
+    info->displayUnitInfo->layout(dc);
 }
 
 void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 {
     if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0)
         return;
+    // The unit the labels are divided by, first.
+    if (info->displayUnitInfo != nullptr)
+        info->displayUnitInfo->draw(dc, nullptr);
     if (info->rotation != 0 && info->rotation != kStackedRotation) {
         drawTurnedAxisLabels(dc, info);
         return;

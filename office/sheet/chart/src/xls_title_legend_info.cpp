@@ -22,8 +22,10 @@
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
+#include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_text_layout.h"
+#include "sheetmodel/xls_value.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -204,6 +206,122 @@ int xlsAxisTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     text->clear();
     text->append(fittedText(dc));
     painter->drawText(dc, text, title, &textRect, 0, textTurn);
+    return hit;
+}
+
+// ---- display unit ----
+
+namespace {
+
+xlsTitle* DisplayUnitTitle(const xlsAxisInfo* axisInfo)
+{
+    const xlsValueScale* values = axisInfo != nullptr ? axisInfo->getValScale() : nullptr;
+    return values != nullptr ? values->displayUnitTitle : nullptr;
+}
+
+constexpr int16_t kStackedAngle = 255;
+
+}  // namespace
+
+xlsDisplayUnitInfo::xlsDisplayUnitInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo)
+    : xlsAxisTitleInfo(painter, axisInfo)
+{
+    title = DisplayUnitTitle(axisInfo);
+    if (title != nullptr) {
+        title->SetAngle(kStackedAngle, true);
+        title->getPen()->setStyle(xlsPen::kNoLine);
+    }
+}
+
+xlsTitle* xlsDisplayUnitInfo::getTitle() const { return title; }
+
+BString xlsDisplayUnitInfo::unitText(double divisor)
+{
+    xlsValue value;
+    value.setValue(divisor);
+    xlsFormatBuffer buffer;
+    value.getFormattedText(&buffer, nullptr);
+    BString text("x ");
+    text += buffer.toString();
+    return text;
+}
+
+void xlsDisplayUnitInfo::layout(xlsWindowDC* dc)
+{
+    setBounds(0, 0, 0, 0);
+    textRect.setBounds(0, 0, 0, 0);
+    const xlsValueScale* values = axisInfo->getValScale();
+    if (title == nullptr || values == nullptr) {
+        return;
+    }
+    // Set without an event: the chart is being laid out.
+    title->text = unitText(values->displayUnitDivisor);
+    xlsFormatBuffer* text = painter->getGlobalBuffer();
+    title->text2Buffer(text);
+    xlsRectangle box(0, 0, 0, 0);
+    painter->size2Text(dc, &box, text, title->getFontIndex(), 75);
+    const int32_t bw = box.m_width * 6 / 5;
+    const int32_t bh = box.m_height * 6 / 5;
+    xlsTextLayout* layout = painter->getTextLayout(dc, title->getFontIndex());
+    const int32_t lineHeight = layout != nullptr ? std::max(layout->getLineHeight(), int32_t{1}) : 1;
+    const bool stacked = title->angle == kStackedAngle;
+    // Stacked: a character a line; otherwise the text's box.
+    const int32_t width = stacked ? bh : bw;
+    const int32_t height = stacked ? lineHeight * static_cast<int32_t>(title->text.length()) : bh;
+    const xlsLineInfo& line = axisInfo->axisLine;
+    const xlsLocation* stored = title->getLocation();
+    const xlsAxesInfo* axes = axisInfo->axesInfo;
+    const int32_t xLength = axes != nullptr && axes->xInfo != nullptr ? std::abs(axes->xInfo->getLength()) : 0;
+    const int32_t yLength = axes != nullptr && axes->yInfo != nullptr ? std::abs(axes->yInfo->getLength()) : 0;
+    const int32_t ox = stored->hasBounds() ? static_cast<int32_t>(int64_t{stored->m_x} * xLength / 1000) : 0;
+    const int32_t oy = stored->hasBounds() ? static_cast<int32_t>(int64_t{stored->m_y} * yLength / 1000) : 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (stored->wXMode == 2) {
+        x = painter->m_x + static_cast<int32_t>(painter->m_width * stored->x);
+        y = painter->m_y + static_cast<int32_t>(painter->m_height * stored->y);
+    } else if (axisInfo->vertical) {
+        // Its top at the axis's top.
+        // Next to the labels, in the room the axes left it there.
+        int32_t labelsLeft = std::min(line.x1, line.x2);
+        for (int i = 0; i < axisInfo->labelCount; ++i) {
+            const xlsRectangle* label = axisInfo->getLabelRect(i);
+            if (!label->isEmpty()) {
+                labelsLeft = std::min(labelsLeft, label->m_x);
+            }
+        }
+        x = std::max(labelsLeft - width - ox, painter->m_x);
+        y = std::min(line.y1, line.y2) + oy;
+    } else {
+        // At the axis's far end, under its labels, never past the chart's bottom.
+        int32_t labels = 0;
+        for (int i = 0; i < axisInfo->labelCount; ++i) {
+            labels = std::max(labels, axisInfo->getLabelRect(i)->m_height);
+        }
+        const int32_t o = lineHeight * 3 / 2 * axisInfo->axis->labelOffset / 300;
+        x = std::max(line.x1, line.x2) - width + ox;
+        y = std::min(std::max(line.y1, line.y2) + o + labels * 3 / 2 - oy, painter->bottom() - height);
+    }
+    setBounds(x, y, width, height);
+    textRect.setBounds(x, y, width, height);
+}
+
+int xlsDisplayUnitInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    if (dc == nullptr || title == nullptr || textRect.isEmpty()) {
+        return 0;
+    }
+    const int hit = xlsLocationInfo::draw(dc, selection, title);
+    xlsFormatBuffer* text = painter->getGlobalBuffer();
+    title->text2Buffer(text);
+    if (title->angle == kStackedAngle) {
+        painter->selectFont(dc, title->getFontIndex(), title->getFontColorIndex());
+        dc->drawVerticalText(*text, {textRect.m_x, textRect.m_y, textRect.right() - 1, textRect.bottom() - 1},
+                             xlsWindowDC::kAlignCentre, nullptr);
+        painter->deselectFont(dc);
+    } else {
+        painter->drawText(dc, text, title, &textRect, 0, title->turnedAngle());
+    }
     return hit;
 }
 

@@ -218,6 +218,8 @@ Box Union(const Box& a, const Box& b)
 }
 
 constexpr int kRedIndex = 10;
+
+int32_t lineHeightOf(const xlsAxisInfo* info) { return info->getLineHeight(); }
 constexpr int kGreenIndex = 11;
 
 // Category labels at -45 degrees (stored 135): each label's ink in its own turned box, all of
@@ -365,6 +367,50 @@ TEST_F(SheetChartTurnedText, TheLegendDrawsItsFrameFillAndShadow)
     for (const xlsLegendItemInfo& item : info->getItems()) {
         EXPECT_FALSE(Greenish(target->Pixel(item.symbolRect.midX(), item.symbolRect.midY())));
     }
+}
+
+// A value axis in thousands: its labels divided by the unit, the unit's label "x 1000" beside
+// them, stacked letter under letter next to the labels from the axis's top,
+// inked there.
+TEST_F(SheetChartTurnedText, ADisplayUnitLabelStandsBesideTheLabelsItDivides)
+{
+    owned->chart.getTitle()->setText(BString());
+    for (FakeSeries& row : owned->source.rows()) {
+        row.ys = {12000, 30000, 7000};
+    }
+    owned->chart.invalidateData();
+    auto* values = static_cast<xlsValueScale*>(owned->chart.getPlot()->getYAxis(0)->getScale());
+    values->displayUnitKind = 2;
+    values->displayUnitDivisor = 1000;
+    values->displayUnitTitle = new xlsTitle(&owned->chart);
+    values->displayUnitTitle->init();
+    values->displayUnitTitle->setFontColorIndex(kRedIndex);
+    Draw();
+    const auto* plotInfo = static_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
+    const xlsAxisInfo* y = plotInfo->getAxesInfo(0)->yInfo.get();
+    ASSERT_GT(y->labelCount, 2);
+    EXPECT_EQ(Text(y->getLabelText(1)), "5");
+    EXPECT_EQ(Text(y->getLabelText(y->labelCount - 1)), "35");
+    ASSERT_NE(y->displayUnitInfo, nullptr);
+    EXPECT_EQ(Text(values->displayUnitTitle->getText()), "x 1000");
+    EXPECT_EQ(Text(xlsDisplayUnitInfo::unitText(1000000)), "x 1000000");
+    const xlsDisplayUnitInfo& unit = *y->displayUnitInfo;
+    int32_t labelsLeft = kWidth;
+    for (int i = 0; i < y->labelCount; ++i) {
+        labelsLeft = std::min(labelsLeft, y->getLabelRect(i)->m_x);
+    }
+    EXPECT_GE(unit.m_x, 0);
+    EXPECT_LE(unit.right(), labelsLeft);
+    EXPECT_EQ(unit.m_y, std::min(y->axisLine.y1, y->axisLine.y2));
+    EXPECT_GT(unit.m_height, 4 * unit.m_width) << "six letters stacked";
+    const Box laid{unit.m_x, unit.m_y, unit.right() - 1, unit.bottom() - 1};
+    const Box ink = InkBox(*target, Reddish);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, laid.left - 2);
+    EXPECT_LE(ink.right, laid.right + 2);
+    EXPECT_GE(ink.top, laid.top - 2);
+    EXPECT_LE(ink.bottom, laid.bottom + 2);
+    EXPECT_GT(ink.bottom - ink.top, laid.bottom - laid.top - lineHeightOf(y));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class xlsAxesInfo;
 class xlsAxis;
 class xlsAxisPlotInfo;
 class xlsCategoryScale;
+class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
 class xlsPlot;
 class xlsScale;
@@ -99,6 +100,8 @@ public:
     int32_t getOffset(xlsWndDC* dc);
     // The room the axis title takes across the axis beyond the labels (0 without one).
     int32_t titleRoom(xlsTextLayout* layout) const;
+    // The room the display unit's label takes across the axis beyond the labels (0 without).
+    int32_t displayUnitRoom(xlsTextLayout* layout) const;
     // Whether the axis counts as vertical; 2-D plots leave the side as it is.
     bool getTickDirection(bool& side) const;
     void autoLabelRotate(int32_t span, int count);
@@ -138,6 +141,9 @@ public:
     int32_t rotation = 0;
     // Labels broken into lines because every word fits the room per label.
     bool breakLabels = false;
+    // The display unit's label of a value axis that has one (made by the plot's layout,
+    // which knows the painter).
+    std::unique_ptr<xlsDisplayUnitInfo> displayUnitInfo;
 
     int32_t getLineHeight() const { return lineHeight; }
     int32_t pointAlong(const xlsLineInfo& line, double fraction) const;

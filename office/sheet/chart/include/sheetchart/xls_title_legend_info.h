@@ -70,6 +70,23 @@ public:
     int textTurn = 0;
 };
 
+// A value axis's display unit, "x 1000" and its kin, beside the axis whose labels it divides:
+// above a vertical axis's labels (stacked letter under letter, as the label comes), at the
+// end of a horizontal one under its labels.
+class xlsDisplayUnitInfo : public xlsAxisTitleInfo {
+public:
+    xlsDisplayUnitInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo);
+    const char* className() const override { return "xlsDisplayUnitInfo"; }
+
+    // The value scale's display-unit title; null without one.
+    xlsTitle* getTitle() const;
+    // The unit's text into the title, its box and its place by the axis.
+    void layout(xlsWindowDC* dc) override;
+    int draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // "x " and the divisor as the number formats show it.
+    static BString unitText(double divisor);
+};
+
 class xlsLegendInfo : public xlsLocationInfo {
 public:
     xlsLegendInfo(xlsChartPainter* painter, xlsLegend* legend) : painter(painter), legend(legend) {}
