@@ -13,6 +13,7 @@ LibreOffice's.
 A chart workbook as make_chart_corpus.py writes it (its chart at A9, below every cell the sheet
 uses), with the same chart space fill, must show its whole chart: the fill's box as large as
 LibreOffice's, not cut off at the used cells' edge.
+A line chart's legend keys and its value axis's title turned by 90 degrees: sheet_chart_marks.py.
 Usage: sheet_chart_test.py VANTOR_RENDER"""
 import os
 import re
@@ -28,6 +29,7 @@ from openpyxl.chart import BarChart, Reference
 from openpyxl.chart.shapes import GraphicalProperties
 from openpyxl.styles import PatternFill
 
+import sheet_chart_marks
 import sheet_shapes_test as shapes
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../office/sheet/biff/tests"))
@@ -183,6 +185,7 @@ def main(tool):
         write_xlsx(xlsx)
         ours, our_grid, theirs, their_grid = shapes.render_both(tool, xlsx, folder)
         failures = judge_corpus_chart(tool, folder)
+        failures += sheet_chart_marks.judge(tool, folder)
     # The chart area: its fill's box (the plot and the texts lie inside it).
     a = shapes.box(shapes.masks_in_grid(ours, our_grid, rgb(CHART_FILL), area, tolerance=8))
     b = shapes.box(shapes.masks_in_grid(theirs, their_grid, rgb(CHART_FILL), area, tolerance=8))

@@ -90,6 +90,8 @@ public:
     const BString& getLabelText(int index) const;
     // The painter's measurer set to the axis font; its line height and ascent as well.
     xlsTextLayout* getTextLayout(xlsWndDC* dc);
+    // The measurer set to the axis title's font (the labels' metrics kept).
+    xlsTextLayout* getTitleTextLayout() const;
     int32_t textWidthInset();
     int32_t textHeightInset();
     bool isVisible() const;
@@ -102,6 +104,8 @@ public:
     int32_t titleRoom(xlsTextLayout* layout) const;
     // The room the display unit's label takes across the axis beyond the labels (0 without).
     int32_t displayUnitRoom(xlsTextLayout* layout) const;
+    // Between the labels and the axis title: twice a line and a half at the label offset.
+    int32_t titleGap() const;
     // Whether the axis counts as vertical; 2-D plots leave the side as it is.
     bool getTickDirection(bool& side) const;
     void autoLabelRotate(int32_t span, int count);
@@ -151,6 +155,8 @@ public:
 private:
     friend class xlsAxesInfo;
     void setLabelSlots(int count);
+    // The measurer at the font, its line height and ascent kept as the labels'.
+    xlsTextLayout* LayoutAtFont(int fontIndex);
     // The text of the label value at the index.
     BString labelText(int index);
     int32_t labelDistance() const;
