@@ -379,7 +379,7 @@ int32_t xlsAxisInfo::getOffset(xlsWndDC* dc)
     return offset + titleRoom(layout);
 }
 
-int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
+int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout)
 {
     if (!visible)
         return 0;
@@ -394,7 +394,7 @@ int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
     const int32_t unit = displayUnitRoom(layout) + titleGap();
     xlsAxisTitle::extentOf(getTitleTextLayout(), axis->getTitle(), vertical ? 90 : 0, width, height, halfW, halfH);
     // The labels' measure back for the callers.
-    const_cast<xlsAxisInfo*>(this)->getTextLayout(nullptr);
+    getTextLayout(nullptr);
     return height + unit;
 }
 

@@ -364,9 +364,7 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     metrics.ascent = ascent;
     metrics.lineHeight = lineHeight;
     metrics.symbol = xlsLegendLayout::symbolSize(painter->getZoom(), painter->getDpiX());
-    const bool lineKeys =
-        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
-    metrics.header = xlsLegendLayout::headerLength(metrics.symbol, lineKeys);
+    metrics.header = getHeaderLength(dc, metrics.symbol);
     metrics.maxWidth = grid.getMaxWidth();
     widestEntry = metrics.maxWidth;
     headerWidth = metrics.header;
@@ -387,6 +385,14 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     } else {
         grid.manualLayout(frame, metrics, *this);
     }
+}
+
+int32_t xlsLegendInfo::getHeaderLength(xlsWindowDC* /*dc*/, int symbol) const
+{
+    const std::vector<xlsSeries*> entries = OrderedEntries();
+    const bool lineKeys =
+        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
+    return xlsLegendLayout::headerLength(symbol, lineKeys);
 }
 
 _LegendException* xlsLegendInfo::getException(int series) const

@@ -75,7 +75,7 @@ bool Reddish(uint32_t pixel)
     return r > 200 && g < r - 60 && std::abs(g - b) < 24;
 }
 
-class SheetChartTurnedText : public base_testing::EngineBase {
+class SheetChartInk : public base_testing::EngineBase {
 protected:
     void SetUp() override
     {
@@ -162,7 +162,7 @@ double GapRow(const view_testing::DeviceTarget& target, const Box& box, Ink ink)
 }
 
 // Stored angles 0 to 90 turn upward, 91 to 180 downward (135 is -45).
-TEST_F(SheetChartTurnedText, ATurnedTitlesInkFillsItsTurnedBox)
+TEST_F(SheetChartInk, ATurnedTitlesInkFillsItsTurnedBox)
 {
     for (const int16_t angle : {0, 90, 45, 135}) {
         xlsTitle* title = owned->chart.getTitle();
@@ -218,14 +218,12 @@ Box Union(const Box& a, const Box& b)
 }
 
 constexpr int kRedIndex = 10;
-
-int32_t lineHeightOf(const xlsAxisInfo* info) { return info->getLineHeight(); }
 constexpr int kGreenIndex = 11;
 
 // Category labels at -45 degrees (stored 135): each label's ink in its own turned box, all of
 // them together filling the boxes' span; the value axis's title at 90 degrees in the room
 // the axes left it, read upward.
-TEST_F(SheetChartTurnedText, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
+TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
 {
     owned->chart.getTitle()->setText(BString());
     owned->source.categories = {"North", "Middle", "South"};
@@ -280,7 +278,7 @@ TEST_F(SheetChartTurnedText, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
 // The legend beside a line chart with markers: each key is a line three keys long through the
 // key's centre with the series' marker on it, drawn in the series' line colour; a column
 // chart's keys are boxes of the series' fill, the colour its columns take.
-TEST_F(SheetChartTurnedText, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
+TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
 {
     owned->chart.getTitle()->setText(BString());
     owned->chart.getLegend()->setVisible(true);
@@ -337,7 +335,7 @@ TEST_F(SheetChartTurnedText, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
 
 // The legend's own back-drop: its border, fill and shadow as its format says, the keys and
 // texts over the fill.
-TEST_F(SheetChartTurnedText, TheLegendDrawsItsFrameFillAndShadow)
+TEST_F(SheetChartInk, TheLegendDrawsItsFrameFillAndShadow)
 {
     owned->chart.getTitle()->setText(BString());
     xlsLegend* legend = owned->chart.getLegend();
@@ -372,7 +370,7 @@ TEST_F(SheetChartTurnedText, TheLegendDrawsItsFrameFillAndShadow)
 // A value axis in thousands: its labels divided by the unit, the unit's label "x 1000" beside
 // them, stacked letter under letter next to the labels from the axis's top,
 // inked there.
-TEST_F(SheetChartTurnedText, ADisplayUnitLabelStandsBesideTheLabelsItDivides)
+TEST_F(SheetChartInk, ADisplayUnitLabelStandsBesideTheLabelsItDivides)
 {
     owned->chart.getTitle()->setText(BString());
     for (FakeSeries& row : owned->source.rows()) {
@@ -410,7 +408,7 @@ TEST_F(SheetChartTurnedText, ADisplayUnitLabelStandsBesideTheLabelsItDivides)
     EXPECT_LE(ink.right, laid.right + 2);
     EXPECT_GE(ink.top, laid.top - 2);
     EXPECT_LE(ink.bottom, laid.bottom + 2);
-    EXPECT_GT(ink.bottom - ink.top, laid.bottom - laid.top - lineHeightOf(y));
+    EXPECT_GT(ink.bottom - ink.top, laid.bottom - laid.top - y->getLineHeight());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ public:
     // Room the axis takes beside the plot: labels, ticks and title.
     int32_t getOffset(xlsWndDC* dc);
     // The room the axis title takes across the axis beyond the labels (0 without one).
-    int32_t titleRoom(xlsTextLayout* layout) const;
+    int32_t titleRoom(xlsTextLayout* layout);
     // The room the display unit's label takes across the axis beyond the labels (0 without).
     int32_t displayUnitRoom(xlsTextLayout* layout) const;
     // Between the labels and the axis title: twice a line and a half at the label offset.

@@ -114,6 +114,8 @@ public:
     int getEntryCount() const;
     bool isEntryAvailable(int series) const;
     _LegendException* getException(int series) const;
+    // The width before each entry's text: two keys, four when a series' key is a line.
+    int32_t getHeaderLength(xlsWindowDC* dc, int symbol) const;
     // The entries' keys and texts as the layout placed them.
     const std::vector<xlsLegendItemInfo>& getItems() { return grid.getItems(); }
 
