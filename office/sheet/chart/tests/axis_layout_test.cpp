@@ -381,8 +381,9 @@ TEST_F(ChartAxesLayout, RadarAxesStartAtTheTopAndGoClockwise)
 
 }  // namespace
 
-// An axis title takes one line of room across its axis: turned upright at the left of the
-// value axis (its text height, not its length) and below the category labels.
+// An axis title takes one line of room across its axis, and a gap of two label offsets of a
+// line and a half from the labels: turned upright at the left of the value axis (its text
+// height, not its length) and below the category labels.
 TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
 {
     Laid laid;
@@ -393,8 +394,9 @@ TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
     laid.axes->init(laid.yAxis());
     int32_t offsets[4] = {};
     laid.axes->getAxisOffset(&laid.dc, xlsRectangle(0, 0, 600, 400), offsets);
-    EXPECT_EQ(offsets[0], 2 * kChar + 4 + kLine);
-    EXPECT_EQ(offsets[3], kLine + 1 + 4 + kLine);
+    const int32_t gap = 2 * (kLine * 3 / 2 * 100 / 300);
+    EXPECT_EQ(offsets[0], 2 * kChar + 4 + gap + kLine);
+    EXPECT_EQ(offsets[3], kLine + 1 + 4 + gap + kLine);
 
     laid.place(50, 20, 500, 320);
     const xlsAxisInfo& y = *laid.axes->yInfo;
