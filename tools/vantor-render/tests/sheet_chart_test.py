@@ -68,10 +68,9 @@ PIXELS = 3
 # Our plot area inside its axes against LibreOffice's, the chart areas mapped onto each other:
 # LibreOffice lays its plot area out anew on reading (its inner box is neither the file's axis
 # rectangle nor its frame's less the labels), ours keeps the file's frame and takes the axes'
-# room from it as measured with our fonts; 13 to 27 pixels apart today without axis titles,
-# 49 with them (bar, line with markers, scatter: our titles stand a line and a half from the
-# labels, LibreOffice's closer).
-PLOT_PIXELS = 50
+# room from it as measured with our fonts: 12.7 to 26.8 pixels apart today (16.8 with axis
+# titles: the file's frame leaves the titles their room, the axes take the labels' only).
+PLOT_PIXELS = 27
 # The two chart areas' sizes, unmapped by a grid, differ by the two pages' column widths
 # (LibreOffice's PDF scales them): 606 against 597 pixels wide today, 399 against 398 high.
 SIZE_BAR = 0.97

@@ -2,6 +2,7 @@
 // beside the axis lines, the lines drawn into a device; pies keep a plot without axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,66 @@ TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
         const xlsAxesInfo* axes = info->getAxesInfo(0);
         EXPECT_EQ(axes->m_x, row.innerX) << row.inner << " " << row.x;
         EXPECT_EQ(axes->right(), row.innerRight) << row.inner << " " << row.x;
+    }
+}
+
+// What the painter and the axes leave of a 400 x 300 chart whose category axis has the title (or
+// none): the plot's frame, the plot inside the axes, the labels' and the title's boxes. With
+// `frame` the axes take their room from that stored frame instead of the automatic one.
+struct UnderThePlot {
+    int frameBottom, innerBottom, labelsBottom, titleTop, titleBottom, marginY;
+};
+
+UnderThePlot LaidOutUnderThePlot(const char* title, const xlsRectangle* frame)
+{
+    FakeChart made({FakeRow("North", {1, 2, 30})});
+    made.source.fonts.push_back(std::make_unique<xlsFont>());
+    made.chart.setDefaults();
+    made.chart.validateData();
+    made.chart.getLegend()->setVisible(false);
+    made.chart.getPlot()->getXAxis()->setTitle(BString(title));
+    view_testing::DeviceTarget target(400, 300);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
+    painter.setBounds(0, 0, 400, 300);
+    painter.draw(&dc);
+    auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+    xlsAxesInfo* axes = info->getAxesInfo(0);
+    if (frame != nullptr) {
+        info->setBounds(*frame);
+        info->layoutAxes(&dc);
+        axes->layout(&dc);
+    }
+    const xlsAxisInfo& x = *axes->xInfo;
+    UnderThePlot laid{info->bottom(), axes->bottom(), 0, x.titleRect.m_y, x.titleRect.bottom(), painter.getMarginY()};
+    for (int i = 0; i < x.labelCount; ++i)
+        laid.labelsBottom = std::max(laid.labelsBottom, x.getLabelRect(i)->bottom());
+    return laid;
+}
+
+// The axis title's room under the plot is taken once. An automatic plot gives way to it by
+// half its height (5 of the measurer's 10) and a margin, and the axes then take their labels'
+// room (no title's) from what is left; a stored frame already leaves it, and the axes take the
+// same labels' room from it with the title as without. Either way the title stands below the
+// labels and inside the chart.
+TEST_F(ChartAxesPainted, AnAxisTitleTakesItsRoomUnderThePlotOnce)
+{
+    const int halfTitle = 10 / 2;
+    const UnderThePlot bare = LaidOutUnderThePlot("", nullptr);
+    const UnderThePlot titled = LaidOutUnderThePlot("Quarter", nullptr);
+    EXPECT_EQ(bare.frameBottom, 300 - bare.marginY);
+    EXPECT_EQ(titled.frameBottom, bare.frameBottom - (halfTitle + titled.marginY));
+    EXPECT_EQ(titled.frameBottom - titled.innerBottom, bare.frameBottom - bare.innerBottom);
+    EXPECT_EQ(bare.innerBottom - titled.innerBottom, halfTitle + titled.marginY);
+    const xlsRectangle frame(40, 30, 320, 200);
+    const UnderThePlot storedBare = LaidOutUnderThePlot("", &frame);
+    const UnderThePlot stored = LaidOutUnderThePlot("Quarter", &frame);
+    EXPECT_EQ(stored.frameBottom, frame.bottom());
+    EXPECT_EQ(stored.innerBottom, storedBare.innerBottom);
+    EXPECT_EQ(stored.frameBottom - stored.innerBottom, bare.frameBottom - bare.innerBottom);
+    for (const UnderThePlot& laid : {titled, stored}) {
+        EXPECT_GT(laid.titleTop, laid.labelsBottom);
+        EXPECT_LE(laid.titleBottom, 300);
     }
 }
 
