@@ -3,17 +3,16 @@ vantor-render's `render` of the .xls against LibreOffice's PDF of it, both at 96
 
 openpyxl writes a line chart of two series with circle markers (lines and markers 0070C0 and
 C00000), the legend at the right, a value axis titled in 00B050, the plot area filled FFC000 and the
-chart space E2EFDA; `soffice --convert-to xls` converts it. Our plot area's box (its fill's) is
+chart space E2EFDA; `soffice --convert-to xls` converts it (sheet_chart_test.py, with the other
+workbooks). Our plot area's box (its fill's) is
 mapped onto LibreOffice's; then
 - the axis title's ink box (00B050) must overlap LibreOffice's and stand upright (taller than wide);
 - each series' legend key (its colour's pixels right of the plot area: its line and marker) must
   have its centre within KEY_PIXELS of LibreOffice's after the mapping.
-Run by sheet_chart_test.py."""
-import os
+Run by sheet_chart_test.py, whose single conversion and render make the pages."""
 import re
 import zipfile
 
-import numpy
 import openpyxl
 from openpyxl.chart import LineChart, Reference
 from openpyxl.chart.shapes import GraphicalProperties
@@ -109,11 +108,9 @@ def key_centres(pixels, chart, plot):
     return centres
 
 
-def judge(tool, folder):
-    """The failures of the two rows."""
-    xlsx = os.path.join(folder, "marks.xlsx")
-    write_xlsx(xlsx)
-    ours, _, theirs, _ = shapes.render_both(tool, xlsx, folder)
+def judge(ours, theirs):
+    """The failures of the two rows, from the pages (ours and LibreOffice's) of write_xlsx's
+    workbook converted to .xls."""
     a, b = chart_box(ours), chart_box(theirs)
     plot_a = shapes.box(shapes.colour_mask(ours, rgb(PLOT_FILL)))
     plot_b = shapes.box(shapes.colour_mask(theirs, rgb(PLOT_FILL)))

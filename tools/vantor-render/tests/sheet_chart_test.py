@@ -459,15 +459,18 @@ def main(tool):
             make_chart_corpus.make_fixture(folder, fixture, dress)
             fixtures.append((fixture[0], os.path.join(folder, fixture[0] + ".xlsx")))
             add_chart_space_format(fixtures[-1][1])
+        marks = os.path.join(folder, "marks.xlsx")
+        sheet_chart_marks.write_xlsx(marks)
         sweep = chart_axes_sweep.Sweep(folder)
-        pages = Pages(tool, folder, [sheet] + [f[1] for f in fixtures] + sweep.sources)
+        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources)
         ours, theirs, pdf = pages.of(sheet)
         failures = judge_sheet(ours, theirs) + judge_print(ours, theirs, pdf, "Sales")
         for name, source in fixtures:
             ours, theirs, pdf = pages.of(source)
             failures += judge_fixture(name, ours, theirs, pdf)
         failures += sweep.judge(pages)
-        failures += sheet_chart_marks.judge(tool, folder)
+        ours, theirs, _ = pages.of(marks)
+        failures += sheet_chart_marks.judge(ours, theirs)
     if failures:
         print("below their bars: " + ", ".join(failures))
         return 1
