@@ -1,4 +1,5 @@
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_title_legend_info.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,13 +160,31 @@ bool xlsAxisInfo::isVisible() const
 
 xlsTextLayout* xlsAxisInfo::getTextLayout(xlsWndDC* /*dc*/)
 {
+    return LayoutAtFont(axis != nullptr ? axis->getFontIndex() : 0);
+}
+
+xlsTextLayout* xlsAxisInfo::getTitleTextLayout() const
+{
+    xlsTextLayout* layout = room != nullptr ? room->textLayout : nullptr;
+    const xlsChartChart* chart = axis != nullptr ? axis->getChart() : nullptr;
+    if (layout == nullptr || axis->title == nullptr || chart == nullptr || chart->getDataSource() == nullptr)
+        return layout;
+    int height = 0;
+    int descent = 0;
+    int up = 0;
+    layout->setFont(chart->getDataSource()->getFont(axis->title->getFontIndex()), room->zoom, &height, &descent, &up);
+    return layout;
+}
+
+xlsTextLayout* xlsAxisInfo::LayoutAtFont(int fontIndex)
+{
     xlsTextLayout* layout = room != nullptr ? room->textLayout : nullptr;
     if (layout == nullptr)
         return nullptr;
     const xlsFont* font = nullptr;
     xlsChartChart* chart = axis != nullptr ? axis->getChart() : nullptr;
     if (chart != nullptr && chart->getDataSource() != nullptr)
-        font = chart->getDataSource()->getFont(axis->getFontIndex());
+        font = chart->getDataSource()->getFont(fontIndex);
     int height = 0;
     int descent = 0;
     int up = 0;
@@ -360,18 +379,37 @@ int32_t xlsAxisInfo::getOffset(xlsWndDC* dc)
     return offset + titleRoom(layout);
 }
 
-int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout) const
+int32_t xlsAxisInfo::titleRoom(xlsTextLayout* layout)
 {
-    if (!visible || !axis->isTitleVisible())
+    if (!visible)
         return 0;
+    if (!axis->isTitleVisible())
+        return displayUnitRoom(layout);
     // The title stands upright beside a vertical axis: its text height across, as below a
     // horizontal one.
     int width = 0;
     int height = 0;
     int halfW = 0;
     int halfH = 0;
-    xlsAxisTitle::extentOf(layout, axis->getTitle(), vertical ? 90 : 0, width, height, halfW, halfH);
-    return height;
+    const int32_t unit = displayUnitRoom(layout) + titleGap();
+    xlsAxisTitle::extentOf(getTitleTextLayout(), axis->getTitle(), vertical ? 90 : 0, width, height, halfW, halfH);
+    // The labels' measure back for the callers.
+    getTextLayout(nullptr);
+    return height + unit;
+}
+
+int32_t xlsAxisInfo::titleGap() const
+{
+    return axis != nullptr ? static_cast<int32_t>(2 * (int64_t{lineHeight} * 3 / 2 * axis->labelOffset / 300)) : 0;
+}
+
+int32_t xlsAxisInfo::displayUnitRoom(xlsTextLayout* layout) const
+{
+    const xlsValueScale* values = isValueAxis ? getValScale() : nullptr;
+    if (!visible || values == nullptr || values->displayUnitTitle == nullptr || layout == nullptr)
+        return 0;
+    // A stacked column beside a vertical axis's labels, a line under a horizontal one's.
+    return layout->getLineHeight() * 6 / 5;
 }
 
 bool xlsAxisInfo::getTickDirection(bool& side) const
@@ -476,7 +514,10 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
     const int32_t d = labelDistance();
     for (int i = 0; i < labelCount; ++i) {
         const double f = divisions > 0 ? i / divisions : 0.0;
-        const int32_t p = pointAlong(axisLine, f);
+        // A logarithmic step is a value, not a share of the span in decades: each power sits
+        // at its own value.
+        const xlsValue* label = values->logarithmic ? values->getValue(i) : nullptr;
+        const int32_t p = label != nullptr ? getPointOfValue(label->getNumber()) : pointAlong(axisLine, f);
         placeTickAndGrid(dc, axis->majorTick, majorTicks, majorGrid, static_cast<size_t>(i), p);
         BString text = labelText(i);
         texts[static_cast<size_t>(i)] = text;
@@ -710,22 +751,35 @@ void xlsAxisInfo::layoutTitle(xlsWndDC* dc)
     if (layout == nullptr)
         return;
     const int32_t length = vertical ? std::abs(axisLine.y2 - axisLine.y1) : std::abs(axisLine.x2 - axisLine.x1);
-    // A title longer than its axis keeps the axis's length; drawing cuts it with "...".
-    const int32_t w = std::min(layout->getTextWidth(axis->getTitle()), std::max(length, int32_t{1}));
+    // A title longer than its axis keeps the axis's length; drawing cuts it with "...". It is
+    // measured at its own font, the labels' reach at theirs.
+    xlsTextLayout* titleLayout = getTitleTextLayout();
+    const int32_t w = std::min(titleLayout->getTextWidth(axis->getTitle()), std::max(length, int32_t{1}));
+    const int32_t titleHeight = titleLayout->getLineHeight();
+    getTextLayout(dc);
     int32_t reach = 0;
     for (int i = 0; i < labelCount; ++i) {
         const xlsRectangle* r = getLabelRect(i);
         reach = std::max(reach, vertical ? (otherSide ? r->right() - labelLine.x1 : labelLine.x1 - r->m_x)
                                          : (otherSide ? labelLine.y1 - r->m_y : r->bottom() - labelLine.y1));
     }
+    // Past the display unit's label, which stands next to the labels, and two label offsets
+    // of a line and a half from them.
+    reach += displayUnitRoom(layout) + titleGap();
     const int32_t mid = vertical ? (axisLine.y1 + axisLine.y2) / 2 : (axisLine.x1 + axisLine.x2) / 2;
     if (vertical) {
         // Turned upright: its width runs down the axis.
-        const int32_t x = otherSide ? labelLine.x1 + reach : labelLine.x1 - reach - lineHeight;
-        titleRect.setBounds(x, mid - w / 2, lineHeight, w);
+        int32_t x = otherSide ? labelLine.x1 + reach : labelLine.x1 - reach - titleHeight;
+        // Never out of the chart's left edge, where nothing of it would show.
+        if (!otherSide && room != nullptr)
+            x = std::max(x, room->chart.m_x);
+        titleRect.setBounds(x, mid - w / 2, titleHeight, w);
     } else {
-        const int32_t y = otherSide ? labelLine.y1 - reach - lineHeight : labelLine.y1 + reach;
-        titleRect.setBounds(mid - w / 2, y, w, lineHeight);
+        int32_t y = otherSide ? labelLine.y1 - reach - titleHeight : labelLine.y1 + reach;
+        // Never past the chart's bottom edge.
+        if (!otherSide && room != nullptr)
+            y = std::min(y, room->chart.bottom() - titleHeight);
+        titleRect.setBounds(mid - w / 2, y, w, titleHeight);
     }
 }
 
@@ -856,23 +910,28 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
     for (xlsAxisInfo* info : {x, y, y2Info.get()}) {
         if (info == nullptr)
             continue;
-        if (xlsValueScale* values = info->getValScale(); values != nullptr && values->autoScale && info == y) {
+        // A logarithmic scale keeps its decades: scaled linearly, nothing would put them back
+        // (the label count check leaves logarithmic scales alone).
+        if (xlsValueScale* values = info->getValScale();
+            values != nullptr && values->autoScale && !values->logarithmic && info == y) {
             values->autoScaleLinear(2, false);
             values->setValues();
         }
         info->initScale(dc);
     }
+    // The axis titles stand outside this room: a stored plot frame already leaves theirs, and an
+    // automatic one gives way to them in the painter; counted here too, they took it twice.
     auto labelWidth = [dc](xlsAxisInfo* info) {
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, false) + info->labelDistance() + info->titleRoom(layout);
+        return info->maxLabel(layout, false) + info->labelDistance() + info->displayUnitRoom(layout);
     };
     auto labelHeight = [dc](xlsAxisInfo* info) {
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, true) + info->labelDistance() + info->titleRoom(layout);
+        return info->maxLabel(layout, true) + info->labelDistance() + info->displayUnitRoom(layout);
     };
     const int32_t marginX = room != nullptr ? room->marginX : 0;
     const int32_t halfMarginY = room != nullptr ? room->halfMarginY : 0;

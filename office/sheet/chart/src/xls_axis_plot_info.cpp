@@ -8,6 +8,7 @@
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
@@ -23,6 +24,8 @@ namespace {
 // label of one line is not wrapped, so that a measure a pixel short never breaks it.
 constexpr int kLabelTextFlags = 274;
 constexpr int kOneLineFlags = kLabelTextFlags & ~xlsWindowDC::kWrap;
+// Labels stacked letter under letter rather than turned.
+constexpr int32_t kStackedRotation = 255;
 
 }  // namespace
 
@@ -171,14 +174,37 @@ void xlsAxisPlotInfo::layout(xlsWindowDC* dc)
     if (!isPaintable())
         return;
     layoutSeries(dc);
-    for (const auto& axes : axesInfos)
+    for (const auto& axes : axesInfos) {
         axes->layout(dc);
+        for (xlsAxisInfo* info : {axes->yInfo.get(), axes->y2Info.get(), axes->xInfo.get()})
+            layoutDisplayUnit(dc, info);
+    }
+}
+
+void xlsAxisPlotInfo::layoutDisplayUnit(xlsWindowDC* dc, xlsAxisInfo* info)
+{
+    const xlsValueScale* values = info != nullptr && info->isValueAxis ? info->getValScale() : nullptr;
+    if (values == nullptr || values->displayUnitTitle == nullptr || !info->visible) {
+        if (info != nullptr)
+            info->displayUnitInfo.reset();
+        return;
+    }
+    if (info->displayUnitInfo == nullptr || info->displayUnitInfo->getTitle() != values->displayUnitTitle)
+        info->displayUnitInfo = std::make_unique<xlsDisplayUnitInfo>(painter, info);
+    info->displayUnitInfo->layout(dc);
 }
 
 void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 {
     if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0)
         return;
+    // The unit the labels are divided by, first.
+    if (info->displayUnitInfo != nullptr)
+        info->displayUnitInfo->draw(dc, nullptr);
+    if (info->rotation != 0 && info->rotation != kStackedRotation) {
+        drawTurnedAxisLabels(dc, info);
+        return;
+    }
     painter->selectFont(dc, info->axis->getFontIndex(), info->axis->getFontColorIndex());
     for (int i = 0; i < info->labelCount; ++i) {
         const xlsRectangle* rect = info->getLabelRect(i);
@@ -191,6 +217,34 @@ void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
         dc->drawText(buffer, box, info->breakLabels ? kLabelTextFlags : kOneLineFlags, nullptr);
     }
     painter->deselectFont(dc);
+}
+
+// The axis's label format draws each label turned about its rectangle's centre, at the
+// rotation the layout chose and in the axis's font and colour (the format's own put back).
+void xlsAxisPlotInfo::drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
+{
+    xlsDataLabel* format = info->axis->labelFormat;
+    if (format == nullptr)
+        return;
+    const int16_t angle = format->angle;
+    const bool automatic = format->autoAngle;
+    const int fontIndex = format->fontIndex;
+    const int colourIndex = format->fontColorIndex;
+    format->SetAngle(static_cast<int16_t>(info->rotation), automatic);
+    format->setFontIndex(info->axis->getFontIndex());
+    format->setFontColorIndex(info->axis->getFontColorIndex());
+    for (int i = 0; i < info->labelCount; ++i) {
+        xlsRectangle* rect = info->getLabelRect(i);
+        const BString& text = info->getLabelText(i);
+        if (rect == nullptr || text.isEmpty())
+            continue;
+        xlsFormatBuffer buffer;
+        buffer.init(text);
+        format->draw(dc, nullptr, &buffer, painter, *rect);
+    }
+    format->SetAngle(angle, automatic);
+    format->setFontIndex(fontIndex);
+    format->setFontColorIndex(colourIndex);
 }
 
 int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)

@@ -88,17 +88,14 @@ int xlsBarSeriesInfo::getBarIndex() const
 
 void xlsBarSeriesInfo::layout(xlsWindowDC* dc)
 {
-    if (series == nullptr || plotInfo == nullptr || plotInfo->getPlot() == nullptr) {
-        return;
-    }
     // Solids take their vertices; their labels stand where the flat bars would.
-    if (plotInfo->getPlot()->is3D) {
-        layout3D(dc);
+    const xlsAxisInfo* x = nullptr;
+    const xlsAxisInfo* y = nullptr;
+    const bool axes = axesForLayout(dc, x, y);
+    if (series != nullptr) {
+        initRects(rects, getSize());
     }
-    const xlsAxisInfo* x = plotInfo->getXInfo4Series(series);
-    const xlsAxisInfo* y = plotInfo->getYInfo4Series(series);
-    initRects(rects, getSize());
-    if (x == nullptr || y == nullptr) {
+    if (!axes) {
         return;
     }
     const int count = std::max(getBarCount(), 1);

@@ -109,6 +109,8 @@ void xlsBubbleSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/
         if (series->smoothing == 3) {
             dc->draw3DBubble(b.left, b.top, b.right, b.bottom, nullptr, nullptr);
         } else {
+            // The oval only frames: a bubble is filled first (files often give it no outline).
+            dc->fillOval(b.left, b.top, b.right - b.left, b.bottom - b.top);
             dc->oval(b.left, b.top, b.right - b.left, b.bottom - b.top);
         }
     }

@@ -14,6 +14,7 @@
 #include "sheetmodel/xls_text_layout.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_text_layout.h"
 
 xlsChartPainter::xlsChartPainter(xlsChartChart* chart, xlsTextLayout* layout)
     : chart(chart),
@@ -205,13 +206,16 @@ int xlsChartPainter::alignmentFlags(const xlsLabel* label)
     return flags;
 }
 
-void xlsChartPainter::selectFont(xlsWindowDC* dc, int fontIndex, int colourIndex)
+xlsFont* xlsChartPainter::fontOf(int fontIndex) const
 {
     xlsDataSource* source = getDataSource();
     xlsFont* font = source != nullptr ? source->getFont(fontIndex) : nullptr;
-    if (font == nullptr && source != nullptr) {
-        font = source->getFont(0);
-    }
+    return font == nullptr && source != nullptr ? source->getFont(0) : font;
+}
+
+void xlsChartPainter::selectFont(xlsWindowDC* dc, int fontIndex, int colourIndex)
+{
+    xlsFont* font = fontOf(fontIndex);
     if (font != nullptr) {
         dc->setFont(font);
     }
@@ -221,14 +225,26 @@ void xlsChartPainter::selectFont(xlsWindowDC* dc, int fontIndex, int colourIndex
 void xlsChartPainter::deselectFont(xlsWindowDC* dc) { dc->deselectFont(); }
 
 void xlsChartPainter::drawText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsLabel* label, xlsRectangle* rect, int flags,
-                               int /*pass*/)
+                               int angle)
 {
     if (dc == nullptr || text == nullptr || label == nullptr || rect == nullptr) {
         return;
     }
+    // The rectangle's own edges: a turned title answers right() and bottom() for its turned box.
+    const xlsPixelRect box{rect->m_x, rect->m_y, rect->m_x + rect->m_width - 1, rect->m_y + rect->m_height - 1};
+    if (angle == 0) {
+        selectFont(dc, label->getFontIndex(), label->getFontColorIndex());
+        dc->drawText(*text, box, flags | alignmentFlags(label), nullptr);
+        deselectFont(dc);
+        return;
+    }
+    // Broken before the font is selected: the line cutter puts the context's font back.
+    xlsWndTextLayout lines(dc, nullptr, nullptr);
+    lines.setFont(fontOf(label->getFontIndex()), dc, dc->getZoom(), dc->getLogPixelsY());
+    lines.getTextHeight(text->toString(), rect->m_width);
     selectFont(dc, label->getFontIndex(), label->getFontColorIndex());
-    const xlsPixelRect box{rect->m_x, rect->m_y, rect->right() - 1, rect->bottom() - 1};
-    dc->drawText(*text, box, flags | alignmentFlags(label), nullptr);
+    // The context turns clockwise, chart angles run counter-clockwise.
+    dc->drawBreakedText(*text, box, flags | alignmentFlags(label), lines, -angle);
     deselectFont(dc);
 }
 

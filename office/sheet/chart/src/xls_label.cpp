@@ -12,6 +12,9 @@
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "ebase/tq_units.h"
+#include "sheetchart/xls_location_info.h"
 #include "sheetmodel/xls_text_layout.h"
 #include "sheetview/xls_window_dc.h"
 #include "sheetmodel/xls_value_format.h"
@@ -29,9 +32,55 @@ BString Utf16(const uint16_t* units, uint32_t n)
 
 xlsLabel::xlsLabel(xlsChartChart* owner) : chart(owner) {}
 
-void xlsLabel::draw(xlsWndDC* /*dc*/, xlsChartSelection* /*selection*/, xlsCharBuffer* /*text*/,
-                    xlsChartPainter* /*painter*/, xlsRectangle& /*rect*/)
-{}
+void xlsLabel::draw(xlsWndDC* dc, xlsChartSelection* /*selection*/, xlsCharBuffer* text, xlsChartPainter* painter,
+                    xlsRectangle& rect)
+{
+    auto* window = dynamic_cast<xlsWindowDC*>(dc);
+    if (window == nullptr || text == nullptr || painter == nullptr) {
+        return;
+    }
+    const int turn = turnedAngle() == 255 ? 0 : turnedAngle();
+    // The frame round what the text covers, two pixels out (the border's width when shown).
+    const xlsPen* border = getPen();
+    const int32_t d = border != nullptr && border->getStyle() != xlsPen::kNoLine
+                          ? std::max(twips2DeviceX(border->getWeight(), painter->getZoom(), painter->getDpiX()), 1)
+                          : 2;
+    int halfW = rect.m_width / 2;
+    int halfH = rect.m_height / 2;
+    xlsAxisTitle::turnedHalves(turn, rect.m_width, rect.m_height, halfW, halfH);
+    const int32_t cx = rect.m_x + rect.m_width / 2;
+    const int32_t cy = rect.m_y + rect.m_height / 2;
+    xlsLocationInfo::drawFrame(window, this, cx - halfW - d, cy - halfH - d, 2 * (halfW + d), 2 * (halfH + d));
+    // Broken into the box; lines past its height cut with "..." on the last that fits.
+    const BString whole = text->toString();
+    xlsTextLayout* layout = painter->getTextLayout(window, getFontIndex());
+    xlsFormatBuffer shown;
+    shown.init(whole);
+    if (layout != nullptr) {
+        xlsRectangle box(0, 0, std::max(rect.m_width, int32_t{1}), 0);
+        xlsCharBuffer buffer(whole);
+        layout->layoutText(buffer, box, xlsChartPainter::kSizeTextFlags);
+        std::vector<BString> lines;
+        for (int i = 0; i < layout->getLayoutLineCount(); ++i) {
+            const int32_t from = layout->getLayoutStart(i);
+            lines.push_back(
+                whole.mid(static_cast<uint32_t>(from), static_cast<uint32_t>(layout->getLayoutEnd(i) - from)));
+        }
+        const size_t before = lines.size();
+        cutToFit(lines, rect.m_height, layout->getLineHeight());
+        if (lines.size() < before) {
+            BString joined;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0) {
+                    joined += BString("\n");
+                }
+                joined += lines[i];
+            }
+            shown.init(joined);
+        }
+    }
+    painter->drawText(window, &shown, this, &rect, 0, turn);
+}
 
 void xlsLabel::init(bool hidden)
 {
@@ -211,7 +260,7 @@ int xlsAxisTitle::drawnAngle() const
     if (autoAngle && angle == 0 && axis != nullptr && axis->isVertical()) {
         return 90;
     }
-    return angle > 90 && angle != 255 ? 90 - angle : angle;
+    return turnedAngle();
 }
 
 void xlsAxisTitle::extentOf(xlsTextLayout* layout, const BString& text, int angle, int& width, int& height, int& halfW,

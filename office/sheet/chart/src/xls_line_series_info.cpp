@@ -115,15 +115,9 @@ void xlsLineSeriesInfo::layout(xlsWindowDC* dc, int point, int x, int y)
 
 void xlsLineSeriesInfo::layout(xlsWindowDC* dc)
 {
-    if (series == nullptr || plotInfo == nullptr || plotInfo->getPlot() == nullptr) {
-        return;
-    }
-    if (plotInfo->getPlot()->is3D) {
-        layout3D(dc);
-    }
-    const xlsAxisInfo* x = plotInfo->getXInfo4Series(series);
-    const xlsAxisInfo* y = plotInfo->getYInfo4Series(series);
-    if (x == nullptr || y == nullptr) {
+    const xlsAxisInfo* x = nullptr;
+    const xlsAxisInfo* y = nullptr;
+    if (!axesForLayout(dc, x, y)) {
         return;
     }
     clearPlaced();
@@ -204,6 +198,31 @@ void xlsRadarSeriesInfo::setMarkerColours(xlsWindowDC* dc, const xlsMarker& mark
 
 void xlsLineSeriesInfo::drawMarkers(xlsWindowDC* dc) const
 {
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
+        const xlsRectangle& rect = rects[static_cast<size_t>(i)];
+        if (placed[static_cast<size_t>(i)] && rect.m_width > 0) {
+            drawMarker(dc, markerOf(i), rect.midX(), rect.midY());
+        }
+    }
+}
+
+void xlsLineSeriesInfo::drawMarkerAt(xlsWindowDC* dc, int32_t x, int32_t y) const
+{
+    xlsMarker* marker = series != nullptr ? series->getMarker() : nullptr;
+    if (dc == nullptr || marker == nullptr) {
+        return;
+    }
+    const int16_t style = marker->autoFormat ? xlsMarker::getAutoStyle(index) : marker->style;
+    if (style != xlsMarker::kNone) {
+        drawMarker(dc, marker, x, y);
+    }
+}
+
+void xlsLineSeriesInfo::drawMarker(xlsWindowDC* dc, xlsMarker* marker, int32_t x, int32_t y) const
+{
+    if (marker == nullptr) {
+        return;
+    }
     const xlsPen savedPen = dc->getLineStyle();
     xlsBrush& fill = dc->getFillStyle();
     const int pattern = fill.getPattern();
@@ -213,24 +232,17 @@ void xlsLineSeriesInfo::drawMarkers(xlsWindowDC* dc) const
     const xlsPen* line = series->getBackDrop() != nullptr ? series->getBackDrop()->getPen() : nullptr;
     const xlsMarkerColours saved{savedPen.getColor(), fillColour,
                                  line != nullptr ? line->getColor() : savedPen.getColor()};
-    for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
-        const xlsRectangle& rect = rects[static_cast<size_t>(i)];
-        xlsMarker* marker = markerOf(i);
-        if (marker == nullptr || !placed[static_cast<size_t>(i)] || rect.m_width <= 0) {
-            continue;
-        }
-        const int16_t style = marker->style;
-        if (marker->autoFormat) {
-            marker->style = xlsMarker::getAutoStyle(index);
-        }
-        setMarkerColours(dc, *marker, saved);
-        dc->updatePenBrush();
-        marker->draw(dc, rect.midX(), rect.midY(), false);
-        marker->style = style;
-        dc->getLineStyle() = savedPen;
-        fill.set(pattern, fillColour, patternColour, automatic);
-        dc->updatePenBrush();
+    const int16_t style = marker->style;
+    if (marker->autoFormat) {
+        marker->style = xlsMarker::getAutoStyle(index);
     }
+    setMarkerColours(dc, *marker, saved);
+    dc->updatePenBrush();
+    marker->draw(dc, x, y, false);
+    marker->style = style;
+    dc->getLineStyle() = savedPen;
+    fill.set(pattern, fillColour, patternColour, automatic);
+    dc->updatePenBrush();
 }
 
 void xlsLineSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)

@@ -41,8 +41,16 @@ int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/, xls
                           int32_t y, int32_t width, int32_t height)
 {
     // Hit testing goes with the chart's selection, which the chart view brings.
-    if (dc == nullptr || backDrop == nullptr) {
-        return 0;
+    drawFrame(dc, backDrop, x, y, width, height);
+    return 0;
+}
+
+void xlsLocationInfo::drawFrame(xlsWindowDC* dc, xlsBackDrop* backDrop, int32_t x, int32_t y, int32_t width,
+                                int32_t height)
+{
+    // A hidden frame (no line, no fill) leaves what lies under it.
+    if (dc == nullptr || backDrop == nullptr || (backDrop->isNullFormat() && backDrop->getShadow() == nullptr)) {
+        return;
     }
     const xlsChartShadow* shadow = backDrop->getShadow();
     if (shadow != nullptr) {
@@ -52,7 +60,6 @@ int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/, xls
     }
     SelectBackDrop(dc, backDrop, shadow != nullptr);
     dc->rectangle(x, y, width, height);
-    return 0;
 }
 
 void xlsLocationInfo::getSelectionRgn(xlsRgn& region) { xlsChartPainter::getSelRgn4Rect(region, *this); }

@@ -1,6 +1,8 @@
 #include "sheetchart/xls_series_info.h"
 
 #include "sheetchart/xls_data_point.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_series.h"
 
 xlsObj* xlsDataPointInfo::getSelectedItem() const { return point; }
@@ -55,4 +57,19 @@ xlsDataPointInfo* xlsSeriesInfo::getPointInfo4Category(int category) const
         }
     }
     return nullptr;
+}
+
+bool xlsAxisSeriesInfo::axesForLayout(xlsWindowDC* dc, const xlsAxisInfo*& x, const xlsAxisInfo*& y)
+{
+    x = nullptr;
+    y = nullptr;
+    if (series == nullptr || plotInfo == nullptr || plotInfo->getPlot() == nullptr) {
+        return false;
+    }
+    if (plotInfo->getPlot()->is3D) {
+        layout3D(dc);
+    }
+    x = plotInfo->getXInfo4Series(series);
+    y = plotInfo->getYInfo4Series(series);
+    return x != nullptr && y != nullptr;
 }

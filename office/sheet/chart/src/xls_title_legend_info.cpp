@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ebase/tq_units.h"
+
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_chart_chart.h"
@@ -16,11 +18,14 @@
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
+#include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_text_layout.h"
+#include "sheetmodel/xls_value.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -43,6 +48,13 @@ bool ShowsHighLowLines(const xlsPlot* plot)
     return line != nullptr && line->pen != nullptr && line->pen->getStyle() != xlsPen::kNoLine;
 }
 
+// Line, scatter and radar series are keyed by a stretch of their line and their marker.
+bool IsLineKeyed(const xlsSeries* series)
+{
+    return series->seriesType == xlsChartType::kLine || series->seriesType == xlsChartType::kScatter ||
+           series->seriesType == xlsChartType::kRadar;
+}
+
 // A line series whose line shows takes a key of line, wider than a box.
 bool ShowsLineKey(const xlsSeries* series)
 {
@@ -63,27 +75,85 @@ xlsObj* xlsTitleInfo::getSelectedItem() const { return title; }
 
 void xlsTitleInfo::layout(xlsWindowDC* dc) { layoutTitleText(dc); }
 
+namespace {
+
+// A turn the rotated-box rule reshapes the title by: the remainder on division by 91, not 0,
+// and not the stacked letters of 255.
+int TitleTurn(const xlsTitle* title)
+{
+    const int angle = title->turnedAngle();
+    return angle == 255 ? 0 : angle % 91;
+}
+
+}  // namespace
+
 void xlsTitleInfo::layoutTitleText(xlsWindowDC* dc)
 {
     xlsFormatBuffer* text = painter->getGlobalBuffer();
     title->text2Buffer(text);
-    painter->size2Text(dc, this, text, title->getFontIndex(), kTitleWidthPercent);
+    turn = TitleTurn(title);
     const xlsTextLayout* layout = painter->getTextLayout(dc, title->getFontIndex());
     const int32_t lineHeight = layout != nullptr ? std::max(layout->getLineHeight(), int32_t{1}) : 1;
     const int32_t tallest = lineHeight * (painter->m_height * kTitleHeightPercent / 100 / lineHeight);
-    m_height = std::min(m_height, tallest);
-    m_x = painter->m_x + (painter->m_width - m_width) / 2;
-    m_y = painter->m_y + painter->getMarginY();
+    if (turn == 0) {
+        painter->size2Text(dc, this, text, title->getFontIndex(), kTitleWidthPercent);
+        m_height = std::min(m_height, tallest);
+        m_x = painter->m_x + (painter->m_width - m_width) / 2;
+        m_y = painter->m_y + painter->getMarginY();
+        halfTurnedWidth = m_width / 2;
+        halfTurnedHeight = m_height / 2;
+        return;
+    }
+    // Turned: the limits reshaped for the turn, the text broken into them, and the turned
+    // box's top where an upright title's would be.
+    int along = static_cast<int>(int64_t{painter->m_width} * kTitleWidthPercent / 100);
+    int across = tallest;
+    xlsAxisTitle::rotatedBox(turn, along, across);
+    // Broken in a plain rectangle: this one's edges are the turned box's.
+    xlsRectangle broken(0, 0, std::max(along, 1), 0);
+    xlsTextLayout* breaker = painter->getTextLayout(dc, title->getFontIndex());
+    if (breaker != nullptr) {
+        breaker->layoutText(*text, broken, xlsChartPainter::kSizeTextFlags);
+    }
+    m_width = broken.m_width;
+    m_height = std::min(broken.m_height, std::max(across, lineHeight));
+    xlsAxisTitle::turnedHalves(turn, m_width, m_height, halfTurnedWidth, halfTurnedHeight);
+    m_x = painter->m_x + painter->m_width / 2 - m_width / 2;
+    m_y = painter->m_y + painter->getMarginY() + halfTurnedHeight - m_height / 2;
+}
+
+int32_t xlsTitleInfo::left() const { return turn == 0 ? m_x : m_x + m_width / 2 - halfTurnedWidth; }
+
+int32_t xlsTitleInfo::top() const { return turn == 0 ? m_y : m_y + m_height / 2 - halfTurnedHeight; }
+
+int32_t xlsTitleInfo::right() const
+{
+    return turn == 0 ? xlsLocationInfo::right() : m_x + m_width / 2 + halfTurnedWidth;
+}
+
+int32_t xlsTitleInfo::bottom() const
+{
+    return turn == 0 ? xlsLocationInfo::bottom() : m_y + m_height / 2 + halfTurnedHeight;
+}
+
+void xlsTitleInfo::drawTitleText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsRectangle& box)
+{
+    painter->drawText(dc, text, title, &box, turn == 0 ? xlsWindowDC::kWrap : 0, turn);
 }
 
 int xlsTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    const int hit = xlsLocationInfo::draw(dc, selection, title);
+    // The frame goes round what the text covers: the turned box of a turned title.
+    const int hit = xlsLocationInfo::draw(dc, selection, title, left(), top(), right() - left(), bottom() - top());
     xlsFormatBuffer* text = painter->getGlobalBuffer();
     title->text2Buffer(text);
+    if (turn != 0) {
+        drawTitleText(dc, text, *this);
+        return hit;
+    }
     // Centred across the chart: the device's glyphs may come out wider than the measure.
     xlsRectangle across(painter->m_x, m_y, painter->m_width, m_height);
-    painter->drawText(dc, text, title, &across, xlsWindowDC::kWrap, 0);
+    drawTitleText(dc, text, across);
     return hit;
 }
 
@@ -95,19 +165,34 @@ xlsAxisTitleInfo::xlsAxisTitleInfo(xlsChartPainter* painter, xlsAxisInfo* axisIn
       textRect(-1, -1, -1, -1)
 {}
 
-void xlsAxisTitleInfo::layout(xlsWindowDC* /*dc*/)
+void xlsAxisTitleInfo::layout(xlsWindowDC* dc)
 {
     // The axes layout took the title's room beside the labels; the title takes that place.
     const xlsRectangle& room = axisInfo->titleRect;
     setBounds(room.m_x, room.m_y, room.m_width, room.m_height);
     textRect.setBounds(room.m_x, room.m_y, room.m_width, room.m_height);
+    const auto* axisTitle = dynamic_cast<const xlsAxisTitle*>(title);
+    textTurn = axisTitle != nullptr ? axisTitle->drawnAngle() : 0;
+    if (textTurn == 0 || textTurn == 255 || room.isEmpty()) {
+        textTurn = 0;
+        return;
+    }
+    // Turned: the text's upright box about the room's centre, drawn turned into the room.
+    xlsTextLayout* layout = painter->getTextLayout(dc, title->getFontIndex());
+    if (layout == nullptr) {
+        return;
+    }
+    const int32_t width = layout->getTextWidth(fittedText(dc));
+    const int32_t height = layout->getLineHeight();
+    textRect.setBounds(room.midX() - width / 2, room.m_y + room.m_height / 2 - height / 2, width, height);
 }
 
 BString xlsAxisTitleInfo::fittedText(xlsWindowDC* dc) const
 {
     const xlsAxis* axis = axisInfo->axis;
     xlsTextLayout* layout = painter->getTextLayout(dc, title != nullptr ? title->getFontIndex() : 0);
-    const int32_t length = axisInfo->vertical ? textRect.m_height : textRect.m_width;
+    const xlsRectangle& room = axisInfo->titleRect;
+    const int32_t length = axisInfo->vertical ? room.m_height : room.m_width;
     return xlsAxisTitle::fitLine(layout, axis->getTitle(), length);
 }
 
@@ -120,7 +205,123 @@ int xlsAxisTitleInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     xlsFormatBuffer* text = painter->getGlobalBuffer();
     text->clear();
     text->append(fittedText(dc));
-    painter->drawText(dc, text, title, &textRect, 0, 0);
+    painter->drawText(dc, text, title, &textRect, 0, textTurn);
+    return hit;
+}
+
+// ---- display unit ----
+
+namespace {
+
+xlsTitle* DisplayUnitTitle(const xlsAxisInfo* axisInfo)
+{
+    const xlsValueScale* values = axisInfo != nullptr ? axisInfo->getValScale() : nullptr;
+    return values != nullptr ? values->displayUnitTitle : nullptr;
+}
+
+constexpr int16_t kStackedAngle = 255;
+
+}  // namespace
+
+xlsDisplayUnitInfo::xlsDisplayUnitInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo)
+    : xlsAxisTitleInfo(painter, axisInfo)
+{
+    title = DisplayUnitTitle(axisInfo);
+    if (title != nullptr) {
+        title->SetAngle(kStackedAngle, true);
+        title->getPen()->setStyle(xlsPen::kNoLine);
+    }
+}
+
+xlsTitle* xlsDisplayUnitInfo::getTitle() const { return title; }
+
+BString xlsDisplayUnitInfo::unitText(double divisor)
+{
+    xlsValue value;
+    value.setValue(divisor);
+    xlsFormatBuffer buffer;
+    value.getFormattedText(&buffer, nullptr);
+    BString text("x ");
+    text += buffer.toString();
+    return text;
+}
+
+void xlsDisplayUnitInfo::layout(xlsWindowDC* dc)
+{
+    setBounds(0, 0, 0, 0);
+    textRect.setBounds(0, 0, 0, 0);
+    const xlsValueScale* values = axisInfo->getValScale();
+    if (title == nullptr || values == nullptr) {
+        return;
+    }
+    // Set without an event: the chart is being laid out.
+    title->text = unitText(values->displayUnitDivisor);
+    xlsFormatBuffer* text = painter->getGlobalBuffer();
+    title->text2Buffer(text);
+    xlsRectangle box(0, 0, 0, 0);
+    painter->size2Text(dc, &box, text, title->getFontIndex(), 75);
+    const int32_t bw = box.m_width * 6 / 5;
+    const int32_t bh = box.m_height * 6 / 5;
+    xlsTextLayout* layout = painter->getTextLayout(dc, title->getFontIndex());
+    const int32_t lineHeight = layout != nullptr ? std::max(layout->getLineHeight(), int32_t{1}) : 1;
+    const bool stacked = title->angle == kStackedAngle;
+    // Stacked: a character a line; otherwise the text's box.
+    const int32_t width = stacked ? bh : bw;
+    const int32_t height = stacked ? lineHeight * static_cast<int32_t>(title->text.length()) : bh;
+    const xlsLineInfo& line = axisInfo->axisLine;
+    const xlsLocation* stored = title->getLocation();
+    const xlsAxesInfo* axes = axisInfo->axesInfo;
+    const int32_t xLength = axes != nullptr && axes->xInfo != nullptr ? std::abs(axes->xInfo->getLength()) : 0;
+    const int32_t yLength = axes != nullptr && axes->yInfo != nullptr ? std::abs(axes->yInfo->getLength()) : 0;
+    const int32_t ox = stored->hasBounds() ? static_cast<int32_t>(int64_t{stored->m_x} * xLength / 1000) : 0;
+    const int32_t oy = stored->hasBounds() ? static_cast<int32_t>(int64_t{stored->m_y} * yLength / 1000) : 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (stored->wXMode == 2) {
+        x = painter->m_x + static_cast<int32_t>(painter->m_width * stored->x);
+        y = painter->m_y + static_cast<int32_t>(painter->m_height * stored->y);
+    } else if (axisInfo->vertical) {
+        // Its top at the axis's top.
+        // Next to the labels, in the room the axes left it there.
+        int32_t labelsLeft = std::min(line.x1, line.x2);
+        for (int i = 0; i < axisInfo->labelCount; ++i) {
+            const xlsRectangle* label = axisInfo->getLabelRect(i);
+            if (!label->isEmpty()) {
+                labelsLeft = std::min(labelsLeft, label->m_x);
+            }
+        }
+        x = std::max(labelsLeft - width - ox, painter->m_x);
+        y = std::min(line.y1, line.y2) + oy;
+    } else {
+        // At the axis's far end, under its labels, never past the chart's bottom.
+        int32_t labels = 0;
+        for (int i = 0; i < axisInfo->labelCount; ++i) {
+            labels = std::max(labels, axisInfo->getLabelRect(i)->m_height);
+        }
+        const int32_t o = lineHeight * 3 / 2 * axisInfo->axis->labelOffset / 300;
+        x = std::max(line.x1, line.x2) - width + ox;
+        y = std::min(std::max(line.y1, line.y2) + o + labels * 3 / 2 - oy, painter->bottom() - height);
+    }
+    setBounds(x, y, width, height);
+    textRect.setBounds(x, y, width, height);
+}
+
+int xlsDisplayUnitInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    if (dc == nullptr || title == nullptr || textRect.isEmpty()) {
+        return 0;
+    }
+    const int hit = xlsLocationInfo::draw(dc, selection, title);
+    xlsFormatBuffer* text = painter->getGlobalBuffer();
+    title->text2Buffer(text);
+    if (title->angle == kStackedAngle) {
+        painter->selectFont(dc, title->getFontIndex(), title->getFontColorIndex());
+        dc->drawVerticalText(*text, {textRect.m_x, textRect.m_y, textRect.right() - 1, textRect.bottom() - 1},
+                             xlsWindowDC::kAlignCentre, nullptr);
+        painter->deselectFont(dc);
+    } else {
+        painter->drawText(dc, text, title, &textRect, 0, title->turnedAngle());
+    }
     return hit;
 }
 
@@ -163,9 +364,7 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     metrics.ascent = ascent;
     metrics.lineHeight = lineHeight;
     metrics.symbol = xlsLegendLayout::symbolSize(painter->getZoom(), painter->getDpiX());
-    const bool lineKeys =
-        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
-    metrics.header = xlsLegendLayout::headerLength(metrics.symbol, lineKeys);
+    metrics.header = getHeaderLength(dc, metrics.symbol);
     metrics.maxWidth = grid.getMaxWidth();
     widestEntry = metrics.maxWidth;
     headerWidth = metrics.header;
@@ -186,6 +385,14 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     } else {
         grid.manualLayout(frame, metrics, *this);
     }
+}
+
+int32_t xlsLegendInfo::getHeaderLength(xlsWindowDC* /*dc*/, int symbol) const
+{
+    const std::vector<xlsSeries*> entries = OrderedEntries();
+    const bool lineKeys =
+        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
+    return xlsLegendLayout::headerLength(symbol, lineKeys);
 }
 
 _LegendException* xlsLegendInfo::getException(int series) const
@@ -229,21 +436,27 @@ void xlsLegendInfo::moveItems() { grid.translateItems(*this); }
 
 int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    const int hit = xlsLocationInfo::draw(dc, selection, legend);
     xlsPlot* plot = painter->getPlot();
     if (dc == nullptr || plot == nullptr) {
-        return hit;
+        return xlsLocationInfo::draw(dc, selection, legend);
     }
+    // Nothing of the legend shows past its frame and shadow.
+    const int32_t frame = FrameThickness(dc, legend);
+    int32_t shadowX = 0;
+    int32_t shadowY = 0;
+    if (const xlsChartShadow* shadow = legend->getShadow()) {
+        shadowX = std::max(twips2DeviceX(shadow->offsetX, dc->getZoom(), dc->getLogPixelsX()), 0);
+        shadowY = std::max(twips2DeviceY(shadow->offsetY, dc->getZoom(), 0, dc->getLogPixelsY()), 0);
+    }
+    dc->narrowClip({m_x - frame, m_y - frame, right() + frame + shadowX, bottom() + frame + shadowY});
+    const int hit = xlsLocationInfo::draw(dc, selection, legend);
     for (const xlsLegendItemInfo& item : grid.getItems()) {
         // An entry the legend had no room for, or one outside it, is not drawn.
         xlsSeries* series = item.series;
         if (series == nullptr || !item.placed || item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
             continue;
         }
-        painter->selectBrush(dc, series);
-        dc->getLineStyle().set(xlsPen::kSolid, xlsWindowDC::kPaletteBlack, 0, true);
-        const xlsRectangle& key = item.symbolRect;
-        dc->rectangle(key.m_x, key.m_y, key.m_width, key.m_height);
+        drawKey(dc, item);
         xlsFormatBuffer* text = painter->getGlobalBuffer();
         text->init(series->getFullName());
         const int32_t lines = std::max(item.lines, 1);
@@ -251,5 +464,65 @@ int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
                           lines * lineHeight);
         painter->drawText(dc, text, legend, &line, xlsWindowDC::kAlignLeft | xlsWindowDC::kWrap, 0);
     }
+    dc->restoreClip();
     return hit;
+}
+
+int32_t xlsLegendInfo::FrameThickness(xlsWindowDC* dc, const xlsLegend* of)
+{
+    const xlsPen* pen = of->getPen();
+    if (pen == nullptr || pen->getStyle() == xlsPen::kNoLine) {
+        return 2;
+    }
+    const int32_t width = twips2DeviceX(pen->getWeight(), dc->getZoom(), dc->getLogPixelsX());
+    return width >= 3 ? width : 2;
+}
+
+xlsSeriesInfo* xlsLegendInfo::seriesInfoOf(const xlsSeries* series) const
+{
+    const xlsPlotInfo* plot = painter->getPlotInfo();
+    for (int i = 0; plot != nullptr && i < plot->getSize(); ++i) {
+        xlsSeriesInfo* info = plot->getSeriesInfo(i);
+        if (info != nullptr && info->getSeries() == series) {
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
+{
+    xlsSeries* series = item.series;
+    const xlsRectangle& key = item.symbolRect;
+    const int32_t cx = key.midX();
+    const int32_t cy = key.midY();
+    const xlsPlot* plot = painter->getPlot();
+    auto* lineInfo = dynamic_cast<xlsLineSeriesInfo*>(seriesInfoOf(series));
+    const bool filledRadar = series->seriesType == xlsChartType::kRadar && plot->radarKind == 4;
+    if (lineInfo != nullptr && IsLineKeyed(series) && !filledRadar) {
+        // A line three keys long through the key's centre, and the series' marker on it.
+        painter->selectPen(dc, series);
+        painter->selectBrush(dc, series);
+        if (series->smoothing != 0 && ShowsLineKey(series) && !ShowsHighLowLines(plot)) {
+            const int32_t half = key.m_width * 3 / 2;
+            dc->drawLine(cx - half, cy, cx + half, cy);
+        }
+        if (!plot->is3D) {
+            lineInfo->drawMarkerAt(dc, cx, cy);
+        }
+        return;
+    }
+    painter->selectBrush(dc, series);
+    painter->selectPen(dc, series);
+    // Without an outline of its own the key's border takes its fill's colour.
+    xlsPen& border = dc->getLineStyle();
+    if (border.getStyle() == xlsPen::kNoLine) {
+        border.set(xlsPen::kSolid, dc->getFillStyle().getFillColor(), 0, false);
+        dc->updatePenBrush();
+    }
+    if (series->seriesType == xlsChartType::kBubble) {
+        dc->oval(key.m_x, key.m_y, key.m_width, key.m_height);
+    } else {
+        dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);
+    }
 }

@@ -96,7 +96,19 @@ public:
         }
     }
 
+    xlsValue* getCategoryName(int point) override
+    {
+        if (point < 0 || point >= static_cast<int>(categories.size())) {
+            return nullptr;
+        }
+        xlsValue* value = Made();
+        value->setText(BString(categories[static_cast<size_t>(point)].c_str()));
+        return value;
+    }
+
     std::vector<FakeSeries>& rows() { return m_rows; }
+    // The category texts, none unless given.
+    std::vector<std::string> categories;
     // The workbook's font table.
     std::vector<std::unique_ptr<xlsFont>> fonts;
     // The workbook's number formats.

@@ -2,6 +2,7 @@
 // widths in device pixels, cell text cut into lines, and drawing with underline and
 // strike-out.
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "graphics/tq_dc.h"
@@ -163,17 +164,30 @@ void xlsWindowDC::drawChars(const xlsCharBuffer& text, int32_t start, int32_t co
     if (count <= 0 || start < 0 || start + count > text.getLength()) {
         return;
     }
+    // A turned glyph's own advance is not its upright one: each character steps by its
+    // upright width (the prefix's, converted once, less the shorter prefix's).
+    std::vector<int32_t> advances(static_cast<size_t>(count));
+    const BChar* units = text.getUnits();
+    int32_t twips = 0;
+    int32_t reached = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        twips += m_deviceFont.getBCharWidthExact(units[start + i]);
+        const int32_t next = Twips2DeviceX(twips);
+        advances[static_cast<size_t>(i)] = next - reached;
+        reached = next;
+    }
     const int32_t kept = m_deviceFont.setFontRotate(angle);
-    DrawDecorated(text, start, count, x, y);
+    DrawDecorated(text, start, count, x, y, advances.data());
     m_deviceFont.setFontRotate(kept);
 }
 
-void xlsWindowDC::DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y)
+void xlsWindowDC::DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y,
+                                const int32_t* advances)
 {
     int32_t colour = GetMFCColor(m_textColour);
     m_deviceFont.setFontColor(static_cast<uint32_t>(colour & 0xFFFFFF));
     BString piece(text.getUnits() + start, static_cast<uint32_t>(count));
-    m_deviceFont.DrawString(m_dc, x + getTranslateX(), y + getTranslateY(), piece, count, nullptr);
+    m_deviceFont.DrawString(m_dc, x + getTranslateX(), y + getTranslateY(), piece, count, advances);
     if (m_font == nullptr || (!m_font->m_underline && !m_font->m_strikeout)) {
         return;
     }
@@ -417,8 +431,9 @@ void xlsWindowDC::drawBreakedText(const xlsCharBuffer& text, const xlsPixelRect&
                                   const xlsWndTextLayout& layout, int angle)
 {
     const int lines = layout.getLineCount();
-    const int32_t h = layout.getTextHeight();
-    const double radians = -angle * 0.017453289;
+    const double radians = angle * 0.017453289;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
     const double cx = (rect.left + rect.right) / 2.0;
     const double cy = (rect.top + rect.bottom) / 2.0;
     for (int i = 0; i < lines; ++i) {
@@ -428,11 +443,16 @@ void xlsWindowDC::drawBreakedText(const xlsCharBuffer& text, const xlsPixelRect&
         int32_t x = AlignedX(rect, flags, width);
         int32_t y = rect.top + i * m_lineHeight;
         if (angle != 0) {
-            // The line's point a quarter in from the text's corner, turned about the centre.
-            const double px = x + h * 3 / 4 - cx;
-            const double py = y + h * 3 / 4 - cy;
-            x = static_cast<int32_t>(std::lround(cx + px * std::cos(radians) - py * std::sin(radians)));
-            y = static_cast<int32_t>(std::lround(cy + px * std::sin(radians) + py * std::cos(radians)));
+            // The line's upright box turned about the rectangle's centre; the device turns the
+            // glyphs about their baseline's start but sets them an ascent lower, unturned.
+            const double boxX = x + width / 2.0 - cx;
+            const double boxY = y + m_lineHeight / 2.0 - cy;
+            const double centreX = cx + boxX * cosine - boxY * sine;
+            const double centreY = cy + boxX * sine + boxY * cosine;
+            const double alongX = -width / 2.0;
+            const double alongY = m_ascent - m_lineHeight / 2.0;
+            x = static_cast<int32_t>(std::lround(centreX + alongX * cosine - alongY * sine));
+            y = static_cast<int32_t>(std::lround(centreY + alongX * sine + alongY * cosine)) - m_ascent;
         }
         const bool justify = (flags & kJustify) != 0 && i + 1 < lines;
         DrawRun(text, start, end, x, y, rect.right - rect.left, justify, &angle);

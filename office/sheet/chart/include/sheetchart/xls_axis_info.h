@@ -17,6 +17,7 @@ class xlsAxesInfo;
 class xlsAxis;
 class xlsAxisPlotInfo;
 class xlsCategoryScale;
+class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
 class xlsPlot;
 class xlsScale;
@@ -89,6 +90,8 @@ public:
     const BString& getLabelText(int index) const;
     // The painter's measurer set to the axis font; its line height and ascent as well.
     xlsTextLayout* getTextLayout(xlsWndDC* dc);
+    // The measurer set to the axis title's font (the labels' metrics kept).
+    xlsTextLayout* getTitleTextLayout() const;
     int32_t textWidthInset();
     int32_t textHeightInset();
     bool isVisible() const;
@@ -98,7 +101,11 @@ public:
     // Room the axis takes beside the plot: labels, ticks and title.
     int32_t getOffset(xlsWndDC* dc);
     // The room the axis title takes across the axis beyond the labels (0 without one).
-    int32_t titleRoom(xlsTextLayout* layout) const;
+    int32_t titleRoom(xlsTextLayout* layout);
+    // The room the display unit's label takes across the axis beyond the labels (0 without).
+    int32_t displayUnitRoom(xlsTextLayout* layout) const;
+    // Between the labels and the axis title: twice a line and a half at the label offset.
+    int32_t titleGap() const;
     // Whether the axis counts as vertical; 2-D plots leave the side as it is.
     bool getTickDirection(bool& side) const;
     void autoLabelRotate(int32_t span, int count);
@@ -138,6 +145,9 @@ public:
     int32_t rotation = 0;
     // Labels broken into lines because every word fits the room per label.
     bool breakLabels = false;
+    // The display unit's label of a value axis that has one (made by the plot's layout,
+    // which knows the painter).
+    std::unique_ptr<xlsDisplayUnitInfo> displayUnitInfo;
 
     int32_t getLineHeight() const { return lineHeight; }
     int32_t pointAlong(const xlsLineInfo& line, double fraction) const;
@@ -145,6 +155,8 @@ public:
 private:
     friend class xlsAxesInfo;
     void setLabelSlots(int count);
+    // The measurer at the font, its line height and ascent kept as the labels'.
+    xlsTextLayout* LayoutAtFont(int fontIndex);
     // The text of the label value at the index.
     BString labelText(int index);
     int32_t labelDistance() const;

@@ -53,7 +53,7 @@ private:
     void layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order);
     // The solids' vertices in the 3-D box. The box comes from the 3-D projection, which is not
     // in this build: the vertices stay at the origin and the bars are drawn flat.
-    void layout3D(xlsWindowDC* dc);
+    void layout3D(xlsWindowDC* dc) override;
 };
 
 class xlsColumnPlotInfo : public xlsAxisPlotInfo {

@@ -17,6 +17,7 @@ class xlsChartEvent;
 class xlsChartView;
 class xlsDataPoint;
 class xlsDataSource;
+class xlsFont;
 class xlsFormatBuffer;
 class xlsLabel;
 class xlsLegend;
@@ -77,9 +78,15 @@ public:
     void setTextLayout(xlsTextLayout* layout);
     // The rectangle's width becomes the percent of the chart's, its height the broken text's.
     void size2Text(xlsWindowDC* dc, xlsRectangle* rect, xlsFormatBuffer* text, int fontIndex, int percent);
-    void drawText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsLabel* label, xlsRectangle* rect, int flags, int pass);
+    // The text in the rectangle by the flags and the label's alignments, at the label's font
+    // and colour. A non-zero angle (degrees, counter-clockwise) draws the rectangle's lines
+    // turned about its centre: broken by the context's own line cutter, so that the lines
+    // measured are the lines drawn.
+    void drawText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsLabel* label, xlsRectangle* rect, int flags, int angle);
     void drawChars(xlsWindowDC* dc, xlsFormatBuffer* text, xlsRectangle* rect);
     void selectFont(xlsWindowDC* dc, int fontIndex, int colourIndex);
+    // The workbook font of the index, the first one when the index names none.
+    xlsFont* fontOf(int fontIndex) const;
     void deselectFont(xlsWindowDC* dc);
     void drawError(xlsWindowDC* dc, const BString& text);
     // The alignment flags a label's alignments add to a text's.
@@ -146,6 +153,8 @@ private:
     void MarginsFor(xlsWindowDC* dc);
     void AutoPlotRect();
     void MakeTitleFont();
+    // Automatic layouts only: the plot gives way to the X and first Y axis's titles.
+    void MakeRoomForAxisTitles(xlsWindowDC* dc);
     void StoreChartSize();
     void PlaceAutoLegend(xlsWindowDC* dc, bool plotAuto);
     void PlaceManualLegend(xlsWindowDC* dc, bool plotAuto);

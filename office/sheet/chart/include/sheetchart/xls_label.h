@@ -43,6 +43,9 @@ public:
         autoAngle = automatic;
     }
     int16_t GetAngle() const { return angle; }
+    // The angle the text is turned by (degrees, counter-clockwise): downward angles (91 to
+    // 180) as their negative turn, 90 - angle; 255 (stacked) as it is.
+    int turnedAngle() const { return angle > 90 && angle != 255 ? 90 - angle : angle; }
     // A new rectangle, the caller's.
     xlsRectangle* getBounds() const;
     void setBounds(const xlsRectangle* rect);

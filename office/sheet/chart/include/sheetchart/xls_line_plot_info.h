@@ -38,6 +38,9 @@ public:
     // A spline through the marker centres; with a break, one before it and one after it.
     void drawSmoothLines(xlsWindowDC* dc, int breakAt);
     const xlsRectangle* getRect(int point) const;
+    // The series' own marker centred on (x, y) in the colours its points take, as the legend
+    // draws it in the series' key; nothing when the series shows none.
+    void drawMarkerAt(xlsWindowDC* dc, int32_t x, int32_t y) const;
 
     std::vector<xlsRectangle> rects;
     // Whether the last layout placed the point; lines and markers leave the others out.
@@ -48,6 +51,8 @@ protected:
     // The marker drawn at the point: the point's own unless automatic, then the series'.
     virtual xlsMarker* markerOf(int point) const;
     void drawMarkers(xlsWindowDC* dc) const;
+    // One marker at (x, y) over the series' pen and brush, which are put back after it.
+    void drawMarker(xlsWindowDC* dc, xlsMarker* marker, int32_t x, int32_t y) const;
     // The pen and brush of the marker from the series' saved ones.
     virtual void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const;
     std::vector<tagBPoint> centres(int first, int end) const;
@@ -55,7 +60,7 @@ protected:
 private:
     // The solids of a 3-D line need the 3-D box, which this build does not project: the
     // series is drawn flat.
-    void layout3D(xlsWindowDC* dc);
+    void layout3D(xlsWindowDC* dc) override;
 };
 
 class xlsScatterSeriesInfo : public xlsLineSeriesInfo {

@@ -32,6 +32,8 @@ public:
     // it is a hit test at the selection's point: 1 when the point lies inside.
     virtual int draw(xlsWindowDC* dc, xlsChartSelection* selection, xlsBackDrop* backDrop, int32_t x, int32_t y,
                      int32_t width, int32_t height);
+    // The element frame any chart text draws round its box: shadow, line and fill.
+    static void drawFrame(xlsWindowDC* dc, xlsBackDrop* backDrop, int32_t x, int32_t y, int32_t width, int32_t height);
     // What a change of the element repaints: the element itself.
     virtual const xlsRectangle* getPaintRect() const { return this; }
     xlsObj* getSelectedItem() const override { return nullptr; }

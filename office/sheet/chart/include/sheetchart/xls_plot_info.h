@@ -86,6 +86,9 @@ private:
     void initAxesInfos();
     void fillRoom(xlsWindowDC* dc);
     void drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
+    void drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
+    // The value axis's display-unit label, made when its scale has a unit title.
+    void layoutDisplayUnit(xlsWindowDC* dc, xlsAxisInfo* info);
     // The axis's title in the room the axes layout left it.
     void drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info);
 

@@ -8,6 +8,7 @@
 
 #include "sheetchart/xls_selectable.h"
 
+class xlsAxisInfo;
 class xlsChartPainter;
 class xlsChartSelection;
 class xlsDataPoint;
@@ -77,4 +78,11 @@ public:
     {}
 
     xlsAxisPlotInfo* plotInfo;
+
+protected:
+    // The opening every such layout shares: nothing without a series or a plot; a 3-D plot's
+    // solids first (`layout3D`); then the series' two axes, false when either is missing.
+    bool axesForLayout(xlsWindowDC* dc, const xlsAxisInfo*& x, const xlsAxisInfo*& y);
+    // The 3-D vertices of the series; the layouts without solids have none.
+    virtual void layout3D(xlsWindowDC* /*dc*/) {}
 };

@@ -7,9 +7,11 @@
 
 class xlsAxisInfo;
 class xlsChartPainter;
+class xlsFormatBuffer;
 class xlsLegend;
 class xlsPlotInfo;
 class xlsSeries;
+class xlsSeriesInfo;
 class xlsTitle;
 struct _LegendException;
 
@@ -26,13 +28,27 @@ public:
     virtual void layout(xlsWindowDC* dc);
     virtual int draw(xlsWindowDC* dc, xlsChartSelection* selection);
     using xlsLocationInfo::draw;
+    // The edges of what the title covers: a turned title's box turned about its centre, the
+    // rectangle itself (the text's upright box) otherwise.
+    virtual int32_t left() const;
+    virtual int32_t top() const;
+    int32_t right() const override;
+    int32_t bottom() const override;
+    // The angle the title is drawn at (0 upright).
+    int getTurn() const { return turn; }
 
 protected:
     // Where the title's own layout (its turned text box and its place) goes.
     virtual void layoutTitleText(xlsWindowDC* dc);
+    // The text drawn in `box` at the title's turn.
+    void drawTitleText(xlsWindowDC* dc, xlsFormatBuffer* text, xlsRectangle& box);
 
     xlsChartPainter* painter;
     xlsTitle* title;
+    // The turn the layout found and half the turned box's width and height.
+    int turn = 0;
+    int halfTurnedWidth = 0;
+    int halfTurnedHeight = 0;
 };
 
 // An axis's title beside its axis: the rectangle the axes layout left it, the text drawn
@@ -48,7 +64,27 @@ public:
     BString fittedText(xlsWindowDC* dc) const;
 
     xlsAxisInfo* axisInfo;
+    // The text's box: the room itself for upright text, else the text's upright box about the
+    // room's centre, drawn turned by `textTurn` into the room.
     xlsRectangle textRect;
+    int textTurn = 0;
+};
+
+// A value axis's display unit, "x 1000" and its kin, beside the axis whose labels it divides:
+// above a vertical axis's labels (stacked letter under letter, as the label comes), at the
+// end of a horizontal one under its labels.
+class xlsDisplayUnitInfo : public xlsAxisTitleInfo {
+public:
+    xlsDisplayUnitInfo(xlsChartPainter* painter, xlsAxisInfo* axisInfo);
+    const char* className() const override { return "xlsDisplayUnitInfo"; }
+
+    // The value scale's display-unit title; null without one.
+    xlsTitle* getTitle() const;
+    // The unit's text into the title, its box and its place by the axis.
+    void layout(xlsWindowDC* dc) override;
+    int draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // "x " and the divisor as the number formats show it.
+    static BString unitText(double divisor);
 };
 
 class xlsLegendInfo : public xlsLocationInfo {
@@ -78,6 +114,8 @@ public:
     int getEntryCount() const;
     bool isEntryAvailable(int series) const;
     _LegendException* getException(int series) const;
+    // The width before each entry's text: two keys, four when a series' key is a line.
+    int32_t getHeaderLength(xlsWindowDC* dc, int symbol) const;
     // The entries' keys and texts as the layout placed them.
     const std::vector<xlsLegendItemInfo>& getItems() { return grid.getItems(); }
 
@@ -87,6 +125,12 @@ protected:
     // The available series in legend order: bars unstacked and stacked columns beside the
     // plot list theirs from the last, as they are drawn.
     std::vector<xlsSeries*> OrderedEntries() const;
+    // The entry's key: a line series' line and marker, a bubble, or a box in the fill.
+    void drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);
+    // The series' layout in the plot's, which draws its marker.
+    xlsSeriesInfo* seriesInfoOf(const xlsSeries* series) const;
+    // How far the frame reaches out of the legend: 2 pixels, or a border of 3 or more.
+    static int32_t FrameThickness(xlsWindowDC* dc, const xlsLegend* of);
 
     xlsChartPainter* painter;
     xlsLegend* legend;

@@ -346,7 +346,9 @@ private:
                  bool justify, const int* angle);
     void DrawPiece(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y, const int* angle);
     // The characters in the text colour, then their underline and strike-out.
-    void DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
+    // With advances (pixels a character), each glyph steps by its own.
+    void DrawDecorated(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y,
+                       const int32_t* advances = nullptr);
     // A line's left edge by the flags' horizontal alignment.
     int32_t AlignedX(const xlsPixelRect& rect, int flags, int32_t width) const;
     void BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits);
