@@ -8,6 +8,9 @@
 
 namespace {
 
+// EMU: 1,584 points, the widest line DrawingML allows.
+constexpr long kWidestLine = 20116800;
+
 // The elements inside a text's properties that leave a no-fill seen before them standing.
 constexpr const char* kKeepNoFill[] = {"a:bodyPr", "a:lstStyle", "a:p", "a:pPr", "a:defRPr", "a:endParaRPr"};
 
@@ -44,8 +47,9 @@ void xlsPropsXml::CCallback::startElement(const char* name, const char** attribu
     }
     for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
         if (Is(attributes[i], "w")) {
+            // A width past the widest line DrawingML has is none, so no pen weight overflows.
             const long value = std::strtol(attributes[i + 1], nullptr, 10);
-            width = value > 0 && value < INT32_MAX ? static_cast<int32_t>(value) : 0;
+            width = value > 0 && value <= kWidestLine ? static_cast<int32_t>(value) : 0;
         }
     }
 }
