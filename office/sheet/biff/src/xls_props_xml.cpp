@@ -16,9 +16,17 @@ constexpr const char* kKeepNoFill[] = {"a:bodyPr", "a:lstStyle", "a:p", "a:pPr",
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-void XMLCALL Start(void* user, const XML_Char* name, const XML_Char** attributes)
+void XMLCALL Start(void* parser, const XML_Char* name, const XML_Char** attributes)
 {
-    static_cast<xlsPropsXml::CCallback*>(user)->startElement(name, attributes);
+    auto* callback = static_cast<xlsPropsXml::CCallback*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
+    callback->startElement(name, attributes);
+}
+
+// As the engine's XML parser has it: a DOCTYPE, and with it every entity declaration, is
+// refused, so no entity of the stream expands.
+void XMLCALL RefuseDoctype(void* parser, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
 }
 
 }  // namespace
@@ -65,7 +73,9 @@ bool xlsPropsXml::parseMemXml(const unsigned char* data, int length)
     }
     CCallback callback;
     XML_SetUserData(parser, &callback);
+    XML_UseParserAsHandlerArg(parser);
     XML_SetStartElementHandler(parser, Start);
+    XML_SetStartDoctypeDeclHandler(parser, RefuseDoctype);
     const bool parsed = XML_Parse(parser, reinterpret_cast<const char*>(data), length, 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
     lineWidth = callback.width;

@@ -462,24 +462,28 @@ TEST_F(ChartReader, DotLinesStayDots)
 }
 
 // A line's width in the DrawingML shape properties of a later record wins over the
-// LineFormat's coarse weight; a width past the widest line DrawingML has is none.
+// LineFormat's coarse weight (20 twips here); a width past the widest line DrawingML has is
+// none, and so is one that an entity of the stream would make.
 TEST_F(ChartReader, ShapePropertiesSetTheLineWidth)
 {
+    auto line = [](const std::string& width, const std::string& before = "") {
+        return before + "<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:ln w=\"" + width + "\"/></c:spPr>";
+    };
     struct Case {
-        const char* width;
+        std::string xml;
         int weight;
     };
     const Case cases[] = {
-        {"25400", (25400 + 317) / 635},
-        {"20116800", (20116800 + 317) / 635},
-        {"20116801", 20},
-        {"2147483646", 20},
-        {"-12700", 20},
+        {line("25400"), (25400 + 317) / 635},
+        {line("20116800"), (20116800 + 317) / 635},
+        {line("20116801"), 20},
+        {line("2147483646"), 20},
+        {line("-12700"), 20},
+        {line("&w;", "<!DOCTYPE c:spPr [<!ENTITY w \"25400\">]>"), 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        const std::string xml =
-            std::string("<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:ln w=\"") + c.width + "\"/></c:spPr>";
+        SCOPED_TRACE(c.xml);
+        const std::string& xml = c.xml;
         Read read(ChartBook([&](Bytes& s) {
             ChartFrame(s);
             SeriesRecords(s, 0, [&](Bytes& f) {
