@@ -214,8 +214,9 @@ bool xlsBifSeries::connect(int group, int connected)
     if (m_series->name.isEmpty() && !m_data->getSeriesText().isEmpty()) {
         m_series->name = m_data->getSeriesText();
     }
+    // Data the chart object could not take stays this series' until the read ends.
     if (m_ownedData != nullptr) {
-        object->setSeriesData(std::move(m_ownedData), index);
+        object->setSeriesData(m_ownedData, index);
     }
     m_group = group;
     m_connected = true;

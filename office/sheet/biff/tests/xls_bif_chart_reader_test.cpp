@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ebase/tq_units.h"
 #include "formula_fixture.h"
 #include "sheet_text.h"
+#include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_data_label.h"
@@ -665,17 +667,23 @@ TEST_F(ChartReader, ReadingStateRules)
     }
 }
 
-// Drawn as the sheet draws it: in the object's box, in a tiny one and in one far larger.
-void Paint(xlsShapeChart* chart)
+// Drawn as the sheet draws it onto the page: in the object's box, in a tiny one and in one
+// far larger.
+void Paint(xlsShapeChart* chart, view_testing::DeviceTarget& page)
 {
     for (BRect box : {BRect(0, 0, 600, 400), BRect(-8, 4, 56, 60), BRect(-30000, -20000, 40000, 30000)}) {
-        view_testing::DeviceTarget page(64, 64);
         xlsWindowDC dc(nullptr, page.dc(), 96, 96);
         xlsSheetPainter painter;
         painter.init(&dc);
         BRect clip(0, 0, 64, 64);
         chart->paintOnSheet(&painter, box, clip);
     }
+}
+
+void Paint(xlsShapeChart* chart)
+{
+    view_testing::DeviceTarget page(64, 64);
+    Paint(chart, page);
 }
 
 Bytes Doubles(std::initializer_list<double> values)
@@ -869,6 +877,46 @@ TEST_F(ChartReader, LiteralValuesStayWithinTheChartsPoints)
     }
     EXPECT_LE(values, 256000);
     EXPECT_EQ(arrays, 256000 / xlsChartChart::kMaxDataPoints) << "whole arrays, as far as they go";
+}
+
+// A chart of every record the reader reads (the fuzz seed), read and drawn with each heap
+// request refused in turn (a spread of one in 25 and the one that once caught a fault; every
+// request with VORN_EVERY_CASE=ChartReadRefusals), both ways a refusal ends: the pool holds
+// no block afterwards.
+TEST_F(ChartReader, RefusedRequestsLeaveNothingUnowned)
+{
+    const Bytes bytes =
+        biff_testing::FileBytes(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/chart-records-of-every-kind");
+    ASSERT_FALSE(bytes.empty());
+    std::unique_ptr<xlsBook> book;
+    std::unique_ptr<xlsBookFile> file;
+    std::unique_ptr<view_testing::DeviceTarget> page;  // the screen, made before the refusals
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = std::make_unique<xlsBook>();
+        file = std::make_unique<xlsBookFile>(book.get());
+        page = std::make_unique<view_testing::DeviceTarget>(64, 64);
+    };
+    sweep.operation = [&] {
+        int error = 0;
+        if (file->read(bytes, &error) > 0) {
+            int result = 0;
+            file->readPage(0, &result);
+            if (xlsShapeChart* chart = FirstChart(book->getSheet(0))) {
+                Paint(chart, *page);
+            }
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        file.reset();
+        book.reset();
+        page.reset();
+    };
+    sweep.stride = 25;
+    sweep.sample = "ChartReadRefusals";
+    sweep.kept = {1261};  // inside the chart object's constructor: its model was left unowned
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(ChartReader, TitleTexts)
