@@ -807,22 +807,19 @@ TEST_F(ChartReader, RecordsThatComeAgainLeaveNothingCurrentOnWhatTheyReplace)
         const char* what;
         std::function<void(Bytes&)> records;
     };
-    const Bytes seriesAxis = Joined({Words({2}), Bytes(16, 0)});
+    // A series axis, the pen of one of its lines (AxisLine id), a series axis again and a line.
+    auto seriesAxisAgain = [](int line) {
+        return [line](Bytes& s) {
+            const Bytes seriesAxis = Joined({Words({2}), Bytes(16, 0)});
+            Record(s, 0x101D, seriesAxis);
+            Record(s, 0x1021, Words({line}));
+            Record(s, 0x101D, seriesAxis);
+            Record(s, 0x1007, Words({0, 0, 1, 0, 0, 8}));
+        };
+    };
     const Case cases[] = {
-        {"a series axis after the line of the one before",
-         [&](Bytes& s) {
-             Record(s, 0x101D, seriesAxis);
-             Record(s, 0x1021, Words({0}));
-             Record(s, 0x101D, seriesAxis);
-             Record(s, 0x1007, Words({0, 0, 1, 0, 0, 8}));
-         }},
-        {"a series axis after the grid of the one before",
-         [&](Bytes& s) {
-             Record(s, 0x101D, seriesAxis);
-             Record(s, 0x1021, Words({1}));
-             Record(s, 0x101D, seriesAxis);
-             Record(s, 0x1007, Words({0, 0, 1, 0, 0, 8}));
-         }},
+        {"a series axis after the line of the one before", seriesAxisAgain(0)},
+        {"a series axis after the grid of the one before", seriesAxisAgain(1)},
         {"an axis title after the one before",
          [](Bytes& s) {
              Record(s, 0x1025, Bytes(32, 0));
