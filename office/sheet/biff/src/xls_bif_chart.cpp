@@ -1,6 +1,7 @@
 // The binary chart state of one chart, and one series while its records are read.
 #include "sheetbiff/xls_bif_chart.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sheetchart/xls_back_drop.h"
@@ -189,10 +190,21 @@ void xlsBifSeries::checkSeriesText(const BString& text)
     }
 }
 
-void xlsBifSeries::connect(int group, int connected)
+bool xlsBifSeries::connect(int group, int connected)
 {
     xlsPlot* plot = m_chart.plot();
-    const int index = m_series->getSeriesNumber();
+    xlsShapeChart* object = m_chart.object();
+    // The series' number is where the plot keeps it and where the chart object keeps its
+    // data, the painter's way from one to the other: a number already taken (the sheet
+    // properties renumber the series read before them) gives the next free place of both.
+    int index = m_series->getSeriesNumber();
+    if (plot->findSeries(index) != nullptr || object->getSeriesData(index) != nullptr) {
+        index = std::max(plot->getSeriesCount(), object->getSeriesCount());
+        if (index >= xlsChartChart::kMaxSeries) {
+            return false;  // past the most series a chart has: never connected, never handed over
+        }
+        m_series->seriesNumber = index;
+    }
     plot->setSeries(m_series, index);
     plot->setOrderedSeries(m_ownedSeries.release(), connected);
     plot->fileSeriesOrder.push_back(index);
@@ -202,9 +214,11 @@ void xlsBifSeries::connect(int group, int connected)
     if (m_series->name.isEmpty() && !m_data->getSeriesText().isEmpty()) {
         m_series->name = m_data->getSeriesText();
     }
+    // Data the chart object could not take stays this series' until the read ends.
     if (m_ownedData != nullptr) {
-        m_chart.object()->setSeriesData(std::move(m_ownedData), index);
+        object->setSeriesData(m_ownedData, index);
     }
     m_group = group;
     m_connected = true;
+    return true;
 }

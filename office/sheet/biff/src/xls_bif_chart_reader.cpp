@@ -28,6 +28,11 @@ namespace records = xls_chart_records;
 
 namespace {
 
+// The most literal values a chart keeps, all its series and parts together: the most points
+// the format's charts hold. A literal array is as long as its last row, so one record far down
+// makes thousands of values; arrays past this are not kept, and their series read the cells.
+constexpr int64_t kMostLiteralValues = 256000;
+
 // The workbook reader's file types that the chart state notes (Excel 97 and Excel 5 files).
 constexpr int kFileDocumentKinds[] = {4, 11};
 
@@ -531,8 +536,8 @@ void xlsBifChartReader::readGelFrame()
 void xlsBifChartReader::readSerToCrt()
 {
     const int group = records::Word::read(*m_in).value;
-    if (m_series != nullptr && m_series->series() != nullptr && !m_series->isConnected()) {
-        m_series->connect(group, static_cast<int>(m_connected.size()));
+    if (m_series != nullptr && m_series->series() != nullptr && !m_series->isConnected() &&
+        m_series->connect(group, static_cast<int>(m_connected.size()))) {
         m_connected.push_back(m_series);
     }
     m_seriesDone = true;
@@ -564,8 +569,7 @@ void xlsBifChartReader::readSerAuxTrend()
     series->trendShowRSquared = trend.rSquared;
     series->trendForward = trend.forecast;
     series->trendBackward = trend.backcast;
-    if (!m_series->isConnected()) {
-        m_series->connect(-1, static_cast<int>(m_connected.size()));
+    if (!m_series->isConnected() && m_series->connect(-1, static_cast<int>(m_connected.size()))) {
         m_connected.push_back(m_series);
     }
     m_seriesDone = true;
@@ -639,6 +643,7 @@ void xlsBifChartReader::readLiteral(bool label)
 void xlsBifChartReader::storeLiterals()
 {
     xlsShapeChart* object = m_chart.object();
+    int64_t budget = kMostLiteralValues;
     for (auto& [where, literals] : m_literals) {
         xlsSeriesData* data = object->getSeriesData(where.first);
         xlsCalValue* value = data != nullptr ? data->getCalValue(where.second) : nullptr;
@@ -652,6 +657,10 @@ void xlsBifChartReader::storeLiterals()
         for (const auto& [row, text] : literals.text) {
             count = std::max(count, row + 1);
         }
+        if (count > budget) {
+            continue;
+        }
+        budget -= count;
         std::vector<std::unique_ptr<xlsValue>> values(static_cast<size_t>(count));
         for (auto& made : values) {
             made = std::make_unique<xlsValue>();

@@ -277,6 +277,9 @@ void xlsBifChartReader::readAxis()
             break;
         case records::Axis::kSeries:
             if (m_axisGroup == 0) {
+                if (plot->zAxis != nullptr) {
+                    forgetAxis(plot->zAxis);
+                }
                 delete plot->zAxis;
                 plot->zAxis = new xlsZAxis(plot);
                 plot->zAxis->init();
@@ -288,6 +291,22 @@ void xlsBifChartReader::readAxis()
     if (m_axis != nullptr && m_axis->labelFormat != nullptr) {
         m_text = m_axis->labelFormat;
         m_textDone = true;
+    }
+}
+
+void xlsBifChartReader::forgetAxis(const xlsAxis* axis)
+{
+    for (const xlsLine* line :
+         {static_cast<const xlsLine*>(axis->majorGrid), static_cast<const xlsLine*>(axis->minorGrid)}) {
+        if (line != nullptr && m_pen == line->getPen()) {
+            m_pen = nullptr;
+        }
+    }
+    if (m_pen == axis->getPen()) {
+        m_pen = nullptr;
+    }
+    if (m_text == axis->labelFormat || m_text == axis->title) {
+        m_text = nullptr;
     }
 }
 
@@ -342,6 +361,9 @@ void xlsBifChartReader::readValueRange()
     if (!range.autoMinor()) {
         scale->minorUnit = range.minor;
     }
+    // The scale keeps the record's flags as its own: without the automatic bits, the data
+    // no longer move the fixed ends set above.
+    scale->flags = static_cast<uint16_t>(range.grbit);
     m_axis->fileFlags[kValueRangeFlags] = static_cast<uint16_t>(range.grbit);
     int majors = 0, minors = 0;
     if (range.divisions(&majors, &minors)) {

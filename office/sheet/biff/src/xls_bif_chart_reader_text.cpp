@@ -1,6 +1,7 @@
 // The chart reader's texts, titles, data labels, legend, positions and layouts, and the End
 // record that closes what they opened.
 #include <algorithm>
+#include <memory>
 
 #include "sheetbiff/xls_bif_chart_reader.h"
 #include "sheetbiff/xls_bif_chart_records.h"
@@ -132,12 +133,14 @@ void xlsBifChartReader::readObjectLink()
                 axis = m_axisGroup < plot->getYAxisCount() ? plot->getYAxis(m_axisGroup) : nullptr;
             }
             if (axis != nullptr) {
-                delete axis->title;
+                // The title before may be the current text whose attributes the new one takes.
+                std::unique_ptr<xlsAxisTitle> before(axis->title);
                 axis->title = new xlsAxisTitle(chart, axis);
                 axis->title->init();
                 if (m_text != nullptr) {
                     axis->title->xlsLabel::TqCopy(m_text);
                 }
+                before.reset();
                 if (!m_pendingText.isEmpty()) {
                     axis->titleText = m_pendingText;
                     axis->title->setText(m_pendingText);

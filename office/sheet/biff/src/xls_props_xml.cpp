@@ -8,14 +8,25 @@
 
 namespace {
 
+// EMU: 1,584 points, the widest line DrawingML allows.
+constexpr long kWidestLine = 20116800;
+
 // The elements inside a text's properties that leave a no-fill seen before them standing.
 constexpr const char* kKeepNoFill[] = {"a:bodyPr", "a:lstStyle", "a:p", "a:pPr", "a:defRPr", "a:endParaRPr"};
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-void XMLCALL Start(void* user, const XML_Char* name, const XML_Char** attributes)
+void XMLCALL Start(void* parser, const XML_Char* name, const XML_Char** attributes)
 {
-    static_cast<xlsPropsXml::CCallback*>(user)->startElement(name, attributes);
+    auto* callback = static_cast<xlsPropsXml::CCallback*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
+    callback->startElement(name, attributes);
+}
+
+// As the engine's XML parser has it: a DOCTYPE, and with it every entity declaration, is
+// refused, so no entity of the stream expands.
+void XMLCALL RefuseDoctype(void* parser, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
 }
 
 }  // namespace
@@ -44,8 +55,9 @@ void xlsPropsXml::CCallback::startElement(const char* name, const char** attribu
     }
     for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
         if (Is(attributes[i], "w")) {
+            // A width past the widest line DrawingML has is none, so no pen weight overflows.
             const long value = std::strtol(attributes[i + 1], nullptr, 10);
-            width = value > 0 && value < INT32_MAX ? static_cast<int32_t>(value) : 0;
+            width = value > 0 && value <= kWidestLine ? static_cast<int32_t>(value) : 0;
         }
     }
 }
@@ -61,7 +73,9 @@ bool xlsPropsXml::parseMemXml(const unsigned char* data, int length)
     }
     CCallback callback;
     XML_SetUserData(parser, &callback);
+    XML_UseParserAsHandlerArg(parser);
     XML_SetStartElementHandler(parser, Start);
+    XML_SetStartDoctypeDeclHandler(parser, RefuseDoctype);
     const bool parsed = XML_Parse(parser, reinterpret_cast<const char*>(data), length, 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
     lineWidth = callback.width;

@@ -9,18 +9,23 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "device_target.h"
 #include "ebase/tq_units.h"
 #include "formula_fixture.h"
 #include "sheet_text.h"
+#include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_marker.h"
@@ -35,6 +40,8 @@
 #include "sheetmodel/xls_value_format.h"
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_window_dc.h"
 
 namespace {
 
@@ -353,6 +360,29 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
              EXPECT_EQ(r.plot()->getOrderedSeries(1)->getSeriesNumber(), 1);
              EXPECT_EQ(r.chart->getSeriesCount(), 2);
          }},
+        {"a series number the sheet properties gave to another",
+         [](Bytes& s) {
+             SeriesRecords(s, 2);
+             Record(s, 0x1044, Words({0x0A, 0}));  // series 2 becomes series 0
+             SeriesRecords(s, 0);
+         },
+         [](Read& r) {
+             ASSERT_EQ(r.plot()->getSeriesCount(), 2);
+             EXPECT_EQ(r.chart->getSeriesCount(), 2);
+             for (int n = 0; n < r.plot()->getSeriesCount(); ++n) {
+                 EXPECT_EQ(r.plot()->findSeries(n)->getSeriesNumber(), n) << "the painter's way to its data";
+             }
+         }},
+        {"one series number again and again",
+         [](Bytes& s) {
+             for (int n = 0; n < 300; ++n) {
+                 SeriesRecords(s, 0);
+             }
+         },
+         [](Read& r) {
+             EXPECT_EQ(r.plot()->getSeriesCount(), xlsChartChart::kMaxSeries);
+             EXPECT_EQ(r.chart->getSeriesCount(), xlsChartChart::kMaxSeries);
+         }},
         {"a legend entry of a point the series lacks",
          [](Bytes& s) {
              SeriesRecords(s, 0);
@@ -434,25 +464,44 @@ TEST_F(ChartReader, DotLinesStayDots)
 }
 
 // A line's width in the DrawingML shape properties of a later record wins over the
-// LineFormat's coarse weight.
+// LineFormat's coarse weight (20 twips here); a width past the widest line DrawingML has is
+// none, and so is one that an entity of the stream would make.
 TEST_F(ChartReader, ShapePropertiesSetTheLineWidth)
 {
-    const std::string xml = "<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:ln w=\"25400\"/></c:spPr>";
-    Read read(ChartBook([&](Bytes& s) {
-        ChartFrame(s);
-        SeriesRecords(s, 0, [&](Bytes& f) {
-            Record(f, 0x1007, Words({0, 0, 0, 0, 0, 8}));
-            Bytes props(12, 0);
-            const Bytes head = Words({0, 0, 0, 0, static_cast<int>(xml.size()), 0});
-            props.insert(props.end(), head.begin(), head.end());
-            props.insert(props.end(), xml.begin(), xml.end());
-            Record(f, 0x08A4, props);
-        });
-        Record(s, 0x1014, Bytes(20, 0));
-        ColumnGroup(s);
-    }));
-    ASSERT_NE(read.chart, nullptr);
-    EXPECT_EQ(read.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getWeight(), (25400 + 317) / 635);
+    auto line = [](const std::string& width, const std::string& before = "") {
+        return before + "<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:ln w=\"" + width + "\"/></c:spPr>";
+    };
+    struct Case {
+        std::string xml;
+        int weight;
+    };
+    const Case cases[] = {
+        {line("25400"), (25400 + 317) / 635},
+        {line("20116800"), (20116800 + 317) / 635},
+        {line("20116801"), 20},
+        {line("2147483646"), 20},
+        {line("-12700"), 20},
+        {line("&w;", "<!DOCTYPE c:spPr [<!ENTITY w \"25400\">]>"), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string& xml = c.xml;
+        Read read(ChartBook([&](Bytes& s) {
+            ChartFrame(s);
+            SeriesRecords(s, 0, [&](Bytes& f) {
+                Record(f, 0x1007, Words({0, 0, 0, 0, 0, 8}));
+                Bytes props(12, 0);
+                const Bytes head = Words({0, 0, 0, 0, static_cast<int>(xml.size()), 0});
+                props.insert(props.end(), head.begin(), head.end());
+                props.insert(props.end(), xml.begin(), xml.end());
+                Record(f, 0x08A4, props);
+            });
+            Record(s, 0x1014, Bytes(20, 0));
+            ColumnGroup(s);
+        }));
+        ASSERT_NE(read.chart, nullptr);
+        EXPECT_EQ(read.plot()->getOrderedSeries(0)->getBackDrop()->getPen()->getWeight(), c.weight);
+    }
 }
 
 // Excel 5 colours are RGB values: the palette gains the line's colour, and a marker takes the
@@ -588,6 +637,11 @@ TEST_F(ChartReader, ReadingStateRules)
              EXPECT_EQ(scale->majorCount, 5);
              EXPECT_EQ(scale->minorCount, 4);
              EXPECT_FALSE(scale->autoScale);
+             // The data (none here) leave the fixed ends where the file put them.
+             r.model()->validateData();
+             scale->validate();
+             EXPECT_EQ(scale->scaleMin, 0);
+             EXPECT_EQ(scale->scaleMax, 100);
          }},
         {"a generated data label keeps its show flags",
          [](Bytes& s) {
@@ -611,6 +665,255 @@ TEST_F(ChartReader, ReadingStateRules)
         ASSERT_NE(read.chart, nullptr);
         c.check(read);
     }
+}
+
+// Drawn as the sheet draws it onto the page: in the object's box, in a tiny one and in one
+// far larger.
+void Paint(xlsShapeChart* chart, view_testing::DeviceTarget& page)
+{
+    for (BRect box : {BRect(0, 0, 600, 400), BRect(-8, 4, 56, 60), BRect(-30000, -20000, 40000, 30000)}) {
+        xlsWindowDC dc(nullptr, page.dc(), 96, 96);
+        xlsSheetPainter painter;
+        painter.init(&dc);
+        BRect clip(0, 0, 64, 64);
+        chart->paintOnSheet(&painter, box, clip);
+    }
+}
+
+void Paint(xlsShapeChart* chart)
+{
+    view_testing::DeviceTarget page(64, 64);
+    Paint(chart, page);
+}
+
+Bytes Doubles(std::initializer_list<double> values)
+{
+    Bytes out;
+    for (double v : values) {
+        const size_t at = out.size();
+        out.resize(at + 8);
+        std::memcpy(out.data() + at, &v, 8);
+    }
+    return out;
+}
+
+Bytes Ints(std::initializer_list<int32_t> values)
+{
+    Bytes out;
+    for (int32_t v : values) {
+        for (int b = 0; b < 4; ++b) {
+            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b)));
+        }
+    }
+    return out;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+// A manual layout (CrtLayout12 of a legend or text) of these four fractions in every mode.
+Bytes Layout12(double fraction)
+{
+    return Joined({Words({0x089D, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}),
+                   Doubles({fraction, fraction, fraction, fraction}), Words({0})});
+}
+
+// Numbers no chart of a file should hold, where the file puts them: values, positions,
+// sizes and fractions. Drawn, each stays within the chart; nothing converts outside the
+// int range.
+TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> records;
+    };
+    const Case cases[] = {
+        {"a radar value that is no number",
+         [&](Bytes& s) {
+             Record(s, 0x1014, Bytes(20, 0));
+             Record(s, 0x103E, Words({0}));
+             Record(s, 0x1065, Words({1}));
+             Record(s, 0x0203, biff_testing::Number(0, 0, 1));
+             Record(s, 0x0203, biff_testing::Number(1, 0, nan));
+             Record(s, 0x0203, biff_testing::Number(2, 0, 1e300));
+         }},
+        {"a stored plot area at the ends of the int range",
+         [](Bytes& s) {
+             ColumnGroup(s);
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x104F, Joined({Words({2, 2}), Ints({INT32_MIN + 1, INT32_MIN + 1, INT32_MAX, INT32_MAX})}));
+         }},
+        {"a stored legend of the widest size",
+         [](Bytes& s) {
+             ColumnGroup(s);
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
+             Record(s, 0x1015, Bytes(20, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x104F, Joined({Words({5, 1}), Ints({INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX})}));
+             Record(s, 0x1034, {});
+         }},
+        {"manual layouts of fractions that are no numbers",
+         [&](Bytes& s) {
+             ColumnGroup(s);
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
+             Record(s, 0x1015, Bytes(20, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
+             Record(s, 0x089D, Layout12(nan));
+             Record(s, 0x1034, {});
+         }},
+        {"manual layouts of huge fractions",
+         [](Bytes& s) {
+             ColumnGroup(s);
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
+             Record(s, 0x1015, Bytes(20, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
+             Record(s, 0x089D, Layout12(1e30));
+             Record(s, 0x1034, {});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read read(ChartBook([&](Bytes& s) {
+            ChartFrame(s);
+            SeriesRecords(s, 0);
+            Record(s, 0x1065, Words({1}));
+            Record(s, 0x0203, biff_testing::Number(0, 0, 2));
+            c.records(s);
+        }));
+        ASSERT_NE(read.chart, nullptr);
+        Paint(read.chart);
+        xlsChartPainter* painter = read.chart->getPainter();
+        ASSERT_NE(painter, nullptr);
+    }
+}
+
+// A record that comes again replaces what the one before made; the current pen or text that
+// the reader took from the old object goes with it, rather than staying on freed memory.
+TEST_F(ChartReader, RecordsThatComeAgainLeaveNothingCurrentOnWhatTheyReplace)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> records;
+    };
+    // A series axis, the pen of one of its lines (AxisLine id), a series axis again and a line.
+    auto seriesAxisAgain = [](int line) {
+        return [line](Bytes& s) {
+            const Bytes seriesAxis = Joined({Words({2}), Bytes(16, 0)});
+            Record(s, 0x101D, seriesAxis);
+            Record(s, 0x1021, Words({line}));
+            Record(s, 0x101D, seriesAxis);
+            Record(s, 0x1007, Words({0, 0, 1, 0, 0, 8}));
+        };
+    };
+    const Case cases[] = {
+        {"a series axis after the line of the one before", seriesAxisAgain(0)},
+        {"a series axis after the grid of the one before", seriesAxisAgain(1)},
+        {"an axis title after the one before",
+         [](Bytes& s) {
+             Record(s, 0x1025, Bytes(32, 0));
+             Record(s, 0x1027, Words({3, 0, 0}));
+             Record(s, 0x1027, Words({3, 0, 0}));
+             Record(s, 0x1026, Words({5}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read read(ChartBook([&](Bytes& s) {
+            ChartFrame(s);
+            SeriesRecords(s, 0);
+            Record(s, 0x1014, Bytes(20, 0));
+            ColumnGroup(s);
+            Record(s, 0x1041, Bytes(18, 0));
+            c.records(s);
+        }));
+        ASSERT_NE(read.chart, nullptr);
+        Paint(read.chart);
+    }
+}
+
+// One literal value far down makes its series' array as long as its row: the arrays a chart
+// keeps stop at the most points a chart of the format holds, all series together.
+TEST_F(ChartReader, LiteralValuesStayWithinTheChartsPoints)
+{
+    constexpr int kSeries = 20;
+    Read read(ChartBook([](Bytes& s) {
+        ChartFrame(s);
+        for (int n = 0; n < kSeries; ++n) {
+            SeriesRecords(s, n);
+        }
+        Record(s, 0x1014, Bytes(20, 0));
+        Record(s, 0x1018, Words({0}));
+        for (int kind : {1, 2}) {
+            Record(s, 0x1065, Words({kind}));
+            for (int n = 0; n < kSeries; ++n) {
+                Record(s, 0x0203, biff_testing::Number(xlsChartChart::kMaxDataPoints - 1, n, 1.0));
+            }
+        }
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    int64_t values = 0;
+    int arrays = 0;
+    for (int n = 0; n < read.chart->getSeriesCount(); ++n) {
+        for (int part : {xlsSeriesData::kValues, xlsSeriesData::kCategories}) {
+            const int count = read.chart->getSeriesData(n)->getCalValue(part)->getCachedCount();
+            values += count;
+            arrays += count > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(values, 256000);
+    EXPECT_EQ(arrays, 256000 / xlsChartChart::kMaxDataPoints) << "whole arrays, as far as they go";
+}
+
+// A chart of every record the reader reads (the fuzz seed), read and drawn with each heap
+// request refused in turn (a spread of one in 25 and the one that once caught a fault; every
+// request with VORN_EVERY_CASE=ChartReadRefusals), both ways a refusal ends: the pool holds
+// no block afterwards.
+TEST_F(ChartReader, RefusedRequestsLeaveNothingUnowned)
+{
+    const Bytes bytes =
+        biff_testing::FileBytes(SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/chart-records-of-every-kind");
+    ASSERT_FALSE(bytes.empty());
+    std::unique_ptr<xlsBook> book;
+    std::unique_ptr<xlsBookFile> file;
+    std::unique_ptr<view_testing::DeviceTarget> page;  // the screen, made before the refusals
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = std::make_unique<xlsBook>();
+        file = std::make_unique<xlsBookFile>(book.get());
+        page = std::make_unique<view_testing::DeviceTarget>(64, 64);
+    };
+    sweep.operation = [&] {
+        int error = 0;
+        if (file->read(bytes, &error) > 0) {
+            int result = 0;
+            file->readPage(0, &result);
+            if (xlsShapeChart* chart = FirstChart(book->getSheet(0))) {
+                Paint(chart, *page);
+            }
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        file.reset();
+        book.reset();
+        page.reset();
+    };
+    sweep.stride = 25;
+    sweep.sample = "ChartReadRefusals";
+    sweep.kept = {1261};  // inside the chart object's constructor: its model was left unowned
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(ChartReader, TitleTexts)

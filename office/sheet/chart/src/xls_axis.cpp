@@ -1,5 +1,7 @@
 #include "sheetchart/xls_axis.h"
 
+#include <memory>
+
 #include <cstring>
 
 #include "sheetchart/xls_chart_chart.h"
@@ -47,14 +49,20 @@ xlsChartFormat* xlsGridLine::getFormat()
     return format;
 }
 
-xlsAxis::xlsAxis(xlsPlot* owner)
-    : majorTick(new xlsTick(this)),
-      minorTick(new xlsTick(this)),
-      majorGrid(new xlsGridLine(this)),
-      minorGrid(new xlsGridLine(this)),
-      plot(owner)
+xlsAxis::xlsAxis(xlsPlot* owner) : plot(owner)
 {
-    labelFormat = new xlsDataLabel(owner != nullptr ? owner->getChart() : nullptr);
+    // Held here until every part is made: a refused request leaves none of them unowned (the
+    // destructor does not run for an axis whose constructor did not finish).
+    auto major = std::make_unique<xlsTick>(this);
+    auto minor = std::make_unique<xlsTick>(this);
+    auto majorLines = std::make_unique<xlsGridLine>(this);
+    auto minorLines = std::make_unique<xlsGridLine>(this);
+    auto labels = std::make_unique<xlsDataLabel>(owner != nullptr ? owner->getChart() : nullptr);
+    majorTick = major.release();
+    minorTick = minor.release();
+    majorGrid = majorLines.release();
+    minorGrid = minorLines.release();
+    labelFormat = labels.release();
     minorTick->length = 30;
 }
 

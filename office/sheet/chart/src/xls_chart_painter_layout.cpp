@@ -2,6 +2,7 @@
 // rectangles placed automatically or from their stored locations, and the conversions
 // between pixels and the model's 1/4000 of the chart.
 #include <algorithm>
+#include <cmath>
 
 #include "ebase/tq_units.h"
 #include "sheetchart/xls_axis.h"
@@ -26,9 +27,19 @@ constexpr int32_t kTitleFontTwips = 360;
 // Points in 16.16 fixed point: 72 x 65536.
 constexpr int64_t kFixedPointsPerInch = 4718592;
 
-int32_t Scaled(int32_t size, int64_t value, int64_t divisor)
+// Stored positions and sizes come from files: in device pixels they are kept within this
+// distance of the chart, so that no sum of a position and a size leaves the int range.
+constexpr int64_t kFarPixels = int64_t{1} << 24;
+
+int32_t Near(int64_t pixels) { return static_cast<int32_t>(std::clamp(pixels, -kFarPixels, kFarPixels)); }
+
+int32_t Scaled(int32_t size, int64_t value, int64_t divisor) { return Near(int64_t{size} * value / divisor); }
+
+// A manual layout's fraction of a size, in pixels; a fraction that is no number is none.
+int32_t FractionOf(int32_t size, double fraction)
 {
-    return static_cast<int32_t>(int64_t{size} * value / divisor);
+    const double pixels = size * fraction;
+    return std::isfinite(pixels) ? Near(static_cast<int64_t>(std::clamp(pixels, -1e18, 1e18))) : 0;
 }
 
 int32_t ToRelative(int32_t value, int32_t size) { return Scaled(kRelativeUnits, value, std::max(size, 1)); }
@@ -373,9 +384,8 @@ void xlsChartPainter::model2View(xlsLocationInfo* info)
         }
     } else if (type == kLegendSelection) {
         if (location->topLeftMode == 5 && location->bottomRightMode == 1) {
-            info->setBounds(m_x + relX, m_y + relY,
-                            static_cast<int32_t>(int64_t{dpiX} * legend->widthPt / 72 * zoom / 100),
-                            static_cast<int32_t>(int64_t{textDpi} * legend->heightPt / 72 * zoom / 100));
+            info->setBounds(m_x + relX, m_y + relY, Near(int64_t{dpiX} * legend->widthPt / 72 * zoom / 100),
+                            Near(int64_t{textDpi} * legend->heightPt / 72 * zoom / 100));
         } else if (location->topLeftMode == 5 && location->bottomRightMode == 2) {
             info->setBounds(m_x + relX, m_y + relY, 0, 0);
         } else if (location->topLeftMode == 3 && location->bottomRightMode == 2) {
@@ -390,20 +400,20 @@ void xlsChartPainter::model2View(xlsLocationInfo* info)
     }
     // The manual layout's fractions win over the stored rectangle.
     if (location->wXMode == 1 || location->wXMode == 2) {
-        info->m_x = m_x + static_cast<int32_t>(W * location->x);
+        info->m_x = m_x + FractionOf(W, location->x);
     }
     if (location->wYMode == 1 || location->wYMode == 2) {
-        info->m_y = m_y + static_cast<int32_t>(H * location->y);
+        info->m_y = m_y + FractionOf(H, location->y);
     }
     if (location->wWidthMode == 2) {
-        info->m_width = static_cast<int32_t>(W * location->dx) - (info->m_x - m_x);
+        info->m_width = FractionOf(W, location->dx) - (info->m_x - m_x);
     } else if (location->wWidthMode == 1) {
-        info->m_width = static_cast<int32_t>(W * location->dx);
+        info->m_width = FractionOf(W, location->dx);
     }
     if (location->wHeightMode == 2) {
-        info->m_height = static_cast<int32_t>(H * location->dy) - (info->m_y - m_y);
+        info->m_height = FractionOf(H, location->dy) - (info->m_y - m_y);
     } else if (location->wHeightMode == 1) {
-        info->m_height = static_cast<int32_t>(H * location->dy);
+        info->m_height = FractionOf(H, location->dy);
     }
     if (info->right() > right()) {
         info->m_width = right() - 1 - info->m_x;

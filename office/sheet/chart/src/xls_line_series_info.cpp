@@ -315,7 +315,10 @@ void xlsRadarSeriesInfo::layout(xlsWindowDC* dc)
     const int n = getSize();
     for (int i = 0; i < n; ++i) {
         const xlsDataPoint* point = getDataPoint(i);
-        const double fraction = point != nullptr ? scale->getPercentOfValue(point->getYValue()) : 0;
+        // Within the value axis, as the other layouts place values: no value from a file
+        // (none at all, or far past the scale) is converted beyond the radius.
+        const double share = point != nullptr ? scale->getPercentOfValue(point->getYValue()) : 0;
+        const double fraction = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
         const int r = static_cast<int>(length * fraction);
         const double angle = 6.2831854 / n * i - 1.57079635;
         layout(dc, i, static_cast<int>(cx + r * std::cos(angle)), static_cast<int>(cy + r * std::sin(angle)));

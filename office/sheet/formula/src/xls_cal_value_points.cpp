@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_sheet.h"
@@ -115,8 +116,15 @@ void xlsCalValue::getRange(int& row1, int& col1, int& row2, int& col2) const
     col2 = m_range.getCol2();
 }
 
+void xlsCalValue::retireCache()
+{
+    std::move(m_cached.begin(), m_cached.end(), std::back_inserter(m_retired));
+    m_cached.clear();
+}
+
 void xlsCalValue::setCachedArray(std::vector<std::unique_ptr<xlsValue>> values, bool texts)
 {
+    retireCache();
     m_cached = std::move(values);
     m_cachedText = texts;
 }
@@ -128,7 +136,7 @@ xlsValue* xlsCalValue::getCachedValue(int index) const
 
 void xlsCalValue::clearCachedArray()
 {
-    m_cached.clear();
+    retireCache();
     m_cachedText = false;
 }
 
@@ -142,7 +150,7 @@ xlsValue* xlsCalValue::handOut(int point, std::unique_ptr<xlsValue> value)
 void xlsCalValue::copy(const xlsCalValue* other)
 {
     copyFrom(other);
-    m_cached.clear();
+    retireCache();
     for (const auto& value : other->m_cached) {
         auto copied = std::make_unique<xlsValue>();
         copied->TqCopy(value.get());

@@ -58,16 +58,19 @@ void xlsShapeChart::addSeries()
     invalidate();
 }
 
-void xlsShapeChart::setSeriesData(std::unique_ptr<xlsSeriesData> data, int series)
+bool xlsShapeChart::setSeriesData(std::unique_ptr<xlsSeriesData>& data, int series)
 {
-    if (series < 0)
-        return;
+    if (series < 0 || data == nullptr)
+        return false;
     if (series >= seriesData.getSize())
         seriesData.setSize(series + 1, true);
-    if (seriesData.getObject(series) == nullptr)
+    // The array takes the data only once it holds it: a slot it could not grow to leaves the
+    // data with the caller, rather than with no owner.
+    if (series < seriesData.getSize() && seriesData.getObject(series) == nullptr)
         seriesData.setObject(series, data.release());
-    else
-        seriesData.add(data.release());
+    else if (seriesData.add(data.get()) >= 0)
+        data.release();
+    return data == nullptr;
 }
 
 void xlsShapeChart::clearSeriesData(int series) { seriesData.clear(series); }

@@ -2,6 +2,8 @@
 // its series and its listener.
 #include "sheetshapes/xls_shape_chart.h"
 
+#include <memory>
+
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_label.h"
@@ -19,12 +21,16 @@ void xlsSSChartListener::modified()
 
 xlsShapeChart::xlsShapeChart(xlsSheet* sheet) : xlsShapeGroup(sheet, kChartShapeType, kChart)
 {
-    chart = new xlsChartChart();
-    chart->CreateInit(sheet);
-    chart->setDataSource(this);
-    chart->init();
-    sheetListener = new xlsSSChartListener(this);
-    chart->addChartListener(sheetListener);
+    // Held here until the object is whole: a refused request unwinds with nothing unowned
+    // (the destructor does not run for an object whose constructor did not finish).
+    auto model = std::make_unique<xlsChartChart>();
+    model->CreateInit(sheet);
+    model->setDataSource(this);
+    model->init();
+    auto listener = std::make_unique<xlsSSChartListener>(this);
+    model->addChartListener(listener.get());
+    chart = model.release();
+    sheetListener = listener.release();
     setShapeType(kChartShapeType);
 }
 

@@ -287,6 +287,26 @@ TEST_F(SheetChartObject, CachedValuesStandInWhileTheReaderSaysSo)
     EXPECT_FALSE(series->getCalValue(xlsSeriesData::kValues)->hasCachedArray());
 }
 
+// An empty cached point empties the cache for the live cells, but the values it handed out
+// before stay: the plot's points still hold them until they are fetched again.
+TEST_F(SheetChartObject, AnEmptiedCacheKeepsTheValuesItHandedOut)
+{
+    book->chart->addSeries();
+    xlsCalValue* values = book->chart->getSeriesData(0)->getCalValue(xlsSeriesData::kValues);
+    std::vector<std::unique_ptr<xlsValue>> cached = Cached({"7", "", "9"});
+    cached[1]->setEmpty();
+    values->setCachedArray(std::move(cached), false);
+    book->chart->setUseCachedValues(true);
+    xlsBaseArray first;
+    first.setSize(1, true);
+    book->chart->getData(0, 0, &first);
+    const auto* held = static_cast<xlsValue*>(first.getObject(0));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(book->Point(0, 1), "");
+    EXPECT_FALSE(values->hasCachedArray());
+    EXPECT_EQ(held->getNumber(), 7);
+}
+
 TEST_F(SheetChartObject, TextPointsAreNumbersWithoutChangingTheCell)
 {
     book->FillTable();

@@ -82,8 +82,9 @@ public:
     void checkChartFormat(int16_t type, int16_t group, int16_t axisGroup);
     void checkSeriesText(const BString& text);
     // Hands the series to the plot and its data to the chart object; `connected` is the
-    // number of series connected before it.
-    void connect(int group, int connected);
+    // number of series connected before it. False, with nothing handed over, when the chart
+    // has no place left for it.
+    bool connect(int group, int connected);
 
     int fileIndex() const { return m_fileIndex; }
     void setFileIndex(int index) { m_fileIndex = index; }

@@ -83,6 +83,8 @@ private:
     void readFrame();
     // Axes.
     void readAxis();
+    // An axis about to be replaced: the current pen and text let go of its parts.
+    void forgetAxis(const xlsAxis* axis);
     // The current axis's scale, of the type the record names (0 category, 1 value); null
     // without an axis.
     template <class Scale>

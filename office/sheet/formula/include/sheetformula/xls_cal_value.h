@@ -97,6 +97,8 @@ public:
     int getCol1() const { return m_range.getCol1(); }
     void getRange(int& row1, int& col1, int& row2, int& col2) const;
     // The values a file cached for a series part, in point order, and whether they are texts.
+    // A cache replaced or cleared keeps its values with this one until it goes: callers may
+    // still hold values it handed out.
     void setCachedArray(std::vector<std::unique_ptr<xlsValue>> values, bool texts);
     bool hasCachedArray() const { return !m_cached.empty(); }
     bool isCachedText() const { return m_cachedText; }
@@ -133,6 +135,8 @@ private:
     std::vector<xlsTRange> m_region;
     std::unique_ptr<xlsValueArray> m_array;
     std::vector<std::unique_ptr<xlsValue>> m_cached;
+    void retireCache();
+    std::vector<std::unique_ptr<xlsValue>> m_retired;
     std::map<int, std::unique_ptr<xlsValue>> m_handedOut;
     bool m_cachedText = false;
     bool m_useCached = false;

@@ -135,8 +135,9 @@ public:
     std::unique_ptr<xlsSeriesData> createSeriesData(xlsSheet* sheet);
     xlsSeriesData* getSeriesData(int series) const;
     void addSeries();
-    // Stores the series at entry s when that is free (growing the array), else appends it.
-    void setSeriesData(std::unique_ptr<xlsSeriesData> data, int series);
+    // Stores the series at entry s when that is free (growing the array), else appends it,
+    // and takes it from `data`; false, leaving it there, when the array cannot grow.
+    bool setSeriesData(std::unique_ptr<xlsSeriesData>& data, int series);
     void clearSeriesData(int series);
     void removeSeries(int series);
     void deleteNullSeries();
