@@ -206,6 +206,7 @@ function(vorn_test name)
     set(ARG_COST 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VORN_TEST_UNITY_BATCH_SIZE})
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_CODE_FLAGS})
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
   # simulated phone, and any sweep may take a sample of its cases (testing/case_sample.h).
