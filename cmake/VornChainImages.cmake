@@ -11,11 +11,11 @@ set(VORN_CHAIN_NANDBOOT ${VORN_CHAIN_DIR}/boot/early/nandboot/nandboot.so)
 set(VORN_CHAIN_MAINBOOT ${VORN_CHAIN_DIR}/boot/core/mainboot.so)
 set(VORN_CHAIN_JOBS 2 CACHE STRING "Parallel jobs of the chain tree's build")
 
-# Secure boot's settings and the unity batches are the same in both trees.
+# Secure boot's settings, the unity batches and the build's allocator are the same in both trees.
 set(chain_settings)
 get_cmake_property(cache_names CACHE_VARIABLES)
 foreach(name ${cache_names})
-  if(name MATCHES "^VORN_(SEC|UNITY)")
+  if(name MATCHES "^VORN_(SEC|UNITY|BUILD_MALLOC)")
     list(APPEND chain_settings "-D${name}=${${name}}")
   endif()
 endforeach()
@@ -26,8 +26,8 @@ ExternalProject_Add(vorn_chain
   CMAKE_GENERATOR ${CMAKE_GENERATOR}
   CMAKE_ARGS -DVORN_CHAIN_IMAGES=ON -DVORN_SANITIZE=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
              -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-             -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
-             -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER} ${chain_settings}
+             -DCMAKE_C_COMPILER_LAUNCHER=$CACHE{CMAKE_C_COMPILER_LAUNCHER}
+             -DCMAKE_CXX_COMPILER_LAUNCHER=$CACHE{CMAKE_CXX_COMPILER_LAUNCHER} ${chain_settings}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target preboot nandboot mainboot --parallel ${VORN_CHAIN_JOBS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""

@@ -22,6 +22,21 @@ if(VORN_LLD AND NOT VORN_CHAIN_IMAGES)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The compilers and linkers run on a faster allocator than the C library's: a sanitizer
+# tree's compile allocates and frees millions of small blocks a unit, and with tcmalloc its
+# units took 5 to 9 % less CPU (a test batch 18.1 s to 17.0 s, a library batch at -O1 8.5 s to
+# 7.8 s), the same objects made. Only the build's own tools: the tests' sanitized programs keep
+# their sanitizer's allocator, which a preloaded one would take the place of.
+# -DVORN_BUILD_MALLOC= builds on the C library's.
+find_library(VORN_BUILD_MALLOC NAMES libtcmalloc_minimal.so.4 tcmalloc_minimal
+             DOC "The allocator the compilers and linkers are started with (preloaded)")
+if(VORN_BUILD_MALLOC)
+  foreach(launcher CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_LINKER_LAUNCHER
+                   CMAKE_CXX_LINKER_LAUNCHER)
+    set(${launcher} env LD_PRELOAD=${VORN_BUILD_MALLOC} ${${launcher}})
+  endforeach()
+endif()
+
 if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   # Clang builds every function with a stack frame ready to move its locals to a fake stack,
@@ -191,6 +206,7 @@ function(vorn_test name)
     set(ARG_COST 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VORN_TEST_UNITY_BATCH_SIZE})
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_CODE_FLAGS})
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
   # simulated phone, and any sweep may take a sample of its cases (testing/case_sample.h).

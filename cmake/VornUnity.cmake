@@ -2,7 +2,11 @@
 # next, so that the headers they share (GoogleTest, the platform's headers, nlohmann json)
 # are parsed, instantiated and code-generated once per batch instead of once per file.
 # Under the sanitizers that halves the CPU of a target's compile, which is most of what a
-# fresh tree's build costs (sixteen rather than eight took a further tenth off). Names at
+# fresh tree's build costs (sixteen rather than eight took a further tenth off). A test
+# program's files compile in batches of 32: their headers and GoogleTest's templates are the
+# same in every file, and fourteen batches of 17 to 32 test files took 128.8 s of CPU against
+# 145.5 s in batches of sixteen (the libraries' own files share less, and at 32 some twenty of
+# them would need to compile alone). Names at
 # file scope (an anonymous namespace's constants and helpers, a `using namespace`) are
 # shared by the files of a batch: give file-local helpers names of their own, or share one
 # definition from a header.
@@ -11,6 +15,7 @@ option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
 set(VORN_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
+set(VORN_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Files per unity batch of a test program")
 if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC takes every file a batch includes for a header, and warns of each class of a file
   # whose member's type is in the file's anonymous namespace, which is where it belongs.
@@ -29,6 +34,9 @@ set(VORN_UNITY_NEVER boot_core boot_drivers boot_ftl yx_port_allocator)
 set(VORN_UNITY_ALONE
   FKwd
     platform/kwd/src/host/write_faults.cpp
+
+  boot_ftl_tests
+    boot/ftl/tests/stl_meta_reclaim_test.cpp
 
   boot_fs
     boot/fs/api/qtl4_api_ioctl.cpp
@@ -50,6 +58,10 @@ set(VORN_UNITY_ALONE
 
   gostra_shell
     store/shell/src/gostra_form_base.cpp
+
+  orvane_tests
+    music/tests/genres_form_test.cpp
+    music/tests/my_album_form_test.cpp
 
   office_wordproc_tests
     office/wordproc/tests/table_engine_borders_test.cpp
@@ -76,6 +88,9 @@ set(VORN_UNITY_ALONE
 
   yx_accounts_tests
     pushengine/accounts/tests/client_settings_test.cpp
+
+  yx_sync_tests
+    pushengine/sync/tests/transactional_store_test.cpp
 
   yx_transport
     pushengine/transport/src/blob_builder.cpp

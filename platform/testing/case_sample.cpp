@@ -133,6 +133,33 @@ Steps Spread(std::string_view sweep, long stride)
     return {1 + static_cast<long>(Draw(sweep) % static_cast<uint64_t>(stride)), stride};
 }
 
+Walk::Walk(std::string_view sweep, long stride) : sweep_(sweep), steps_(Spread(sweep, stride)) {}
+
+Walk::~Walk()
+{
+    if (!noted_) {
+        Record(sweep_, taken_, static_cast<size_t>(step_ - 1));
+    }
+}
+
+bool Walk::next(bool failed)
+{
+    if (failed) {
+        ++taken_;
+        lastFailed_ = step_;
+        step_ = tail_ ? step_ + 1 : step_ < steps_.first ? steps_.first : step_ + steps_.stride;
+        return true;
+    }
+    if (!tail_ && step_ > lastFailed_ + 1) {
+        tail_ = true;
+        step_ = lastFailed_ + 1;
+        return true;
+    }
+    Record(sweep_, taken_, static_cast<size_t>(step_ - 1));
+    noted_ = true;
+    return false;
+}
+
 void Record(std::string_view sweep, size_t taken, size_t total) { Tally::Of().add(sweep, taken, total); }
 
 }  // namespace case_sample

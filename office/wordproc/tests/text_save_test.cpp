@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "porting/host_seams.h"
+#include "testing/case_sample.h"
 #include "wordproc/kdw_export.h"
 #include "text_import_fixture.h"
 
@@ -141,7 +142,12 @@ TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
     using porting::FileCall;
     for (int eachPage : {0, 1}) {
         for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
-            for (long n = 1;; ++n) {
+            // A sample of the steps in CI, with the first and each of the last; VORN_EVERY_CASE names
+            // TextSaveFileCalls for every step.
+            const std::string sweep =
+                "TextSaveFileCalls/" + std::to_string(eachPage) + "/" + std::to_string(static_cast<int>(call));
+            for (case_sample::Walk walk(sweep, 3);;) {
+                const long n = walk.step();
                 SCOPED_TRACE("each page " + std::to_string(eachPage) + ", call " +
                              std::to_string(static_cast<int>(call)) + " #" + std::to_string(n));
                 std::ofstream(stream) << "old bytes";
@@ -153,19 +159,21 @@ TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
                 if (saved == 0) {
                     ASSERT_TRUE(failed) << "nothing failed, yet the save did";
                     ASSERT_EQ(Contents(stream), "old bytes");
-                    continue;
+                } else {
+                    ASSERT_EQ(SavedParagraphs(stream), judged);
                 }
-                ASSERT_EQ(SavedParagraphs(stream), judged);
-                if (!failed) {
+                if (saved != 0 && failed) {
+                    // Success after a failure only once the new stream is in place: the folder's
+                    // sync after the rename, the save's last call (a cut then finds the old file
+                    // or the new one, each whole).
+                    ASSERT_EQ(call, FileCall::Sync) << "a failed call reported as success";
+                    porting::FailFileCall(call, 1);
+                    ASSERT_EQ(Save(stream, eachPage), 0) << "a failed sync of the stream itself reported as success";
+                    porting::FailFileCall(call, 0);
+                }
+                if (!walk.next(failed)) {
                     break;
                 }
-                // Success after a failure only once the new stream is in place: the folder's
-                // sync after the rename, the save's last call (a cut then finds the old file
-                // or the new one, each whole).
-                ASSERT_EQ(call, FileCall::Sync) << "a failed call reported as success";
-                porting::FailFileCall(call, 1);
-                ASSERT_EQ(Save(stream, eachPage), 0) << "a failed sync of the stream itself reported as success";
-                porting::FailFileCall(call, 0);
             }
         }
     }

@@ -131,4 +131,54 @@ TEST_F(CaseSample, SpreadStartsWithinTheFirstStride)
     EXPECT_EQ(case_sample::Spread("Sweep", 1).first, 1);
 }
 
+// A walk over an operation of `calls` failable calls: the steps it failed. Each step past
+// `calls` finds no failure to come.
+std::vector<long> Walked(const char* sweep, long stride, long calls)
+{
+    std::vector<long> failed;
+    for (case_sample::Walk walk(sweep, stride);;) {
+        const bool fails = walk.step() <= calls;
+        if (fails) {
+            failed.push_back(walk.step());
+        }
+        if (!walk.next(fails)) {
+            return failed;
+        }
+    }
+}
+
+// A walk fails the first step, every stride's and then each of the last ones, whatever the
+// seed: the operation's first and last calls are failed in every sample, and a whole run
+// fails each step once.
+TEST_F(CaseSample, AWalkTakesItsStrideThenEachOfTheLastSteps)
+{
+    for (int commit = 0; commit < 50; ++commit) {
+        setenv("VORN_SAMPLE_SEED", std::to_string(commit).c_str(), 1);
+        for (const long calls : {0L, 1L, 3L, 4L, 5L, 23L}) {
+            SCOPED_TRACE(std::to_string(commit) + ", " + std::to_string(calls) + " calls");
+            const std::vector<long> failed = Walked("Walk", 4, calls);
+            const long first = case_sample::Spread("Walk", 4).first;
+            std::vector<long> expected;
+            long last = 0;
+            if (calls > 0 && first > 1) {
+                expected.push_back(last = 1);
+            }
+            for (long n = first; n <= calls; n += 4) {
+                expected.push_back(last = n);
+            }
+            for (long n = last + 1; n <= calls; ++n) {
+                expected.push_back(n);
+            }
+            EXPECT_EQ(failed, expected);
+            EXPECT_EQ(failed.empty(), calls == 0);
+            if (calls > 0) {
+                EXPECT_EQ(failed.front(), 1);
+                EXPECT_EQ(failed.back(), calls);
+            }
+        }
+    }
+    setenv("VORN_EVERY_CASE", "Walk", 1);
+    EXPECT_EQ(Walked("Walk", 4, 7), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 }  // namespace

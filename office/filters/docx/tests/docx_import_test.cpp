@@ -197,6 +197,21 @@ std::string ListsAndTablesDocument(const std::string& folder, int seed, const st
     return path;
 }
 
+// lists_and_tables.py's whole documents of `seeds`, made by one interpreter (a start for each
+// cost more than the making); their paths, in the seeds' order.
+std::vector<std::string> ListsAndTablesDocuments(const std::string& folder, const std::vector<size_t>& seeds)
+{
+    std::vector<std::string> paths;
+    std::string made;
+    for (size_t seed : seeds) {
+        paths.push_back(folder + "/lists" + std::to_string(seed) + ".docx");
+        made += "m.lists_and_tables_document(" + std::to_string(seed) + ", '" + paths.back() + "')\n";
+    }
+    wordproc_testing::RunPython(
+        "import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR "')\nimport lists_and_tables as m\n" + made);
+    return paths;
+}
+
 // What a document laid out comes to: its pages, and each table piece's rows where they
 // stand and as high.
 struct LaidOut {
@@ -241,43 +256,64 @@ protected:
         LayOutWhatIsLeft();
     }
 
-    Judged Judge(const std::string& path)
+    Judged Judge(const std::string& path) { return JudgeEach({path}).front(); }
+
+    // The judge's reading of each of `paths`, in their order, by one interpreter: a start of
+    // the test program's shell and two more interpreters for each file judged cost more than
+    // the reading. Each file's lines follow an "F" line of their own.
+    std::vector<Judged> JudgeEach(const std::vector<std::string>& paths)
     {
-        // One interpreter reads the file: a start of the test program's shell and two more
-        // interpreters for each file judged cost more than the reading.
-        std::istringstream lines(
-            wordproc_testing::RunPython("import sys\nsys.argv = ['judge', " + PythonString(path) + "]\n" + kJudge));
-        Judged judged;
+        std::string list;
+        for (const std::string& path : paths) {
+            list += PythonString(path) + ", ";
+        }
+        std::istringstream lines(wordproc_testing::RunPython("import sys\nJUDGE = " + PythonString(kJudge) +
+                                                             "\nfor path in [" + list +
+                                                             "]:\n    print('F')\n    sys.argv = ['judge', path]\n"
+                                                             "    exec(JUDGE, {'__name__': 'judge'})\n"));
+        std::vector<Judged> each;
         std::string line;
         while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::string kind;
-            words >> kind;
-            if (kind == "P") {
-                std::string hex, style, alignment;
-                words >> hex >> style >> alignment;
-                judged.paragraphs.push_back({FromHex(hex), FromHex(style), alignment, {}});
-            } else if (kind == "R" && !judged.paragraphs.empty()) {
-                JudgedRun run;
-                std::string hex;
-                words >> hex >> run.bold >> run.italic >> run.underline >> run.size >> run.colour;
-                run.text = FromHex(hex);
-                judged.paragraphs.back().runs.push_back(run);
-            } else if (kind == "T") {
-                size_t table = 0;
-                words >> table;
-                std::vector<int32_t> widths;
-                for (int32_t w = 0; words >> w;) {
-                    widths.push_back(w);
-                }
-                judged.rows.push_back({table, widths});
-            } else if (kind == "S") {
-                JudgedSection s{};
-                words >> s.width >> s.height >> s.left >> s.right >> s.top >> s.bottom >> s.columns;
-                judged.sections.push_back(s);
+            if (line == "F") {
+                each.emplace_back();
+            } else if (!each.empty()) {
+                ReadJudgedLine(line, each.back());
             }
         }
-        return judged;
+        EXPECT_EQ(each.size(), paths.size());
+        each.resize(paths.size());
+        return each;
+    }
+
+    // One line of the judge's reading into `judged`.
+    static void ReadJudgedLine(const std::string& line, Judged& judged)
+    {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "P") {
+            std::string hex, style, alignment;
+            words >> hex >> style >> alignment;
+            judged.paragraphs.push_back({FromHex(hex), FromHex(style), alignment, {}});
+        } else if (kind == "R" && !judged.paragraphs.empty()) {
+            JudgedRun run;
+            std::string hex;
+            words >> hex >> run.bold >> run.italic >> run.underline >> run.size >> run.colour;
+            run.text = FromHex(hex);
+            judged.paragraphs.back().runs.push_back(run);
+        } else if (kind == "T") {
+            size_t table = 0;
+            words >> table;
+            std::vector<int32_t> widths;
+            for (int32_t w = 0; words >> w;) {
+                widths.push_back(w);
+            }
+            judged.rows.push_back({table, widths});
+        } else if (kind == "S") {
+            JudgedSection s{};
+            words >> s.width >> s.height >> s.left >> s.right >> s.top >> s.bottom >> s.columns;
+            judged.sections.push_back(s);
+        }
     }
 
     static std::string PythonString(const std::string& text)
@@ -646,15 +682,18 @@ TEST_F(DocxOpen, SeededDocumentsOpenAsPythonDocxReadsThem)
                           folder.path() + "/profile', '--headless', '--convert-to', 'docx', '--outdir', '" + again +
                           "'] + names, check=True, capture_output=True)\nprint(' '.join(names))\n";
     std::istringstream names(wordproc_testing::RunPython(program));
+    std::vector<std::string> paths;
     for (std::string written; names >> written;) {
-        for (const std::string& path : {written, again + written.substr(written.rfind('/'))}) {
-            SCOPED_TRACE(path);
-            const Judged judged = Judge(path);
-            ASSERT_EQ(Open(path, INT_MAX - 10), 1);
-            ExpectJudgedParagraphs(judged);
-            ExpectJudgedSections(judged);
-            ExpectJudgedTables(judged);
-        }
+        paths.push_back(written);
+        paths.push_back(again + written.substr(written.rfind('/')));
+    }
+    const std::vector<Judged> judged = JudgeEach(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        ASSERT_EQ(Open(paths[i], INT_MAX - 10), 1);
+        ExpectJudgedParagraphs(judged[i]);
+        ExpectJudgedSections(judged[i]);
+        ExpectJudgedTables(judged[i]);
     }
 }
 
@@ -847,9 +886,11 @@ TEST_F(DocxOpen, ATableCutBelowARowAtAPagesFootTakesItBackOnTheNextPage)
 // (all of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 {
-    for (size_t seed : case_sample::Sample(case_sample::CurrentTest(), 50, 16, {7, 46}).cases()) {
-        SCOPED_TRACE(seed);
-        const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), static_cast<int>(seed)));
+    const std::vector<size_t> seeds = case_sample::Sample(case_sample::CurrentTest(), 50, 16, {7, 46}).cases();
+    const std::vector<std::string> paths = ListsAndTablesDocuments(folder.path(), seeds);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        SCOPED_TRACE(seeds[i]);
+        const auto [read, whole] = PageByPageAndWhole(paths[i]);
         EXPECT_EQ(whole.pages, read.pages);
     }
 }
@@ -886,10 +927,13 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
-    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases()) {
-        SCOPED_TRACE(seed);
+    const std::vector<size_t> seeds =
+        case_sample::Sample(sweep, 50, 8, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases();
+    const std::vector<std::string> paths = ListsAndTablesDocuments(folder.path(), seeds);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        SCOPED_TRACE(seeds[i]);
         ++ran;
-        EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
+        EXPECT_EQ(RowsMovedBetweenLayouts(paths[i]), "");
     }
     case_sample::Record(sweep, ran, 50);
 }

@@ -23,6 +23,7 @@
 #include "rt/mem_pool.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -666,7 +667,12 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                                        {porting::FileCall::Write, true},
                                        {porting::FileCall::Rename, true}}) {
         int failures = 0;
-        for (long n = 1; n < 400; ++n) {
+        // A sample of the steps in CI, with the first and each of the last; VORN_EVERY_CASE names
+        // DocxSaveFileCalls for every step.
+        const std::string sweep =
+            "DocxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
+        for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
+            const long n = walk.step();
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.docx", "the old file");
@@ -679,18 +685,18 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-                if (!failed) {
-                    break;
-                }
-                continue;
+            } else {
+                ++failures;
+                EXPECT_EQ(target.Read("target.docx"), "the old file");
+                // The document still reads its own file, where its pictures are drawn from.
+                int size = 0;
+                char* picture = doc->package->GetEmbedingPackageByPartname("word/media/image1.png", &size);
+                EXPECT_NE(picture, nullptr);
+                TqFree(picture);
             }
-            ++failures;
-            EXPECT_EQ(target.Read("target.docx"), "the old file");
-            // The document still reads its own file, where its pictures are drawn from.
-            int size = 0;
-            char* picture = doc->package->GetEmbedingPackageByPartname("word/media/image1.png", &size);
-            EXPECT_NE(picture, nullptr);
-            TqFree(picture);
+            if (!walk.next(failed)) {
+                break;
+            }
         }
         EXPECT_GT(failures, 0);
     }

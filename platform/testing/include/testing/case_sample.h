@@ -60,6 +60,31 @@ struct Steps {
 };
 Steps Spread(std::string_view sweep, long stride);
 
+// The steps of such a sweep, walked: the first, Spread's, then, once a run fails nowhere, each
+// step in turn after the last one that failed, so that every sample fails the operation's
+// first and last calls (often its set-up and its commit or clean-up). Notes what it took as
+// the walk ends or, when the caller's own bound ends it, as it goes.
+class Walk {
+public:
+    Walk(std::string_view sweep, long stride);
+    ~Walk();
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    // The step to fail in this run.
+    long step() const { return step_; }
+    // After the run of step(), whether the failure came; false when the walk is over.
+    bool next(bool failed);
+
+private:
+    std::string sweep_;
+    Steps steps_;
+    long step_ = 1;
+    long lastFailed_ = 0;
+    bool tail_ = false;
+    bool noted_ = false;
+    size_t taken_ = 0;
+};
+
 // Notes that a run of `sweep` took `taken` of its `total` cases; Sample notes its own.
 void Record(std::string_view sweep, size_t taken, size_t total);
 
