@@ -129,8 +129,8 @@ SEED_7_CUT_DOWN = sorted(
 # spanning cell and the row beneath it stood taller than their text when the cut was
 # decided, the row line the cut looked for lay below the foot, and the third row moved on
 # whole; laid out again, they stood fitted and the row was cut below its first line.
-SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 11]), (6, None),
-                    (7, [0, 1, 3]), (8, None), (12, None), (13, None), (14, [0, 3, 5])]
+SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 10, 11]), (5, None), (6, None),
+                    (7, [0, 1, 2, 3]), (8, None), (9, [2, 7]), (10, None), (12, None), (13, None), (14, [0, 3, 5])]
 
 # Seed 25's document cut down: its last table, whose cells merged down rows stand taller
 # than their text when first laid out, passes the page's foot by their blank feet alone, so

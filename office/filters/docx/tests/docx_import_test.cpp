@@ -880,8 +880,10 @@ std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 // that broke as before but stood 634 twips taller, the text below it left where the shorter
 // line had put it, over the table (seed 42; read page by page a later pass moved it); a
 // cell an earlier layout had cut at its top counted as all above the break, its lines in
-// the next piece, and the row above it was cut short (seed 30). A sample of the seeds (all
-// of them with VORN_EVERY_CASE).
+// the next piece, and the row above it was cut short (seed 30); a cell spanning rows, cut
+// with the row below it, went last in its continuation's row when its neighbours' edges left
+// it no gap, not in its column, as it stood only in the read page by page (seed 36). A sample
+// of the seeds (all of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
     const std::string sweep = case_sample::CurrentTest();
@@ -1016,9 +1018,10 @@ TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
 TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
-    // The last piece before the row ends at the cut, not on the row line above it (12161).
+    // The last piece before the row ends at the cut, below the row's first line (14020 to
+    // 14300), not on the row line above it (14020).
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 5, 8041 to 14121\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 5, 9900 to 14300\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
