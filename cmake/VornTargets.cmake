@@ -69,6 +69,18 @@ endif()
 # What a test program's own files are compiled with beyond its folder's flags.
 set(VORN_TEST_CODE_FLAGS ${VORN_TEST_SANITIZER_FLAGS} ${VORN_TEST_DEBUG_INFO})
 
+# vorn_optimise_sources(TARGET SOURCE...): SOURCEs of TARGET optimised in the sanitizer tree,
+# as the boot libraries are, the rest of TARGET staying at -O0: for files the tests spend their
+# time in a call per pixel or byte at -O0. Each compiles alone, outside the batches and
+# TARGET's precompiled header (which is built at -O0).
+function(vorn_optimise_sources target)
+  if(VORN_SANITIZED_LIBRARY_FLAGS)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
+                                COMPILE_OPTIONS "${VORN_SANITIZED_LIBRARY_FLAGS}" SKIP_PRECOMPILE_HEADERS ON
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
 # code they drive (fuzz/); the programs themselves link the fuzzer's main.
 if(VORN_FUZZ)

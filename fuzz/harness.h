@@ -35,6 +35,7 @@ int FuzzOoxmlShapes(const uint8_t* data, size_t size);
 int FuzzOoxmlTextBody(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzDocxVml(const uint8_t* data, size_t size);
+int FuzzDocxCopier(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
 int FuzzMhtArchive(const uint8_t* data, size_t size);
@@ -95,6 +96,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_text_body", FuzzOoxmlTextBody},
     {"docx_package", FuzzDocxPackage},
     {"docx_vml", FuzzDocxVml},
+    {"docx_copier", FuzzDocxCopier},
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
     {"mht_archive", FuzzMhtArchive},

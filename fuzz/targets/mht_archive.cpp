@@ -11,6 +11,7 @@
 #include "mime/mime_dec.h"
 #include "porting/host_seams.h"
 #include "support/engine_pictures.h"
+#include "support/run_folder.h"
 
 namespace {
 
@@ -19,23 +20,7 @@ namespace fs = std::filesystem;
 // One scratch folder for the run: the archive and, inside "tmp", the import folders.
 const std::string& Scratch()
 {
-    static const std::string folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "mht-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (made == nullptr) {
-            std::abort();
-        }
-        fs::create_directories(std::string(made) + "/tmp");
-        return std::string(made);
-    }();
-    static const bool cleaned = [] {
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        });
-        return true;
-    }();
-    (void)cleaned;
+    static const std::string folder = fuzz_files::MakeRunFolder("mht-fuzz", {"tmp"});
     return folder;
 }
 

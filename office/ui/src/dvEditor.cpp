@@ -118,7 +118,14 @@ bool dvEditor::IsFrontWithoutPopup() const
     return manager != nullptr && manager->GetActiveForm() == this && manager->GetActivePopup() == nullptr;
 }
 
-void dvEditor::Repaint() { InvalidateRect(nullptr, 0); }
+void dvEditor::Repaint()
+{
+    // The page and its overlays are painted on the content group's window, which covers the
+    // form's own: the form's window painted again shows nothing of a handle changed.
+    dvViewGroup* content = GetContent();
+    mfWindow* area = content != nullptr ? static_cast<mfWindow*>(content) : this;
+    area->InvalidateRect(nullptr, 0);
+}
 
 void dvEditor::RepaintCaret()
 {
@@ -261,11 +268,12 @@ int dvEditor::OnWidgetTouchMove(const dvWidget& widget, const dvTouchEventInfo& 
 
 int dvEditor::OnWidgetTouchUp(const dvWidget& widget, const dvTouchEventInfo& info)
 {
-    const int handled = dvDocBase::OnWidgetTouchUp(widget, info);
+    // Let go before the release reaches the engine: the screen it sends back at once is
+    // painted with the handle in its normal picture.
     if (object_ != nullptr) {
         object_->OnTouchUp(info);
     }
-    return handled;
+    return dvDocBase::OnWidgetTouchUp(widget, info);
 }
 
 int dvEditor::OnWidgetLongTouchDown(const dvWidget& widget, const dvTouchEventInfo& info)

@@ -111,21 +111,52 @@ std::string ExtractedAsZipfileReads(const std::string& archive, const std::strin
         {archive, folder});
 }
 
-// What tesseract reads in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved in `png`,
-// enlarged by Pillow (small UI text reads better so).
-std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
+// A box ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved in `png`, and how it is made plain.
+struct Crop {
+    std::string png;
+    std::string box;
+    Ink ink;
+};
+
+// What tesseract reads in each crop, enlarged by Pillow (small UI text reads better so). One
+// Python and one tesseract serve them all: tesseract reads the list's images each on its own,
+// as it would one by one, and parts its answers with a form feed.
+std::vector<std::string> ReadScreens(const std::vector<Crop>& crops)
 {
-    const std::string enlarged = png + ".read.png";
-    const char* const keep[] = {"v", "0 if v < 60 else 255", "0 if v > 180 else 255"};
+    std::vector<std::string> arguments;
+    std::string list;
+    for (size_t i = 0; i < crops.size(); ++i) {
+        const std::string enlarged = crops[i].png + ".read" + std::to_string(i) + ".png";
+        arguments.insert(arguments.end(),
+                         {crops[i].png, crops[i].box, std::to_string(static_cast<int>(crops[i].ink)), enlarged});
+        list += enlarged + "\n";
+    }
     RunPython(
         "import sys\nfrom PIL import Image\n"
-        "i = Image.open(sys.argv[1]).convert('L').crop((" +
-            box + "))\n" + "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
-            keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n",
-        {png, enlarged});
-    const auto read = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quoted(enlarged) + " - --psm 11 2>/dev/null");
+        "keep = [lambda v: v, lambda v: 0 if v < 60 else 255, lambda v: 0 if v > 180 else 255]\n"
+        "a = sys.argv[1:]\n"
+        "for png, box, ink, out in zip(a[0::4], a[1::4], a[2::4], a[3::4]):\n"
+        "    i = Image.open(png).convert('L').crop(tuple(int(v) for v in box.split(',')))\n"
+        "    i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(keep[int(ink)])\n"
+        "    i.save(out)\n",
+        arguments);
+    const std::string listed = crops.front().png + ".read.txt";
+    std::ofstream(listed) << list;
+    const auto read = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quoted(listed) + " - --psm 11 2>/dev/null");
     EXPECT_EQ(read.exit_code, 0);
-    return read.out;
+    std::vector<std::string> reads;
+    for (size_t at = 0, end; reads.size() < crops.size(); at = end + 1) {
+        end = std::min(read.out.find('\f', at), read.out.size());
+        reads.push_back(read.out.substr(std::min(at, read.out.size()), end - std::min(at, read.out.size())));
+    }
+    EXPECT_EQ(std::count(read.out.begin(), read.out.end(), '\f'), static_cast<long>(crops.size()) - 1) << read.out;
+    return reads;
+}
+
+// What tesseract reads in `box` of the screen saved in `png`.
+std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
+{
+    return ReadScreens({{png, box, ink}}).front();
 }
 
 // The file manager on the app's 480 by 800 screen: the title bar, then rows of 56 pixels.
@@ -164,13 +195,32 @@ struct Label {
     const char* text;
 };
 
-void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
+// The labels of a screen saved in `png`.
+struct ScreenLabels {
+    std::string png;
+    std::vector<Label> labels;
+};
+
+// Each screen's labels, read by one tesseract.
+void ExpectLabels(std::initializer_list<ScreenLabels> screens)
 {
-    for (const Label& label : labels) {
-        const std::string read = ReadScreen(png, label.box, label.ink);
-        EXPECT_NE(read.find(label.text), std::string::npos) << label.text << " in " << png << ":\n" << read;
+    std::vector<Crop> crops;
+    std::vector<std::pair<std::string, const char*>> wanted;
+    for (const ScreenLabels& screen : screens) {
+        for (const Label& label : screen.labels) {
+            crops.push_back({screen.png, label.box, label.ink});
+            wanted.emplace_back(screen.png, label.text);
+        }
+    }
+    const std::vector<std::string> reads = ReadScreens(crops);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_NE(reads[i].find(wanted[i].second), std::string::npos)
+            << wanted[i].second << " in " << wanted[i].first << ":\n"
+            << reads[i];
     }
 }
+
+void ExpectLabels(const std::string& png, std::initializer_list<Label> labels) { ExpectLabels({{png, labels}}); }
 
 std::string Lower(std::string text)
 {
@@ -258,10 +308,10 @@ TEST_F(ApplicationRoad, StartsOnTheFileManagerTurnsAndEndsWell)
 
     // Inside "docs" its file is listed, laid out like the first screen's, under the way up,
     // and the folder's own row is gone; back up, both rows are there again.
-    ExpectLabels(shot + "2.png", {{kRows, Ink::kAsIs, "inner"}});
+    ExpectLabels({{shot + "2.png", {{kRows, Ink::kAsIs, "inner"}}},
+                  {shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}}}});
     EXPECT_TRUE(ShowsIcon(shot + "2.png", "8, 56", "ico_file_folder_up"));
     EXPECT_EQ(ReadScreen(shot + "2.png", kRows, Ink::kAsIs).find("docs"), std::string::npos) << "inside docs";
-    ExpectLabels(shot + "3.png", {{kRows, Ink::kAsIs, "docs"}, {kRows, Ink::kAsIs, "report"}});
 
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "1.png"}),
               "(800, 480)\n");
@@ -415,10 +465,10 @@ TEST_F(ApplicationRoad, ADocumentThatDoesNotOpenIsToldAndTheBackKeyLeavesADocume
                                shot + "3.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    ExpectLabels(shot + "0.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}});
-    ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}});
-    ExpectLabels(shot + "2.png", {{kTitle, Ink::kLight, "notes.txt"}, {kPageArea, Ink::kAsIs, "alpha line one"}});
-    ExpectLabels(shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}});
+    ExpectLabels({{shot + "0.png", {{kFailureBox, Ink::kAsIs, "Datei kann nicht"}}},
+                  {shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "notes"}}},
+                  {shot + "2.png", {{kTitle, Ink::kLight, "notes.txt"}, {kPageArea, Ink::kAsIs, "alpha line one"}}},
+                  {shot + "3.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "bad"}}}});
 }
 
 // The toast's strip: 20 pixels in from each side, 60 above the screen's foot.
@@ -507,10 +557,10 @@ TEST_F(ApplicationRoad, TheHomeListShowsEachKindInOrderWithItsSizeAndOpensIt)
     // The page stays unopened: the list is still there, and no third launch.
     ExpectLabels(shot + "1.png", {{kTitle, Ink::kLight, "My files"}, {kRows, Ink::kAsIs, "inner"}});
     EXPECT_EQ(launched.find("a.HTM"), std::string::npos) << launched;
-    // It is told so by a toast above the screen's foot for its second, in the device's German.
-    ExpectLabels(shot + "2.png", {{kToast, Ink::kLight, "Dieser Dateityp"}});
-    // Entering the folder told its path the same way.
-    ExpectLabels(shot + "0.png", {{kToast, Ink::kLight, "Docs"}});
+    // It is told so by a toast above the screen's foot for its second, in the device's German;
+    // entering the folder told its path the same way.
+    ExpectLabels({{shot + "2.png", {{kToast, Ink::kLight, "Dieser Dateityp"}}},
+                  {shot + "0.png", {{kToast, Ink::kLight, "Docs"}}}});
 }
 
 // A file renamed through the road: a finger held on its row opens the menu, "rename" the
@@ -847,8 +897,8 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
 
     const std::string judged = JudgeShownPage(shotAt(0), kWholePageArea, pdf, modules.Path());
     EXPECT_NE(judged.find("\ncentred\npdftoppm ok "), std::string::npos) << judged;
-    ExpectLabels(shotAt(1), {{kWholePageArea, Ink::kDark, "Page 2"}});
-    ExpectLabels(shotAt(2), {{kWholePageArea, Ink::kDark, "Page 3"}});
+    ExpectLabels(
+        {{shotAt(1), {{kWholePageArea, Ink::kDark, "Page 2"}}}, {shotAt(2), {{kWholePageArea, Ink::kDark, "Page 3"}}}});
     std::string counter = ReadScreen(shotAt(2), kPageCounter, Ink::kLight);
     counter.erase(std::remove_if(counter.begin(), counter.end(), [](char c) { return std::isspace(c) != 0; }),
                   counter.end());
@@ -978,16 +1028,43 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
                  {{kTitle, Ink::kLight, "Untitled.docx"}, {kFirstEditorLine, Ink::kAsIs, "Quick brown fox"}});
     // The Korean paragraph is below, not on the English line (tesseract here reads no Korean):
     // after "fox" the first line holds only the paragraph mark, which reads as a quote.
-    const std::string first = ReadScreen(shot + "0.png", kFirstEditorLine, Ink::kAsIs);
+    const std::vector<std::string> lines =
+        ReadScreens({{shot + "0.png", kFirstEditorLine, Ink::kAsIs}, {shot + "0.png", kSecondEditorLine, Ink::kDark}});
+    const std::string& first = lines[0];
     const size_t fox = first.find("fox");
     ASSERT_NE(fox, std::string::npos) << first;
     EXPECT_TRUE(std::none_of(first.begin() + static_cast<std::ptrdiff_t>(fox) + 3, first.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0;
     })) << first;
-    const std::string second = ReadScreen(shot + "0.png", kSecondEditorLine, Ink::kDark);
+    const std::string& second = lines[1];
     EXPECT_EQ(second.find("fox"), std::string::npos) << second;
     EXPECT_NE(second.find_first_not_of(" \n\f"), std::string::npos) << "the second line holds text";
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
+}
+
+// The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
+// the save-as form's "OK" (a new document is named there first).
+constexpr const char* kSaveButtonPoint = "40 70";
+constexpr const char* kSaveItemPoint = "35 121";
+constexpr const char* kSaveAsOkPoint = "100 255";
+
+// Two paragraphs typed into a new document and saved through the editor's toolbar, its save
+// item and the save-as form as it offers the name: Untitled.docx is written in the folder, and
+// python3-docx reads the two paragraphs from it.
+TEST_F(ApplicationRoad, ATypedDocumentSavedFromTheEditorsToolbarIsADocxOfItsParagraphs)
+{
+    const fs::path local = Local();
+    const std::string script = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                               kNewFileEntryPoint + "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " +
+                               kEditorPagePoint + "\nwait 500\ntext Quick brown fox\nkey ENTER\ntext jumps over\n" +
+                               "wait 1000\ntap " + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint +
+                               "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string read =
+        RunPython("import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).paragraphs])\n",
+                  {(local / "Untitled.docx").string()});
+    EXPECT_EQ(read, "['Quick brown fox', 'jumps over']\n");
 }
 
 // The box around the page's dark ink in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved
@@ -1136,15 +1213,11 @@ TEST_F(ApplicationRoad, ADoubleTappedWordShowsAStemAtEachOfItsEnds)
 }
 
 // The end stem dragged past "fox" takes the selection there and follows its end, the start
-// stem staying; a finger drawn up the page pans it, selection and stems with it; a letter
-// typed then takes the engine's selection's place: tesseract reads "Quick Z".
-// Disabled: in the app the stem's drag keeps the page where it was but ends the selection
-// between "o" and "x" of "fox" (the drag's last steps seem not to reach the engine); the end
-// stem still shows pressed after the lift on the screen sent (the holder now asks the window
-// to paint, but no new frame follows); the page's drag after it pans nothing and draws the
-// end stem at the line's top, the start stem gone; the "Z" typed then replaces the engine's
-// selection ("Quick Zx") but is drawn at the page's top over a stale page.
-TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStillPans)
+// stem staying; a finger drawn 50 pixels up the page pans it as far, the selection and the end
+// stem with it (the start stem goes under the toolbar with the line's top); a letter typed
+// then takes the selection's place: tesseract reads "Quick Z". The shell passes on only every
+// third move of a finger, so both drags end past their last move.
+TEST_F(ApplicationRoad, TheStemsFollowADraggedSelectionAndTheFingerStillPans)
 {
     const std::string shot = device.Path() + "/stems";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
@@ -1155,7 +1228,7 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     ASSERT_EQ(word.handles.size(), 2u);
     const std::string endStem = std::to_string(word.handles[1].first) + " " + std::to_string(word.handles[1].second);
     script += "drag " + endStem + " 206 " + std::to_string(word.handles[1].second) + " 6\nwait 1000\nshot " +
-              shotAt(2) + "\ndrag 240 400 240 300 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
+              shotAt(2) + "\ndrag 240 400 240 350 5\nwait 1000\nshot " + shotAt(3) + "\ntext Z\nwait 1000\nshot " +
               shotAt(4) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
@@ -1169,10 +1242,10 @@ TEST_F(ApplicationRoad, DISABLED_TheStemsFollowADraggedSelectionAndTheFingerStil
     EXPECT_NEAR(wider.top, word.top, 2) << "a stem's drag keeps the page where it was, " << toldWider;
     const std::string toldPanned = SelectionShown(shotAt(3));
     const Selection panned = ReadSelection(toldPanned);
-    ASSERT_EQ(panned.handles.size(), 2u) << toldPanned;
-    EXPECT_LT(panned.top, wider.top - 50) << "the finger's drag panned the page up, " << toldPanned;
-    EXPECT_EQ(panned.handles[1].first, wider.handles[1].first) << toldPanned;
-    EXPECT_EQ(panned.handles[1].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
+    ASSERT_EQ(panned.handles.size(), 1u) << "the end stem alone, " << toldPanned;
+    EXPECT_NEAR(panned.top, wider.top - 50, 1) << "the finger's drag panned the page up with it, " << toldPanned;
+    EXPECT_EQ(panned.handles[0].first, wider.handles[1].first) << toldPanned;
+    EXPECT_EQ(panned.handles[0].second - panned.top, wider.handles[1].second - wider.top) << toldPanned;
     const std::string typed = ReadScreen(shotAt(4), kEditorPage, Ink::kAsIs);
     EXPECT_NE(typed.find("Quick Z"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("fox"), std::string::npos) << typed;

@@ -42,6 +42,11 @@ std::vector<int> gCodes;
 uint16_t gValue = 0;
 int32_t gWords[2] = {};
 
+// The handles whose pressed picture a release request finds (the engine answers it with a
+// screen at once), and what it found.
+const dvEditorObject* gHandlesAtRelease = nullptr;
+int gPressedAtRelease = -2;
+
 int RecordCode(const FennikRequest* request, size_t size, FennikResultCallback)
 {
     gCodes.push_back(request->requestCode);
@@ -50,6 +55,11 @@ int RecordCode(const FennikRequest* request, size_t size, FennikResultCallback)
         gValue = words->value;
         gWords[0] = words->words[0];
         gWords[1] = words->words[1];
+        constexpr int kTouchRequest = 284, kFingerUp = 2;
+        if (request->requestCode == kTouchRequest && words->words[0] == kFingerUp && gHandlesAtRelease != nullptr &&
+            gHandlesAtRelease->GetInfo() != nullptr) {
+            gPressedAtRelease = gHandlesAtRelease->GetInfo()->GetPressed();
+        }
     }
     return kGuiHandled;
 }
@@ -96,6 +106,7 @@ std::vector<uint8_t> ObjectBytes(int type, int sx, int sy, int ex, int ey, int p
 // is asked for and the commands posted to it.
 class TestWordEditor final : public dvWordEditor {
 public:
+    using dvWordEditor::GetMainWidget;
     void UpdateZADInfo(_tagEV_BWPOPINFO& info) override { info = state; }
     dvViewGroup* OpenDialog(dvWordDialog which) override
     {
@@ -630,16 +641,19 @@ TEST_F(WordEditor, HandleKindsAndTheirHitRectangles)
     });
 }
 
-// A handle pressed and let go is drawn again in its other picture: the editor's window is
-// asked to paint at each change (the engine sends nothing new for a lift where the handle
-// was), and a touch that changes no handle asks nothing.
+// A handle pressed and let go is drawn again in its other picture: the window the page and
+// its handles are painted on (the content's, which covers the form's own) is asked to paint
+// at each change (the engine sends nothing new for a lift where the handle was), and a touch
+// that changes no handle asks nothing. The handle is let go before the release reaches the
+// engine, whose screen sent back at once would show it pressed.
 TEST_F(WordEditor, APressedHandleLetGoIsPaintedAgain)
 {
     host.Call([&] {
         dvEditorObject* object = editor->GetObject();
         const std::vector<uint8_t> bytes = ObjectBytes(kEditObjectText, 20, 30, 120, 60);
         editor->OnEVCompMsgProcess(dvEditor::kObjectMessage, reinterpret_cast<intptr_t>(bytes.data()), 0);
-        auto* window = dynamic_cast<palCWindow*>(editor->GetHandle());
+        ASSERT_NE(editor->GetContent(), nullptr);
+        auto* window = dynamic_cast<palCWindow*>(editor->GetContent()->GetHandle());
         ASSERT_NE(window, nullptr);
         const auto paintAsked = [&](const dvTouchEventInfo& touch, bool down) {
             window->RemoveInvalidRect();
@@ -656,6 +670,16 @@ TEST_F(WordEditor, APressedHandleLetGoIsPaintedAgain)
         EXPECT_EQ(object->GetInfo()->GetPressed(), -1);
         EXPECT_FALSE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 200, 60), false));
         EXPECT_FALSE(paintAsked(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 300, 300), true)) << "off the handles";
+
+        dvWidget* page = editor->GetMainWidget();
+        ASSERT_NE(page, nullptr);
+        editor->OnWidgetTouchDown(*page, dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 120, 60));
+        ASSERT_EQ(object->GetInfo()->GetPressed(), 1);
+        gHandlesAtRelease = object;
+        gPressedAtRelease = -2;
+        editor->OnWidgetTouchUp(*page, dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 200, 60));
+        gHandlesAtRelease = nullptr;
+        EXPECT_EQ(gPressedAtRelease, -1) << "the release reached the engine with the handle still pressed";
     });
 }
 

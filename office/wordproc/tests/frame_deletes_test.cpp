@@ -180,7 +180,7 @@ TEST_F(FrameDeletes, WithUndoOffTheFramesGoAndTheHistoryIsCleared)
 }
 
 // A slide's page learns that a frame left it, floating or in a line; a word document's page
-// is left unmarked.
+// is marked modified alike (its thumbnail is made again), but not changed as a slide.
 TEST_F(FrameDeletes, ADeletionMarksASlidesPageChanged)
 {
     TwoPages();
@@ -197,7 +197,7 @@ TEST_F(FrameDeletes, ADeletionMarksASlidesPageChanged)
             Select({frame});
             ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
             EXPECT_EQ(page->m_bSlideChanged, slide ? 1 : 0);
-            EXPECT_EQ((page->m_flags & 0x10) != 0, slide) << "the page marked modified";
+            EXPECT_NE(page->m_flags & 0x10, 0u) << "the page marked modified";
         }
     }
 }

@@ -357,6 +357,43 @@ TEST_F(PenMarking, AnEndHandleHeldWhereItIsDrawnDragsTheEndAlongItsLine)
     EXPECT_EQ(painter.offsetY, keptY);
 }
 
+// The shell passes on only every third move of a finger: a handle released past the last
+// move that came through ends where the pen lifted, the start's as the end's.
+TEST_F(PenMarking, AHandleReleasedPastItsLastMoveEndsWhereThePenLifted)
+{
+    ShowText({u"one two three four five six seven"});
+    CLine* line = AllLines().front();
+    const struct {
+        bool start;
+        int moved, lifted;
+        std::pair<int, int> selected;
+    } rows[] = {
+        {false, 9, 13, {4, 13}},
+        {true, 2, 1, {1, 7}},
+        // Released where it was pressed, the handle keeps its end.
+        {false, -1, -1, {4, 7}},
+    };
+    for (const auto& row : rows) {
+        DoubleTap(Char(line, 5));
+        Up(Char(line, 5));
+        ASSERT_EQ(Selection(), std::make_pair(4, 7));
+        e().penOp = 0;
+        ASSERT_EQ(caret().SetMarkingCaretPos(), 1);
+        const BRect published = AppStatic().objectHandle.rect;
+        const BPoint held =
+            row.start ? BPoint(published.left, published.top) : BPoint(published.right, published.bottom);
+        Down(held);
+        ASSERT_EQ(e().penOp, 13);
+        const auto along = [&](int i) { return i < 0 ? held : BPoint(Char(line, i).x, held.y); };
+        if (row.moved >= 0) {
+            Move(along(row.moved));
+        }
+        Up(along(row.lifted));
+        EXPECT_EQ(Selection(), row.selected) << row.start << " " << row.lifted;
+        EXPECT_EQ(e().penOp, 0);
+    }
+}
+
 TEST_F(PenMarking, ShiftArrowsExtendAndControlArrowsMoveByWord)
 {
     ShowText({u"one two three"});
@@ -367,6 +404,26 @@ TEST_F(PenMarking, ShiftArrowsExtendAndControlArrowsMoveByWord)
     e().processOnKeyDown(&painter, painter.dc, CCaret::kRight, 1, 0, 1, 0);
     EXPECT_EQ(caret().status, CCaret::kSelection);
     EXPECT_EQ(Selection(), std::make_pair(4, 5));
+}
+
+// A finger drawn up the text pans the page with it, to where it lifted: the release past the
+// last move that came through pans the rest.
+TEST_F(PenMarking, APanReleasedPastItsLastMoveFollowsTheFingerThere)
+{
+    ShowText({u"one two three four five six seven", u"more", u"and more"});
+    const BPoint from = Char(AllLines().front(), 5);
+    const int32_t keptY = painter.offsetY;
+    Down(from);
+    Move(BPoint(from.x, from.y - 30));
+    ASSERT_EQ(e().penOp, 10);
+    ASSERT_EQ(painter.offsetY, keptY + 30);
+    Up(BPoint(from.x, from.y - 50));
+    EXPECT_EQ(painter.offsetY, keptY + 50);
+    EXPECT_EQ(e().penOp, 0);
+    // A press and release with no move between is a tap: nothing pans.
+    Down(from);
+    Up(BPoint(from.x, from.y - 4));
+    EXPECT_EQ(painter.offsetY, keptY + 50);
 }
 
 TEST_F(PenMarking, ATapBesideThePagesPansAndLeavesTheCaret)

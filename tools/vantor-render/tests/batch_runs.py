@@ -23,21 +23,23 @@ def parsed(answers):
     return runs
 
 
-def run_each(tool, commands):
-    """Each command line of `commands` (lists of arguments) run by one start of `tool batch`.
-    A batch that ends before its last answer (a sanitizer's report, a crash) fails with what
-    the first unanswered line says when started alone."""
+def run_each(tool, commands, env=None):
+    """Each command line of `commands` (lists of arguments) run by one start of `tool batch`
+    (in `env`, else this process's environment). A batch that ends before its last answer (a
+    sanitizer's report, a crash) fails with what the first unanswered line says when started
+    alone."""
     for args in commands:
         assert not any("\t" in a or "\n" in a for a in args), f"{args}: a tab or line feed in an argument"
     lines = "".join("\t".join(args) + "\n" for args in commands).encode()
-    done = subprocess.run([tool, "batch"], input=lines, capture_output=True)
+    done = subprocess.run([tool, "batch"], input=lines, capture_output=True, env=env)
     runs = parsed(done.stdout)
     if done.returncode != 0 or len(runs) != len(commands):
         said = done.stderr.decode(errors="replace")
         if len(runs) < len(commands):
-            alone = subprocess.run([tool, *commands[len(runs)]], capture_output=True, text=True)
+            alone = subprocess.run([tool, *commands[len(runs)]], capture_output=True, text=True, env=env)
             said += f"\nits line {commands[len(runs)]} alone: exit {alone.returncode}: {alone.stderr}"
         raise AssertionError(f"vantor-render batch exited {done.returncode} after {len(runs)} of "
                              f"{len(commands)} answers: {said}")
-    return [subprocess.CompletedProcess([tool, *args], status, out.decode(), err.decode())
+    return [subprocess.CompletedProcess([tool, *args], status, out.decode(errors="replace"),
+                                        err.decode(errors="replace"))
             for args, (status, out, err) in zip(commands, runs)]

@@ -7,7 +7,6 @@ words (its list numbers among them), each as often (difflib on the sorted words,
 cell margins read back as the source gives them (docx_saved_judge.py kept). A target in a folder that does not exist fails
 with a message and writes nothing; `save` without --output is a usage error.
 Usage: docx_save_test.py VANTOR_RENDER"""
-import difflib
 import os
 import subprocess
 import sys
@@ -18,6 +17,7 @@ import docx
 from docx.shared import Pt, RGBColor
 
 import lists_and_tables
+from long_matches import LongMatcher
 
 VANTOR = None
 # The DOCX filter's judge of saved files.
@@ -70,7 +70,7 @@ class DocxSaveTest(unittest.TestCase):
         docx.Document(target)
         theirs, ours = sorted(words(source)), sorted(words(target))
         self.assertGreater(len(theirs), 10)
-        ratio = difflib.SequenceMatcher(None, theirs, ours, autojunk=False).ratio()
+        ratio = LongMatcher(theirs, ours).ratio()
         self.assertGreaterEqual(ratio, 0.99, (source, len(theirs), len(ours)))
         return target
 

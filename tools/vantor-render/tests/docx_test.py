@@ -546,6 +546,7 @@ class DocxTest(unittest.TestCase):
                                            check=True, timeout=600)
         cls.documents = {}
         cls.readings = {}
+        cls.texts = None
         # Every document in one folder, named by its group, and LibreOffice's own DOCX of each
         # seeded one beside it as "resaved-NAME", so that LibreOffice starts once for each kind
         # of conversion (a start is most of a small one's time).
@@ -616,8 +617,19 @@ class DocxTest(unittest.TestCase):
             self.readings[document] = self.read_pages(document)
         return self.readings[document]
 
+    @classmethod
+    def our_text(cls, document):
+        """`vantor-render text` of `document`: at the first asking, every document of the class
+        read by one start."""
+        if cls.texts is None:
+            read = [d for docs in cls.documents.values() for d in ([docs] if isinstance(docs, str) else docs)]
+            cls.texts = dict(zip(read, batch_runs.run_each(TOOL, [["text", d] for d in read])))
+        if document in cls.texts:
+            return cls.texts[document]
+        return subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+
     def read_pages(self, document):
-        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        done = self.our_text(document)
         self.assertEqual(done.returncode, 0, done.stderr)
         # LibreOffice's pages read by where their words stand, as ours are laid out: pdftotext's
         # own order reads a widely spaced line as a column and a second column before the first.
@@ -1094,20 +1106,19 @@ class TablesCutOverPagesTest(unittest.TestCase):
     def assert_every_word_on_one_page(self, document, folder):
         wanted = numbered_words(document)
         self.assertEqual(len(wanted), len(set(wanted)), "the document numbers a word twice")
-        read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        drawn_folder = os.path.join(folder, "drawn")
+        os.makedirs(drawn_folder)
+        read, info, drawn = batch_runs.run_each(TOOL, [["text", document], ["info", document],
+                                                       ["render", "--dpi", "20", document,
+                                                        os.path.join(drawn_folder, "page")]])
         self.assertEqual(read.returncode, 0, read.stderr)
         pages = read.stdout.split("\f")
         found = collections.Counter(w for page in pages for w in NUMBERED.findall(page))
         self.assertEqual(sorted(set(wanted) - set(found)), [], "words on no page")
         self.assertEqual([w for w, n in found.items() if n > 1], [], "words on more than one page")
         self.assertEqual(sorted(found), sorted(wanted))
-        info = subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=300)
         self.assertEqual(info.returncode, 0, info.stderr)
         self.assertEqual(int(re.search(r"^Pages: (\d+)$", info.stdout, re.M).group(1)), len(pages))
-        drawn_folder = os.path.join(folder, "drawn")
-        os.makedirs(drawn_folder)
-        drawn = subprocess.run([TOOL, "render", "--dpi", "20", document, os.path.join(drawn_folder, "page")],
-                               capture_output=True, text=True, timeout=300)
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         self.assertEqual(len([n for n in os.listdir(drawn_folder) if n.endswith(".png")]), len(pages))
 

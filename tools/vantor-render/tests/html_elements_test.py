@@ -217,8 +217,24 @@ def longest_run(indexes):
     return best
 
 
-def dark_pixels(pixels):
-    return (pixels.max(axis=2) < 100)
+def channels(image):
+    """The image's red, green and blue planes, each a contiguous array of bytes."""
+    return numpy.ascontiguousarray(numpy.moveaxis(numpy.asarray(image.convert("RGB")), 2, 0))
+
+
+def colour_mask(planes, colour):
+    """Where every channel is within TOLERANCE of the colour's, compared byte plane by plane
+    (whole-image arithmetic in wider integers spent most of these judges' time)."""
+    mask = numpy.ones(planes.shape[1:], dtype=bool)
+    for plane, value in zip(planes, colour):
+        mask &= plane >= max(0, value - TOLERANCE)
+        mask &= plane <= min(255, value + TOLERANCE)
+    return mask
+
+
+def holding_a_few(mask, axis):
+    """The indexes of the rows (axis 1) or columns (axis 0) holding at least 3 of the mask's pixels."""
+    return numpy.nonzero(numpy.count_nonzero(mask, axis=axis) >= 3)[0]
 
 
 def extent(box):
@@ -231,13 +247,13 @@ def placements(path, colours):
     box is its colour (text run under it shows through), and the dark pixels beside it on
     each side, within its rows (text wrapped beside it)."""
     with Image.open(path) as image:
-        pixels = numpy.asarray(image.convert("RGB"), dtype=numpy.int16)
-    dark = dark_pixels(pixels)
+        planes = channels(image)
+    dark = planes.max(axis=0) < 100
     found = []
     for colour in colours:
-        mask = (numpy.abs(pixels - numpy.array(colour, dtype=numpy.int16)) <= TOLERANCE).all(axis=2)
-        rows = numpy.nonzero(mask.sum(axis=1) >= 3)[0]
-        columns = numpy.nonzero(mask.sum(axis=0) >= 3)[0]
+        mask = colour_mask(planes, colour)
+        rows = holding_a_few(mask, 1)
+        columns = holding_a_few(mask, 0)
         if len(rows) == 0:
             found.append(None)
             continue
@@ -254,12 +270,12 @@ def boxes(path, colours):
     anti-aliasing mixes a like colour, stretches no box)."""
     Image.MAX_IMAGE_PIXELS = None
     with Image.open(path) as image:
-        pixels = numpy.asarray(image.convert("RGB"), dtype=numpy.int16)
+        planes = channels(image)
     found = []
     for colour in colours:
-        mask = (numpy.abs(pixels - numpy.array(colour, dtype=numpy.int16)) <= TOLERANCE).all(axis=2)
-        rows = numpy.nonzero(mask.sum(axis=1) >= 3)[0].tolist()
-        columns = numpy.nonzero(mask.sum(axis=0) >= 3)[0].tolist()
+        mask = colour_mask(planes, colour)
+        rows = holding_a_few(mask, 1).tolist()
+        columns = holding_a_few(mask, 0).tolist()
         found.append((longest_run(columns), longest_run(rows)) if rows and columns else None)
     return found
 

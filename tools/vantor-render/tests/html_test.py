@@ -25,6 +25,7 @@ from email.mime.nonmultipart import MIMENonMultipart
 
 from PIL import Image, ImageChops
 
+import batch_runs
 from docx_test import normalised
 from likeness import likeness
 
@@ -144,7 +145,11 @@ class HtmlTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def ours(self, document):
-        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        # At the first asking, every page of the class read by one start.
+        if getattr(type(self), "texts", None) is None:
+            type(self).texts = dict(zip(self.pages, batch_runs.run_each(TOOL, [["text", p] for p in self.pages])))
+        done = self.texts.get(document) or subprocess.run([TOOL, "text", document], capture_output=True, text=True,
+                                                          timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout
 

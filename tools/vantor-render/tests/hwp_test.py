@@ -25,6 +25,8 @@ import unittest
 import numpy
 from PIL import Image
 
+import batch_runs
+
 WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "hwp",
                       "tests", "make_hwp.py")
 TOOL = None
@@ -312,19 +314,23 @@ class CorpusSeedsTest(unittest.TestCase):
         env = dict(os.environ)
         env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1:" + env.get("UBSAN_OPTIONS", "")
         with tempfile.TemporaryDirectory(prefix="vantor-render-seeds-") as folder:
+            cases = []
             for corpus in DOCUMENT_CORPORA:
                 for name in sorted(os.listdir(os.path.join(CORPUS, corpus))):
                     seed = os.path.join(CORPUS, corpus, name)
                     prefix = os.path.join(folder, name)
                     for command in (["text", seed], ["info", seed], ["render", "--zoom", "25", seed, prefix]):
-                        with self.subTest(corpus=corpus, seed=name, command=command[0]):
-                            done = subprocess.run([TOOL] + command, capture_output=True, text=True,
-                                                  errors="replace", env=env, timeout=300)
-                            marks = [m for m in SANITIZER_MARKS if m in done.stderr]
-                            self.assertEqual(marks, [], done.stderr[-3000:])
-                            self.assertIn(done.returncode, (0, 1), done.stderr[-3000:])
-                            if done.returncode != 0:
-                                self.assertTrue(done.stderr.strip())
+                        cases.append((corpus, name, command))
+            # One start for every command: a report halts the batch, which then fails with the
+            # command it was running.
+            runs = batch_runs.run_each(TOOL, [command for _, _, command in cases], env=env)
+            for (corpus, name, command), done in zip(cases, runs):
+                with self.subTest(corpus=corpus, seed=name, command=command[0]):
+                    marks = [m for m in SANITIZER_MARKS if m in done.stderr]
+                    self.assertEqual(marks, [], done.stderr[-3000:])
+                    self.assertIn(done.returncode, (0, 1), done.stderr[-3000:])
+                    if done.returncode != 0:
+                        self.assertTrue(done.stderr.strip())
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 """How alike our reading of a document and LibreOffice's are: difflib's ratio, with the runs
-both begin and end with matched at once, so that difflib searches only between them. Its
-search is quadratic in a long document's repeating words or characters (most of a judge's
-time), and the two texts mostly agree."""
+both begin and end with matched at once, so that difflib searches only between them (with
+its longest-match search made linear: long_matches)."""
 
-import difflib
 import os
+
+from long_matches import LongMatcher
 
 
 def _common_run(ours, peer):
@@ -18,7 +18,6 @@ def likeness(ours, peer):
         return 1.0
     head = _common_run(ours, peer)
     tail = _common_run(ours[head:][::-1], peer[head:][::-1])
-    middle = difflib.SequenceMatcher(None, ours[head:len(ours) - tail], peer[head:len(peer) - tail],
-                                     autojunk=False)
+    middle = LongMatcher(ours[head:len(ours) - tail], peer[head:len(peer) - tail])
     matched = head + tail + sum(block.size for block in middle.get_matching_blocks())
     return 2.0 * matched / total

@@ -345,9 +345,10 @@ class VantorRenderTest(unittest.TestCase):
     def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):
         stream, description = self.page_stream("full.kdw")
         source = os.path.join(self.folder.name, "full.kdw.json")
-        for zoom in (50, 100):
-            out = os.path.join(self.folder.name, f"stream-{zoom}.png")
-            run("render", "--page", "2", "--zoom", str(zoom), "--output", out, stream)
+        zooms = (50, 100)
+        outs = [os.path.join(self.folder.name, f"stream-{zoom}.png") for zoom in zooms]
+        run_all([["render", "--page", "2", "--zoom", str(zoom), "--output", out, stream] for zoom, out in zip(zooms, outs)])
+        for zoom, out in zip(zooms, outs):
             with Image.open(out) as image:
                 # The engine's 200 dpi at zoom 100: 8.5 x 11 inches.
                 self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
@@ -393,10 +394,11 @@ class VantorRenderTest(unittest.TestCase):
                             image(os.path.join(self.folder.name, f"peer-uniform-{page}.png")))
         stream, _ = self.page_stream("pages.kdw")
         run("render", "--zoom", "20", stream, os.path.join(self.folder.name, "stream"))
+        run_all([["render", "--zoom", "20", "--page", str(page), "--output",
+                  os.path.join(self.folder.name, f"stream-alone-{page}.png"), stream] for page in (1, 2)])
         for page in (1, 2):
             with self.subTest(stream=page):
                 alone = os.path.join(self.folder.name, f"stream-alone-{page}.png")
-                run("render", "--zoom", "20", "--page", str(page), "--output", alone, stream)
                 every = numpy.asarray(image(os.path.join(self.folder.name, f"stream-{page}.png")).convert("L"),
                                       dtype=numpy.int16)
                 shown = numpy.asarray(image(alone).convert("L"), dtype=numpy.int16)
@@ -405,10 +407,11 @@ class VantorRenderTest(unittest.TestCase):
         # A range; a last page past the end is the end, as pdftoppm takes it.
         rows = [(["--first", "3", "--last", "5"], [3, 4, 5]), (["--page", "7"], [7]),
                 (["--first", "19", "--last", "40"], [19, 20]), (["--last", "2"], [1, 2])]
+        run_all([["render", "--zoom", "10", *options, self.pdf, os.path.join(self.folder.name, "range" + "".join(options))]
+                 for options, _ in rows])
         for options, pages in rows:
             with self.subTest(options=options):
                 prefix = os.path.join(self.folder.name, "range" + "".join(options))
-                run("render", "--zoom", "10", *options, self.pdf, prefix)
                 written = sorted(f for f in os.listdir(self.folder.name) if f.startswith(os.path.basename(prefix) + "-"))
                 self.assertEqual(written, sorted(f"{os.path.basename(prefix)}-{n}.png" for n in pages))
         # A failure stops the pages at the one that failed: those before it are written.
@@ -433,15 +436,17 @@ class VantorRenderTest(unittest.TestCase):
                 assert_like(self, image(ours), image(peer + ".png"))
         # Any other takes the nearest zoom: 100 dpi is 67 %, the frame half a percent larger.
         ours = os.path.join(self.folder.name, "dpi-100.png")
-        run("render", "--page", "3", "--dpi", "100", "--output", ours, self.pdf)
-        self.assertEqual(image(ours).size, (round(500 * 1.5 * 67 / 72), round(420 * 1.5 * 67 / 72)))
-        # A page stream's letter page: 8.5 x 11 inches.
         stream, _ = self.page_stream("dpi.kdw")
         out = os.path.join(self.folder.name, "stream-dpi.png")
-        run("render", "--page", "2", "--dpi", "100", "--output", out, stream)
+        odd, letter, done = run_all([["render", "--page", "3", "--dpi", "100", "--output", ours, self.pdf],
+                                     ["render", "--page", "2", "--dpi", "100", "--output", out, stream],
+                                     ["render", "--dpi", "7200", "--output", out + ".fine.png", self.pdf]],
+                                    check=False)
+        self.assertEqual((odd.returncode, letter.returncode), (0, 0), odd.stderr + letter.stderr)
+        self.assertEqual(image(ours).size, (round(500 * 1.5 * 67 / 72), round(420 * 1.5 * 67 / 72)))
+        # A page stream's letter page: 8.5 x 11 inches.
         self.assertEqual(image(out).size, (850, 1100))
         # A resolution past the view's zooms for this document.
-        done = run("render", "--dpi", "7200", "--output", out, self.pdf, check=False)
         self.assertEqual(done.returncode, 1)
         self.assertIn("--dpi 7200 is zoom 4800 for this document, outside 1 to 1000", done.stderr)
 
@@ -449,9 +454,9 @@ class VantorRenderTest(unittest.TestCase):
         boxes = os.path.join(self.folder.name, "boxes.pdf")
         subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "boxes", boxes], check=True)
         # Whole sizes, then fractions of a point (A4), crop boxes and boxes off the origin.
-        for path in (self.pdf, boxes):
+        for path, done in zip((self.pdf, boxes), run_all([["info", self.pdf], ["info", boxes]])):
             with self.subTest(path=os.path.basename(path)):
-                kind, count, sizes = info(run("info", path).stdout)
+                kind, count, sizes = info(done.stdout)
                 peer_count, peer_sizes = pdfinfo_pages(path, count)
                 self.assertEqual((kind, count), ("PDF", peer_count))
                 self.assertEqual(sizes, peer_sizes)
@@ -525,11 +530,12 @@ class VantorRenderTest(unittest.TestCase):
         for stream in ("EncryptionInfo", "EncryptedPackage"):
             with open(os.path.join(streams, stream), "wb") as f:
                 f.write(os.urandom(600))
-        for name in ("locked.docx", "locked.bin"):
+        names = ("locked.docx", "locked.bin")
+        for name in names:
             subprocess.run(["gsf", "createole", os.path.join(folder, name), "EncryptionInfo", "EncryptedPackage"],
                            cwd=streams, check=True, capture_output=True)
+        for name, done in zip(names, run_all([["info", os.path.join(folder, name)] for name in names], check=False)):
             with self.subTest(encrypted=name):
-                done = run("info", os.path.join(folder, name), check=False)
                 self.assertEqual(done.returncode, 1)
                 self.assertIn("encrypted (engine error -5)", done.stderr)
 
@@ -560,9 +566,10 @@ class VantorRenderTest(unittest.TestCase):
         large = os.path.join(self.folder.name, "large.pdf")
         make_documents.write([((0, 0, 3000, 3000), None, 0)], large)
         out = os.path.join(self.folder.name, "large.png")
-        for zoom in (100, 400):
+        zooms = (100, 400)
+        for zoom, done in zip(zooms, run_all([["render", "--zoom", str(zoom), "--output", out, large] for zoom in zooms],
+                                             check=False)):
             with self.subTest(zoom=zoom):
-                done = run("render", "--zoom", str(zoom), "--output", out, large, check=False)
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertRegex(done.stderr, r"\Avantor-render: (page 1 at zoom \d+ \(\d+ x \d+ pixels\) does not "
                                               r"fit the engine's memory|the engine sent no frame of page 1)\n")
@@ -608,11 +615,12 @@ class VantorRenderTest(unittest.TestCase):
                 ("a side of 100000", png_bytes(100000, 100000), "could not be decoded"),
                 ("a side of 0", png_bytes(1, 0), "could not be decoded"),
                 ("a picture missing from the package", None, "")]
-        for n, (name, picture, message) in enumerate(rows):
+        paths = [os.path.join(self.folder.name, f"picture-{n}.docx") for n in range(len(rows))]
+        for path, (_, picture, _) in zip(paths, rows):
+            write_picture_docx(path, picture)
+        runs = run_all([["render", "--output", path + ".png", path] for path in paths], check=False)
+        for (name, _, message), done in zip(rows, runs):
             with self.subTest(name=name):
-                path = os.path.join(self.folder.name, f"picture-{n}.docx")
-                write_picture_docx(path, picture)
-                done = run("render", "--output", path + ".png", path, check=False)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertNotIn("only part of it was read", done.stderr)
                 if message:
@@ -626,10 +634,11 @@ class VantorRenderTest(unittest.TestCase):
         # drawn whole it spent the engine's memory from 200 dpi on ("page 1 has no size").
         path = os.path.join(self.folder.name, "points.docx")
         write_path_docx(path, 200000)
-        for dpi in (150, 200):
+        dpis = (150, 200)
+        outs = [os.path.join(self.folder.name, f"points-{dpi}.png") for dpi in dpis]
+        runs = run_all([["render", "--dpi", str(dpi), "--output", out, path] for dpi, out in zip(dpis, outs)], check=False)
+        for dpi, out, done in zip(dpis, outs, runs):
             with self.subTest(dpi=dpi):
-                out = os.path.join(self.folder.name, f"points-{dpi}.png")
-                done = run("render", "--dpi", str(dpi), "--output", out, path, check=False)
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
                 with Image.open(out) as image:
                     grey = numpy.asarray(image.convert("L"))

@@ -4,11 +4,13 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <memory>
 #include <vector>
 
 #include "ebase/tq_file.h"
@@ -27,6 +29,12 @@ struct SourceStream {
     const uint8_t* memory = nullptr;  // the bytes of an archive opened from memory
 };
 
+// The file of an archive being written, and whether a write, seek or tell of it failed.
+struct WrittenFile {
+    TqFILE* file = nullptr;
+    bool failed = false;
+};
+
 }  // namespace
 
 struct TqZipArchive {
@@ -36,8 +44,9 @@ struct TqZipArchive {
     int added = 0;
     char password[kPasswordLength + 1] = {};
     SourceStream stream{};
-    int64_t bytes = 0;  // what the archive holds, measured at the open
-    int current = -1;   // the index of the library's current entry; -1 when not known
+    WrittenFile written{};  // the file of an archive being written
+    int64_t bytes = 0;      // what the archive holds, measured at the open
+    int current = -1;       // the index of the library's current entry; -1 when not known
     // The directory places of the entries walked so far, from the first: an entry asked for
     // again is reached at once. On the system heap, as the library's own state is.
     std::vector<unz64_file_pos> places;
@@ -82,6 +91,73 @@ long SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 
 int SourceClose(voidpf, voidpf) { return 0; }
 int SourceError(voidpf, voidpf) { return 0; }
+
+// An archive written goes through the engine's files, as every other file of a save: the
+// platform's paths ("hom:///...") reach its storage, which the library's own fopen took for
+// names of this host's files (no document could be saved on the phone's storage so). A
+// write, seek or tell the file refuses is kept as the archive's failure and the library told it
+// went: told of it, the library returned at once and kept blocks of the entry it had begun.
+// The file is opened before the library is called (`TqZipCreate`): an open may end the
+// running operation when the engine's heap refuses its handle, and an end unwound through the
+// library's frames would skip their clean-up and the archive's own.
+voidpf WrittenOpen(voidpf opaque, const void*, int)
+{
+    auto* written = static_cast<WrittenFile*>(opaque);
+    return written->file != nullptr ? written : nullptr;
+}
+
+uLong WrittenRead(voidpf, voidpf stream, void* buffer, uLong want)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int n = want <= INT32_MAX ? TqFileRead(written->file, buffer, static_cast<int>(want)) : -1;
+    return n > 0 ? static_cast<uLong>(n) : 0;
+}
+
+uLong WrittenWrite(voidpf, voidpf stream, const void* data, uLong size)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    if (!written->failed &&
+        (size > INT32_MAX || TqFileWrite(written->file, data, static_cast<int>(size)) != static_cast<int>(size))) {
+        written->failed = true;
+    }
+    return size;
+}
+
+// The library writes the position told into the archive's headers, so a tell the file
+// refuses fails the archive. The engine's files tell and seek in 32 bits: a position past
+// 2^31 comes back refused, and an archive that large is refused with it rather than written
+// with its offsets cut.
+ZPOS64_T WrittenTell(voidpf, voidpf stream)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int at = TqFileTell(written->file);
+    if (at < 0) {
+        written->failed = true;
+        return 0;
+    }
+    return static_cast<ZPOS64_T>(at);
+}
+
+long WrittenSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const int from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? 1 : 2;
+    if (!written->failed && (offset > INT32_MAX || TqFileSeek(written->file, static_cast<int>(offset), from) != 0)) {
+        written->failed = true;
+    }
+    return 0;
+}
+
+int WrittenClose(voidpf, voidpf stream)
+{
+    auto* written = static_cast<WrittenFile*>(stream);
+    const bool closed = TqFileClose(written->file) == 0;
+    written->file = nullptr;
+    written->failed = written->failed || !closed;
+    return 0;
+}
+
+int WrittenError(voidpf, voidpf) { return 0; }
 
 int MemoryBlockRead(void* opaque, int64_t offset, void* buffer, int count)
 {
@@ -364,7 +440,7 @@ bool OpenEntry(TqZipArchive* zip, const char* name, bool folder)
 // The open entry ended, and the progress callback told of an entry added whole.
 bool CloseEntry(TqZipArchive* zip, bool whole)
 {
-    const bool ok = zipCloseFileInZip(zip->writer) == ZIP_OK && whole;
+    const bool ok = zipCloseFileInZip(zip->writer) == ZIP_OK && whole && !zip->written.failed;
     if (ok && zip->progress != nullptr) {
         zip->progress(++zip->added);
     }
@@ -380,17 +456,34 @@ TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    TqZipArchive* zip = NewArchive(nullptr);
+    std::unique_ptr<TqZipArchive, void (*)(TqZipArchive*)> held(NewArchive(nullptr), FreeArchive);
+    TqZipArchive* zip = held.get();
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->writer = zipOpen64(path, APPEND_STATUS_CREATE);
+    zip->written.file = TqFileOpen(path, "wb+", 0);
+    if (zip->written.file == nullptr) {
+        return nullptr;
+    }
+    zlib_filefunc64_def io{};
+    io.zopen64_file = WrittenOpen;
+    io.zread_file = WrittenRead;
+    io.zwrite_file = WrittenWrite;
+    io.ztell64_file = WrittenTell;
+    io.zseek64_file = WrittenSeek;
+    io.zclose_file = WrittenClose;
+    io.zerror_file = WrittenError;
+    io.opaque = &zip->written;
+    zip->writer = zipOpen2_64(path, APPEND_STATUS_CREATE, nullptr, &io);
     if (zip->writer == nullptr) {
-        FreeArchive(zip);
+        // The library closes what it opened unless it failed before it took the file.
+        if (zip->written.file != nullptr) {
+            TqFileClose(zip->written.file);
+        }
         return nullptr;
     }
     zip->progress = progress;
-    return zip;
+    return held.release();
 }
 
 int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
@@ -455,6 +548,9 @@ int TqZipClose(TqZipArchive* zip)
         return -1;
     }
     int result = zip->writer != nullptr ? zipClose(zip->writer, nullptr) : unzClose(zip->reader);
+    if (zip->writer != nullptr && zip->written.failed) {
+        result = ZIP_ERRNO;
+    }
     FreeArchive(zip);
     return result;
 }

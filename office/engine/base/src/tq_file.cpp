@@ -261,6 +261,18 @@ int TqFileSync(TqFILE* handle) { return handle != nullptr && handle->file != nul
 
 int TqSyncFolderOf(const char* path) { return path != nullptr ? BSyncFolderOf(path) : -1; }
 
+int TqReplaceFile(const char* temporary, const char* target)
+{
+    if (temporary == nullptr || target == nullptr || BKeepAccessOf(temporary, target) != 0 ||
+        BRename(temporary, target) != 0) {
+        return -1;
+    }
+    TqSyncFolderOf(target);
+    return 0;
+}
+
+int TqSameFile(const char* a, const char* b) { return a != nullptr && b != nullptr ? BSameFile(a, b) : 0; }
+
 int TqFileExist(const char* path)
 {
     ebase::TqAdjustedPath adjusted(path);

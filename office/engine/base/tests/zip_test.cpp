@@ -435,6 +435,60 @@ TEST_F(ZipArchives, EntriesNamedAsAskedAndFromMemory)
     EXPECT_EQ(Shell("unzip -p named.zip '[[]Content_Types].xml'"), "<Types/>");
 }
 
+// The archive's own file goes through the engine's files: a platform's path, which only its
+// file calls know, gets the archive (the library's own open took it for a host file's name,
+// and no document could be saved on the phone's storage); each write, seek and open of it
+// refused in turn fails the create, the add or the close, and one that reports success
+// wrote an archive unzip passes. A tell past 2^31 is refused as a failed one.
+const porting::FileBackEnd* g_filesBefore = nullptr;
+int64_t g_tellShift = 0;
+
+TEST_F(ZipArchives, ArchivesAreWrittenThroughTheEngineFiles)
+{
+    porting::FileBackEndOverride files;
+    g_filesBefore = &files.Before();
+    files.Calls().open = [](const char* path, const char* mode) {
+        const std::string named(path), platform("dev:///");
+        return g_filesBefore->open(named.rfind(platform, 0) == 0 ? named.substr(platform.size()).c_str() : path, mode);
+    };
+    files.Calls().tell = [](BFileObject* file) { return g_filesBefore->tell(file) + g_tellShift; };
+    const std::string body(30000, 'b');
+    for (const auto call :
+         {porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Tell, porting::FileCall::Open}) {
+        for (long n = 0;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", " + std::to_string(n) + " refused");
+            porting::FailFileCall(call, n);
+            TqZipArchive* zip = TqZipCreate("dev:///device.zip", nullptr);
+            const bool created = zip != nullptr;
+            const bool added =
+                created && TqZipAddMemory(zip, "word/document.xml", body.data(), static_cast<int>(body.size())) == 1;
+            const bool closed = created && TqZipClose(zip) == 0;
+            const bool refused = n != 0 && !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            if (n == 0) {
+                ASSERT_TRUE(created) << "the platform's path reaches its file";
+            }
+            if (added && closed) {
+                int code = -1;
+                Shell("unzip -tq device.zip", &code);
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(Shell("unzip -p device.zip word/document.xml"), body);
+            }
+            if (n != 0 && !refused) {
+                break;
+            }
+            EXPECT_TRUE(n == 0 || !(added && closed)) << "a refused call is reported";
+        }
+    }
+    g_tellShift = int64_t{1} << 31;
+    TqZipArchive* zip = TqZipCreate("dev:///device.zip", nullptr);
+    const bool added =
+        zip != nullptr && TqZipAddMemory(zip, "word/document.xml", body.data(), static_cast<int>(body.size())) == 1;
+    const bool closed = zip != nullptr && TqZipClose(zip) == 0;
+    g_tellShift = 0;
+    EXPECT_FALSE(added && closed) << "offsets past 2^31 are refused, not cut to 32 bits";
+}
+
 // Each read of the added file refused in turn: an add that reports success stored it whole.
 TEST_F(ZipArchives, AFailedReadWhileAddingFailsTheAdd)
 {

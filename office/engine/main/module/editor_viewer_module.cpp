@@ -3,7 +3,9 @@
 // installed on the layer's objects (the creation record's seam state), its tick the platform's
 // clock; the documents Vantor opens are read by the filters it registers as it loads: PDF and
 // the word processor's plain text; the word editor (its commands, view, save, find and
-// queries) stands behind the engine's editor calls; a paste reads the platform's clipboard.
+// queries) stands behind the engine's editor calls, saving DOCX through the DOCX writer; a
+// paste reads the platform's clipboard.
+#include "docx/docx_writer.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/platform_clipboard.h"
 #include "painter/word_editor_registration.h"
@@ -29,6 +31,6 @@ bool UsePlatformClipboard()
 
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true) && UsePlatformClipboard();
-[[maybe_unused]] const bool kFiltersRegistered =
-    RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor();
+[[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() &&
+                                                 RegisterWordEditor() && (RegisterDocxWriter(), true);
 }  // namespace

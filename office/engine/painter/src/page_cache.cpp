@@ -152,14 +152,40 @@ void FixupPageCacheStream(Painter* painter, uint32_t pageNumber)
     }
 }
 
+void setThumbnailUnit(Painter* painter, uint32_t pageNumber, _OnePageThumbnailUnit* unit)
+{
+    PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (entry == nullptr) {
+        TqFree(unit);
+        return;
+    }
+    TqFree(entry->thumbnail);
+    entry->thumbnail = unit;
+}
+
+void setCacheThumbnailImage(Painter* painter, uint32_t pageNumber, _tBITMAPINFOHEADER* bitmap)
+{
+    PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (entry == nullptr) {
+        TqFree(bitmap);
+        return;
+    }
+    if (bitmap != nullptr) {
+        // The cache's from now on: an aborted operation of the fiber that made it leaves it.
+        TqMemClearThreadIDEx(bitmap);
+    }
+    TqFree(entry->cachedThumbnail);
+    entry->cachedThumbnail = bitmap;
+}
+
 void DeleteThumbnailArray(Painter* painter, uint32_t pageNumber, int keepStream)
 {
     PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
     if (entry == nullptr) {
         return;
     }
-    TqFree(entry->thumbnail);
-    entry->thumbnail = nullptr;
+    setThumbnailUnit(painter, pageNumber, nullptr);
+    setCacheThumbnailImage(painter, pageNumber, nullptr);
     entry->thumbFailures = 0;
     if (keepStream == 0 && HoldsPageStream(*entry)) {
         FreeStream(entry->stream);
@@ -184,19 +210,18 @@ int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, ui
         ++entry->thumbFailures;
         return 0;
     }
-    auto* block = static_cast<PageThumbnailBlock*>(CacheBlock(sizeof(PageThumbnailBlock) + compressed));
+    auto* block = static_cast<_OnePageThumbnailUnit*>(CacheBlock(sizeof(_OnePageThumbnailUnit) + compressed));
     if (block == nullptr) {
         ++entry->thumbFailures;
         return 0;
     }
-    block->headerSize = sizeof(PageThumbnailBlock);
+    block->headerSize = sizeof(_OnePageThumbnailUnit);
     block->compressedLength = static_cast<uint32_t>(compressed);
     block->length = size;
     block->width = width;
     block->height = height;
     std::memcpy(block + 1, buffer.get(), compressed);
-    TqFree(entry->thumbnail);
-    entry->thumbnail = block;
+    setThumbnailUnit(painter, pageNumber, block);
     return 1;
 }
 
@@ -206,7 +231,7 @@ void* RetrieveThumbnailArray(Painter* painter, uint32_t pageNumber, uint32_t* si
     if (entry == nullptr || entry->thumbnail == nullptr || Tqcontext.viewer.makeThumbnails == 0) {
         return nullptr;
     }
-    const PageThumbnailBlock* block = entry->thumbnail;
+    const _OnePageThumbnailUnit* block = entry->thumbnail;
     auto* dib = static_cast<Bytef*>(TqMalloc(static_cast<int>(block->length)));
     uLongf length = block->length;
     if (dib == nullptr ||

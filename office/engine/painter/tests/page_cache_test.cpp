@@ -165,13 +165,47 @@ TEST_F(PageCache, DamagedThumbnailIsNotHandedOut)
     ASSERT_EQ(setCacheArray(&painter, 1), 1);
     const std::string dib(500, 'x');
     ASSERT_EQ(AddThumbnailArray(&painter, 1, dib.data(), 500, 1, 1), 1);
-    PageThumbnailBlock* block = CacheEntryOf(&painter, 1)->thumbnail;
+    _OnePageThumbnailUnit* block = CacheEntryOf(&painter, 1)->thumbnail;
     uint32_t length = 0;
     block->length = 499;  // says less than the bytes inflate to
     EXPECT_EQ(RetrieveThumbnailArray(&painter, 1, &length), nullptr);
     block->length = 500;
     reinterpret_cast<unsigned char*>(block + 1)[2] ^= 0xFF;
     EXPECT_EQ(RetrieveThumbnailArray(&painter, 1, &length), nullptr);
+}
+
+// A page's two thumbnail caches, its unit and the inflated bitmap kept, each take what they
+// are given in place of what they held (the pool left as it was when they drop it), and
+// free what is given for a page past the cache.
+TEST_F(PageCache, EachThumbnailCacheTakesWhatItIsGivenAndFreesWhatItHeld)
+{
+    ASSERT_EQ(setCacheArray(&painter, 2), 1);
+    const int before = rt::HeapPoolBlocksInUse();
+    const auto unit = [] {
+        auto* made = static_cast<_OnePageThumbnailUnit*>(TqMalloc(sizeof(_OnePageThumbnailUnit)));
+        made->headerSize = sizeof(_OnePageThumbnailUnit);
+        made->compressedLength = 0;
+        return made;
+    };
+    const auto bitmap = [] { return static_cast<_tBITMAPINFOHEADER*>(TqMalloc(64)); };
+    _OnePageThumbnailUnit* first = unit();
+    setThumbnailUnit(&painter, 2, first);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, first);
+    _OnePageThumbnailUnit* second = unit();
+    setThumbnailUnit(&painter, 2, second);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, second);
+    _tBITMAPINFOHEADER* kept = bitmap();
+    setCacheThumbnailImage(&painter, 2, kept);
+    setCacheThumbnailImage(&painter, 2, bitmap());
+    EXPECT_NE(CacheEntryOf(&painter, 2)->cachedThumbnail, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 2) << "the blocks given in place of others freed them";
+    setThumbnailUnit(&painter, 99, unit());
+    setCacheThumbnailImage(&painter, 99, bitmap());
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 2) << "past the cache: freed";
+    DeleteThumbnailArray(&painter, 2, 1);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->cachedThumbnail, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 }
 
 TEST_F(PageCache, FailedThumbnailsAreCountedAndDeletingResetsTheCount)

@@ -368,7 +368,7 @@ TEST_F(PageReading, APageReadAheadBringsItsThumbnail)
     KDWPage* shown = painter.page;
     ASSERT_EQ(readCachePage_Painter(&painter, 3, 1), 1);
     EXPECT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, 3)));
-    const PageThumbnailBlock* thumbnail = CacheEntryOf(&painter, 3)->thumbnail;
+    const _OnePageThumbnailUnit* thumbnail = CacheEntryOf(&painter, 3)->thumbnail;
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(painter.page, shown);
     EXPECT_EQ(painter.curPage, 2U);

@@ -126,7 +126,7 @@ TEST_F(Thumbnails, StoredFromABitmapAtTheRequestedSizeOrAFifth)
         TqFree(stored);
     }
     // A page that has one keeps it; thumbnails off, no bitmap or a page outside make none.
-    const PageThumbnailBlock* kept = CacheEntryOf(&painter, 1)->thumbnail;
+    const _OnePageThumbnailUnit* kept = CacheEntryOf(&painter, 1)->thumbnail;
     Dib other = MakeDib(300, 300, 16, 9);
     makeThumbnailImage2_Painter(&painter, 1, other.get());
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, kept);
@@ -176,7 +176,7 @@ TEST_F(Thumbnails, APageIsRenderedWholeAtTheLeastZoomForItsThumbnail)
     EXPECT_EQ(painter.ptView, BPoint(300, 500));
     EXPECT_EQ(painter.docWidth100, docWidth);
 
-    const PageThumbnailBlock* kept = CacheEntryOf(&painter, 2)->thumbnail;
+    const _OnePageThumbnailUnit* kept = CacheEntryOf(&painter, 2)->thumbnail;
     makeThumbnailImage_Painter(&painter, painter.page, 2);
     EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, kept) << "a page that has one keeps it";
     struct Refusal {

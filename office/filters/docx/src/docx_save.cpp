@@ -25,8 +25,8 @@ constexpr int32_t kSaveNotReplaced = -17;
 constexpr int32_t kDocxType = 15;
 constexpr int kCopyChunk = 64 * 1024;
 
-// The source file's bytes into `temporary`, synced, then renamed over the target; the
-// temporary is removed on any failure and the target keeps its bytes.
+// The source file's bytes into `temporary`, synced, then renamed over the target with its
+// permission bits; the temporary is removed on any failure and the target keeps its bytes.
 int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target)
 {
     TqFILE* in = TqFileOpen(source.c_str(), "rb", 0);
@@ -46,11 +46,10 @@ int copyOrgFile(const std::string& source, const std::string& temporary, const s
     TqFileClose(in);
     copied = TqFileSync(out) == 0 && copied;
     copied = TqFileClose(out) == 0 && copied;
-    if (!copied || TqFileRename(temporary.c_str(), target.c_str()) != 0) {
+    if (!copied || TqReplaceFile(temporary.c_str(), target.c_str()) != 0) {
         TqFileRemove(temporary.c_str());
         return 0;
     }
-    TqSyncFolderOf(target.c_str());
     return 1;
 }
 
@@ -89,7 +88,8 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
         [&] {
             const bool modified = (doc.drawFlags & FennikDoc::kModified) != 0;
             if (!modified) {
-                if (!doc.path.isEmpty() && doc.path == target) {
+                // The same file reached another way (a link, a relative path) is as unchanged.
+                if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), targetName) != 0) {
                     result = 1;
                     return;
                 }

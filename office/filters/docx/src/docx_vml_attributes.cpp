@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -232,22 +233,26 @@ void CDocxConv::convertShadowInfo(CGrapAtt* att, const CDocxDrawAttr* record, ch
     if (inGroup != 0) {
         shadow->m_nOffsetX = shadow->m_nOffsetY = 0;
     }
-    auto pair = [](const std::string& text, int32_t& x, int32_t& y, int32_t baseX, int32_t baseY) {
+    // `scale` turns the converted twips into the shadow's unit.
+    auto pair = [](const std::string& text, int32_t& x, int32_t& y, int32_t baseX, int32_t baseY, int32_t scale) {
         if (text.empty()) {
             return;
         }
+        const auto scaled = [scale](int32_t value) {
+            return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * scale, INT32_MIN, INT32_MAX));
+        };
         const size_t comma = text.find(',');
         if (text[0] != ',') {
-            x = convertUnitValue(text.substr(0, comma).c_str(), baseX);
+            x = scaled(convertUnitValue(text.substr(0, comma).c_str(), baseX));
         }
         if (comma != std::string::npos) {
-            y = convertUnitValue(text.c_str() + comma + 1, baseY);
+            y = scaled(convertUnitValue(text.c_str() + comma + 1, baseY));
         }
     };
-    pair(s->offset, shadow->m_nOffsetX, shadow->m_nOffsetY, width, height);
-    pair(s->offset2, shadow->m_nSecondOffsetX, shadow->m_nSecondOffsetY, width, height);
+    pair(s->offset, shadow->m_nOffsetX, shadow->m_nOffsetY, width, height, CShadowObj::kEmuPerTwip);
+    pair(s->offset2, shadow->m_nSecondOffsetX, shadow->m_nSecondOffsetY, width, height, CShadowObj::kEmuPerTwip);
     convertShadowMatrixInfo(s->matrix.c_str(), att, inGroup);
-    pair(s->origin, shadow->m_nFurther[1], shadow->m_nFurther[2], width, height);
+    pair(s->origin, shadow->m_nFurther[1], shadow->m_nFurther[2], width, height, 1);
     shadow->setShadowKind();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -208,10 +209,12 @@ int CDocxWriter::copyOpenedParts()
     // Comments with what they reach (their pictures); custom XML items alone: their
     // properties' parts are not among those the copier follows in a word-processing file,
     // and an item's relationships would name a part the package does not hold.
-    return loader.copy_File_In_Relation("comments", documentRels.get(), kRelCarried, 1, 1) != 0 &&
-                   loader.copy_File_In_Relation("customXml", documentRels.get(), kRelCarried, 0, 1) != 0
-               ? 1
-               : 0;
+    const int copied = loader.copy_File_In_Relation("comments", documentRels.get(), kRelCarried, 1, 1) != 0 &&
+                               loader.copy_File_In_Relation("customXml", documentRels.get(), kRelCarried, 0, 1) != 0
+                           ? 1
+                           : 0;
+    carriedParts = loader.carriedParts();
+    return copied;
 }
 
 int CDocxWriter::convertZadData(const BString& target)
@@ -530,7 +533,9 @@ int CDocxWriter::createContentTypes()
         Child(w, root, "Default", {{"Extension", "xml"}, {"ContentType", "application/xml"}}) == nullptr) {
         return 0;
     }
+    std::set<std::string> overridden;
     const auto override = [&](const std::string& part, const RelKindRow& row) {
+        overridden.insert(part);
         return Child(w, root, "Override", {{"PartName", "/" + part}, {"ContentType", ContentType(row)}}) != nullptr;
     };
     for (int32_t kind :
@@ -543,12 +548,7 @@ int CDocxWriter::createContentTypes()
     for (int i = 0; i < documentRels->count(); ++i) {
         const CXmlRelItem* item = documentRels->at(i);
         const auto kind = static_cast<int32_t>(item->kind);
-        if (kind == kRelCarried && item->external == 0 && item->target != nullptr && item->type != nullptr &&
-            item->type->findRev("/comments") >= 0) {
-            if (!override("word/" + std::string(item->target->latin1()),
-                          {kRelCarried, nullptr, nullptr, kCommentsType})) {
-                return 0;
-            }
+        if (kind == kRelCarried) {
             continue;
         }
         const RelKindRow* row = KindRow(kind == kRelTheme ? kRelThemeOverride : kind);
@@ -559,6 +559,20 @@ int CDocxWriter::createContentTypes()
                                      ? std::string(row->partName)
                                      : "word/" + std::string(item->target != nullptr ? item->target->latin1() : "");
         if (!override(part, *row)) {
+            return 0;
+        }
+    }
+    // Every carried part by its own name and the type the opened file gave it; comments by
+    // the type of what they are, which a file may have left to its xml Default.
+    for (const CTqXmlLoader::CarriedPart& part : carriedParts) {
+        const bool comments = part.relationshipType.findRev("/comments") >= 0;
+        if (overridden.count(part.name) != 0 || (!comments && part.contentType.isEmpty())) {
+            continue;
+        }
+        overridden.insert(part.name);
+        if (Child(w, root, "Override",
+                  {{"PartName", "/" + part.name},
+                   {"ContentType", comments ? BString(kCommentsType) : part.contentType}}) == nullptr) {
             return 0;
         }
     }

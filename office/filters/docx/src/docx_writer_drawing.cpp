@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "docx/docx_vml.h"
 #include "docx/docx_writer.h"
 #include "docx/vml_shape_writer.h"
 #include "docx_write_elements.h"
@@ -228,8 +229,7 @@ int CDocxWriter::addImageData(void* picture, CFrame*)
     if (extension == nullptr || package == nullptr) {
         return 0;
     }
-    const size_t number = (images != nullptr ? images->size() : 0) + 1;
-    const std::string name = "image" + std::to_string(number) + "." + extension;
+    const std::string name = FreeMediaName(extension);
     const BString file = package->makeWorkingFile(name.c_str(), media->bytes, static_cast<size_t>(media->length));
     if (file.isEmpty() || makeImageRelationInfo(file, media->kind) == nullptr) {
         return 0;
@@ -283,8 +283,9 @@ int CDocxWriter::setDrawAttribute(CFrame* frame, CTqVMLShape* shape, const CPenO
         (shadow->m_ptOffset.x != 0 || shadow->m_ptOffset.y != 0 || shape->wordArt != 0)) {
         auto made = std::make_unique<CTqVMLShadow>();
         made->kind = shadow->m_nShadowType;
-        made->offsetX = Points(shadow->m_ptOffset.x);
-        made->offsetY = Points(shadow->m_ptOffset.y);
+        const BPoint offset = shadow->keptOffset();
+        made->offsetX = Points(offset.x);
+        made->offsetY = Points(offset.y);
         made->fill.foreground = Colour(shadow->m_nForeColor);
         made->fill.background = Colour(shadow->m_nBackColor);
         shape->shadow = std::move(made);
@@ -454,6 +455,21 @@ std::unique_ptr<CTqXmlElement> TextPath(const CShape& shape)
     return path;
 }
 
+// The box's insets in the whole millimetres the reader takes, left, top, right, bottom; none
+// when they are the ones a box without an inset opens with, so such a box saves as it came.
+std::string InsetAttribute(const CFrame& frame)
+{
+    const BRect& inset = frame.m_rcInner;
+    if (inset == CDocxDrawTextBox{}.inset) {
+        return {};
+    }
+    std::string value;
+    for (const int32_t twips : {inset.left, inset.top, inset.right, inset.bottom}) {
+        value += (value.empty() ? "" : ",") + std::to_string(TqMulDiv(twips, 254, 14400)) + "mm";
+    }
+    return value;
+}
+
 }  // namespace
 
 int CDocxWriter::addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape)
@@ -480,6 +496,9 @@ int CDocxWriter::addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape)
     const std::string style =
         std::string(frame->isVertical() ? "layout-flow:vertical;" : "") + kAnchors[frame->verticalAlign()];
     textBox->addAttributeNode("style", style.c_str());
+    if (const std::string inset = InsetAttribute(*frame); !inset.empty()) {
+        textBox->addAttributeNode("inset", inset.c_str());
+    }
     shape->textElement = std::move(textBox);
     return 1;
 }

@@ -1,11 +1,14 @@
 // The pictures of a saved document and the theme that comes with them: each picture the
 // body wrote becomes a part of word/media, named by its file's last segment.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "docx/docx_writer.h"
 #include "ooxml/dml_writer.h"
 #include "ooxml/xml_package.h"
+#include "opc/fennik_package.h"
+#include "wordproc/fennik_doc.h"
 #include "opc/default_theme.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -44,6 +47,25 @@ int CDocxWriter::createMedia()
     dml.setPackage(package.get());
     // The writer takes the list and destroys it, whatever it answers.
     return dml.writeMedia(media.release());
+}
+
+std::string CDocxWriter::FreeMediaName(const char* extension) const
+{
+    // The copier carries the opened file's other parts with their pictures under their own
+    // names (a comment's picture, say): a picture of the body never takes one of those.
+    const auto taken = [this](const std::string& name) {
+        if (doc.package != nullptr && doc.package->IsExistPart(("word/media/" + name).c_str()) != 0) {
+            return true;
+        }
+        return images != nullptr && std::any_of(images->begin(), images->end(), [&](const CDocxWrittenImage& image) {
+                   return LastSegment(image.fileName) == name;
+               });
+    };
+    std::string name;
+    for (size_t number = (images != nullptr ? images->size() : 0) + 1; name.empty() || taken(name); ++number) {
+        name = "image" + std::to_string(number) + "." + extension;
+    }
+    return name;
 }
 
 CXmlRelItem* CDocxWriter::makeImageRelationInfo(const BString& fileName, int32_t kind)

@@ -390,11 +390,16 @@ int CTqVMLShapeWriter::createShadowAttr(CTqXmlElement* element, const CTqVMLShap
     // A shadow element is off unless it says it is on.
     if (Attribute(child, "on", "t") == nullptr ||
         (named && Attribute(child, "type", kShadowTypeNames[shadow->kind]) == nullptr) ||
-        ColourAttribute(child, "color", shadow->fill.foreground) == 0 ||
-        Attribute(child, "offset", ",3pt") == nullptr) {
+        ColourAttribute(child, "color", shadow->fill.foreground) == 0) {
         return 0;
     }
-    return 1;
+    // A shadow without an offset is cast 2 pt right and down.
+    constexpr int32_t kDefaultOffset = 2;
+    if (shadow->offsetX == kDefaultOffset && shadow->offsetY == kDefaultOffset) {
+        return 1;
+    }
+    const std::string offset = std::to_string(shadow->offsetX) + "pt," + std::to_string(shadow->offsetY) + "pt";
+    return Attribute(child, "offset", offset.c_str()) != nullptr ? 1 : 0;
 }
 
 int CTqVMLShapeWriter::createTextBox(CTqXmlElement* element, CTqVMLShape* shape)

@@ -7,6 +7,7 @@
 
 #include "docx/docx_writer.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -159,7 +160,9 @@ print(targets, all(rels[i.decode()].get('Type').endswith('/image') for i in ids)
       all('word/' + t in names for t in targets), 'word/theme/theme1.xml' in names,
       any(r.get('Target') == 'theme/theme1.xml' for r in rels.values()), defaults)
 )py");
-    EXPECT_EQ(parts, "['media/image1.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
+    // The first picture skips image1.png, a name of the opened file's (python-docx's own for
+    // it): a carried part may hold any of those.
+    EXPECT_EQ(parts, "['media/image2.png', 'media/image2.jpeg'] True True True True ['jpeg', 'png', 'rels', 'xml']\n");
     const std::string judged = InkOverlap(source, saved);
     const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
     EXPECT_GE(iou, 0.95) << judged;
@@ -283,6 +286,106 @@ for path in root.iter(V + 'textpath'):
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Bold words", "Slanted line", ""}));
+}
+
+// A text box keeps the insets its source set: saved in the source's whole millimetres and
+// opened again as the source opened, a box of no inset saved with none. The save wrote no
+// inset, so a box set to 0 or 5 mm came back with the 2 mm a box without one opens with.
+TEST_F(DocxSaveDrawings, ATextBoxKeepsTheInsetsItWasGiven)
+{
+    const struct {
+        const char* source;  // the "inset" attribute, none when empty
+        const char* saved;
+    } rows[] = {
+        {"", "None"},
+        {"0mm,0mm,0mm,0mm", "0mm,0mm,0mm,0mm"},
+        {"5mm,2mm,10mm,3mm", "5mm,2mm,10mm,3mm"},
+        {"2mm,1mm,2mm,1mm", "2mm,1mm,2mm,1mm"},
+    };
+    const auto insets = [&](const std::string& path) {
+        std::vector<BRect> found;
+        EXPECT_EQ(Open(path, INT_MAX), 1);
+        for (CFrame* f = doc != nullptr ? doc->frameList.getFirst() : nullptr; f != nullptr;
+             f = doc->frameList.getNext(f)) {
+            if (f->m_nType == CFrame::kTextBox) {
+                found.push_back(f->m_rcInner);
+            }
+        }
+        return found;
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        const std::string inset = *row.source != '\0' ? std::string(" inset=\"") + row.source + "\"" : "";
+        const std::string source = MakeRawDocx(
+            "inset" + std::to_string(n) + ".docx",
+            Drawing("<v:rect " + Placed(72, 72, 216, 108) + " fillcolor=\"yellow\"><v:textbox" + inset +
+                    "><w:txbxContent><w:p><w:r><w:t>Boxed words</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+                    "</v:rect>") +
+                "<w:p><w:r><w:t>After the box.</w:t></w:r></w:p>");
+        const std::vector<BRect> opened = insets(source);
+        ASSERT_EQ(opened.size(), 1u);
+        const std::string saved = OpenAndSave(source, "inset-saved" + std::to_string(n++) + ".docx");
+        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
+                                              saved + R"py(')
+V = '{urn:schemas-microsoft-com:vml}'
+print([b.get('inset') for b in ET.fromstring(z.read('word/document.xml')).iter(V + 'textbox')][0])
+)py"),
+                  std::string(row.saved) + "\n");
+        EXPECT_EQ(insets(saved), opened);
+    }
+}
+
+// A shadow keeps the offset its source cast it by, in whole points: xml.etree reads it from
+// the saved file and the file opens again with it; the format's own 2 pt right and down is
+// left unwritten. The save wrote 3 pt down for every shadow, one cast up and left among them.
+TEST_F(DocxSaveDrawings, AShadowKeepsItsOffset)
+{
+    const struct {
+        const char* source;  // the "offset" attribute, none when empty
+        const char* saved;
+        int32_t x, y;  // opened, EMU
+    } rows[] = {
+        {"-4pt,-4pt", "-4pt,-4pt", -50800, -50800},
+        {"0,3pt", "0pt,3pt", 0, 38100},
+        {"6pt,0", "6pt,0pt", 76200, 0},
+        {"", "None", CShadowObj::kDefaultImportedOffset, CShadowObj::kDefaultImportedOffset},
+    };
+    const auto offset = [&](const std::string& path) {
+        EXPECT_EQ(Open(path, INT_MAX), 1);
+        for (CFrame* f = doc != nullptr ? doc->frameList.getFirst() : nullptr; f != nullptr;
+             f = doc->frameList.getNext(f)) {
+            CGrapAtt* attributes = f->getShape();
+            if (attributes == nullptr && CFrame::isDrawObjType(f->m_nType)) {
+                attributes = f->getDrawObj();
+            }
+            if (attributes != nullptr && attributes->hasShadow()) {
+                const CShadowObj* shadow = attributes->getShadow();
+                return std::to_string(shadow->m_nOffsetX) + "," + std::to_string(shadow->m_nOffsetY);
+            }
+        }
+        return std::string("no shadow");
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        const std::string attribute = *row.source != '\0' ? std::string(" offset=\"") + row.source + "\"" : "";
+        const std::string source =
+            MakeRawDocx("shadow" + std::to_string(n) + ".docx",
+                        Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"yellow\"><v:shadow on=\"t\"" +
+                                attribute + "/></v:rect>") +
+                            "<w:p><w:r><w:t>After the shape.</w:t></w:r></w:p>");
+        const std::string expected = std::to_string(row.x) + "," + std::to_string(row.y);
+        EXPECT_EQ(offset(source), expected);
+        const std::string saved = OpenAndSave(source, "shadow-saved" + std::to_string(n++) + ".docx");
+        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
+                                              saved + R"py(')
+V = '{urn:schemas-microsoft-com:vml}'
+print(*[s.get('offset') for s in ET.fromstring(z.read('word/document.xml')).iter(V + 'shadow')])
+)py"),
+                  std::string(row.saved) + "\n");
+        EXPECT_EQ(offset(saved), expected);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // LibreOffice's reading of both; saves whose file calls fail at each step in turn; the
 // unchanged document's copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +18,9 @@
 #include "docx_fixture.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
+#include "opc/fennik_package.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "wordproc/bullet.h"
@@ -75,6 +79,44 @@ s.page_width, s.page_height = Twips(15840), Twips(12240)
 s.left_margin, s.right_margin, s.top_margin, s.bottom_margin = Twips(720), Twips(1080), Twips(1440), Twips(900)
 d.add_paragraph('The landscape section.')
 )";
+
+// A comment added to the package at `path`, showing the picture file as word/media/`media`;
+// a body picture of that name is moved to "body-" and its name first.
+void AddCommentWithPicture(const std::string& path, const std::string& picture, const std::string& media)
+{
+    wordproc_testing::RunPython("path, picture, media = '" + path + "', '" + picture + "', 'word/media/" + media +
+                                R"('
+import zipfile, shutil
+shutil.move(path, path + '.in')
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+aside = media.rsplit('/', 1)[0] + '/body-' + media.rsplit('/', 1)[1]
+with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
+    for n in z.namelist():
+        data = z.read(n)
+        if n == media:
+            n = aside
+        elif n == 'word/_rels/document.xml.rels':
+            data = data.replace(media[5:].encode(), aside[5:].encode()).replace(b'</Relationships>',
+                b'<Relationship Id="rIdC" Type="' + R.encode() + b'comments" Target="comments.xml"/></Relationships>')
+        elif n == '[Content_Types].xml':
+            extension = media.rsplit('.', 1)[1]
+            if b'Extension="%s"' % extension.encode() not in data:
+                data = data.replace(b'</Types>', b'<Default Extension="%s" ContentType="image/%s"/></Types>'
+                                    % (extension.encode(), extension.encode()))
+            data = data.replace(b'</Types>', b'<Override PartName="/word/comments.xml" ContentType="application/'
+                b'vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"/></Types>')
+        out.writestr(n, data)
+    out.writestr('word/comments.xml', '<w:comments xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
+                 '2006/main"><w:comment w:id="0" w:author="A"><w:p><w:r><w:t>see</w:t></w:r></w:p></w:comment>'
+                 '</w:comments>')
+    out.writestr('word/_rels/comments.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/'
+                 '2006/relationships"><Relationship Id="i" Type="' + R + 'image" Target="' + media[5:] + '"/>'
+                 '</Relationships>')
+    out.write(picture, media)
+import os
+os.remove(path + '.in')
+)");
+}
 
 class DocxSave : public docx_testing::DocxSaving {
 protected:
@@ -179,6 +221,39 @@ TEST_F(DocxSave, CommentsOfTheOpenedFileAreCarriedOver)
     EXPECT_EQ(carried, "True\nTrue\n");
 }
 
+// The body's pictures are named by the writer, the comments' pictures carried under their
+// own names: a comment's picture named as one of the writer's (Word numbers the pictures of
+// all parts in one row) must neither fail the save nor take the body picture's place.
+TEST_F(DocxSave, ACommentsPictureKeepsItsNameBesideTheBodysPictures)
+{
+    const std::string source = MakeDocx("pictured.docx", R"(
+from PIL import Image
+for n, colour in enumerate([(255, 0, 0), (0, 0, 255), (0, 255, 0)]):
+    Image.new('RGB', (4 + n, 2), colour).save(folder + '/p%d.png' % n)
+d.add_picture(folder + '/p0.png', width=Pt(40))
+d.add_paragraph('between')
+d.add_picture(folder + '/p1.png', width=Pt(40))
+)");
+    // A comment showing the third picture as image2.png, the body's second moved aside.
+    AddCommentWithPicture(source, folder.path() + "/p2.png", "image2.png");
+    const std::string saved = OpenAndSave(source, "pictured-saved.docx");
+    EXPECT_EQ(PackageFaults(saved).first, std::vector<std::string>{});
+    // Each picture's bytes as python-docx finds them: the body's in order, then the comment's.
+    const auto pictures = [](const std::string& path) {
+        return wordproc_testing::RunPython("import docx, hashlib, posixpath\nd = docx.Document('" + path + R"(')
+body = [r.target_part.blob for r in d.part.rels.values() if r.reltype.endswith('/image')]
+order = [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}embed')
+         for e in d.element.body.iter('{http://schemas.openxmlformats.org/drawingml/2006/main}blip')]
+order += [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id')
+          for e in d.element.body.iter('{urn:schemas-microsoft-com:vml}imagedata')]
+print([hashlib.md5(d.part.related_parts[i].blob).hexdigest()[:8] for i in order])
+c = [r for r in d.part.rels.values() if r.reltype.endswith('/comments')][0].target_part
+print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()])
+)");
+    };
+    EXPECT_EQ(pictures(saved), pictures(source));
+}
+
 // LibreOffice shows the saved file's text as it shows the source's, the list numbers too
 // (the lists and tables seeds of the DOCX tests).
 TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
@@ -204,7 +279,9 @@ TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
     // for the source's 36, rows were cut at other page ends and pdftotext ordered the words of
     // the cut rows' cells otherwise.
     const std::string ratios = wordproc_testing::RunPython("paths = [" + list + R"(]
-import difflib, os, subprocess
+import os, subprocess, sys
+sys.path.insert(0, ')" VANTOR_RENDER_TESTS_DIR R"(')
+from long_matches import LongMatcher
 out = os.path.dirname(paths[0])
 for kind in ("pdf", "txt:Text (encoded):UTF8"):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", kind,
@@ -222,7 +299,7 @@ def exported(path):
         return " ".join(f.read().replace("\uf0b7", "\u2022").split())
 for source, saved in zip(paths[::2], paths[1::2]):
     for a, b in ((shown(source), shown(saved)), (exported(source), exported(saved)), (inOrder(source), inOrder(saved))):
-        matcher = difflib.SequenceMatcher(None, a, b, autojunk=False)
+        matcher = LongMatcher(a, b)
         print("%.4f %d %d" % (matcher.ratio(), len(a), len(b)))
         # What differs first, for the failure's message.
         for op, i, j, k, l in [o for o in matcher.get_opcodes() if o[0] != "equal"][:8]:
@@ -551,7 +628,7 @@ for path in paths:
     EXPECT_EQ(texts[2], texts[0]);
 }
 
-// A save whose file calls fail at each step in turn (every open, write, sync and rename)
+// A save whose file calls fail at each step in turn (every open, read, write, sync and rename)
 // keeps the target's bytes and leaves no temporary or working file, in the target's folder
 // or the engine's; a save that outlives a failure has put a whole package in place (a part
 // that failed, the settings' among them, is never reported saved).
@@ -562,7 +639,11 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                                         "d.add_paragraph('swept text')\n"
                                         "from PIL import Image\n"
                                         "Image.new('RGB', (4, 2), (0, 0, 255)).save(folder + '/blue.png')\n"
-                                        "d.add_picture(folder + '/blue.png', width=Pt(40))\n");
+                                        "d.add_picture(folder + '/blue.png', width=Pt(40))\n"
+                                        "Image.new('RGB', (2, 2), (0, 255, 0)).save(folder + '/green.jpeg')\n");
+    // And a comment with a picture: the copier's extractions and moves are steps to fail too,
+    // and a JPEG, which the body's pictures bring no content type for.
+    AddCommentWithPicture(source, folder.path() + "/green.jpeg", "comment.jpeg");
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     base_testing::ScratchFolder temporary;
@@ -571,13 +652,23 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     const std::string sweptTemporary = temporary.path() + "/";
     porting::SetTempPath(sweptTemporary.c_str());
     const std::string path = target.path() + "/target.docx";
-    for (const porting::FileCall call :
-         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync, porting::FileCall::Rename}) {
+    // Each failure alone, and from there on every call of its kind (a failed write and then
+    // the cleaning up after it).
+    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
+                                       {porting::FileCall::Read, false},
+                                       {porting::FileCall::Write, false},
+                                       {porting::FileCall::Sync, false},
+                                       {porting::FileCall::Rename, false},
+                                       {porting::FileCall::Open, true},
+                                       {porting::FileCall::Read, true},
+                                       {porting::FileCall::Write, true},
+                                       {porting::FileCall::Rename, true}}) {
         int failures = 0;
         for (long n = 1; n < 400; ++n) {
-            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " number " << n);
+            SCOPED_TRACE(testing::Message()
+                         << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.docx", "the old file");
-            porting::FailFileCall(call, n);
+            porting::FailFileCall(call, n, sticky);
             const int result = Save(path);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
@@ -593,10 +684,41 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             }
             ++failures;
             EXPECT_EQ(target.Read("target.docx"), "the old file");
+            // The document still reads its own file, where its pictures are drawn from.
+            int size = 0;
+            char* picture = doc->package->GetEmbedingPackageByPartname("word/media/image1.png", &size);
+            EXPECT_NE(picture, nullptr);
+            TqFree(picture);
         }
         EXPECT_GT(failures, 0);
     }
     porting::SetTempPath(engineTemporary.c_str());
+}
+
+// A changed document saved over its own file reads that file from then on as it now is:
+// every entry the document's package lists gives the new file's bytes of that name, never
+// the bytes at the place the old file had it.
+TEST_F(DocxSave, ASaveOverItsOwnFileIsReadAsTheNewFile)
+{
+    const std::string source = MakeDocx("own.docx",
+                                        "d.add_paragraph('x' * 3000)\n"
+                                        "from PIL import Image\n"
+                                        "Image.new('RGB', (40, 20), (0, 0, 255)).save(folder + '/b.png')\n"
+                                        "d.add_picture(folder + '/b.png', width=Pt(40))\n");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    doc->setModifiedFlag(1);
+    ASSERT_EQ(Save(source), 1) << doc->resultCode;
+    std::string read;
+    for (int i = 0; i < doc->package->entryCount(); ++i) {
+        int size = 0;
+        char* bytes = doc->package->GetEmbedingPackageByPartname(doc->package->entryName(i), &size);
+        read += std::string(doc->package->entryName(i)) + " " +
+                (bytes != nullptr ? std::to_string(size) : std::string("-")) + "\n";
+        TqFree(bytes);
+    }
+    const std::string sizes = wordproc_testing::RunPython("import zipfile\nfor i in zipfile.ZipFile('" + source +
+                                                          "').infolist(): print(i.filename, i.file_size)\n");
+    EXPECT_EQ(read, sizes);
 }
 
 // A document saved unchanged under another name is a byte copy of its file; onto its own
@@ -611,6 +733,77 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     folder.Write("unchanged.docx", "replaced meanwhile");
     ASSERT_EQ(Save(source, false), 1);
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
+}
+
+struct stat Stat(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// A save over a file keeps its permission bits, written anew or copied unchanged: the new
+// file took the default ones (a 600 file became 644). Giving them is a step of its own: when
+// it fails, the target keeps its bytes and bits and nothing is left beside it.
+TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
+{
+    const std::string source = MakeDocx("kept.docx", "d.add_paragraph('private words')");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    base_testing::ScratchFolder target;
+    const std::string path = target.path() + "/target.docx";
+    for (const bool modified : {true, false}) {
+        SCOPED_TRACE(modified ? "written" : "copied");
+        for (const mode_t mode : {0600, 0640, 0444}) {
+            SCOPED_TRACE(testing::Message() << std::oct << mode);
+            ::unlink(path.c_str());
+            target.Write("target.docx", "the old file");
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+            {
+                porting::FileBackEndOverride refused;
+                refused.Calls().keepAccessOf = [](const char*, const char*) { return -1; };
+                EXPECT_EQ(Save(path, modified), 0);
+            }
+            EXPECT_EQ(target.Read("target.docx"), "the old file");
+            EXPECT_EQ(Stat(path).st_mode & 0777, mode);
+            EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
+            ASSERT_EQ(Save(path, modified), 1);
+            EXPECT_EQ(Stat(path).st_mode & 0777, mode);
+            if (modified) {
+                EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(target.Read("target.docx"), folder.Read("kept.docx"));
+            }
+        }
+    }
+}
+
+// An unchanged document saved onto its own file reached another way (a symbolic link, a
+// path relative to the working folder) writes nothing: the file keeps its inode and time.
+// Only the same path text was seen as its own file, and the file was rewritten.
+TEST_F(DocxSave, AnUnchangedDocumentReachedAnotherWayIsLeftAlone)
+{
+    const std::string source = MakeDocx("own.docx", "d.add_paragraph('as it was')");
+    const std::string link = folder.path() + "/link.docx";
+    ASSERT_EQ(::symlink(source.c_str(), link.c_str()), 0);
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof(before)), nullptr);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    const struct {
+        const char* name;
+        std::string opened;
+    } ways[] = {{"a link", link}, {"a relative path", "own.docx"}, {"a relative link", "./link.docx"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(Open(way.opened, INT_MAX), 1);
+        const struct stat was = Stat(source);
+        ::usleep(20000);
+        EXPECT_EQ(Save(source, false), 1);
+        const struct stat is = Stat(source);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    }
+    ASSERT_EQ(::chdir(before), 0);
 }
 
 // A document opened as the viewer opens it (its first pages, read on only as pages are

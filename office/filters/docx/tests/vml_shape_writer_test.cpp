@@ -195,12 +195,22 @@ TEST_F(VmlShapeWriter, FillsByTypeAndOpacity)
 
 TEST_F(VmlShapeWriter, ShadowsAndPictures)
 {
-    CTqVMLShape* shadowed = Box(new CTqVMLShape, CTqVMLShape::kOval);
-    shadowed->shadow = std::make_unique<CTqVMLShadow>();
-    shadowed->shadow->kind = CTqVMLShadow::kPerspective;
-    shadowed->shadow->fill.foreground = 0x808080;
-    EXPECT_NE(Written(shadowed).find("<v:shadow on=\"t\" type=\"perspective\" color=\"gray\" offset=\",3pt\" />"),
-              std::string::npos);
+    // The offset in points as it was kept; the format's own 2 pt right and down left unwritten.
+    const struct {
+        int32_t x, y;
+        const char* written;
+    } offsets[] = {{-4, -4, " offset=\"-4pt,-4pt\""}, {0, 3, " offset=\"0pt,3pt\""}, {2, 2, ""}};
+    for (const auto& c : offsets) {
+        CTqVMLShape* shadowed = Box(new CTqVMLShape, CTqVMLShape::kOval);
+        shadowed->shadow = std::make_unique<CTqVMLShadow>();
+        shadowed->shadow->kind = CTqVMLShadow::kPerspective;
+        shadowed->shadow->fill.foreground = 0x808080;
+        shadowed->shadow->offsetX = c.x;
+        shadowed->shadow->offsetY = c.y;
+        const std::string expected =
+            std::string("<v:shadow on=\"t\" type=\"perspective\" color=\"gray\"") + c.written + " />";
+        EXPECT_NE(Written(shadowed).find(expected), std::string::npos) << expected;
+    }
 
     EXPECT_EQ(Written({Box(new CTqVMLShape, CTqVMLShape::kPicture)}, false), "") << "a picture needs its fill";
     CTqVMLShape* picture = Box(new CTqVMLShape, CTqVMLShape::kPicture);

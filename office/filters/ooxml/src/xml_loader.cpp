@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ebase/TqCeZip.h"
 #include "ebase/tq_text.h"
 #include "ooxml/xml_package.h"
 #include "opc/fennik_package.h"
@@ -84,6 +85,35 @@ std::string RelationshipsEntry(const std::string& entry)
     return folder + "_rels/" + file + ".rels";
 }
 
+// Whether a relationship may carry the entry over as a part of its own: a name inside the
+// package (no "..", nothing absolute), and neither the content types nor a relationships
+// part, which the save writes itself and no relationship may name.
+bool IsCarriedPartName(const std::string& entry)
+{
+    if (entry.empty() || entry.back() == '/' || TqZipNameStaysInside(entry.c_str()) == 0 ||
+        entry == "[Content_Types].xml") {
+        return false;
+    }
+    const size_t slash = entry.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : entry.substr(0, slash + 1);
+    const bool inRelsFolder =
+        folder == "_rels/" || (folder.size() >= 7 && folder.compare(folder.size() - 7, 7, "/_rels/") == 0);
+    return !(inRelsFolder && entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".rels") == 0);
+}
+
+// The part whose relationships a list holds: "word/document.xml" for
+// "word/_rels/document.xml.rels"; `fallback` for a list of another name.
+std::string PartOfRelationships(const BString& listName, const std::string& fallback)
+{
+    const std::string name = Utf8Of(listName);
+    const size_t rels = name.rfind("_rels/");
+    if (rels == std::string::npos || (rels != 0 && name[rels - 1] != '/') || name.size() <= rels + 6 + 5 ||
+        name.compare(name.size() - 5, 5, ".rels") != 0) {
+        return fallback;
+    }
+    return name.substr(0, rels) + name.substr(rels + 6, name.size() - rels - 6 - 5);
+}
+
 bool EqualsIgnoringCase(const BString& a, const char* b)
 {
     const size_t n = std::strlen(b);
@@ -156,7 +186,8 @@ std::string CTqXmlLoader::TargetEntry(const PackageRelationship* relationship)
         relationship->getTargetURI() == nullptr) {
         return std::string();
     }
-    return WithoutSlash(Utf8Of(relationship->getTargetURI()->path(true)));
+    const std::string entry = WithoutSlash(Utf8Of(relationship->getTargetURI()->path(true)));
+    return IsCarriedPartName(entry) ? entry : std::string();
 }
 
 PackageRelationshipCollection* CTqXmlLoader::RelationshipsOf(const std::string& entry)
@@ -183,7 +214,19 @@ int CTqXmlLoader::createOnePackage(const char* partName, const char* newFileName
     }
     // Moved into the output's own folder: the opened package removes its files with itself,
     // and the copier goes before the zip is made.
-    return output->takeOneFilePackage(registered, *file);
+    if (output->takeOneFilePackage(registered, *file) == 0) {
+        return 0;
+    }
+    const std::string name = registered;
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, ".rels") != 0) {
+        // The type the opened file gives the part it came from.
+        const FennikContentTypeManager* types = package->contentTypeManager();
+        const std::unique_ptr<FennikPackagePartName, void (*)(FennikPackagePartName*)> source(
+            PackagingURIHelper::createPartName(FromUtf8(partName)), DeletePartName);
+        carried.push_back(
+            {name, types != nullptr && source != nullptr ? types->getContentType(source.get()) : BString(), BString()});
+    }
+    return 1;
 }
 
 int CTqXmlLoader::isExistPart(const char* partName) const
@@ -340,23 +383,40 @@ int CTqXmlLoader::copy_File_In_Main(CXmlRelItemArray* list)
         if (type == Joined(kOfficeRelationships, "slide")) {
             continue;
         }
-        CXmlRelItem* item = list->add();
-        item->type = std::make_unique<BString>(type);
-        if (relationship->getTargetMode() == External) {
-            item->external = 1;
-            item->target = std::make_unique<BString>(relationship->getTargetURI()->toString());
-            continue;
-        }
-        const std::string entry = TargetEntry(relationship);
-        if (entry.empty() || isExistPart(entry.c_str()) == 0) {
-            continue;
-        }
-        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(mainEntry, entry)));
-        if (CopyWithRelations(entry, 0, 0) == 0) {
+        std::string entry;
+        CXmlRelItem* item = CarriedItem(list, relationship, type, entry);
+        if (item != nullptr && !entry.empty() && CopyWithRelations(entry, 0, 0) == 0) {
             return 0;
         }
     }
     return 1;
+}
+
+CXmlRelItem* CTqXmlLoader::CarriedItem(CXmlRelItemArray* list, const PackageRelationship* relationship,
+                                       const BString& type, std::string& entry)
+{
+    entry.clear();
+    if (relationship->getTargetMode() != External) {
+        entry = TargetEntry(relationship);
+        // A target the file does not hold (or no part may be) gets no item: a relationship
+        // without its part would send a reader to nothing, or to the part itself.
+        if (entry.empty() || isExistPart(entry.c_str()) == 0) {
+            entry.clear();
+            return nullptr;
+        }
+    }
+    CXmlRelItem* item = list->add();
+    item->type = std::make_unique<BString>(type);
+    if (entry.empty()) {
+        item->external = 1;
+        item->target = std::make_unique<BString>(relationship->getTargetURI()->toString());
+        return item;
+    }
+    // Relative to the part whose list it is: the saved main part, wherever the opened
+    // file kept its own.
+    item->target =
+        std::make_unique<BString>(FromUtf8(RelativeTarget(PartOfRelationships(list->name(), mainEntry), entry)));
+    return item;
 }
 
 int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list, uint32_t kind, int follow, int depth)
@@ -370,23 +430,24 @@ int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list
     }
     const BString full = std::strncmp(type, "http", 4) == 0 ? BString(type) : Joined(kOfficeRelationships, type);
     for (PackageRelationship* relationship : main->iterator(full)) {
-        CXmlRelItem* item = list->add();
+        std::string entry;
+        CXmlRelItem* item = CarriedItem(list, relationship, full, entry);
+        if (item == nullptr) {
+            continue;
+        }
         item->kind = kind;
-        item->type = std::make_unique<BString>(full);
-        if (relationship->getTargetMode() == External) {
-            item->external = 1;
-            item->target = std::make_unique<BString>(relationship->getTargetURI()->toString());
+        if (entry.empty()) {
             continue;
         }
-        const std::string entry = TargetEntry(relationship);
-        if (entry.empty() || isExistPart(entry.c_str()) == 0) {
-            continue;
-        }
-        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(mainEntry, entry)));
         const int copied =
             follow != 0 ? CopyWithRelations(entry, depth, 0) : createOnePackage(entry.c_str(), nullptr, nullptr);
         if (copied == 0) {
             return 0;
+        }
+        for (CarriedPart& part : carried) {
+            if (part.name == entry) {
+                part.relationshipType = full;
+            }
         }
     }
     return 1;

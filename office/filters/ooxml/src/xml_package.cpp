@@ -130,7 +130,7 @@ BDataStream* CTqXmlPackage::createOnePakage(const char* partName, int inMemory)
         if (stream->memory() == nullptr) {
             return nullptr;
         }
-        parts.push_back(std::move(record));
+        Register(std::move(record));
         return stream;
     }
     if (!MakeWorkingFolder()) {
@@ -148,7 +148,7 @@ BDataStream* CTqXmlPackage::createOnePakage(const char* partName, int inMemory)
     }
     currentFile = file.release();
     currentStream = new BDataStream(currentFile);
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return currentStream;
 }
 
@@ -167,15 +167,19 @@ int CTqXmlPackage::closePackage(const CTqXmlWriter* writer)
 
 int CTqXmlPackage::isExistFile(const char* partName) const
 {
-    if (partName == nullptr) {
-        return 0;
+    return partName != nullptr && names.count(partName) != 0 ? 1 : 0;
+}
+
+// The names are indexed: a copy of many parts asks for each whether it is there already.
+void CTqXmlPackage::Register(std::unique_ptr<CTqXmlPartName> record)
+{
+    names.insert(record->partName);
+    try {
+        parts.push_back(std::move(record));
+    } catch (...) {
+        names.erase(record->partName);
+        throw;
     }
-    for (const auto& record : parts) {
-        if (record->partName == partName) {
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePath)
@@ -187,7 +191,7 @@ int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePa
     record->partName = partName;
     record->filePath = filePath;
     record->working = IsEngineFile(PathOf(filePath));
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return 1;
 }
 
@@ -207,7 +211,7 @@ int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& fileP
     record->partName = partName;
     record->filePath = BString::fromLatin1(to.c_str());
     record->working = true;
-    parts.push_back(std::move(record));
+    Register(std::move(record));
     return 1;
 }
 
@@ -222,13 +226,20 @@ BString CTqXmlPackage::makeWorkingFile(const char* name, const uint8_t* bytes, s
         return BString();
     }
     looseFiles.push_back(path);
+    // A file that cannot be made whole fails the save as a part would: its caller leaves out
+    // what it held, and the save must not be said done without it.
     BFile file;
     const BString made = BString::fromLatin1(path.c_str());
     if (file.Open(made, "wb") == 0) {
+        failedPart = true;
         return BString();
     }
     const bool whole = file.Write(static_cast<int>(length), bytes) == static_cast<int>(length);
-    return file.Close() == 0 && whole ? made : BString();
+    if (file.Close() != 0 || !whole) {
+        failedPart = true;
+        return BString();
+    }
+    return made;
 }
 
 void CTqXmlPackage::removeAllParts()
@@ -247,6 +258,7 @@ void CTqXmlPackage::removeAllParts()
         }
     }
     parts.clear();
+    names.clear();
     if (!folder.empty()) {
         TqDeleteDirectory(folder.c_str());
         folder.clear();
@@ -334,12 +346,11 @@ int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, 
         }
         // One rename puts the new document over the old: until it has happened the old one
         // is there whole, after it the new one.
-        if (!SyncWritten(zipFile.c_str()) || TqFileRename(zipFile.c_str(), target.c_str()) != 0) {
+        if (!SyncWritten(zipFile.c_str()) || TqReplaceFile(zipFile.c_str(), target.c_str()) != 0) {
             TqFileRemove(zipFile.c_str());
             StoreError(kReplaceFailed);
             return 0;
         }
-        TqSyncFolderOf(target.c_str());
         return 1;
     } catch (...) {
         removeAllParts();

@@ -78,7 +78,7 @@ TEST_F(XmlLoader, TheDocumentsUnmodelledPartsAreCarriedOverWithTheirRelationship
                       "http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml", &list, 31, 1, 0),
                   1);
         ASSERT_EQ(loader.copy_File_In_Relation("hyperlink", &list, 5, 0, 0), 1);
-        ASSERT_EQ(loader.copy_File_In_Relation("styles", &list, 4, 0, 0), 1) << "a part the file lacks is skipped";
+        ASSERT_EQ(loader.copy_File_In_Relation("styles", &list, 4, 0, 0), 1) << "a part the file lacks gets no item";
     }
     // The ids are the new list's; each target is found by the file's own id and target.
     EXPECT_EQ(Items(list), (std::vector<std::string>{
@@ -88,7 +88,6 @@ TEST_F(XmlLoader, TheDocumentsUnmodelledPartsAreCarriedOverWithTheirRelationship
                                "rId4 30 comments comments.xml",
                                "rId5 31 customXml ../customXml/item1.xml",
                                "rId6 5 hyperlink http://example.com/ external",
-                               "rId7 4 styles -",
                            }));
     EXPECT_EQ(Registered(package), (std::set<std::string>{
                                        "_rels/.rels",
@@ -132,7 +131,7 @@ TEST_F(XmlLoader, TheMainPartsRelationshipsAreMatchedByTheirOwnIds)
     CTqXmlPackage package;
     CTqXmlWriter writer;
     CTqXmlLoader loader(Source(), CTqXmlLoader::kPresentation, &package, &writer);
-    CXmlRelItemArray list(BString("ppt/_rels/presentation.xml.rels"));
+    CXmlRelItemArray list(BString("word/_rels/document.xml.rels"));
     ASSERT_EQ(loader.copy_File_In_Main(&list), 1);
     EXPECT_EQ(Items(list), (std::vector<std::string>{
                                "rId1 0 webSettings webSettings.xml",
@@ -141,8 +140,57 @@ TEST_F(XmlLoader, TheMainPartsRelationshipsAreMatchedByTheirOwnIds)
                                "rId4 0 comments comments.xml",
                                "rId5 0 customXml ../customXml/item1.xml",
                                "rId6 0 hyperlink http://example.com/ external",
-                               "rId7 0 styles -",
                            }));
+}
+
+// A file whose main part lies in a folder of its own, with relationships to parts that are
+// none (the content types, a relationships part, names that leave the package, a part the
+// file lacks): the items target the carried parts from the saved main part, every target of
+// the saved list is a part of the saved package, and nothing else is carried.
+TEST_F(XmlLoader, OnlyPartsOfThePackageAreCarriedAndFromTheSavedMainPart)
+{
+    const std::string odd = scratch.path() + "/odd.docx";
+    base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " -c '" + R"(
+import sys, zipfile
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+def rels(*items):
+    return ("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+            "".join("<Relationship Id=\"%s\" Type=\"%s%s\" Target=\"%s\"/>" % i for i in items) + "</Relationships>")
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")
+    z.writestr("_rels/.rels", rels(("m", R, "officeDocument", "doc/main.xml")))
+    z.writestr("doc/main.xml", "<w:document/>")
+    z.writestr("doc/_rels/main.xml.rels", rels(
+        ("c1", R, "comments", "notes/comments.xml"), ("c2", R, "comments", "../[Content_Types].xml"),
+        ("c3", R, "comments", "_rels/main.xml.rels"), ("c4", R, "comments", "../../../outside.xml"),
+        ("c5", R, "comments", "missing.xml"), ("c6", R, "comments", "../_rels/.rels"),
+        ("x1", R, "customXml", "/customXml/item1.xml")))
+    z.writestr("doc/notes/comments.xml", "<w:comments/>")
+    z.writestr("doc/notes/_rels/comments.xml.rels", rels(("i", R, "image", "../../media/a.png"),
+                                                         ("up", R, "image", "../../../../outside.xml")))
+    z.writestr("media/a.png", "png")
+    z.writestr("../outside.xml", "outside")
+    z.writestr("outside.xml", "a part of the package after all")
+    z.writestr("customXml/item1.xml", "<b:Sources/>")
+)" + "' '" + odd + "'");
+    CTqXmlPackage package;
+    CTqXmlWriter writer;
+    CXmlRelItemArray list(BString("word/_rels/document.xml.rels"));
+    {
+        CTqXmlLoader loader(BString::fromLatin1(odd.c_str()), CTqXmlLoader::kWordProcessing, &package, &writer);
+        ASSERT_TRUE(loader.isOpen());
+        ASSERT_EQ(loader.copy_File_In_Relation("comments", &list, 30, 1, 1), 1);
+        ASSERT_EQ(loader.copy_File_In_Relation("customXml", &list, 31, 0, 1), 1);
+    }
+    // "../../../outside.xml" from doc/ is the package's own outside.xml: a reader resolves
+    // it so, and so does the copier.
+    EXPECT_EQ(Items(list), (std::vector<std::string>{
+                               "rId1 30 comments ../doc/notes/comments.xml",
+                               "rId2 30 comments ../outside.xml",
+                               "rId3 31 customXml ../customXml/item1.xml",
+                           }));
+    EXPECT_EQ(Registered(package), (std::set<std::string>{"customXml/item1.xml", "doc/notes/_rels/comments.xml.rels",
+                                                          "doc/notes/comments.xml", "media/a.png", "outside.xml"}));
 }
 
 TEST_F(XmlLoader, ContentTypesOfTheSavedPackage)

@@ -189,10 +189,15 @@ int FennikPackage::InitPackageForEpub(const BString& packagePath)
     return getAllPartNames(nullptr, 0);
 }
 
+// A save closes the archive before it replaces the file; whether or not it got so far, the
+// next read opens the document's file again, and lists its entries anew: a file saved over
+// holds other entries at other places, and a read by the old list's place and size would
+// take another entry's bytes into a buffer sized for the old one.
 int FennikPackage::OpenZipFile()
 {
-    if (zip == nullptr && !path.isEmpty()) {
-        zip = TqZipFileOpen(Utf8Of(path).c_str(), "", nullptr);
+    if (zip == nullptr && !path.isEmpty() && getAllPartNames(nullptr, 0) == 0 && zip != nullptr) {
+        TqZipClose(zip);
+        zip = nullptr;
     }
     return zip != nullptr ? 1 : 0;
 }
@@ -287,7 +292,7 @@ FennikPackagePart* FennikPackage::getMatchingPart(const PackageRelationship* rel
 int FennikPackage::ReadPackageByPartname(const char* name, const tagCallbackParam* param, bool keepParser, uint8_t)
 {
     const int index = FindEntry(name);
-    if (index < 0 || zip == nullptr) {
+    if (index < 0 || OpenZipFile() == 0) {
         return 0;
     }
     return ReadAndParsePart_XmlParser(zip, entries[static_cast<size_t>(index)], index, param, keepParser);
@@ -318,7 +323,9 @@ char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int 
 char* FennikPackage::GetEmbedingPackageByPartname(const char* name, int* size)
 {
     const int index = FindEntry(name);
-    return index < 0 ? nullptr : ReadEmbedingPackage_XmlParser(zip, entries[static_cast<size_t>(index)], index, size);
+    return index < 0 || OpenZipFile() == 0
+               ? nullptr
+               : ReadEmbedingPackage_XmlParser(zip, entries[static_cast<size_t>(index)], index, size);
 }
 
 // The package's own folder in the engine's temporary folder, made once.
@@ -353,7 +360,7 @@ bool FennikPackage::MakeFolder()
 BString* FennikPackage::savePartFile(const char* entryName, const char* fileName)
 {
     const int index = FindEntry(entryName);
-    if (index < 0 || zip == nullptr || !MakeFolder()) {
+    if (index < 0 || OpenZipFile() == 0 || !MakeFolder()) {
         return nullptr;
     }
     char target[kZipNameLength];

@@ -1,5 +1,6 @@
 #include "opc/package_part.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "opc/fennik_package.h"
@@ -302,49 +303,75 @@ PackagePartCollection::~PackagePartCollection()
     }
 }
 
+std::u16string PackagePartCollection::KeyOf(const FennikPackagePartName* name)
+{
+    const BString lower = name->toString().lower();
+    std::u16string key;
+    key.reserve(lower.length());
+    for (uint32_t i = 0; i < lower.length(); ++i) {
+        key.push_back(static_cast<char16_t>(lower.at(i).unicode));
+    }
+    return key;
+}
+
 FennikPackagePart* PackagePartCollection::get(const FennikPackagePartName* name) const
 {
-    for (const PackagePartItem* item : items) {
-        if (item->partName->CompareTo(name) == 0) {
-            return item->part;
-        }
+    if (name == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    const auto found = index.find(KeyOf(name));
+    return found != index.end() ? found->second->part : nullptr;
 }
 
 FennikPackagePart* PackagePartCollection::put(FennikPackagePartName* name, FennikPackagePart* part)
 {
     registered.push_back(name->toString());
-    for (PackagePartItem* item : items) {
-        if (item->partName->CompareTo(name) == 0) {
-            FennikPackagePart* old = item->part;
-            item->partName = name;
-            item->part = part;
-            return old;
-        }
+    std::u16string key = KeyOf(name);
+    const auto found = index.find(key);
+    if (found != index.end()) {
+        FennikPackagePart* old = found->second->part;
+        found->second->partName = name;
+        found->second->part = part;
+        return old;
     }
-    items.push_back(new PackagePartItem{name, part});
+    items.reserve(items.size() + 1);
+    auto* item = new PackagePartItem{name, part};
+    try {
+        index.emplace(std::move(key), item);
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    items.push_back(item);
     return nullptr;
 }
 
 FennikPackagePart* PackagePartCollection::remove(const FennikPackagePartName* name)
 {
     registerPartNameStr_remove(name->toString());
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->partName->CompareTo(name) == 0) {
-            FennikPackagePart* part = items[i]->part;
-            delete items[i];
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-            return part;
-        }
+    const auto found = index.find(KeyOf(name));
+    if (found == index.end()) {
+        return nullptr;
     }
-    return nullptr;
+    PackagePartItem* item = found->second;
+    index.erase(found);
+    FennikPackagePart* part = item->part;
+    items.erase(std::find(items.begin(), items.end(), item));
+    delete item;
+    return part;
 }
 
 FennikPackagePart* PackagePartCollection::remove(FennikPackagePart* part)
 {
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i]->part == part) {
+            // By the item, not its name: the part's name may be gone with the part.
+            for (auto at = index.begin(); at != index.end(); ++at) {
+                if (at->second == items[i]) {
+                    index.erase(at);
+                    break;
+                }
+            }
             delete items[i];
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
             return part;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "sheetbiff/xls_bif_chart_reader.h"
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetmodel/xls_book.h"
@@ -16,6 +17,7 @@
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_shape_group.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
@@ -46,8 +48,6 @@ constexpr size_t kMaxDrawingBytes = size_t{64} << 20;
 
 int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 int32_t Span(int32_t a, int32_t b) { return Clamped(std::abs(int64_t{b} - a)); }
-
-bool IsControl(int type) { return type == xlsGRObject::kChart || xlsGRObject::isControl(type); }
 
 // Adjust values past a full turn in 16.16 degrees mean nothing more to any preset (the
 // others are 21600ths of the frame: a point 1,092 frames away), and keep the outlines'
@@ -138,7 +138,10 @@ xlsGRObject* xlsBifReader::createDrawingObject(int type, xlsSheet* sheet)
     if (!m_biff8 && type == xlsGRObject::kPolygon) {
         return new xlsShapeScribble(sheet);  // its vertices follow in a COORDLIST record
     }
-    if (!m_biff8 || shapes == nullptr || !shapes->hasShape() || shapes->isPatriarch() || IsControl(type)) {
+    if (type == xlsGRObject::kChart) {
+        return new xlsShapeChart(sheet);  // its chart substream follows the object
+    }
+    if (!m_biff8 || shapes == nullptr || !shapes->hasShape() || shapes->isPatriarch() || xlsGRObject::isControl(type)) {
         return xlsGRObject::createObject95(type, sheet);
     }
     const int shapeType = shapes->getShapeType();
@@ -209,6 +212,19 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
     object->setBook(m_book);
     m_lastObject = object.get();
     sheet->getObjList()->add(object.release());
+}
+
+bool xlsBifReader::readEmbeddedSubstream()
+{
+    constexpr int kChartSubstream = 0x0020;
+    auto* chart = dynamic_cast<xlsShapeChart*>(m_lastObject);
+    int substream = 0;
+    if (chart == nullptr || checkBof(&substream) != 1 || substream != kChartSubstream) {
+        return skipSubstream();
+    }
+    m_lastObject = nullptr;
+    xlsBifChartReader reader(chart, this, false);
+    return reader.readChart();
 }
 
 void xlsBifReader::readPolygon5(xlsShapeScribble* polygon)

@@ -263,6 +263,7 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kDelta:
         case kIteration: readCalcSettings(); return true;
         case kUncalced: m_uncalced = true; return true;
+        case kFnGroupCount: m_functionGroupCount = readWord(); return true;
         case kPalette: readPalette(); return true;
         case kFont: readFont(); return true;
         case kFormat: readFormat(); return true;

@@ -90,7 +90,7 @@ int xlsBifReader::readPage(int index, int* result)
 bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
 {
     switch (m_type) {
-        case kBof: return skipSubstream();
+        case kBof: return readEmbeddedSubstream();
         case kDimensions: readDimensions(sheet); break;
         case kBlank: {
             int row = readWord();

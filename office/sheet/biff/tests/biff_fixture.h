@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -73,37 +74,47 @@ inline std::string FileText(const std::string& path)
     return text.str();
 }
 
-// The corpus folder, made on first use into the build tree under a key of the generator's
-// text, so every test program of a run shares one: suites run side by side wait on the lock
-// while the first makes it, and a folder appears under its key only once it is whole.
+// A corpus folder made by one of the generators beside the tests, on first use, into the
+// build tree under a key of the generator's text, so every test program of a run shares one:
+// suites run side by side wait on the lock while the first makes it, and a folder appears
+// under its key only once it is whole.
+inline std::string MadeCorpus(const std::string& generator)
+{
+    const std::string script = SHEET_BIFF_TESTS_DIR "/" + generator;
+    const std::string cache = SHEET_BIFF_CORPUS_CACHE;
+    vorn::tools::run_command("mkdir -p " + cache);
+    std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(FileText(script)));
+    int lock = open((cache + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(lock, 0) << "the corpus cache's lock";
+    if (lock >= 0) {
+        flock(lock, LOCK_EX);
+    }
+    if (access((made + "/done").c_str(), F_OK) != 0) {
+        std::string partial = made + ".partial";
+        vorn::tools::run_command("rm -rf " + partial + " && mkdir -p " + partial);
+        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + script + " " + partial);
+        EXPECT_EQ(outcome.exit_code, 0) << generator << ": " << outcome.out;
+        // A failed run is not kept: the next program tries again.
+        if (outcome.exit_code == 0) {
+            vorn::tools::run_command("touch " + partial + "/done && rm -rf " + made + " && mv " + partial + " " + made);
+        }
+    }
+    if (lock >= 0) {
+        close(lock);  // and with it the lock
+    }
+    return made;
+}
+
 inline const std::string& Corpus()
 {
-    static const std::string folder = [] {
-        const std::string script = SHEET_BIFF_TESTS_DIR "/make_corpus.py";
-        const std::string cache = SHEET_BIFF_CORPUS_CACHE;
-        vorn::tools::run_command("mkdir -p " + cache);
-        std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(FileText(script)));
-        int lock = open((cache + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        EXPECT_GE(lock, 0) << "the corpus cache's lock";
-        if (lock >= 0) {
-            flock(lock, LOCK_EX);
-        }
-        if (access((made + "/done").c_str(), F_OK) != 0) {
-            std::string partial = made + ".partial";
-            vorn::tools::run_command("rm -rf " + partial + " && mkdir -p " + partial);
-            auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + script + " " + partial);
-            EXPECT_EQ(outcome.exit_code, 0) << "make_corpus.py: " << outcome.out;
-            // A failed run is not kept: the next program tries again.
-            if (outcome.exit_code == 0) {
-                vorn::tools::run_command("touch " + partial + "/done && rm -rf " + made + " && mv " + partial + " " +
-                                         made);
-            }
-        }
-        if (lock >= 0) {
-            close(lock);  // and with it the lock
-        }
-        return made;
-    }();
+    static const std::string folder = MadeCorpus("make_corpus.py");
+    return folder;
+}
+
+// The chart workbooks with their LibreOffice pictures and the list of what each was written with.
+inline const std::string& ChartCorpus()
+{
+    static const std::string folder = MadeCorpus("make_chart_corpus.py");
     return folder;
 }
 
@@ -148,6 +159,25 @@ inline std::vector<uint8_t> Words(std::initializer_list<int> words)
         bytes.push_back(static_cast<uint8_t>(w >> 8));
     }
     return bytes;
+}
+
+// A NUMBER record's data: row, column, XF 15 and the value.
+inline std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
+}
+
+// A BIFF8 OBJ record of its common subrecord alone (kind, id, flags) and its end.
+inline std::vector<uint8_t> ObjRecord(int type, int id)
+{
+    std::vector<uint8_t> d = Words({0x15, 0x12, type, id, 0x6011});
+    d.resize(22, 0);
+    d.insert(d.end(), {0, 0, 0, 0});  // ftEnd
+    return d;
 }
 
 inline std::vector<uint8_t> Bof(int version, int substream)

@@ -437,18 +437,7 @@ TEST_F(SheetDrawingRecords, ArrowHeadsAndTheirSizes)
 
 // The walk through a sheet: MSODRAWING records, then OBJ records making the objects.
 // An OBJ record of one object: its common subrecord and the end.
-Bytes ObjRecord(int type, int id)
-{
-    Bytes d;
-    Put16(d, 0x15);
-    Put16(d, 0x12);
-    Put16(d, type);
-    Put16(d, id);
-    Put16(d, 0x6011);
-    d.resize(22, 0);
-    Put32(d, 0);  // ftEnd
-    return d;
-}
+using biff_testing::ObjRecord;
 
 TEST_F(SheetDrawingRecords, ASheetsDrawingRecordsBecomeItsShapes)
 {

@@ -255,14 +255,7 @@ using biff_testing::Words;
 using biff_testing::BareWorkbook;
 using biff_testing::Workbook;
 
-std::vector<uint8_t> Number(int row, int col, double value)
-{
-    std::vector<uint8_t> data = Words({row, col, 15});
-    uint8_t bytes[8];
-    std::memcpy(bytes, &value, 8);
-    data.insert(data.end(), bytes, bytes + 8);
-    return data;
-}
+using biff_testing::Number;
 
 using biff_testing::LoadedBook;
 

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_fast_tokens.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sup_book.h"
@@ -206,6 +209,7 @@ void xlsCalCalcEngine::fixup(const FixupBlock& source, const FixupBlock& destina
     for (xlsBook* book : books) {
         if (!book->isDetached()) {
             FixupNames(book);
+            FixupObjects(book);
         }
     }
     m_fixup.formula = nullptr;
@@ -313,6 +317,28 @@ void xlsCalCalcEngine::FixupNames(xlsBook* book)
     for (int i = 1; i < book->getValidationRuleCount(); ++i) {
         FixupOwnedFormula(book->getValidationRule(i), book, 0);
     }
+}
+
+void xlsCalCalcEngine::FixupObjects(xlsBook* book)
+{
+    // An object's formula is not a cell's: the undo listener, which keeps the holders it
+    // hears of, is not told of the containers made for the walk (the opposite edit's fix-up
+    // moves them back).
+    xlsCalcFixupListener* listener = std::exchange(m_fixup.listener, nullptr);
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        xlsSheet* sheet = book->getSheet(s);
+        if (sheet == nullptr) {
+            continue;
+        }
+        xlsGRIterator walk(sheet->getObjList());
+        for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+            for (int n = 0; n < object->getFormulaCount(); ++n) {
+                std::unique_ptr<xlsCalcFormulaContainer> container = object->getFormulaContainer(n);
+                FixupOwnedFormula(container.get(), book, s);
+            }
+        }
+    }
+    m_fixup.listener = listener;
 }
 
 const xlsFormula* xlsCalCalcEngine::fixup(const xlsFormula* formula)

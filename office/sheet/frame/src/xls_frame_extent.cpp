@@ -87,15 +87,13 @@ int xlsFrame::checkMaxRC(Painter* painter, int& rows, int& cols)
             layout->release();
         }
     }
+    // Objects count wherever they start: the recorded extent covers the cells only, and a
+    // chart placed below or beside them would otherwise be cut off the page.
     if (xlsGRObjList* list = current->getObjList()) {
-        const int storedRows = rows;
-        const int storedCols = cols;
         xlsGRIterator objects(list);
         for (xlsGRObject* object = objects.getObj(); object != nullptr; object = objects.next()) {
             const xlsPosRange& anchor = object->getAnchor();
-            const bool inside =
-                (!rowsKnown || anchor.getRow1() < storedRows) && (!colsKnown || anchor.getCol1() < storedCols);
-            if (inside && IsDrawn(current, object)) {
+            if (IsDrawn(current, object)) {
                 rows = std::max(rows, anchor.getRow2() + 1);
                 cols = std::max(cols, anchor.getCol2() + 1);
             }

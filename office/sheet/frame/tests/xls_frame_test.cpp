@@ -658,12 +658,18 @@ TEST_F(FrameTest, ThePageExtentCoversCellsRunningTextAndObjects)
              frame_testing::AddObject(s, 30, 5, 40, 6);
          },
          42, 8},
-        {"an object starting past the recorded extent",
+        {"an object starting below the recorded extent, as a chart below its data",
          [](xlsSheet* s) {
              s->setRecordedExtent(10, 3);
              frame_testing::AddObject(s, 20, 0, 25, 1);
          },
-         11, 4},
+         27, 4},
+        {"an object starting right of the recorded extent",
+         [](xlsSheet* s) {
+             s->setRecordedExtent(10, 3);
+             frame_testing::AddObject(s, 2, 6, 5, 9);
+         },
+         11, 11},
         {"an object of no size", [](xlsSheet* s) { frame_testing::AddObject(s, 30, 5, 30, 5); }, 1, 1},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
@@ -162,6 +163,8 @@ xlsGRObject* xlsGRObject::getNextObject() const
     }
     return next;
 }
+
+std::unique_ptr<xlsCalcFormulaContainer> xlsGRObject::getFormulaContainer(int /*n*/) { return nullptr; }
 
 xlsGRObject* xlsGRObject::createObject95(int type, xlsSheet* sheet)
 {

@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "sheetshapes/xls_shape_scribble.h"
+#include "xls_shape_numbers.h"
 
 namespace {
-
-int Truncated(double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); }
 
 // The sign of a - b, whatever the two are: a file's vertices span the whole 32-bit range.
 int SignOfDifference(int32_t a, int32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
@@ -32,8 +31,8 @@ double xlsShapeScribble::unitHeight() const
 
 BPoint xlsShapeScribble::toDevice(BPoint vertex, int width, int height) const
 {
-    return {Truncated(width * static_cast<double>(vertex.x) / unitWidth()),
-            Truncated(height * static_cast<double>(vertex.y) / unitHeight())};
+    return {sheet_numbers::SaturatedInt(width * static_cast<double>(vertex.x) / unitWidth()),
+            sheet_numbers::SaturatedInt(height * static_cast<double>(vertex.y) / unitHeight())};
 }
 
 bool xlsShapeScribble::toPointSpace(int x, int y, int width, int height, BPoint& out) const
@@ -41,7 +40,8 @@ bool xlsShapeScribble::toPointSpace(int x, int y, int width, int height, BPoint&
     if (width == 0 || height == 0) {
         return false;
     }
-    out = BPoint(Truncated(unitWidth() * x / width), Truncated(unitHeight() * y / height));
+    out = BPoint(sheet_numbers::SaturatedInt(unitWidth() * x / width),
+                 sheet_numbers::SaturatedInt(unitHeight() * y / height));
     return true;
 }
 

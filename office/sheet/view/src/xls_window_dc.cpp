@@ -432,6 +432,16 @@ void xlsWindowDC::oval(int32_t x, int32_t y, int32_t w, int32_t h)
     finishPenBrush();
 }
 
+void xlsWindowDC::fillOval(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (m_fill.getPattern() == kFillNone || w <= 0 || h <= 0) {
+        return;
+    }
+    updatePenBrush();
+    m_dc->fillEllipse(x + m_translateX, y + m_translateY, x + w + m_translateX, y + h + m_translateY);
+    finishPenBrush();
+}
+
 void xlsWindowDC::invertOval(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     const bool kept = m_xorMode;

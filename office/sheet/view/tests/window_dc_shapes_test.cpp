@@ -85,6 +85,25 @@ TEST_F(WindowShapes, PolygonsAreFilledAndFramedInTheirStyles)
     EXPECT_EQ(target->Pixel(40, 40), kWhite);
 }
 
+TEST_F(WindowShapes, OvalsFillTheirInsideInTheFillStyleOnly)
+{
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->translate(4, 4);
+    dc->fillOval(6, 6, 40, 20);  // the box (10, 10)-(50, 30) on the device
+    EXPECT_EQ(target->Pixel(30, 20), kRed);
+    EXPECT_EQ(target->Pixel(12, 20), kRed);    // near the left end, on the middle row
+    EXPECT_EQ(target->Pixel(11, 11), kWhite);  // the box's corner lies outside the ellipse
+    EXPECT_EQ(target->Pixel(30, 34), kWhite);
+    // Without a fill, or with an empty box, nothing is drawn.
+    target->Clear();
+    dc->fillOval(6, 6, 0, 20);
+    EXPECT_EQ(target->Pixel(30, 20), kWhite);
+    dc->getFillStyle().setPattern(0);
+    dc->fillOval(6, 6, 40, 20);
+    EXPECT_EQ(target->Pixel(30, 20), kWhite);
+}
+
 TEST_F(WindowShapes, SplinesPassThroughTheirEnds)
 {
     std::vector<tagBPoint> curve;

@@ -183,12 +183,14 @@ int DeleteDirectory(const char* path)
     return Exists(manager, path) ? 0 : 1;
 }
 
+// The platform's files carry no permission bits, and only their names tell them apart.
 constexpr porting::FileBackEnd kPalFiles = {
     Open,        Close,         Read,
     Write,       Seek,          Tell,
     Sync,        SyncFolderOf,  Info,
     SetFileTime, Remove,        porting::ReplaceByRename,
     Exists,      MakeDirectory, DeleteDirectory,
+    nullptr,     nullptr,
 };
 
 }  // namespace

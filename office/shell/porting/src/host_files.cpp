@@ -5,8 +5,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -128,10 +130,30 @@ int HostDeleteDirectory(const char* path)
     return error ? 0 : 1;
 }
 
+int HostKeepAccessOf(const char* path, const char* model)
+{
+    struct stat st {};
+    if (::stat(model, &st) != 0) {
+        return errno == ENOENT ? 0 : -1;
+    }
+    return ::chmod(path, st.st_mode & 0777) == 0 ? 0 : -1;
+}
+
+int HostSameFile(const char* a, const char* b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+                   first.st_ino == second.st_ino
+               ? 1
+               : 0;
+}
+
 constexpr porting::FileBackEnd kHostFiles = {
-    HostOpen,   HostClose,  HostRead,         HostWrite,         HostSeek,
-    HostTell,   HostSync,   HostSyncFolderOf, HostInfo,          HostSetFileTime,
-    HostRemove, HostRename, HostExists,       HostMakeDirectory, HostDeleteDirectory,
+    HostOpen,         HostClose,    HostRead,         HostWrite,         HostSeek,
+    HostTell,         HostSync,     HostSyncFolderOf, HostInfo,          HostSetFileTime,
+    HostRemove,       HostRename,   HostExists,       HostMakeDirectory, HostDeleteDirectory,
+    HostKeepAccessOf, HostSameFile,
 };
 
 const porting::FileBackEnd& Files()
@@ -203,7 +225,10 @@ int BFseekEx(BFileObject* file, int64_t offset, int origin)
     return Files().seek(file, offset, origin);
 }
 
-int64_t BFtellEx(BFileObject* file) { return file != nullptr ? Files().tell(file) : -1; }
+int64_t BFtellEx(BFileObject* file)
+{
+    return file != nullptr && !Fails(porting::FileCall::Tell) ? Files().tell(file) : -1;
+}
 
 int BFseek(BFileObject* file, int offset, int origin) { return BFseekEx(file, offset, origin); }
 
@@ -227,6 +252,25 @@ int BSyncFolderOf(const char* path)
         return -1;
     }
     return Files().syncFolderOf(path);
+}
+
+int BKeepAccessOf(const char* path, const char* model)
+{
+    if (!Valid(path) || !Valid(model)) {
+        return -1;
+    }
+    return Files().keepAccessOf != nullptr ? Files().keepAccessOf(path, model) : 0;
+}
+
+int BSameFile(const char* a, const char* b)
+{
+    if (!Valid(a) || !Valid(b)) {
+        return 0;
+    }
+    if (std::strcmp(a, b) == 0) {
+        return 1;
+    }
+    return Files().sameFile != nullptr ? Files().sameFile(a, b) : 0;
 }
 
 int BUseZeroFileID() { return 0; }

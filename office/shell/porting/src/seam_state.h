@@ -10,7 +10,7 @@ namespace porting {
 struct SeamState {
     common::RefusalCountdown heapRefusal;
     long heapBlocks = 0;
-    common::RefusalCountdown fileFailures[static_cast<int>(FileCall::Rename) + 1];
+    common::RefusalCountdown fileFailures[static_cast<int>(FileCall::Tell) + 1];
     long openFiles = 0;
     // Null: this copy's host files and converters. In the record, so that a component library
     // that follows the app's calls the back ends the app installed, on the app's objects.

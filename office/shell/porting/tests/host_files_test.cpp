@@ -86,6 +86,9 @@ TEST_F(HostFiles, InjectedFailures)
     porting::FailFileCall(porting::FileCall::Seek, 1);
     EXPECT_EQ(BFseek(out, 0, 0), -1);
     EXPECT_EQ(BFseek(out, 0, 0), 0);
+    porting::FailFileCall(porting::FileCall::Tell, 1);
+    EXPECT_EQ(BFtell(out), -1) << "the tell seam serves both";
+    EXPECT_EQ(BFtellEx(out), 0);
     porting::FailFileCall(porting::FileCall::Read, 1, true);
     char got[4];
     EXPECT_EQ(BFread(got, 1, 3, out), 0);

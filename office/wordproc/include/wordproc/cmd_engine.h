@@ -831,6 +831,8 @@ private:
     void refreshCurrentPage(CEditorPainter* painter, CPage* page, bool setRedraw);
     // A press on this frame edits it in place (text mode when text); otherwise it pans.
     bool editsInPlace(const CMouse& mouse);
+    // A handle drag's pen point taken to the selection end it holds (lifted onto the line).
+    void dragHandleTo(CEditorPainter* painter, TqDC* dc, const BPoint& pen);
     void endHandleDrag(const BPoint& at, int16_t flags);
     void endPanning(CEditorPainter* painter, const BPoint& at, bool pageChanged);
     void tapTextFrame(const BPoint& at);

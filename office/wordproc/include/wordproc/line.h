@@ -51,6 +51,9 @@ public:
     int getStatus(int n) const;
     void setStatus(int n, int value);
     bool isDirty() const { return getStatus(kDirty) != 0; }
+    // The line's characters or place changed: dirty, its positions gone, and the page it
+    // stands on marked changed (that page's thumbnail is made again when next asked for).
+    void markChanged();
     bool isParaStart() const { return (getStatus(kParaPosition) & 1) != 0; }
     bool isParaEnd() const { return (getStatus(kParaPosition) & 2) != 0; }
     bool isDataTransferStatus() const;

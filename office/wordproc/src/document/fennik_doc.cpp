@@ -13,6 +13,10 @@
 #include "wordproc/app_config.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/frame.h"
+#include "wordproc/caret.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/txt_filter.h"
 
@@ -325,6 +329,15 @@ void FennikDoc::setModifiedFlag(int on)
 {
     if (on == 1) {
         stateFlags |= kChanged;
+        // The page of what is being edited changed: its thumbnail is made again when next
+        // asked for. Marked in the word editor too, where a typed page once kept the
+        // thumbnail of the page it had been.
+        const CCaret& caret = cmdEngine.caret;
+        const CFrame* edited =
+            caret.status != CCaret::kNone && caret.frame != nullptr ? caret.frame : frameSet.getFirstFrame();
+        if (edited != nullptr && edited->m_pPage != nullptr) {
+            edited->m_pPage->setModifiedFlag(1);
+        }
     }
     drawFlags = static_cast<uint8_t>(on != 0 ? drawFlags | kModified : drawFlags & ~kModified);
 }

@@ -171,6 +171,15 @@ void CLine::setStatus(int n, int value)
     m_status[bits.byte] = static_cast<uint8_t>((m_status[bits.byte] & ~(mask << bits.shift)) | (v << bits.shift));
 }
 
+void CLine::markChanged()
+{
+    setStatus(kDirty, 1);
+    setStatus(kPositionsValid, 0);
+    if (CPage* page = getPage(); page != nullptr) {
+        page->setModifiedFlag(1);
+    }
+}
+
 bool CLine::isDataTransferStatus() const
 {
     for (int n : {1, 2, 3, 4, 5, 12, 13}) {

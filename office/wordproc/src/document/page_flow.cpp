@@ -24,25 +24,21 @@ void ForEachBodyFrame(const CPageArray& pages, int first, Visit&& visit)
     }
 }
 
-void MarkChanged(CLine* line)
-{
-    line->setStatus(CLine::kDirty, 1);
-    line->setStatus(CLine::kPositionsValid, 0);
-}
-
 // A line this code moved or marked, whose positions are gone; not a line laid out since
 // that an earlier step left marked, whose layout is no part of this edit.
 bool Moved(const CLine* line) { return line->isDirty() && line->getStatus(CLine::kPositionsValid) == 0; }
 
 void Relink(CLine* line, CLineList* to, bool atHead)
 {
+    // Marked on the page it leaves and on the one it goes to.
+    line->markChanged();
     line->m_pLineList->unLink(line);
-    MarkChanged(line);
     if (atHead) {
         to->insertAtHead(line);
     } else {
         to->insertAtTail(line);
     }
+    line->markChanged();
 }
 
 // The first line of the body frames after `frame`, or null.
@@ -149,7 +145,7 @@ int MarkRoom(CPageArray& pages, int first)
     for (int n = first > 1 ? first - 1 : 1; n < static_cast<int>(pages.count()); ++n) {
         CLine* last = pages.getPage(n)->getLastLine();
         if (last != nullptr && last->getNext() != nullptr && !last->havePageOrColBreakInFrame()) {
-            MarkChanged(last);
+            last->markChanged();
             ++marked;
         }
     }

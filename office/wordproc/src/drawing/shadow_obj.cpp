@@ -21,6 +21,24 @@ constexpr int32_t kImportedOffset = 120;
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
+// The direction code an imported offset shadow is drawn in: one of the four diagonals, right
+// and down unless a sign says otherwise.
+int ImportedDirection(int32_t x, int32_t y)
+{
+    const int sx = Sign(x);
+    const int sy = Sign(y);
+    if (sx < 0 && sy < 0) {
+        return 4;
+    }
+    if (sx > 0 && sy < 0) {
+        return 3;
+    }
+    if (sx < 0 && sy > 0) {
+        return 2;
+    }
+    return 1;
+}
+
 }  // namespace
 
 CShadowObj* CShadowObj::Clone() const
@@ -108,17 +126,8 @@ void CShadowObj::setShadowKind()
                 m_nOffsetX = 44;
                 m_nOffsetY = 44;
             }
-            const int sx = Sign(m_nOffsetX);
-            const int sy = Sign(m_nOffsetY);
-            if (sx < 0 && sy < 0) {
-                m_ptOffset = BPoint(-k, -k);
-            } else if (sx > 0 && sy < 0) {
-                m_ptOffset = BPoint(k, -k);
-            } else if (sx < 0 && sy > 0) {
-                m_ptOffset = BPoint(-k, k);
-            } else {
-                m_ptOffset = BPoint(k, k);
-            }
+            const BPoint kOffsets[] = {{k, k}, {-k, k}, {k, -k}, {-k, -k}};
+            m_ptOffset = kOffsets[ImportedDirection(m_nOffsetX, m_nOffsetY) - 1];
             break;
         }
         case kShadowDouble: m_ptOffset = BPoint(-k, -k); break;
@@ -132,6 +141,16 @@ void CShadowObj::setShadowKind()
             break;
         default: break;
     }
+}
+
+BPoint CShadowObj::keptOffset() const
+{
+    // The drawn offset is only the imported one's direction; a file keeps the imported
+    // distances until an edit turns the shadow another way.
+    if (m_nShadowType == kShadowOffset && getDirection(&m_ptOffset) == ImportedDirection(m_nOffsetX, m_nOffsetY)) {
+        return {m_nOffsetX / kEmuPerTwip, m_nOffsetY / kEmuPerTwip};
+    }
+    return m_ptOffset;
 }
 
 void CShadowObj::SetPerspectiveOffset()

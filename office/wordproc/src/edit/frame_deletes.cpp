@@ -136,8 +136,9 @@ int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
         invalidateView();
     }
     document->setModifiedFlag(1);
+    // The page's thumbnail is made again, in a word document too: it showed the frame gone.
+    page->setModifiedFlag(1);
     if (document->isSlideDoc()) {
-        page->setModifiedFlag(1);
         page->m_bSlideChanged = 1;
     }
     stopEditingObject();

@@ -162,9 +162,8 @@ int CCmdEngine::OnMouseMove(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
             return 0;
         }
         if (penOp == kHandleDrag) {
-            const bool start = mouse.hitCode == CMouse::kStartHandle;
             penBusy = 1;
-            DetailMKGduring(p, dc, BPoint(x, y + (start ? kHandleLift : -kHandleLift)), start ? 16 : 32);
+            dragHandleTo(p, dc, to);
             return 0;
         }
         if (penOp == kLongPress) {
@@ -265,10 +264,19 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     refreshCurrentPage(p, getPageOfCurScrPos(at, 1), false);
     const bool pageChanged = curPage != pageBefore;
     if (editMode == kTextEditMode && penOp == kHandleDrag) {
+        // The shell passes on only every third move: the handle goes to where the pen
+        // lifted, not where the last move that came through left it.
+        if (at != mouse.point) {
+            dragHandleTo(p, dc, at);
+        }
         endHandleDrag(at, flags);
         return 0;
     }
     if (penOp == kPanning) {
+        // As for a handle: the page follows the finger to where it lifted.
+        if (penBusy != 0 && at != mouse.point) {
+            doPanning(p, mouse.point.x - at.x, mouse.point.y - at.y, 0);
+        }
         endPanning(p, at, pageChanged);
         return 0;
     }
@@ -315,6 +323,12 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     prevPenOp = penOp;
     penOp = 0;
     return 0;
+}
+
+void CCmdEngine::dragHandleTo(CEditorPainter* p, TqDC* dc, const BPoint& pen)
+{
+    const bool start = mouse.hitCode == CMouse::kStartHandle;
+    DetailMKGduring(p, dc, BPoint(pen.x, pen.y + (start ? kHandleLift : -kHandleLift)), start ? 16 : 32);
 }
 
 void CCmdEngine::endHandleDrag(const BPoint& at, int16_t flags)

@@ -14,12 +14,6 @@
 
 namespace {
 
-void MarkChanged(CLine* line)
-{
-    line->setStatus(CLine::kDirty, 1);
-    line->setStatus(CLine::kPositionsValid, 0);
-}
-
 // A new line taking the paragraph of `like`, or null.
 CLine* NewLineLike(const CLine* like)
 {
@@ -70,7 +64,7 @@ CLine* CopyOfRange(const CLine* like, int from, int to)
     if (copy == nullptr || (to > from && !CopyOfTheirSize(*copy->charSets(), {like->m_pCharSets, from, to}))) {
         return nullptr;
     }
-    MarkChanged(copy.get());
+    copy->markChanged();
     return copy.release();
 }
 
@@ -79,7 +73,7 @@ void RemoveRange(CLine* line, int from, int to)
     if (to > from) {
         line->m_pCharSets->removeCharSets(from, to - from);
     }
-    MarkChanged(line);
+    line->markChanged();
 }
 
 // Where the pieces of `line` after its first start. A line end ends a piece however short
@@ -149,8 +143,8 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     if (made != nullptr) {
         line->m_pLineList->insertAfter(line, made.release());
     }
-    MarkChanged(line);
-    MarkChanged(target);
+    line->markChanged();
+    target->markChanged();
     return target;
 }
 
@@ -179,7 +173,7 @@ int CTextProc::cutLongLine(CLine* line, int piece)
     const int position = line->getStatus(CLine::kParaPosition);
     line->m_pCharSets->assign(kept);
     line->setStatus(CLine::kParaPosition, position & 1);
-    MarkChanged(line);
+    line->markChanged();
     CLine* after = line;
     for (std::unique_ptr<CLine>& next : pieces) {
         // The paragraph ends on the last piece only once its mark is there: a text still
@@ -205,8 +199,8 @@ CLine* CTextProc::moveToPrevLine(CLine* line, int count, CLine* target)
         return nullptr;
     }
     line->m_pCharSets->removeCharSets(0, count);
-    MarkChanged(line);
-    MarkChanged(target);
+    line->markChanged();
+    target->markChanged();
     return target;
 }
 
@@ -237,9 +231,9 @@ int CTextProc::pullCharLines(CLine* first, CLine* last, int from, int to, CLineL
     RemoveRange(first, from, first->getCharNum());
     for (CLine* line = first->getNext(); line != last;) {
         CLine* next = line->getNext();
+        line->markChanged();
         line->m_pLineList->unLink(line);
         line->m_nBase = 0;
-        MarkChanged(line);
         out->insertAtTail(line);
         line = next;
     }
@@ -297,14 +291,16 @@ int MoveLinesToFrameHead(CLine* line, const CPage* page, CLineList* to)
     }
     CLine* after = nullptr;
     for (CLine* l : moving) {
+        // Marked where it stood and where it goes: both pages show it no more, or anew.
+        l->markChanged();
         l->m_pLineList->unLink(l);
         l->m_nBase = 0;
-        MarkChanged(l);
         if (after == nullptr) {
             to->insertAtHead(l);
         } else {
             to->insertAfter(after, l);
         }
+        l->markChanged();
         after = l;
     }
     return 1;
@@ -462,7 +458,7 @@ int CTextProc::pullHeadLineOfNextFrame(CFrame* frame, CFrame* next)
     // that no frame of the chain is left blank between two that hold text.
     for (;;) {
         head->m_pLineList->unLink(head);
-        MarkChanged(head);
+        head->markChanged();
         to->insertAtTail(head);
         CLine* following = getNextPullHeadLine(next, head);
         if (following == nullptr || following->startsSection() || (to = next->lineList()) == nullptr) {
@@ -479,7 +475,7 @@ void CTextProc::postProcOverFrame(FennikDoc*, CFrame* frame, CLine* line)
         return;
     }
     for (CLine* l = line; l != nullptr; l = l->getNextInFrame()) {
-        MarkChanged(l);
+        l->markChanged();
         l->m_nBase = CLine::kOverFrame;
         CLine* prev = l->getPrevInFrame();
         int position = prev == nullptr || prev->endsWithParagraphMark() ? 1 : 0;

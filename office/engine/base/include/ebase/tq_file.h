@@ -71,6 +71,8 @@ int TqGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, in
 int TqFileRemove(const char* path);
 int TqFileRename(const char* from, const char* to);
 int TqFileExist(const char* path);
+// 1 when the two paths reach one file, through a link or another spelling; else 0.
+int TqSameFile(const char* a, const char* b);
 int TqMakeDirectory(const char* path);
 int TqDeleteDirectory(const char* path);
 

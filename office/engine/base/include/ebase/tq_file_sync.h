@@ -10,5 +10,8 @@ extern "C" {
 int TqFileSync(TqFILE* handle);
 // A rename into the folder of `path` on the storage: 0, or -1.
 int TqSyncFolderOf(const char* path);
+// `temporary`, written and synced, renamed over `target` with the target's permission bits,
+// and the rename put on the storage: 0, or -1 with the target as it was.
+int TqReplaceFile(const char* temporary, const char* target);
 
 }  // extern "C"

@@ -25,7 +25,7 @@ struct _OnePageCacheStream {
 };
 
 // The thumbnail block: this header, then `compressedLength` bytes of the compressed DIB.
-struct PageThumbnailBlock {
+struct _OnePageThumbnailUnit {
     uint32_t headerSize;
     uint32_t compressedLength;
     uint32_t length;
@@ -36,9 +36,13 @@ struct PageThumbnailBlock {
 // A stream field that holds no stream: the last attempt to cache the page failed.
 inline _OnePageCacheStream* const kPageNotCacheable = reinterpret_cast<_OnePageCacheStream*>(~uintptr_t{0});
 
+struct _tBITMAPINFOHEADER;
+
 struct PageCacheEntry {
     _OnePageCacheStream* stream;
-    PageThumbnailBlock* thumbnail;
+    _OnePageThumbnailUnit* thumbnail;
+    // The thumbnail inflated, kept while a report is made of it.
+    _tBITMAPINFOHEADER* cachedThumbnail;
     int32_t pageWidth, pageHeight;  // twips; 0 not yet measured
     BRect thumbRect;
     int8_t thumbFailures;  // 2 or more: no further attempt
@@ -68,7 +72,12 @@ struct CacheWindowRange {
 CacheWindowRange CacheWindowAround(uint32_t currentPage, uint32_t totalPages);
 // Drops streams outside the window of the cache-window property around `pageNumber`.
 void FixupPageCacheStream(Painter* painter, uint32_t pageNumber);
-// Frees the page's thumbnail and, unless `keepStream`, its stream.
+// The page's thumbnail unit becomes `unit` and its kept inflated thumbnail `bitmap`: the
+// cache takes either (null drops what is there), the one before freed; given for a page past
+// the cache, it is freed.
+void setThumbnailUnit(Painter* painter, uint32_t pageNumber, _OnePageThumbnailUnit* unit);
+void setCacheThumbnailImage(Painter* painter, uint32_t pageNumber, _tBITMAPINFOHEADER* bitmap);
+// Frees the page's thumbnail (unit and kept bitmap) and, unless `keepStream`, its stream.
 void DeleteThumbnailArray(Painter* painter, uint32_t pageNumber, int keepStream);
 // Compresses and stores a thumbnail DIB of `size` bytes: 1, or 0 (a failure counted).
 int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, uint32_t size, int16_t width,

@@ -38,6 +38,13 @@ BPoint WordEditorPainter::scrollByOffset_Painter(int32_t dx, int32_t dy)
     offsetX = x;
     offsetY = y;
     painter->ptView = BPoint(x, y);
+    // The page is drawn where the view went, the old content shifted and the uncovered band
+    // drawn: nothing else draws a finger's pan before the screen is sent.
+    if (moved.x != 0 || moved.y != 0) {
+        pushView();
+        ::makePagePixmap_Painter_ZAD(painter, 1, 0, nullptr, 0, moved.x, moved.y);
+        pullView();
+    }
     return moved;
 }
 

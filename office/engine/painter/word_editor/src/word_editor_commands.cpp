@@ -204,7 +204,14 @@ void ReportClipboard(const FennikEditEvent* event, uint32_t type, int16_t mode, 
     event->header.callback(&result);
 }
 
-uint16_t SizeTwips(uint16_t points) { return (points & 0x3FFF) == 0 ? kDefaultSizeTwips : points * 20; }
+// Past 3276 points the twips no longer fit the attribute's 16 bits: such a size is held at
+// the largest whole point size that fits, where the product once wrapped to a tiny one.
+uint16_t SizeTwips(uint16_t points)
+{
+    constexpr uint32_t kLargestTwips = UINT16_MAX / 20 * 20;
+    return (points & 0x3FFF) == 0 ? kDefaultSizeTwips
+                                  : static_cast<uint16_t>(std::min<uint32_t>(points * 20u, kLargestTwips));
+}
 
 // The attribute the new one starts from: the caret's typing attribute, or none.
 bool ReferenceAttribute(const CCmdEngine& engine, CTextAtt& out)

@@ -169,9 +169,9 @@ int DezizEvavido_SelectInfoMode_ZAD(Painter*, int32_t code, int32_t)
     if (doc == nullptr) {
         return 0;
     }
-    const int32_t index = code - kFirstSelectionMode;
-    if (index >= 0 && index < static_cast<int32_t>(std::size(kSelectionModes))) {
-        doc->cmdEngine.caret.caretMode = static_cast<uint8_t>(kSelectionModes[index]);
+    // Compared before the subtraction: a code near INT32_MIN would overflow it.
+    if (code >= kFirstSelectionMode && code - kFirstSelectionMode < static_cast<int32_t>(std::size(kSelectionModes))) {
+        doc->cmdEngine.caret.caretMode = static_cast<uint8_t>(kSelectionModes[code - kFirstSelectionMode]);
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 // The editor's paragraph commands: attributes, alignment, lists and outline levels, and
 // page columns.
 #include <algorithm>
+#include <cstdint>
 
 #include "painter/painter.h"
 #include "painter/word_editor_object_points.h"
@@ -20,7 +21,11 @@ constexpr int32_t kMostPoints = 200;
 constexpr int16_t kFirstCellAlignment = 4;
 constexpr int16_t kLastCellAlignment = 6;
 
-int32_t Twips(int32_t points) { return points * 20; }
+// Formed in 64 bits and held to the field's range: the caller's points are any i32.
+int32_t Twips(int32_t points)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{points} * 20, INT32_MIN, INT32_MAX));
+}
 
 int ParagraphAlignment(int16_t alignment)
 {

@@ -656,15 +656,17 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
         if (!FreshThumbnail(painter, doc, request.page)) {
             return 0;
         }
-        // A page holding a thumbnail that cannot be inflated is short of memory.
+        // A page holding a thumbnail that cannot be inflated is short of memory. The page
+        // keeps the inflated one while the report is made of it.
         uint32_t size = 0;
         const auto page = static_cast<uint32_t>(request.page);
-        const OwnedDib thumbnail(
-            CacheEntryOf(painter, page)->thumbnail == nullptr
-                ? nullptr
-                : Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
-        if (thumbnail.dib != nullptr && request.width > 0 && request.height > 0) {
-            const int32_t tw = thumbnail.dib->biWidth, th = std::abs(thumbnail.dib->biHeight);
+        if (CacheEntryOf(painter, page)->thumbnail != nullptr) {
+            setCacheThumbnailImage(
+                painter, page, Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
+        }
+        const _tBITMAPINFOHEADER* thumbnail = CacheEntryOf(painter, page)->cachedThumbnail;
+        if (thumbnail != nullptr && request.width > 0 && request.height > 0) {
+            const int32_t tw = thumbnail->biWidth, th = std::abs(thumbnail->biHeight);
             // The smaller scale applies to both sides; the other side keeps the request.
             int32_t width = request.width, height = request.height;
             if (static_cast<int64_t>(request.width) * th <= static_cast<int64_t>(request.height) * tw) {
@@ -674,14 +676,15 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
             }
             report.dib = Made(MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16));
             if (report.dib != nullptr &&
-                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail.dib, 0,
-                                0, tw, th, nullptr, 0) == 0) {
+                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail, 0, 0,
+                                tw, th, nullptr, 0) == 0) {
                 // Both sides are at least a pixel: only its refused work memory stops it.
                 TqFree(report.dib);
                 report.dib = Made(nullptr);
             }
         }
-        DeleteThumbnailArray(painter, static_cast<uint32_t>(request.page), 1);
+        // Both thumbnail caches of the page dropped (its unit and the inflated one).
+        DeleteThumbnailArray(painter, page, 1);
     }
     if (request.callback != nullptr) {
         const PageThumbnailReport payload{report.dib != nullptr ? DibPixels(report.dib) : nullptr,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@
 
 namespace word_editor_testing {
 namespace {
+
+// The queries answer while the viewer shows its document, as the engine's start has it.
+struct ShownDocument {
+    decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
+    ShownDocument()
+    {
+        gFennikBuilderHooks.documentShown = [] { return 1; };
+    }
+    ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
+    ShownDocument(const ShownDocument&) = delete;
+    ShownDocument& operator=(const ShownDocument&) = delete;
+};
 
 TEST_F(WordEditorDispatch, EachEditingEventExportsWhatTheCommandEngineExports)
 {
@@ -171,15 +184,7 @@ namespace {
 // they answer their defaults.
 TEST_F(WordEditorDispatch, TheEnginesQueriesReachTheWordEditor)
 {
-    // The queries answer while the viewer shows its document, as the engine's start has it.
-    struct ShownDocument {
-        decltype(gFennikBuilderHooks.documentShown) saved = gFennikBuilderHooks.documentShown;
-        ShownDocument()
-        {
-            gFennikBuilderHooks.documentShown = [] { return 1; };
-        }
-        ~ShownDocument() { gFennikBuilderHooks.documentShown = saved; }
-    } shown;
+    const ShownDocument shown;
     Open(Pangrams());
     Select(4, 15);
     char text[kCaretTextBytes] = {};
@@ -281,6 +286,127 @@ TEST_F(WordEditorDispatch, TheSystemFontsAreThePaintersList)
     painter.ReleaseFontNameList();
     EXPECT_EQ(painter.GetFontNameList(), nullptr);
     EXPECT_EQ(TqGetSystemFontName_Editor(names.data()), 0) << "no list";
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The engine's editor entries with the word editor behind them, given what a caller can
+// hand them at the far ends: no text, no record, pages, codes and sizes past any document.
+// Each answers (0 where it did nothing); ASan and UBSan judge the rest (a selection-mode
+// code near INT32_MIN once overflowed its subtraction).
+TEST_F(WordEditorDispatch, EditorEntriesTakeHostileArguments)
+{
+    const ShownDocument shown;
+    Open(Pangrams());
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } rows[] = {
+        {"pages",
+         [] {
+             for (const uint32_t page : {0u, 4u, 65535u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+                 B_SetPageEditor(page, 0);
+             }
+             for (const int32_t page : {INT32_MIN, -1, 0, 4, 65535, INT32_MAX}) {
+                 EXPECT_EQ(B_IsPageModified(page), 0) << page;
+             }
+         }},
+        {"texts",
+         [] {
+             EXPECT_EQ(B_InsertString(0, nullptr, 0, 0), 0);
+             EXPECT_EQ(B_BookMarkEditor(1, nullptr), 0);
+             EXPECT_EQ(B_HyperLinkEditor(nullptr, nullptr), 0);
+             B_SetFont(0, nullptr, 0, 0, 0, 0, 0);
+         }},
+        {"records",
+         [] {
+             EXPECT_EQ(B_ObjectAtt(nullptr), 0);
+             EXPECT_EQ(B_InsertImg(nullptr), 0);
+             EXPECT_EQ(B_Edit(nullptr), 0);
+             EXPECT_EQ(B_GetPageThumbnail(nullptr), 0);
+             EXPECT_EQ(B_Flick(0, 0, nullptr) >= 0, true);
+         }},
+        {"queries",
+         [] {
+             EXPECT_EQ(TqGetCharPos_Editor(nullptr, nullptr), 0);
+             EXPECT_EQ(TqGetBulletType_Editor(nullptr, nullptr), 0);
+             EXPECT_EQ(TqGetHyperLinkInfo_Editor(nullptr, nullptr, nullptr, nullptr), 0);
+             EXPECT_EQ(TqGetHyperLinkInfoWithPos_Editor(INT32_MAX, INT32_MIN, nullptr, nullptr), 0);
+             EXPECT_EQ(TqGetScrollInfo_Editor(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+             EXPECT_EQ(TqGetMarkString_Editor(nullptr, 100), 0);
+             char text[8] = {};
+             EXPECT_EQ(TqGetMarkString_Editor(text, 0), 0);
+             EXPECT_EQ(TqGetMarkString_Editor(text, -1), 0);
+             EXPECT_EQ(TqGetCaretBeforeString_Editor(text, INT32_MIN), 0);
+             EXPECT_EQ(TqGetCaretAfterString_Editor(nullptr, 5), 0);
+             EXPECT_EQ(TqGetSeparateMarkString_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetBookmarkInfo_Editor(INT32_MIN, text), 0);
+             EXPECT_EQ(TqGetBookmarkInfo_Editor(INT32_MAX, text), 0);
+             EXPECT_EQ(TqGetFontAttInfo_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetZADGrapAttrInfo_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetEditStauts_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetParaAttInfo_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetCaretInfo_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetInvalidRect_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetZADOpInfo_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetBorderProerty_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetSystemFontName_Editor(nullptr), 0);
+             EXPECT_EQ(TqGetUseFontName_Editor(nullptr), 0);
+             TqGetSystemFontCount_Editor(nullptr);
+             TqGetUseFontCount_Editor(nullptr);
+         }},
+        {"sizes",
+         [] {
+             B_ObjectResize(0, INT32_MAX, INT32_MAX);
+             B_ObjectResize(0, INT32_MIN, -1);
+             B_InsTable(0, 255, 255, 0xFFFFFFFFu);
+             B_InsTable(0, 0, 0, 0);
+             B_LineSpace(65535);
+             B_IndentDepth(INT32_MIN);
+             B_IndentDepth(INT32_MAX);
+             B_ShapeInsertEx(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+             B_SelectInfo(INT32_MIN, INT32_MAX);
+             B_Flick(INT32_MIN, INT32_MAX, nullptr);
+             B_InputMouseEvent(0, INT16_MIN, INT16_MAX, INT16_MIN, 65535, nullptr);
+         }},
+        {"codes",
+         [] {
+             for (const int32_t v : {INT32_MIN, -1, 0, 65535, INT32_MAX}) {
+                 SCOPED_TRACE(v);
+                 B_ScreenMode(static_cast<int16_t>(v));
+                 B_AttibuteAlign(v);
+                 B_CellSize(v);
+                 B_BulletNumber(v, static_cast<int16_t>(v), static_cast<uint8_t>(v));
+                 B_SetColors(static_cast<uint16_t>(v), v, v, 1);
+                 B_DetailMark(static_cast<int8_t>(v), v, v);
+                 B_SearchAttr(static_cast<int16_t>(v), static_cast<int16_t>(v), v, v);
+                 B_ObjectPosition(static_cast<uint32_t>(v));
+                 B_ObjectGradient(static_cast<uint32_t>(v), static_cast<uint32_t>(v), static_cast<uint32_t>(v));
+                 B_LineInsert(static_cast<uint32_t>(v), static_cast<uint32_t>(v), v, static_cast<uint32_t>(v));
+                 B_ReUndoMode(v);
+                 B_ScreenSizeChange(static_cast<uint8_t>(v));
+                 B_SetCaret(static_cast<uint8_t>(v));
+                 B_SetParaAtt(static_cast<int16_t>(v), static_cast<int16_t>(v), v, v, v, v, v, v, v, v);
+                 B_SetParaAttEx(static_cast<int16_t>(v), static_cast<int16_t>(v), v, v, v, v, v, v, v, v, 1);
+                 B_SetFont(0, "Serif", static_cast<uint16_t>(v), static_cast<uint32_t>(v), static_cast<uint32_t>(v),
+                           static_cast<uint32_t>(v), static_cast<uint32_t>(v));
+                 B_BorderStyle(v, v, v, v, v, v, v, v, v, 1);
+                 B_CellFunctionEvent(v, static_cast<int16_t>(v), static_cast<uint16_t>(v), static_cast<uint16_t>(v));
+                 B_ShapeInsert(static_cast<uint32_t>(v), static_cast<uint32_t>(v));
+             }
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.call();
+        // Whatever the entries took is laid out, drawn and exported.
+        B_EditPageRedrawBitmap();
+        EXPECT_FALSE(Decoded().empty());
+    }
 }
 
 }  // namespace

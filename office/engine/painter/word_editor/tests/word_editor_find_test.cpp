@@ -83,6 +83,29 @@ TEST_F(WordEditorFind, ReplaceAllReplacesEachOfFortyMatches)
     EXPECT_EQ(g_FennikThreadAtom.searchState, 8196);
 }
 
+// Replacements that hold the word, that are empty, or far longer: each match is replaced
+// once (the search goes on after what it put in), and one undo gives the text back.
+TEST_F(WordEditorFind, ReplaceAllOfAnyReplacementIsOnePassAndOneUndo)
+{
+    const std::u16string before = BodyText();
+    const struct {
+        const char* replacement;
+        const char16_t* word;
+        int count;
+    } rows[] = {{"catcat", u"cat", 80}, {"", u"cat", 0}, {"a cat", u"cat", 40}, {"c", u"c", Count(before, u"c")}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.replacement);
+        uint8_t code = 0;
+        ASSERT_EQ(DezizEvavido_FindAndReplace_ZAD(&painter, "cat", 0, 0, 2, row.replacement, kWordReplaceAll, &code),
+                  1);
+        EXPECT_EQ(WordEditorReplaceCount(), 40);
+        EXPECT_EQ(Count(BodyText(), row.word), row.count);
+        DezizEvavido_FindAndReplace_ZAD(&painter, "", 0, 0, 2, "", kWordFindEnd, &code);
+        doc->cmdEngine.OnUndo(nullptr);
+        EXPECT_EQ(BodyText() == before, true) << "one undo takes the whole replace back";
+    }
+}
+
 // Whole words: the find engine's words end at spaces and the paragraph's end, so only each
 // paragraph's last "cat" is one ("cat," is not). Nothing to replace answers nothing found.
 TEST_F(WordEditorFind, ReplaceAllOfWholeWordsAndOfNothing)

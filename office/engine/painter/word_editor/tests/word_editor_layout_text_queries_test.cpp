@@ -201,6 +201,28 @@ TEST_F(WordEditorTextQueries, TheFontAtTheCaretReadsBackWhatTheFontCommandSet)
     EXPECT_EQ(GetFontAtt_ZAD(face, nullptr, &style, &colour, &highlight, &extra), 0);
 }
 
+// Sizes from the far end of the field read back as set, up to the largest the attribute's
+// twips hold (3276 points): a larger one is held there, not wrapped round to a tiny one; a
+// size whose lower 14 bits are 0 is the default 10 points.
+TEST_F(WordEditorTextQueries, FontSizesPastTheAttributesRangeAreHeldAtItsEnd)
+{
+    const struct {
+        uint16_t set, read;
+    } rows[] = {{1, 1}, {72, 72}, {1638, 1638}, {3276, 3276}, {3277, 3276}, {16383, 3276}, {16384, 10}, {65535, 3276}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.set);
+        Open(Pangrams());
+        Select(4, 15);
+        ASSERT_EQ(DezizEvavido_SetFontAtt_ZAD(&painter, nullptr, row.set, 0x4 | 0x8, 0, 0, 0, 1), 1);
+        CaretAt(8);
+        char face[kFaceNameBytes];
+        uint16_t points = 0;
+        uint32_t style = 0, colour = 0, highlight = 0, extra = 0;
+        ASSERT_EQ(GetFontAtt_ZAD(face, &points, &style, &colour, &highlight, &extra), 1);
+        EXPECT_EQ(points, row.read);
+    }
+}
+
 // Lists and bookmarks at the caret: no list answers 0; no caret gives level -1; a bookmark
 // goes into body text only with a caret.
 TEST_F(WordEditorTextQueries, ListsAndBookmarksAtTheCaret)

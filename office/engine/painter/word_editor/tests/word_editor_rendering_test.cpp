@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/kdw_composer.h"
 #include "model/kdw_page.h"
 #include "painter/page_cache.h"
+#include "painter/word_editor_commands.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
 #include "rt/engine_context.h"
@@ -110,6 +112,30 @@ protected:
         const bool saved = made && SavePNG(path.c_str(), dib, kNoTransparentColor) == 1;
         TqFree(dib);
         return saved;
+    }
+
+    // The reported thumbnail of page `n` against the page exported and drawn by the painter,
+    // shrunk by Pillow (files in `folder`).
+    void ExpectReportedIsTheExportedPage(int n, const std::string& folder)
+    {
+        const std::string thumbnail = folder + "/thumbnail" + std::to_string(n) + ".png";
+        ASSERT_TRUE(SaveReported(thumbnail));
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, n, &request, 0), 1);
+        ASSERT_NE(request.page, nullptr);
+        const std::string page = folder + "/page" + std::to_string(n) + ".png";
+        const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
+        KDWDelete(request.page);
+        ASSERT_TRUE(painted);
+        const vorn::tools::CommandOutcome judged =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
+        ASSERT_EQ(judged.exit_code, 0) << judged.out;
+        std::istringstream out(judged.out);
+        double difference = 0, blank = 0;
+        out >> difference >> blank;
+        EXPECT_LT(difference, 6.0) << "page " << n;
+        EXPECT_GT(blank, 6.0) << "page " << n << ": the judge tells a blank thumbnail";
     }
 
     uint8_t savedThumbnails = 0;
@@ -207,6 +233,31 @@ TEST_F(WordEditorRendering, AShiftedDrawIsTheWholeDrawAtTheNewOffset)
     EXPECT_NE(first, Screen()) << "the view moved";
 }
 
+// A finger drawn up the page pans it: the screen each move leaves is the page drawn whole at
+// the view's new place (the pan once moved the view alone, and the screen sent kept the old
+// page under handles and letters drawn where the view had gone).
+TEST_F(WordEditorRendering, AFingersPanDrawsThePageWhereTheViewWent)
+{
+    Open(Pages(20));
+    makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 0, 0, 0);
+    ASSERT_NE(painter.drawBitmap, nullptr);
+    const std::vector<uint16_t> before = Screen();
+    const int16_t x = 240;
+    int16_t y = 400;
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerDown, x, y, 0, 0);
+    for (const int16_t step : {80, 30, -25}) {
+        const int32_t viewBefore = painter.ptView.y;
+        y = static_cast<int16_t>(y - step);
+        DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerMove, x, y, 0, 0);
+        EXPECT_EQ(painter.ptView.y, viewBefore + step);
+        const std::vector<uint16_t> panned = Screen();
+        makePagePixmap_Painter_ZAD(&painter, 1, 1, nullptr, 1, 0, 0);
+        EXPECT_EQ(panned, Screen()) << "after a move of " << step;
+    }
+    DezizEvavido_InputMouseEvent_ZAD(&painter, kPointerUp, x, y, 0, 0);
+    EXPECT_NE(before, Screen()) << "the view moved";
+}
+
 // Each page's thumbnail against the exported page as the painter draws it.
 TEST_F(WordEditorRendering, ThumbnailsAreTheExportedPagesShrunk)
 {
@@ -222,29 +273,108 @@ TEST_F(WordEditorRendering, ThumbnailsAreTheExportedPagesShrunk)
         // A4 kept in proportion within 150 x 220: 150 wide.
         EXPECT_EQ(g_thumbnail.width, 150);
         EXPECT_NEAR(g_thumbnail.height, 212, 1);
-        const std::string thumbnail = folder.path() + "/thumbnail" + std::to_string(n) + ".png";
-        ASSERT_TRUE(SaveReported(thumbnail));
-
-        ViewerPageRequest request;
-        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, n, &request, 0), 1);
-        ASSERT_NE(request.page, nullptr);
-        const std::string page = folder.path() + "/page" + std::to_string(n) + ".png";
-        const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
-        KDWDelete(request.page);
-        ASSERT_TRUE(painted);
-
-        const vorn::tools::CommandOutcome judged =
-            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                     " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " + thumbnail + " " + page);
-        ASSERT_EQ(judged.exit_code, 0) << judged.out;
-        std::istringstream out(judged.out);
-        double difference = 0, blank = 0;
-        out >> difference >> blank;
-        EXPECT_LT(difference, 6.0) << "page " << n;
-        EXPECT_GT(blank, 6.0) << "page " << n << ": the judge tells a blank thumbnail";
+        ExpectReportedIsTheExportedPage(n, folder.path());
     }
     EXPECT_EQ(Thumbnail(0, 150, 220), 0);
     EXPECT_EQ(Thumbnail(pages + 1, 150, 220), 0);
+}
+
+// The page's thumbnail as its cache holds it, inflated.
+std::vector<uint8_t> HeldThumbnail(Painter* painter, uint32_t page)
+{
+    uint32_t size = 0;
+    auto* bytes = static_cast<uint8_t*>(RetrieveThumbnailArray(painter, page, &size));
+    std::vector<uint8_t> held(bytes, bytes + (bytes != nullptr ? size : 0));
+    TqFree(bytes);
+    return held;
+}
+
+// A page typed on has its thumbnail dropped and made again, as the page now is; a page the
+// typing does not reach (the one before the typed page) keeps the one it has.
+TEST_F(WordEditorRendering, AnEditedPagesThumbnailIsDroppedAndMadeAgain)
+{
+    const std::vector<std::u16string> body = Pages(20);
+    Open(body);
+    ASSERT_EQ(doc->getEditingTotalPage(), 2);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    const _OnePageThumbnailUnit* first = CacheEntryOf(&painter, 1)->thumbnail;
+    const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
+    ASSERT_FALSE(before.empty());
+    // The last paragraph, on the last page.
+    int lastParagraph = 0;
+    for (size_t p = 0; p + 1 < body.size(); ++p) {
+        lastParagraph += static_cast<int>(body[p].size()) + 1;
+    }
+    CaretAt(lastParagraph);
+    ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 30), 1);
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 1) << "the typing marks its page";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(1), 0) << "and not the page before it";
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 1), 1);
+    ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+    EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "the typed page's thumbnail is made again";
+    EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(2), 0);
+    EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, first) << "the page not typed on keeps its thumbnail";
+    ASSERT_EQ(Thumbnail(2, 150, 220), 1);
+    base_testing::ScratchFolder folder;
+    ExpectReportedIsTheExportedPage(2, folder.path());
+}
+
+// The characters of the first line of page `n`'s body.
+std::u16string FirstLineOf(FennikDoc* doc, int n)
+{
+    std::u16string text;
+    const CLine* line = doc->getEditingPage(n)->getFirstBasic()->getFirstLine();
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        text += static_cast<char16_t>(line->getCharSet(i)->code);
+    }
+    return text;
+}
+
+// An edit on page 1 that reflows page 2 changes page 2 too: typing that pushes a line onto
+// it, a deletion that pulls its lines back. Its thumbnail is made again, as the page now is
+// (only the edited page was once marked, and the next kept the thumbnail of the lines it had
+// held).
+TEST_F(WordEditorRendering, APageAnEditReflowsOntoHasItsThumbnailMadeAgain)
+{
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } rows[] = {
+        {"typing pushes a line onto page 2",
+         [this] { ASSERT_EQ(DezizEvavido_InsertString_ZAD(&painter, 1, std::string(90, 'W').c_str(), 0, 90), 1); }},
+        {"a deletion pulls page 2's lines back",
+         [this] {
+             Select(5, 900);
+             DezizEvavido_InputCharMode_ZAD(&painter, kEditDelete, 46, 1, 0, 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(Pages(20));
+        ASSERT_GE(doc->getEditingTotalPage(), 2);
+        ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+        const std::vector<uint8_t> before = HeldThumbnail(&painter, 2);
+        ASSERT_FALSE(before.empty());
+        std::vector<std::u16string> starts;
+        for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
+            starts.push_back(FirstLineOf(doc, n));
+            doc->getEditingPage(n)->setModifiedFlag(0);
+        }
+        const std::u16string secondStarts = FirstLineOf(doc, 2);
+        row.edit();
+        ASSERT_TRUE(FirstLineOf(doc, 2) != secondStarts) << "the edit reflowed page 2";
+        for (int n = 2; n <= doc->getEditingTotalPage() && n <= static_cast<int>(starts.size()); ++n) {
+            if (FirstLineOf(doc, n) != starts[static_cast<size_t>(n - 1)]) {
+                EXPECT_EQ(DezizEvavido_IsPageModified_ZAD(n), 1) << "page " << n << " the text flowed onto is marked";
+            }
+        }
+        ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
+        EXPECT_TRUE(HeldThumbnail(&painter, 2) != before) << "its thumbnail is made again";
+        ASSERT_EQ(Thumbnail(2, 150, 220), 1);
+        base_testing::ScratchFolder folder;
+        ExpectReportedIsTheExportedPage(2, folder.path());
+    }
 }
 
 // A request for 200 x 200 of a taller thumbnail keeps its proportions within it.
@@ -268,6 +398,7 @@ TEST_F(WordEditorRendering, AReportLeavesTheViewAsItWas)
     EXPECT_EQ(engine().zoom, zoom);
     EXPECT_EQ(engine().drawState, 0);
     EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr) << "the report drops the thumbnail";
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->cachedThumbnail, nullptr) << "and the inflated one it kept";
     doc->getEditingPage(2)->setModifiedFlag(1);
     ASSERT_EQ(DezizEvavido_GetPageThumbnail_ZAD(&painter, 2), 1);
     EXPECT_NE(CacheEntryOf(&painter, 2)->thumbnail, nullptr);

@@ -12,22 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "docx/docx_reader.h"
+#include "docx/docx_writer.h"
 #include "engine/editor_api.h"
 #include "engine/results.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/print_and_save.h"
+#include "engine/painter_link.h"
 #include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "page_break_judge.h"
 #include "painter/document_globals.h"
 #include "rt/engine_context.h"
+#include "painter/page_reading.h"
 #include "painter/painter.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_registration.h"
 #include "painter/word_editor_rendering.h"
 #include "painter/word_editor_slots.h"
+#include "porting/host_seams.h"
 #include "tools_common/run_command.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
@@ -422,6 +427,72 @@ TEST_F(WordEditorRoad, AZoomAskedOfTheEngineZoomsTheEditorsView)
     }
     const int after = InkRows();
     EXPECT_GE(after * 10, before * 14) << "the line's ink rows, " << before << " at " << start << " %";
+}
+
+// A DOCX opened for editing holds only its first pages: the editor's own save (request 262)
+// edits one paragraph and writes the whole document, the pages not read yet too, as
+// python3-docx reads it back; a save whose rename fails leaves the old target as it was.
+TEST_F(WordEditorRoad, ADocxOpenedPageByPageIsSavedWholeWithItsEdit)
+{
+    const std::string source = folder + "/long.docx";
+    const auto paragraphs = [](const std::string& path) {
+        return wordproc_testing::RunPython("import docx\nd = docx.Document('" + path + R"(')
+texts = [p.text for p in d.paragraphs]
+print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0]), repr(texts[-1]))
+)");
+    };
+    wordproc_testing::RunPython(
+        "import docx\nd = docx.Document()\n"
+        "for n in range(400):\n"
+        "    d.add_paragraph('Paragraph %d of the long document, words enough to fill a line' % n)\n"
+        "d.save('" +
+        source + "')\n");
+    ASSERT_EQ(paragraphs(source),
+              "400 400 'Paragraph 0 of the long document, words enough to fill a line' "
+              "'Paragraph 399 of the long document, words enough to fill a line'\n");
+    // The word filters as the application has them, in place of the engine tests' own
+    // document type of that filter mode.
+    UnregisterPageFilters();
+    UnregisterBackgroundPageLoads();
+    ASSERT_TRUE(RegisterWordDocumentFilters());
+    ASSERT_TRUE(RegisterWordEditor());
+    RegisterDocxReader();
+    RegisterDocxWriter();
+    // The DOCX filter is this test's alone: the editor's other tests save without its writer.
+    struct Unregister {
+        ~Unregister()
+        {
+            FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+            FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr);
+        }
+    } unregister;
+    ASSERT_EQ(Open(source, kOpenForEditing), 1);
+    RunTimer();
+    ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
+    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_FALSE(theDOvizDoc->isFullyLoaded()) << "the editor reads the pages as it shows them";
+
+    Type("Edited ");
+    const std::string saved = folder + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1) << theDOvizDoc->resultCode;
+    EXPECT_EQ(paragraphs(saved),
+              "400 399 'Edited Paragraph 0 of the long document, words enough to fill a line' "
+              "'Paragraph 399 of the long document, words enough to fill a line'\n");
+
+    // A failed rename of the finished package keeps the target's bytes.
+    Type("again ");
+    const std::string before = [&] {
+        std::ifstream in(saved, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    porting::FailFileCall(porting::FileCall::Rename, 1);
+    EXPECT_NE(Save(saved), 1);
+    const bool renameFailed = !porting::FileCallFailurePending(porting::FileCall::Rename);
+    porting::FailFileCall(porting::FileCall::Rename, 0);
+    EXPECT_TRUE(renameFailed);
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_FALSE(std::ifstream(saved + ".qbk").good()) << "no temporary is left beside the target";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "ooxml/xml_loader.h"
 
 class BDataStream;
 class CDocxAbstractNum;
@@ -172,6 +173,9 @@ public:
     // A pattern brush drawn as a picture and listed like one; null when it cannot be.
     CTqVMLFill* convertPatternData(const CBrushObj& brush, CFrame* frame);
     int addImageData(void* picture, CFrame* frame);
+    // "image<n>.<extension>" for the next picture: past the pictures written so far, and
+    // never a name of word/media in the opened file.
+    std::string FreeMediaName(const char* extension) const;
     // A WordArt shape's text path, or the text box of a shape holding text; 0 when the text
     // cannot be converted.
     int addShapeText(CFrame* frame, CShape& preset, CTqVMLShape* shape);
@@ -254,6 +258,8 @@ private:
     std::vector<std::unique_ptr<CXmlRelItemArray>> headerRels;
     std::vector<std::unique_ptr<CXmlRelItemArray>> footerRels;
     std::unique_ptr<std::vector<CDocxWrittenImage>> images;
+    // The parts carried over from the opened file, each with the content type it had there.
+    std::vector<CTqXmlLoader::CarriedPart> carriedParts;
     // The abstract numberings registered (their id their position, w:numId one more) and,
     // beside each, the text attribute of the bullet character of each level (-1 none) and
     // the number each level starts at, its first paragraph's (0: none met).

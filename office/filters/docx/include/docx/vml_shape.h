@@ -49,7 +49,7 @@ struct CTqVMLShadow {
     };
     CTqVMLFill fill;  // its foreground is the shadow's colour
     int32_t kind = kNone;
-    int32_t offsetX = 0;
+    int32_t offsetX = 0;  // points
     int32_t offsetY = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ebase/bstring.h"
 
@@ -45,6 +46,14 @@ public:
     // or it cannot be extracted.
     int createOnePackage(const char* partName, const char* newFileName, const char* newPartName);
     int isExistPart(const char* partName) const;
+    // A part this copier registered in the output (relationships parts aside): the saved
+    // content types must name every one.
+    struct CarriedPart {
+        std::string name;
+        BString contentType;       // in the opened file; empty when it gives none
+        BString relationshipType;  // of the main part's relationship naming it, if one does
+    };
+    const std::vector<CarriedPart>& carriedParts() const { return carried; }
     int isMaintainOrgFile(const BString& type, int depth) const;
     int getCount(const BString& contentType) const;
     void addOverrideContentType(const char* partName, const char* contentType);
@@ -100,6 +109,11 @@ public:
 private:
     // The entry (no leading "/") a relationship's internal target names, empty for none.
     static std::string TargetEntry(const PackageRelationship* relationship);
+    // A relationship of the main part as a new item of `list` of that type: external with its
+    // URL, else targeting the part it names (left in `entry`), relative to the list's part;
+    // null, with no item, when the file holds no such part.
+    CXmlRelItem* CarriedItem(CXmlRelItemArray* list, const PackageRelationship* relationship, const BString& type,
+                             std::string& entry);
     // The relationships of the entry's part (read when first asked), or null.
     PackageRelationshipCollection* RelationshipsOf(const std::string& entry);
     // The slide relationship of the main part that targets the entry, or null.
@@ -121,6 +135,7 @@ private:
     CTqXmlPackage* output = nullptr;
     CTqXmlWriter* writer = nullptr;
     std::set<std::string> followed;  // entries whose relationships were followed
+    std::vector<CarriedPart> carried;
     std::unique_ptr<CXmlRelItemArray> noteRelations;
     std::unique_ptr<CXmlRelItemArray> chartRelations;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -64,7 +65,8 @@ public:
     int takeOneFilePackage(const char* partName, const BString& filePath);
     // A file of the bytes made in the working folder under `name` (one segment), for a part
     // registered later (pictures written during the body): it goes with the working files
-    // whether or not it became a part. Its path, empty when it cannot be made whole.
+    // whether or not it became a part. Its path, empty when it cannot be made whole (which,
+    // a file call having failed, fails the save).
     BString makeWorkingFile(const char* name, const uint8_t* bytes, size_t length);
     // Every record freed with the working files and folder.
     void removeAllParts();
@@ -88,7 +90,10 @@ private:
     static void StoreError(int error);
 
     BString saveFolder;
+    void Register(std::unique_ptr<CTqXmlPartName> record);
+
     std::vector<std::unique_ptr<CTqXmlPartName>> parts;
+    std::unordered_set<std::string> names;  // the parts' names
     BFile* currentFile = nullptr;
     BDataStream* currentStream = nullptr;
     std::string folder;

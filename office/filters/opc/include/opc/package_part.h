@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -149,6 +151,11 @@ public:
     void display() const {}
 
 private:
+    // Names compare without case: the index holds each item under its lower-case name, so
+    // that a package of many parts is not searched from its first part for each one.
+    static std::u16string KeyOf(const FennikPackagePartName* name);
+
     std::vector<PackagePartItem*> items;
+    std::unordered_map<std::u16string, PackagePartItem*> index;
     std::vector<BString> registered;
 };

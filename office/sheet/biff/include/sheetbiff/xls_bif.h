@@ -190,6 +190,7 @@ public:
     bool isShort() const { return m_short; }
     void clearShort() { m_short = false; }
     int getFileType() const { return m_fileType; }
+    xlsBook* getBook() const { return m_book; }
     // The private variant of the format: Excel 97 records with format code 13, or the
     // Excel 5 ones with codes 5 and 12.
     bool isKrellix7() const { return m_biff8 && m_fileType == 13; }

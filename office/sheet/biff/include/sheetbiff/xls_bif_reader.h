@@ -96,6 +96,8 @@ public:
     void readName(xlsGRObject* object);
     BString readStringNoUnicode(int length);
     bool hasUnsupportedExternals() const { return m_unsupportedExternals; }
+    // The globals' count of function groups (FNGROUPCOUNT), -1 without one.
+    int getFunctionGroupCount() const { return m_functionGroupCount; }
 
 private:
     struct SstEntry {
@@ -124,6 +126,8 @@ private:
     bool endOfGlobals();
     int checkBof(int* substream);
     bool skipSubstream();
+    // A substream inside a sheet: the chart of the chart object just read, else skipped.
+    bool readEmbeddedSubstream();
 
     // Sheet records.
     bool readSheetRecord(xlsSheet* sheet);
@@ -183,6 +187,7 @@ private:
     bool m_uncalced = false;
     int m_formatRecords = 0;
     bool m_unsupportedExternals = false;
+    int m_functionGroupCount = -1;
     int m_fontCount = 0;
     // Per sheet being read.
     int m_rowLimit = -1;

@@ -6,6 +6,7 @@
 // marks the cursor short, so no count from the bytes reads outside the formula.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
@@ -168,6 +169,8 @@ public:
     bool setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text,
                          TextOrigin origin = TextOrigin::Typed);
     xlsCalcCell* getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
+    // A new empty value on the sheet, the caller's.
+    std::unique_ptr<xlsCalValue> getValue(xlsSheet* sheet) const { return std::make_unique<xlsCalValue>(sheet); }
     // One formula at a cell on a pooled evaluator; the value stays valid until the next.
     const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);
     void recalc(xlsSheet* sheet, int row, int col);
@@ -281,6 +284,8 @@ private:
     void FixupCells(xlsBook* book);
     // Names' and validation rules' formulas, which their holders own.
     void FixupNames(xlsBook* book);
+    // The formulas drawing objects hold (a chart's series), on the sheets that hold them.
+    void FixupObjects(xlsBook* book);
     template <class Holder>
     void FixupOwnedFormula(Holder* holder, xlsBook* book, int sheet);
     // The formula fixed at the current position: its changed copy, unregistered, or null.

@@ -2,6 +2,7 @@
 // range, a region of ranges) or an array.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,10 @@ class xlsCalValue : public xlsValue {
 public:
     enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8, kRange3d = 9 };
 
+    xlsCalValue() = default;
+    // An empty value on the sheet.
+    explicit xlsCalValue(xlsSheet* sheet) : m_sheet(sheet) {}
+
     Kind getKind() const { return m_kind; }
     bool isCell() const override { return m_kind == kCell; }
     bool isRange() const override { return m_kind == kRange; }
@@ -22,6 +27,8 @@ public:
     bool isArray() const { return m_kind == kArray; }
     bool isReference() const { return m_kind == kCell || m_kind == kRange || m_kind == kRegion; }
     xlsSheet* getSheet() const override { return m_sheet; }
+    // The sheet a reference or empty value stands on, for a holder whose sheet went.
+    void setSheet(xlsSheet* sheet) { m_sheet = sheet; }
     const xlsTRange& getRange() const { return m_range; }
     const std::vector<xlsTRange>& getRegion() const { return m_region; }
     xlsValueArray* getArray() const { return m_array.get(); }
@@ -73,8 +80,49 @@ public:
     bool checkShortWithDefaultValue(xlsEvaluator* evaluator, int n);
     bool checkIntWithDefaultValue(xlsEvaluator* evaluator, double n);
 
+    // ---- a value as a chart's series reads it (xls_cal_value_points.cpp) ----
+
+    // The points along the longer side: 1 for a plain value, the cached array's length when
+    // the fetch takes cached values. A reference counts the cells its sheet holds only: its
+    // points past the sheet's last row (or past the last cell of its rows, for a row) do not
+    // exist, so a whole column counts the rows in use, not a million.
+    int getDataPointCount() const;
+    // Point i: the live cell of a reference (null where there is none), an element of an
+    // array, or the value itself; the cached value instead while useCachedValues is set.
+    // Null when missing.
+    xlsValue* getDataPoint(int index);
+    int getRowCount() const;
+    int getColCount() const;
+    int getRow1() const { return m_range.getRow1(); }
+    int getCol1() const { return m_range.getCol1(); }
+    void getRange(int& row1, int& col1, int& row2, int& col2) const;
+    // The values a file cached for a series part, in point order, and whether they are texts.
+    void setCachedArray(std::vector<std::unique_ptr<xlsValue>> values, bool texts);
+    bool hasCachedArray() const { return !m_cached.empty(); }
+    bool isCachedText() const { return m_cachedText; }
+    int getCachedCount() const { return static_cast<int>(m_cached.size()); }
+    xlsValue* getCachedValue(int index) const;
+    void clearCachedArray();
+    // The next fetches take the cached values (the chart object hands its flag over).
+    void setUseCachedValues(bool on) { m_useCached = on; }
+    bool isUseCachedValues() const { return m_useCached; }
+    // The value refers to another workbook.
+    bool isExternal() const { return m_external; }
+    void setExternal(bool on) { m_external = on; }
+    // A value made for a caller about point i, which this one keeps and frees with itself;
+    // it replaces the one handed out for that point before, so fetches again and again keep
+    // one a point.
+    xlsValue* handOut(int point, std::unique_ptr<xlsValue> value);
+    int getHandedOutCount() const { return static_cast<int>(m_handedOut.size()); }
+    // The value with its cache and flags; the values handed out stay this one's.
+    void copy(const xlsCalValue* other);
+    using xlsObj::copy;
+
 private:
     void Plain() { m_kind = kPlain; }
+    // The reference's point i as a cell position; false past its existing cells.
+    bool pointPosition(const xlsTRange& range, int index, int* row, int* col) const;
+    int existingLength(const xlsTRange& range) const;
     bool NumberWithin(xlsEvaluator* evaluator, double low, double high);
 
     Kind m_kind = kPlain;
@@ -84,4 +132,9 @@ private:
     xlsTRange m_range;
     std::vector<xlsTRange> m_region;
     std::unique_ptr<xlsValueArray> m_array;
+    std::vector<std::unique_ptr<xlsValue>> m_cached;
+    std::map<int, std::unique_ptr<xlsValue>> m_handedOut;
+    bool m_cachedText = false;
+    bool m_useCached = false;
+    bool m_external = false;
 };

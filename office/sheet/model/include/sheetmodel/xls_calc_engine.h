@@ -49,6 +49,19 @@ public:
     virtual void setFormulasAsUsed() {}
 };
 
+// A drawing object's formula (a chart's series part) as the reference fix-up reaches it; the
+// object owns the formula, unshared.
+class xlsCalcFormulaContainer : public xlsBaseObj {
+public:
+    static constexpr int kClassNumber = 100;
+    const char* className() const override { return "xlsCalcFormulaContainer"; }
+    bool instanceof (int classNumber) const override { return classNumber == kClassNumber; }
+    virtual const xlsCalcFormula* getFormula() const = 0;
+    virtual xlsSheet* getSheet() const = 0;
+    // Takes the formula and hands back the one held before, the caller's.
+    virtual xlsCalcFormula* swapFormula(xlsCalcFormula* formula) = 0;
+};
+
 // A formula writer of one book and binary version: formulas into byte code, and the
 // reference records their references need. The file layer makes it; the model names it only.
 class xlsCalcWriter {

@@ -17,6 +17,8 @@
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
+class xlsCalcFormula;
+class xlsCalcFormulaContainer;
 class xlsGRObjectHost;
 class xlsPainter;
 class xlsRgn;
@@ -129,6 +131,12 @@ public:
     // The part of the sheet (device pixels) the drawing of the frame can touch: the frame
     // grown by kHitTolerance on every side here.
     virtual void getVisibleRect(xlsPainter* painter, BRect& frame, BRect& out);
+
+    // The formulas the object holds (a chart's series), which the reference fix-up walks;
+    // none here. The container is the caller's; null past the count.
+    virtual int getFormulaCount() const { return 0; }
+    virtual const xlsCalcFormula* getFormula(int /*n*/) const { return nullptr; }
+    virtual std::unique_ptr<xlsCalcFormulaContainer> getFormulaContainer(int n);
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);

@@ -4,6 +4,7 @@
 // word only when nothing else does).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

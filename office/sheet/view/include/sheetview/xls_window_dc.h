@@ -176,17 +176,13 @@ public:
     void lineTo(int32_t x, int32_t y);
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void rectangle(int32_t x, int32_t y, int32_t w, int32_t h);
-    // The window never copies its own pixels (scrolling keeps the last frame instead), an
-    // oval's frame and the text colour have nothing to prepare, and an oval's fill only
-    // builds the pen and brush and puts them back.
+    // The window never copies its own pixels (scrolling keeps the last frame instead), and
+    // an oval's frame and the text colour have nothing to prepare.
     virtual void copyArea(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
     void frameOval(int32_t, int32_t, int32_t, int32_t) {}
     void updateTextColor() {}
-    void fillOval(int32_t, int32_t, int32_t, int32_t)
-    {
-        updatePenBrush();
-        finishPenBrush();
-    }
+    // The ellipse in the box filled in the fill style, without a frame (oval draws that).
+    void fillOval(int32_t x, int32_t y, int32_t w, int32_t h);
     void fillRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void frameRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // The fill style with the cell pattern map.

@@ -11,5 +11,10 @@ extern "C" {
 int BFsync(BFileObject* file);
 // The folder that names `path` (a rename into it) on the storage: 0, or -1 on failure.
 int BSyncFolderOf(const char* path);
+// The permission bits of `model` given to `path`, a new file about to replace it by a rename:
+// 0 (also when `model` is not there, or the files carry none), or -1 on failure.
+int BKeepAccessOf(const char* path, const char* model);
+// 1 when the two paths reach one file, through a link or another spelling; else 0.
+int BSameFile(const char* a, const char* b);
 
 }  // extern "C"

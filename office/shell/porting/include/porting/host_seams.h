@@ -41,8 +41,8 @@ long OutstandingHeapBlocks();
 // File calls of the host back end fail from the `n`th of their kind on (1 = the next one),
 // and every later one while `sticky`; 0 fails none. A failed open gives null, a failed read
 // or write transfers nothing, a failed seek or sync (of a file or of a folder) answers -1,
-// a failed rename answers -1 and leaves both names as they were.
-enum class FileCall { Open, Read, Write, Seek, Sync, Rename };
+// a failed rename answers -1 and leaves both names as they were, a failed tell answers -1.
+enum class FileCall { Open, Read, Write, Seek, Sync, Rename, Tell };
 void FailFileCall(FileCall call, long n, bool sticky = false);
 // Whether the failure armed for `call` has not come yet.
 bool FileCallFailurePending(FileCall call);
@@ -77,6 +77,12 @@ struct FileBackEnd {
     int (*exists)(const char* path);
     int (*makeDirectory)(const char* path);
     int (*deleteDirectory)(const char* path);
+    // The permission bits of `model` given to `path`, the new file about to replace it: 0, also
+    // when `model` is not there; -1 on failure. Null where the files carry none.
+    int (*keepAccessOf)(const char* path, const char* model);
+    // 1 when the two paths reach one file (through a link or another spelling), else 0. Null
+    // where only the paths' texts tell.
+    int (*sameFile)(const char* a, const char* b);
 };
 // Null returns to the host's file system.
 void UseFileBackEnd(const FileBackEnd* files);

@@ -96,12 +96,14 @@ int MakeDirectory(const char* path)
 
 int DeleteDirectory(const char* path) { return Done(pl_IFileMgr_RmDir(path)) ? 1 : 0; }
 
+// The platform's files carry no permission bits, and only their names tell them apart.
 constexpr porting::FileBackEnd kPlatformFiles = {
     Open,        Close,         Read,
     Write,       Seek,          Tell,
     Sync,        SyncFolderOf,  Info,
     SetFileTime, Remove,        porting::ReplaceByRename,
     Exists,      MakeDirectory, DeleteDirectory,
+    nullptr,     nullptr,
 };
 
 uint32_t PlatformTick()

@@ -36,6 +36,10 @@ public:
     void setData(const CShadowObj& other);
     // The same offset and equal brushes.
     bool isEqual(const CShadowObj& other) const;
+    // The imported offset's unit: EMU, 635 a twip; the default is the formats' own, 2 pt.
+    static constexpr int32_t kEmuPerTwip = 635;
+    static constexpr int32_t kDefaultImportedOffset = 25400;
+
     // Drawn at all: any type but kShadowNone.
     bool isShadow() const { return m_nShadowType != kShadowNone; }
 
@@ -49,6 +53,9 @@ public:
     BRect getShadowRect(const BRect& rect) const;
     // Turns the imported shadow values into an offset.
     void setShadowKind();
+    // The offset, in twips, a saved file should carry: the imported one while the drawn
+    // offset still points its way, else the drawn one.
+    BPoint keptOffset() const;
 
     // ---- drawing (document rectangles, converted by the draw unit) ----
     void shadowRect(TqDC* dc, const BRect& rect, CDrawUnit& drawUnit) const;
@@ -64,8 +71,9 @@ public:
 
     BPoint m_ptOffset{0, 0};      // twips
     uint8_t m_nShadowType = 255;  // 0 offset, 1 double, 2 rich perspective, 5 emboss; 255 none
-    int32_t m_nOffsetX = 25400;   // imported, EMU
-    int32_t m_nOffsetY = 25400;
+    // Imported, EMU, as the file formats keep them; only their signs steer the drawn offset.
+    int32_t m_nOffsetX = kDefaultImportedOffset;
+    int32_t m_nOffsetY = kDefaultImportedOffset;
     int32_t m_nSecondOffsetX = 0;
     int32_t m_nSecondOffsetY = 0;
     int32_t m_nScale[4] = {0, 0, 0, 0};  // x to x, y to x, x to y, y to y

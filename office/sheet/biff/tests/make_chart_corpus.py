@@ -1,0 +1,189 @@
+"""Makes the chart workbooks the binary chart reader is judged on, into the folder given.
+
+openpyxl writes one workbook per chart kind (column clustered, stacked and 100 %, bar, area,
+line with markers and smoothed, scatter, bubble, radar; titles, axis titles, the five legend
+positions, number formats, a logarithmic axis). One LibreOffice start converts them all to
+".xls", a second the ".xls" files to PDF, the pictures the painter is measured against.
+charts.json lists what each chart was written with: its chart type code, its series' name,
+value and category ranges, the title, the axis titles, the legend position code, the value axis's number
+format and whether its scale is logarithmic.
+"""
+import json
+import os
+import subprocess
+import sys
+
+import openpyxl
+from openpyxl.chart import AreaChart, BarChart, BubbleChart, LineChart, RadarChart, Reference, ScatterChart, Series
+
+SHEET = "Data"
+CATEGORIES = ["north", "east", "south", "west", "centre"]
+COLUMNS = {
+    "Sales": [12, 30, 7, 25, 18],
+    "Costs": [8, 14, 11, 20, 9],
+    "Margin": [4, 16, -4, 5, 9],
+}
+# The chart's legend positions and the codes the chart model numbers them with.
+LEGEND_CODES = {"b": 0, "tr": 1, "t": 2, "r": 3, "l": 4}
+
+
+def fill_table(sheet):
+    sheet.append(["Region"] + list(COLUMNS))
+    for row, name in enumerate(CATEGORIES):
+        sheet.append([name] + [values[row] for values in COLUMNS.values()])
+
+
+def ref_text(column, first_row, last_row):
+    letter = chr(ord("A") + column - 1)
+    if first_row == last_row:
+        return "%s!$%s$%d" % (SHEET, letter, first_row)
+    return "%s!$%s$%d:$%s$%d" % (SHEET, letter, first_row, letter, last_row)
+
+
+def add_table_series(chart, sheet, count):
+    last = len(CATEGORIES) + 1
+    data = Reference(sheet, min_col=2, max_col=1 + count, min_row=1, max_row=last)
+    chart.add_data(data, titles_from_data=True)
+    chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=last))
+    return [
+        {"name": ref_text(2 + i, 1, 1), "values": ref_text(2 + i, 2, last), "categories": ref_text(1, 2, last)}
+        for i in range(count)
+    ]
+
+
+def categorised(kind, count=3, **settings):
+    def make(sheet):
+        chart = {"bar": BarChart, "area": AreaChart, "line": LineChart, "radar": RadarChart}[kind]()
+        for name, value in settings.items():
+            setattr(chart, name, value)
+        return chart, add_table_series(chart, sheet, count)
+
+    return make
+
+
+def line_with_markers(smooth):
+    def make(sheet):
+        chart = LineChart()
+        series = add_table_series(chart, sheet, 2)
+        for s in chart.series:
+            s.marker.symbol = "circle"
+            s.marker.size = 7
+            s.smooth = smooth
+        return chart, series
+
+    return make
+
+
+def scatter_or_bubble(bubble):
+    def make(sheet):
+        sheet["F1"] = "Size"
+        for row in range(2, 7):
+            sheet.cell(row=row, column=6, value=row * 2)
+        chart = BubbleChart() if bubble else ScatterChart()
+        xs = Reference(sheet, min_col=2, min_row=2, max_row=6)
+        ys = Reference(sheet, min_col=3, min_row=2, max_row=6)
+        if bubble:
+            series = Series(values=ys, xvalues=xs, zvalues=Reference(sheet, min_col=6, min_row=2, max_row=6),
+                            title_from_data=False, title="Bubbles")
+        else:
+            series = Series(ys, xs, title_from_data=False, title="Points")
+            series.marker.symbol = "diamond"
+            series.graphicalProperties.line.noFill = True
+        chart.series.append(series)
+        expected = {"name": None, "values": ref_text(3, 2, 6), "categories": ref_text(2, 2, 6)}
+        if bubble:
+            expected["sizes"] = ref_text(6, 2, 6)
+        return chart, [expected]
+
+    return make
+
+
+def log_scale(sheet):
+    for row, value in enumerate([1, 10, 100, 1000, 10000], start=2):
+        sheet.cell(row=row, column=5, value=value)
+    sheet["E1"] = "Growth"
+    chart = LineChart()
+    chart.add_data(Reference(sheet, min_col=5, min_row=1, max_row=6), titles_from_data=True)
+    chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=6))
+    chart.y_axis.scaling.logBase = 10
+    return chart, [{"name": ref_text(5, 1, 1), "values": ref_text(5, 2, 6), "categories": ref_text(1, 2, 6)}]
+
+
+# name, the chart model's type code, how the chart is made, title, axis titles, legend, number format.
+FIXTURES = [
+    ("column_clustered", 0, categorised("bar", type="col", grouping="clustered", gapWidth=150), "Clustered", None, "r",
+     None),
+    ("column_stacked", 0, categorised("bar", type="col", grouping="stacked", overlap=100), "Stacked", None, "b", None),
+    ("column_percent", 0, categorised("bar", 2, type="col", grouping="percentStacked", overlap=100), None, None, "t",
+     None),
+    ("bar", 4, categorised("bar", 2, type="bar"), "Bars", ("Region", "Amount"), "l", "0.0"),
+    ("area", 2, categorised("area", 2), "Area", None, "tr", None),
+    ("line_markers", 1, line_with_markers(False), "Markers", ("Region", "Value"), "r", "#,##0"),
+    ("line_smooth", 1, line_with_markers(True), None, None, "b", None),
+    ("scatter", 8, scatter_or_bubble(False), "Scatter", ("Sales", "Costs"), "r", None),
+    ("bubble", 9, scatter_or_bubble(True), "Bubbles", None, "b", None),
+    ("radar", 10, categorised("radar", 2), "Radar", None, "r", None),
+    ("line_log", 1, log_scale, "Logarithmic", None, None, None),
+]
+
+
+def make_fixture(folder, fixture):
+    name, type_code, make, title, axis_titles, legend, number_format = fixture
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = SHEET
+    fill_table(sheet)
+    chart, series = make(sheet)
+    if title is not None:
+        chart.title = title
+    if axis_titles is not None:
+        chart.x_axis.title, chart.y_axis.title = axis_titles
+    if legend is None:
+        chart.legend = None
+    else:
+        chart.legend.position = legend
+    if number_format is not None:
+        chart.y_axis.number_format = number_format
+        chart.y_axis.majorGridlines = None
+    chart.width, chart.height = 15.875, 10.583  # 600 x 400 pixels at 96 dpi
+    sheet.add_chart(chart, "A9")  # below the table, on the first page
+    book.save(os.path.join(folder, name + ".xlsx"))
+    return {
+        "file": name + ".xls",
+        "type": type_code,
+        "series": series,
+        "title": title,
+        "axisTitles": list(axis_titles) if axis_titles is not None else None,
+        "legend": LEGEND_CODES[legend] if legend is not None else None,
+        "numberFormat": number_format,
+        "logarithmic": chart.y_axis.scaling.logBase is not None,
+    }
+
+
+def convert(folder, target, sources):
+    profile = "file://" + os.path.join(folder, "lo-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", target, "--outdir",
+                    folder] + sources, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
+        print("usage: make_chart_corpus.py FOLDER", file=sys.stderr)
+        return 2
+    folder = os.path.abspath(sys.argv[1])
+    os.makedirs(folder, exist_ok=True)
+    manifest = [make_fixture(folder, fixture) for fixture in FIXTURES]
+    convert(folder, "xls", [os.path.join(folder, fixture[0] + ".xlsx") for fixture in FIXTURES])
+    convert(folder, "pdf", [os.path.join(folder, entry["file"]) for entry in manifest])
+    for entry in manifest:
+        for made in (entry["file"], entry["file"][:-4] + ".pdf"):
+            if not os.path.exists(os.path.join(folder, made)):
+                print("make_chart_corpus.py: LibreOffice made no " + made, file=sys.stderr)
+                return 1
+    with open(os.path.join(folder, "charts.json"), "w") as out:
+        json.dump(manifest, out, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

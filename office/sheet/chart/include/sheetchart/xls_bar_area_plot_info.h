@@ -1,0 +1,121 @@
+// The plot and series layouts of column, bar, area and combination charts: bar rectangles
+// and area polygons placed against the axes' positions, drawn in the type's order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_marker.h"
+#include "sheetchart/xls_plot_info.h"
+#include "sheetmodel/xls_region.h"
+
+// A corner of a solid in the 3-D box's model units.
+struct _Vertex3d {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+class xlsBarSeriesInfo : public xlsAxisSeriesInfo {
+public:
+    xlsBarSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
+        : xlsAxisSeriesInfo(painter, owner, index)
+    {}
+    // The bound series' own when it is a column or bar series.
+    int getType() const override;
+    void init(xlsSeries* bound) override;
+    void layout(xlsWindowDC* dc) override;
+    // Every bar of the series, in point order.
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // One bar.
+    virtual void draw(xlsWindowDC* dc, int point, xlsChartSelection* selection);
+    bool isPaintable() const override;
+    const xlsRectangle* getRect(int point) const;
+    // The series of the plot that share this one's value axis and are columns or bars.
+    int getBarCount() const;
+    // How many of those come before this series in plot order.
+    int getBarIndex() const;
+    bool isMatch(const xlsSeries* other) const;
+
+    // One empty rectangle per point layout.
+    static void initRects(std::vector<xlsRectangle>& rects, int count);
+
+    std::vector<xlsRectangle> rects;
+    // Point i's front-bottom corner at i, its back-top corner at i + n.
+    std::vector<_Vertex3d> vertices3D;
+    double halfWidth3D = 0;
+    double halfDepth3D = 0;
+
+private:
+    // The plot's series line from the bar before to this one, when shown.
+    void drawSeriesLine(xlsWindowDC* dc, int point, const xlsRectangle& bar);
+    void layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order);
+    // The solids' vertices in the 3-D box. The box comes from the 3-D projection, which is not
+    // in this build: the vertices stay at the origin and the bars are drawn flat.
+    void layout3D(xlsWindowDC* dc);
+};
+
+class xlsColumnPlotInfo : public xlsAxisPlotInfo {
+public:
+    using xlsAxisPlotInfo::xlsAxisPlotInfo;
+    const char* className() const override { return "xlsColumnPlotInfo"; }
+    int getType() const override { return xlsChartType::kColumn; }
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
+    void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override;
+};
+
+// Categories run down the plot, values across it.
+class xlsBarPlotInfo : public xlsColumnPlotInfo {
+public:
+    using xlsColumnPlotInfo::xlsColumnPlotInfo;
+    const char* className() const override { return "xlsBarPlotInfo"; }
+    int getType() const override { return xlsChartType::kBar; }
+};
+
+class xlsAreaSeriesInfo : public xlsAxisSeriesInfo {
+public:
+    xlsAreaSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
+        : xlsAxisSeriesInfo(painter, owner, index)
+    {}
+    int getType() const override { return xlsChartType::kArea; }
+    void init(xlsSeries* bound) override;
+    void layout(xlsWindowDC* dc) override;
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    bool isPaintable() const override;
+    // A point's top and base; a step's layout has four.
+    virtual int getVerticesPerDataPoint() const { return 2; }
+
+    xlsPolygon polygon;
+    std::vector<_Vertex3d> vertices3D;
+    double halfDepth3D = 0;
+};
+
+class xlsAreaPlotInfo : public xlsAxisPlotInfo {
+public:
+    using xlsAxisPlotInfo::xlsAxisPlotInfo;
+    const char* className() const override { return "xlsAreaPlotInfo"; }
+    int getType() const override { return xlsChartType::kArea; }
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
+    void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override;
+};
+
+// Each series laid out by its own type; a pie series by an embedded pie layout inside the
+// primary axes.
+class xlsCombinationPlotInfo : public xlsAxisPlotInfo {
+public:
+    using xlsAxisPlotInfo::xlsAxisPlotInfo;
+    ~xlsCombinationPlotInfo() override;
+    const char* className() const override { return "xlsCombinationPlotInfo"; }
+    int getType() const override { return xlsChartType::kCombination; }
+    void init() override;
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
+    int draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    using xlsAxisPlotInfo::draw;
+
+    std::unique_ptr<xlsPiePlotInfo> pieInfo;
+    bool hasPie = false;
+
+private:
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfoOfType(int index, int seriesType);
+};

@@ -1,0 +1,154 @@
+// The plot and series layouts of line, step, scatter, bubble and radar charts: each point's
+// place against the axes, its marker's rectangle, the lines joining the points and the
+// bubbles' sizes, drawn in the type's order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_plot_info.h"
+
+class xlsDataPoint;
+class xlsMarker;
+
+// The series' pen and brush colours as the painter selected them, before a marker's.
+struct xlsMarkerColours {
+    int32_t pen = 0;
+    int32_t brush = 0;
+    // The series' own line colour.
+    int32_t line = 0;
+};
+
+class xlsLineSeriesInfo : public xlsAxisSeriesInfo {
+public:
+    xlsLineSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
+        : xlsAxisSeriesInfo(painter, owner, index)
+    {}
+    int getType() const override { return xlsChartType::kLine; }
+    // Binds the series and keeps one marker rectangle per point layout.
+    void init(xlsSeries* bound) override;
+    bool isPaintable() const override;
+    void layout(xlsWindowDC* dc) override;
+    // The marker rectangle of point layout `point`, centred on (x, y).
+    virtual void layout(xlsWindowDC* dc, int point, int x, int y);
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // Straight segments between consecutive marker centres.
+    void drawLines(xlsWindowDC* dc);
+    // A spline through the marker centres; with a break, one before it and one after it.
+    void drawSmoothLines(xlsWindowDC* dc, int breakAt);
+    const xlsRectangle* getRect(int point) const;
+
+    std::vector<xlsRectangle> rects;
+    // Whether the last layout placed the point; lines and markers leave the others out.
+    std::vector<bool> placed;
+
+protected:
+    void clearPlaced() { placed.assign(rects.size(), false); }
+    // The marker drawn at the point: the point's own unless automatic, then the series'.
+    virtual xlsMarker* markerOf(int point) const;
+    void drawMarkers(xlsWindowDC* dc) const;
+    // The pen and brush of the marker from the series' saved ones.
+    virtual void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const;
+    std::vector<tagBPoint> centres(int first, int end) const;
+
+private:
+    // The solids of a 3-D line need the 3-D box, which this build does not project: the
+    // series is drawn flat.
+    void layout3D(xlsWindowDC* dc);
+};
+
+class xlsScatterSeriesInfo : public xlsLineSeriesInfo {
+public:
+    using xlsLineSeriesInfo::xlsLineSeriesInfo;
+    int getType() const override { return xlsChartType::kScatter; }
+    void layout(xlsWindowDC* dc) override;
+    using xlsLineSeriesInfo::layout;
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+
+protected:
+    void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const override;
+
+public:
+    // The last point without a Y value at the last layout; -1: none.
+    int lastEmptyPoint = -1;
+};
+
+class xlsRadarSeriesInfo : public xlsLineSeriesInfo {
+public:
+    using xlsLineSeriesInfo::xlsLineSeriesInfo;
+    int getType() const override { return xlsChartType::kRadar; }
+    void layout(xlsWindowDC* dc) override;
+    using xlsLineSeriesInfo::layout;
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+
+protected:
+    xlsMarker* markerOf(int point) const override;
+    void setMarkerColours(xlsWindowDC* dc, const xlsMarker& marker, const xlsMarkerColours& saved) const override;
+};
+
+// A flat block per category: 4 vertices a point, drawn as one polygon.
+class xlsStepSeriesInfo : public xlsLineSeriesInfo {
+public:
+    using xlsLineSeriesInfo::xlsLineSeriesInfo;
+    int getType() const override { return xlsChartType::kStep; }
+    void init(xlsSeries* bound) override;
+    bool isPaintable() const override;
+    void layout(xlsWindowDC* dc) override;
+    using xlsLineSeriesInfo::layout;
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    static int getVerticesPerDataPoint() { return 4; }
+
+    std::vector<tagBPoint> polygon;
+};
+
+struct xlsBubble {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+class xlsBubbleSeriesInfo : public xlsAxisSeriesInfo {
+public:
+    xlsBubbleSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
+        : xlsAxisSeriesInfo(painter, owner, index)
+    {}
+    int getType() const override { return xlsChartType::kBubble; }
+    bool isPaintable() const override { return true; }
+    void layout(xlsWindowDC* dc) override;
+    void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
+    // The diameter of the point's bubble over an axis of `length` pixels.
+    int32_t getBubbleSize(int32_t length, const xlsDataPoint* point, double maxSize, double scale) const;
+    // The largest (or the smallest) bubble size of the plot's points.
+    double getBubbleLimit(bool smallest) const;
+
+    std::vector<xlsBubble> bubbles;
+};
+
+#define XLS_LINE_PLOT_INFO(Name, Base, code)                                     \
+    class Name : public Base {                                                   \
+    public:                                                                      \
+        using Base::Base;                                                        \
+        const char* className() const override { return #Name; }                 \
+        int getType() const override { return code; }                            \
+        std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;     \
+        void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override; \
+    }
+
+XLS_LINE_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, xlsChartType::kLine);
+XLS_LINE_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, xlsChartType::kScatter);
+XLS_LINE_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, xlsChartType::kBubble);
+XLS_LINE_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, xlsChartType::kRadar);
+
+#undef XLS_LINE_PLOT_INFO
+
+// Steps keep the framework's drawing order.
+class xlsStepPlotInfo : public xlsLinePlotInfo {
+public:
+    using xlsLinePlotInfo::xlsLinePlotInfo;
+    const char* className() const override { return "xlsStepPlotInfo"; }
+    int getType() const override { return xlsChartType::kStep; }
+    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
+    void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override { xlsPlotInfo::drawSeries(dc, selection); }
+};

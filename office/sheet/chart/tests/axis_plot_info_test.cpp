@@ -1,0 +1,136 @@
+// The axes through the chart painter: the plot area's axes laid out inside it, their labels
+// beside the axis lines, the lines drawn into a device; pies keep a plot without axes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "device_target.h"
+#include "fake_chart_source.h"
+#include "fixed_text_layout.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_plot_info.h"
+#include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_scale.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_text_layout.h"
+#include "sheetview/xls_window_dc.h"
+#include "xls_chart_arrays.h"
+
+namespace {
+
+class ChartAxesPainted : public base_testing::EngineBase {};
+
+TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
+{
+    FakeChart made({FakeRow("North", {1, 2, 30}), FakeRow("South", {3, 2, 1})});
+    made.source.fonts.push_back(std::make_unique<xlsFont>());
+    made.chart.setDefaults();
+    made.chart.validateData();
+    made.chart.getLegend()->setVisible(false);
+    // The categories the chart object's source would name (this source names none).
+    std::vector<std::unique_ptr<xlsValue>> names;
+    auto* categories = static_cast<xlsCategoryScale*>(made.chart.getPlot()->getXAxis()->getScale());
+    xlsChartResize(categories, 3);
+    for (const char* name : {"Oats", "Rye", "Wheat"}) {
+        names.push_back(std::make_unique<xlsValue>());
+        names.back()->setText(BString(name));
+        categories->setObject(static_cast<int>(names.size()) - 1, names.back().get());
+    }
+    view_testing::DeviceTarget target(400, 300);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
+    painter.setBounds(0, 0, 400, 300);
+    painter.draw(&dc);
+    auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+    ASSERT_NE(info, nullptr);
+    const xlsAxesInfo* axes = info->getAxesInfo(0);
+    ASSERT_NE(axes, nullptr);
+    const xlsAxisInfo& y = *axes->yInfo;
+    const xlsAxisInfo& x = *axes->xInfo;
+    ASSERT_GE(y.labelCount, 2);
+    EXPECT_EQ(Text(y.getLabelText(0)), "0");
+    EXPECT_GE(std::stod(Text(y.getLabelText(y.labelCount - 1))), 30);
+    // The value axis along the inner plot's left edge, its labels left of it, within the area.
+    EXPECT_EQ(y.axisLine.x1, axes->m_x);
+    EXPECT_GT(axes->m_x, info->m_x);
+    for (int i = 0; i < y.labelCount; ++i) {
+        const xlsRectangle* label = y.getLabelRect(i);
+        EXPECT_LT(label->right(), y.axisLine.x1) << i;
+        EXPECT_GE(label->m_x, painter.m_x) << i;
+        EXPECT_EQ(label->midY(), y.getPointOfValue(std::stod(Text(y.getLabelText(i))))) << i;
+    }
+    // Three categories below the category axis, each under its own middle.
+    ASSERT_EQ(x.labelCount, 3);
+    EXPECT_EQ(x.axisLine.y1, axes->bottom());
+    EXPECT_LE(axes->bottom(), info->bottom());
+    for (int i = 0; i < 3; ++i) {
+        const xlsRectangle* label = x.getLabelRect(i);
+        EXPECT_GT(label->m_y, x.axisLine.y1) << i;
+        EXPECT_NEAR(label->midX(), x.getMidPointOfCategory(i), 1) << i;
+        EXPECT_LE(label->bottom(), info->bottom() + 1) << i;
+    }
+    // The axis lines are drawn.
+    const auto dark = [&target](int px, int py) { return target.Pixel(px, py) != view_testing::kWhite; };
+    EXPECT_TRUE(dark(y.axisLine.x1, (y.axisLine.y1 + y.axisLine.y2) / 2));
+    EXPECT_TRUE(dark((x.axisLine.x1 + x.axisLine.x2) / 2, x.axisLine.y1));
+    xlsChartResize(categories, 0);
+}
+
+// A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
+// otherwise the labels' room is taken from it.
+TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
+{
+    struct Row {
+        bool inner;
+        int x, y, width, height;  // the stored plot area
+        int innerX, innerRight;
+    } rows[] = {
+        {true, 100, 60, 200, 150, 100, 300},
+        // Reaching the chart's left edge: moved right by the labels' room and the margin.
+        {true, 0, 60, 200, 150, 10 + 2 * 6 + 3, 200},
+        {false, 100, 60, 200, 150, 100 + 2 * 6 + 3, 300 - 10},
+    };
+    for (const Row& row : rows) {
+        FakeChart made({FakeRow("North", {1, 2, 30})});
+        made.source.fonts.push_back(std::make_unique<xlsFont>());
+        made.chart.setDefaults();
+        made.chart.validateData();
+        made.chart.getLegend()->setVisible(false);
+        view_testing::DeviceTarget target(400, 300);
+        xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
+        painter.setBounds(0, 0, 400, 300);
+        painter.draw(&dc);
+        auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+        ASSERT_NE(info, nullptr);
+        xlsLocation location;
+        location.innerTarget = row.inner;
+        xlsLocation* stored = made.chart.getPlot()->location;
+        made.chart.getPlot()->location = &location;
+        info->setBounds(row.x, row.y, row.width, row.height);
+        info->layoutAxes(&dc);
+        made.chart.getPlot()->location = stored;
+        const xlsAxesInfo* axes = info->getAxesInfo(0);
+        EXPECT_EQ(axes->m_x, row.innerX) << row.inner << " " << row.x;
+        EXPECT_EQ(axes->right(), row.innerRight) << row.inner << " " << row.x;
+    }
+}
+
+TEST_F(ChartAxesPainted, PiesAndDoughnutsHaveNoAxes)
+{
+    for (const int16_t type : {xlsChartType::kPie, xlsChartType::kDoughnut}) {
+        FakeChart made({FakeRow("North", {1, 2, 3})}, type);
+        made.chart.setDefaults();
+        xlsChartPainter painter(&made.chart, new FixedTextLayout());
+        EXPECT_EQ(dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo()), nullptr) << type;
+    }
+}
+
+}  // namespace
