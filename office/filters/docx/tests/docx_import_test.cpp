@@ -1052,15 +1052,16 @@ TEST_F(DocxOpen, ACellWhoseLinesAllFitAboveACutKeepsThem)
     EXPECT_NE(rows.find("piece on page 1, 3425 to 14369\n"), std::string::npos) << rows;
 }
 
-// Seed 8 cut down otherwise: a table cut at a page's foot, the paragraph mark after it gone
-// on to the next line with its continuation's anchor, moves on to the next page whole and
-// the continuation is joined back. The mark stayed on a line of its own below the table, and
-// the table after it stood a line lower, until the document was laid out again.
+// Seed 272 cut down: a table cut at a page's foot, the paragraph mark after it gone on to the
+// next line with its continuation's anchor, moves on to the next page whole and the
+// continuation is joined back. The mark stayed on a line of its own below the table, and the
+// table after it stood a line lower (at 3968), until the document was laid out again.
 TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBack)
 {
-    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 272, "m.SEED_272_JOINED_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 24, 13832 to 14105\n"), std::string::npos) << rows;
+    // The table after it stands right below the table's piece, which ends at 3767.
+    EXPECT_NE(rows.find("piece on page 7, 3768 to 13149\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
