@@ -1961,7 +1961,8 @@ void LayLines(CBCell* cell, int count, int32_t pitch)
 }  // namespace
 
 // A break crossing a row moves up to where its cells' text may break: after the last line
-// of a cell that ends above it, the lowest such of the row's cells. The first row too, with
+// of a cell that ends above it with the cell's inset below, the lowest such of the row's
+// cells. The first row too, with
 // no row boundary above it (it stayed where the page ended, through a line, and a row of
 // spaced lines then went to the next page whole); a set height moves a later row whole, never
 // the first, which has nothing above to stay behind.
@@ -1972,9 +1973,9 @@ TEST_F(TableSplit, ABreakCrossingARowMovesUpToItsCellsText)
         int rows;
         int32_t pitches[2];  // of the two cells' lines in the crossed row
         bool setHeight;      // the crossed row keeps its height
-        int32_t brkAfter;    // past the crossed row's text top
-        int32_t expected;    // past the crossed row's text top (line ends: 1.5 pitches, 2.5,
-                             // ...); -1: the row's top
+        int32_t brkAfter;    // past the crossed row's text top and the cell's inset
+        int32_t expected;    // past the crossed row's text top, before the inset (line ends:
+                             // 1.5 pitches, 2.5, ...); -1: the row's top
     } rows[] = {
         {"the first row, one pitch", 1, {100, 100}, false, 300, 250},
         {"the first row, the lower of two cells", 1, {100, 80}, false, 300, 280},
@@ -1996,9 +1997,14 @@ TEST_F(TableSplit, ABreakCrossingARowMovesUpToItsCellsText)
         }
         CBCell* first = crossed->getFirstCell();
         const int32_t textTop = first->top() + first->m_pFrame->m_rcInner.top;
-        int32_t brk = textTop + r.brkAfter;
+        // A line stays above the break with the cell's inset below it: a line ending within
+        // the inset of the break went with the part, which could not hold it, and on to the
+        // next page.
+        const int32_t inset = first->m_pFrame->m_rcInner.bottom;
+        ASSERT_GT(inset, 0);
+        int32_t brk = textTop + r.brkAfter + inset;
         ASSERT_LT(brk, first->bottom());
         EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, table->getFirstCell()->top(), false, false), 1);
-        EXPECT_EQ(brk, r.expected < 0 ? first->top() : textTop + r.expected);
+        EXPECT_EQ(brk, r.expected < 0 ? first->top() : textTop + r.expected + inset);
     }
 }

@@ -129,8 +129,8 @@ SEED_7_CUT_DOWN = sorted(
 # spanning cell and the row beneath it stood taller than their text when the cut was
 # decided, the row line the cut looked for lay below the foot, and the third row moved on
 # whole; laid out again, they stood fitted and the row was cut below its first line.
-SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 11]), (6, None),
-                    (7, [0, 1, 3]), (8, None), (12, None), (13, None), (14, [0, 3, 5])]
+SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 10, 11]), (5, None), (6, None),
+                    (7, [0, 1, 2, 3]), (8, None), (9, [2, 7]), (10, None), (12, None), (13, None), (14, [0, 3, 5])]
 
 # Seed 25's document cut down: its last table, whose cells merged down rows stand taller
 # than their text when first laid out, passes the page's foot by their blank feet alone, so
@@ -155,11 +155,13 @@ SEED_31_CUT_DOWN = [(71, [8, 10]), (73, None), (74, [3]), (105, None), (106, [10
 # again fitted.
 SEED_8_CUT_DOWN = [(29, [7]), (30, None), (31, [0]), (33, [1])]
 
-# Seed 8's document cut down otherwise: a table cut at a page's foot, its continuation's anchor
+# Seed 272's document cut down: a table cut at a page's foot, its continuation's anchor
 # taking the paragraph mark after it to the next line, then the table moved on whole to the
 # next page, the continuation joined back into it. The mark stayed behind on a line of its own
-# below the table, the text after it a line lower, until the document was laid out again.
-SEED_8_JOINED_CUT_DOWN = [(1, None), (2, [0, 6]), (3, None), (4, None), (5, None), (6, None), (7, None), (8, None), (9, None), (10, None), (11, None), (13, None), (14, [0, 1, 2, 3, 4, 5]), (16, [1, 2, 3]), (17, None), (18, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]), (19, None), (20, None), (21, None), (22, None), (23, None), (24, None), (25, None), (26, None), (27, None), (28, None), (29, [0, 1, 2]), (30, None), (31, [0, 4]), (32, None), (33, [0])]
+# below the table, the table after it a line lower, until the document was laid out again.
+SEED_272_JOINED_CUT_DOWN = [(27, None), (28, [3, 9, 10, 11]), (30, [0, 3, 4, 5, 9]), (31, None), (32, [3, 7, 8]),
+                            (33, None), (34, None), (35, None), (36, None), (37, None), (38, [0]), (39, None),
+                            (40, [0, 1, 4, 5]), (56, [5])]
 
 # Seed 3's document cut down: a table cut inside a row at the first page's foot, one cell of
 # the row crossing the foot, another cell's lines all ending above it but below where the

@@ -201,6 +201,7 @@ CDocxPara::CDocxPara(CDocxConv* converter, const CDocxStyleAtt* style) : conv(co
     if (tableStyle != nullptr && tableStyle->paraAtt != nullptr) {
         paraAtt = new CDocxParaAtt(conv->loader, 0, 0);
         paraAtt->setData(tableStyle->paraAtt);
+        paraAtt->tableStyled = 1;
     } else {
         paraAtt = new CDocxParaAtt(conv->loader, 1, 1);
     }

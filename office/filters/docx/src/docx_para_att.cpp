@@ -180,7 +180,9 @@ void CDocxParaAtt::setStyle(const char* id)
 {
     if (loader != nullptr) {
         if (const CDocxStyleAtt* style = loader->getDocSTD(id); style != nullptr) {
-            if (style->paraAtt != nullptr) {
+            if (style->paraAtt != nullptr && tableStyled != 0) {
+                setDataWhereSet(style->paraAtt);
+            } else if (style->paraAtt != nullptr) {
                 setData(style->paraAtt);
             }
             if (style->textAtt != nullptr) {
@@ -278,8 +280,7 @@ void CDocxParaAtt::readParaAttritue(TQ_XML_Parser_Callback_Info* info)
     } else if (std::strcmp(name, "w:widowControl") == 0) {
         OnOff(widowControl, widowControlSet, info);
     } else if (std::strcmp(name, "w:contextualSpacing") == 0) {
-        uint8_t mark = 0;
-        OnOff(contextualSpacing, mark, info);
+        OnOff(contextualSpacing, contextualSpacingSet, info);
     } else if (std::strcmp(name, "w:keepNext") == 0) {
         OnOff(keepNext, keepNextSet, info);
     } else if (std::strcmp(name, "w:keepLines") == 0) {
@@ -464,6 +465,8 @@ void CDocxParaAtt::setData(const CDocxParaAtt* s)
     adjustRightIndSet = s->adjustRightIndSet;
     textAlignmentSet = s->textAlignmentSet;
     cnfStyleSet = s->cnfStyleSet;
+    contextualSpacingSet = s->contextualSpacingSet;
+    alignmentSet = s->alignmentSet;
     rtl = s->rtl;
     rtlSet = s->rtlSet;
 }
@@ -495,4 +498,55 @@ void CDocxParaAtt::setDataForBullet(const CDocxParaAtt* s)
             mergeTab(stop);
         }
     }
+}
+
+void CDocxParaAtt::setDataWhereSet(const CDocxParaAtt* s)
+{
+    if (s == nullptr) {
+        return;
+    }
+    std::memcpy(styleId, s->styleId, sizeof(styleId));
+    DocxTakeSet(alignment, alignmentSet, s->alignment, s->alignmentSet);
+    for (int i = 0; i < kIndents; ++i) {
+        DocxTakeSet(indents[i], indentSet[i], s->indents[i], s->indentSet[i]);
+    }
+    DocxTakeSet(snapToGrid, snapToGridSet, s->snapToGrid, s->snapToGridSet);
+    DocxTakeSet(autoSpaceBefore, autoSpaceBeforeSet, s->autoSpaceBefore, s->autoSpaceBeforeSet);
+    DocxTakeSet(autoSpaceAfter, autoSpaceAfterSet, s->autoSpaceAfter, s->autoSpaceAfterSet);
+    DocxTakeSet(spaceBefore, spaceBeforeSet, s->spaceBefore, s->spaceBeforeSet);
+    DocxTakeSet(spaceAfter, spaceAfterSet, s->spaceAfter, s->spaceAfterSet);
+    DocxTakeSet(line, lineSet, s->line, s->lineSet);
+    DocxTakeSet(lineRule, lineRuleSet, s->lineRule, s->lineRuleSet);
+    DocxTakeSet(kinsoku, kinsokuSet, s->kinsoku, s->kinsokuSet);
+    DocxTakeSet(wordWrap, wordWrapSet, s->wordWrap, s->wordWrapSet);
+    DocxTakeSet(overflowPunct, overflowPunctSet, s->overflowPunct, s->overflowPunctSet);
+    DocxTakeSet(widowControl, widowControlSet, s->widowControl, s->widowControlSet);
+    DocxTakeSet(contextualSpacing, contextualSpacingSet, s->contextualSpacing, s->contextualSpacingSet);
+    DocxTakeSet(keepNext, keepNextSet, s->keepNext, s->keepNextSet);
+    DocxTakeSet(keepLines, keepLinesSet, s->keepLines, s->keepLinesSet);
+    DocxTakeSet(pageBreakBefore, pageBreakBeforeSet, s->pageBreakBefore, s->pageBreakBeforeSet);
+    DocxTakeSet(suppressLineNumbers, suppressLineNumbersSet, s->suppressLineNumbers, s->suppressLineNumbersSet);
+    DocxTakeSet(autoHyphenation, autoHyphenationSet, s->autoHyphenation, s->autoHyphenationSet);
+    DocxTakeSet(mirrorIndents, mirrorIndentsSet, s->mirrorIndents, s->mirrorIndentsSet);
+    DocxTakeSet(adjustRightInd, adjustRightIndSet, s->adjustRightInd, s->adjustRightIndSet);
+    DocxTakeSet(rtl, rtlSet, s->rtl, s->rtlSet);
+    if (s->textAlignmentSet != 0) {
+        std::memcpy(textAlignment, s->textAlignment, sizeof(textAlignment));
+        textAlignmentSet = 1;
+    }
+    if (s->cnfStyleSet != 0) {
+        std::memcpy(cnfStyle, s->cnfStyle, sizeof(cnfStyle));
+        cnfStyleSet = 1;
+    }
+    copyShared(s);
+}
+
+void CDocxParaAtt::clearSetMarks()
+{
+    alignmentSet = styleIdSet = snapToGridSet = autoSpaceBeforeSet = autoSpaceAfterSet = 0;
+    spaceBeforeSet = spaceAfterSet = lineSet = lineRuleSet = kinsokuSet = wordWrapSet = overflowPunctSet = 0;
+    widowControlSet = contextualSpacingSet = keepNextSet = keepLinesSet = pageBreakBeforeSet = 0;
+    suppressLineNumbersSet = autoHyphenationSet = mirrorIndentsSet = adjustRightIndSet = 0;
+    textAlignmentSet = cnfStyleSet = rtlSet = 0;
+    std::memset(indentSet, 0, sizeof(indentSet));
 }

@@ -68,7 +68,10 @@ void CDocxStyleAtt::readStyleInfo(TQ_XML_Parser_Callback_Info* info)
         info->flags |= kTqXmlWantEnd;
     } else if (std::strcmp(element, "w:pPr") == 0) {
         if (paraAtt == nullptr) {
+            // The defaults' values stand under the style's, but only what the style's own chain
+            // sets is marked, so that under a table style the defaults do not override it.
             paraAtt = new CDocxParaAtt(loader, 1, 0);
+            paraAtt->clearSetMarks();
         }
         info->handler = paraAtt;
         info->word1 = kParagraphProperties;

@@ -213,15 +213,6 @@ void CDocxTextAtt::readTextAttritue(TQ_XML_Parser_Callback_Info* info)
 
 namespace {
 
-template <typename T>
-void TakeSet(T& value, uint8_t& mark, const T& source, uint8_t sourceMark)
-{
-    if (sourceMark != 0) {
-        value = source;
-        mark = 1;
-    }
-}
-
 void TakeText(char* value, size_t capacity, uint8_t& mark, const char* source, uint8_t sourceMark)
 {
     if (sourceMark != 0) {
@@ -255,11 +246,11 @@ void CDocxTextAtt::setData(const CDocxTextAtt* s)
     if (s == nullptr) {
         return;
     }
-    TakeSet(bold, boldSet, s->bold, s->boldSet);
-    TakeSet(size, sizeSet, s->size, s->sizeSet);
-    TakeSet(scale, scaleSet, s->scale, s->scaleSet);
-    TakeSet(vertAlign, vertAlignSet, s->vertAlign, s->vertAlignSet);
-    TakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
+    DocxTakeSet(bold, boldSet, s->bold, s->boldSet);
+    DocxTakeSet(size, sizeSet, s->size, s->sizeSet);
+    DocxTakeSet(scale, scaleSet, s->scale, s->scaleSet);
+    DocxTakeSet(vertAlign, vertAlignSet, s->vertAlign, s->vertAlignSet);
+    DocxTakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
     takeColour(s);
     TakeText(highlight, sizeof(highlight), highlightSet, s->highlight, s->highlightSet);
     TakeText(underlineType, sizeof(underlineType), underlineTypeSet, s->underlineType, s->underlineTypeSet);
@@ -280,19 +271,19 @@ void CDocxTextAtt::setDataFotBullet(const CDocxTextAtt* s)
     }
     auto missing = [](uint8_t mark) { return mark == 0; };
     if (missing(boldSet)) {
-        TakeSet(bold, boldSet, s->bold, s->boldSet);
+        DocxTakeSet(bold, boldSet, s->bold, s->boldSet);
     }
     if (missing(sizeSet)) {
-        TakeSet(size, sizeSet, s->size, s->sizeSet);
+        DocxTakeSet(size, sizeSet, s->size, s->sizeSet);
     }
     if (missing(scaleSet)) {
-        TakeSet(scale, scaleSet, s->scale, s->scaleSet);
+        DocxTakeSet(scale, scaleSet, s->scale, s->scaleSet);
     }
     if (missing(vertAlignSet)) {
-        TakeSet(vertAlign, vertAlignSet, s->vertAlign, s->vertAlignSet);
+        DocxTakeSet(vertAlign, vertAlignSet, s->vertAlign, s->vertAlignSet);
     }
     if (missing(spacingSet)) {
-        TakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
+        DocxTakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
     }
     if (missing(colorSet)) {
         takeColour(s);

@@ -2,6 +2,7 @@
 // takes from its own borders and the table's by where it stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 
@@ -1065,6 +1067,101 @@ TEST_F(DocxTableBorders, TablesThatFollowOneAnotherShowAsOneAsInLibreOffice)
         }
         DropDocument();
     }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A paragraph style takes over only what its own chain sets from the table style of the
+// table its paragraph stands in, as the format orders them (the defaults, the table style,
+// the paragraph style, the paragraph's own): a list style that sets no spacing once gave
+// cell paragraphs the defaults' 276 and 200 after over the table style's 240 and none, and
+// the table (and a save of it) stood on more pages than LibreOffice lays it out on.
+TEST_F(DocxTableBorders, AParagraphStyleOverridesTheTableStyleOnlyWhereItsChainSetsItAsInLibreOffice)
+{
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    const std::string single = "w:val='single' w:sz='4' w:color='000000'";
+    const std::string styles =
+        "<w:styles " + ns +
+        "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii='Liberation Serif' w:hAnsi='Liberation Serif'/>"
+        "<w:sz w:val='22'/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after='200' w:line='276' "
+        "w:lineRule='auto'/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type='table' w:styleId='TableGrid'><w:name w:val='Table Grid'/><w:pPr><w:spacing w:after='0' "
+        "w:line='240' w:lineRule='auto'/></w:pPr><w:tblPr><w:tblBorders><w:top " +
+        single + "/><w:left " + single + "/><w:bottom " + single + "/><w:right " + single + "/><w:insideH " + single +
+        "/><w:insideV " + single +
+        "/></w:tblBorders></w:tblPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Bullet'><w:name w:val='Bullet'/><w:pPr><w:ind w:left='360'/></w:pPr>"
+        "</w:style>"
+        "<w:style w:type='paragraph' w:styleId='Spaced'><w:name w:val='Spaced'/><w:basedOn w:val='Bullet'/><w:pPr>"
+        "<w:spacing w:after='120'/></w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='SpacedChild'><w:name w:val='Spaced Child'/><w:basedOn "
+        "w:val='Spaced'/></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Centred'><w:name w:val='Centred'/><w:pPr><w:jc w:val='center'/>"
+        "</w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='CentredChild'><w:name w:val='Centred Child'/><w:basedOn "
+        "w:val='Centred'/><w:pPr><w:ind w:left='360'/></w:pPr></w:style></w:styles>";
+    const auto para = [](const std::string& pPr, const std::string& word) {
+        return "<w:p><w:pPr>" + pPr + "</w:pPr><w:r><w:t>" + word + "</w:t></w:r></w:p>";
+    };
+    const std::string bullet = "<w:pStyle w:val='Bullet'/>";
+    const struct Row {
+        std::string pPr;
+        int32_t after;
+        double line;  // to the defaults' 276
+        uint8_t alignment;
+    } rows[] = {
+        {bullet, 0, 240, 0},
+        {"<w:pStyle w:val='Spaced'/>", 120, 240, 0},
+        {"<w:pStyle w:val='SpacedChild'/>", 120, 240, 0},
+        {bullet + "<w:spacing w:after='60' w:line='360' w:lineRule='auto'/>", 60, 360, 0},
+        {"<w:pStyle w:val='CentredChild'/>", 0, 240, 2},
+    };
+    // Rows enough that the defaults' spacing would take two pages more than the table's.
+    constexpr int kRows = 80;
+    std::string table =
+        "<w:tbl><w:tblPr><w:tblStyle w:val='TableGrid'/><w:tblW w:w='0' w:type='auto'/></w:tblPr>"
+        "<w:tblGrid><w:gridCol w:w='4000'/></w:tblGrid>";
+    for (int r = 0; r < kRows; ++r) {
+        char word[16];
+        std::snprintf(word, sizeof word, "cell%04d", r);
+        table += "<w:tr><w:tc><w:tcPr><w:tcW w:w='4000' w:type='dxa'/></w:tcPr>" +
+                 para(r < static_cast<int>(std::size(rows)) ? rows[r].pPr : bullet, word) + "</w:tc></w:tr>";
+    }
+    const std::string body = para(bullet, "outside0000") + table + "</w:tbl><w:p/>" +
+                             "<w:sectPr><w:pgSz w:w='12240' w:h='15840'/><w:pgMar w:top='1440' w:right='1440' "
+                             "w:bottom='1440' w:left='1440' w:header='720' w:footer='720' w:gutter='0'/></w:sectPr>";
+    const std::string path = MakeRawDocx("styled-cells.docx", body, {{"word/styles.xml", styles}});
+    const std::vector<std::string> judged = LibreOfficePageWords({path}, R"([a-z]+\d{4})");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const CParaAtt* outside = doc->paraAttArray.getAttr(doc->getFirstLine()->m_nParaAttrID);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->spaceAfter, 200);
+    // The table's pieces, a page each.
+    const auto tables = Tables();
+    size_t laidOut = 0;
+    for (const auto& piece : tables) {
+        laidOut += piece.size();
+    }
+    ASSERT_EQ(laidOut, static_cast<size_t>(kRows));
+    ASSERT_GE(tables[0].size(), std::size(rows));
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE(rows[r].pPr);
+        const CParaAtt* att = doc->paraAttArray.getAttr(tables[0][r][0]->m_pFrame->getFirstLine()->m_nParaAttrID);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->spaceBefore, 0);
+        EXPECT_EQ(att->spaceAfter, rows[r].after);
+        EXPECT_EQ(att->lineSpaceKind, outside->lineSpaceKind);
+        EXPECT_NEAR(att->lineSpace / outside->lineSpace, rows[r].line / 276, 1e-9);
+        EXPECT_EQ(att->paraFlags & 0x0F, rows[r].alignment);
+    }
+    ASSERT_EQ(judged.size(), 1u);
+    EXPECT_EQ(doc->bodyPages.count(), static_cast<uint32_t>(std::count(judged[0].begin(), judged[0].end(), '\n')))
+        << judged[0];
 }
 
 }  // namespace

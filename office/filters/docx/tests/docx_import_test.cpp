@@ -30,6 +30,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
@@ -921,21 +922,30 @@ std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 // that broke as before but stood 634 twips taller, the text below it left where the shorter
 // line had put it, over the table (seed 42; read page by page a later pass moved it); a
 // cell an earlier layout had cut at its top counted as all above the break, its lines in
-// the next piece, and the row above it was cut short (seed 30). A sample of the seeds (all
-// of them with VORN_EVERY_CASE).
+// the next piece, and the row above it was cut short (seed 30); a cell spanning rows, cut
+// with the row below it, went last in its continuation's row when its neighbours' edges left
+// it no gap, not in its column, as it stood only in the read page by page (seed 36); a row
+// cut at a page's foot below a line that fitted only without the cell's inset beneath it lost
+// that line to the next piece, its part left as high as its insets (seeds 98, 168, 460 and
+// 528, past the fifty). A sample of the seeds (all of them with VORN_EVERY_CASE).
 TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
 {
+    constexpr size_t kSeedsFoundLater[] = {98, 168, 460, 528};
+    constexpr size_t kFirstSeeds = 50;
+    constexpr size_t kCases = kFirstSeeds + std::size(kSeedsFoundLater);
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
-    const std::vector<size_t> seeds =
-        case_sample::Sample(sweep, 50, 8, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases();
+    std::vector<size_t> seeds;
+    for (size_t c : case_sample::Sample(sweep, kCases, 9, {4, 30, 36, 42}, case_sample::Counted::ByCaller).cases()) {
+        seeds.push_back(c < kFirstSeeds ? c : kSeedsFoundLater[c - kFirstSeeds]);
+    }
     const std::vector<std::string> paths = ListsAndTablesDocuments(folder.path(), seeds);
     for (size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(seeds[i]);
         ++ran;
         EXPECT_EQ(RowsMovedBetweenLayouts(paths[i]), "");
     }
-    case_sample::Record(sweep, ran, 50);
+    case_sample::Record(sweep, ran, kCases);
 }
 
 // Headings kept with their paragraphs, lists and 3 x 3 tables, as the benchmark's document.
@@ -1060,9 +1070,10 @@ TEST_F(DocxOpen, ATableStandsAtItsIndentFromItsFirstLayout)
 TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
-    // The last piece before the row ends at the cut, not on the row line above it (12161).
+    // The last piece before the row ends at the cut, below the row's first line (14020 to
+    // 14300), not on the row line above it (14020).
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 5, 8041 to 14121\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("piece on page 5, 9900 to 14300\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down: a table cut at the first page's foot, another table right after it. When
@@ -1075,8 +1086,8 @@ TEST_F(DocxOpen, ACutsRestAndTheTableAfterItStandApartAsTallAsTheirText)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 2, 1440 to 1966\n  row at 1440, heights 526 526 526\n"
-                        "piece on page 2, 1967 to 2240\n  row at 1967, heights 273 273\n"),
+    EXPECT_NE(rows.find("piece on page 2, 1440 to 1713\n  row at 1440, heights 273 273 273\n"
+                        "piece on page 2, 1714 to 1987\n  row at 1714, heights 273 273\n"),
               std::string::npos)
         << rows;
 }
@@ -1093,15 +1104,82 @@ TEST_F(DocxOpen, ACellWhoseLinesAllFitAboveACutKeepsThem)
     EXPECT_NE(rows.find("piece on page 1, 3425 to 14369\n"), std::string::npos) << rows;
 }
 
-// Seed 8 cut down otherwise: a table cut at a page's foot, the paragraph mark after it gone
-// on to the next line with its continuation's anchor, moves on to the next page whole and
-// the continuation is joined back. The mark stayed on a line of its own below the table, and
-// the table after it stood a line lower, until the document was laid out again.
+// Seed 272 cut down: a table cut at a page's foot, the paragraph mark after it gone on to the
+// next line with its continuation's anchor, moves on to the next page whole and the
+// continuation is joined back. The mark stayed on a line of its own below the table, and the
+// table after it stood a line lower, until the document was laid out again.
 TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBack)
 {
-    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 272, "m.SEED_272_JOINED_CUT_DOWN")), "");
     const std::string rows = RowsLaidOut(doc);
-    EXPECT_NE(rows.find("piece on page 24, 13832 to 14105\n"), std::string::npos) << rows;
+    // The table after it stands right below the table's piece, which ends at 1713.
+    EXPECT_NE(rows.find("piece on page 7, 1714 to 11095\n"), std::string::npos) << rows;
+}
+
+// The rows a cut left above a page's foot, "" when the next line of every cell they cut
+// would not fit below them; else the first row that left room for it.
+std::string LinesThatFitMovedOn(FennikDoc* doc)
+{
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const CLine* anchor = frame->m_nType == CFrame::kTable ? frame->m_pAnchorLine : nullptr;
+        const CFrame* body = anchor != nullptr ? anchor->getFrame() : nullptr;
+        if (body == nullptr || body->m_nType != CFrame::kBasic) {
+            continue;
+        }
+        const int32_t foot = body->m_rcFrame.top + body->height() - body->m_rcInner.bottom;
+        const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                CBCell* next =
+                    cell->m_nSplitIndex == CBCell::kFirstPart ? CTableProc::getNextSplitCell(doc, cell) : nullptr;
+                const CFrame* part = next != nullptr ? next->m_pFrame : nullptr;
+                const CLine* line = part != nullptr ? part->getFirstLine() : nullptr;
+                if (line == nullptr) {
+                    continue;
+                }
+                const int32_t need = CTextProc::getArrangedHeightInFrame(part, line) - part->m_rcInner.top;
+                if (cell->bottom() + need <= foot) {
+                    return "the row ending at " + std::to_string(cell->bottom()) + " moved on a line of " +
+                           std::to_string(need) + " twips, which fits above the foot at " + std::to_string(foot);
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// A row crossing a page's foot, its cells' insets 100 twips above and below their text. The
+// cut went below the last line that fitted above the foot, forgetting the inset below it:
+// the part above the break, too short to hold that line with its inset, passed it on to the
+// next page with the lines after it (the piece ended at 13960, where 14250 holds the line;
+// a row whose first line fitted so was left as high as its insets, and the layouts after
+// it cut the row otherwise: seeds 98, 168, 460 and 528 of the lists and tables). Every
+// line that fits above the foot with the inset stays there, however often laid out.
+TEST_F(DocxOpen, ACellCutAtAPagesFootKeepsTheLinesThatFitWithItsInsetBelow)
+{
+    const std::string path = MakeDocx("inset.docx", R"(
+from docx.oxml import parse_xml
+from docx.oxml.ns import nsdecls
+d.add_paragraph('Before the table.')
+for i in range(20):
+    d.add_paragraph('Line %d of the text before the table.' % i)
+t = d.add_table(rows=1, cols=2)
+t._tbl.tblPr.append(parse_xml('<w:tblCellMar %s><w:top w:w="100" w:type="dxa"/>'
+                              '<w:bottom w:w="100" w:type="dxa"/></w:tblCellMar>' % nsdecls('w')))
+t.cell(0, 0).text = ' '.join('word%03d' % i for i in range(200))
+t.cell(0, 1).text = 'short'
+d.add_paragraph('After.')
+)");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    ASSERT_GE(doc->bodyPages.count(), 2u);
+    const std::string rows = RowsLaidOut(doc);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(LinesThatFitMovedOn(doc), "") << RowsLaidOut(doc);
+        EXPECT_EQ(RowsLaidOut(doc), rows);
+        LayOutAgain();
+    }
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.

@@ -274,13 +274,11 @@ TEST_F(DocxSave, LibreOfficeReadsTheSourcesText)
     }
     // The PDF's words, list numbers among them, each as often; LibreOffice's text of each file
     // in document order; and the PDF's words in reading order, as the acceptance measures it.
-    // The first two stand at 1.0000. The last stands at 0.857: the save holds the source's
-    // tables, rows, numbering, document defaults and faces, but LibreOffice lays it out on 37
-    // pages for the source's 36 (the reader gives a list paragraph in a cell of a styled
-    // table the document defaults' spacing, 276 and 200 after, where the table style's 240
-    // and none apply), so rows are cut at other page ends and pdftotext orders the words of
-    // the cut rows' cells otherwise. That measure is held at its present floor, the other
-    // two at 0.99.
+    // All three stand at 1.0000 and are held at 0.99. The last fell to 0.857 while the reader
+    // gave a list paragraph in a cell of a styled table the document defaults' spacing (276 and
+    // 200 after) over the table style's (240 and none): LibreOffice laid the save on 37 pages
+    // for the source's 36, rows were cut at other page ends and pdftotext ordered the words of
+    // the cut rows' cells otherwise.
     const std::string ratios = wordproc_testing::RunPython("paths = [" + list + R"(]
 import os, subprocess, sys
 sys.path.insert(0, ')" VANTOR_RENDER_TESTS_DIR R"(')
@@ -312,7 +310,7 @@ for source, saved in zip(paths[::2], paths[1::2]):
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("#", 0) == 0; }),
                rows.end());
     ASSERT_EQ(rows.size(), 3u) << ratios;
-    const double floors[] = {0.99, 0.99, 0.85};
+    const double floors[] = {0.99, 0.99, 0.99};
     for (size_t i = 0; i < rows.size(); ++i) {
         std::istringstream words(rows[i]);
         double ratio = 0;

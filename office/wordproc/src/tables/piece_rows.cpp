@@ -229,17 +229,15 @@ void PlaceByEdges(CCellList* row, CBCell* cell, int32_t tableLeft)
         cell->m_pPrev = cell->m_pNext = nullptr;
         return;
     }
-    if (cell->left() <= tableLeft || cell->right() <= first->left()) {
+    if (cell->left() <= tableLeft) {
         first->insertBefore(cell);
         return;
     }
+    // Before the first cell that starts right of it, whatever its neighbours' right edges:
+    // fitted into a gap between them, a cell they left no gap for went last, and the row's
+    // order hung on the order its cells were cut in.
     for (CBCell* at = first; at != nullptr; at = at->m_pNext) {
-        CBCell* next = at->m_pNext;
-        if (at->right() <= cell->left() && (next == nullptr || next->left() >= cell->right())) {
-            at->insertAfter(cell);
-            return;
-        }
-        if (next != nullptr && next->left() >= cell->right() && at->left() >= cell->right()) {
+        if (at->left() > cell->left()) {
             at->insertBefore(cell);
             return;
         }

@@ -47,7 +47,7 @@ bool LaterPartStandsElsewhere(FennikDoc* doc, const CBCell* old, const CBCell* e
 // same cell already stands in the lower piece).
 void SetCutIndices(CBCell* old, CBCell* lower, bool partBelow);
 // The cell put into the row where its edges say: first at the table's left edge, else
-// between its neighbours, else last.
+// before the first cell that starts right of it, else last.
 void PlaceByEdges(CCellList* row, CBCell* cell, int32_t tableLeft);
 // The cells of the rows and every row moved by (dx, dy), onto the table's page.
 void MoveRows(FennikDoc* doc, CBTable* table, CCellList* rows, int32_t dx, int32_t dy);

@@ -56,18 +56,23 @@ std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
 // Bounded: parts that name each other would loop.
 constexpr int kMostParts = 1000;
 
-// Where the cell's text lets it break at or above `brk`: after its last line ending above
-// the break, at its top when even its first line crosses the break (nothing of it stays
-// above), or at the break itself when the line crossing it holds a table of its own (which
-// breaks there in turn): a piece of one, or in a first row (`firstRow`), which has no row
-// above to stay behind, any table. False when no laid-out line crosses the break, `at` then
-// where the cell's lines end, all of them staying above (its top when it has none).
+// Where the cell's text lets it break at or above `brk`: below its last line ending, with
+// the cell's inset beneath it, above the break; at its top when even its first line crosses
+// the break (nothing of it stays above), or at the break itself when the line crossing it
+// holds a table of its own (which breaks there in turn): a piece of one, or in a first row
+// (`firstRow`), which has no row above to stay behind, any table. False when no laid-out
+// line crosses the break, `at` then where the cell's lines and its inset end, all of them
+// staying above (its top when it has none).
 // A cell an earlier layout cut goes on in its later parts: their lines count as laid out
 // below this part's, so that the break does not depend on where that layout cut it.
 bool TextBreakOf(FennikDoc* doc, CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
 {
     const int32_t top = cell.m_pFrame->m_rcFrame.top;
     int32_t end = top + cell.m_pFrame->m_rcInner.top;
+    // The part above the break keeps the cell's inset below its last line: a line that
+    // fits only without it is moved on with the lines after it, and the part left above,
+    // without a line, stood as high as its insets.
+    const int32_t inset = cell.m_pFrame->m_rcInner.bottom;
     bool anyLine = false;
     // The lines after one not laid out are not laid out either, in this part or later ones.
     bool laidOut = true;
@@ -83,17 +88,17 @@ bool TextBreakOf(FennikDoc* doc, CBCell& cell, int32_t brk, bool firstRow, int32
             }
             const int32_t lineEnd = frame->m_rcFrame.top + shift + line->m_nBase + line->m_nDescent +
                                     CTextProc::getLineSpace(doc, line, false, false);
-            if (lineEnd > brk) {
+            if (lineEnd + inset > brk) {
                 const bool holdsTable =
                     line->getStatus(CLine::kTableAnchor) != 0 || (firstRow && line->getFirstTable() != nullptr);
-                at = holdsTable ? brk : anyLine ? end : top;
+                at = holdsTable ? brk : anyLine ? end + inset : top;
                 return true;
             }
             anyLine = true;
             end = lineEnd;
         }
     }
-    at = anyLine ? end : top;
+    at = anyLine ? end + inset : top;
     return false;
 }
 

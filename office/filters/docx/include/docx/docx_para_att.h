@@ -69,6 +69,10 @@ public:
     void setData(const CDocxParaAtt* source);
     // A numbering level's properties merged in where they are set.
     void setDataForBullet(const CDocxParaAtt* source);
+    // Only the values the source marks as set copied, with their marks.
+    void setDataWhereSet(const CDocxParaAtt* source);
+    // The values kept, every mark cleared: what was copied in counts as inherited, not set.
+    void clearSetMarks();
     // The stop merged into the sorted list (same position replaced; "clear" inserted).
     void mergeTab(const CDocxTab& stop);
 
@@ -79,7 +83,7 @@ public:
     int32_t spaceBefore = 0, spaceAfter = 0, line = 240;
     uint8_t lineRule = 0;
     // Spacing dropped between this paragraph and a neighbour of its style (w:contextualSpacing).
-    uint8_t contextualSpacing = 0;
+    uint8_t contextualSpacing = 0, contextualSpacingSet = 0;
     // Widow control starts on: a file that never names it is laid out with it.
     uint8_t kinsoku = 1, wordWrap = 1, overflowPunct = 1, widowControl = 1, keepNext = 0, keepLines = 0,
             pageBreakBefore = 0, suppressLineNumbers = 0, autoHyphenation = 1, mirrorIndents = 0, adjustRightInd = 1;
@@ -91,6 +95,8 @@ public:
     CDocxTextAtt* styleTextAtt = nullptr;
     CDocxTextAtt* markTextAtt = nullptr;
     CDocxLoader* loader = nullptr;
+    // Under a table style, whose values a paragraph style overrides only where its own chain sets them.
+    uint8_t tableStyled = 0;
     uint8_t framed = 0;
     uint8_t trackFrames = 1;
     uint8_t rtl = 0, rtlSet = 0;

@@ -68,6 +68,16 @@ void DocxCopyText(char (&field)[N], const char* text)
 {
     DocxCopyText(field, N, text);
 }
+// A value of an inherited record taken where the source marks it set, marked set here too.
+template <typename T>
+void DocxTakeSet(T& value, uint8_t& mark, const T& source, uint8_t sourceMark)
+{
+    if (sourceMark != 0) {
+        value = source;
+        mark = 1;
+    }
+}
+
 bool DocxEquals(const char* a, const char* b);
 // Whether a width's `w:type` gives it in twips: "dxa", or no type (the default).
 bool DocxTwipsType(const char* type);
