@@ -229,6 +229,7 @@ int CTqXmlLoader::createOnePackage(const char* partName, const char* newFileName
             PackagingURIHelper::createPartName(FromUtf8(OverrideName(partName))), DeletePartName);
         carried.push_back(
             {name, types != nullptr && source != nullptr ? types->getContentType(source.get()) : BString(), BString()});
+        carriedAt.emplace(name, carried.size() - 1);
     }
     return 1;
 }
@@ -448,10 +449,8 @@ int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list
         if (copied == 0) {
             return 0;
         }
-        for (CarriedPart& part : carried) {
-            if (part.name == entry) {
-                part.relationshipType = full;
-            }
+        if (const auto at = carriedAt.find(entry); at != carriedAt.end()) {
+            carried[at->second].relationshipType = full;
         }
     }
     return 1;
