@@ -76,7 +76,8 @@ void FennikContentTypeManager::addOverrideContentType(FennikPackagePartName* nam
             return;
         }
         overrideTypes.reserve(overrideTypes.size() + 1);
-        auto* entry = new Override_ContentType{held.release(), type};
+        auto* entry = new Override_ContentType{nullptr, type};
+        entry->partName = held.release();
         try {
             overrideIndex.emplace(std::move(key), entry);
         } catch (...) {
