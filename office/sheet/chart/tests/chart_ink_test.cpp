@@ -237,6 +237,10 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
     xlsYAxis* y = plot->getYAxis(0);
     y->setTitle(BString("Quantities Sold"));
     y->title->setFontColorIndex(kGreenIndex);
+    // The title in a larger font than the labels': measured at its own, it is not cut.
+    owned->source.fonts.push_back(std::make_unique<xlsFont>());
+    owned->source.fonts.back()->setFont(280, BString("DejaVu Sans"), true, false);
+    y->title->setFontIndex(static_cast<int>(owned->source.fonts.size()) - 1);
     Draw();
     const auto* plotInfo = static_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
     const xlsAxisInfo* labels = plotInfo->getAxesInfo(0)->xInfo.get();
@@ -270,6 +274,9 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
     const Box laid{room.m_x, room.m_y, room.right() - 1, room.bottom() - 1};
     const Box title = InkBox(*target, Greenish);
     EXPECT_GE(room.m_x, 0);
+    xlsAxisTitleInfo titleInfo(painter.get(), plotInfo->getAxesInfo(0)->yInfo.get());
+    titleInfo.layout(dc.get());
+    EXPECT_EQ(Text(titleInfo.fittedText(dc.get())), "Quantities Sold");
     ExpectInkFills(title, laid, 6, "axis title at 90");
     EXPECT_GT(title.bottom - title.top, 3 * (title.right - title.left));
     EXPECT_LT(GapRow(*target, title, Greenish), (title.top + title.bottom) / 2.0) << "read upward";
