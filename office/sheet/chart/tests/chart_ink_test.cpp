@@ -283,8 +283,8 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
 }
 
 // The legend beside a line chart with markers: each key is a line three keys long through the
-// key's centre with the series' marker on it, drawn in the series' line colour; a column
-// chart's keys are boxes of the series' fill, the colour its columns take.
+// key's centre with the series' marker on it, drawn in the series' line colour (a radar's
+// keys too); a column chart's keys are boxes of the series' fill, the colour its columns take.
 TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
 {
     owned->chart.getTitle()->setText(BString());
@@ -315,6 +315,19 @@ TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
         EXPECT_FALSE(NotWhite(target->Pixel(cx - half + 1, cy - 2)));
         // The text starts right of the line.
         EXPECT_GE(item.textRect.m_x, cx + half);
+    }
+
+    // A radar's keys are lines too, with the room for them before the text.
+    owned->chart.setChartType(xlsChartType::kRadar);
+    owned->chart.validateData();
+    Draw();
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        const xlsRectangle& key = item.symbolRect;
+        const int32_t half = key.m_width * 3 / 2;
+        for (int32_t x = key.midX() - half + 1; x < key.midX() + half; ++x) {
+            EXPECT_TRUE(NotWhite(target->Pixel(x, key.midY()))) << "radar key at " << x;
+        }
+        EXPECT_GE(item.textRect.m_x, key.midX() + half);
     }
 
     owned->chart.setChartType(xlsChartType::kColumn);
