@@ -493,8 +493,12 @@ double xlsValueScale::getIntersection() const { return crossMax ? getMaximum() :
 
 double xlsValueScale::getPercentOfValue(double value) const
 {
+    // A value a thousand spans off the scale lies off the plot at any size; the bound keeps
+    // the layouts' pixel arithmetic within integers for values of 1e308 and for NaN.
+    constexpr double kFarOff = 1000;
     const double span = scaleMax - scaleMin;
-    return span > 0 ? (plot2ScaleValue(value) - scaleMin) / span : 0;
+    const double fraction = span > 0 ? (plot2ScaleValue(value) - scaleMin) / span : 0;
+    return std::isnan(fraction) ? 0 : std::clamp(fraction, -kFarOff, kFarOff);
 }
 
 double xlsValueScale::plot2ScaleValue(double value) const
