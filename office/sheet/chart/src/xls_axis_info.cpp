@@ -904,7 +904,9 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
     for (xlsAxisInfo* info : {x, y, y2Info.get()}) {
         if (info == nullptr)
             continue;
-        if (xlsValueScale* values = info->getValScale(); values != nullptr && values->autoScale && info == y) {
+        // A logarithmic scale has no provisional division: its decades are its scale.
+        if (xlsValueScale* values = info->getValScale();
+            values != nullptr && values->autoScale && !values->logarithmic && info == y) {
             values->autoScaleLinear(2, false);
             values->setValues();
         }

@@ -2,6 +2,7 @@
 // beside the axis lines, the lines drawn into a device; pies keep a plot without axes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -85,6 +87,36 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
 
 // A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
 // otherwise the labels' room is taken from it.
+// A logarithmic value axis laid out by the painter keeps its decades: 1 to 10,000 is labelled
+// at every power of ten, each label at its value's place (the provisional linear scaling of
+// the labels' room must not replace them with a linear scale of the exponents).
+TEST_F(ChartAxesPainted, ALogarithmicAxisIsLabelledAtItsPowersOfTen)
+{
+    FakeChart made({FakeRow("Growth", {1, 10, 100, 1000, 10000})}, xlsChartType::kLine);
+    made.source.fonts.push_back(std::make_unique<xlsFont>());
+    made.chart.setDefaults();
+    made.chart.getLegend()->setVisible(false);
+    auto* values = static_cast<xlsValueScale*>(made.chart.getPlot()->getYAxis(0)->getScale());
+    values->setLogarithmic(true);
+    made.chart.invalidateData();
+    made.chart.validateData();
+    view_testing::DeviceTarget target(400, 300);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
+    painter.setBounds(0, 0, 400, 300);
+    painter.draw(&dc);
+    const xlsAxisInfo& y = *dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo())->getAxesInfo(0)->yInfo;
+    EXPECT_DOUBLE_EQ(values->scaleMin, 0);
+    EXPECT_DOUBLE_EQ(values->scaleMax, 4);
+    ASSERT_EQ(y.labelCount, 5);
+    const char* expected[] = {"1", "10", "100", "1000", "10000"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Text(y.getLabelText(i)), expected[i]) << i;
+        EXPECT_NEAR(y.getPointOfValue(std::pow(10.0, i)), y.axisLine.y2 - (y.axisLine.y2 - y.axisLine.y1) * i / 4.0, 1)
+            << i;
+    }
+}
+
 TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
 {
     struct Row {
