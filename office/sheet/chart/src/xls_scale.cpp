@@ -402,12 +402,15 @@ void xlsValueScale::value2BufferLinked(xlsValue* value, xlsFormatBuffer* buffer)
     }
     if (format != nullptr) {
         format->format(nullptr, value, buffer);
-        return;
+    } else {
+        xlsCharBuffer text;
+        value->getText(&text, nullptr);
+        buffer->clear();
+        buffer->append(text.toString());
     }
-    xlsCharBuffer text;
-    value->getText(&text, nullptr);
-    buffer->clear();
-    buffer->append(text.toString());
+    // A 100 % stacked plot's axis counts shares, whatever the data's own format.
+    if (axis != nullptr && axis->isPercent())
+        buffer->append('%');
 }
 
 void xlsValueScale::setMinimum(double value)
