@@ -19,9 +19,11 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_marker.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -224,6 +226,20 @@ TEST_F(ChartLineLayouts, BubbleSizesByAreaAndByWidth)
     EXPECT_EQ((first.top + first.bottom) / 2, c.y().getPointOfValue(1));
     EXPECT_EQ(first.right - first.left, length / 4 / 2 * 2);
     EXPECT_EQ(bubbles->bubbles[2].right, bubbles->bubbles[2].left);
+    // Drawn filled, with no outline as well (files often give bubbles none): inside the largest
+    // bubble, off its centre's grid lines, the fill differs from what an empty fill shows.
+    xlsBackDrop* drop = c.made.chart.getPlot()->findSeries(0)->getBackDrop();
+    drop->getPen()->set(xlsPen::kNoLine, 0, 0, false);
+    const int32_t r = (first.right - first.left) / 2;
+    const auto inside = [&] {
+        c.painter->invalidate();
+        c.draw();
+        return c.target.Pixel((first.left + first.right) / 2 + r / 2, (first.top + first.bottom) / 2 - r / 3);
+    };
+    drop->getBrush()->set(0, 0, 0, false);
+    const uint32_t empty = inside();
+    drop->getBrush()->set(1, 0x1FF0000, 0x1FF0000, false);
+    EXPECT_NE(inside(), empty);
 }
 
 }  // namespace
