@@ -509,7 +509,10 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
     xlsValueScale* values = getValScale();
     xlsTextLayout* layout = getTextLayout(dc);
     const double span = std::max(values->scaleMax, values->dataMax) - std::min(values->scaleMin, values->dataMin);
-    const double divisions = values->step > 0 ? span / values->step : 0.0;
+    // A logarithmic scale's step is its first decade in data units; its majors lie logStep
+    // decades apart along the exponents.
+    const double unit = values->logarithmic ? std::max(values->logStep, 1) : values->step;
+    const double divisions = unit > 0 ? span / unit : 0.0;
     const int32_t tickOffset = axis->majorTick->getOffsetFromAxis(dc, this);
     const int32_t d = labelDistance();
     for (int i = 0; i < labelCount; ++i) {

@@ -114,6 +114,9 @@ TEST_F(ChartAxesPainted, ALogarithmicAxisIsLabelledAtItsPowersOfTen)
         EXPECT_EQ(Text(y.getLabelText(i)), expected[i]) << i;
         EXPECT_NEAR(y.getPointOfValue(std::pow(10.0, i)), y.axisLine.y2 - (y.axisLine.y2 - y.axisLine.y1) * i / 4.0, 1)
             << i;
+        // The label, its tick and its grid line where its value is.
+        EXPECT_NEAR(y.getLabelRect(i)->midY(), y.getPointOfValue(std::pow(10.0, i)), 1) << i;
+        EXPECT_NEAR(y.majorTicks[static_cast<size_t>(i)].y1, y.getPointOfValue(std::pow(10.0, i)), 1) << i;
     }
 }
 
