@@ -468,6 +468,9 @@ void xlsValueScale::setLogarithmic(bool on)
 {
     if (on != logarithmic) {
         logarithmic = on;
+        // The data's ends are kept in scale units: they are taken again in the new ones.
+        if (xlsChartChart* chart = getChart())
+            chart->invalidateData();
         invalidate();
     }
 }

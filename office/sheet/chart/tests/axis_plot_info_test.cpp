@@ -85,8 +85,6 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     xlsChartResize(categories, 0);
 }
 
-// A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
-// otherwise the labels' room is taken from it.
 // A logarithmic value axis laid out by the painter keeps its decades: 1 to 10,000 is labelled
 // at every power of ten, each label at its value's place (the provisional linear scaling of
 // the labels' room must not replace them with a linear scale of the exponents).
@@ -95,10 +93,11 @@ TEST_F(ChartAxesPainted, ALogarithmicAxisIsLabelledAtItsPowersOfTen)
     FakeChart made({FakeRow("Growth", {1, 10, 100, 1000, 10000})}, xlsChartType::kLine);
     made.source.fonts.push_back(std::make_unique<xlsFont>());
     made.chart.setDefaults();
+    made.chart.validateData();
     made.chart.getLegend()->setVisible(false);
     auto* values = static_cast<xlsValueScale*>(made.chart.getPlot()->getYAxis(0)->getScale());
+    // Turned logarithmic after the data were taken, as an edit does.
     values->setLogarithmic(true);
-    made.chart.invalidateData();
     made.chart.validateData();
     view_testing::DeviceTarget target(400, 300);
     xlsWindowDC dc(nullptr, target.dc(), 96, 96);
@@ -120,6 +119,8 @@ TEST_F(ChartAxesPainted, ALogarithmicAxisIsLabelledAtItsPowersOfTen)
     }
 }
 
+// A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;
+// otherwise the labels' room is taken from it.
 TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
 {
     struct Row {
