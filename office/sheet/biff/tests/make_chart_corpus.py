@@ -127,7 +127,9 @@ FIXTURES = [
 ]
 
 
-def make_fixture(folder, fixture):
+def make_fixture(folder, fixture, dress=None):
+    """The fixture's workbook in `folder`; `dress` (given the chart) adds formatting last. What it
+    was written with, as charts.json lists it."""
     name, type_code, make, title, axis_titles, legend, number_format = fixture
     book = openpyxl.Workbook()
     sheet = book.active
@@ -146,6 +148,8 @@ def make_fixture(folder, fixture):
         chart.y_axis.number_format = number_format
         chart.y_axis.majorGridlines = None
     chart.width, chart.height = 15.875, 10.583  # 600 x 400 pixels at 96 dpi
+    if dress is not None:
+        dress(chart)
     sheet.add_chart(chart, "A9")  # below the table, on the first page
     book.save(os.path.join(folder, name + ".xlsx"))
     return {

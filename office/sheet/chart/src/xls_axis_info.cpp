@@ -775,7 +775,10 @@ void xlsAxisInfo::layoutTitle(xlsWndDC* dc)
             x = std::max(x, room->chart.m_x);
         titleRect.setBounds(x, mid - w / 2, titleHeight, w);
     } else {
-        const int32_t y = otherSide ? labelLine.y1 - reach - titleHeight : labelLine.y1 + reach;
+        int32_t y = otherSide ? labelLine.y1 - reach - titleHeight : labelLine.y1 + reach;
+        // Never past the chart's bottom edge.
+        if (!otherSide && room != nullptr)
+            y = std::min(y, room->chart.bottom() - titleHeight);
         titleRect.setBounds(mid - w / 2, y, w, titleHeight);
     }
 }
@@ -907,7 +910,8 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
     for (xlsAxisInfo* info : {x, y, y2Info.get()}) {
         if (info == nullptr)
             continue;
-        // A logarithmic scale has no provisional division: its decades are its scale.
+        // A logarithmic scale keeps its decades: scaled linearly, nothing would put them back
+        // (the label count check leaves logarithmic scales alone).
         if (xlsValueScale* values = info->getValScale();
             values != nullptr && values->autoScale && !values->logarithmic && info == y) {
             values->autoScaleLinear(2, false);
@@ -915,17 +919,19 @@ void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int3
         }
         info->initScale(dc);
     }
+    // The axis titles stand outside this room: a stored plot frame already leaves theirs, and an
+    // automatic one gives way to them in the painter; counted here too, they took it twice.
     auto labelWidth = [dc](xlsAxisInfo* info) {
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, false) + info->labelDistance() + info->titleRoom(layout);
+        return info->maxLabel(layout, false) + info->labelDistance() + info->displayUnitRoom(layout);
     };
     auto labelHeight = [dc](xlsAxisInfo* info) {
         if (info == nullptr || !info->visible)
             return 0;
         xlsTextLayout* layout = info->getTextLayout(dc);
-        return info->maxLabel(layout, true) + info->labelDistance() + info->titleRoom(layout);
+        return info->maxLabel(layout, true) + info->labelDistance() + info->displayUnitRoom(layout);
     };
     const int32_t marginX = room != nullptr ? room->marginX : 0;
     const int32_t halfMarginY = room != nullptr ? room->halfMarginY : 0;

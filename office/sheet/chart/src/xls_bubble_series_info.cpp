@@ -112,7 +112,7 @@ void xlsBubbleSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/
         if (series->smoothing == 3) {
             dc->draw3DBubble(b.left, b.top, b.right, b.bottom, nullptr, nullptr);
         } else {
-            // The context's oval is its outline alone: a bubble is filled first.
+            // The oval only frames: a bubble is filled first (files often give it no outline).
             dc->fillOval(b.left, b.top, b.right - b.left, b.bottom - b.top);
             dc->oval(b.left, b.top, b.right - b.left, b.bottom - b.top);
         }

@@ -60,6 +60,7 @@ void xlsChartPainter::layout(xlsWindowDC* dc)
     const bool automatic = chart->isAutoLayout();
     if (automatic) {
         autoLayout(dc);
+        MakeRoomForAxisTitles(dc);
     } else {
         manualLayout(dc);
     }
@@ -125,6 +126,39 @@ void xlsChartPainter::autoLayout(xlsWindowDC* dc)
         view2Model(titleInfo.get());
     }
     layoutLegend(dc, true);
+}
+
+void xlsChartPainter::MakeRoomForAxisTitles(xlsWindowDC* dc)
+{
+    if (plot == nullptr) {
+        return;
+    }
+    const int16_t placement = legendInfo != nullptr ? legend->getPlacement() : -1;
+    xlsRectangle& plotRect = *plotInfo;
+    for (xlsAxis* axis : {static_cast<xlsAxis*>(plot->getXAxis()), static_cast<xlsAxis*>(plot->getYAxis(0))}) {
+        if (axis == nullptr || axis->title == nullptr || !axis->isTitleVisible()) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        int halfW = 0;
+        int halfH = 0;
+        axis->title->getExtent(dc, this, width, height, halfW, halfH);
+        if (axis->isVertical()) {
+            const int32_t s = placement == xlsLegendPosition::kLeft ? halfW + marginX / 2
+                                                                    : halfW + 2 * marginX - (plotRect.m_x - m_x);
+            if (s > 0 && s < plotRect.m_width) {
+                plotRect.m_x += s;
+                plotRect.m_width -= s;
+            }
+        } else {
+            const bool above = placement == xlsLegendPosition::kBottom || placement == xlsLegendPosition::kTop;
+            const int32_t s = above ? halfH + marginY / 2 : halfH + 2 * marginY + plotRect.bottom() - bottom();
+            if (s > 0 && s < plotRect.m_height) {
+                plotRect.m_height -= s;
+            }
+        }
+    }
 }
 
 void xlsChartPainter::manualLayout(xlsWindowDC* dc)

@@ -381,10 +381,11 @@ TEST_F(ChartAxesLayout, RadarAxesStartAtTheTopAndGoClockwise)
 
 }  // namespace
 
-// An axis title takes one line of room across its axis, and a gap of two label offsets of a
-// line and a half from the labels: turned upright at the left of the value axis (its text
-// height, not its length) and below the category labels.
-TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
+// An axis title stands a gap of two label offsets of a line and a half from the labels, one
+// line across its axis: turned upright at the left of the value axis (its text height, not its
+// length) and below the category labels. The axes' room holds the labels only: the plot's
+// frame keeps the titles' (ChartAxesPainted.AnAxisTitleTakesItsRoomUnderThePlotOnce).
+TEST_F(ChartAxesLayout, AxisTitlesStandAGapBeyondTheLabels)
 {
     Laid laid;
     laid.values()->updateData(0, 37);
@@ -394,9 +395,8 @@ TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
     laid.axes->init(laid.yAxis());
     int32_t offsets[4] = {};
     laid.axes->getAxisOffset(&laid.dc, xlsRectangle(0, 0, 600, 400), offsets);
-    const int32_t gap = 2 * (kLine * 3 / 2 * 100 / 300);
-    EXPECT_EQ(offsets[0], 2 * kChar + 4 + gap + kLine);
-    EXPECT_EQ(offsets[3], kLine + 1 + 4 + gap + kLine);
+    EXPECT_EQ(offsets[0], 2 * kChar + 4);
+    EXPECT_EQ(offsets[3], kLine + 1 + 4);
 
     laid.place(50, 20, 500, 320);
     const xlsAxisInfo& y = *laid.axes->yInfo;
@@ -408,7 +408,8 @@ TEST_F(ChartAxesLayout, AxisTitlesTakeTheirTextHeightOfRoom)
     EXPECT_EQ(x.titleRect.m_height, kLine);
     EXPECT_EQ(x.titleRect.m_width, 7 * kChar);
     EXPECT_EQ(x.titleRect.m_x, 300 - 7 * kChar / 2);
-    EXPECT_GE(x.titleRect.m_y, x.getLabelRect(0)->bottom());
+    const int32_t gap = 2 * (kLine * 3 / 2 * 100 / 300);
+    EXPECT_EQ(x.titleRect.m_y, x.getLabelRect(0)->bottom() + gap);
 }
 
 // A title longer than its axis keeps the axis's length and is drawn cut with "...".

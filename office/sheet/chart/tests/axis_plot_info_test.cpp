@@ -2,7 +2,9 @@
 // beside the axis lines, the lines drawn into a device; pies keep a plot without axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,28 +31,47 @@ namespace {
 
 class ChartAxesPainted : public base_testing::EngineBase {};
 
+// A 400 x 300 column chart of the rows, its legend hidden, drawn once by the painter at 96 dpi
+// with the fixed measurer; `dress` changes the chart before the drawing.
+struct Painted {
+    FakeChart made;
+    view_testing::DeviceTarget target{400, 300};
+    xlsWindowDC dc{nullptr, target.dc(), 96, 96};
+    std::unique_ptr<xlsChartPainter> painter;
+
+    explicit Painted(std::vector<FakeSeries> rows, const std::function<void(xlsChartChart&)>& dress = {})
+        : made(std::move(rows))
+    {
+        made.source.fonts.push_back(std::make_unique<xlsFont>());
+        made.chart.setDefaults();
+        made.chart.validateData();
+        made.chart.getLegend()->setVisible(false);
+        if (dress)
+            dress(made.chart);
+        painter = std::make_unique<xlsChartPainter>(&made.chart, new FixedTextLayout());
+        painter->setBounds(0, 0, 400, 300);
+        painter->draw(&dc);
+    }
+    xlsAxisPlotInfo* info() const { return dynamic_cast<xlsAxisPlotInfo*>(painter->getPlotInfo()); }
+};
+
 TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
 {
-    FakeChart made({FakeRow("North", {1, 2, 30}), FakeRow("South", {3, 2, 1})});
-    made.source.fonts.push_back(std::make_unique<xlsFont>());
-    made.chart.setDefaults();
-    made.chart.validateData();
-    made.chart.getLegend()->setVisible(false);
     // The categories the chart object's source would name (this source names none).
     std::vector<std::unique_ptr<xlsValue>> names;
-    auto* categories = static_cast<xlsCategoryScale*>(made.chart.getPlot()->getXAxis()->getScale());
-    xlsChartResize(categories, 3);
-    for (const char* name : {"Oats", "Rye", "Wheat"}) {
-        names.push_back(std::make_unique<xlsValue>());
-        names.back()->setText(BString(name));
-        categories->setObject(static_cast<int>(names.size()) - 1, names.back().get());
-    }
-    view_testing::DeviceTarget target(400, 300);
-    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
-    xlsChartPainter painter(&made.chart, new FixedTextLayout());
-    painter.setBounds(0, 0, 400, 300);
-    painter.draw(&dc);
-    auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+    xlsCategoryScale* categories = nullptr;
+    Painted painted({FakeRow("North", {1, 2, 30}), FakeRow("South", {3, 2, 1})}, [&](xlsChartChart& chart) {
+        categories = static_cast<xlsCategoryScale*>(chart.getPlot()->getXAxis()->getScale());
+        xlsChartResize(categories, 3);
+        for (const char* name : {"Oats", "Rye", "Wheat"}) {
+            names.push_back(std::make_unique<xlsValue>());
+            names.back()->setText(BString(name));
+            categories->setObject(static_cast<int>(names.size()) - 1, names.back().get());
+        }
+    });
+    const xlsChartPainter& painter = *painted.painter;
+    const view_testing::DeviceTarget& target = painted.target;
+    auto* info = painted.info();
     ASSERT_NE(info, nullptr);
     const xlsAxesInfo* axes = info->getAxesInfo(0);
     ASSERT_NE(axes, nullptr);
@@ -134,28 +155,72 @@ TEST_F(ChartAxesPainted, AnInnerPlotAreaKeepsItsRectangleWhereTheLabelsFit)
         {false, 100, 60, 200, 150, 100 + 2 * 6 + 3, 300 - 10},
     };
     for (const Row& row : rows) {
-        FakeChart made({FakeRow("North", {1, 2, 30})});
-        made.source.fonts.push_back(std::make_unique<xlsFont>());
-        made.chart.setDefaults();
-        made.chart.validateData();
-        made.chart.getLegend()->setVisible(false);
-        view_testing::DeviceTarget target(400, 300);
-        xlsWindowDC dc(nullptr, target.dc(), 96, 96);
-        xlsChartPainter painter(&made.chart, new FixedTextLayout());
-        painter.setBounds(0, 0, 400, 300);
-        painter.draw(&dc);
-        auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo());
+        Painted painted({FakeRow("North", {1, 2, 30})});
+        auto* info = painted.info();
         ASSERT_NE(info, nullptr);
         xlsLocation location;
         location.innerTarget = row.inner;
-        xlsLocation* stored = made.chart.getPlot()->location;
-        made.chart.getPlot()->location = &location;
+        xlsPlot* plot = painted.made.chart.getPlot();
+        xlsLocation* stored = plot->location;
+        plot->location = &location;
         info->setBounds(row.x, row.y, row.width, row.height);
-        info->layoutAxes(&dc);
-        made.chart.getPlot()->location = stored;
+        info->layoutAxes(&painted.dc);
+        plot->location = stored;
         const xlsAxesInfo* axes = info->getAxesInfo(0);
         EXPECT_EQ(axes->m_x, row.innerX) << row.inner << " " << row.x;
         EXPECT_EQ(axes->right(), row.innerRight) << row.inner << " " << row.x;
+    }
+}
+
+// What the painter and the axes leave of a 400 x 300 chart whose category axis has the title (or
+// none): the plot's frame, the plot inside the axes, the labels' and the title's boxes. With
+// `frame` the axes take their room from that stored frame instead of the automatic one.
+struct UnderThePlot {
+    int frameBottom, innerBottom, labelsBottom, titleTop, titleBottom, marginY;
+};
+
+UnderThePlot LaidOutUnderThePlot(const char* title, const xlsRectangle* frame)
+{
+    Painted painted({FakeRow("North", {1, 2, 30})},
+                    [title](xlsChartChart& chart) { chart.getPlot()->getXAxis()->setTitle(BString(title)); });
+    xlsAxisPlotInfo* info = painted.info();
+    xlsAxesInfo* axes = info->getAxesInfo(0);
+    if (frame != nullptr) {
+        info->setBounds(*frame);
+        info->layoutAxes(&painted.dc);
+        axes->layout(&painted.dc);
+    }
+    const xlsAxisInfo& x = *axes->xInfo;
+    UnderThePlot laid{info->bottom(),  axes->bottom(),       0,
+                      x.titleRect.m_y, x.titleRect.bottom(), painted.painter->getMarginY()};
+    for (int i = 0; i < x.labelCount; ++i)
+        laid.labelsBottom = std::max(laid.labelsBottom, x.getLabelRect(i)->bottom());
+    return laid;
+}
+
+// The axis title's room under the plot is taken once. An automatic plot gives way to it by
+// half its height (5 of the measurer's 10) and a margin, and the axes then take their labels'
+// room (no title's) from what is left; a stored frame already leaves it, and the axes take the
+// same labels' room from it with the title as without. Either way the title stands below the
+// labels and inside the chart.
+TEST_F(ChartAxesPainted, AnAxisTitleTakesItsRoomUnderThePlotOnce)
+{
+    const int halfTitle = 10 / 2;
+    const UnderThePlot bare = LaidOutUnderThePlot("", nullptr);
+    const UnderThePlot titled = LaidOutUnderThePlot("Quarter", nullptr);
+    EXPECT_EQ(bare.frameBottom, 300 - bare.marginY);
+    EXPECT_EQ(titled.frameBottom, bare.frameBottom - (halfTitle + titled.marginY));
+    EXPECT_EQ(titled.frameBottom - titled.innerBottom, bare.frameBottom - bare.innerBottom);
+    EXPECT_EQ(bare.innerBottom - titled.innerBottom, halfTitle + titled.marginY);
+    const xlsRectangle frame(40, 30, 320, 200);
+    const UnderThePlot storedBare = LaidOutUnderThePlot("", &frame);
+    const UnderThePlot stored = LaidOutUnderThePlot("Quarter", &frame);
+    EXPECT_EQ(stored.frameBottom, frame.bottom());
+    EXPECT_EQ(stored.innerBottom, storedBare.innerBottom);
+    EXPECT_EQ(stored.frameBottom - stored.innerBottom, bare.frameBottom - bare.innerBottom);
+    for (const UnderThePlot& laid : {titled, stored}) {
+        EXPECT_GT(laid.titleTop, laid.labelsBottom);
+        EXPECT_LE(laid.titleBottom, 300);
     }
 }
 

@@ -242,4 +242,56 @@ TEST_F(ChartLineLayouts, BubbleSizesByAreaAndByWidth)
     EXPECT_NE(inside(), empty);
 }
 
+// A bubble is filled, not only framed: with no outline, as files often give it, its fill still
+// shows.
+TEST_F(ChartLineLayouts, BubblesAreFilledWithoutAnOutline)
+{
+    FakeSeries row{"North", {1, 2, 3, 4}, {1, 2, 3, 4}, {40, 10, 30, 20}, {}};
+    PaintedChart c({row}, xlsChartType::kBubble);
+    xlsSeries* series = c.made.chart.getPlot()->getSeries(0);
+    ASSERT_NE(series, nullptr);
+    series->getBackDrop()->getPen()->set(xlsPen::kNoLine, 0, 1, false);
+    constexpr int32_t kRedFill = 0x020000FF;  // an RGB colour (red in the low byte), not a palette index
+    series->getBackDrop()->getBrush()->set(1, kRedFill, kRedFill, false);
+    c.draw();
+    auto* bubbles = c.series<xlsBubbleSeriesInfo>(0);
+    ASSERT_NE(bubbles, nullptr);
+    ASSERT_EQ(bubbles->bubbles.size(), 4u);
+    const xlsBubble& first = bubbles->bubbles[0];
+    ASSERT_GT(first.right - first.left, 8);
+    const int32_t cx = (first.left + first.right) / 2;
+    const int32_t cy = (first.top + first.bottom) / 2;
+    EXPECT_EQ(c.target.Pixel(cx, cy), view_testing::kRed) << std::hex << c.target.Pixel(cx, cy);
+    EXPECT_EQ(c.target.Pixel(cx + 3, cy + 3), view_testing::kRed);
+}
+
+// A logarithmic value axis puts each power where its value lies, as the points are: 1 at the
+// axis's foot, 10,000 at its head, 100 halfway; its decades are not rescaled linearly before
+// the labels are placed.
+TEST_F(ChartLineLayouts, LogarithmicAxisLabelsSitAtTheirPowers)
+{
+    PaintedChart c({FakeRow("Growth", {1, 10, 100, 1000, 10000})}, xlsChartType::kLine);
+    auto* values = static_cast<xlsValueScale*>(c.made.chart.getPlot()->getYAxis(0)->getScale());
+    ASSERT_NE(values, nullptr);
+    values->setLogarithmic(true);
+    values->setLogBase(10);
+    values->updateData(1, 10000);  // the data's ends, now in decades
+    c.draw();
+    EXPECT_DOUBLE_EQ(values->scaleMin, 0);
+    EXPECT_DOUBLE_EQ(values->scaleMax, 4);
+    const xlsAxisInfo& y = c.y();
+    ASSERT_EQ(y.labelCount, 5);
+    const auto* line = c.series<xlsLineSeriesInfo>(0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->getSize(), 5);
+    const int32_t foot = std::max(y.axisLine.y1, y.axisLine.y2);
+    const int32_t head = std::min(y.axisLine.y1, y.axisLine.y2);
+    EXPECT_EQ(line->getRect(0)->midY(), foot);
+    EXPECT_EQ(line->getRect(4)->midY(), head);
+    EXPECT_NEAR(line->getRect(2)->midY(), (foot + head) / 2, 1);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(y.getLabelRect(i)->midY(), line->getRect(i)->midY(), 1) << "10^" << i;
+    }
+}
+
 }  // namespace

@@ -153,6 +153,8 @@ private:
     void MarginsFor(xlsWindowDC* dc);
     void AutoPlotRect();
     void MakeTitleFont();
+    // Automatic layouts only: the plot gives way to the X and first Y axis's titles.
+    void MakeRoomForAxisTitles(xlsWindowDC* dc);
     void StoreChartSize();
     void PlaceAutoLegend(xlsWindowDC* dc, bool plotAuto);
     void PlaceManualLegend(xlsWindowDC* dc, bool plotAuto);
