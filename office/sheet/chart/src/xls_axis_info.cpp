@@ -10,6 +10,8 @@
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_array_info.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -1102,6 +1104,7 @@ void xlsAxesInfo::layout(xlsWndDC* dc)
         if (info != nullptr)
             info->layout(dc);
     }
+    layoutStockOptions(dc);
 }
 
 void xlsAxesInfo::lineUpYs(int32_t start, int32_t end, int interval)
