@@ -229,6 +229,29 @@ TEST_F(SheetChartPainter, StoredPlotAndLegendLocationsTurnIntoPixels)
     EXPECT_EQ(PlotRect().w, 200);
 }
 
+// A docked top legend over a plot that keeps its stored rectangle stands above the plot, not
+// over its top; with no room above, it stays below the chart's (or the title's) top edge.
+TEST_F(SheetChartPainter, ATopLegendStandsAboveAStoredPlot)
+{
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kTop);
+    xlsLocation* plot = owned->chart.getPlot()->location;
+    plot->setAuto(false);
+    plot->setBounds(400, 800, 3200, 2800);
+    Layout(400, 300);
+    const xlsLegendInfo* legend = painter->getLegendInfo();
+    ASSERT_NE(legend, nullptr);
+    ASSERT_GT(legend->m_height, 0);
+    const int32_t half = painter->getHalfMarginY();
+    EXPECT_EQ(PlotRect().y, 60);
+    EXPECT_EQ(legend->bottom(), 60 - half);
+    EXPECT_EQ(legend->midX(), 200);
+    // The plot at the chart's top: the legend keeps inside the chart.
+    plot->setBounds(400, 0, 3200, 3600);
+    Layout(400, 300);
+    EXPECT_EQ(painter->getLegendInfo()->m_y, half);
+}
+
 TEST_F(SheetChartPainter, AManualBottomLegendShortensAnAutomaticallySizedPlot)
 {
     owned->chart.getLegend()->setVisible(true);
