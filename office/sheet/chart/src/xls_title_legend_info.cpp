@@ -525,6 +525,8 @@ void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
         dc->updatePenBrush();
     }
     if (series->seriesType == xlsChartType::kBubble) {
+        // The context's oval is its outline alone: the key is filled first, as the bubbles are.
+        dc->fillOval(key.m_x, key.m_y, key.m_width, key.m_height);
         dc->oval(key.m_x, key.m_y, key.m_width, key.m_height);
     } else {
         dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);

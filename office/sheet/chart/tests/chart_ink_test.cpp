@@ -284,7 +284,8 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
 
 // The legend beside a line chart with markers: each key is a line three keys long through the
 // key's centre with the series' marker on it, drawn in the series' line colour (a radar's
-// keys too); a column chart's keys are boxes of the series' fill, the colour its columns take.
+// keys too); a column chart's keys are boxes of the series' fill, the colour its columns take;
+// a bubble chart's filled ovals.
 TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
 {
     owned->chart.getTitle()->setText(BString());
@@ -350,6 +351,16 @@ TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
         // A box, not a line: its fill reaches the key's top and bottom rows.
         EXPECT_EQ(target->Pixel(key.midX(), key.m_y + 1), inside);
         EXPECT_EQ(target->Pixel(key.midX(), key.bottom() - 1), inside);
+    }
+
+    // A bubble's key is an oval filled as the bubbles are, not its outline alone.
+    owned->chart.setChartType(xlsChartType::kBubble);
+    owned->chart.validateData();
+    Draw();
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        const xlsRectangle& key = item.symbolRect;
+        ASSERT_GT(key.m_width, 4);
+        EXPECT_NE(target->Pixel(key.midX(), key.midY()), view_testing::kWhite) << "bubble key at " << key.midX();
     }
 }
 
