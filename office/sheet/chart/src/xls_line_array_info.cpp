@@ -22,10 +22,7 @@ const xlsLineInfo* xlsLineArrayInfo::getLineInfo(int index) const
     return index >= 0 && index < getSize() ? &segments[static_cast<size_t>(index)] : nullptr;
 }
 
-xlsObj* xlsLineArrayInfo::getSelectedItem() const
-{
-    return owner != nullptr ? owner->getSelectedItem() : line;
-}
+xlsObj* xlsLineArrayInfo::getSelectedItem() const { return owner != nullptr ? owner->getSelectedItem() : line; }
 
 bool xlsLineArrayInfo::isSelectable() const { return line != nullptr && line->isVisible(); }
 

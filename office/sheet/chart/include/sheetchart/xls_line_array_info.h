@@ -19,8 +19,7 @@ public:
     explicit xlsLineArrayInfo(int selectionType) : selectionType(selectionType) {}
     xlsLineArrayInfo(int selectionType, bool firstEnd, bool secondEnd)
         : selectionType(selectionType), selectFirstEnd(firstEnd), selectSecondEnd(secondEnd)
-    {
-    }
+    {}
     // Selecting the segments selects the owner instead, of whose kind they are.
     explicit xlsLineArrayInfo(xlsSelectable* owner) : selectionType(owner->getSelectionType()), owner(owner) {}
 
