@@ -16,7 +16,7 @@ LibreOffice's); its plot area, mapped from our chart area onto LibreOffice's, wi
 PLOT_PIXELS; then, where both drawings chose one scale (their grid lines meet once the plot
 areas are mapped onto each other), the columns' tops, the bars' ends, the areas' top edges,
 the lines' vertices at the categories and the scatter markers' centres within PIXELS of
-LibreOffice's. Where the scales differ (LibreOffice's own scaling against the automatic one)
+LibreOffice's; a stock chart's up and down bars, their centres and spans. Where the scales differ (LibreOffice's own scaling against the automatic one)
 the series are not compared and the two scales are printed.
 
 The printed page: the chart drawn through the sheet's print path, its box on our page against
@@ -41,8 +41,10 @@ import zipfile
 import numpy
 import openpyxl
 from PIL import Image
-from openpyxl.chart import BarChart, Reference
+from openpyxl.chart import BarChart, Reference, StockChart
+from openpyxl.chart.axis import ChartLines
 from openpyxl.chart.shapes import GraphicalProperties
+from openpyxl.chart.updown_bars import UpDownBars
 from openpyxl.styles import PatternFill
 
 import batch_runs
@@ -58,6 +60,8 @@ CHART_FILL = "E2EFDA"
 CHART_LINE = "7030A0"
 PLOT_FILL = "FFC000"
 SERIES_COLOURS = ["0070C0", "C00000", "00B050"]
+# A stock chart's up and down bars (its series show neither lines nor markers).
+UP_BARS, DOWN_BARS = "0070C0", "C00000"
 CHART_BAR = 0.95
 # The plot area's rectangle is the file's, as LibreOffice wrote it: the axes' labels lie inside
 # it (it starts at the chart's left edge), and both fill what the axes leave of it; the two
@@ -95,6 +99,34 @@ def write_xlsx(path):
     sheet.add_chart(chart, "B8")
     sheet["A1"].fill = PatternFill("solid", fgColor="FF0000")
     sheet["J45"].fill = PatternFill("solid", fgColor="00FF00")
+    book.save(path)
+    add_chart_space_format(path)
+
+
+def write_stock(path):
+    """A stock chart of open, high, low and close (openpyxl's line chart loses its high-low
+    lines and bars in LibreOffice's .xls, its stock chart keeps them; neither keeps drop
+    lines): three days close higher, two lower."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Data"
+    for row in [("Day", "Open", "High", "Low", "Close"), ("Mon", 20, 70, 10, 50), ("Tue", 60, 90, 30, 35),
+                ("Wed", 40, 50, 20, 45), ("Thu", 30, 80, 15, 55), ("Fri", 45, 60, 25, 30)]:
+        sheet.append(row)
+    chart = StockChart()
+    chart.add_data(Reference(sheet, min_col=2, max_col=5, min_row=1, max_row=6), titles_from_data=True)
+    chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=6))
+    for series in chart.series:
+        series.graphicalProperties = GraphicalProperties()
+        series.graphicalProperties.line.noFill = True
+        series.marker.symbol = "none"
+    chart.hiLowLines = ChartLines()
+    chart.upDownBars = UpDownBars(gapWidth=150, upBars=ChartLines(spPr=GraphicalProperties(solidFill=UP_BARS)),
+                                  downBars=ChartLines(spPr=GraphicalProperties(solidFill=DOWN_BARS)))
+    chart.legend = None
+    chart.width, chart.height = 15.875, 10.583
+    dress(chart)
+    sheet.add_chart(chart, "A9")
     book.save(path)
     add_chart_space_format(path)
 
@@ -320,6 +352,24 @@ def judge_markers(name, ours, theirs, mapping, colours):
     return failures
 
 
+def judge_stock_bars(name, ours, theirs, mapping, _colours):
+    """The up bars' and the down bars' centres, mapped, against LibreOffice's, and the span
+    of each kind's bars (their widths at its ends)."""
+    failures = judge_markers(name, ours, theirs, mapping, [UP_BARS, DOWN_BARS])
+    for colour in (UP_BARS, DOWN_BARS):
+        mine = geo.box(series_masks(ours, colour, mapping.source))
+        found = geo.box(series_masks(theirs, colour, mapping.target))
+        if mine is None or found is None:
+            failures.append("%s %s bars" % (name, colour))
+            continue
+        worst = max(abs(m - t) for m, t in zip(mapping.box(mine), found))
+        print("%s: %s bars span %s mapped, LibreOffice's %s: %.1f px" % (
+            name, colour, tuple("%.0f" % v for v in mapping.box(mine)), found, worst))
+        if worst > PIXELS:
+            failures.append("%s %s bars" % (name, colour))
+    return failures
+
+
 # How each fixture's series are judged, and how many series it has.
 FIXTURE_JUDGES = {
     "column_clustered": (judge_columns, 3),
@@ -335,6 +385,7 @@ FIXTURE_JUDGES = {
     # neither the rings nor the series can meet.
     "radar": (None, 2),
     "line_log": (judge_lines, 1),
+    "stock": (judge_stock_bars, 0),
 }
 
 
@@ -459,6 +510,8 @@ def main(tool):
             make_chart_corpus.make_fixture(folder, fixture, dress)
             fixtures.append((fixture[0], os.path.join(folder, fixture[0] + ".xlsx")))
             add_chart_space_format(fixtures[-1][1])
+        fixtures.append(("stock", os.path.join(folder, "stock.xlsx")))
+        write_stock(fixtures[-1][1])
         marks = os.path.join(folder, "marks.xlsx")
         sheet_chart_marks.write_xlsx(marks)
         sweep = chart_axes_sweep.Sweep(folder)

@@ -10,6 +10,8 @@
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_line_array_info.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -509,15 +511,15 @@ void xlsAxisInfo::layoutValue(xlsWndDC* dc)
     xlsValueScale* values = getValScale();
     xlsTextLayout* layout = getTextLayout(dc);
     const double span = std::max(values->scaleMax, values->dataMax) - std::min(values->scaleMin, values->dataMin);
-    const double divisions = values->step > 0 ? span / values->step : 0.0;
+    // A logarithmic scale's step is its first decade in data units; its majors lie logStep
+    // decades apart along the exponents.
+    const double unit = values->logarithmic ? std::max(values->logStep, 1) : values->step;
+    const double divisions = unit > 0 ? span / unit : 0.0;
     const int32_t tickOffset = axis->majorTick->getOffsetFromAxis(dc, this);
     const int32_t d = labelDistance();
     for (int i = 0; i < labelCount; ++i) {
         const double f = divisions > 0 ? i / divisions : 0.0;
-        // A logarithmic step is a value, not a share of the span in decades: each power sits
-        // at its own value.
-        const xlsValue* label = values->logarithmic ? values->getValue(i) : nullptr;
-        const int32_t p = label != nullptr ? getPointOfValue(label->getNumber()) : pointAlong(axisLine, f);
+        const int32_t p = pointAlong(axisLine, f);
         placeTickAndGrid(dc, axis->majorTick, majorTicks, majorGrid, static_cast<size_t>(i), p);
         BString text = labelText(i);
         texts[static_cast<size_t>(i)] = text;
@@ -1102,6 +1104,7 @@ void xlsAxesInfo::layout(xlsWndDC* dc)
         if (info != nullptr)
             info->layout(dc);
     }
+    layoutStockOptions(dc);
 }
 
 void xlsAxesInfo::lineUpYs(int32_t start, int32_t end, int interval)

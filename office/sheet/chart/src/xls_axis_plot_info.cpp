@@ -9,7 +9,9 @@
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_line_array_info.h"
 #include "sheetchart/xls_location.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
@@ -265,9 +267,19 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->m_x, axes->m_y, axes->m_width, axes->m_height);
         }
         axes->drawFirst(dc);
+        // Drop lines lie under the series, over the grid and the axes.
+        if (axes->dropLines != nullptr)
+            axes->dropLines->draw(dc, selection);
     }
     drawSeries(dc, selection);
     for (const auto& axes : axesInfos) {
+        // The high-low lines and the bars over the series' markers.
+        if (axes->highLowLines != nullptr)
+            axes->highLowLines->draw(dc, selection);
+        for (xlsOpenCloseBarInfo* bars : {axes->upBars.get(), axes->downBars.get()}) {
+            if (bars != nullptr)
+                bars->draw(dc, selection);
+        }
         axes->drawSecond(dc);
         for (xlsAxisInfo* info : {axes->xInfo.get(), axes->yInfo.get(), axes->y2Info.get()}) {
             drawAxisLabels(dc, info);

@@ -69,7 +69,10 @@ int32_t xlsBubbleSeriesInfo::getBubbleSize(int32_t length, const xlsDataPoint* p
         const bool flagged = value != nullptr && value->getFlag(xlsDataPoint::kDefaultValueFlag);
         fraction = size < 0 || (flagged && !series->allPointsHidden) ? 0 : std::sqrt(size / maxSize);
     }
-    return static_cast<int32_t>(length * (scale / 100 * fraction) * 0.25);
+    // No bubble outgrows the largest one, and sizes that are not numbers (a file's NaN or
+    // infinity) draw none.
+    fraction = fraction >= 0 ? std::min(fraction, 1.0) : 0;
+    return static_cast<int32_t>(length * (std::max(scale, 0.0) / 100 * fraction) * 0.25);
 }
 
 void xlsBubbleSeriesInfo::layout(xlsWindowDC* /*dc*/)

@@ -111,6 +111,10 @@ void xlsChartPainter::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     }
     const int keptZoom = dc->getZoom();
     dc->setZoom(zoom);
+    // Updating the data remakes series and points that a standing layout points at.
+    if (chart->isDataInvalid()) {
+        invalidate();
+    }
     chart->validateData();
     const xlsPixelRect clip = dc->getClipRect();
     clipRect->setBounds(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);

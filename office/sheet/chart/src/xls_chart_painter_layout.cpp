@@ -241,10 +241,16 @@ void xlsChartPainter::PlaceAutoLegend(xlsWindowDC* dc, bool plotAuto)
             }
             break;
         case xlsLegendPosition::kTop:
-            info.setLocation(m_x + (m_width - w) / 2, plotRect.m_y);
             if (plotAuto) {
+                info.setLocation(m_x + (m_width - w) / 2, plotRect.m_y);
                 plotRect.m_y += marginY + h;
                 plotRect.m_height -= marginY + h;
+            } else {
+                // A stored plot keeps its place: the legend stands above it rather than over
+                // its top, below the title when there is one.
+                const int32_t ceiling = titleInfo != nullptr ? titleInfo->bottom() : m_y;
+                info.setLocation(m_x + (m_width - w) / 2,
+                                 std::max(ceiling + halfMarginY, plotRect.m_y - halfMarginY - h));
             }
             break;
         case xlsLegendPosition::kLeft:

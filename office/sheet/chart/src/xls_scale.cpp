@@ -402,12 +402,15 @@ void xlsValueScale::value2BufferLinked(xlsValue* value, xlsFormatBuffer* buffer)
     }
     if (format != nullptr) {
         format->format(nullptr, value, buffer);
-        return;
+    } else {
+        xlsCharBuffer text;
+        value->getText(&text, nullptr);
+        buffer->clear();
+        buffer->append(text.toString());
     }
-    xlsCharBuffer text;
-    value->getText(&text, nullptr);
-    buffer->clear();
-    buffer->append(text.toString());
+    // A 100 % stacked plot's axis counts shares, whatever the data's own format.
+    if (axis != nullptr && axis->isPercent())
+        buffer->append('%');
 }
 
 void xlsValueScale::setMinimum(double value)
@@ -465,6 +468,9 @@ void xlsValueScale::setLogarithmic(bool on)
 {
     if (on != logarithmic) {
         logarithmic = on;
+        // The data's ends are kept in scale units: they are taken again in the new ones.
+        if (xlsChartChart* chart = getChart())
+            chart->invalidateData();
         invalidate();
     }
 }
@@ -493,8 +499,12 @@ double xlsValueScale::getIntersection() const { return crossMax ? getMaximum() :
 
 double xlsValueScale::getPercentOfValue(double value) const
 {
+    // A value a thousand spans off the scale lies off the plot at any size; the bound keeps
+    // the layouts' pixel arithmetic within integers for values of 1e308 and for NaN.
+    constexpr double kFarOff = 1000;
     const double span = scaleMax - scaleMin;
-    return span > 0 ? (plot2ScaleValue(value) - scaleMin) / span : 0;
+    const double fraction = span > 0 ? (plot2ScaleValue(value) - scaleMin) / span : 0;
+    return std::isnan(fraction) ? 0 : std::clamp(fraction, -kFarOff, kFarOff);
 }
 
 double xlsValueScale::plot2ScaleValue(double value) const

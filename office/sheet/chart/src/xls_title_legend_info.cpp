@@ -44,21 +44,24 @@ _LegendException* FirstException(const xlsSeries* series)
 
 bool ShowsHighLowLines(const xlsPlot* plot)
 {
-    const xlsHighLowLine* line = plot->highLowLine;
+    const xlsHighLowLine* line = plot != nullptr ? plot->highLowLine : nullptr;
     return line != nullptr && line->pen != nullptr && line->pen->getStyle() != xlsPen::kNoLine;
 }
 
-// Line, scatter and radar series are keyed by a stretch of their line and their marker.
-bool IsLineKeyed(const xlsSeries* series)
+// Line, scatter and radar series (a filled radar's are boxes) are keyed by a stretch of their
+// line and their marker.
+bool IsLineKeyed(const xlsSeries* series, const xlsPlot* plot)
 {
-    return series->seriesType == xlsChartType::kLine || series->seriesType == xlsChartType::kScatter ||
-           series->seriesType == xlsChartType::kRadar;
+    if (series->seriesType == xlsChartType::kRadar) {
+        return plot == nullptr || plot->radarKind != 4;
+    }
+    return series->seriesType == xlsChartType::kLine || series->seriesType == xlsChartType::kScatter;
 }
 
-// A line series whose line shows takes a key of line, wider than a box.
-bool ShowsLineKey(const xlsSeries* series)
+// A line-keyed series whose line shows takes a key of line, wider than a box.
+bool ShowsLineKey(const xlsSeries* series, const xlsPlot* plot)
 {
-    if (series->seriesType != xlsChartType::kLine && series->seriesType != xlsChartType::kScatter) {
+    if (!IsLineKeyed(series, plot)) {
         return false;
     }
     const xlsPen* pen = series->getBackDrop()->getPen();
@@ -390,8 +393,10 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
 int32_t xlsLegendInfo::getHeaderLength(xlsWindowDC* /*dc*/, int symbol) const
 {
     const std::vector<xlsSeries*> entries = OrderedEntries();
+    const xlsPlot* plot = painter->getPlot();
     const bool lineKeys =
-        !ShowsHighLowLines(painter->getPlot()) && std::any_of(entries.begin(), entries.end(), ShowsLineKey);
+        !ShowsHighLowLines(plot) &&
+        std::any_of(entries.begin(), entries.end(), [plot](const xlsSeries* s) { return ShowsLineKey(s, plot); });
     return xlsLegendLayout::headerLength(symbol, lineKeys);
 }
 
@@ -498,12 +503,11 @@ void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
     const int32_t cy = key.midY();
     const xlsPlot* plot = painter->getPlot();
     auto* lineInfo = dynamic_cast<xlsLineSeriesInfo*>(seriesInfoOf(series));
-    const bool filledRadar = series->seriesType == xlsChartType::kRadar && plot->radarKind == 4;
-    if (lineInfo != nullptr && IsLineKeyed(series) && !filledRadar) {
+    if (lineInfo != nullptr && IsLineKeyed(series, plot)) {
         // A line three keys long through the key's centre, and the series' marker on it.
         painter->selectPen(dc, series);
         painter->selectBrush(dc, series);
-        if (series->smoothing != 0 && ShowsLineKey(series) && !ShowsHighLowLines(plot)) {
+        if (series->smoothing != 0 && ShowsLineKey(series, plot) && !ShowsHighLowLines(plot)) {
             const int32_t half = key.m_width * 3 / 2;
             dc->drawLine(cx - half, cy, cx + half, cy);
         }
@@ -521,6 +525,8 @@ void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
         dc->updatePenBrush();
     }
     if (series->seriesType == xlsChartType::kBubble) {
+        // The context's oval is its outline alone: the key is filled first, as the bubbles are.
+        dc->fillOval(key.m_x, key.m_y, key.m_width, key.m_height);
         dc->oval(key.m_x, key.m_y, key.m_width, key.m_height);
     } else {
         dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);

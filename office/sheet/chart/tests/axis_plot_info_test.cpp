@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -102,6 +104,40 @@ TEST_F(ChartAxesPainted, ThePainterLaysTheAxesOutInsideThePlotAreaAndDrawsThem)
     EXPECT_TRUE(dark(y.axisLine.x1, (y.axisLine.y1 + y.axisLine.y2) / 2));
     EXPECT_TRUE(dark((x.axisLine.x1 + x.axisLine.x2) / 2, x.axisLine.y1));
     xlsChartResize(categories, 0);
+}
+
+// A logarithmic value axis laid out by the painter keeps its decades: 1 to 10,000 is labelled
+// at every power of ten, each label at its value's place (the provisional linear scaling of
+// the labels' room must not replace them with a linear scale of the exponents).
+TEST_F(ChartAxesPainted, ALogarithmicAxisIsLabelledAtItsPowersOfTen)
+{
+    FakeChart made({FakeRow("Growth", {1, 10, 100, 1000, 10000})}, xlsChartType::kLine);
+    made.source.fonts.push_back(std::make_unique<xlsFont>());
+    made.chart.setDefaults();
+    made.chart.validateData();
+    made.chart.getLegend()->setVisible(false);
+    auto* values = static_cast<xlsValueScale*>(made.chart.getPlot()->getYAxis(0)->getScale());
+    // Turned logarithmic after the data were taken, as an edit does.
+    values->setLogarithmic(true);
+    made.chart.validateData();
+    view_testing::DeviceTarget target(400, 300);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    xlsChartPainter painter(&made.chart, new FixedTextLayout());
+    painter.setBounds(0, 0, 400, 300);
+    painter.draw(&dc);
+    const xlsAxisInfo& y = *dynamic_cast<xlsAxisPlotInfo*>(painter.getPlotInfo())->getAxesInfo(0)->yInfo;
+    EXPECT_DOUBLE_EQ(values->scaleMin, 0);
+    EXPECT_DOUBLE_EQ(values->scaleMax, 4);
+    ASSERT_EQ(y.labelCount, 5);
+    const char* expected[] = {"1", "10", "100", "1000", "10000"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Text(y.getLabelText(i)), expected[i]) << i;
+        EXPECT_NEAR(y.getPointOfValue(std::pow(10.0, i)), y.axisLine.y2 - (y.axisLine.y2 - y.axisLine.y1) * i / 4.0, 1)
+            << i;
+        // The label, its tick and its grid line where its value is.
+        EXPECT_NEAR(y.getLabelRect(i)->midY(), y.getPointOfValue(std::pow(10.0, i)), 1) << i;
+        EXPECT_NEAR(y.majorTicks[static_cast<size_t>(i)].y1, y.getPointOfValue(std::pow(10.0, i)), 1) << i;
+    }
 }
 
 // A plot whose stored rectangle is the inner plot area keeps it where its labels fit beside it;

@@ -228,6 +228,9 @@ TEST_F(ChartAxes, LabelTextsOfDatesAndValues)
     chart.values()->valid = false;
     chart.values()->updateData(0, 0);
     EXPECT_EQ(labels(chart.values()).back(), 100);
+    // The shares of a 100 % stacked plot read as percentages.
+    chart.values()->displayUnitDivisor = 1;
+    EXPECT_EQ(text(chart.values(), chart.values()->getSize() - 1), "100%");
 }
 
 TEST_F(ChartAxes, VisibilityAndTitle)

@@ -237,6 +237,10 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
     xlsYAxis* y = plot->getYAxis(0);
     y->setTitle(BString("Quantities Sold"));
     y->title->setFontColorIndex(kGreenIndex);
+    // The title in a larger font than the labels': measured at its own, it is not cut.
+    owned->source.fonts.push_back(std::make_unique<xlsFont>());
+    owned->source.fonts.back()->setFont(280, BString("DejaVu Sans"), true, false);
+    y->title->setFontIndex(static_cast<int>(owned->source.fonts.size()) - 1);
     Draw();
     const auto* plotInfo = static_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
     const xlsAxisInfo* labels = plotInfo->getAxesInfo(0)->xInfo.get();
@@ -270,14 +274,18 @@ TEST_F(SheetChartInk, TurnedAxisLabelsAndAVerticalAxisTitleInkTheirBoxes)
     const Box laid{room.m_x, room.m_y, room.right() - 1, room.bottom() - 1};
     const Box title = InkBox(*target, Greenish);
     EXPECT_GE(room.m_x, 0);
+    xlsAxisTitleInfo titleInfo(painter.get(), plotInfo->getAxesInfo(0)->yInfo.get());
+    titleInfo.layout(dc.get());
+    EXPECT_EQ(Text(titleInfo.fittedText(dc.get())), "Quantities Sold");
     ExpectInkFills(title, laid, 6, "axis title at 90");
     EXPECT_GT(title.bottom - title.top, 3 * (title.right - title.left));
     EXPECT_LT(GapRow(*target, title, Greenish), (title.top + title.bottom) / 2.0) << "read upward";
 }
 
 // The legend beside a line chart with markers: each key is a line three keys long through the
-// key's centre with the series' marker on it, drawn in the series' line colour; a column
-// chart's keys are boxes of the series' fill, the colour its columns take.
+// key's centre with the series' marker on it, drawn in the series' line colour (a radar's
+// keys too); a column chart's keys are boxes of the series' fill, the colour its columns take;
+// a bubble chart's filled ovals.
 TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
 {
     owned->chart.getTitle()->setText(BString());
@@ -310,6 +318,19 @@ TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
         EXPECT_GE(item.textRect.m_x, cx + half);
     }
 
+    // A radar's keys are lines too, with the room for them before the text.
+    owned->chart.setChartType(xlsChartType::kRadar);
+    owned->chart.validateData();
+    Draw();
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        const xlsRectangle& key = item.symbolRect;
+        const int32_t half = key.m_width * 3 / 2;
+        for (int32_t x = key.midX() - half + 1; x < key.midX() + half; ++x) {
+            EXPECT_TRUE(NotWhite(target->Pixel(x, key.midY()))) << "radar key at " << x;
+        }
+        EXPECT_GE(item.textRect.m_x, key.midX() + half);
+    }
+
     owned->chart.setChartType(xlsChartType::kColumn);
     owned->chart.validateData();
     Draw();
@@ -330,6 +351,16 @@ TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
         // A box, not a line: its fill reaches the key's top and bottom rows.
         EXPECT_EQ(target->Pixel(key.midX(), key.m_y + 1), inside);
         EXPECT_EQ(target->Pixel(key.midX(), key.bottom() - 1), inside);
+    }
+
+    // A bubble's key is an oval filled as the bubbles are, not its outline alone.
+    owned->chart.setChartType(xlsChartType::kBubble);
+    owned->chart.validateData();
+    Draw();
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        const xlsRectangle& key = item.symbolRect;
+        ASSERT_GT(key.m_width, 4);
+        EXPECT_NE(target->Pixel(key.midX(), key.midY()), view_testing::kWhite) << "bubble key at " << key.midX();
     }
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "device_target.h"
 #include "fake_chart_source.h"
 #include "fixed_text_layout.h"
+#include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_back_drop.h"
@@ -22,6 +26,7 @@
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
+#include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_font.h"
@@ -222,6 +227,29 @@ TEST_F(SheetChartPainter, StoredPlotAndLegendLocationsTurnIntoPixels)
     Layout(400, 300);
     EXPECT_EQ(PlotRect().x, 100);
     EXPECT_EQ(PlotRect().w, 200);
+}
+
+// A docked top legend over a plot that keeps its stored rectangle stands above the plot, not
+// over its top; with no room above, it stays below the chart's (or the title's) top edge.
+TEST_F(SheetChartPainter, ATopLegendStandsAboveAStoredPlot)
+{
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getLegend()->setPlacement(xlsLegendPosition::kTop);
+    xlsLocation* plot = owned->chart.getPlot()->location;
+    plot->setAuto(false);
+    plot->setBounds(400, 800, 3200, 2800);
+    Layout(400, 300);
+    const xlsLegendInfo* legend = painter->getLegendInfo();
+    ASSERT_NE(legend, nullptr);
+    ASSERT_GT(legend->m_height, 0);
+    const int32_t half = painter->getHalfMarginY();
+    EXPECT_EQ(PlotRect().y, 60);
+    EXPECT_EQ(legend->bottom(), 60 - half);
+    EXPECT_EQ(legend->midX(), 200);
+    // The plot at the chart's top: the legend keeps inside the chart.
+    plot->setBounds(400, 0, 3200, 3600);
+    Layout(400, 300);
+    EXPECT_EQ(painter->getLegendInfo()->m_y, half);
 }
 
 TEST_F(SheetChartPainter, AManualBottomLegendShortensAnAutomaticallySizedPlot)
@@ -574,3 +602,80 @@ TEST_F(SheetChartPainter, LineSeriesLegendsReserveRoomForALineKey)
 }
 
 }  // namespace
+
+// Values a workbook's cells can hold (a file's NaN and infinities, 1e308 whose stack or span
+// is infinite, -0, one point, all equal) drawn in every type, plain, stacked, 100 % and on a
+// logarithmic axis: no value reaches a pixel conversion outside the integers (the sanitizer
+// judges) and every value lies at a finite share of its axis.
+TEST_F(SheetChartPainter, HostileValuesDrawInEveryType)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    using Values = std::vector<std::optional<double>>;
+    const Values sets[] = {{kNaN, 1, 2},     {kInf, 1, 2}, {-kInf, 1}, {1e308, 1e308, -1e308}, {-0.0, -0.0},
+                           {5, 5, 5},        {7},          {0, 0, 0},  {-1.7e308, 1.7e308},    {1e300, -1e-300},
+                           {std::nullopt, 2}};
+    const int16_t types[] = {xlsChartType::kColumn,  xlsChartType::kLine,   xlsChartType::kArea,
+                             xlsChartType::kStep,    xlsChartType::kBar,    xlsChartType::kCombination,
+                             xlsChartType::kScatter, xlsChartType::kBubble, xlsChartType::kRadar};
+    view_testing::DeviceTarget target(120, 80);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    for (size_t set = 0; set < std::size(sets); ++set) {
+        for (const int16_t type : types) {
+            for (int variant = 0; variant < 4; ++variant) {
+                SCOPED_TRACE("values " + std::to_string(set) + ", type " + std::to_string(type) + ", variant " +
+                             std::to_string(variant));
+                FakeSeries a{"a", sets[set], sets[set], sets[set], {}};
+                owned = std::make_unique<FakeChart>(std::vector<FakeSeries>{a, a}, type);
+                owned->source.fonts.push_back(std::make_unique<xlsFont>());
+                owned->chart.setDefaults();
+                xlsPlot* plot = owned->chart.getPlot();
+                plot->setStacked(variant == 1);
+                plot->setPercent(variant == 2);
+                auto* values = plot->getYAxis(0) != nullptr
+                                   ? dynamic_cast<xlsValueScale*>(plot->getYAxis(0)->getScale())
+                                   : nullptr;
+                if (variant == 3 && values != nullptr) {
+                    values->setLogarithmic(true);
+                }
+                owned->chart.validateData();
+                xlsChartPainter p(&owned->chart, new FixedTextLayout());
+                p.setBounds(0, 0, 120, 80);
+                p.draw(&dc);
+                if (values != nullptr) {
+                    for (const double v : {kNaN, kInf, -kInf, 1e308, -1e308}) {
+                        EXPECT_TRUE(std::isfinite(values->getPercentOfValue(v))) << v;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A painter kept from one drawing to the next, its chart's data changed in between without a
+// word to it: the drawing lays the chart out afresh rather than through the series layouts of
+// series the new data removed.
+TEST_F(SheetChartPainter, AKeptPainterLaysOutAgainWhenTheDataChanged)
+{
+    view_testing::DeviceTarget target(200, 150);
+    xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+    for (const int16_t type : {xlsChartType::kColumn, xlsChartType::kLine, xlsChartType::kScatter}) {
+        SCOPED_TRACE(type);
+        owned->source.rows() = {FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1}), FakeRow("W", {3, 2})};
+        owned->chart.setChartType(type);
+        owned->chart.invalidateData();
+        xlsChartPainter p(&owned->chart, new FixedTextLayout());
+        p.setBounds(0, 0, 200, 150);
+        p.draw(&dc);
+        ASSERT_EQ(p.getPlotInfo()->getSize(), 3);
+        for (const auto& rows : {std::vector<FakeSeries>{FakeRow("x", {2})}, std::vector<FakeSeries>{},
+                                 std::vector<FakeSeries>{FakeRow("a", {1, 2, 3, 4}), FakeRow("b", {1})}}) {
+            owned->source.rows() = rows;
+            owned->chart.invalidateData();
+            p.draw(&dc);
+            if (!rows.empty()) {
+                EXPECT_EQ(p.getPlotInfo()->getSize(), static_cast<int>(rows.size()));
+            }
+        }
+    }
+}

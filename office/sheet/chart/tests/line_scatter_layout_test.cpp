@@ -19,9 +19,14 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_marker.h"
+#include "sheetchart/xls_back_drop.h"
+#include "sheetchart/xls_chart_lines.h"
+#include "sheetchart/xls_line_array_info.h"
+#include "sheetchart/xls_open_close_bar_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -224,6 +229,20 @@ TEST_F(ChartLineLayouts, BubbleSizesByAreaAndByWidth)
     EXPECT_EQ((first.top + first.bottom) / 2, c.y().getPointOfValue(1));
     EXPECT_EQ(first.right - first.left, length / 4 / 2 * 2);
     EXPECT_EQ(bubbles->bubbles[2].right, bubbles->bubbles[2].left);
+    // Drawn filled, with no outline as well (files often give bubbles none): inside the largest
+    // bubble, off its centre's grid lines, the fill differs from what an empty fill shows.
+    xlsBackDrop* drop = c.made.chart.getPlot()->findSeries(0)->getBackDrop();
+    drop->getPen()->set(xlsPen::kNoLine, 0, 0, false);
+    const int32_t r = (first.right - first.left) / 2;
+    const auto inside = [&] {
+        c.painter->invalidate();
+        c.draw();
+        return c.target.Pixel((first.left + first.right) / 2 + r / 2, (first.top + first.bottom) / 2 - r / 3);
+    };
+    drop->getBrush()->set(0, 0, 0, false);
+    const uint32_t empty = inside();
+    drop->getBrush()->set(1, 0x1FF0000, 0x1FF0000, false);
+    EXPECT_NE(inside(), empty);
 }
 
 // A bubble is filled, not only framed: with no outline, as files often give it, its fill still
@@ -275,6 +294,146 @@ TEST_F(ChartLineLayouts, LogarithmicAxisLabelsSitAtTheirPowers)
     EXPECT_NEAR(line->getRect(2)->midY(), (foot + head) / 2, 1);
     for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(y.getLabelRect(i)->midY(), line->getRect(i)->midY(), 1) << "10^" << i;
+    }
+}
+
+// A stock chart: open, high, low and close as four line series. Per category, the high-low
+// line runs from the highest value to the lowest, the drop line from the category axis to the
+// highest point, and a bar joins open and close: an up bar where the close is higher, a down
+// bar where lower, none where the day closed where it opened or either end is missing. A bar
+// is the category's length / (gap / 100 + 1) wide, centred on the category.
+constexpr int32_t kRedRgb = 0x020000FF;  // RGB colours (red in the low byte), not palette indices
+constexpr int32_t kBlueRgb = 0x02FF0000;
+
+class StockChart : public PaintedChart {
+public:
+    StockChart()
+        : PaintedChart({FakeRow("Open", {20, 60, 40, 30, std::nullopt}), FakeRow("High", {70, 90, 50, 80, 60}),
+                        FakeRow("Low", {10, 30, 20, 15, 25}), FakeRow("Close", {50, 35, 40, std::nullopt, 45})},
+                       xlsChartType::kLine)
+    {
+        made.source.categories = {"Mon", "Tue", "Wed", "Thu", "Fri"};
+        made.chart.invalidateData();
+        plot = made.chart.getPlot();
+        plot->highLowLine->getPen()->set(xlsPen::kSolid, kRedRgb, 0, false);
+        plot->dropLine->getPen()->set(xlsPen::kSolid, kBlueRgb, 0, false);
+        plot->upDownBarsVisible = true;
+        plot->categoryGapRatio = 150;
+        plot->upBars->getBrush()->set(1, kBlueRgb, kBlueRgb, false);
+        plot->downBars->getBrush()->set(1, kRedRgb, kRedRgb, false);
+    }
+    xlsAxesInfo& axes() const { return *plotInfo()->getAxesInfo(0); }
+    int32_t at(double value) const { return y().getPointOfValue(value); }
+    xlsPlot* plot = nullptr;
+};
+
+TEST_F(ChartLineLayouts, StockLinesAndBarsSpanEachCategory)
+{
+    StockChart c;
+    c.draw();
+    xlsAxesInfo& axes = c.axes();
+    ASSERT_NE(axes.highLowLines, nullptr);
+    ASSERT_NE(axes.dropLines, nullptr);
+    ASSERT_NE(axes.upBars, nullptr);
+    ASSERT_NE(axes.downBars, nullptr);
+    EXPECT_EQ(axes.highLowLines->getLine(), c.plot->highLowLine);
+    const double high[] = {70, 90, 50, 80, 60};
+    const double low[] = {10, 30, 20, 15, 25};
+    ASSERT_EQ(axes.highLowLines->getSize(), 5);
+    ASSERT_EQ(axes.dropLines->getSize(), 5);
+    const int32_t crossing = std::max(c.y().axisLine.y1, c.y().axisLine.y2);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t x = c.x().getCrossingPointOfCategory(i);
+        const xlsLineInfo* hl = axes.highLowLines->getLineInfo(i);
+        EXPECT_EQ(hl->x1, x) << i;
+        EXPECT_EQ(hl->x2, x) << i;
+        EXPECT_EQ(std::min(hl->y1, hl->y2), c.at(high[i])) << i;
+        EXPECT_EQ(std::max(hl->y1, hl->y2), c.at(low[i])) << i;
+        const xlsLineInfo* drop = axes.dropLines->getLineInfo(i);
+        EXPECT_EQ(drop->x1, x) << i;
+        EXPECT_EQ(std::min(drop->y1, drop->y2), c.at(high[i])) << i;
+        EXPECT_EQ(std::max(drop->y1, drop->y2), crossing) << i;
+    }
+    // Up: category 0 (20 to 50); down: category 1 (60 to 35); none for 2 (40 to 40), 3 and 4
+    // (an end missing).
+    ASSERT_EQ(axes.upBars->getSize(), 1);
+    ASSERT_EQ(axes.downBars->getSize(), 1);
+    const int32_t width = static_cast<int32_t>(std::abs(c.x().getLengthOfCategory(0)) / 2.5);
+    const xlsRectangle* up = axes.upBars->getRect(0);
+    EXPECT_EQ(up->m_width, width);
+    EXPECT_NEAR(up->midX(), c.x().getCrossingPointOfCategory(0), 1);
+    EXPECT_EQ(up->m_y, c.at(50));
+    EXPECT_EQ(up->bottom(), c.at(20));
+    const xlsRectangle* down = axes.downBars->getRect(0);
+    EXPECT_EQ(down->m_width, width);
+    EXPECT_NEAR(down->midX(), c.x().getCrossingPointOfCategory(1), 1);
+    EXPECT_EQ(down->m_y, c.at(60));
+    EXPECT_EQ(down->bottom(), c.at(35));
+
+    // Drawn: the high-low line above the bar in its colour, the bars filled in theirs, the drop
+    // line beneath the lowest point.
+    const int32_t x0 = c.x().getCrossingPointOfCategory(0);
+    EXPECT_EQ(c.target.Pixel(x0, (c.at(70) + c.at(50)) / 2), view_testing::kRed);
+    EXPECT_EQ(c.target.Pixel(up->midX() + 2, up->midY()), view_testing::kBlue);
+    EXPECT_EQ(c.target.Pixel(down->midX() + 2, down->midY()), view_testing::kRed);
+    EXPECT_EQ(c.target.Pixel(x0, (c.at(10) + crossing) / 2), view_testing::kBlue);
+}
+
+// Lines and bars need series enough and the plot's asking: one line series has drop lines but
+// no high-low line or bars; a plot that shows none of them keeps none; a hidden high-low line
+// is laid out as nothing and draws nothing.
+TEST_F(ChartLineLayouts, StockLinesNeedTheirSeriesAndTheirPlotsAsking)
+{
+    {
+        PaintedChart c({FakeRow("Only", {10, 20})}, xlsChartType::kLine);
+        xlsPlot* plot = c.made.chart.getPlot();
+        plot->highLowLine->getPen()->set(xlsPen::kSolid, kRedRgb, 0, false);
+        plot->dropLine->getPen()->set(xlsPen::kSolid, kBlueRgb, 0, false);
+        plot->upDownBarsVisible = true;
+        c.draw();
+        xlsAxesInfo& axes = *c.plotInfo()->getAxesInfo(0);
+        ASSERT_NE(axes.dropLines, nullptr);
+        EXPECT_EQ(axes.dropLines->getSize(), 2);
+        EXPECT_EQ(axes.highLowLines, nullptr);
+        ASSERT_NE(axes.upBars, nullptr);
+        EXPECT_EQ(axes.upBars->getSize() + axes.downBars->getSize(), 0);
+    }
+    {
+        StockChart c;
+        c.plot->highLowLine->getPen()->setStyle(xlsPen::kNoLine);
+        c.plot->dropLine->getPen()->setStyle(xlsPen::kNoLine);
+        c.plot->upDownBarsVisible = false;
+        c.draw();
+        xlsAxesInfo& axes = c.axes();
+        EXPECT_EQ(axes.highLowLines, nullptr);
+        EXPECT_EQ(axes.dropLines, nullptr);
+        EXPECT_EQ(axes.upBars, nullptr);
+        EXPECT_EQ(axes.downBars, nullptr);
+    }
+    {
+        // A column chart is no stock chart, whatever its lines say.
+        StockChart c;
+        c.made.chart.setChartType(xlsChartType::kColumn);
+        c.made.chart.validateData();
+        c.draw();
+        EXPECT_EQ(c.axes().highLowLines, nullptr);
+        EXPECT_EQ(c.axes().upBars, nullptr);
+    }
+    {
+        xlsLineArrayInfo hidden(xlsLineArrayInfo::kHighLowLinesSelection);
+        xlsHighLowLine line(nullptr);
+        line.getPen()->setStyle(xlsPen::kNoLine);
+        hidden.init(&line, 1);
+        hidden.set(0, 10, 10, 10, 100);
+        EXPECT_FALSE(hidden.isSelectable());
+        view_testing::DeviceTarget target{50, 120};
+        xlsWindowDC dc{nullptr, target.dc(), 96, 96};
+        hidden.draw(&dc, nullptr);
+        EXPECT_EQ(target.Pixel(10, 50), view_testing::kWhite);
+        line.getPen()->set(xlsPen::kSolid, kRedRgb, 0, false);
+        EXPECT_TRUE(hidden.isSelectable());
+        hidden.draw(&dc, nullptr);
+        EXPECT_EQ(target.Pixel(10, 50), view_testing::kRed);
     }
 }
 

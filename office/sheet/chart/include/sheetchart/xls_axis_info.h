@@ -19,8 +19,11 @@ class xlsAxisPlotInfo;
 class xlsCategoryScale;
 class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
+class xlsLineArrayInfo;
+class xlsOpenCloseBarInfo;
 class xlsPlot;
 class xlsScale;
+class xlsSeries;
 class xlsTextLayout;
 class xlsTick;
 class xlsValueScale;
@@ -198,6 +201,11 @@ public:
     bool isVertical() const;
     bool isRadar() const;
     bool isArea() const;
+    // A line series drawn against these axes: the series a stock chart's lines and bars join.
+    bool isLineSeries(const xlsSeries* series) const;
+    // The drop lines, high-low lines and up and down bars of a stock-style line chart, placed
+    // per category against the laid-out axes; dropped when the chart shows none of them.
+    void layoutStockOptions(xlsWndDC* dc);
 
     std::unique_ptr<xlsAxisInfo> xInfo;
     std::unique_ptr<xlsAxisInfo> yInfo;
@@ -214,6 +222,10 @@ public:
     int32_t radarX = 0;
     int32_t radarY = 0;
     int32_t radarRadius = 0;
+    std::unique_ptr<xlsLineArrayInfo> highLowLines;
+    std::unique_ptr<xlsLineArrayInfo> dropLines;
+    std::unique_ptr<xlsOpenCloseBarInfo> upBars;
+    std::unique_ptr<xlsOpenCloseBarInfo> downBars;
 
 private:
     void placeAxisLines();

@@ -25,6 +25,7 @@ public:
 
     virtual int getType() const { return -1; }
     xlsPlot* getPlot() const { return plot; }
+    xlsChartPainter* getPainter() const { return painter; }
     xlsLocation* getLocation() const override;
     xlsObj* getSelectedItem() const override;
     int getSelectionType() const override { return kPlotAreaSelection; }
