@@ -433,8 +433,15 @@ bool OpenEntry(TqZipArchive* zip, const char* name, bool folder)
     zip_fileinfo info{};
     info.dosDate = DosTimeNow();
     info.external_fa = folder ? 0x10 : 0x20;
-    return zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
-                                 Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    // Names are UTF-8: a name beyond ASCII says so, or readers take it for code page 437.
+    constexpr unsigned long kUtf8Name = 0x800;
+    bool ascii = true;
+    for (const char* c = name; *c != '\0'; ++c) {
+        ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    }
+    return zipOpenNewFileInZip4_64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                   0, ascii ? 0 : kUtf8Name, 0) == ZIP_OK;
 }
 
 // The open entry ended, and the progress callback told of an entry added whole.

@@ -14,6 +14,7 @@
 #include "docx_write_elements.h"
 #include "ooxml/xml_loader.h"
 #include "ooxml/xml_package.h"
+#include "opc/package_part_name.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -534,9 +535,11 @@ int CDocxWriter::createContentTypes()
         return 0;
     }
     std::set<std::string> overridden;
+    // The fixed parts' relationships come again in the document's list: one Override a part.
     const auto override = [&](const std::string& part, const RelKindRow& row) {
-        overridden.insert(part);
-        return Child(w, root, "Override", {{"PartName", "/" + part}, {"ContentType", ContentType(row)}}) != nullptr;
+        return !overridden.insert(part).second ||
+               Child(w, root, "Override",
+                     {{"PartName", "/" + PartNameToUri(part)}, {"ContentType", ContentType(row)}}) != nullptr;
     };
     for (int32_t kind :
          {kRelApp, kRelCore, kRelCustom, kRelStyles, kRelSettings, kRelWebSettings, kRelDocument, kRelFontTable}) {
@@ -571,7 +574,7 @@ int CDocxWriter::createContentTypes()
         }
         overridden.insert(part.name);
         if (Child(w, root, "Override",
-                  {{"PartName", "/" + part.name},
+                  {{"PartName", "/" + PartNameToUri(part.name)},
                    {"ContentType", comments ? BString(kCommentsType) : part.contentType}}) == nullptr) {
             return 0;
         }

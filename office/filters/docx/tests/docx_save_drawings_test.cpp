@@ -7,6 +7,7 @@
 
 #include "docx/docx_writer.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/grap_attr_data.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -339,45 +340,87 @@ print([b.get('inset') for b in ET.fromstring(z.read('word/document.xml')).iter(V
 // A shadow keeps the offset its source cast it by, in whole points: xml.etree reads it from
 // the saved file and the file opens again with it; the format's own 2 pt right and down is
 // left unwritten. The save wrote 3 pt down for every shadow, one cast up and left among them.
+// A shadow the editor's attribute call gives (in twips) is saved at the offset it is drawn
+// at: one cast right and down was saved as the format's default 2 pt while drawn at 5 pt,
+// the kept file distances still pointing its way.
 TEST_F(DocxSaveDrawings, AShadowKeepsItsOffset)
 {
     const struct {
-        const char* source;  // the "offset" attribute, none when empty
+        const char* source;  // the "offset" attribute, none when empty; null for no shadow
+        int direction;       // the editor's after the open, 0 for none
+        bool given;          // the editor's call gave the offset drawn (not the file)
         const char* saved;
         int32_t x, y;  // opened, EMU
     } rows[] = {
-        {"-4pt,-4pt", "-4pt,-4pt", -50800, -50800},
-        {"0,3pt", "0pt,3pt", 0, 38100},
-        {"6pt,0", "6pt,0pt", 76200, 0},
-        {"", "None", CShadowObj::kDefaultImportedOffset, CShadowObj::kDefaultImportedOffset},
+        {"-4pt,-4pt", 0, false, "-4pt,-4pt", -50800, -50800},
+        {"0,3pt", 0, false, "0pt,3pt", 0, 38100},
+        {"6pt,0", 0, false, "6pt,0pt", 76200, 0},
+        {"", 0, false, "None", CShadowObj::kDefaultImportedOffset, CShadowObj::kDefaultImportedOffset},
+        {nullptr, 1, true, "5pt,5pt", 63500, 63500},
+        {nullptr, 2, true, "-5pt,5pt", -63500, 63500},
+        {nullptr, 4, true, "-5pt,-5pt", -63500, -63500},
+        {"-4pt,-4pt", 1, true, "5pt,5pt", 63500, 63500},
+        // Turned the way it was cast: the file's offset stays.
+        {"-4pt,-4pt", 4, false, "-4pt,-4pt", -50800, -50800},
     };
-    const auto offset = [&](const std::string& path) {
-        EXPECT_EQ(Open(path, INT_MAX), 1);
+    const auto shape = [&]() -> std::pair<CFrame*, CGrapAtt*> {
         for (CFrame* f = doc != nullptr ? doc->frameList.getFirst() : nullptr; f != nullptr;
              f = doc->frameList.getNext(f)) {
             CGrapAtt* attributes = f->getShape();
             if (attributes == nullptr && CFrame::isDrawObjType(f->m_nType)) {
                 attributes = f->getDrawObj();
             }
-            if (attributes != nullptr && attributes->hasShadow()) {
-                const CShadowObj* shadow = attributes->getShadow();
-                return std::to_string(shadow->m_nOffsetX) + "," + std::to_string(shadow->m_nOffsetY);
+            if (attributes != nullptr) {
+                return {f, attributes};
             }
         }
-        return std::string("no shadow");
+        return {nullptr, nullptr};
+    };
+    const auto offset = [&](const std::string& path) {
+        EXPECT_EQ(Open(path, INT_MAX), 1);
+        CGrapAtt* attributes = shape().second;
+        if (attributes == nullptr || !attributes->hasShadow()) {
+            return std::string("no shadow");
+        }
+        const CShadowObj* shadow = attributes->getShadow();
+        return std::to_string(shadow->m_nOffsetX) + "," + std::to_string(shadow->m_nOffsetY);
     };
     int n = 0;
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.source);
-        const std::string attribute = *row.source != '\0' ? std::string(" offset=\"") + row.source + "\"" : "";
-        const std::string source =
-            MakeRawDocx("shadow" + std::to_string(n) + ".docx",
-                        Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"yellow\"><v:shadow on=\"t\"" +
-                                attribute + "/></v:rect>") +
-                            "<w:p><w:r><w:t>After the shape.</w:t></w:r></w:p>");
+        SCOPED_TRACE(std::string(row.source != nullptr ? row.source : "no shadow") + " direction " +
+                     std::to_string(row.direction));
+        const std::string attribute =
+            row.source != nullptr && *row.source != '\0' ? std::string(" offset=\"") + row.source + "\"" : "";
+        const std::string shadowElement = row.source != nullptr ? "<v:shadow on=\"t\"" + attribute + "/>" : "";
+        const std::string source = MakeRawDocx(
+            "shadow" + std::to_string(n) + ".docx",
+            Drawing("<v:rect " + Placed(72, 72, 144, 72) + " fillcolor=\"yellow\">" + shadowElement + "</v:rect>") +
+                "<w:p><w:r><w:t>After the shape.</w:t></w:r></w:p>");
         const std::string expected = std::to_string(row.x) + "," + std::to_string(row.y);
-        EXPECT_EQ(offset(source), expected);
-        const std::string saved = OpenAndSave(source, "shadow-saved" + std::to_string(n++) + ".docx");
+        const std::string saved = folder.path() + "/shadow-saved" + std::to_string(n++) + ".docx";
+        if (row.direction == 0) {
+            EXPECT_EQ(offset(source), expected);
+            ASSERT_EQ(Open(source, INT_MAX), 1);
+        } else {
+            ASSERT_EQ(Open(source, INT_MAX), 1);
+            CFrame* frame = shape().first;
+            ASSERT_NE(frame, nullptr);
+            CGrapAttrData before;
+            before.getDataFromFrame(frame);
+            CGrapAttrData turned = before;
+            turned.m_nShadowDirection = row.direction;
+            ASSERT_EQ(turned.setDataToFrame(frame, &before), frame);
+            const CShadowObj* drawn = shape().second->getShadow();
+            ASSERT_NE(drawn, nullptr);
+            if (row.given) {
+                // What the engine draws, in twips, is what the file must say.
+                EXPECT_EQ(std::to_string(drawn->m_ptOffset.x * CShadowObj::kEmuPerTwip) + "," +
+                              std::to_string(drawn->m_ptOffset.y * CShadowObj::kEmuPerTwip),
+                          expected)
+                    << "the drawn offset";
+            }
+        }
+        ASSERT_EQ(Save(saved), 1);
         EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
                                               saved + R"py(')
 V = '{urn:schemas-microsoft-com:vml}'

@@ -23,8 +23,10 @@
 #include "rt/mem_pool.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -80,13 +82,15 @@ s.left_margin, s.right_margin, s.top_margin, s.bottom_margin = Twips(720), Twips
 d.add_paragraph('The landscape section.')
 )";
 
-// A comment added to the package at `path`, showing the picture file as word/media/`media`;
-// a body picture of that name is moved to "body-" and its name first.
+// A comment added to the package at `path`, showing the picture file as word/media/`media`
+// (its relationship naming it by its URI); a body picture of that name is moved to "body-"
+// and its name first.
 void AddCommentWithPicture(const std::string& path, const std::string& picture, const std::string& media)
 {
     wordproc_testing::RunPython("path, picture, media = '" + path + "', '" + picture + "', 'word/media/" + media +
                                 R"('
 import zipfile, shutil
+from urllib.parse import quote
 shutil.move(path, path + '.in')
 R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
 aside = media.rsplit('/', 1)[0] + '/body-' + media.rsplit('/', 1)[1]
@@ -110,7 +114,7 @@ with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_
                  '2006/main"><w:comment w:id="0" w:author="A"><w:p><w:r><w:t>see</w:t></w:r></w:p></w:comment>'
                  '</w:comments>')
     out.writestr('word/_rels/comments.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/'
-                 '2006/relationships"><Relationship Id="i" Type="' + R + 'image" Target="' + media[5:] + '"/>'
+                 '2006/relationships"><Relationship Id="i" Type="' + R + 'image" Target="' + quote(media[5:]) + '"/>'
                  '</Relationships>')
     out.write(picture, media)
 import os
@@ -120,6 +124,52 @@ os.remove(path + '.in')
 
 class DocxSave : public docx_testing::DocxSaving {
 protected:
+    // `parts` custom XML items added to the package at `path`, each with a relationship from
+    // the document and an Override of its own (item i of type "application/vnd.example.i"
+    // i % 7 "+xml"); item 1 named first by an Override of type "...first+xml".
+    static void AddManyCustomParts(const std::string& path, int parts)
+    {
+        wordproc_testing::RunPython("path, n = '" + path + "', " + std::to_string(parts) + R"(
+import zipfile, shutil
+shutil.move(path, path + '.in')
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml'
+with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
+    for name in z.namelist():
+        data = z.read(name)
+        if name == 'word/_rels/document.xml.rels':
+            rels = ''.join('<Relationship Id="rIdM%d" Type="%s" Target="../customXml/many%d.xml"/>' % (i, R, i)
+                           for i in range(1, n + 1))
+            data = data.replace(b'</Relationships>', rels.encode() + b'</Relationships>')
+        elif name == '[Content_Types].xml':
+            over = '<Override PartName="/customXml/many1.xml" ContentType="application/vnd.example.first+xml"/>'
+            over += ''.join('<Override PartName="/customXml/many%d.xml" ContentType="application/vnd.example.i%d+xml"/>'
+                            % (i, i % 7) for i in range(1, n + 1))
+            data = data.replace(b'</Types>', over.encode() + b'</Types>')
+        out.writestr(name, data)
+    for i in range(1, n + 1):
+        out.writestr('customXml/many%d.xml' % i, '<item n="%d"/>' % i)
+import os
+os.remove(path + '.in')
+)");
+    }
+
+    // Each body picture's bytes as python-docx finds them, by digest in their order in the
+    // body; then, with `comments`, the comments' pictures.
+    static std::string BodyPictures(const std::string& path, bool comments = false)
+    {
+        return wordproc_testing::RunPython(
+            "import docx, hashlib\nd = docx.Document('" + path + R"(')
+order = [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}embed')
+         for e in d.element.body.iter('{http://schemas.openxmlformats.org/drawingml/2006/main}blip')]
+order += [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id')
+          for e in d.element.body.iter('{urn:schemas-microsoft-com:vml}imagedata')]
+print([hashlib.md5(d.part.related_parts[i].blob).hexdigest()[:8] for i in order])
+)" +
+            (comments ? R"(c = [r for r in d.part.rels.values() if r.reltype.endswith('/comments')][0].target_part
+print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()])
+)"
+                      : ""));
+    }
     // The judge's findings that are not the kinds line, and the relationship kinds.
     static std::pair<std::vector<std::string>, std::string> PackageFaults(const std::string& path)
     {
@@ -239,19 +289,237 @@ d.add_picture(folder + '/p1.png', width=Pt(40))
     const std::string saved = OpenAndSave(source, "pictured-saved.docx");
     EXPECT_EQ(PackageFaults(saved).first, std::vector<std::string>{});
     // Each picture's bytes as python-docx finds them: the body's in order, then the comment's.
-    const auto pictures = [](const std::string& path) {
-        return wordproc_testing::RunPython("import docx, hashlib, posixpath\nd = docx.Document('" + path + R"(')
-body = [r.target_part.blob for r in d.part.rels.values() if r.reltype.endswith('/image')]
-order = [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}embed')
-         for e in d.element.body.iter('{http://schemas.openxmlformats.org/drawingml/2006/main}blip')]
-order += [e.get('{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id')
-          for e in d.element.body.iter('{urn:schemas-microsoft-com:vml}imagedata')]
-print([hashlib.md5(d.part.related_parts[i].blob).hexdigest()[:8] for i in order])
-c = [r for r in d.part.rels.values() if r.reltype.endswith('/comments')][0].target_part
-print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()])
+    EXPECT_EQ(BodyPictures(saved, true), BodyPictures(source, true));
+}
+
+// A save carrying many parts of the opened file (custom XML items, each with an Override of
+// its own) gives every entry of the package one content type, each the source gave it, and
+// names no part in two Overrides; a source naming a part twice is read by its first entry.
+// The type of each carried part was looked up from the first Override on (5,000 parts when
+// the sweep runs whole, 2,000 in CI).
+TEST_F(DocxSave, EveryPartOfAManyPartSaveHasOneContentType)
+{
+    const int parts = case_sample::Whole(case_sample::CurrentTest()) ? 5000 : 2000;
+    const std::string source = MakeDocx("many.docx", "d.add_paragraph('many parts')");
+    AddManyCustomParts(source, parts);
+
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    const std::string saved = folder.path() + "/many-saved.docx";
+    ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+    EXPECT_EQ(
+        wordproc_testing::RunPython("import zipfile, collections, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" +
+                                    saved + R"(')
+T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
+types = ET.fromstring(z.read('[Content_Types].xml'))
+overrides = collections.Counter(o.get('PartName').lower() for o in types.iter(T + 'Override'))
+kinds = {o.get('PartName'): o.get('ContentType') for o in types.iter(T + 'Override')}
+defaults = {d.get('Extension').lower() for d in types.iter(T + 'Default')}
+names = [n for n in z.namelist() if not n.endswith('/')]
+print('twice', [p for p, k in overrides.items() if k > 1][:3])
+print('untyped', [n for n in names if ('/' + n).lower() not in overrides and n.rsplit('.', 1)[-1].lower() not in defaults][:3])
+print('unnamed', [p for p in overrides if p[1:] not in {n.lower() for n in names}][:3])
+many = [n for n in names if n.startswith('customXml/many')]
+print(len(many), kinds['/customXml/many1.xml'],
+      sum(kinds['/' + n] == 'application/vnd.example.i%d+xml' % (int(n[14:-4]) % 7) for n in many[1:]) == len(many) - 1)
+)"),
+        "twice []\nuntyped []\nunnamed []\n" + std::to_string(parts) + " application/vnd.example.first+xml True\n");
+}
+
+// Part names a URI cannot hold as they are (a space, "%", Korean) are written in the saved
+// package percent-encoded, in [Content_Types].xml and in relationship targets, their entries
+// under the names themselves; and read back so. A body picture of such a name (the reader's
+// side: it was not found, so not saved) comes back as the source's, python-docx opens the
+// save and LibreOffice draws the picture; carried parts of such names (a custom XML item with
+// its Override, a comment's picture) keep their bytes and types, and every Override and
+// target, decoded, names an entry. (python-docx resolves targets without decoding them, so it
+// opens neither a source nor a save whose targets are encoded; LibreOffice does not decode
+// them either, so it finds a source's picture only where a target names it raw.)
+TEST_F(DocxSave, PartNamesAreWrittenAsTheirUrisAndReadBackSo)
+{
+    const std::string picture = "그림 1 100%.png";
+    const auto named = [&](const std::string& name, bool carried) {
+        const std::string source = MakeDocx(name, R"(
+from PIL import Image
+Image.new('RGB', (60, 40), (0, 0, 255)).save(folder + '/blue.png')
+d.add_paragraph('before')
+d.add_picture(folder + '/blue.png', width=Pt(120))
+d.add_paragraph('after')
+)");
+        wordproc_testing::RunPython("path, picture, carried = '" + source + "', '" + picture + "', " +
+                                    (carried ? "True" : "False") + R"(
+import zipfile, shutil
+from urllib.parse import quote
+shutil.move(path, path + '.in')
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+item = 'customXml/항목 2 %.xml'
+with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
+    for n in z.namelist():
+        data = z.read(n)
+        if n == 'word/media/image1.png':
+            n = 'word/media/' + picture
+        elif n == 'word/_rels/document.xml.rels':
+            data = data.replace(b'media/image1.png', quote('media/' + picture).encode())
+            if carried:
+                data = data.replace(b'</Relationships>', ('<Relationship Id="rIdN" Type="' + R + 'customXml" Target="'
+                                    + quote('../' + item) + '"/></Relationships>').encode())
+        elif n == '[Content_Types].xml' and carried:
+            data = data.replace(b'</Types>', ('<Override PartName="' + quote('/' + item) +
+                                '" ContentType="application/vnd.example.named+xml"/></Types>').encode())
+        out.writestr(n, data)
+    if carried:
+        out.writestr(item, '<named/>')
+# The same with the target as LibreOffice resolves it, not decoded: what it draws of a picture.
+with zipfile.ZipFile(path) as z, zipfile.ZipFile(path[:-5] + '-raw.docx', 'w', zipfile.ZIP_DEFLATED) as out:
+    for n in z.namelist():
+        data = z.read(n)
+        if n == 'word/_rels/document.xml.rels':
+            data = data.replace(quote('media/' + picture).encode(), ('media/' + picture).encode())
+        out.writestr(n, data)
+import os
+os.remove(path + '.in')
+)");
+        return source;
+    };
+    // The blue pixels LibreOffice draws of each file's first page.
+    const auto blue = [](const std::string& path) {
+        return wordproc_testing::RunPython("path = '" + path + R"('
+import os, subprocess
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", path[:-5] + ".pdf", path[:-5] + "-ink"], check=True)
+name = [f for f in os.listdir(out) if f.startswith(os.path.basename(path[:-5]) + "-ink") and f.endswith(".ppm")][0]
+data = open(os.path.join(out, name), "rb").read()
+pixels = data.split(b"\n", 3)[3]
+print(sum(1 for i in range(0, len(pixels), 3) if pixels[i + 2] > 180 and pixels[i] < 80 and pixels[i + 1] < 80))
 )");
     };
-    EXPECT_EQ(pictures(saved), pictures(source));
+    // Findings of zipfile and xml.etree: Overrides and targets not written as URIs, or naming
+    // no entry once decoded; then the entries of media and custom XML.
+    const auto judged = [](const std::string& path) {
+        return wordproc_testing::RunPython(
+            "import zipfile, posixpath, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + path + R"(')
+from urllib.parse import unquote
+T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
+R = '{http://schemas.openxmlformats.org/package/2006/relationships}'
+names = set(z.namelist())
+raw = lambda t: any(c == ' ' or ord(c) > 127 for c in t)
+bad = [o.get('PartName') for o in ET.fromstring(z.read('[Content_Types].xml')).iter(T + 'Override')
+       if raw(o.get('PartName')) or unquote(o.get('PartName'))[1:] not in names]
+for n in sorted(names):
+    if not n.endswith('.rels'):
+        continue
+    folder = posixpath.dirname(posixpath.dirname(n))
+    for r in ET.fromstring(z.read(n)).iter(R + 'Relationship'):
+        t = r.get('Target')
+        if r.get('TargetMode') == 'External':
+            continue
+        full = t[1:] if t.startswith('/') else posixpath.normpath(posixpath.join(folder, t))
+        if raw(t) or unquote(full) not in names:
+            bad.append(n + ' ' + t)
+print('bad', bad)
+print(sorted(n for n in names if n.startswith('word/media/') or n.startswith('customXml/')))
+)");
+    };
+    {
+        SCOPED_TRACE("a body picture");
+        const std::string source = named("named.docx", false);
+        const std::string sourcePicture =
+            wordproc_testing::RunPython("import zipfile, hashlib\nprint([hashlib.md5(zipfile.ZipFile('" + source +
+                                        "').read('word/media/" + picture + "')).hexdigest()[:8]])");
+        const std::string saved = OpenAndSave(source, "named-saved.docx");
+        EXPECT_EQ(BodyPictures(saved), sourcePicture);
+        EXPECT_EQ(judged(saved), "bad []\n['customXml/item1.xml', 'word/media/image1.png']\n");
+        // LibreOffice does not decode a target: it draws the picture of the source only
+        // where the source names it raw.
+        EXPECT_EQ(blue(source), "0\n");
+        const int drawn = std::stoi(blue(source.substr(0, source.size() - 5) + "-raw.docx"));
+        EXPECT_GT(drawn, 300);
+        EXPECT_GE(std::stoi(blue(saved)), drawn * 9 / 10);
+    }
+    {
+        SCOPED_TRACE("carried parts");
+        const std::string source = named("carried.docx", true);
+        AddCommentWithPicture(source, folder.path() + "/blue.png", "사진 %.png");
+        const std::string saved = OpenAndSave(source, "carried-saved.docx");
+        EXPECT_EQ(judged(saved), std::string("bad []\n['customXml/item1.xml', "
+                                             "'customXml/항목 2 %.xml', 'word/media/image1.png', "
+                                             "'word/media/사진 %.png']\n"));
+        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\na, b = zipfile.ZipFile('" +
+                                              source + "'), zipfile.ZipFile('" + saved + R"(')
+T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
+print(*[a.read(n) == b.read(n) for n in ['customXml/항목 2 %.xml', 'word/media/사진 %.png']])
+print(*[o.get('ContentType') for o in ET.fromstring(b.read('[Content_Types].xml')).iter(T + 'Override')
+        if 'example' in o.get('ContentType')])
+)"),
+                  "True True\napplication/vnd.example.named+xml\n");
+    }
+}
+
+// A document of two pictures (and a comment's) edited and saved over its own file, edited
+// and saved over it again, then saved elsewhere, read whole or page by page: each save
+// carries every picture byte for byte as the source holds it, in its place, with every edit,
+// and the document's own pictures (what a redraw decodes) stay the source's. After the first
+// save the document's package reads the written file, whose relationships are numbered anew.
+TEST_F(DocxSave, PicturesStayWholeThroughSavesOverTheDocumentsOwnFile)
+{
+    const std::string source = MakeDocx("own-pictures.docx", R"(
+from PIL import Image
+for n, colour in enumerate([(255, 0, 0), (0, 0, 255)]):
+    Image.new('RGB', (30 + 7 * n, 20 + n), colour).save(folder + '/p%d.png' % n)
+d.add_paragraph('first')
+d.add_picture(folder + '/p0.png', width=Pt(40))
+d.add_paragraph('between')
+d.add_picture(folder + '/p1.png', width=Pt(60))
+d.add_paragraph('last')
+)");
+    AddCommentWithPicture(source, folder.path() + "/p0.png", "comment.png");
+    const std::string want = BodyPictures(source, true);
+    ASSERT_NE(want.find("', '"), std::string::npos) << want;
+    // The pictures' bytes the document holds, in frame order.
+    const auto held = [&] {
+        std::vector<std::string> pictures;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            const auto* picture = dynamic_cast<const CImageObject*>(f);
+            int32_t size = 0;
+            const uint8_t* bytes =
+                picture != nullptr && picture->isPictureFrame() ? picture->getRawImage(doc, &size) : nullptr;
+            if (bytes != nullptr) {
+                pictures.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+            }
+        }
+        return pictures;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> open;
+    } opens[] = {
+        {"read whole", [&](const std::string& path) { ASSERT_EQ(Open(path, INT_MAX), 1); }},
+        {"read page by page", [&](const std::string& path) { OpenPageByPage(path); }},
+    };
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.name);
+        const std::string own = folder.path() + "/own-" + std::to_string(&open - opens) + ".docx";
+        ASSERT_EQ(std::system(("cp '" + source + "' '" + own + "'").c_str()), 0);
+        open.open(own);
+        ASSERT_NE(doc, nullptr);
+        const std::vector<std::string> opened = held();
+        ASSERT_EQ(opened.size(), 2U);
+        const std::string other = folder.path() + "/elsewhere-" + std::to_string(&open - opens) + ".docx";
+        int edit = 0;
+        for (const std::string& target : {own, own, other}) {
+            SCOPED_TRACE("save " + std::to_string(edit + 1) + (target == other ? " elsewhere" : " over its own file"));
+            AddParagraph(u"edit " + std::u16string(1, static_cast<char16_t>(u'1' + edit++)), 0);
+            doc->setModifiedFlag(1);
+            ASSERT_EQ(Save(target), 1) << doc->resultCode;
+            EXPECT_EQ(BodyPictures(target, true), want);
+            EXPECT_EQ(wordproc_testing::RunPython("import docx\nprint(sum(p.text.startswith('edit ') for p in "
+                                                  "docx.Document('" +
+                                                  target + "').paragraphs))"),
+                      std::to_string(edit) + "\n");
+            EXPECT_EQ(held(), opened);
+        }
+    }
 }
 
 // LibreOffice shows the saved file's text as it shows the source's, the list numbers too

@@ -151,6 +151,10 @@ std::string RelativeTarget(const std::string& source, const std::string& target)
     return up + target.substr(folder.size());
 }
 
+// A part's name as the content types' Overrides hold it: from the package root, "/" first
+// (the package's own names have none, and would find no Override).
+std::string OverrideName(const char* partName) { return partName[0] == '/' ? partName : std::string("/") + partName; }
+
 std::string Numbered(const char* pattern, int n)
 {
     char name[64];
@@ -222,9 +226,10 @@ int CTqXmlLoader::createOnePackage(const char* partName, const char* newFileName
         // The type the opened file gives the part it came from.
         const FennikContentTypeManager* types = package->contentTypeManager();
         const std::unique_ptr<FennikPackagePartName, void (*)(FennikPackagePartName*)> source(
-            PackagingURIHelper::createPartName(FromUtf8(partName)), DeletePartName);
+            PackagingURIHelper::createPartName(FromUtf8(OverrideName(partName))), DeletePartName);
         carried.push_back(
             {name, types != nullptr && source != nullptr ? types->getContentType(source.get()) : BString(), BString()});
+        carriedAt.emplace(name, carried.size() - 1);
     }
     return 1;
 }
@@ -277,8 +282,8 @@ void CTqXmlLoader::addOverrideContentType(const char* partName, const char* cont
 {
     FennikContentTypeManager* types = package->contentTypeManager();
     if (types != nullptr && partName != nullptr && contentType != nullptr) {
-        const std::string name = partName[0] == '/' ? partName : std::string("/") + partName;
-        types->addOverrideContentType(PackagingURIHelper::createPartName(FromUtf8(name)), FromUtf8(contentType));
+        types->addOverrideContentType(PackagingURIHelper::createPartName(FromUtf8(OverrideName(partName))),
+                                      FromUtf8(contentType));
     }
 }
 
@@ -414,8 +419,8 @@ CXmlRelItem* CTqXmlLoader::CarriedItem(CXmlRelItemArray* list, const PackageRela
     }
     // Relative to the part whose list it is: the saved main part, wherever the opened
     // file kept its own.
-    item->target =
-        std::make_unique<BString>(FromUtf8(RelativeTarget(PartOfRelationships(list->name(), mainEntry), entry)));
+    item->target = std::make_unique<BString>(
+        FromUtf8(PartNameToUri(RelativeTarget(PartOfRelationships(list->name(), mainEntry), entry))));
     return item;
 }
 
@@ -444,10 +449,8 @@ int CTqXmlLoader::copy_File_In_Relation(const char* type, CXmlRelItemArray* list
         if (copied == 0) {
             return 0;
         }
-        for (CarriedPart& part : carried) {
-            if (part.name == entry) {
-                part.relationshipType = full;
-            }
+        if (const auto at = carriedAt.find(entry); at != carriedAt.end()) {
+            carried[at->second].relationshipType = full;
         }
     }
     return 1;
@@ -486,10 +489,7 @@ int CTqXmlLoader::createContentType(CTqXmlElement* types)
             entry->contentType == BString(kNotesSlideType)) {
             continue;
         }
-        BString name = entry->partName->getName();
-        if (name.isEmpty() || name.at(0).unicode != '/') {
-            name.prepend(BChar('/'));
-        }
+        const BString name = FromUtf8(PartNameToUri(OverrideName(Utf8Of(entry->partName->getName()).c_str())));
         CTqXmlElement* made = writer->createElement(types, "Override", 1);
         if (made == nullptr || made->addAttributeNode("PartName", name) == nullptr ||
             made->addAttributeNode("ContentType", entry->contentType) == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "opc/fennik_package.h"
 #include "opc/package_part_name.h"
@@ -31,8 +32,14 @@ int FennikContentTypeManager::CallbackStartElement(TQ_XML_Parser_Callback_Info* 
         const char* part = TqXmlAttribute(info, "PartName");
         if (part != nullptr && type != nullptr) {
             const BString contentType = BString::fromLatin1(type);
-            const Fennik_URI uri(BString::fromLatin1(part));
-            addOverrideContentType(PackagingURIHelper::createPartName(&uri), contentType);
+            // The name of a part the package holds, not its percent-encoded URI.
+            const Fennik_URI uri(FromUtf8(PartNameFromUri(part)));
+            std::unique_ptr<FennikPackagePartName, void (*)(FennikPackagePartName*)> name(
+                PackagingURIHelper::createPartName(&uri), DeletePartName);
+            // A file naming a part twice is read by its first entry, as readers look it up.
+            if (!overrideContentType_containsKey(name.get())) {
+                addOverrideContentType(name.release(), contentType);
+            }
         }
     }
     return 0;
@@ -59,13 +66,29 @@ void FennikContentTypeManager::addDefaultContentType(const BString& extension, c
 
 void FennikContentTypeManager::addOverrideContentType(FennikPackagePartName* name, const BString& type)
 {
-    auto* entry = new Override_ContentType{name, type};
-    try {
+    std::unique_ptr<FennikPackagePartName, void (*)(FennikPackagePartName*)> held(name, DeletePartName);
+    if (name != nullptr) {
+        // One entry a part: a second would be written as a second Override of the name.
+        std::u16string key = name->key();
+        const auto found = overrideIndex.find(key);
+        if (found != overrideIndex.end()) {
+            found->second->contentType = type;
+            return;
+        }
+        overrideTypes.reserve(overrideTypes.size() + 1);
+        auto* entry = new Override_ContentType{nullptr, type};
+        entry->partName = held.release();
+        try {
+            overrideIndex.emplace(std::move(key), entry);
+        } catch (...) {
+            delete entry;
+            throw;
+        }
         overrideTypes.push_back(entry);
-    } catch (...) {
-        delete entry;
-        throw;
+        return;
     }
+    overrideTypes.reserve(overrideTypes.size() + 1);
+    overrideTypes.push_back(new Override_ContentType{nullptr, type});
 }
 
 void FennikContentTypeManager::addContentType(FennikPackagePartName* name, const BString& type)
@@ -131,12 +154,11 @@ void FennikContentTypeManager::defaultContentType_remove(const BString& extensio
 
 const Override_ContentType* FennikContentTypeManager::overrideContentType_get(const FennikPackagePartName* name) const
 {
-    for (const Override_ContentType* entry : overrideTypes) {
-        if (entry->partName != nullptr && entry->partName->equals(name)) {
-            return entry;
-        }
+    if (name == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    const auto found = overrideIndex.find(name->key());
+    return found != overrideIndex.end() ? found->second : nullptr;
 }
 
 bool FennikContentTypeManager::overrideContentType_containsKey(const FennikPackagePartName* name) const
@@ -156,13 +178,17 @@ bool FennikContentTypeManager::overrideContentType_containsValue(const BString& 
 
 void FennikContentTypeManager::overrideContentType_remove(const FennikPackagePartName* name)
 {
-    for (size_t i = 0; i < overrideTypes.size(); ++i) {
-        if (overrideTypes[i]->partName != nullptr && overrideTypes[i]->partName->equals(name)) {
-            delete overrideTypes[i];
-            overrideTypes.erase(overrideTypes.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    if (name == nullptr) {
+        return;
     }
+    const auto found = overrideIndex.find(name->key());
+    if (found == overrideIndex.end()) {
+        return;
+    }
+    Override_ContentType* entry = found->second;
+    overrideIndex.erase(found);
+    overrideTypes.erase(std::find(overrideTypes.begin(), overrideTypes.end(), entry));
+    delete entry;
 }
 
 bool FennikContentTypeManager::isContentTypeRegister(const BString& type) const
@@ -172,6 +198,7 @@ bool FennikContentTypeManager::isContentTypeRegister(const BString& type) const
 
 void FennikContentTypeManager::clearOverrideContentTypes()
 {
+    overrideIndex.clear();
     for (Override_ContentType* entry : overrideTypes) {
         delete entry;
     }
@@ -303,30 +330,19 @@ PackagePartCollection::~PackagePartCollection()
     }
 }
 
-std::u16string PackagePartCollection::KeyOf(const FennikPackagePartName* name)
-{
-    const BString lower = name->toString().lower();
-    std::u16string key;
-    key.reserve(lower.length());
-    for (uint32_t i = 0; i < lower.length(); ++i) {
-        key.push_back(static_cast<char16_t>(lower.at(i).unicode));
-    }
-    return key;
-}
-
 FennikPackagePart* PackagePartCollection::get(const FennikPackagePartName* name) const
 {
     if (name == nullptr) {
         return nullptr;
     }
-    const auto found = index.find(KeyOf(name));
+    const auto found = index.find(name->key());
     return found != index.end() ? found->second->part : nullptr;
 }
 
 FennikPackagePart* PackagePartCollection::put(FennikPackagePartName* name, FennikPackagePart* part)
 {
     registered.push_back(name->toString());
-    std::u16string key = KeyOf(name);
+    std::u16string key = name->key();
     const auto found = index.find(key);
     if (found != index.end()) {
         FennikPackagePart* old = found->second->part;
@@ -349,7 +365,7 @@ FennikPackagePart* PackagePartCollection::put(FennikPackagePartName* name, Fenni
 FennikPackagePart* PackagePartCollection::remove(const FennikPackagePartName* name)
 {
     registerPartNameStr_remove(name->toString());
-    const auto found = index.find(KeyOf(name));
+    const auto found = index.find(name->key());
     if (found == index.end()) {
         return nullptr;
     }

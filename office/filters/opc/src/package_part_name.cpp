@@ -53,6 +53,17 @@ bool FennikPackagePartName::equals(const FennikPackagePartName* other) const
     return other != nullptr && toString().lower() == other->toString().lower();
 }
 
+std::u16string FennikPackagePartName::key() const
+{
+    const BString lower = toString().lower();
+    std::u16string text;
+    text.reserve(lower.length());
+    for (uint32_t i = 0; i < lower.length(); ++i) {
+        text.push_back(static_cast<char16_t>(lower.at(i).unicode));
+    }
+    return text;
+}
+
 int FennikPackagePartName::CompareTo(const FennikPackagePartName* other) const
 {
     return other == nullptr ? -1 : ucstrcmp(toString().lower(), other->toString().lower());
@@ -410,4 +421,35 @@ void DeletePartName(FennikPackagePartName* name)
     if (PackagingURIHelper::CanDelete(name)) {
         delete name;
     }
+}
+
+std::string PartNameToUri(const std::string& name)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char c : name) {
+        if (c != '\0' && (Unreserved(c) || std::strchr("/:@!$&'()*+,;=", c) != nullptr)) {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kDigits[byte >> 4];
+            uri += kDigits[byte & 15];
+        }
+    }
+    return uri;
+}
+
+std::string PartNameFromUri(const std::string& uri)
+{
+    std::string name;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && HexDigit(uri[i + 1]) && HexDigit(uri[i + 2])) {
+            name += static_cast<char>(HexValue(uri[i + 1]) * 16 + HexValue(uri[i + 2]));
+            i += 2;
+        } else {
+            name += uri[i];
+        }
+    }
+    return name;
 }

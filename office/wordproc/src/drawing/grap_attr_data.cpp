@@ -179,7 +179,7 @@ bool SetShadow(CDrawObj* object, const CGrapAttrData& data, const CGrapAttrData&
         shadow->m_nForeColor = data.m_nShadowColor;
     }
     if (CShadowObj::getDirection(&shadow->m_ptOffset) != data.m_nShadowDirection) {
-        shadow->m_ptOffset = CShadowObj::getShadowDefaultOffset(data.m_nShadowDirection);
+        shadow->setGivenOffset(CShadowObj::getShadowDefaultOffset(data.m_nShadowDirection));
     }
     if (CShadowObj::getDirection(&shadow->m_ptOffset) == 0) {
         delete shadow;

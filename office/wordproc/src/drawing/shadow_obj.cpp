@@ -76,12 +76,21 @@ void CShadowObj::setShadowDirection(int direction)
 {
     const int32_t m = kDirectionOffset;
     switch (direction) {
-        case 1: m_ptOffset = BPoint(m, m); break;
-        case 2: m_ptOffset = BPoint(-m, m); break;
-        case 3: m_ptOffset = BPoint(m, -m); break;
-        case 4: m_ptOffset = BPoint(-m, -m); break;
+        case 1: setGivenOffset(BPoint(m, m)); break;
+        case 2: setGivenOffset(BPoint(-m, m)); break;
+        case 3: setGivenOffset(BPoint(m, -m)); break;
+        case 4: setGivenOffset(BPoint(-m, -m)); break;
         default: break;
     }
+}
+
+void CShadowObj::setGivenOffset(const BPoint& offset)
+{
+    m_ptOffset = offset;
+    // The imported distances would otherwise still be saved while they point the same way:
+    // a shadow made here would be saved at the formats' default.
+    m_nOffsetX = offset.x * kEmuPerTwip;
+    m_nOffsetY = offset.y * kEmuPerTwip;
 }
 
 int CShadowObj::getDirection(const BPoint* offset)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -136,6 +137,7 @@ private:
     CTqXmlWriter* writer = nullptr;
     std::set<std::string> followed;  // entries whose relationships were followed
     std::vector<CarriedPart> carried;
+    std::unordered_map<std::string, size_t> carriedAt;  // by name: each of many parts is looked up
     std::unique_ptr<CXmlRelItemArray> noteRelations;
     std::unique_ptr<CXmlRelItemArray> chartRelations;
 };

@@ -35,7 +35,7 @@ public:
 
     BString getContentType(const FennikPackagePartName* name) const;
     void addDefaultContentType(const BString& extension, const BString& type);
-    // Takes the part name.
+    // Takes the part name; a name already there takes the new type.
     void addOverrideContentType(FennikPackagePartName* name, const BString& type);
     // Takes the part name.
     void addContentType(FennikPackagePartName* name, const BString& type);
@@ -59,6 +59,8 @@ public:
 private:
     std::vector<Default_ContentType*> defaultTypes;
     std::vector<Override_ContentType*> overrideTypes;
+    // By the names' keys: each part of a copy of many parts is looked up.
+    std::unordered_map<std::u16string, Override_ContentType*> overrideIndex;
 };
 
 class FennikContentType {
@@ -153,8 +155,6 @@ public:
 private:
     // Names compare without case: the index holds each item under its lower-case name, so
     // that a package of many parts is not searched from its first part for each one.
-    static std::u16string KeyOf(const FennikPackagePartName* name);
-
     std::vector<PackagePartItem*> items;
     std::unordered_map<std::u16string, PackagePartItem*> index;
     std::vector<BString> registered;

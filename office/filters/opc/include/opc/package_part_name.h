@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -24,6 +25,8 @@ public:
     bool equals(const FennikPackagePartName* other) const;
     int CompareTo(const FennikPackagePartName* other) const;
     int32_t hashCode() const;
+    // The text names compare by (lower case): what an index of parts keys them by.
+    std::u16string key() const;
     FennikPackagePartName* clone() const;
 
     // The OPC part-name rules; each is true when the URI passes.
@@ -81,3 +84,11 @@ public:
 
 // Deletes a part name unless it is one of the well-known ones.
 void DeletePartName(FennikPackagePartName* name);
+
+// A part name, or a reference relative to a part, in UTF-8 as the package's URIs write it:
+// each byte a path segment may not hold as it is (a space, "%", the bytes of a character
+// beyond ASCII) percent-encoded. The archive's entry keeps the name itself.
+std::string PartNameToUri(const std::string& name);
+// The name a URI of the package writes: each "%" and two hexadecimal digits the byte they
+// give; a "%" without them stays.
+std::string PartNameFromUri(const std::string& uri);

@@ -50,6 +50,8 @@ public:
     // The direction code of an offset; 0 for none.
     static int getDirection(const BPoint* offset);
     static BPoint getShadowDefaultOffset(int direction);
+    // An offset given here, not read from a file: drawn, and kept for a saved file, alike.
+    void setGivenOffset(const BPoint& offset);
     BRect getShadowRect(const BRect& rect) const;
     // Turns the imported shadow values into an offset.
     void setShadowKind();
