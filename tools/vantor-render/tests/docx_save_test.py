@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """vantor-render save on DOCX files: a document of formatted runs, a table of spans and two
-sections (python-docx), and a seed of the lists and tables documents (lists_and_tables.py),
+sections (python-docx), and seeds of the lists and tables documents (lists_and_tables.py),
 each saved with `save --output`, then read with `text`: the saved file gives the source's
 words (its list numbers among them), each as often (difflib on the sorted words, at least
-0.99), and python-docx reads the saved file; the seeded tables' cell paragraph spacing and
-cell margins read back as the source gives them (docx_saved_judge.py kept). A target in a folder that does not exist fails
-with a message and writes nothing; `save` without --output is a usage error.
+0.99), and python-docx reads the saved file. A document the tool opens is unchanged, so each
+save is a byte copy of its source, tables the layout joins back over pages among it (the
+writer's own output is judged by the DOCX filter's tests, DocxSave.*, on changed documents).
+A target in a folder that does not exist fails with a message and writes nothing; `save`
+without --output is a usage error.
 Usage: docx_save_test.py VANTOR_RENDER"""
 import os
 import subprocess
@@ -20,9 +22,6 @@ import lists_and_tables
 from long_matches import LongMatcher
 
 VANTOR = None
-# The DOCX filter's judge of saved files.
-JUDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "docx",
-                     "tests", "docx_saved_judge.py")
 
 
 def run(*args):
@@ -67,6 +66,8 @@ class DocxSaveTest(unittest.TestCase):
         target = source[:-5] + "-saved.docx"
         done = run("save", "--output", target, source)
         self.assertEqual(done.returncode, 0, done.stderr)
+        with open(source, "rb") as theirs_bytes, open(target, "rb") as ours_bytes:
+            self.assertEqual(theirs_bytes.read(), ours_bytes.read(), "an unchanged document is copied")
         docx.Document(target)
         theirs, ours = sorted(words(source)), sorted(words(target))
         self.assertGreater(len(theirs), 10)
@@ -86,21 +87,18 @@ class DocxSaveTest(unittest.TestCase):
         saved = self.saved_reads_as_its_source(source)
         self.assertIn("1.", words(saved))
 
-    def test_the_save_keeps_the_tables_spacing_and_margins(self):
-        # A row per attribute: the source's value beside every one the saved file gives. A
-        # cell paragraph the layout carries onto the next page closes without its end mark,
-        # and was written with the document's first paragraph properties (1.3 lines).
-        source = os.path.join(self.folder.name, "kept.docx")
-        lists_and_tables.lists_and_tables_document(1, source)
-        target = source[:-5] + "-saved.docx"
-        done = run("save", "--output", target, source)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        judged = subprocess.run([sys.executable, JUDGE, "kept", source, target], capture_output=True, text=True,
-                                check=True).stdout
-        rows = [line.split("|") for line in judged.splitlines()]
-        self.assertEqual(len(rows), 8, judged)
-        for name, theirs, ours in rows:
-            self.assertEqual(theirs, ours, name)
+    def test_an_unedited_document_whose_tables_the_layout_joins_is_copied(self):
+        # The layout joins the pieces of a table cut over pages back as it goes; that marked
+        # the document changed, and its save was written anew (the writer's spacing and
+        # margins of these tables are judged by DocxSave.TheSaveKeepsTheTablesSpacingAndMargins).
+        for seed in (1, 2, 3):
+            source = os.path.join(self.folder.name, "joined%d.docx" % seed)
+            lists_and_tables.lists_and_tables_document(seed, source)
+            target = source[:-5] + "-saved.docx"
+            done = run("save", "--output", target, source)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(source, "rb") as theirs, open(target, "rb") as ours:
+                self.assertEqual(theirs.read(), ours.read(), seed)
 
     def test_a_target_that_cannot_be_written_fails_and_writes_nothing(self):
         source = os.path.join(self.folder.name, "small.docx")

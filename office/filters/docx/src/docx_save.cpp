@@ -53,6 +53,22 @@ int copyOrgFile(const std::string& source, const std::string& temporary, const s
     return 1;
 }
 
+// The temporary beside the target the new document is made in: a file of that name already
+// there is a user's, which the save would write over and then remove, so the first free
+// name is taken. Empty when none of them is free.
+std::string FreeTemporaryBeside(const std::string& target)
+{
+    constexpr int kNames = 100;
+    std::string name = target + ".qbk";
+    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
+        if (n == kNames) {
+            return std::string();
+        }
+        name = target + "." + std::to_string(n) + ".qbk";
+    }
+    return name;
+}
+
 BString WorkFolder()
 {
     const char* temporary = TqGetTempPath();
@@ -79,7 +95,11 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
         return 0;
     }
     const std::string targetFile = targetName;
-    const std::string temporaryFile = targetFile + ".qbk";
+    const std::string temporaryFile = FreeTemporaryBeside(targetFile);
+    if (temporaryFile.empty()) {
+        doc.resultCode = kSaveNotReplaced;
+        return 0;
+    }
     const BString temporary = BString::fromLatin1(temporaryFile.c_str());
     doc.resultCode = kSaveRunning;
     int result = 0;

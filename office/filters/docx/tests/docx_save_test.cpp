@@ -1008,6 +1008,40 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
 }
 
+// A file of the user's beside the target under the temporary's name keeps its bytes, the
+// new document written or copied unchanged: the save wrote its zip over it and removed it.
+// With every name the save may take held, it fails and leaves all of them and the target.
+TEST_F(DocxSave, AUsersFileNamedAsTheTemporaryIsLeftAlone)
+{
+    const std::string source = MakeDocx("beside.docx", "d.add_paragraph('beside text')");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    base_testing::ScratchFolder target;
+    const std::string path = target.path() + "/target.docx";
+    for (const bool modified : {true, false}) {
+        SCOPED_TRACE(modified ? "written" : "copied");
+        target.Write("target.docx.qbk", "the user's own");
+        ASSERT_EQ(Save(path, modified), 1) << doc->resultCode;
+        EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
+        EXPECT_EQ(base_testing::EntriesOf(target.path()), (std::set<std::string>{"target.docx", "target.docx.qbk"}));
+        if (modified) {
+            EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(target.Read("target.docx"), folder.Read("beside.docx"));
+        }
+    }
+    std::set<std::string> held = {"target.docx", "target.docx.qbk"};
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = "target.docx." + std::to_string(n) + ".qbk";
+        target.Write(name, "held");
+        held.insert(name);
+    }
+    target.Write("target.docx", "the old file");
+    EXPECT_EQ(Save(path), 0);
+    EXPECT_EQ(target.Read("target.docx"), "the old file");
+    EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
+    EXPECT_EQ(base_testing::EntriesOf(target.path()), held);
+}
+
 struct stat Stat(const std::string& path)
 {
     struct stat st {};

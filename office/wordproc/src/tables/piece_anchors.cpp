@@ -170,7 +170,14 @@ CFrame* CTableProc::removeOneTableLink(FennikDoc* doc, CLine* line, int index, C
     RetargetEngineReferences(doc, piece, Successor(doc, piece, replacement));
     CCaret& caret = doc->cmdEngine.caret;
     const uint8_t status = caret.status;
-    if (CTextProc::deleteAnchorLink(doc, line, index) == 0) {
+    // Joining a table's pieces is the layout's, not an edit: the document stays as changed as
+    // it was (an unedited one, laid out, is saved as a copy of its file).
+    const uint8_t modified = doc->drawFlags & FennikDoc::kModified;
+    const uint8_t changed = doc->stateFlags & FennikDoc::kChanged;
+    const int removed = CTextProc::deleteAnchorLink(doc, line, index);
+    doc->drawFlags = static_cast<uint8_t>((doc->drawFlags & ~FennikDoc::kModified) | modified);
+    doc->stateFlags = static_cast<uint8_t>((doc->stateFlags & ~FennikDoc::kChanged) | changed);
+    if (removed == 0) {
         return nullptr;
     }
     caret.setCaretStatus(status);
