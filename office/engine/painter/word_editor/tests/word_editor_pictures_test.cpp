@@ -87,6 +87,28 @@ protected:
         porting::SetTempPath(nullptr);
         WordEditorTest::TearDown();
     }
+    // The DOCX writer registered while a test runs: the editor's other tests save without it.
+    struct DocxWriterHeld {
+        DocxWriterHeld() { RegisterDocxWriter(); }
+        ~DocxWriterHeld() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
+        DocxWriterHeld(const DocxWriterHeld&) = delete;
+        DocxWriterHeld& operator=(const DocxWriterHeld&) = delete;
+    };
+    // The pangrams with a 40 x 30 bitmap inserted in the first paragraph.
+    void OpenWithAPicture()
+    {
+        Open(Pangrams());
+        CaretAt(10);
+        ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    }
+    // The editor's save of the document, marked changed, as `target`.
+    int SaveAs(const std::string& target)
+    {
+        FennikSaveEvent event{};
+        target.copy(event.path, sizeof event.path - 1);
+        doc->setModifiedFlag(1);
+        return SaveWordEditorDocument(&event);
+    }
     // The engine's temporary folder (where a save's package makes its working folder) moved
     // into the scratch folder, where nothing else is made.
     void UseOwnTemporaryFolder()
@@ -261,20 +283,10 @@ TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePicture
 // byte for byte and nothing beside it, and no block or file behind; the program goes on.
 TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotWritten)
 {
-    RegisterDocxWriter();
-    struct Unregister {
-        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
-    } unregister;
-    Open(Pangrams());
-    CaretAt(10);
-    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    const DocxWriterHeld writer;
+    ASSERT_NO_FATAL_FAILURE(OpenWithAPicture());
     const std::string target = folder.path() + "/pictured.docx";
-    const auto save = [&] {
-        FennikSaveEvent event{};
-        target.copy(event.path, sizeof event.path - 1);
-        doc->setModifiedFlag(1);
-        return SaveWordEditorDocument(&event);
-    };
+    const auto save = [&] { return SaveAs(target); };
     const auto read = [&] {
         std::ifstream in(target, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -350,20 +362,10 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
 // asks the heap for nothing.
 TEST_F(WordEditorPictures, AFailedSaveWithTheHeapRefusingForGoodLeavesNoFileBehind)
 {
-    RegisterDocxWriter();
-    struct Unregister {
-        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
-    } unregister;
-    Open(Pangrams());
-    CaretAt(10);
-    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    const DocxWriterHeld writer;
+    ASSERT_NO_FATAL_FAILURE(OpenWithAPicture());
     const std::string target = folder.path() + "/pictured.docx";
-    const auto save = [&] {
-        FennikSaveEvent event{};
-        target.copy(event.path, sizeof event.path - 1);
-        doc->setModifiedFlag(1);
-        return SaveWordEditorDocument(&event);
-    };
+    const auto save = [&] { return SaveAs(target); };
     UseOwnTemporaryFolder();
     ASSERT_EQ(save(), 1);
     const long first = rt::HeapPoolRequests();
@@ -399,10 +401,7 @@ TEST_F(WordEditorPictures, AFailedSaveWithTheHeapRefusingForGoodLeavesNoFileBehi
 // 72).
 TEST_F(WordEditorPictures, PicturesInsertedFromFilesAreSavedInTheDocx)
 {
-    RegisterDocxWriter();
-    struct Unregister {
-        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
-    } unregister;
+    const DocxWriterHeld writer;
     const std::string bmp = folder.path() + "/blue.bmp";
     const std::string png = folder.path() + "/red.png";
     const std::string paletted = folder.path() + "/green.bmp";
@@ -426,9 +425,7 @@ TEST_F(WordEditorPictures, PicturesInsertedFromFilesAreSavedInTheDocx)
     CaretAt(10);
     ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, bmp.c_str(), 0), 1);
     const std::string target = folder.path() + "/pictured.docx";
-    FennikSaveEvent event{};
-    target.copy(event.path, sizeof event.path - 1);
-    ASSERT_EQ(SaveWordEditorDocument(&event), 1);
+    ASSERT_EQ(SaveAs(target), 1);
     const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
                                                  " " WORD_EDITOR_TESTS_DIR "/docx_pictures_judge.py " + target + " " +
                                                  folder.path() + " " + bmp + " " + png + " " + paletted);

@@ -88,6 +88,14 @@ protected:
         insert.values[2] = 6;
         return Dispatch(insert);
     }
+    // The file opened for editing through the app's filters, the editor on it.
+    void OpenForEditing(const std::string& source)
+    {
+        ASSERT_EQ(Open(source, kOpenForEditing), 1);
+        RunTimer();
+        ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
+        ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    }
     int Save(const std::string& path)
     {
         auto save = EventOf<FennikSaveEvent>(262);
@@ -473,10 +481,7 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
               "'Paragraph 399 of the long document, words enough to fill a line'\n");
     const AppWordFilters filters;
     ASSERT_TRUE(filters.registered);
-    ASSERT_EQ(Open(source, kOpenForEditing), 1);
-    RunTimer();
-    ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
-    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_NO_FATAL_FAILURE(OpenForEditing(source));
     ASSERT_FALSE(theDOvizDoc->isFullyLoaded()) << "the editor reads the pages as it shows them";
 
     Type("Edited ");
@@ -531,10 +536,7 @@ TEST_F(WordEditorRoad, APictureInsertedIntoADocxWithPicturesIsSavedBesideThem)
         source + "')\n");
     const AppWordFilters filters;
     ASSERT_TRUE(filters.registered);
-    ASSERT_EQ(Open(source, kOpenForEditing), 1);
-    RunTimer();
-    ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
-    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_NO_FATAL_FAILURE(OpenForEditing(source));
     auto insert = EventOf<FennikInsertImageEvent>(512);
     inserted.copy(insert.path, sizeof insert.path - 1);
     ASSERT_EQ(Dispatch(insert), 1);
