@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "docx/docx_main.h"
 #include "docx/docx_writer.h"
@@ -79,6 +80,31 @@ BString WorkFolder()
     return BString::fromLatin1(folder.c_str());
 }
 
+// Removes the save's temporary file however the save ends short of its rename, an engine
+// error's unwinding included (one that escapes past the save's frame runs no catch branch).
+// Its path is made before the save begins, and the removal asks the heap for nothing: with
+// the heap refusing every request nothing is left beside the target.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFileGuard()
+    {
+        if (!kept_) {
+            TqFileRemove(path_.c_str());
+        }
+    }
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    const std::string& path() const { return path_; }
+    // The save made no file of that name, or its rename took it: a file of that name is
+    // not the save's.
+    void release() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
 int WriteDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
     CDocXMain filter;
@@ -95,11 +121,13 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
         return 0;
     }
     const std::string targetFile = targetName;
-    const std::string temporaryFile = FreeTemporaryBeside(targetFile);
-    if (temporaryFile.empty()) {
+    const std::string freeTemporary = FreeTemporaryBeside(targetFile);
+    if (freeTemporary.empty()) {
         doc.resultCode = kSaveNotReplaced;
         return 0;
     }
+    TemporaryFileGuard guard(freeTemporary);
+    const std::string& temporaryFile = guard.path();
     const BString temporary = BString::fromLatin1(temporaryFile.c_str());
     doc.resultCode = kSaveRunning;
     int result = 0;
@@ -110,6 +138,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
             if (!modified) {
                 // The same file reached another way (a link, a relative path) is as unchanged.
                 if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), targetName) != 0) {
+                    guard.release();
                     result = 1;
                     return;
                 }
@@ -117,6 +146,9 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                 if (doc.docType == kDocxType && source != nullptr && source[0] != '\0') {
                     result = copyOrgFile(source, temporaryFile, targetFile);
                     doc.resultCode = result != 0 ? 1 : kSaveNotReplaced;
+                    if (result != 0) {
+                        guard.release();
+                    }
                     return;
                 }
             }
@@ -133,17 +165,16 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                          ? 1
                          : 0;
             if (result == 0) {
-                TqFileRemove(temporaryFile.c_str());
                 if (doc.resultCode == kSaveRunning) {
                     doc.resultCode = kSaveNotReplaced;
                 }
                 return;
             }
+            guard.release();
             doc.resultCode = 1;
             setDataInfoAfterFileSave(doc, target);
         },
         [&](FennikPMTTryHelper& frame) {
-            TqFileRemove(temporaryFile.c_str());
             if (doc.resultCode == kSaveRunning) {
                 doc.resultCode = kSaveFailedEarly;
             }

@@ -86,9 +86,9 @@ CTqXmlPackage::CTqXmlPackage() = default;
 CTqXmlPackage::~CTqXmlPackage()
 {
     // Run while an engine error unwinds a save (the heap refusing every request from some
-    // point on): an error of the clean-up's own file calls thrown out of the destructor
-    // ended the program. The clean-up stops there; what it did not remove stays in the
-    // engine's temporary folder.
+    // point on): an error thrown out of the destructor ended the program. The clean-up asks
+    // the heap for nothing (its paths are kept ready), so it goes through; the guard stays
+    // for the file calls' own errors.
     try {
         removeAllParts();
     } catch (...) {
@@ -150,7 +150,8 @@ BDataStream* CTqXmlPackage::createOnePakage(const char* partName, int inMemory)
     // lands on a file of the user's.
     char name[32];
     std::snprintf(name, sizeof(name), "/part%d", ++madeFiles);
-    record->filePath = BString::fromLatin1((folder + name).c_str());
+    record->workingPath = folder + name;
+    record->filePath = BString::fromLatin1(record->workingPath.c_str());
     record->working = true;
     auto file = std::make_unique<BFile>();
     if (file->Open(record->filePath, "wb") == 0) {
@@ -200,7 +201,9 @@ int CTqXmlPackage::addOneFilePackage(const char* partName, const BString& filePa
     auto record = std::make_unique<CTqXmlPartName>();
     record->partName = partName;
     record->filePath = filePath;
-    record->working = IsEngineFile(PathOf(filePath));
+    const std::string path = PathOf(filePath);
+    record->working = IsEngineFile(path);
+    record->workingPath = record->working ? path : std::string();
     Register(std::move(record));
     return 1;
 }
@@ -221,6 +224,7 @@ int CTqXmlPackage::takeOneFilePackage(const char* partName, const BString& fileP
     record->partName = partName;
     record->filePath = BString::fromLatin1(to.c_str());
     record->working = true;
+    record->workingPath = to;
     Register(std::move(record));
     return 1;
 }
@@ -262,7 +266,7 @@ void CTqXmlPackage::removeAllParts()
     }
     looseFiles.clear();
     for (const auto& record : parts) {
-        const std::string path = PathOf(record->filePath);
+        const std::string& path = record->workingPath;
         if (record->inMemory == 0 && record->working && !path.empty() && TqFileExist(path.c_str()) != 0) {
             TqFileRemove(path.c_str());
         }

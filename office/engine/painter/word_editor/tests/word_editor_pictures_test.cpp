@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -83,7 +84,49 @@ protected:
         if (doc != nullptr) {
             doc->frameSet.removeAll(0);
         }
+        porting::SetTempPath(nullptr);
         WordEditorTest::TearDown();
+    }
+    // The DOCX writer registered while a test runs: the editor's other tests save without it.
+    struct DocxWriterHeld {
+        DocxWriterHeld() { RegisterDocxWriter(); }
+        ~DocxWriterHeld() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
+        DocxWriterHeld(const DocxWriterHeld&) = delete;
+        DocxWriterHeld& operator=(const DocxWriterHeld&) = delete;
+    };
+    // The pangrams with a 40 x 30 bitmap inserted in the first paragraph.
+    void OpenWithAPicture()
+    {
+        Open(Pangrams());
+        CaretAt(10);
+        ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    }
+    // The editor's save of the document, marked changed, as `target`.
+    int SaveAs(const std::string& target)
+    {
+        FennikSaveEvent event{};
+        target.copy(event.path, sizeof event.path - 1);
+        doc->setModifiedFlag(1);
+        return SaveWordEditorDocument(&event);
+    }
+    // The engine's temporary folder (where a save's package makes its working folder) moved
+    // into the scratch folder, where nothing else is made.
+    void UseOwnTemporaryFolder()
+    {
+        temporary = folder.path() + "/temporary/";
+        std::filesystem::create_directory(temporary);
+        porting::SetTempPath(temporary.c_str());
+    }
+    // What the temporary folder holds.
+    int WorkingFiles() const
+    {
+        int count = 0;
+        std::error_code error;
+        for (auto entry = std::filesystem::directory_iterator(temporary, error);
+             entry != std::filesystem::directory_iterator(); ++entry) {
+            ++count;
+        }
+        return count;
     }
     // The document's last picture frame.
     CImageObject* Inserted()
@@ -102,6 +145,7 @@ protected:
     }
 
     base_testing::ScratchFolder folder;
+    std::string temporary;
 };
 
 TEST_F(WordEditorPictures, APictureGoesInAtItsPixelSize)
@@ -236,39 +280,34 @@ TEST_F(WordEditorPictures, ARefusedRequestOrAFailedReadAtAnyStepPlacesThePicture
 // heap request refused, and the heap refusing from a request on (every case in turn when
 // VORN_EVERY_CASE names the sweep, else a spread): a save that reports success wrote a
 // package python3-docx reads as the whole save did; one that fails leaves the earlier save
-// byte for byte and nothing beside it (but for the heap refusing for good), and no block or
-// file behind; the program goes on.
-// (The writer does not write pictures yet: the package holds none.)
+// byte for byte and nothing beside it, and no block or file behind; the program goes on.
 TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotWritten)
 {
-    RegisterDocxWriter();
-    struct Unregister {
-        ~Unregister() { FennikDoc::registerWriter(FennikDoc::kSaveDocx, nullptr); }
-    } unregister;
-    Open(Pangrams());
-    CaretAt(10);
-    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, File("p.bmp", 40, 30).c_str(), 0), 1);
+    const DocxWriterHeld writer;
+    ASSERT_NO_FATAL_FAILURE(OpenWithAPicture());
     const std::string target = folder.path() + "/pictured.docx";
-    const auto save = [&] {
-        FennikSaveEvent event{};
-        target.copy(event.path, sizeof event.path - 1);
-        doc->setModifiedFlag(1);
-        return SaveWordEditorDocument(&event);
-    };
+    const auto save = [&] { return SaveAs(target); };
     const auto read = [&] {
         std::ifstream in(target, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const auto judged = [&] {
-        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                        " -c \"import sys, docx\nd = docx.Document(sys.argv[1])\n"
-                                        "print(len(d.inline_shapes), d.paragraphs[0].text[:5])\" " +
-                                        target)
+        return vorn::tools::run_command(
+                   std::string(VORN_SYSTEM_PYTHON) +
+                   " -c \"import sys, docx\nd = docx.Document(sys.argv[1])\n"
+                   "v = '{urn:schemas-microsoft-com:vml}imagedata'\n"
+                   "r = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id'\n"
+                   "print([len(d.part.related_parts[e.get(r)].blob) for e in "
+                   "d.element.body.iter(v)], d.paragraphs[0].text[:5])\" " +
+                   target)
             .out;
     };
+    UseOwnTemporaryFolder();
     ASSERT_EQ(save(), 1);
     const std::string whole = judged();
     ASSERT_NE(whole.find("The q"), std::string::npos) << whole;
+    ASSERT_EQ(whole.rfind("[", 0), 0u) << whole;
+    ASSERT_EQ(whole.find("[]"), std::string::npos) << "the picture is saved: " << whole;
     const std::string sweep = "PictureDocxSaveRefusals";
     const case_sample::Steps steps = case_sample::Spread(sweep, 97);
     const case_sample::Steps writes = case_sample::Spread(sweep + "/writes", 5);
@@ -298,11 +337,8 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
             g_FennikThreadAtom.errorCode = 0;
             Tqcontext.fatalErrorPending = 0;
             EXPECT_EQ(porting::OpenFiles(), open) << "a file left open";
-            // With the heap refusing for good, the failed save's temporary cannot always be
-            // removed (its removal asks the heap too): that case is told, not judged.
-            if (failing != Failing::kHeapFromThenOn) {
-                EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
-            }
+            EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+            EXPECT_EQ(WorkingFiles(), 0) << "a working folder left";
             std::remove((target + ".qbk").c_str());
             if (result == 1) {
                 EXPECT_EQ(judged(), whole);
@@ -318,6 +354,104 @@ TEST_F(WordEditorPictures, APictureSavedAsDocxWithAFailureAtAnyStepIsWholeOrNotW
         }
         EXPECT_GT(failures, 0);
     }
+}
+
+// The heap refusing for good from each of a save's last requests on (its package's files,
+// the archive, the rename), the engine's error unwinding past the save's frame: the failed
+// save leaves neither its temporary beside the target nor a working folder, as their removal
+// asks the heap for nothing.
+TEST_F(WordEditorPictures, AFailedSaveWithTheHeapRefusingForGoodLeavesNoFileBehind)
+{
+    const DocxWriterHeld writer;
+    ASSERT_NO_FATAL_FAILURE(OpenWithAPicture());
+    const std::string target = folder.path() + "/pictured.docx";
+    const auto save = [&] { return SaveAs(target); };
+    UseOwnTemporaryFolder();
+    ASSERT_EQ(save(), 1);
+    const long first = rt::HeapPoolRequests();
+    ASSERT_EQ(save(), 1);
+    const long requests = rt::HeapPoolRequests() - first;
+    int failures = 0;
+    for (long n = requests; n > 0 && n > requests - 200; --n) {
+        SCOPED_TRACE(testing::Message() << "heap at " << n << " of " << requests << " and on");
+        int result = 0;
+        rt::RefuseHeapPoolRequest(n, true);
+        FennikEscapePoint(0, [&] { return result = save(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_FALSE(std::ifstream(target + ".qbk").good()) << "a temporary left beside the target";
+        EXPECT_EQ(WorkingFiles(), 0) << "a working folder left";
+        std::remove((target + ".qbk").c_str());
+        failures += refused && result != 1 ? 1 : 0;
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 100);
+}
+
+// Pictures of files inserted through the editor, saved as DOCX and judged by
+// docx_pictures_judge.py: a 24-bit bitmap in the first paragraph, a PNG in the second and a
+// paletted bitmap of an odd width in the third (the bitmaps written again as PNG, which
+// Office formats take) are parts of word/media whose bytes decode to the files' pixels, named
+// by their VML shapes' image data with an image content type, reached by python3-docx;
+// LibreOffice draws each in its paragraph at its size (120 x 80 pixels at 96 dpi: 90 x 60 at
+// 72).
+TEST_F(WordEditorPictures, PicturesInsertedFromFilesAreSavedInTheDocx)
+{
+    const DocxWriterHeld writer;
+    const std::string bmp = folder.path() + "/blue.bmp";
+    const std::string png = folder.path() + "/red.png";
+    const std::string paletted = folder.path() + "/green.bmp";
+    const auto made =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                 " -c \"import sys\nfrom PIL import Image\n"
+                                 "blue = Image.new('RGB', (120, 80))\nred = Image.new('RGB', (120, 80))\n"
+                                 "blue.putdata([(x % 32, y % 32, 200) for y in range(80) for x in range(120)])\n"
+                                 "red.putdata([(220, x % 32, y % 32) for y in range(80) for x in range(120)])\n"
+                                 "blue.save(sys.argv[1])\nred.save(sys.argv[2])\n"
+                                 "green = Image.new('RGB', (121, 80))\n"
+                                 "green.putdata([(x % 32, 180, y % 32) for y in range(80) for x in range(121)])\n"
+                                 "green.convert('P', palette=Image.ADAPTIVE, colors=200).save(sys.argv[3])\" " +
+                                 bmp + " " + png + " " + paletted);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    Open(Pangrams());
+    CaretAt(90);
+    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, paletted.c_str(), 0), 1);
+    CaretAt(50);
+    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, png.c_str(), 0), 1);
+    CaretAt(10);
+    ASSERT_EQ(DezizEvavido_InsertImage_ZAD(&painter, 0, bmp.c_str(), 0), 1);
+    const std::string target = folder.path() + "/pictured.docx";
+    ASSERT_EQ(SaveAs(target), 1);
+    const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                 " " WORD_EDITOR_TESTS_DIR "/docx_pictures_judge.py " + target + " " +
+                                                 folder.path() + " " + bmp + " " + png + " " + paletted);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream lines(judged.out);
+    std::string line;
+    for (const char* expected :
+         {"word/media/image1.png image/png same docx", "word/media/image2.png image/png same docx",
+          "word/media/image3.png image/png same docx"}) {
+        std::getline(lines, line);
+        EXPECT_EQ(line, expected) << judged.out;
+    }
+    int drawn[3][4] = {};
+    for (auto& box : drawn) {
+        std::string name;
+        char skip = 0;
+        lines >> name >> skip >> box[0] >> skip >> box[1] >> skip >> box[2] >> skip >> box[3] >> skip;
+    }
+    ASSERT_FALSE(lines.fail()) << judged.out;
+    for (const auto& box : drawn) {
+        EXPECT_NEAR(box[2], 90, 2) << judged.out;  // the paletted one 90.75
+        EXPECT_NEAR(box[3], 60, 2) << judged.out;
+        EXPECT_GE(box[0], 85) << "inside the text column: " << judged.out;
+    }
+    EXPECT_LT(drawn[0][1] + drawn[0][3], drawn[1][1] + 2) << "each in its paragraph, in order: " << judged.out;
+    EXPECT_LT(drawn[1][1] + drawn[1][3], drawn[2][1] + 2) << "each in its paragraph, in order: " << judged.out;
 }
 
 // ---- pictures from memory ----

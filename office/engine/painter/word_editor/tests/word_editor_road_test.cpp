@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ protected:
         insert.values[0] = 1;
         insert.values[2] = 6;
         return Dispatch(insert);
+    }
+    // The file opened for editing through the app's filters, the editor on it.
+    void OpenForEditing(const std::string& source)
+    {
+        ASSERT_EQ(Open(source, kOpenForEditing), 1);
+        RunTimer();
+        ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
+        ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
     }
     int Save(const std::string& path)
     {
@@ -472,10 +481,7 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
               "'Paragraph 399 of the long document, words enough to fill a line'\n");
     const AppWordFilters filters;
     ASSERT_TRUE(filters.registered);
-    ASSERT_EQ(Open(source, kOpenForEditing), 1);
-    RunTimer();
-    ASSERT_NE(theDOvizDoc, nullptr) << g_FennikThreadAtom.errorCode;
-    ASSERT_EQ(gpPaint->editorMode, kWordEditorMode);
+    ASSERT_NO_FATAL_FAILURE(OpenForEditing(source));
     ASSERT_FALSE(theDOvizDoc->isFullyLoaded()) << "the editor reads the pages as it shows them";
 
     Type("Edited ");
@@ -499,6 +505,66 @@ print(len(texts), sum(t.startswith('Paragraph ') for t in texts), repr(texts[0])
     std::ifstream in(saved, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_FALSE(std::ifstream(saved + ".qbk").good()) << "no temporary is left beside the target";
+}
+
+// A DOCX that holds a picture (python3-docx's word/media/image1.png) opened for editing, a
+// bitmap inserted at the caret through the editor's picture event (512) and the document
+// saved (262): docx_pictures_judge.py finds both pictures, each its own part whose bytes
+// decode to its file's pixels (the bitmap written again as PNG, under a name the opened
+// file's picture does not have), reached by python3-docx; LibreOffice draws both, the
+// inserted one above the opened one.
+TEST_F(WordEditorRoad, APictureInsertedIntoADocxWithPicturesIsSavedBesideThem)
+{
+    const std::string source = folder + "/pictured.docx";
+    const std::string opened = folder + "/yellow.png";
+    const std::string inserted = folder + "/blue.bmp";
+    wordproc_testing::RunPython(
+        "import docx\nfrom docx.shared import Pt\nfrom PIL import Image\n"
+        "Image.new('RGB', (80, 40), (230, 200, 0)).save('" +
+        opened +
+        "')\n"
+        "blue = Image.new('RGB', (120, 80))\n"
+        "blue.putdata([(x % 32, y % 32, 200) for y in range(80) for x in range(120)])\n"
+        "blue.save('" +
+        inserted +
+        "')\n"
+        "d = docx.Document()\nd.add_paragraph('Before the picture')\n"
+        "d.add_picture('" +
+        opened +
+        "', width=Pt(60))\nd.add_paragraph('After the picture')\n"
+        "d.save('" +
+        source + "')\n");
+    const AppWordFilters filters;
+    ASSERT_TRUE(filters.registered);
+    ASSERT_NO_FATAL_FAILURE(OpenForEditing(source));
+    auto insert = EventOf<FennikInsertImageEvent>(512);
+    inserted.copy(insert.path, sizeof insert.path - 1);
+    ASSERT_EQ(Dispatch(insert), 1);
+    const std::string saved = folder + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1) << theDOvizDoc->resultCode;
+    const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                 " " WORD_EDITOR_TESTS_DIR "/docx_pictures_judge.py " + saved + " " +
+                                                 folder + " " + inserted + " " + opened);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream lines(judged.out);
+    std::string parts[2];
+    for (std::string& part : parts) {
+        std::string line;
+        std::getline(lines, line);
+        part = line.substr(0, line.find(' '));
+        EXPECT_NE(line.find(" image/png same docx"), std::string::npos) << judged.out;
+    }
+    EXPECT_NE(parts[0], parts[1]) << "the inserted picture took the opened one's name: " << judged.out;
+    int tops[2] = {-1, -1};
+    for (int& top : tops) {
+        std::string name;
+        char skip = 0;
+        int left = 0;
+        lines >> name >> skip >> left >> skip >> top;
+        lines.ignore(1000, '\n');
+    }
+    ASSERT_FALSE(lines.fail()) << judged.out;
+    EXPECT_LT(tops[0], tops[1]) << "both drawn, the inserted one first: " << judged.out;
 }
 
 // A DOCX opened in the viewer and switched to the editor (event 257): the editor takes the

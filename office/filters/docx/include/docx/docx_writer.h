@@ -246,6 +246,9 @@ private:
     uint8_t bulletRegistered = 0;
     uint8_t lastFrameInline = 0;
     uint8_t skipNextParagraphEnd = 0;
+    // A picture that showed in the document could not be written (memory ran short on its
+    // way to word/media): the save fails rather than be said done without it.
+    uint8_t pictureLost = 0;
     int32_t largestFontSize = 0;
     int32_t firstFootnoteId = 0;
     int32_t headerCounter = 1;

@@ -29,6 +29,9 @@ struct CTqXmlPartName {
     // Whether the file is removed with the parts: the package's own, or one the engine made
     // for this save; never a user's file that a caller registered.
     bool working = false;
+    // The working file's path, kept ready when the part is registered: the clean-up of a save
+    // the heap refuses runs without asking the heap for the path's text.
+    std::string workingPath;
 
     CTqXmlPartName();
     ~CTqXmlPartName();
