@@ -521,6 +521,11 @@ TEST_F(TableMarking, ShortHeapsLeaveAWholeMarkingOrNone)
                 EXPECT_EQ(painter.Pixels(), clean);
             }
         };
+        // A sample in CI, the first request and the last stride's always among it;
+        // VORN_EVERY_CASE names TableMarkingRefusals for every request.
+        sweep.sample = std::string("TableMarkingRefusals/") + c.what;
+        sweep.stride = 3;
+        sweep.kept = {1};
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         EXPECT_EQ(painter.Pixels(), clean);
         Renew();

@@ -365,6 +365,11 @@ TEST_F(TableUndoStructure, ARefusedRequestLeavesTheTableWholeAndTheHistoryUsable
             ASSERT_EQ(Undo(), 1);
             ASSERT_EQ(Redo(), 1);
             sweep.release();
+            // A sample in CI, the first request and the last stride's always among it;
+            // VORN_EVERY_CASE names TableUndoStructureRefusals for every request.
+            sweep.sample = std::string("TableUndoStructureRefusals/") + c.what + "/" + std::to_string(phase);
+            sweep.stride = 3;
+            sweep.kept = {1};
             EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         }
     }
