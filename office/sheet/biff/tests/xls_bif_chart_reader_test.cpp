@@ -231,6 +231,33 @@ void SeriesRecords(Bytes& s, int fileIndex, const std::function<void(Bytes&)>& f
 
 void ColumnGroup(Bytes& s) { Record(s, 0x1017, Words({0, 150, 0})); }
 
+Bytes Doubles(std::initializer_list<double> values)
+{
+    Bytes out;
+    for (double v : values) {
+        const size_t at = out.size();
+        out.resize(at + 8);
+        std::memcpy(out.data() + at, &v, 8);
+    }
+    return out;
+}
+
+// A series and the value axis of the chart's first axis group, its ValueRange of min, max,
+// major, minor and crossing and the flags given.
+void ValueAxis(Bytes& s, std::initializer_list<double> range, int grbit)
+{
+    SeriesRecords(s, 0);
+    Record(s, 0x1041, Bytes(18, 0));
+    Record(s, 0x1033, {});
+    Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    Record(s, 0x1033, {});
+    Bytes record = Doubles(range);
+    record.insert(record.end(), {static_cast<uint8_t>(grbit), 0});
+    Record(s, 0x101F, record);
+    Record(s, 0x1034, {});
+    Record(s, 0x1034, {});
+}
+
 struct Read {
     biff_testing::LoadedBook loaded;
     xlsShapeChart* chart;
@@ -615,21 +642,7 @@ TEST_F(ChartReader, ReadingStateRules)
          [](Read& r) { EXPECT_EQ(r.model()->getLegend()->getPlacement(), xlsLegendPosition::kLeft); }},
         {"a value axis of fixed units",
          [](Bytes& s) {
-             SeriesRecords(s, 0);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
-             Record(s, 0x1033, {});
-             Bytes range;
-             for (double v : {0.0, 100.0, 20.0, 5.0, 0.0}) {
-                 const size_t at = range.size();
-                 range.resize(at + 8);
-                 std::memcpy(range.data() + at, &v, 8);
-             }
-             range.insert(range.end(), {0x10, 0});
-             Record(s, 0x101F, range);
-             Record(s, 0x1034, {});
-             Record(s, 0x1034, {});
+             ValueAxis(s, {0, 100, 20, 5, 0}, 0x10);
          },
          [](Read& r) {
              auto* scale = dynamic_cast<xlsValueScale*>(r.plot()->getYAxis(0)->getScale());
@@ -642,6 +655,23 @@ TEST_F(ChartReader, ReadingStateRules)
              scale->validate();
              EXPECT_EQ(scale->scaleMin, 0);
              EXPECT_EQ(scale->scaleMax, 100);
+         }},
+        {"fixed ends with automatic units",
+         [](Bytes& s) {
+             ValueAxis(s, {-50, 50, 0, 0, 0}, 0x1C);
+         },
+         [](Read& r) {
+             auto* scale = dynamic_cast<xlsValueScale*>(r.plot()->getYAxis(0)->getScale());
+             ASSERT_NE(scale, nullptr);
+             r.model()->validateData();
+             scale->valid = false;
+             scale->validate();
+             // The fitting picks the unit between the ends the file fixed: ten divisions of
+             // 10, where a scale taken as fixed whole had one of 100.
+             EXPECT_EQ(scale->scaleMin, -50);
+             EXPECT_EQ(scale->scaleMax, 50);
+             EXPECT_EQ(scale->step, 10);
+             EXPECT_EQ(scale->majorCount, 10);
          }},
         {"a generated data label keeps its show flags",
          [](Bytes& s) {
@@ -684,17 +714,6 @@ void Paint(xlsShapeChart* chart)
 {
     view_testing::DeviceTarget page(64, 64);
     Paint(chart, page);
-}
-
-Bytes Doubles(std::initializer_list<double> values)
-{
-    Bytes out;
-    for (double v : values) {
-        const size_t at = out.size();
-        out.resize(at + 8);
-        std::memcpy(out.data() + at, &v, 8);
-    }
-    return out;
 }
 
 Bytes Ints(std::initializer_list<int32_t> values)
