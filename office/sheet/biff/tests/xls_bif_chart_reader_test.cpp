@@ -749,6 +749,17 @@ Bytes Layout12(double fraction)
 TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A stored plot area and a legend placed by a layout record of the fraction.
+    auto legendLaidOut = [](Bytes& s, double fraction) {
+        ColumnGroup(s);
+        Record(s, 0x1041, Bytes(18, 0));
+        Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
+        Record(s, 0x1015, Bytes(20, 0));
+        Record(s, 0x1033, {});
+        Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
+        Record(s, 0x089D, Layout12(fraction));
+        Record(s, 0x1034, {});
+    };
     struct Case {
         const char* what;
         std::function<void(Bytes&)> records;
@@ -779,28 +790,8 @@ TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
              Record(s, 0x104F, Joined({Words({5, 1}), Ints({INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX})}));
              Record(s, 0x1034, {});
          }},
-        {"manual layouts of fractions that are no numbers",
-         [&](Bytes& s) {
-             ColumnGroup(s);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
-             Record(s, 0x1015, Bytes(20, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
-             Record(s, 0x089D, Layout12(nan));
-             Record(s, 0x1034, {});
-         }},
-        {"manual layouts of huge fractions",
-         [](Bytes& s) {
-             ColumnGroup(s);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
-             Record(s, 0x1015, Bytes(20, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
-             Record(s, 0x089D, Layout12(1e30));
-             Record(s, 0x1034, {});
-         }},
+        {"manual layouts of fractions that are no numbers", [&](Bytes& s) { legendLaidOut(s, nan); }},
+        {"manual layouts of huge fractions", [&](Bytes& s) { legendLaidOut(s, 1e30); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
