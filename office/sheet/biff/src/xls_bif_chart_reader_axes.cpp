@@ -354,7 +354,10 @@ void xlsBifChartReader::readValueRange()
     if (!range.autoMax()) {
         scale->setMaximum(range.max);
     }
-    scale->autoScale = range.autoMin() && range.autoMax();
+    // Fixed ends with an automatic unit are still fitted: the fitting chooses the unit and
+    // leaves the ends whose automatic bits are clear where they are. Only a scale fixed
+    // whole divides as the file says.
+    scale->autoScale = !range.allFixed();
     if (!range.autoMajor()) {
         scale->majorUnit = range.major;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "ebase/tq_alloc.h"
+#include "rt/mem_pool.h"
 #include "sheetbiff/xls_bif_chart_reader.h"
 #include "sheetbiff/xls_bif_chart_records.h"
 #include "sheetbiff/xls_bif_reader.h"
@@ -372,10 +374,14 @@ void xlsBifChartReader::readPropsStream(bool shape)
     if (!shape || stream.length <= 0 || stream.length > m_in->remaining() || m_pen == nullptr) {
         return;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.length));
-    m_in->Read(bytes.data(), stream.length);
+    // A buffer the pool cannot give skips the record's contents.
+    const TqPoolBlock bytes(TqMalloc(stream.length));
+    if (bytes.get() == nullptr) {
+        return;
+    }
+    m_in->Read(bytes.get<uint8_t>(), stream.length);
     xlsPropsXml props;
-    props.parseMemXml(bytes.data(), static_cast<int>(bytes.size()));
+    props.parseMemXml(bytes.get<unsigned char>(), stream.length);
     if (props.lineWidth != 0) {
         m_pen->setWeight((props.lineWidth + 317) / 635);
     }

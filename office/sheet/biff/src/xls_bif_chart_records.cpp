@@ -395,7 +395,7 @@ CatSerRange CatSerRange::read(xlsBif& in)
 
 bool ValueRange::divisions(int* majorDivisions, int* minorDivisions) const
 {
-    if ((grbit & 0x0F) != 0) {
+    if (!allFixed()) {
         return false;
     }
     // Units of 0, or that make no finite count of divisions, leave the divisions alone.

@@ -1,10 +1,15 @@
-// Shape properties in DrawingML, parsed from memory with expat.
+// Shape properties in DrawingML, parsed from memory by the engine's XML parser, whose
+// memory is the engine pool's and which refuses a DOCTYPE (so no entity of the stream
+// expands).
 #include "sheetbiff/xls_props_xml.h"
-
-#include <expat.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "model/kdw_stream.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -16,23 +21,38 @@ constexpr const char* kKeepNoFill[] = {"a:bodyPr", "a:lstStyle", "a:p", "a:pPr",
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-void XMLCALL Start(void* parser, const XML_Char* name, const XML_Char** attributes)
-{
-    auto* callback = static_cast<xlsPropsXml::CCallback*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
-    callback->startElement(name, attributes);
-}
+// The parser's state for one parse: pool memory, finalised and freed however the parse ends.
+class ParserState {
+public:
+    ParserState() : data_(static_cast<TQ_XML_Parser_User_Data*>(TqMalloc(sizeof(TQ_XML_Parser_User_Data))))
+    {
+        if (data_ != nullptr) {
+            Initialize_XmlParser(data_);
+        }
+    }
+    ~ParserState() { free(); }
+    ParserState(const ParserState&) = delete;
+    ParserState& operator=(const ParserState&) = delete;
 
-// As the engine's XML parser has it: a DOCTYPE, and with it every entity declaration, is
-// refused, so no entity of the stream expands.
-void XMLCALL RefuseDoctype(void* parser, const XML_Char*, const XML_Char*, const XML_Char*, int)
-{
-    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
-}
+    TQ_XML_Parser_User_Data* get() const { return data_; }
+    void free()
+    {
+        if (data_ != nullptr) {
+            Finalize_XmlParser(data_);
+            TqFree(data_);
+            data_ = nullptr;
+        }
+    }
+
+private:
+    TQ_XML_Parser_User_Data* data_;
+};
 
 }  // namespace
 
-void xlsPropsXml::CCallback::startElement(const char* name, const char** attributes)
+int xlsPropsXml::CCallback::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
+    const char* name = info->element->name;
     if (Is(name, "a:spPr")) {
         inShapeProperties = true;
     } else if (Is(name, "a:ln")) {
@@ -51,8 +71,9 @@ void xlsPropsXml::CCallback::startElement(const char* name, const char** attribu
         }
     }
     if (!inLine) {
-        return;
+        return 1;
     }
+    const char** attributes = info->element->attributes;
     for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
         if (Is(attributes[i], "w")) {
             // A width past the widest line DrawingML has is none, so no pen weight overflows.
@@ -60,6 +81,7 @@ void xlsPropsXml::CCallback::startElement(const char* name, const char** attribu
             width = value > 0 && value <= kWidestLine ? static_cast<int32_t>(value) : 0;
         }
     }
+    return 1;
 }
 
 bool xlsPropsXml::parseMemXml(const unsigned char* data, int length)
@@ -67,18 +89,23 @@ bool xlsPropsXml::parseMemXml(const unsigned char* data, int length)
     if (data == nullptr || length < 1) {
         return false;
     }
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (parser == nullptr) {
+    ParserState state;
+    if (state.get() == nullptr) {
         return false;
     }
     CCallback callback;
-    XML_SetUserData(parser, &callback);
-    XML_UseParserAsHandlerArg(parser);
-    XML_SetStartElementHandler(parser, Start);
-    XML_SetStartDoctypeDeclHandler(parser, RefuseDoctype);
-    const bool parsed = XML_Parse(parser, reinterpret_cast<const char*>(data), length, 1) == XML_STATUS_OK;
-    XML_ParserFree(parser);
+    const tagCallbackParam param = {&callback, 0, 0};
+    // The stream only reads the bytes.
+    KDWMemStream stream(const_cast<char*>(reinterpret_cast<const char*>(data)), static_cast<uint32_t>(length));
+    int parsed = 0;
+    FennikPMTTry(
+        Tqcontext, [&] { parsed = ParseXMLInfo(&stream, &param, state.get()); },
+        [&](FennikPMTTryHelper& frame) {
+            state.free();
+            ReThrowTqThreadError(Tqcontext, frame.errorType);
+        });
+    const bool refused = state.get()->refused != 0;
     lineWidth = callback.width;
     noFill = callback.noFill ? 1 : 0;
-    return parsed;
+    return parsed != 0 && !refused;
 }

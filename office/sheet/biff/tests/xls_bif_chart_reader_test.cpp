@@ -231,6 +231,33 @@ void SeriesRecords(Bytes& s, int fileIndex, const std::function<void(Bytes&)>& f
 
 void ColumnGroup(Bytes& s) { Record(s, 0x1017, Words({0, 150, 0})); }
 
+Bytes Doubles(std::initializer_list<double> values)
+{
+    Bytes out;
+    for (double v : values) {
+        const size_t at = out.size();
+        out.resize(at + 8);
+        std::memcpy(out.data() + at, &v, 8);
+    }
+    return out;
+}
+
+// A series and the value axis of the chart's first axis group, its ValueRange of min, max,
+// major, minor and crossing and the flags given.
+void ValueAxis(Bytes& s, std::initializer_list<double> range, int grbit)
+{
+    SeriesRecords(s, 0);
+    Record(s, 0x1041, Bytes(18, 0));
+    Record(s, 0x1033, {});
+    Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    Record(s, 0x1033, {});
+    Bytes record = Doubles(range);
+    record.insert(record.end(), {static_cast<uint8_t>(grbit), 0});
+    Record(s, 0x101F, record);
+    Record(s, 0x1034, {});
+    Record(s, 0x1034, {});
+}
+
 struct Read {
     biff_testing::LoadedBook loaded;
     xlsShapeChart* chart;
@@ -615,21 +642,7 @@ TEST_F(ChartReader, ReadingStateRules)
          [](Read& r) { EXPECT_EQ(r.model()->getLegend()->getPlacement(), xlsLegendPosition::kLeft); }},
         {"a value axis of fixed units",
          [](Bytes& s) {
-             SeriesRecords(s, 0);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
-             Record(s, 0x1033, {});
-             Bytes range;
-             for (double v : {0.0, 100.0, 20.0, 5.0, 0.0}) {
-                 const size_t at = range.size();
-                 range.resize(at + 8);
-                 std::memcpy(range.data() + at, &v, 8);
-             }
-             range.insert(range.end(), {0x10, 0});
-             Record(s, 0x101F, range);
-             Record(s, 0x1034, {});
-             Record(s, 0x1034, {});
+             ValueAxis(s, {0, 100, 20, 5, 0}, 0x10);
          },
          [](Read& r) {
              auto* scale = dynamic_cast<xlsValueScale*>(r.plot()->getYAxis(0)->getScale());
@@ -642,6 +655,23 @@ TEST_F(ChartReader, ReadingStateRules)
              scale->validate();
              EXPECT_EQ(scale->scaleMin, 0);
              EXPECT_EQ(scale->scaleMax, 100);
+         }},
+        {"fixed ends with automatic units",
+         [](Bytes& s) {
+             ValueAxis(s, {-50, 50, 0, 0, 0}, 0x1C);
+         },
+         [](Read& r) {
+             auto* scale = dynamic_cast<xlsValueScale*>(r.plot()->getYAxis(0)->getScale());
+             ASSERT_NE(scale, nullptr);
+             r.model()->validateData();
+             scale->valid = false;
+             scale->validate();
+             // The fitting picks the unit between the ends the file fixed: ten divisions of
+             // 10, where a scale taken as fixed whole had one of 100.
+             EXPECT_EQ(scale->scaleMin, -50);
+             EXPECT_EQ(scale->scaleMax, 50);
+             EXPECT_EQ(scale->step, 10);
+             EXPECT_EQ(scale->majorCount, 10);
          }},
         {"a generated data label keeps its show flags",
          [](Bytes& s) {
@@ -686,17 +716,6 @@ void Paint(xlsShapeChart* chart)
     Paint(chart, page);
 }
 
-Bytes Doubles(std::initializer_list<double> values)
-{
-    Bytes out;
-    for (double v : values) {
-        const size_t at = out.size();
-        out.resize(at + 8);
-        std::memcpy(out.data() + at, &v, 8);
-    }
-    return out;
-}
-
 Bytes Ints(std::initializer_list<int32_t> values)
 {
     Bytes out;
@@ -730,6 +749,17 @@ Bytes Layout12(double fraction)
 TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A stored plot area and a legend placed by a layout record of the fraction.
+    auto legendLaidOut = [](Bytes& s, double fraction) {
+        ColumnGroup(s);
+        Record(s, 0x1041, Bytes(18, 0));
+        Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
+        Record(s, 0x1015, Bytes(20, 0));
+        Record(s, 0x1033, {});
+        Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
+        Record(s, 0x089D, Layout12(fraction));
+        Record(s, 0x1034, {});
+    };
     struct Case {
         const char* what;
         std::function<void(Bytes&)> records;
@@ -760,28 +790,8 @@ TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
              Record(s, 0x104F, Joined({Words({5, 1}), Ints({INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX})}));
              Record(s, 0x1034, {});
          }},
-        {"manual layouts of fractions that are no numbers",
-         [&](Bytes& s) {
-             ColumnGroup(s);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
-             Record(s, 0x1015, Bytes(20, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
-             Record(s, 0x089D, Layout12(nan));
-             Record(s, 0x1034, {});
-         }},
-        {"manual layouts of huge fractions",
-         [](Bytes& s) {
-             ColumnGroup(s);
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x104F, Joined({Words({2, 2}), Ints({100, 100, 3000, 3000})}));
-             Record(s, 0x1015, Bytes(20, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Joined({Words({5, 2}), Ints({100, 100, 100, 100})}));
-             Record(s, 0x089D, Layout12(1e30));
-             Record(s, 0x1034, {});
-         }},
+        {"manual layouts of fractions that are no numbers", [&](Bytes& s) { legendLaidOut(s, nan); }},
+        {"manual layouts of huge fractions", [&](Bytes& s) { legendLaidOut(s, 1e30); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -331,4 +331,33 @@ TEST_F(ChartRecords, ShapePropertiesGiveTheLineWidth)
     EXPECT_EQ(huge.lineWidth, 0) << "a width past the integers is none";
 }
 
+// The parser's state, expat's own blocks and the element stack are the engine pool's: each
+// request refused in turn, both ways a refusal ends, is reported and leaves no block.
+TEST_F(ChartRecords, ShapePropertiesRefusedARequestLeaveNothing)
+{
+    const std::string xml = "<c:spPr xmlns:c=\"c\" xmlns:a=\"a\"><a:noFill/><a:ln w=\"12700\"/></c:spPr>";
+    std::unique_ptr<xlsPropsXml> props;
+    bool parsed = false;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        props = std::make_unique<xlsPropsXml>();
+        parsed = false;
+    };
+    sweep.operation = [&] {
+        parsed = props->parseMemXml(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<int>(xml.size()));
+    };
+    // A refusal the parse could do without (the stream's own small buffer) leaves it whole;
+    // any other makes it false, never a parse of part of the bytes.
+    sweep.check = [&] {
+        if (parsed) {
+            EXPECT_EQ(props->lineWidth, 12700);
+        }
+    };
+    sweep.release = [&] { props.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 1);
+    xlsPropsXml whole;
+    EXPECT_TRUE(whole.parseMemXml(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<int>(xml.size())));
+    EXPECT_EQ(whole.lineWidth, 12700);
+}
+
 }  // namespace

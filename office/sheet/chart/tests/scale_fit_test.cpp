@@ -73,6 +73,16 @@ TEST(ChartScaleFit, AutomaticLinearRows)
     }
 }
 
+// Ends fixed by the file, units automatic: the unit is fitted between the ends, which stay.
+TEST(ChartScaleFit, FixedEndsWithAutomaticUnitsGetAFittedUnit)
+{
+    const xlsScaleFit fit = fitted(-50, 50, yAxis(), xlsScaleFit::kAutoMajor | xlsScaleFit::kAutoMinor);
+    EXPECT_DOUBLE_EQ(fit.scaleMin, -50);
+    EXPECT_DOUBLE_EQ(fit.scaleMax, 50);
+    EXPECT_DOUBLE_EQ(fit.step, 10);
+    EXPECT_EQ(fit.majorCount, 10);
+}
+
 TEST(ChartScaleFit, ExactFitTakesTheRequestedCount)
 {
     xlsScaleFit fit;

@@ -16,9 +16,58 @@ namespace {
 constexpr uint8_t kTwipsCoordinates = 2;
 
 bool IsBlank(BChar c) { return c.unicode == ' ' || c.unicode == '\t'; }
-bool IsBreakCandidate(BChar c) { return c.unicode == '-' || c.unicode == ' '; }
+
+// The first place at or after a position that holds one character, found without reading
+// the same stretch of text twice: breaking a text asks for the next hyphen, space and line
+// end once for each word and line, each time a little further on (or a little back, to
+// the line's start), and a search run on to the text's end every time made a long text's
+// layout quadratic.
+class NextUnit {
+public:
+    NextUnit(const BChar* units, int32_t length, uint16_t wanted)
+        : units_(units), length_(length), wanted_(wanted), from_(length), found_(length)
+    {}
+
+    // The first place at or after `position` holding the character; the text's length when
+    // none does.
+    int32_t from(int32_t position)
+    {
+        if (position < from_) {
+            // From `from_` up to `found_` there is none: only the stretch before is read.
+            int32_t k = position;
+            while (k < from_ && units_[k].unicode != wanted_) {
+                ++k;
+            }
+            if (k < from_) {
+                found_ = k;
+            }
+            from_ = position;
+        } else if (position > found_) {
+            from_ = position;
+            found_ = position;
+            while (found_ < length_ && units_[found_].unicode != wanted_) {
+                ++found_;
+            }
+        }
+        return found_;
+    }
+
+private:
+    const BChar* units_;
+    int32_t length_;
+    uint16_t wanted_;
+    int32_t from_;   // where the last search started
+    int32_t found_;  // what it found
+};
 
 }  // namespace
+
+struct xlsWindowDC::LineSearches {
+    NextUnit carriageReturn;
+    NextUnit lineFeed;
+    NextUnit hyphen;
+    NextUnit space;
+};
 
 void xlsWindowDC::setFont(xlsFont* font)
 {
@@ -223,7 +272,7 @@ int32_t xlsWindowDC::FitCount(const BChar* units, int32_t start, int32_t end, in
     return n;
 }
 
-int32_t xlsWindowDC::BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width)
+int32_t xlsWindowDC::BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width, LineSearches& searches)
 {
     bool exact = false;
     int32_t fit = start + FitCount(units, start, end, width, &exact);
@@ -231,14 +280,13 @@ int32_t xlsWindowDC::BreakLine(const BChar* units, int32_t start, int32_t end, i
     // narrower than the line.
     int32_t fitting = -1;
     for (int32_t r = start; r <= fit;) {
-        int32_t candidate = -1;
-        for (int32_t k = r; k < end && candidate < 0; ++k) {
-            candidate = units[k].unicode == '-' ? k : -1;
+        // A hyphen further on in the paragraph, even past the line, keeps the spaces from
+        // being taken.
+        int32_t candidate = searches.hyphen.from(r);
+        if (candidate >= end) {
+            candidate = searches.space.from(r);
         }
-        for (int32_t k = r; candidate < 0 && k < end; ++k) {
-            candidate = units[k].unicode == ' ' ? k : -1;
-        }
-        if (candidate < 0 || candidate + 1 > fit + 1) {
+        if (candidate >= end || candidate > fit) {
             break;
         }
         r = candidate + 1;
@@ -276,20 +324,18 @@ void xlsWindowDC::LayoutLines(const xlsCharBuffer& text, int32_t width, bool wra
         m_lineWidths.push_back(GetBCharsWidthExact(units, 0, length));
         return;
     }
+    LineSearches searches{NextUnit(units, length, '\r'), NextUnit(units, length, '\n'), NextUnit(units, length, '-'),
+                          NextUnit(units, length, ' ')};
     int32_t s = 0;
     while (s < length && static_cast<int>(m_lineStarts.size()) < maxLines) {
-        int32_t e = s;
-        while (e < length && units[e].unicode != '\r') {
-            ++e;
-        }
+        // The paragraph ends at the next carriage return; only in a text with none left does
+        // a line feed end it.
+        int32_t e = searches.carriageReturn.from(s);
         if (e == length) {
-            e = s;
-            while (e < length && units[e].unicode != '\n') {
-                ++e;
-            }
+            e = searches.lineFeed.from(s);
         }
         bool exact = false;
-        int32_t cut = s + FitCount(units, s, e, width, &exact) == e ? e : BreakLine(units, s, e, width);
+        int32_t cut = s + FitCount(units, s, e, width, &exact) == e ? e : BreakLine(units, s, e, width, searches);
         // Blanks a word break left at the line's end take no width there.
         int32_t end = cut;
         while (end > s && cut < e && IsBlank(units[end - 1])) {

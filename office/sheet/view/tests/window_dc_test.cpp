@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base_fixture.h"
 #include "book_fixture.h"
@@ -390,6 +392,45 @@ TEST_F(CellTextLines, BreaksAtSpacesHyphensAndLineEnds)
     }
     EXPECT_EQ(joined, u"abcdefghij");
     EXPECT_GE(cut.size(), 4u);
+}
+
+// The breaks of texts of every kind: where each line starts and ends. A hyphen anywhere
+// further in the line's paragraph still keeps its spaces from being taken, as it always has.
+TEST_F(CellTextLines, BreaksOfATableOfTexts)
+{
+    using Line = std::pair<int32_t, int32_t>;
+    struct Row {
+        std::u16string text;
+        std::u16string fits;      // what the rectangle is just wide enough for
+        std::vector<Line> lines;  // start and end of each
+    };
+    const Row rows[] = {
+        {u"alpha beta gamma delta epsilon", u"alpha beta", {{0, 5}, {6, 10}, {11, 16}, {17, 22}, {23, 30}}},
+        {u"well-known self-made man", u"well-known s", {{0, 5}, {5, 16}, {16, 24}}},
+        {u"aaa bbb ccc ddd eee-fff", u"aaa bbb c", {{0, 9}, {9, 15}, {16, 23}}},
+        {u"abcdefghijklmnopqrstuvwxyz", u"abcdefg", {{0, 7}, {7, 14}, {14, 21}, {21, 26}}},
+        {u"\u6f22\u5b57\u4eee\u540d\u4ea4\u3058\u308a\u6587\u3092\u6298\u308a\u8fd4\u3059",
+         u"\u6f22\u5b57\u4eee\u540d\u4ea4",
+         {{0, 5}, {5, 10}, {10, 13}}},
+        {u"\u4e2d\u6587 \u6587\u5b57-\u5206\u5272 \u6e2c\u8a66",
+         u"\u4e2d\u6587 \u6587",
+         {{0, 4}, {4, 6}, {6, 8}, {9, 11}}},
+        {u"one\rtwo three\nfour five\r\nsix", u"two thr", {{0, 3}, {4, 7}, {8, 15}, {15, 18}, {19, 23}, {25, 28}}},
+        {u"first line\nsecond line is longer\nthird",
+         u"second line",
+         {{0, 10}, {11, 17}, {18, 25}, {26, 32}, {33, 38}}},
+        {u"a  b--c   d- e -f", u"a  b-", {{0, 5}, {5, 6}, {6, 7}, {10, 12}, {13, 17}}},
+        {u"ab abcdefgh", u"ab abc", {{0, 2}, {3, 8}, {8, 11}}},
+        {u"x - y - z - w", u"x - y", {{0, 3}, {4, 7}, {8, 11}, {12, 13}}},
+    };
+    for (const Row& row : rows) {
+        this->Lines(row.text, Width(row.fits));
+        std::vector<Line> lines;
+        for (int i = 0; i < dc->getLineCount(); ++i) {
+            lines.emplace_back(dc->getLineStart(i), dc->getLineEnd(i));
+        }
+        EXPECT_EQ(lines, row.lines) << row.fits.size() << " characters wide, of " << row.text.size();
+    }
 }
 
 TEST_F(CellTextLines, WrappedTextIsLaidOutOnlyToTheBottom)

@@ -288,6 +288,8 @@ struct ValueRange {
     bool logarithmic() const { return (grbit & 0x20) != 0; }
     bool reverse() const { return (grbit & 0x40) != 0; }
     bool crossMax() const { return (grbit & 0x80) != 0; }
+    // Both ends and both units fixed: the scale is the file's, not fitted.
+    bool allFixed() const { return (grbit & 0x0F) == 0; }
     // The divisions the units make when none is automatic and both units divide: false
     // otherwise, the divisions then staying as they were.
     bool divisions(int* major, int* minor) const;

@@ -339,7 +339,9 @@ private:
     void LayoutLines(const xlsCharBuffer& text, int32_t width, bool wrap, int maxLines);
     // How many characters from start fit in the width (exact: they fill it).
     int32_t FitCount(const BChar* units, int32_t start, int32_t end, int32_t width, bool* exact);
-    int32_t BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width);
+    // The next hyphen, space and line ends of the text being laid out, each found once.
+    struct LineSearches;
+    int32_t BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width, LineSearches& searches);
     // Characters start to end at (x, y), justified across the width when asked; turned by
     // the angle when one is given, else with the font's script offsets.
     void DrawRun(const xlsCharBuffer& text, int32_t start, int32_t end, int32_t x, int32_t y, int32_t width,
