@@ -215,6 +215,11 @@ int CDocxWriter::copyOpenedParts()
                            ? 1
                            : 0;
     carriedParts = loader.carriedParts();
+    for (const std::unique_ptr<CXmlRelItemArray>& list : loader.takeCarriedRelations()) {
+        if (copied != 0 && createXmlRelation(list.get()) == 0) {
+            return 0;
+        }
+    }
     return copied;
 }
 

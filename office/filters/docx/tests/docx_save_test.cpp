@@ -326,32 +326,35 @@ print(len(many), kinds['/customXml/many1.xml'],
 }
 
 // Part names a URI cannot hold as they are (a space, "%", Korean) are written in the saved
-// package percent-encoded, in [Content_Types].xml and in relationship targets, their entries
-// under the names themselves; and read back so. A body picture of such a name (the reader's
-// side: it was not found, so not saved) comes back as the source's, python-docx opens the
-// save and LibreOffice draws the picture; carried parts of such names (a custom XML item with
-// its Override, a comment's picture) keep their bytes and types, and every Override and
-// target, decoded, names an entry. (python-docx resolves targets without decoding them, so it
-// opens neither a source nor a save whose targets are encoded; LibreOffice does not decode
-// them either, so it finds a source's picture only where a target names it raw.)
+// package as their URIs, percent-encoded UTF-8, and the same ASCII text serves as the entry's
+// name, the relationship's target and the Override: LibreOffice and python-docx match targets
+// to entries literally and find every part. The sources are as other producers write them:
+// entries raw with targets and Overrides encoded, or all raw; both open whole (a body picture
+// of such a name, the reader's side, was once not found, so not saved) and their saves carry
+// a comment's picture and a custom XML item of such names with their bytes and types.
+// (LibreOffice's PDF draws no picture of a comment, in the margin or not, so the comment's
+// picture is judged by python-docx and zipfile only.)
 TEST_F(DocxSave, PartNamesAreWrittenAsTheirUrisAndReadBackSo)
 {
     const std::string picture = "그림 1 100%.png";
-    const auto named = [&](const std::string& name, bool carried) {
+    const std::string item = "customXml/항목 2 %.xml";
+    const std::string remark = "사진 %.png";
+    // A source of a blue body picture, a custom XML item and a comment's red picture, each
+    // under its raw name, targets and Overrides encoded; its twin `-raw.docx` names them raw.
+    const auto named = [&](const std::string& name) {
         const std::string source = MakeDocx(name, R"(
 from PIL import Image
 Image.new('RGB', (60, 40), (0, 0, 255)).save(folder + '/blue.png')
+Image.new('RGB', (60, 40), (255, 0, 0)).save(folder + '/red.png')
 d.add_paragraph('before')
 d.add_picture(folder + '/blue.png', width=Pt(120))
 d.add_paragraph('after')
 )");
-        wordproc_testing::RunPython("path, picture, carried = '" + source + "', '" + picture + "', " +
-                                    (carried ? "True" : "False") + R"(
+        wordproc_testing::RunPython("path, picture, item = '" + source + "', '" + picture + "', '" + item + R"('
 import zipfile, shutil
 from urllib.parse import quote
 shutil.move(path, path + '.in')
 R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
-item = 'customXml/항목 2 %.xml'
 with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
     for n in z.namelist():
         data = z.read(n)
@@ -359,29 +362,32 @@ with zipfile.ZipFile(path + '.in') as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_
             n = 'word/media/' + picture
         elif n == 'word/_rels/document.xml.rels':
             data = data.replace(b'media/image1.png', quote('media/' + picture).encode())
-            if carried:
-                data = data.replace(b'</Relationships>', ('<Relationship Id="rIdN" Type="' + R + 'customXml" Target="'
-                                    + quote('../' + item) + '"/></Relationships>').encode())
-        elif n == '[Content_Types].xml' and carried:
+            data = data.replace(b'</Relationships>', ('<Relationship Id="rIdN" Type="' + R + 'customXml" Target="'
+                                + quote('../' + item) + '"/></Relationships>').encode())
+        elif n == '[Content_Types].xml':
             data = data.replace(b'</Types>', ('<Override PartName="' + quote('/' + item) +
                                 '" ContentType="application/vnd.example.named+xml"/></Types>').encode())
         out.writestr(n, data)
-    if carried:
-        out.writestr(item, '<named/>')
-# The same with the target as LibreOffice resolves it, not decoded: what it draws of a picture.
-with zipfile.ZipFile(path) as z, zipfile.ZipFile(path[:-5] + '-raw.docx', 'w', zipfile.ZIP_DEFLATED) as out:
-    for n in z.namelist():
-        data = z.read(n)
-        if n == 'word/_rels/document.xml.rels':
-            data = data.replace(quote('media/' + picture).encode(), ('media/' + picture).encode())
-        out.writestr(n, data)
+    out.writestr(item, '<named/>')
 import os
 os.remove(path + '.in')
 )");
+        AddCommentWithPicture(source, folder.path() + "/red.png", remark);
+        wordproc_testing::RunPython("path = '" + source + R"py('
+import zipfile, re
+from urllib.parse import unquote
+raw = lambda m: m.group(1) + unquote(m.group(2)) + '"'
+with zipfile.ZipFile(path) as z, zipfile.ZipFile(path[:-5] + '-raw.docx', 'w', zipfile.ZIP_DEFLATED) as out:
+    for n in z.namelist():
+        data = z.read(n)
+        if n.endswith('.rels') or n == '[Content_Types].xml':
+            data = re.sub(r'((?:Target|PartName)=")([^"]*)"', raw, data.decode()).encode()
+        out.writestr(n, data)
+)py");
         return source;
     };
-    // The blue pixels LibreOffice draws of each file's first page.
-    const auto blue = [](const std::string& path) {
+    // The blue and red pixels LibreOffice draws of the file's first page.
+    const auto drawn = [](const std::string& path) {
         return wordproc_testing::RunPython("path = '" + path + R"('
 import os, subprocess
 out = os.path.dirname(path)
@@ -389,13 +395,13 @@ subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "
                 "--outdir", out, path], check=True, capture_output=True)
 subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", path[:-5] + ".pdf", path[:-5] + "-ink"], check=True)
 name = [f for f in os.listdir(out) if f.startswith(os.path.basename(path[:-5]) + "-ink") and f.endswith(".ppm")][0]
-data = open(os.path.join(out, name), "rb").read()
-pixels = data.split(b"\n", 3)[3]
-print(sum(1 for i in range(0, len(pixels), 3) if pixels[i + 2] > 180 and pixels[i] < 80 and pixels[i + 1] < 80))
+px = open(os.path.join(out, name), "rb").read().split(b"\n", 3)[3]
+px = [px[i:i + 3] for i in range(0, len(px), 3)]
+print(sum(1 for p in px if p[2] > 180 and p[0] < 80 and p[1] < 80), sum(1 for p in px if p[0] > 180 and p[1] < 80 and p[2] < 80))
 )");
     };
-    // Findings of zipfile and xml.etree: Overrides and targets not written as URIs, or naming
-    // no entry once decoded; then the entries of media and custom XML.
+    // Findings of zipfile and xml.etree: entries, Overrides or targets not ASCII, Overrides or
+    // targets naming no entry literally; then the decoded names of the media and custom XML.
     const auto judged = [](const std::string& path) {
         return wordproc_testing::RunPython(
             "import zipfile, posixpath, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + path + R"(')
@@ -404,8 +410,9 @@ T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
 R = '{http://schemas.openxmlformats.org/package/2006/relationships}'
 names = set(z.namelist())
 raw = lambda t: any(c == ' ' or ord(c) > 127 for c in t)
-bad = [o.get('PartName') for o in ET.fromstring(z.read('[Content_Types].xml')).iter(T + 'Override')
-       if raw(o.get('PartName')) or unquote(o.get('PartName'))[1:] not in names]
+bad = [n for n in names if raw(n) or z.getinfo(n).flag_bits & 0x800]
+bad += [o.get('PartName') for o in ET.fromstring(z.read('[Content_Types].xml')).iter(T + 'Override')
+        if raw(o.get('PartName')) or o.get('PartName')[1:] not in names]
 for n in sorted(names):
     if not n.endswith('.rels'):
         continue
@@ -415,44 +422,36 @@ for n in sorted(names):
         if r.get('TargetMode') == 'External':
             continue
         full = t[1:] if t.startswith('/') else posixpath.normpath(posixpath.join(folder, t))
-        if raw(t) or unquote(full) not in names:
+        if raw(t) or full not in names:
             bad.append(n + ' ' + t)
 print('bad', bad)
-print(sorted(n for n in names if n.startswith('word/media/') or n.startswith('customXml/')))
+print(sorted(unquote(n) for n in names if n.startswith('word/media/') or n.startswith('customXml/')))
 )");
     };
-    {
-        SCOPED_TRACE("a body picture");
-        const std::string source = named("named.docx", false);
-        const std::string sourcePicture =
-            wordproc_testing::RunPython("import zipfile, hashlib\nprint([hashlib.md5(zipfile.ZipFile('" + source +
-                                        "').read('word/media/" + picture + "')).hexdigest()[:8]])");
-        const std::string saved = OpenAndSave(source, "named-saved.docx");
-        EXPECT_EQ(BodyPictures(saved), sourcePicture);
-        EXPECT_EQ(judged(saved), "bad []\n['customXml/item1.xml', 'word/media/image1.png']\n");
-        // LibreOffice does not decode a target: it draws the picture of the source only
-        // where the source names it raw.
-        EXPECT_EQ(blue(source), "0\n");
-        const int drawn = std::stoi(blue(source.substr(0, source.size() - 5) + "-raw.docx"));
-        EXPECT_GT(drawn, 300);
-        EXPECT_GE(std::stoi(blue(saved)), drawn * 9 / 10);
-    }
-    {
-        SCOPED_TRACE("carried parts");
-        const std::string source = named("carried.docx", true);
-        AddCommentWithPicture(source, folder.path() + "/blue.png", "사진 %.png");
-        const std::string saved = OpenAndSave(source, "carried-saved.docx");
-        EXPECT_EQ(judged(saved), std::string("bad []\n['customXml/item1.xml', "
-                                             "'customXml/항목 2 %.xml', 'word/media/image1.png', "
-                                             "'word/media/사진 %.png']\n"));
-        EXPECT_EQ(wordproc_testing::RunPython("import zipfile, xml.etree.ElementTree as ET\na, b = zipfile.ZipFile('" +
-                                              source + "'), zipfile.ZipFile('" + saved + R"(')
-T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
-print(*[a.read(n) == b.read(n) for n in ['customXml/항목 2 %.xml', 'word/media/사진 %.png']])
-print(*[o.get('ContentType') for o in ET.fromstring(b.read('[Content_Types].xml')).iter(T + 'Override')
-        if 'example' in o.get('ContentType')])
-)"),
-                  "True True\napplication/vnd.example.named+xml\n");
+    // What python-docx reads of the file: the body's and the comment's pictures, the custom
+    // XML item's bytes and type.
+    const auto read = [&](const std::string& path) {
+        return BodyPictures(path, true) + wordproc_testing::RunPython("import docx\nd = docx.Document('" + path + R"(')
+print([(p.blob, p.content_type) for p in d.part.package.iter_parts() if 'example' in p.content_type])
+)");
+    };
+    const std::string source = named("named.docx");
+    const std::string rawSource = source.substr(0, source.size() - 5) + "-raw.docx";
+    const std::string expected = read(rawSource);
+    ASSERT_NE(expected.find("b'<named/>', 'application/vnd.example.named+xml'"), std::string::npos) << expected;
+    // LibreOffice finds the source's pictures only where they are named raw.
+    const int blue = std::stoi(drawn(rawSource));
+    EXPECT_GT(blue, 300);
+    EXPECT_EQ(drawn(source), "0 0\n");
+    for (const std::string& from : {source, rawSource}) {
+        SCOPED_TRACE(from);
+        const std::string saved = OpenAndSave(from, from == source ? "named-saved.docx" : "raw-saved.docx");
+        EXPECT_EQ(read(saved), expected);
+        EXPECT_EQ(judged(saved), "bad []\n['customXml/item1.xml', '" + item +
+                                     "', 'word/media/image1.png', 'word/media/" + remark + "']\n");
+        const std::string ink = drawn(saved);
+        EXPECT_GE(std::stoi(ink), blue * 9 / 10) << ink;
+        EXPECT_EQ(ink.substr(ink.find(' ')), " 0\n") << "LibreOffice now draws a comment's picture: judge it";
     }
 }
 

@@ -316,7 +316,27 @@ int CTqXmlLoader::CopyWithRelations(const std::string& entry, int depth, int ski
     if (sourceSlide != targetSlide && relations.find("notesSlide") != std::string::npos) {
         return remakeNoteRelation(entry, 0);
     }
+    if (collection != nullptr && !TargetsAreUris(collection)) {
+        std::unique_ptr<CXmlRelItemArray> list =
+            RemadeList(entry, entry, [](const PackageRelationship*, std::string&) { return true; });
+        if (list == nullptr) {
+            return 0;
+        }
+        carriedRelations.push_back(std::move(list));
+        return 1;
+    }
     return createOnePackage(relations.c_str(), nullptr, nullptr);
+}
+
+bool CTqXmlLoader::TargetsAreUris(PackageRelationshipCollection* collection)
+{
+    for (PackageRelationship* relationship : collection->iterator()) {
+        const std::string entry = TargetEntry(relationship);
+        if (!entry.empty() && PartNameToUri(entry) != entry) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int CTqXmlLoader::copy_File_In_Relation(PackageRelationshipCollection* collection, int depth, int, int skipNotes)
@@ -622,7 +642,8 @@ int CTqXmlLoader::makeSlideRelation(const std::string& slideEntry, CXmlRelItemAr
             copiedAs = getChartName(getCount(BString(kChartContentType)) + 1, true);
             addOverrideContentType(copiedAs.c_str(), kChartContentType);
         }
-        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(getSlideName(target, true), copiedAs)));
+        item->target =
+            std::make_unique<BString>(FromUtf8(PartNameToUri(RelativeTarget(getSlideName(target, true), copiedAs))));
         if (entry.empty() || isExistPart(entry.c_str()) == 0 || type == Joined(kOfficeRelationships, "slideLayout") ||
             type == Joined(kOfficeRelationships, "slide") || (skipNotes != 0 && notes)) {
             continue;
@@ -654,7 +675,7 @@ std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::RemadeList(
     const std::function<bool(const PackageRelationship*, std::string&)>& targetOf)
 {
     PackageRelationshipCollection* collection = RelationshipsOf(entry);
-    auto list = std::make_unique<CXmlRelItemArray>(FromUtf8(RelationshipsEntry(named)));
+    auto list = std::make_unique<CXmlRelItemArray>(FromUtf8(PartNameToUri(RelationshipsEntry(named))));
     for (PackageRelationship* relationship : collection->iterator()) {
         CXmlRelItem* item = ItemOf(list.get(), relationship);
         if (item == nullptr) {
@@ -667,7 +688,7 @@ std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::RemadeList(
         if (!targetOf(relationship, target)) {
             return nullptr;
         }
-        item->target = std::make_unique<BString>(FromUtf8(RelativeTarget(named, target)));
+        item->target = std::make_unique<BString>(FromUtf8(PartNameToUri(RelativeTarget(named, target))));
     }
     return list;
 }

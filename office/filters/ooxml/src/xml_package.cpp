@@ -16,12 +16,15 @@
 #include "fonts/bdatastream.h"
 #include "fonts/bfile.h"
 #include "opc/fennik_package.h"
+#include "opc/package_part_name.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
 
 namespace {
+
+constexpr char kContentTypesEntry[] = "[Content_Types].xml";
 
 std::string TempFolder()
 {
@@ -291,15 +294,19 @@ int CTqXmlPackage::ZipParts(const char* zipPath)
         const int count = partCount();
         for (const auto& record : parts) {
             Step(count > 0 ? 20 / count : 0);
+            // The entry's name is the part's URI, as targets and Overrides write it: readers
+            // that match them literally find every part. The content types' entry is no part
+            // and keeps its brackets.
+            const std::string entry =
+                record->partName == kContentTypesEntry ? record->partName : PartNameToUri(record->partName);
             if (record->inMemory != 0) {
                 const BCharArray& bytes = record->memoryStream->memory()->buffer();
-                whole =
-                    TqZipAddMemory(zip, record->partName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+                whole = TqZipAddMemory(zip, entry.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
             } else {
                 // A part whose file is gone fails the zip: left out, the document would be
                 // saved without it and the save said done.
                 const std::string path = PathOf(record->filePath);
-                whole = !path.empty() && TqZipAddAs(zip, record->partName.c_str(), path.c_str()) != 0;
+                whole = !path.empty() && TqZipAddAs(zip, entry.c_str(), path.c_str()) != 0;
             }
             if (!whole) {
                 break;

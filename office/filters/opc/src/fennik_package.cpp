@@ -1,5 +1,6 @@
 #include "opc/fennik_package.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -217,8 +218,19 @@ int FennikPackage::FindEntry(const char* name) const
     if (name == nullptr) {
         return -1;
     }
-    auto found = entryIndex.find(name);
-    return found == entryIndex.end() ? -1 : found->second;
+    // As written first; then as the URI's decoded name (a producer writing entries raw and
+    // targets encoded) and encoded (entries encoded, a name raw). An escaped "/" is no
+    // folder's: a decoding that makes one names no part.
+    const std::string written(name);
+    const std::string decoded = PartNameFromUri(written);
+    const bool sameFolders =
+        std::count(decoded.begin(), decoded.end(), '/') == std::count(written.begin(), written.end(), '/');
+    for (const std::string& spelling : {written, sameFolders ? decoded : written, PartNameToUri(written)}) {
+        if (const auto found = entryIndex.find(spelling); found != entryIndex.end()) {
+            return found->second;
+        }
+    }
+    return -1;
 }
 
 int FennikPackage::IsExistPart(const char* name) const { return FindEntry(name) >= 0 ? 1 : 0; }

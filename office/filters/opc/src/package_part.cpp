@@ -32,8 +32,8 @@ int FennikContentTypeManager::CallbackStartElement(TQ_XML_Parser_Callback_Info* 
         const char* part = TqXmlAttribute(info, "PartName");
         if (part != nullptr && type != nullptr) {
             const BString contentType = BString::fromLatin1(type);
-            // The name of a part the package holds, not its percent-encoded URI.
-            const Fennik_URI uri(FromUtf8(PartNameFromUri(part)));
+            // As written: names key by their URI, so a raw name and an encoded one meet.
+            const Fennik_URI uri(FromUtf8(part));
             std::unique_ptr<FennikPackagePartName, void (*)(FennikPackagePartName*)> name(
                 PackagingURIHelper::createPartName(&uri), DeletePartName);
             // A file naming a part twice is read by its first entry, as readers look it up.

@@ -55,7 +55,8 @@ bool FennikPackagePartName::equals(const FennikPackagePartName* other) const
 
 std::u16string FennikPackagePartName::key() const
 {
-    const BString lower = toString().lower();
+    // By its URI: a name written raw and the same name percent-encoded are one part.
+    const BString lower = FromUtf8(PartNameToUri(Utf8Of(toString()))).lower();
     std::u16string text;
     text.reserve(lower.length());
     for (uint32_t i = 0; i < lower.length(); ++i) {
@@ -427,8 +428,11 @@ std::string PartNameToUri(const std::string& name)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string uri;
-    for (const char c : name) {
-        if (c != '\0' && (Unreserved(c) || std::strchr("/:@!$&'()*+,;=", c) != nullptr)) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        // A name already written as a URI keeps its escapes: one text for entry, target and Override.
+        const bool escape = c == '%' && i + 2 < name.size() && HexDigit(name[i + 1]) && HexDigit(name[i + 2]);
+        if (escape || (c != '\0' && (Unreserved(c) || std::strchr("/:@!$&'()*+,;=", c) != nullptr))) {
             uri += c;
         } else {
             const auto byte = static_cast<unsigned char>(c);

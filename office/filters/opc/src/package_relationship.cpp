@@ -188,9 +188,8 @@ int PackageRelationshipCollection::CallbackStartElement(TQ_XML_Parser_Callback_I
     bool relative = true;
     if (targetText != nullptr && std::strlen(targetText) >= 2) {
         relative = targetText[0] != '/';
-        // A part's URI names it percent-encoded; an external target stays as written.
-        const char* text = targetText + (relative ? 0 : 1);
-        target = FromUtf8(mode == Internal ? PartNameFromUri(text).c_str() : text);
+        // Kept as written: the package finds its entry so first, then decoded.
+        target = FromUtf8(targetText + (relative ? 0 : 1));
         for (uint32_t i = 0; i < target.length(); ++i) {
             if (target.at(i).unicode == '\\') {
                 target.ref(i) = BChar('/');

@@ -414,7 +414,8 @@ TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpensAndReadsInAnyOrder)
 
 // Parts are found by name in a package of many entries, and of an archive that gives one name
 // to two entries, the first is the part (as the package has always read it). A name matches
-// only as it stands: other capitals and percent-encoding name other entries.
+// as it stands, then as its URI decoded: other capitals name other entries, and so does an
+// escaped "/" (no folder's).
 TEST_F(FennikPackageTest, APartIsTheFirstEntryOfItsName)
 {
     FennikPackage package;

@@ -9,6 +9,7 @@
 #include "opc/package_part.h"
 #include "opc/package_part_name.h"
 #include "opc/package_relationship.h"
+#include "opc/utf8_text.h"
 #include "opc_fixture.h"
 
 namespace {
@@ -214,6 +215,35 @@ TEST_F(UriTest, ContentTypesFollowTheirRules)
     EXPECT_EQ(parts.put(second, partB), partA) << "names differing only in case are one part";
     delete partA;
     EXPECT_EQ(parts.get(first == nullptr ? second : second), partB);
+}
+
+// A part name's URI is what the archive's entry, the target and the Override all write: a
+// name already written as a URI comes out as it was (so a carried encoded name is not
+// encoded twice), and a raw name and its URI are one name to the content types.
+TEST_F(UriTest, PartNamesBecomeTheirUrisOnce)
+{
+    const struct {
+        const char* name;
+        const char* uri;
+    } kRows[] = {
+        {"word/media/image1.png", "word/media/image1.png"},
+        {"word/media/사진 %.png", "word/media/%EC%82%AC%EC%A7%84%20%25.png"},
+        {"word/media/%EC%82%AC%EC%A7%84%20%25.png", "word/media/%EC%82%AC%EC%A7%84%20%25.png"},
+        {"a/100%2.png", "a/100%252.png"},
+        {"a/%4a%", "a/%4a%25"},
+        {"a/é#?.xml", "a/%C3%A9%23%3F.xml"},
+        {"../x;y=1&z.xml", "../x;y=1&z.xml"},
+    };
+    for (const auto& row : kRows) {
+        EXPECT_EQ(PartNameToUri(row.name), row.uri) << row.name;
+        EXPECT_EQ(PartNameToUri(PartNameToUri(row.name)), row.uri) << row.name;
+    }
+    EXPECT_EQ(PartNameFromUri("word/media/%EC%82%AC%EC%A7%84%20%25.png"), "word/media/사진 %.png");
+    FennikContentTypeManager types;
+    types.addOverrideContentType(new FennikPackagePartName(FromUtf8("/customXml/%ED%95%AD%EB%AA%A9.xml"), true),
+                                 BString("x/encoded"));
+    FennikPackagePartName raw(FromUtf8("/customXml/항목.xml"), true);
+    EXPECT_EQ(Text(types.getContentType(&raw)), "x/encoded") << "a raw name finds its encoded Override";
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ public:
     // The slots' lists, handed to the caller.
     std::unique_ptr<CXmlRelItemArray> takeNoteRelations();
     std::unique_ptr<CXmlRelItemArray> takeChartRelations();
+    // The relationships of carried parts that named their targets other than as URIs (raw
+    // names, as some producers write them), remade with the targets as the carried entries
+    // are named: the caller writes them, as no carried copy of them was made.
+    std::vector<std::unique_ptr<CXmlRelItemArray>> takeCarriedRelations() { return std::move(carriedRelations); }
     // The saved package's content types under `types`: the opened package's Defaults and its
     // Overrides but slides and notes slides.
     int createContentType(CTqXmlElement* types);
@@ -127,6 +131,8 @@ private:
     std::unique_ptr<CXmlRelItemArray> RemadeList(
         const std::string& entry, const std::string& named,
         const std::function<bool(const PackageRelationship*, std::string&)>& targetOf);
+    // True when every internal target of the collection is written as its URI.
+    bool TargetsAreUris(PackageRelationshipCollection* collection);
     // The entry copied with its relationships part, following what it reaches at depth.
     int CopyWithRelations(const std::string& entry, int depth, int skipNotes);
 
@@ -140,4 +146,5 @@ private:
     std::unordered_map<std::string, size_t> carriedAt;  // by name: each of many parts is looked up
     std::unique_ptr<CXmlRelItemArray> noteRelations;
     std::unique_ptr<CXmlRelItemArray> chartRelations;
+    std::vector<std::unique_ptr<CXmlRelItemArray>> carriedRelations;
 };

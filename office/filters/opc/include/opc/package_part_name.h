@@ -25,7 +25,7 @@ public:
     bool equals(const FennikPackagePartName* other) const;
     int CompareTo(const FennikPackagePartName* other) const;
     int32_t hashCode() const;
-    // The text names compare by (lower case): what an index of parts keys them by.
+    // The text names compare by (their URI, lower case): what an index of parts keys them by.
     std::u16string key() const;
     FennikPackagePartName* clone() const;
 
@@ -86,8 +86,10 @@ public:
 void DeletePartName(FennikPackagePartName* name);
 
 // A part name, or a reference relative to a part, in UTF-8 as the package's URIs write it:
-// each byte a path segment may not hold as it is (a space, "%", the bytes of a character
-// beyond ASCII) percent-encoded. The archive's entry keeps the name itself.
+// each byte a path segment may not hold as it is (a space, a "%" that begins no escape, the
+// bytes of a character beyond ASCII) percent-encoded; an escape already there is kept, so a
+// name read as a URI comes out as it was. The archive's entry, the relationship's target and
+// the Override all write this text.
 std::string PartNameToUri(const std::string& name);
 // The name a URI of the package writes: each "%" and two hexadecimal digits the byte they
 // give; a "%" without them stays.
