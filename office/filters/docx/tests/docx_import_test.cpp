@@ -1081,7 +1081,10 @@ TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 // next page, and the rows that table held were not fitted with the rows moved to it: laid out
 // whole, its row under the rest stood as tall as the reader had made it (350 twips), laid out
 // again as its text (273). The rest is its own table's piece, the next table stands below it
-// as tall as its text, however often laid out.
+// as tall as its text, however often laid out. With every table its own id, the rest no
+// longer joins a piece holding rows its first layout left unfitted, and this document does
+// not show that fault any more: no seed up to 1,199, nor 674 more past it, nor a hand-made
+// table did (each failing seed fails with the fit and without it alike).
 TEST_F(DocxOpen, ACutsRestAndTheTableAfterItStandApartAsTallAsTheirText)
 {
     EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_CUT_DOWN")), "");
