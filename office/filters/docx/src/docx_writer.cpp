@@ -12,9 +12,11 @@
 #include "docx/docx_level.h"
 #include "docx/docx_style_att.h"
 #include "docx_write_elements.h"
+#include "ebase/tq_file.h"
 #include "ooxml/xml_loader.h"
 #include "ooxml/xml_package.h"
 #include "opc/package_part_name.h"
+#include "opc/utf8_text.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -205,7 +207,10 @@ int CDocxWriter::copyOpenedParts()
     }
     CTqXmlLoader loader(doc.path, CTqXmlLoader::kWordProcessing, package.get(), writer.get());
     if (!loader.isOpen()) {
-        return 1;
+        // A file gone since it was opened has nothing left to carry. One still there that does
+        // not open again (a request refused, a read failed) would lose its comments and custom
+        // XML to a save that says done.
+        return TqFileExist(Utf8Of(doc.path).c_str()) == 0 ? 1 : 0;
     }
     // Comments with what they reach (their pictures); custom XML items alone: their
     // properties' parts are not among those the copier follows in a word-processing file,

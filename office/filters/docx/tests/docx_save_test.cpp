@@ -21,6 +21,7 @@
 #include "opc/fennik_package.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
@@ -964,6 +965,93 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         }
         EXPECT_GT(failures, 0);
     }
+    porting::SetTempPath(engineTemporary.c_str());
+}
+
+// A save that cannot open the document's file a second time, to carry the parts it does not
+// write itself (comments, custom XML), fails while the file is still there: the target keeps
+// its bytes and nothing is left beside it or in the working folder. A request refused inside
+// that open (the pool short, as with a package of some 10,000 parts) once read as a file that
+// is no package, and the save said done without those parts. Each of the first requests
+// from the last file closed before that open is refused in turn (a save that outlives one
+// carries every part); with none refused, the same save carries every part, and with the
+// file gone it saves the document alone.
+TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
+{
+    const std::string source = MakeRawDocx(
+        "reopened.docx",
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>Remarked</w:t></w:r><w:commentRangeEnd w:id=\"0\"/>"
+        "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>",
+        {{"word/comments.xml",
+          "<w:comments W_NS><w:comment w:id=\"0\" w:author=\"A\"><w:p><w:r><w:t>A remark"
+          "</w:t></w:r></w:p></w:comment></w:comments>"}});
+    AddManyCustomParts(source, 3);
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    base_testing::ScratchFolder target;
+    base_testing::ScratchFolder temporary;
+    static const std::string engineTemporary = TqGetTempPath();
+    const std::string sweptTemporary = temporary.path() + "/";
+    porting::SetTempPath(sweptTemporary.c_str());
+    // The copier opens the file with minizip, past the file calls: the last file closed before
+    // its first part is taken out (counted on a save refusing nothing) marks where it begins,
+    // and the `s_request`th request from there is refused.
+    static const porting::FileBackEnd* s_before = nullptr;
+    static bool s_taken = false;
+    static int s_closes = 0;
+    static int s_lastClose = 0;
+    static long s_request = 0;
+    porting::FileBackEndOverride files;
+    s_before = &files.Before();
+    files.Calls().open = [](const char* path, const char* mode) {
+        s_taken = s_taken || std::string(path).find("/opc_package_") != std::string::npos;
+        return s_before->open(path, mode);
+    };
+    files.Calls().close = [](BFileObject* file) {
+        if (!s_taken && ++s_closes == s_lastClose) {
+            rt::RefuseHeapPoolRequest(s_request);
+        }
+        return s_before->close(file);
+    };
+    const std::string path = target.path() + "/target.docx";
+    const auto save = [&](long request) {
+        target.Write("target.docx", "the old file");
+        s_taken = false;
+        s_closes = 0;
+        s_request = request;
+        const int result = Save(path);
+        const bool refused = request != 0 && !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        return std::pair{result, refused};
+    };
+    s_lastClose = -1;
+    ASSERT_EQ(save(0).first, 1);
+    ASSERT_TRUE(s_taken);
+    s_lastClose = s_closes;
+    const std::string carried = "import zipfile\nz, s = zipfile.ZipFile('" + path + "'), zipfile.ZipFile('" + source +
+                                "')\nnames = [n for n in s.namelist() if n.startswith(('word/comments', "
+                                "'customXml/'))]\nprint(len(names), all(n in z.namelist() and z.read(n) == "
+                                "s.read(n) for n in names))\n";
+    EXPECT_EQ(wordproc_testing::RunPython(carried), "4 True\n");
+    int failures = 0;
+    for (long request = 1; request <= 24; ++request) {
+        SCOPED_TRACE(testing::Message() << "request " << request);
+        const auto [result, refused] = save(request);
+        EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
+        EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+        if (!refused || result == 1) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(wordproc_testing::RunPython(carried), "4 True\n");
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(target.Read("target.docx"), "the old file");
+    }
+    EXPECT_GT(failures, 0);
+    // A file gone since it was opened has nothing to carry: the save is the document alone.
+    s_lastClose = -1;
+    ASSERT_EQ(::rename(source.c_str(), (source + ".gone").c_str()), 0);
+    EXPECT_EQ(save(0).first, 1);
+    EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
     porting::SetTempPath(engineTemporary.c_str());
 }
 
